@@ -1,0 +1,41 @@
+// korvi_pos: opens the main window (hidden), registers the platform plugins, loads the
+// application library from data/ beside the program and hands it the arguments.
+#include "host/host_api.h"
+#include "host/host_args.h"
+#include "host/plugins/register_plugins.h"
+
+#include <QGuiApplication>
+#include <QLibrary>
+#include <QQuickView>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv) {
+    // Read before Qt sees argv: every argument goes to the application unread.
+    const QStringList arguments = korvi::host::commandLineArguments(argc, argv);
+
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Korvi"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(KORVI_VERSION));
+
+    auto view = std::make_unique<QQuickView>();
+    view->setTitle(QStringLiteral("Korvi"));
+    view->setGeometry(10, 10, 1280, 720);  // logical pixels; Qt applies the screen's scale
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+
+    KorviHostContext context;
+    context.view = view.get();
+    context.windowFrame = korvi::host::registerPlugins(view.get());
+    context.arguments = arguments;
+
+    QLibrary library(QGuiApplication::applicationDirPath() + QStringLiteral("/data/libapp.so"));
+    auto entry = reinterpret_cast<KorviAppMain>(library.resolve("korvi_app_main"));
+    if (!entry || !entry(&context)) {
+        std::fputs("Failed to create view controller.\n", stderr);
+        return 1;
+    }
+    const int rc = app.exec();
+    view.reset();
+    return rc;
+}

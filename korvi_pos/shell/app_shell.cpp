@@ -1,0 +1,70 @@
+#include "korvi_pos/shell/app_shell.h"
+
+#include "korvi_pos/ui_kit/snackbar_alert_stack.h"
+#include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/app_version.h"
+#include "korvi_shared/utils/local_shared.h"
+#include "korvi_shared/utils/navigator_key.h"
+
+#include <QMetaObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+
+namespace korvi {
+
+AppShell::AppShell(const QStringList& arguments, QObject* parent) : QObject(parent) {
+    _startRoute = startRouteFor(arguments);
+    if (_startRoute == QLatin1String("/import")) _pendingImportFile = arguments.first();
+}
+
+QString AppShell::startRouteFor(const QStringList& arguments) {
+    if (!arguments.isEmpty() && arguments.first().endsWith(QLatin1String(".kpos"))) return QStringLiteral("/import");
+    return QStringLiteral("/");
+}
+
+namespace {
+
+// After the root view is up: minimum size 1000 × 800, centred, maximised and shown.
+void showMainWindow(QObject* windowFrame) {
+    QMetaObject::invokeMethod(windowFrame, "setMinimumSize", Q_ARG(int, 1000), Q_ARG(int, 800));
+    QMetaObject::invokeMethod(windowFrame, "center");
+    QMetaObject::invokeMethod(windowFrame, "maximize");
+}
+
+}  // namespace
+
+bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& arguments) {
+    if (!view || !view->engine() || !windowFrame) return false;
+    auto* shell = new AppShell(arguments, view);
+
+    AppVersion::ensureInitialized();
+
+    auto* snackbar = new SnackbarModel(view);
+    AlertStack::install(std::make_shared<SnackbarAlertStack>(snackbar));
+
+    LocalShared& settings = LocalShared::getInstance();
+
+    // Errors the interface reports and nobody handled go to the error log.
+    QObject::connect(view->engine(), &QQmlEngine::warnings, view, [](const QList<QQmlError>& warnings) {
+        for (const QQmlError& w : warnings) appLogUncaughtError(w.toString(), std::nullopt);
+    });
+
+    view->rootContext()->setContextProperty(QStringLiteral("appShell"), shell);
+    view->rootContext()->setContextProperty(QStringLiteral("snackbarModel"), snackbar);
+    view->setSource(QUrl(QStringLiteral("qrc:/korvi_pos/shell/RootView.qml")));
+    if (view->status() != QQuickView::Ready || !view->rootObject()) return false;
+
+    NavigatorKey::Context context;
+    context.localeCode = [&settings] { return settings.getString(QStringLiteral("locale")).value_or(QStringLiteral("ar")); };
+    context.overlay = view->rootObject();
+    navigatorKey().attach(std::move(context));
+
+    // The window stays hidden until the root view has been built, then shows in one step.
+    QTimer::singleShot(0, windowFrame, [windowFrame] { showMainWindow(windowFrame); });
+    return true;
+}
+
+}  // namespace korvi

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+namespace korvi::platform {
+
+// The per-user application-support folder. KORVI_APP_SUPPORT_DIR overrides it, so that tests and
+// several installations can run side by side. The folder is created when missing.
+QString appSupportDir();
+// A file inside the folder; `name` must be a plain file name.
+QString appSupportFile(const QString& name);
+// True when `path` lies inside the application-support folder (after resolving "." and "..").
+bool isInsideAppSupport(const QString& path);
+// The folder of the running program (where print_relay lives beside korvi_pos).
+QString programDir();
+
+}  // namespace korvi::platform

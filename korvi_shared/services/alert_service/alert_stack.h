@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+namespace korvi {
+
+// The content of one user alert.
+struct MessageData {
+    QString title;
+    QString message;
+};
+
+// The process-wide sink for user alerts. It drops everything until the start sequence installs
+// the snackbar sink; showAlert never throws.
+class AlertStack {
+public:
+    virtual ~AlertStack() = default;
+    virtual void showAlert(const MessageData& data, bool isError) = 0;
+
+    static AlertStack& instance();
+    // Installs the sink for the rest of the process (nullptr restores the silent one).
+    static void install(std::shared_ptr<AlertStack> sink);
+};
+
+class NoopAlertStack final : public AlertStack {
+public:
+    void showAlert(const MessageData&, bool) override {}
+};
+
+}  // namespace korvi

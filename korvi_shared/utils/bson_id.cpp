@@ -1,0 +1,32 @@
+#include "korvi_shared/utils/bson_id.h"
+
+#include "korvi_shared/utils/date_time.h"
+
+#include <random>
+
+namespace korvi {
+
+QString BsonId::generate() {
+    const int64_t millis = DateTime::nowUtc().epochMillis();
+    QString out = QString::number(static_cast<qulonglong>(millis), 16);
+    // A fresh generator per call, seeded from the platform's entropy source, so that ids made in
+    // quick succession (or in two processes) do not repeat each other's random parts.
+    std::random_device rd;
+    std::mt19937_64 gen((uint64_t(rd()) << 32) ^ rd());
+    std::uniform_int_distribution<int> digit(0, 15);
+    static const char kHex[] = "0123456789abcdef";
+    out.reserve(out.size() + 13);
+    for (int i = 0; i < 13; ++i) out.append(QChar(kHex[digit(gen)]));
+    return out;
+}
+
+bool BsonId::isWellFormed(const QString& id) {
+    if (id.size() != 24) return false;
+    for (QChar c : id) {
+        const ushort u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f'))) return false;
+    }
+    return true;
+}
+
+}  // namespace korvi

@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+namespace korvi {
+
+// Record identifiers: the creation time in milliseconds as lowercase hex (11 digits at present
+// dates) followed by 13 random hex digits. Not cryptographic: secrets use the OpenSSL generator.
+class BsonId {
+public:
+    static QString generate();
+    // Exactly 24 characters of 0-9a-f: what the start-up repairs accept as intact.
+    static bool isWellFormed(const QString& id);
+};
+
+}  // namespace korvi
