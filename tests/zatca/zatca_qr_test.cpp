@@ -31,8 +31,8 @@ std::map<int, std::string> decodeQr(const QString& qr) {
     return out;
 }
 
-ZatcaDevice linkedDevice() {
-    ZatcaDevice d;
+Device linkedDevice() {
+    Device d;
     d.shopName = QStringLiteral("Shop");
     d.zatcaTradeName = QStringLiteral("متجر كورفي");
     d.taxNo = QStringLiteral("300000000000003");
@@ -43,8 +43,8 @@ ZatcaDevice linkedDevice() {
     return d;
 }
 
-ZatcaSale saleOf(std::vector<ZatcaSaleLine> lines, QString type = QStringLiteral("Cash")) {
-    ZatcaSale s;
+Sell saleOf(std::vector<SellItem> lines, QString type = QStringLiteral("Cash")) {
+    Sell s;
     s.invoiceNo = QStringLiteral("000000123");
     s.type = std::move(type);
     s.createdAt = DateTime::fromCivil(2024, 3, 5, 14, 7, 9);
@@ -86,7 +86,7 @@ TEST(ZatcaQr, SimpleQrCarriesSixFields) {
 
 TEST(ZatcaQr, PrintedQrIsSignedAndTakesItsTotalsFromTheLines) {
     if (ztest::dataDir().empty()) GTEST_SKIP() << "no e-invoice test material";
-    ZatcaSale sale = saleOf({{QStringLiteral("قلم"), 2, 50, 7.5, 0}});
+    Sell sale = saleOf({ztest::saleLine(QStringLiteral("قلم"), 2, 50, 7.5, 0)});
     sale.tax = 999;  // the stored totals are not what the QR shows
     sale.total = 9999;
     const auto qr = TlvUtil::generateZatcaQr(linkedDevice(), sale);
@@ -105,35 +105,35 @@ TEST(ZatcaQr, PrintedQrIsSignedAndTakesItsTotalsFromTheLines) {
               CertificateUtil::getCertificateInfo(ztest::sdkCertificate()).signature);
 
     // Zero-rated lines carry no VAT; fees count at their own rate.
-    ZatcaSale mixed = saleOf({{QStringLiteral("قلم"), 2, 50, 7.5, 0}, {QStringLiteral("خبز"), 1, 10, 0, 0}});
-    mixed.fees = {{QStringLiteral("خدمة"), 10, 1.5, true, false}, {QStringLiteral("خصم"), 5, 0.75, true, true}};
+    Sell mixed = saleOf({ztest::saleLine(QStringLiteral("قلم"), 2, 50, 7.5, 0), ztest::saleLine(QStringLiteral("خبز"), 1, 10, 0, 0)});
+    mixed.fees = {ztest::saleFee(QStringLiteral("خدمة"), 10, 1.5, true, false), ztest::saleFee(QStringLiteral("خصم"), 5, 0.75, true, true)};
     const auto g = decodeQr(*TlvUtil::generateZatcaQr(linkedDevice(), mixed));
     EXPECT_EQ(g.at(4), "130.75");
     EXPECT_EQ(g.at(5), "15.75");
 }
 
 TEST(ZatcaQr, PrintedQrIsAbsentWithoutUsableCredentials) {
-    ZatcaDevice none;
+    Device none;
     none.shopName = QStringLiteral("Shop");
-    const ZatcaSale sale = saleOf({{QStringLiteral("x"), 1, 10, 1.5, 0}});
+    const Sell sale = saleOf({ztest::saleLine(QStringLiteral("x"), 1, 10, 1.5, 0)});
     EXPECT_FALSE(TlvUtil::generateZatcaQr(none, sale));
-    ZatcaDevice broken = none;
+    Device broken = none;
     broken.zatcaCertificate = QStringLiteral("not a certificate");
     broken.zatcaPrivateKey = QStringLiteral("not a key");
     EXPECT_FALSE(TlvUtil::generateZatcaQr(broken, sale));
     if (ztest::dataDir().empty()) return;
-    ZatcaDevice nameless = linkedDevice();
-    nameless.shopName.reset();
+    Device nameless = linkedDevice();
+    nameless.shopName.clear();
     nameless.zatcaTradeName.reset();
     EXPECT_FALSE(TlvUtil::generateZatcaQr(nameless, sale));
 }
 
 TEST(ZatcaQr, ReportedQrTakesTheSalesOwnAbsoluteTotals) {
     if (ztest::dataDir().empty()) GTEST_SKIP() << "no e-invoice test material";
-    ZatcaSale ret = saleOf({{QStringLiteral("قلم"), -2, 50, 7.5, 0}}, QStringLiteral("Return"));
+    Sell ret = saleOf({ztest::saleLine(QStringLiteral("قلم"), -2, 50, 7.5, 0)}, QStringLiteral("Return"));
     ret.tax = -15;
     ret.total = -115;
-    const ZatcaDevice device = linkedDevice();
+    const Device device = linkedDevice();
     auto& m = ZatcaManager::instance();
     m.initializeZacta(device.zatcaCertificate, device.zatcaPrivateKey, ZatcaSaleDocument::sellerName(device),
                       ZatcaSaleDocument::sellerVatNumber(device), ZatcaSaleDocument::reportSupplier(device));

@@ -9,14 +9,14 @@ using namespace korvi;
 
 namespace {
 
-ZatcaSale sale(const QString& type, double sign) {
-    ZatcaSale s;
+Sell sale(const QString& type, double sign) {
+    Sell s;
     s.invoiceNo = QStringLiteral("000000150");
     s.type = type;
     s.createdAt = DateTime::fromCivil(2024, 3, 5, 9, 4, 5);
-    s.items = {{QStringLiteral("قلم"), 3 * sign, 10, 1.5, 2 * sign}, {QStringLiteral("خبز"), 1 * sign, 4, 0, 0}};
-    s.fees = {{QStringLiteral("خدمة"), 10 * sign, 1.5 * sign, true, false},
-              {QStringLiteral("خصم"), 2 * sign, 0.3 * sign, true, true}};
+    s.items = {ztest::saleLine(QStringLiteral("قلم"), 3 * sign, 10, 1.5, 2 * sign), ztest::saleLine(QStringLiteral("خبز"), 1 * sign, 4, 0, 0)};
+    s.fees = {ztest::saleFee(QStringLiteral("خدمة"), 10 * sign, 1.5 * sign, true, false),
+              ztest::saleFee(QStringLiteral("خصم"), 2 * sign, 0.3 * sign, true, true)};
     s.tax = 4.8 * sign;  // 24 × 15 % + 10 × 15 % − 2 × 15 %; the bread is zero-rated
     s.total = 40.8 * sign;
     return s;
@@ -41,9 +41,9 @@ TEST(ZatcaSaleDocument, KindReasonAndBuyerFollowTheSaleTypeAndVatNumber) {
         {"DebitNote", std::nullopt, InvoiceType::simplifiedDebitNote, "Additional charges"},
         {"DebitNote", QStringLiteral("300000000000003"), InvoiceType::standardDebitNote, "Additional charges"},
     };
-    ZatcaDevice device;
+    Device device;
     for (const auto& c : cases) {
-        ZatcaSale s = sale(c.type, 1);
+        Sell s = sale(c.type, 1);
         s.customerTaxNo = c.buyerVat;
         s.customerName = QStringLiteral("شركة");
         const auto doc = ZatcaSaleDocument::reportInvoice(s, device, std::nullopt,
@@ -71,8 +71,8 @@ TEST(ZatcaSaleDocument, KindReasonAndBuyerFollowTheSaleTypeAndVatNumber) {
 
 TEST(ZatcaSaleDocument, ReturnIsSentWithPositiveAmountsAndItsXmlTotalsEqualWhatWasPaid) {
     for (const double sign : {1.0, -1.0}) {
-        ZatcaSale s = sale(sign > 0 ? QStringLiteral("Cash") : QStringLiteral("Return"), sign);
-        ZatcaDevice device;
+        Sell s = sale(sign > 0 ? QStringLiteral("Cash") : QStringLiteral("Return"), sign);
+        Device device;
         device.zatcaPih = QStringLiteral("cGloCg==");
         const auto doc = ZatcaSaleDocument::reportInvoice(s, device, QStringLiteral("000000140"), QString(),
                                                           QStringLiteral("u"), 1);
@@ -99,7 +99,7 @@ TEST(ZatcaSaleDocument, ReturnIsSentWithPositiveAmountsAndItsXmlTotalsEqualWhatW
 }
 
 TEST(ZatcaSaleDocument, SellerComesFromTheEinvoiceColumnsWithFallbacks) {
-    ZatcaDevice d;
+    Device d;
     d.shopName = QStringLiteral("Shop");
     d.taxNo = QStringLiteral("300000000000003");
     d.zatcaBuilding = QStringLiteral("2322");
@@ -115,6 +115,6 @@ TEST(ZatcaSaleDocument, SellerComesFromTheEinvoiceColumnsWithFallbacks) {
     s = ZatcaSaleDocument::reportSupplier(d);
     EXPECT_EQ(s.registrationName, "Trade");
     EXPECT_EQ(s.companyID, "399999999900003");
-    EXPECT_FALSE(ZatcaSaleDocument::sellerName(ZatcaDevice{}).has_value());
-    EXPECT_EQ(ZatcaSaleDocument::sellerVatNumber(ZatcaDevice{}), "");
+    EXPECT_FALSE(ZatcaSaleDocument::sellerName(Device{}).has_value());
+    EXPECT_EQ(ZatcaSaleDocument::sellerVatNumber(Device{}), "");
 }

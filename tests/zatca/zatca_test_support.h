@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures of the e-invoice tests: the authority's published test material (read in place),
 // certificates made on the fly, and libxml2's C14N 1.1 as the oracle of the invoice hash.
+#include "korvi_shared/models/sell.h"
 #include "korvi_shared/services/zatca/zatca_crypto.h"
 #include "korvi_shared/services/zatca/zatca_models.h"
 
@@ -203,6 +204,27 @@ inline InvoiceHeader header(const QString& number = QStringLiteral("000000001"))
     h.previousInvoiceHash =
         QStringLiteral("NWZlY2ViNjZmZmM4NmYzOGQ5NTI3ODZjNmQ2OTZjNzljMmRiYzIzOWRkNGU5MWI0NjcyOWQ3M2EyN2ZiNTdlOQ==");
     return h;
+}
+
+
+inline SellItem saleLine(const QString& name, double qty, double price, double tax, double discount) {
+    SellItem i;
+    i.name = name;
+    i.qty = qty;
+    i.price = price;
+    i.tax = tax;
+    i.discount = discount;
+    return i;
+}
+
+inline SellFee saleFee(const QString& name, double amount, double tax, bool taxable, bool isDiscount) {
+    SellFee f;
+    f.name = name;
+    f.amount = amount;
+    f.tax = tax;
+    f.taxable = taxable;
+    f.isDiscount = isDiscount;
+    return f;
 }
 
 }  // namespace korvi::ztest

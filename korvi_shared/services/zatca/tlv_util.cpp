@@ -15,11 +15,11 @@ namespace korvi {
 
 namespace {
 
-std::vector<InvoiceLine> printLines(const ZatcaSale& sale) {
+std::vector<InvoiceLine> printLines(const Sell& sale) {
     std::vector<InvoiceLine> lines;
     lines.reserve(sale.items.size());
     for (size_t i = 0; i < sale.items.size(); ++i) {
-        const ZatcaSaleLine& item = sale.items[i];
+        const SellItem& item = sale.items[i];
         InvoiceLine l;
         l.id = QString::number(i + 1);
         l.quantity = QString::fromStdString(shortestDecimal(item.qty));
@@ -34,7 +34,7 @@ std::vector<InvoiceLine> printLines(const ZatcaSale& sale) {
     return lines;
 }
 
-std::vector<InvoiceAllowanceCharge> printCharges(const ZatcaSale& sale) {
+std::vector<InvoiceAllowanceCharge> printCharges(const Sell& sale) {
     std::vector<InvoiceAllowanceCharge> out;
     for (const auto& f : sale.fees) {
         if (f.amount == 0) continue;
@@ -46,9 +46,9 @@ std::vector<InvoiceAllowanceCharge> printCharges(const ZatcaSale& sale) {
 
 }  // namespace
 
-std::optional<QString> TlvUtil::generateZatcaQr(const ZatcaDevice& device, const ZatcaSale& sale,
+std::optional<QString> TlvUtil::generateZatcaQr(const Device& device, const Sell& sale,
                                                 qint64 invoiceCounter) {
-    if (!device.holdsCredentials()) return std::nullopt;
+    if (!device.isZatcaLinked()) return std::nullopt;
     try {
         Supplier seller;
         seller.registrationName = ZatcaSaleDocument::sellerName(device).value_or(QString());

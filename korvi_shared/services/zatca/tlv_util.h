@@ -1,7 +1,8 @@
 #pragma once
 // The QR texts of printed documents: the signed nine-field form when the device holds e-invoice
 // credentials, else the simple six-field form.
-#include "korvi_shared/services/zatca/zatca_sale_input.h"
+#include "korvi_shared/models/device.h"
+#include "korvi_shared/models/sell.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ class TlvUtil {
 public:
     // The signed QR of a simplified invoice built from the sale for printing; absent when the
     // device holds no credentials or any step fails (the failure goes to the console).
-    static std::optional<QString> generateZatcaQr(const ZatcaDevice& device, const ZatcaSale& sale,
+    static std::optional<QString> generateZatcaQr(const Device& device, const Sell& sale,
                                                   qint64 invoiceCounter = 1);
     // Seller, VAT number, local time, total, VAT and "null". Throws ZatcaError when a value is
     // longer than a QR field holds.

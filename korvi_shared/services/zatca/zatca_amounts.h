@@ -1,6 +1,6 @@
 #pragma once
-// The number forms of the e-invoice. Rounding works on the exact binary value of the double and
-// rounds an exact half away from zero, so 0.125 gives 0.13 and 1.005 (held as 1.00499…) gives 1.00.
+// The number forms of the e-invoice, rounded by the shared money rule: the exact binary value of
+// the double, an exact half away from zero (0.125 gives 0.13, 1.005 held as 1.00499… gives 1.00).
 #include <string>
 
 namespace korvi {

@@ -10,8 +10,6 @@ namespace korvi {
 const QString ZatcaSaleDocument::kFirstInvoiceHash =
     QStringLiteral("NWZlY2ViNjZmZmM4NmYzOGQ5NTI3ODZjNmQ2OTZjNzljMmRiYzIzOWRkNGU5MWI0NjcyOWQ3M2EyN2ZiNTdlOQ==");
 
-double ZatcaSaleLine::taxPerc() const { return price > 0 ? zatcaRound2(tax / price * 100) : 0; }
-
 namespace {
 
 QString orEmpty(const std::optional<QString>& s) { return s.value_or(QString()); }
@@ -36,7 +34,7 @@ Address splitAddress(const QString& text) {
     return a;
 }
 
-std::vector<InvoiceAllowanceCharge> documentCharges(const std::vector<ZatcaSaleFee>& fees, bool note) {
+std::vector<InvoiceAllowanceCharge> documentCharges(const std::vector<SellFee>& fees, bool note) {
     std::vector<InvoiceAllowanceCharge> out;
     for (const auto& f : fees) {
         const double amount = note ? std::fabs(f.amount) : f.amount;
@@ -49,15 +47,18 @@ std::vector<InvoiceAllowanceCharge> documentCharges(const std::vector<ZatcaSaleF
 
 }  // namespace
 
-std::optional<QString> ZatcaSaleDocument::sellerName(const ZatcaDevice& device) {
-    return device.zatcaTradeName ? device.zatcaTradeName : device.shopName;
+std::optional<QString> ZatcaSaleDocument::sellerName(const Device& device) {
+    if (device.zatcaTradeName) return device.zatcaTradeName;
+    // The row keeps a missing shop name as the empty text.
+    if (!device.shopName.isEmpty()) return device.shopName;
+    return std::nullopt;
 }
 
-QString ZatcaSaleDocument::sellerVatNumber(const ZatcaDevice& device) {
+QString ZatcaSaleDocument::sellerVatNumber(const Device& device) {
     return device.zatcaTaxNo ? *device.zatcaTaxNo : orEmpty(device.taxNo);
 }
 
-Supplier ZatcaSaleDocument::reportSupplier(const ZatcaDevice& device) {
+Supplier ZatcaSaleDocument::reportSupplier(const Device& device) {
     Supplier s;
     s.companyID = sellerVatNumber(device);
     s.companyCRN = orEmpty(device.zatcaCrn);
@@ -77,7 +78,7 @@ bool ZatcaSaleDocument::isNote(const QString& saleType) {
            saleType == QLatin1String("DebitNote");
 }
 
-std::shared_ptr<BaseInvoice> ZatcaSaleDocument::reportInvoice(const ZatcaSale& sale, const ZatcaDevice& device,
+std::shared_ptr<BaseInvoice> ZatcaSaleDocument::reportInvoice(const Sell& sale, const Device& device,
                                                               const std::optional<QString>& correctedInvoiceNo,
                                                               const QString& customerAddress, const QString& uuid,
                                                               qint64 invoiceCounter) {
@@ -85,7 +86,7 @@ std::shared_ptr<BaseInvoice> ZatcaSaleDocument::reportInvoice(const ZatcaSale& s
     std::vector<InvoiceLine> lines;
     lines.reserve(sale.items.size());
     for (size_t i = 0; i < sale.items.size(); ++i) {
-        const ZatcaSaleLine& item = sale.items[i];
+        const SellItem& item = sale.items[i];
         const double qty = note ? std::fabs(item.qty) : item.qty;
         const double discount = note ? std::fabs(item.discount) : item.discount;
         InvoiceLine l;
