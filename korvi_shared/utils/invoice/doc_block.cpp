@@ -23,9 +23,11 @@ Qt::Alignment alignmentOf(HAlign a) {
 }
 
 // Lays `text` out in lines of `width`; returns the height and the widest line.
-QSizeF layOut(QTextLayout& layout, const QString& text, const QFont& font, const TextStyle& style, double width) {
-    layout.setText(text);
-    layout.setFont(font);
+QSizeF layOut(std::unique_ptr<QTextLayout>& holder, const QString& text, const QFont& font, const TextStyle& style,
+              double width) {
+    // Built against the 72 dpi device, so a point of text is a point on the page.
+    holder = std::make_unique<QTextLayout>(text, font, measureDevice());
+    QTextLayout& layout = *holder;
     QTextOption option(alignmentOf(style.align));
     option.setTextDirection(style.direction);
     option.setWrapMode(style.minSize > 0 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -104,10 +106,10 @@ TextBlock::Fitted TextBlock::fit(double width) const {
         return out;
     }
     if (_style.maxLines > 0) {
-        QTextLayout layout;
+        std::unique_ptr<QTextLayout> layout;
         layOut(layout, out.text, _font.font(out.size), _style, width);
-        if (layout.lineCount() > _style.maxLines) {
-            const int start = layout.lineAt(_style.maxLines - 1).textStart();
+        if (layout->lineCount() > _style.maxLines) {
+            const int start = layout->lineAt(_style.maxLines - 1).textStart();
             QString rest = out.text.mid(start);
             rest.replace(QChar::LineSeparator, QLatin1Char(' '));
             QFontMetricsF fm(_font.font(out.size), measureDevice());
@@ -124,7 +126,7 @@ QSizeF TextBlock::measure(double maxWidth) const {
     }
     const double width = std::min(maxWidth, kUnbounded);
     const Fitted f = fit(width);
-    QTextLayout layout;
+    std::unique_ptr<QTextLayout> layout;
     const QSizeF size = layOut(layout, f.text, _font.font(f.size), _style, width);
     return {std::min(std::ceil(size.width() * 100) / 100, width), size.height()};
 }
@@ -132,11 +134,11 @@ QSizeF TextBlock::measure(double maxWidth) const {
 void TextBlock::paint(QPainter& painter, const QRectF& rect) const {
     if (_text.isEmpty()) return;
     const Fitted f = fit(rect.width());
-    QTextLayout layout;
+    std::unique_ptr<QTextLayout> layout;
     layOut(layout, f.text, _font.font(f.size), _style, rect.width());
     painter.save();
     painter.setPen(_style.color);
-    layout.draw(&painter, rect.topLeft());
+    layout->draw(&painter, rect.topLeft());
     painter.restore();
 }
 
@@ -244,31 +246,52 @@ void RowBlock::paint(QPainter& painter, const QRectF& rect) const {
 SpreadRowBlock::SpreadRowBlock(BlockPtr left, BlockPtr middle, BlockPtr right, double minGap, VAlign valign)
     : _left(std::move(left)), _middle(std::move(middle)), _right(std::move(right)), _minGap(minGap), _valign(valign) {}
 
-SpreadRowBlock::Widths SpreadRowBlock::widths(double width) const {
-    Widths w{};
-    w.left = _left->measure(width / 2).width();
-    w.right = _right->measure(width / 2).width();
-    w.middle = _middle->measure(std::max(0.0, width - w.left - w.right - 2 * _minGap)).width();
-    return w;
+SpreadRowBlock::Layout SpreadRowBlock::layout(double width) const {
+    Layout l{_left->measure(kUnbounded), _middle->measure(kUnbounded), _right->measure(kUnbounded), 1.0};
+    const double natural = l.left.width() + l.middle.width() + l.right.width();
+    if (natural > 0 && natural + 2 * _minGap > width) l.scale = std::max(0.0, width - 2 * _minGap) / natural;
+    return l;
 }
 
 QSizeF SpreadRowBlock::measure(double maxWidth) const {
-    const Widths w = widths(maxWidth);
-    const double h = std::max({_left->measure(w.left).height(), _middle->measure(w.middle).height(),
-                               _right->measure(w.right).height()});
-    return {maxWidth, h};
+    const Layout l = layout(maxWidth);
+    return {maxWidth, std::max({l.left.height(), l.middle.height(), l.right.height()}) * l.scale};
 }
 
 void SpreadRowBlock::paint(QPainter& painter, const QRectF& rect) const {
-    const Widths w = widths(rect.width());
-    const double gap = std::max(_minGap, (rect.width() - w.left - w.middle - w.right) / 2);
-    auto place = [&](const BlockPtr& b, double x, double width) {
-        const double h = b->measure(width).height();
-        b->paint(painter, QRectF(x, rect.top() + verticalOffset(_valign, rect.height(), h), width, h));
+    const Layout l = layout(rect.width());
+    const double k = l.scale;
+    const double gap = std::max(_minGap, (rect.width() - (l.left.width() + l.middle.width() + l.right.width()) * k) / 2);
+    auto place = [&](const BlockPtr& b, QSizeF size, double x) {
+        const double y = rect.top() + verticalOffset(_valign, rect.height(), size.height() * k);
+        painter.save();
+        painter.translate(x, y);
+        painter.scale(k, k);
+        b->paint(painter, QRectF(QPointF(0, 0), size));
+        painter.restore();
     };
-    place(_left, rect.left(), w.left);
-    place(_middle, rect.left() + w.left + gap, w.middle);
-    place(_right, rect.right() - w.right, w.right);
+    place(_left, l.left, rect.left());
+    place(_middle, l.middle, rect.left() + l.left.width() * k + gap);
+    place(_right, l.right, rect.right() - l.right.width() * k);
+}
+
+// ---- fit
+
+QSizeF FitBlock::measure(double maxWidth) const {
+    const QSizeF n = _child->measure(kUnbounded);
+    const double k = n.width() > maxWidth && n.width() > 0 ? maxWidth / n.width() : 1.0;
+    return {_align == HAlign::Stretch ? maxWidth : n.width() * k, n.height() * k};
+}
+
+void FitBlock::paint(QPainter& painter, const QRectF& rect) const {
+    const QSizeF n = _child->measure(kUnbounded);
+    const double k = n.width() > rect.width() && n.width() > 0 ? rect.width() / n.width() : 1.0;
+    const QRectF target = placed(rect, n.width() * k, _align == HAlign::Stretch ? HAlign::Center : _align);
+    painter.save();
+    painter.translate(target.left(), rect.top());
+    painter.scale(k, k);
+    _child->paint(painter, QRectF(QPointF(0, 0), n));
+    painter.restore();
 }
 
 // ---- box
@@ -342,6 +365,7 @@ BlockPtr text(const DocFont& font, const QString& t, const TextStyle& style) {
 }
 BlockPtr spacer(double height) { return std::make_shared<SpacerBlock>(height); }
 BlockPtr box(BlockPtr child, const BoxStyle& style) { return std::make_shared<BoxBlock>(std::move(child), style); }
+BlockPtr fit(BlockPtr child, HAlign align) { return std::make_shared<FitBlock>(std::move(child), align); }
 BlockPtr rule(double height, double thickness, const QColor& color, double width, LineStyle style) {
     return std::make_shared<RuleBlock>(height, thickness, color, width, style);
 }

@@ -105,7 +105,8 @@ private:
 };
 
 // Three pieces over the full width: one at each edge, the middle one in between, the free
-// space shared equally by the two gaps. The middle piece gives way first when space is short.
+// space shared equally by the two gaps. Pieces keep their natural lines; when together they are
+// wider than the row, all three are scaled down alike, so nothing wraps inside a word or is cut.
 class SpreadRowBlock : public Block {
 public:
     SpreadRowBlock(BlockPtr left, BlockPtr middle, BlockPtr right, double minGap = 4, VAlign valign = VAlign::Center);
@@ -113,13 +114,26 @@ public:
     void paint(QPainter& painter, const QRectF& rect) const override;
 
 private:
-    struct Widths {
-        double left, middle, right;
+    struct Layout {
+        QSizeF left, middle, right;
+        double scale;
     };
-    Widths widths(double width) const;
+    Layout layout(double width) const;
     BlockPtr _left, _middle, _right;
     double _minGap;
     VAlign _valign;
+};
+
+// Its child at natural size, or scaled down as a whole to the width available.
+class FitBlock : public Block {
+public:
+    explicit FitBlock(BlockPtr child, HAlign align = HAlign::Center) : _child(std::move(child)), _align(align) {}
+    QSizeF measure(double maxWidth) const override;
+    void paint(QPainter& painter, const QRectF& rect) const override;
+
+private:
+    BlockPtr _child;
+    HAlign _align;
 };
 
 struct BoxStyle {
@@ -177,6 +191,7 @@ private:
 BlockPtr text(const DocFont& font, const QString& text, const TextStyle& style);
 BlockPtr spacer(double height);
 BlockPtr box(BlockPtr child, const BoxStyle& style);
+BlockPtr fit(BlockPtr child, HAlign align = HAlign::Center);
 BlockPtr rule(double height, double thickness, const QColor& color, double width = 0,
               LineStyle style = LineStyle::Solid);
 

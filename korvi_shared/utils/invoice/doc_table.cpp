@@ -62,14 +62,14 @@ double TableBlock::headerHeight(const QVector<double>& widths) const { return ha
 double TableBlock::rowHeight(int row, const QVector<double>& widths) const { return cellsHeight(_rows[row], widths); }
 
 void TableBlock::paintCells(QPainter& painter, const Row& cells, QPointF topLeft, const QVector<double>& widths,
-                            double height) const {
+                            double height, bool fill) const {
     const auto& p = _style.cellPadding;
     double x = topLeft.x();
     for (int i = 0; i < cells.size(); ++i) {
         if (cells[i]) {
             const double innerW = std::max(0.0, widths[i] - p.left() - p.right());
             const double innerH = height - p.top() - p.bottom();
-            const double h = cells[i]->measure(innerW).height();
+            const double h = fill ? innerH : cells[i]->measure(innerW).height();
             double y = topLeft.y() + p.top();
             if (_style.cellAlign == VAlign::Center) y += (innerH - h) / 2;
             else if (_style.cellAlign == VAlign::Bottom) y += innerH - h;
@@ -84,13 +84,13 @@ void TableBlock::paintHeader(QPainter& painter, QPointF topLeft, const QVector<d
     const double h = headerHeight(widths);
     const double w = std::accumulate(widths.begin(), widths.end(), 0.0);
     if (_style.headerBackground.alpha() > 0) painter.fillRect(QRectF(topLeft, QSizeF(w, h)), _style.headerBackground);
-    paintCells(painter, _header, topLeft, widths, h);
+    paintCells(painter, _header, topLeft, widths, h, _style.fillHeaderCells);
 }
 
 void TableBlock::paintRow(QPainter& painter, int row, QPointF topLeft, const QVector<double>& widths) const {
     const double h = rowHeight(row, widths);
     const double w = std::accumulate(widths.begin(), widths.end(), 0.0);
-    paintCells(painter, _rows[row], topLeft, widths, h);
+    paintCells(painter, _rows[row], topLeft, widths, h, false);
     const QRectF r(topLeft, QSizeF(w, h));
     if (_style.rowFrameWidth > 0) {
         const double f = _style.rowFrameWidth / 2;

@@ -15,6 +15,7 @@ struct TableStyle {
     bool widest = false;
     QMarginsF cellPadding;
     VAlign cellAlign = VAlign::Center;
+    bool fillHeaderCells = false;  // header cells take the full row height (framed cells line up)
     QColor headerBackground = Qt::transparent;
     double rowFrameWidth = 0;  // frame around every body row
     QColor rowFrameColor = Qt::black;
@@ -48,8 +49,8 @@ public:
 
 private:
     double cellsHeight(const Row& cells, const QVector<double>& widths) const;
-    void paintCells(QPainter& painter, const Row& cells, QPointF topLeft, const QVector<double>& widths,
-                    double height) const;
+    void paintCells(QPainter& painter, const Row& cells, QPointF topLeft, const QVector<double>& widths, double height,
+                    bool fill) const;
     QVector<TableColumn> _columns;
     TableStyle _style;
     Row _header;

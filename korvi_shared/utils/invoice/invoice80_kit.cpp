@@ -216,6 +216,7 @@ std::shared_ptr<TableBlock> Invoice80Kit::lineTable(const QVector<TableLine>& li
     style.rowFrameWidth = 1;
     style.rowFrameStyle = LineStyle::Dotted;
     style.verticalRules = {1, 2, 3};
+    style.fillHeaderCells = true;
     QVector<TableColumn> columns = {{1, kPageWidth * 0.22, false},
                                     {1, kPageWidth * 0.22, false},
                                     {1, kPageWidth * 0.15, false},
@@ -224,9 +225,10 @@ std::shared_ptr<TableBlock> Invoice80Kit::lineTable(const QVector<TableLine>& li
     BoxStyle headCell;
     headCell.borderWidth = 1;
     headCell.padding = QMarginsF(3, 3, 3, 3);
+    headCell.childAlign = HAlign::Center;
     TableBlock::Row header;
     for (const char* key : {"total", "price", "invQty", "name"})
-        header << box(_buildDualTextRow(QString::fromLatin1(key), Qt::black, 12), headCell);
+        header << box(fit(_buildDualTextRow(QString::fromLatin1(key), Qt::black, 12)), headCell);
     table->setHeader(header);
 
     // Amounts never wrap: they shrink to their column instead.
@@ -234,7 +236,10 @@ std::shared_ptr<TableBlock> Invoice80Kit::lineTable(const QVector<TableLine>& li
     figure.size = 17;
     figure.direction = Qt::LeftToRight;
     figure.align = HAlign::Center;
-    figure.minSize = 6;
+    BoxStyle figureCell;
+    figureCell.padding = QMarginsF(2, 1, 2, 1);
+    figureCell.childAlign = HAlign::Center;
+    const auto figureText = [&](const QString& t) { return box(fit(doc::text(_font, t, figure)), figureCell); };
     TextStyle item;
     item.size = 17;
     item.direction = Qt::RightToLeft;
@@ -242,7 +247,7 @@ std::shared_ptr<TableBlock> Invoice80Kit::lineTable(const QVector<TableLine>& li
     BoxStyle itemCell;
     itemCell.padding = QMarginsF(0, 0, 3, 0);
     for (const TableLine& l : lines) {
-        table->addRow({doc::text(_font, l.total, figure), doc::text(_font, l.price, figure), doc::text(_font, l.qty, figure),
+        table->addRow({figureText(l.total), figureText(l.price), figureText(l.qty),
                        box(doc::text(_font, l.item, item), itemCell)});
     }
     return table;
