@@ -128,7 +128,10 @@ QSizeF TextBlock::measure(double maxWidth) const {
     const Fitted f = fit(width);
     std::unique_ptr<QTextLayout> layout;
     const QSizeF size = layOut(layout, f.text, _font.font(f.size), _style, width);
-    return {std::min(std::ceil(size.width() * 100) / 100, width), size.height()};
+    // Qt counts a line's trailing space when it breaks lines: without that slack, the text laid
+    // out again at its own widest line would break differently.
+    const double slack = QFontMetricsF(_font.font(f.size), measureDevice()).horizontalAdvance(QLatin1Char(' ')) + 0.5;
+    return {std::min(size.width() + slack, width), size.height()};
 }
 
 void TextBlock::paint(QPainter& painter, const QRectF& rect) const {
