@@ -59,7 +59,7 @@ QByteArray Invoice80::buildKitchenOrderPdf(const std::optional<QString>& custome
     page.add(spacer(10));
     page.add(heavyRule());
     page.add(spacer(5));
-    page.add(quarterRow(kit.text(Invoice80Kit::_getArabicText(k("qty")), 20, Qt::RightToLeft, HAlign::Left),
+    page.add(quarterRow(fit(kit.text(Invoice80Kit::_getArabicText(k("qty")), 20, Qt::RightToLeft, HAlign::Left), HAlign::Left),
                         kit.text(Invoice80Kit::_getArabicText(k("item")), 20)));
     page.add(rule(3, 0.5, Qt::black, Invoice80Kit::share(0.95)));
 
