@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace korvi;
 using namespace korvi::test;
 
@@ -49,4 +51,53 @@ TEST(DocumentsInvoiceA4, LongSaleRepeatsTableHeaderAndRunningHeaderFromPageTwo) 
     EXPECT_TRUE(page2.contains(running)) << page2.toStdString();
     EXPECT_TRUE(page1.contains(QStringLiteral("قيمة الضريبة")));
     EXPECT_TRUE(page2.contains(QStringLiteral("قيمة الضريبة")));
+}
+
+TEST(DocumentsInvoiceA4, TotalsStackRows) {
+    TempAppSupport dir;
+    struct Case {
+        const char* name;
+        std::function<void(DocSale&)> change;
+        QStringList present, absent;
+    };
+    const Case cases[] = {
+        // Fully paid by card: nothing remains.
+        {"card sale without paid", [](DocSale& s) { s.type = QStringLiteral("E-Payment"); s.cash = 0; s.ePayment = 207; },
+         {QStringLiteral("المدفوع")}, {QStringLiteral("المتبقي")}},
+        {"credit sale without paid", [](DocSale& s) { s.type = QStringLiteral("Delayed"); s.cash = 0; },
+         {QStringLiteral("المتبقي")}, {QStringLiteral("المدفوع")}},
+        {"part paid", [](DocSale& s) { s.paid = 100; }, {QStringLiteral("المدفوع"), QStringLiteral("107.00")}, {}},
+        {"fee and discount", [](DocSale& s) {
+             s.total = 230; s.tax = 30; s.discount = 10; s.paid = 230;
+             s.fees = {DocSaleFee{QStringLiteral("رسوم توصيل"), std::nullopt, 20}};
+         }, {QStringLiteral("190.00"), QStringLiteral("10.00"), QStringLiteral("رسوم توصيل"), QStringLiteral("20.00"),
+             QStringLiteral("30.00")}, {QStringLiteral("المتبقي")}},
+        {"no discount", [](DocSale& s) { s.discount = 0; s.total = 207; }, {}, {QStringLiteral("الخصم")}},
+            };
+    for (const Case& c : cases) {
+        DocSale sale = oneLineSale();
+        c.change(sale);
+        const QString text = pdfText(invoice(sale));
+        for (const QString& p : c.present) EXPECT_TRUE(text.contains(p)) << c.name << ": " << p.toStdString();
+        for (const QString& a : c.absent) EXPECT_FALSE(text.contains(a)) << c.name << ": " << a.toStdString();
+    }
+    DocShop quiet = sampleShop();
+    quiet.note = QStringLiteral("   ");
+    quiet.taxPerc = 12.5;
+    const QString text = pdfText(invoice(oneLineSale(), quiet));
+    EXPECT_FALSE(text.contains(QStringLiteral("بيانات الدفع")));
+    EXPECT_TRUE(text.contains(QStringLiteral("12.50")));
+    EXPECT_TRUE(text.contains(QStringLiteral("مطعم الواحة")));  // no logo: the shop name stands in its place
+}
+
+TEST(DocumentsInvoiceA4, SecondInvoiceReplacesTheFirst) {
+    TempAppSupport dir;
+    DocSale first = oneLineSale();
+    first.invoiceNo = QStringLiteral("000000001");
+    DocSale second = oneLineSale();
+    second.invoiceNo = QStringLiteral("000000002");
+    const QString a = invoice(first), b = invoice(second);
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(pdfText(b).contains(QStringLiteral("000000002")));
+    EXPECT_FALSE(pdfText(b).contains(QStringLiteral("000000001")));
 }
