@@ -101,3 +101,42 @@ TEST(DocumentsInvoiceA4, SecondInvoiceReplacesTheFirst) {
     EXPECT_TRUE(pdfText(b).contains(QStringLiteral("000000002")));
     EXPECT_FALSE(pdfText(b).contains(QStringLiteral("000000001")));
 }
+
+TEST(DocumentsInvoiceA4, BuiltFromTheRecords) {
+    TempAppSupport dir;
+    Device device;
+    device.companyName = QStringLiteral("شركة الواحة");
+    device.shopName = QStringLiteral("مطعم الواحة");
+    device.taxNo = QStringLiteral("300123456700003");
+    device.taxPerc = 15;
+    Sell sale;
+    sale.invoiceNo = QStringLiteral("000000077");
+    sale.type = QStringLiteral("DebitNote");
+    sale.customerTaxNo = QStringLiteral("311111111100003");
+    sale.createdAt = DateTime::fromCivil(2025, 3, 7, 21, 5);
+    SellItem item;
+    item.name = QStringLiteral("قهوة");
+    item.qty = 2;
+    item.price = 100;
+    item.tax = 15;
+    item.discount = 10;
+    item.extras = {QStringLiteral("a1")};
+    sale.items = {item};
+    sale.tax = 27;
+    sale.discount = 20;
+    sale.total = 207;
+    PosPrinter printer;
+    printer.marginLeftMm = 10;
+    const QMarginsF margins = InvoiceA4::marginsFromPrinter(printer, 8);
+    EXPECT_NEAR(margins.left(), 28.3465, 1e-4);
+    EXPECT_EQ(margins.top(), 8);
+    const QString path = InvoiceA4::createSell(std::nullopt, device, {{QStringLiteral("a1"), QStringLiteral("هيل")}},
+                                               docFontRegular(), std::nullopt, margins, kQr, sale);
+    const QString text = pdfText(path);
+    for (const QString& part : {QStringLiteral("إشعار مدين"), QStringLiteral("000000077"), QStringLiteral("هيل"),
+                                QStringLiteral("103.50"), QStringLiteral("207.00")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("مبسطة")));
+    if (!canReadQr()) GTEST_SKIP() << "no QR reader";
+    EXPECT_EQ(readQr(path), kQr);
+}

@@ -20,12 +20,34 @@ public:
                               const std::optional<QByteArray>& logo, bool orderNumbersOn, const QString& qrText,
                               const DocSale& sale, std::optional<int> orderNo = std::nullopt);
 
+    // The same from the records.
+    static QString createSell(const QString& currencySvg, const std::optional<QString>& customerPhone,
+                              const Device& device, const AddOnNames& addNames, const QByteArray& font,
+                              const std::optional<QByteArray>& logo, bool orderNumbersOn, const QString& qrText,
+                              const Sell& sale, std::optional<int> orderNo = std::nullopt) {
+        return createSell(currencySvg, customerPhone, DocShop::of(device), addNames, font, logo, orderNumbersOn, qrText,
+                          DocSale::of(sale), orderNo);
+    }
+
     // Category id with its lines, in print order.
     using KitchenLines = std::vector<std::pair<QString, std::vector<DocSaleLine>>>;
     // Writes a file of its own, named by a new record id.
     static QString createKitchenOrder(const std::optional<QString>& customerName, const DocShop& device,
                                       const AddOnNames& addNames, const QByteArray& font, const KitchenLines& lines,
                                       std::optional<int> orderNo, const QString& orderType);
+
+    static QString createKitchenOrder(const std::optional<QString>& customerName, const Device& device,
+                                      const AddOnNames& addNames, const QByteArray& font,
+                                      const std::vector<std::pair<QString, std::vector<SellItem>>>& lines,
+                                      std::optional<int> orderNo, const QString& orderType) {
+        KitchenLines converted;
+        for (const auto& [category, items] : lines) {
+            std::vector<DocSaleLine> docLines;
+            for (const SellItem& item : items) docLines.push_back(DocSaleLine::of(item));
+            converted.emplace_back(category, std::move(docLines));
+        }
+        return createKitchenOrder(customerName, DocShop::of(device), addNames, font, converted, orderNo, orderType);
+    }
 
     // "محلي / DINE IN" and the like; an unknown key prints as "key / key".
     static QString _orderTypeLabel(const QString& key);

@@ -6,23 +6,19 @@
 
 namespace korvi {
 
-double DocSaleLine::taxPerc() const {
-    if (price <= 0) return 0;
-    // Rounded through its two-decimal text, as the stored rate is.
-    return QString::number(tax / price * 100.0, 'f', 2).toDouble();
+// The sale line's own getters, so the documents print what the sale stored and summed.
+SellItem DocSaleLine::asSellItem() const {
+    SellItem l;
+    l.qty = qty;
+    l.price = price;
+    l.tax = tax;
+    l.discount = discount;
+    return l;
 }
 
-double DocSaleLine::taxAfterDisc() const {
-    const double rate = taxPerc();
-    if (price <= 0 || rate <= 0) return 0;
-    return (price - discount) * rate / 100.0;
-}
-
-double DocSaleLine::totalPrice() const {
-    const double net = price - discount;
-    const double rate = taxPerc();
-    return (net + (rate > 0 ? rate / 100.0 * net : 0.0)) * qty;
-}
+double DocSaleLine::taxPerc() const { return asSellItem().taxPerc(); }
+double DocSaleLine::taxAfterDisc() const { return asSellItem().taxAfterDisc(); }
+double DocSaleLine::totalPrice() const { return asSellItem().totalPrice(); }
 
 double DocSale::feesAmount() const {
     double sum = 0;

@@ -1,6 +1,8 @@
 #pragma once
-// The fields of the device row and of a sale that the sale documents print. The records'
-// own types convert with `of`, which reads the same-named fields and the line getters.
+// The fields of the device row and of a sale that the sale documents print, taken from the
+// records by `of`.
+#include "korvi_shared/models/device.h"
+#include "korvi_shared/models/sell.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QHash>
@@ -21,7 +23,6 @@ struct DocShop {
     double taxPerc = 15;
     QStringList contacts;
 
-    template <class Device>
     static DocShop of(const Device& d) {
         DocShop s;
         s.companyName = d.companyName;
@@ -52,8 +53,8 @@ struct DocSaleLine {
     double taxAfterDisc() const;
     // Line total with VAT.
     double totalPrice() const;
+    SellItem asSellItem() const;
 
-    template <class SellItem>
     static DocSaleLine of(const SellItem& l) {
         DocSaleLine d;
         d.name = l.name;
@@ -73,7 +74,6 @@ struct DocSaleFee {
     std::optional<QString> nameEn;
     double amount = 0;  // positive, also for a fee that lowers the total
 
-    template <class SellFee>
     static DocSaleFee of(const SellFee& f) {
         return DocSaleFee{f.name, f.nameEn, f.amount};
     }
@@ -101,7 +101,6 @@ struct DocSale {
 
     double feesAmount() const;
 
-    template <class Sell>
     static DocSale of(const Sell& s) {
         DocSale d;
         d.invoiceNo = s.invoiceNo;
