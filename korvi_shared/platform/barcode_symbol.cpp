@@ -23,7 +23,8 @@ int symbologyOf(BarcodeSymbol::Kind kind) {
 
 }  // namespace
 
-std::optional<BarcodeSymbol> BarcodeSymbol::encode(Kind kind, const QString& data, QString* error, bool showText) {
+std::optional<BarcodeSymbol> BarcodeSymbol::encode(Kind kind, const QString& data, QString* error, bool showText,
+                                                   QrLevel qrLevel) {
     std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     if (!symbol) {
         if (error) *error = QStringLiteral("cannot create symbol");
@@ -32,7 +33,7 @@ std::optional<BarcodeSymbol> BarcodeSymbol::encode(Kind kind, const QString& dat
     symbol->symbology = symbologyOf(kind);
     symbol->input_mode = UNICODE_MODE;
     symbol->show_hrt = showText ? 1 : 0;
-    if (kind == Kind::Qr) symbol->option_1 = 2;  // error correction level M
+    if (kind == Kind::Qr) symbol->option_1 = int(qrLevel);
     const QByteArray bytes = data.toUtf8();
     const int rc = ZBarcode_Encode_and_Buffer_Vector(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
                                                      int(bytes.size()), 0);

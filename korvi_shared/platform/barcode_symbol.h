@@ -10,6 +10,7 @@ namespace korvi::platform {
 // at any size and it still scans.
 struct BarcodeSymbol {
     enum class Kind { Qr, Ean13, Ean13Checked, Ean8, Ean5, UpcA, UpcE, Code128 };
+    enum class QrLevel { L = 1, M = 2, Q = 3, H = 4 };  // QR error correction
     struct Text {
         QPointF position;  // baseline point, aligned as `align` says
         double fontSize = 0;
@@ -24,7 +25,7 @@ struct BarcodeSymbol {
 
     // nullopt with `error` filled when the data cannot be encoded in that symbology.
     static std::optional<BarcodeSymbol> encode(Kind kind, const QString& data, QString* error = nullptr,
-                                               bool showText = true);
+                                               bool showText = true, QrLevel qrLevel = QrLevel::M);
     QString toSvg(double scale = 4.0) const;
 };
 

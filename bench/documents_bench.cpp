@@ -1,0 +1,80 @@
+// Rendering times of the sale documents: an 80 mm receipt of 10 lines and an A4 invoice of 200 lines.
+#include "korvi_shared/utils/invoice/doc_format.h"
+#include "korvi_shared/utils/invoice/invoice80.h"
+#include "korvi_shared/utils/invoice/invoice_a4.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+using namespace korvi;
+
+namespace {
+
+QByteArray font() {
+    QFile f(QStringLiteral(":/assets/fonts/NotoSansArabic-Bold.ttf"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+DocShop shop() {
+    DocShop s;
+    s.companyName = QStringLiteral("شركة الواحة للتجارة");
+    s.shopName = QStringLiteral("مطعم الواحة");
+    s.taxNo = QStringLiteral("300123456700003");
+    s.address = QStringLiteral("الرياض، حي العليا");
+    s.note = QStringLiteral("بنك الراجحي");
+    s.contacts = {QStringLiteral("0501234567")};
+    return s;
+}
+
+DocSale sale(int lines) {
+    DocSale s;
+    s.invoiceNo = QStringLiteral("000000042");
+    s.userName = QStringLiteral("أحمد");
+    s.type = QStringLiteral("Cash");
+    s.createdAt = DateTime::fromCivil(2025, 3, 7, 21, 5);
+    for (int i = 0; i < lines; ++i) {
+        DocSaleLine l;
+        l.name = QStringLiteral("صنف رقم %1").arg(i + 1);
+        l.qty = 1 + i % 3;
+        l.price = 10 + i;
+        l.tax = l.price * 0.15;
+        s.items.push_back(l);
+        s.total += l.totalPrice();
+        s.tax += l.taxAfterDisc() * l.qty;
+    }
+    s.cash = s.total;
+    return s;
+}
+
+const QString kQr = QStringLiteral("AQ/Zhdi32YUg2KfZhNmI2KfYrdipAg8zMDAxMjM0NTY3MDAwMDMDFDIwMjUtMDMtMDdUMjE6MDU6MDBaBAYyMDcuMDAFBTI3LjAw");
+
+void BM_Receipt80TenLines(benchmark::State& state) {
+    const QByteArray f = font();
+    const DocSale s = sale(10);
+    const DocShop d = shop();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Invoice80::buildSellPdf(riyalSvg(Qt::black), std::nullopt, d, {}, f, std::nullopt, false, kQr, s,
+                                                         std::nullopt));
+}
+BENCHMARK(BM_Receipt80TenLines)->Unit(benchmark::kMillisecond);
+
+void BM_InvoiceA4TwoHundredLines(benchmark::State& state) {
+    const QByteArray f = font();
+    const DocSale s = sale(200);
+    const DocShop d = shop();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(InvoiceA4::buildSellPdfBytes(f, d, {}, f, std::nullopt, QMarginsF(8, 8, 8, 8), kQr, s));
+}
+BENCHMARK(BM_InvoiceA4TwoHundredLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
