@@ -29,7 +29,10 @@ TEST(PlatformSecrets, TamperedOrForeignValuesFail) {
     TempAppSupport dir;
     QString stored = SecretProtector::protect(QStringLiteral("807192"));
     QString tampered = stored;
-    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    // A character inside the nonce: every one of its six bits is significant (unlike the padding bits
+    // at the end of the base64 text).
+    const int at = int(strlen(SecretProtector::kPrefix)) + 4;
+    tampered[at] = tampered[at] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
     EXPECT_FALSE(SecretProtector::unprotect(tampered).has_value());
     EXPECT_FALSE(SecretProtector::unprotect(QStringLiteral("kvp1:short")).has_value());
     TempAppSupport other;  // another user's key
