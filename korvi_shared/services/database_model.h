@@ -1,0 +1,67 @@
+#pragma once
+// Opens korvi.db: the file in the application-support folder, created with every declared table
+// when new, switched to WAL with a 15 s busy timeout, migrated to the declared schema, and then
+// put through the fixed repairs that every start performs.
+//
+// Start order (each step completes before the next):
+//   1-2  open (creation of a new file, journal mode, busy timeout)   - failure ends init()
+//   3    AutoMigration                                                - failure ends init()
+//   4    reorderIndex defaults                                        - failure ends init()
+//   5    legacy voucher conversion (setLegacyVoucherConversion)       - guarded
+//   6-11 the fixed repairs of StartupRepairs                          - each guarded
+// The once-only repairs remembered by "heal:<name>" markers need the table services, so they run
+// later, from the database service, against settings() and database() of this model.
+#include "korvi_shared/services/models/database_table.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace korvi {
+
+class LocalShared;
+class SqliteDatabase;
+
+class DatabaseModel {
+public:
+    static constexpr int kSchemaVersion = 1;  // never raised: the schema evolves by migration alone
+    static constexpr int kBusyTimeoutMs = 15000;
+
+    DatabaseModel(LocalShared& settings, std::vector<DatabaseTable> tables,
+                  QString fileName = QStringLiteral("korvi.db"));
+
+    // Runs the start order above once; a second call does nothing. Throws on steps 1 to 4.
+    void init();
+
+    // Converts the legacy vouchers at step 5 and returns how many it converted. Until one is set,
+    // step 5 does nothing.
+    using LegacyVoucherConversion = std::function<int(SqliteDatabase&)>;
+    void setLegacyVoucherConversion(LegacyVoucherConversion conversion) { _legacyVouchers = std::move(conversion); }
+
+    // Null until init() opened the file; afterwards the one handle of the process.
+    SqliteDatabase* database() const { return _db.get(); }
+    std::shared_ptr<SqliteDatabase> sharedDatabase() const { return _db; }
+    LocalShared& settings() const { return _settings; }
+    const QString& fileName() const { return _fileName; }
+    const std::vector<DatabaseTable>& tables() const { return _tables; }
+
+    // Queues the creation of an accounts record for the cloud, directly in sync_queue, unless the
+    // record is already queued. Failures are printed and swallowed.
+    void _enqueueSyncCreate(const QString& recordId);
+
+private:
+    void open(const QString& path);
+    void createSchema();
+    void configureConnection();
+    void convertLegacyVouchers();
+
+    LocalShared& _settings;
+    QString _fileName;
+    std::vector<DatabaseTable> _tables;
+    std::shared_ptr<SqliteDatabase> _db;
+    LegacyVoucherConversion _legacyVouchers;
+};
+
+}  // namespace korvi

@@ -1,0 +1,77 @@
+#include "korvi_shared/services/migrations/auto_migration.h"
+
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/date_time.h"
+
+#include <map>
+#include <string>
+
+namespace korvi {
+
+bool AutoMigration::isUniqueFlag(const Json& value) {
+    if (value.is_number_integer()) return value.get<int64_t>() == 1;
+    if (value.is_string()) return value.get<std::string>() == "1";
+    if (value.is_null()) return false;
+    return value.dump() == "1";
+}
+
+void AutoMigration::autoMigrate() {
+    if (!_db) return;
+    for (const auto& table : _tables) migrateTable(table);
+    normalisePrimaryUnits();
+}
+
+void AutoMigration::createTable(const DatabaseTable& table) {
+    _db->execute(table.createSql());
+    for (const auto& sql : table.createIndexesSql()) _db->execute(sql);
+}
+
+void AutoMigration::migrateTable(const DatabaseTable& table) {
+    const auto found =
+        _db->queryOne("SELECT name FROM sqlite_master WHERE type='table' AND name=?", Json::array({table.name}));
+    if (!found) {
+        createTable(table);
+        return;
+    }
+
+    const std::string quoted = quoteIdentifier(table.name);
+    std::vector<std::string> existingColumns;
+    for (const auto& row : _db->query("PRAGMA table_info(" + quoted + ");")) {
+        existingColumns.push_back(row.value("name", std::string()));
+    }
+    for (const auto& sql : table.generateAlterSql(existingColumns)) _db->execute(sql);
+
+    // Only indexes made by CREATE INDEX; SQLite's own ones for PRIMARY KEY and UNIQUE constraints
+    // belong to the table definition and are never touched.
+    std::map<std::string, bool> liveUnique;
+    for (const auto& row : _db->query("PRAGMA index_list(" + quoted + ");")) {
+        const std::string name = row.value("name", std::string());
+        if (row.value("origin", std::string()) != "c" || name.rfind("sqlite_", 0) == 0) continue;
+        liveUnique[name] = isUniqueFlag(row.contains("unique") ? row["unique"] : Json(nullptr));
+    }
+    for (const auto& index : table.indexes) {
+        const auto it = liveUnique.find(index.name);
+        if (it != liveUnique.end() && it->second != index.unique) {
+            _db->execute("DROP INDEX IF EXISTS " + quoteIdentifier(index.name) + ";");
+            liveUnique.erase(it);
+        }
+    }
+    std::vector<std::string> existingIndexes;
+    for (const auto& [name, unique] : liveUnique) existingIndexes.push_back(name);
+    for (const auto& sql : table.generateIndexAlterSql(existingIndexes)) _db->execute(sql);
+}
+
+void AutoMigration::normalisePrimaryUnits() {
+    // A primary unit with another factor than 1 would scale every stock quantity; the touched rows
+    // count as local changes but are not queued here (the sync layer does not exist yet).
+    try {
+        _db->execute(
+            "UPDATE item_units SET qty = 1, syncStatus = 0, lastModified = ? WHERE qty != 1 AND id IN "
+            "(SELECT unit FROM items WHERE unit IS NOT NULL)",
+            Json::array({DateTime::now().toIso()}));
+    } catch (const SqliteError&) {
+        // Not a schema matter: the start goes on whatever happens here.
+    }
+}
+
+}  // namespace korvi
