@@ -40,11 +40,16 @@ DatabaseModel::DatabaseModel(LocalShared& settings, std::vector<DatabaseTable> t
 
 void DatabaseModel::init() {
     if (_db) return;
-    open(platform::appSupportFile(_fileName));
-    AutoMigration(_db.get(), _tables).autoMigrate();
+    try {
+        open(platform::appSupportFile(_fileName));
+        AutoMigration(_db.get(), _tables).autoMigrate();
+        StartupRepairs(*_db, {}).restoreReorderIndexDefaults();
+    } catch (...) {
+        _db.reset();  // a failed start leaves no half-initialised handle behind
+        throw;
+    }
 
     StartupRepairs repairs(*_db, [this](const QString& id) { _enqueueSyncCreate(id); });
-    repairs.restoreReorderIndexDefaults();
     convertLegacyVouchers();
     repairs.runFixedSeries();
 }

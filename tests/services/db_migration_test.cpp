@@ -1,0 +1,203 @@
+#include "korvi_shared/services/migrations/auto_migration.h"
+#include "korvi_shared/services/models/table_definitions.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace korvi;
+
+namespace {
+
+class DatabaseMigration : public ::testing::Test {
+protected:
+    void SetUp() override { db = std::make_unique<SqliteDatabase>(env.file("old.db")); }
+
+    void migrate() { AutoMigration(db.get(), tables).autoMigrate(); }
+
+    std::vector<std::string> columnsOf(const std::string& table) {
+        std::vector<std::string> out;
+        for (const auto& row : db->query("PRAGMA table_info(" + quoteIdentifier(table) + ")")) out.push_back(row["name"]);
+        return out;
+    }
+    // Index name → unique, for indexes made by CREATE INDEX.
+    std::map<std::string, bool> indexesOf(const std::string& table) {
+        std::map<std::string, bool> out;
+        for (const auto& row : db->query("PRAGMA index_list(" + quoteIdentifier(table) + ")")) {
+            if (row["origin"] == "c") out[row["name"]] = row["unique"] == 1;
+        }
+        return out;
+    }
+    std::string schemaText() {
+        std::string out;
+        for (const auto& row : db->query("SELECT type, name, sql FROM sqlite_master ORDER BY rowid")) out += row.dump() + "\n";
+        return out;
+    }
+    const DatabaseTable& declared(const std::string& name) {
+        return *std::find_if(tables.begin(), tables.end(), [&](const DatabaseTable& t) { return t.name == name; });
+    }
+    // Creates a declared table as an older version had it: without some columns, with an extra one.
+    void createOlderTable(const std::string& name, const std::vector<std::string>& without, const std::string& extraColumn = {}) {
+        DatabaseTable older = declared(name);
+        older.columns.erase(std::remove_if(older.columns.begin(), older.columns.end(),
+                                           [&](const DatabaseColumn& c) {
+                                               return std::find(without.begin(), without.end(), c.name) != without.end();
+                                           }),
+                            older.columns.end());
+        if (!extraColumn.empty()) older.columns.emplace_back(extraColumn, ColumnType::text);
+        db->execute(older.createSql());
+    }
+
+    test::TempAppSupport env;
+    std::unique_ptr<SqliteDatabase> db;
+    std::vector<DatabaseTable> tables = TableDefinitions::getAllTables();
+};
+
+TEST_F(DatabaseMigration, EmptyFileGetsEveryTableColumnAndIndex) {
+    migrate();
+    for (const auto& table : tables) {
+        std::vector<std::string> names;
+        for (const auto& c : table.columns) names.push_back(c.name);
+        EXPECT_EQ(columnsOf(table.name), names) << table.name;
+        const auto live = indexesOf(table.name);
+        EXPECT_EQ(live.size(), table.indexes.size()) << table.name;
+        for (const auto& index : table.indexes) {
+            ASSERT_TRUE(live.count(index.name)) << index.name;
+            EXPECT_EQ(live.at(index.name), index.unique) << index.name;
+        }
+    }
+}
+
+TEST_F(DatabaseMigration, MissingColumnsArriveInDeclarationOrderAndRowsKeepTheirValues) {
+    createOlderTable("sales", {"zatcaReportedAt", "paid", "status"}, "legacyNote");
+    db->execute("CREATE INDEX idx_sales_legacy ON sales (legacyNote)");
+    for (int i = 0; i < 3; ++i) {
+        db->execute("INSERT INTO sales (id, invoiceNo, total, legacyNote) VALUES (?, ?, ?, ?)",
+                    Json::array({"s" + std::to_string(i), "00000000" + std::to_string(i), 10.5 * i, "keep"}));
+    }
+    migrate();
+
+    auto columns = columnsOf("sales");
+    ASSERT_EQ(columns.size(), 32u);  // 31 declared and the undeclared one, which stays
+    // Added at the end, in declaration order: paid, status, zatcaReportedAt.
+    EXPECT_EQ(std::vector<std::string>(columns.end() - 3, columns.end()),
+              (std::vector<std::string>{"paid", "status", "zatcaReportedAt"}));
+    EXPECT_TRUE(indexesOf("sales").count("idx_sales_legacy"));
+
+    const auto rows = db->query("SELECT id, invoiceNo, total, legacyNote, paid, status, zatcaReportedAt FROM sales ORDER BY id");
+    ASSERT_EQ(rows.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i]["invoiceNo"], "00000000" + std::to_string(i));
+        EXPECT_EQ(rows[i]["total"], 10.5 * i);
+        EXPECT_EQ(rows[i]["legacyNote"], "keep");
+        EXPECT_TRUE(rows[i]["paid"].is_null());
+        EXPECT_EQ(rows[i]["status"], "closed");  // an added column with a default reads it in old rows
+        EXPECT_TRUE(rows[i]["zatcaReportedAt"].is_null());
+    }
+}
+
+TEST_F(DatabaseMigration, LiveColumnDefinitionsAreNeverChanged) {
+    // An older items table whose reorderIndex had another type and default.
+    db->execute("CREATE TABLE items (id TEXT PRIMARY KEY NOT NULL, unit TEXT NOT NULL, reorderIndex TEXT DEFAULT 'z')");
+    migrate();
+    const auto reorder = db->queryOne("SELECT type, dflt_value FROM pragma_table_info('items') WHERE name = 'reorderIndex'");
+    EXPECT_EQ(reorder->dump(), R"({"type":"TEXT","dflt_value":"'z'"})");
+    EXPECT_EQ(columnsOf("items").size(), 18u);
+}
+
+TEST_F(DatabaseMigration, IndexWithOtherUniquenessIsRebuiltAndUndeclaredOnesStay) {
+    migrate();
+    db->execute("DROP INDEX idx_users_username");
+    db->execute("CREATE INDEX idx_users_username ON users (name)");               // lost its uniqueness
+    db->execute("DROP INDEX idx_items_name");
+    db->execute("CREATE UNIQUE INDEX idx_items_name ON items (name)");            // became unique
+    db->execute("DROP INDEX idx_sales_user");
+    db->execute("CREATE INDEX idx_sales_user ON sales (customer, user)");         // other columns, same name
+    db->execute("DROP INDEX idx_units_sync");                                     // missing
+    db->execute("CREATE UNIQUE INDEX idx_units_extra ON units (nameEn)");          // not declared
+    migrate();
+
+    EXPECT_TRUE(indexesOf("users").at("idx_users_username"));
+    EXPECT_FALSE(indexesOf("items").at("idx_items_name"));
+    EXPECT_TRUE(indexesOf("units").count("idx_units_sync"));
+    EXPECT_TRUE(indexesOf("units").at("idx_units_extra"));
+    // Compared by name and uniqueness only: the changed columns stay.
+    const auto cols = db->query("SELECT name FROM pragma_index_info('idx_sales_user')");
+    EXPECT_EQ(cols.size(), 2u);
+    // The rebuilt unique index is back on its declared column.
+    EXPECT_EQ(db->queryValue("SELECT name FROM pragma_index_info('idx_users_username')"), "username");
+}
+
+TEST_F(DatabaseMigration, MigratingAnUpToDateFileChangesNothing) {
+    migrate();
+    const std::string before = schemaText();
+    migrate();
+    EXPECT_EQ(schemaText(), before);
+}
+
+TEST_F(DatabaseMigration, MissingTableIsCreatedWhileOthersOnlyGainWhatTheyLack) {
+    migrate();
+    db->execute("DROP TABLE stock_movements");
+    db->execute("INSERT INTO units (id, name) VALUES ('u1', 'حبة')");
+    migrate();
+    EXPECT_EQ(columnsOf("stock_movements").size(), 14u);
+    EXPECT_EQ(indexesOf("stock_movements").size(), 5u);
+    EXPECT_EQ(db->queryValue("SELECT name FROM units WHERE id = 'u1'"), "حبة");
+}
+
+TEST_F(DatabaseMigration, PrimaryUnitsGetFactorOne) {
+    migrate();
+    db->executeScript(
+        "INSERT INTO items (id, unit) VALUES ('i1', 'u1'), ('i2', 'u3');"
+        "INSERT INTO item_units (id, item, qty, syncStatus, lastModified) VALUES"
+        " ('u1', 'i1', 6, 1, 'old'), ('u2', 'i1', 12, 1, 'old'), ('u3', 'i2', 1, 1, 'old');");
+    migrate();
+    const auto rows = db->query("SELECT id, qty, syncStatus, lastModified != 'old' AS touched FROM item_units ORDER BY id");
+    EXPECT_EQ(rows[0].dump(), R"({"id":"u1","qty":1.0,"syncStatus":0,"touched":1})");
+    EXPECT_EQ(rows[1].dump(), R"({"id":"u2","qty":12.0,"syncStatus":1,"touched":0})");  // not a primary unit
+    EXPECT_EQ(rows[2].dump(), R"({"id":"u3","qty":1.0,"syncStatus":1,"touched":0})");   // already 1
+}
+
+TEST_F(DatabaseMigration, FailingStatementStopsTheMigrationAndKeepsWhatRan) {
+    migrate();
+    // Two users share a username while the index lost its uniqueness: it cannot be rebuilt.
+    db->execute("DROP INDEX idx_users_username");
+    db->execute("INSERT INTO users (id, username) VALUES ('a', 'same'), ('b', 'same')");
+    db->execute("CREATE INDEX idx_users_username ON users (username)");
+    db->execute("DROP INDEX idx_items_type");  // a later table
+    EXPECT_THROW(migrate(), SqliteError);
+    EXPECT_FALSE(indexesOf("users").count("idx_users_username"));  // dropped before the failure
+    EXPECT_FALSE(indexesOf("items").count("idx_items_type"));       // later tables are not reached
+}
+
+TEST_F(DatabaseMigration, DeclaredNamesAreQuotedInEveryStatement) {
+    const std::vector<DatabaseTable> odd = {
+        {"odd \"table\"",
+         {DatabaseColumn("id", ColumnType::text).withPrimaryKey().withNotNull(),
+          DatabaseColumn("a\"b", ColumnType::integer).withDefault(7)},
+         {DatabaseIndex{"idx \"odd\"", "odd \"table\"", {"a\"b"}, false}}},
+    };
+    db->execute(R"(CREATE TABLE "odd ""table""" (id TEXT PRIMARY KEY NOT NULL))");
+    db->execute(R"(INSERT INTO "odd ""table""" (id) VALUES ('r'))");
+    AutoMigration(db.get(), odd).autoMigrate();
+    EXPECT_EQ(columnsOf("odd \"table\""), (std::vector<std::string>{"id", "a\"b"}));
+    EXPECT_TRUE(indexesOf("odd \"table\"").count("idx \"odd\""));
+    EXPECT_EQ(db->queryValue(R"(SELECT "a""b" FROM "odd ""table""")"), 7);
+}
+
+TEST(DatabaseMigrationFlags, UniqueFlagOfTheIndexPragma) {
+    const std::vector<std::pair<Json, bool>> cases = {
+        {Json(1), true}, {Json("1"), true}, {Json(0), false}, {Json("0"), false},
+        {Json(2), false}, {Json(nullptr), false}, {Json("true"), false}, {Json(1.5), false},
+    };
+    for (const auto& [value, unique] : cases) EXPECT_EQ(AutoMigration::isUniqueFlag(value), unique) << value.dump();
+}
+
+TEST(DatabaseMigrationFlags, WithoutADatabaseNothingHappens) {
+    const auto tables = TableDefinitions::getAllTables();
+    EXPECT_NO_THROW(AutoMigration(nullptr, tables).autoMigrate());
+}
+
+}  // namespace
