@@ -9,7 +9,7 @@
 namespace korvi {
 
 struct Employee {
-    Account account;
+    Account account{};
     std::optional<Account> advancesAccount{};
     std::optional<Account> pettyExpensesAccount{};
 };

@@ -105,6 +105,13 @@ TEST(RecordsR1Device, PlainStoredSecretsStillRead) {
     EXPECT_EQ(d.zatcaPrivateKey, QString::fromLatin1(kPrivateKey));
     EXPECT_EQ(d.zatcaSecret, QStringLiteral("s3cr3t"));
     EXPECT_NE(d.toMap()["zatcaSecret"], "s3cr3t") << "the next write protects it";
+
+    // A value protected elsewhere (or damaged) cannot be turned back: it reads as unset rather
+    // than handing the protected text on as if it were the key.
+    row["zatcaPrivateKey"] = std::string(platform::SecretProtector::kPrefix) + "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+    const Device damaged = Device::fromMap(row);
+    EXPECT_FALSE(damaged.zatcaPrivateKey.has_value());
+    EXPECT_FALSE(damaged.isZatcaLinked());
 }
 
 TEST(RecordsR1Device, ContactLinesWithACommaAreRefused) {
