@@ -6,7 +6,14 @@
 // Arguments are always bound, never pasted into SQL. Identifiers (table and column names) come
 // from our own declarations only; where one must be written into SQL, quoteIdentifier() quotes it.
 //
-// A connection belongs to one thread at a time. A worker thread opens its own connection.
+// A connection belongs to one thread at a time. A worker thread opens its own connection (and
+// sets its own PRAGMA busy_timeout).
+//
+//   SqliteDatabase db(path);
+//   db.execute("UPDATE items SET qty = qty - ? WHERE id = ?", Json::array({2.0, itemId}));
+//   for (const Json& row : db.query("SELECT id, name FROM units")) use(row["name"]);
+//   db.transaction([&] { db.execute(...); db.execute(...); });   // all or nothing
+//   try { ... } catch (const SqliteError& e) { if (e.isUniqueViolation()) retryWithNextNumber(); }
 #include "korvi_shared/utils/json.h"
 
 #include <QString>

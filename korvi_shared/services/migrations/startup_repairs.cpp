@@ -151,7 +151,7 @@ void StartupRepairs::healSystemAccount(const SystemAccount& account) {
             _db.transaction([&] {
                 _db.execute("UPDATE journal_entry_lines SET accountId = ? WHERE accountId = ?",
                             Json::array({newId.toStdString(), oldId}));
-                _db.execute("UPDATE accounts SET id = ?, syncStatus = 0, lastModified = ? WHERE id = ?",
+                _db.execute("UPDATE accounts SET id = ?, syncStatus = 0, lastModified = ? WHERE id IS ?",
                             Json::array({newId.toStdString(), nowIso(), oldId}));
             });
             databaseConsole(QStringLiteral("[database] rewrote bad-id %1 (%2 → %3) + propagated to JE lines")
