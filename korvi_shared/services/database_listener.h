@@ -16,6 +16,8 @@ namespace korvi {
 struct Account;
 struct Buy;
 struct Device;
+struct FinancialPeriod;
+struct JournalEntry;
 struct FeeDefinition;
 struct RestaurantTable;
 struct Sell;
@@ -48,6 +50,11 @@ public:
     IdSlot onRestaurantTableDeleted;
     Slot<Session> onSessionCreated;
     std::function<void(const Json&)> onRemoteCommandsApplied;
+    // The books: posted and rewritten journal entries, created and changed financial periods.
+    Slot<JournalEntry> onJournalEntryCreated;
+    Slot<JournalEntry> onJournalEntryUpdated;
+    Slot<FinancialPeriod> onFinancialPeriodCreated;
+    Slot<FinancialPeriod> onFinancialPeriodUpdated;
 
     // Fires a slot when it is set. The slot's own failure is the slot's business: it is printed
     // and never reaches the table service that fired it, whose write is already done.

@@ -2,13 +2,21 @@
 
 #include "korvi_shared/models/buy.h"
 #include "korvi_shared/models/fee_definition.h"
+#include "korvi_shared/models/financial_period.h"
+#include "korvi_shared/models/journal_entry.h"
 #include "korvi_shared/models/restaurant_table.h"
 #include "korvi_shared/models/sell.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_model.h"
 #include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/bond_helper.h"
+#include "korvi_shared/services/helpers/cost_center_helper.h"
+#include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/helpers/financial_period_helper.h"
+#include "korvi_shared/services/helpers/fixed_asset_helper.h"
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/helpers/pos_printer_helper.h"
 #include "korvi_shared/services/helpers/session_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
@@ -146,6 +154,18 @@ void DatabaseService::setupListeners() {
     l.onCategoryDeleted = queueId(QStringLiteral("categories"));
     l.onFeeDefinitionDeleted = queueId(QStringLiteral("fee_definitions"));
     l.onRestaurantTableDeleted = queueId(QStringLiteral("restaurant_tables"));
+
+    // The books.
+    auto queueEntry = [this, idOf](QString operation) {
+        return [this, idOf, operation](const JournalEntry& entry) {
+            queue(QStringLiteral("journal_entries"), idOf(entry), operation);
+            databaseListener().notifyUIUpdate(QStringLiteral("journal_entries"));
+        };
+    };
+    l.onJournalEntryCreated = queueEntry(C);
+    l.onJournalEntryUpdated = queueEntry(U);
+    l.onFinancialPeriodCreated = queueAs(QStringLiteral("financial_periods"), C);
+    l.onFinancialPeriodUpdated = queueAs(QStringLiteral("financial_periods"), U);
 }
 
 void DatabaseService::initDevice() {

@@ -29,10 +29,16 @@ namespace korvi {
 // line here.
 #define KORVI_TABLE_SERVICES(X) \
     X(AccountHelper, accountHelper) \
+    X(BondHelper, bondHelper) \
+    X(JournalEntryHelper, journalEntryHelper) \
     X(UserHelper, userHelper) \
     X(SessionHelper, sessionHelper) \
     X(DeviceHelper, deviceHelper) \
-    X(PosPrinterHelper, posPrinterHelper)
+    X(PosPrinterHelper, posPrinterHelper) \
+    X(FinancialPeriodHelper, financialPeriodHelper) \
+    X(FixedAssetHelper, fixedAssetHelper) \
+    X(DepreciationRunHelper, depreciationRunHelper) \
+    X(CostCenterHelper, costCenterHelper)
 
 #define KORVI_DECLARE_TABLE_SERVICE_CLASS(Type, field) class Type;
 KORVI_TABLE_SERVICES(KORVI_DECLARE_TABLE_SERVICE_CLASS)

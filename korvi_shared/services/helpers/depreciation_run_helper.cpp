@@ -1,0 +1,165 @@
+#include "korvi_shared/services/helpers/depreciation_run_helper.h"
+
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/fixed_asset_helper.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/financial_period_database.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace korvi {
+namespace {
+
+struct AccountRef {
+    QString no;
+    QString name;
+};
+
+}  // namespace
+
+DepreciationRunHelper::DepreciationRunHelper(SqliteDatabase& db, DatabaseService& service)
+    : _db(db), _service(service) {}
+
+double DepreciationRunHelper::monthlyCharge(const FixedAsset& asset) {
+    const double base = asset.acquisitionCost - asset.salvageValue;
+    if (!(asset.usefulLifeMonths > 0) || !(base > 0)) return 0;
+    const double monthly = base / double(asset.usefulLifeMonths);
+    const double remaining = base - asset.accumulatedDepreciation;
+    if (!(remaining > 0)) return 0;
+    return remaining > monthly ? monthly : remaining;  // the last month takes the rest
+}
+
+std::vector<DepreciationRunPreviewRow> DepreciationRunHelper::previewRun(int year, int month) {
+    const DateTime monthStart = DateTime::fromCivil(year, month, 1);
+    std::vector<DepreciationRunPreviewRow> rows;
+    for (FixedAsset& asset : _service.fixedAssetHelper->findActiveAssets()) {
+        if (!(asset.acquisitionDate < monthStart)) continue;  // acquired during or after the month
+        const double amount = monthlyCharge(asset);
+        if (!(amount > 0)) continue;
+        const double monthly = (asset.acquisitionCost - asset.salvageValue) / double(asset.usefulLifeMonths);
+        DepreciationRunPreviewRow row;
+        row.monthsDone = monthly > 0 ? qint64(std::floor(asset.accumulatedDepreciation / monthly)) : 0;
+        row.amount = amount;
+        row.bookBefore = asset.acquisitionCost - asset.accumulatedDepreciation;
+        row.bookAfter = row.bookBefore - amount;
+        row.asset = std::move(asset);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, const QString& userId,
+                                                       const QString& userName) {
+    if (auto existing = findRunForMonth(year, month)) return *existing;
+    const DateTime now = DateTime::now();
+    DepreciationRun run;
+    JournalEntry posted;
+    try {
+        SqliteTransaction txn(_db);
+        // Checked again under the write lock: a run committed meanwhile by another connection wins.
+        if (auto existing = findRunForMonth(year, month)) return *existing;
+        const auto rows = previewRun(year, month);
+        if (rows.empty()) throw DepreciationStateError("no_eligible_assets");
+
+        QHash<QString, AccountRef> accounts;
+        auto lookUp = [&](const QString& id) {
+            if (accounts.contains(id)) return;
+            const auto account = _service.accountHelper->findAccount(id);
+            accounts.insert(id, account ? AccountRef{account->accountNo, account->name} : AccountRef{});
+        };
+        for (const auto& row : rows) {
+            lookUp(row.asset.deprExpenseAccountId);
+            lookUp(row.asset.accumDeprAccountId);
+        }
+
+        JournalEntry entry;
+        entry.createdAt = now;
+        entry.date = lastDayOfMonth(year, month);
+        entry.note = QStringLiteral("Monthly depreciation %1-%2")
+                         .arg(year, 4, 10, QLatin1Char('0'))
+                         .arg(month, 2, 10, QLatin1Char('0'));
+        entry.type = QStringLiteral("depreciation");
+        entry.user = userId;
+        entry.userName = userName;
+        double total = 0;
+        for (const auto& row : rows) {
+            const AccountRef expense = accounts.value(row.asset.deprExpenseAccountId);
+            const AccountRef accumulated = accounts.value(row.asset.accumDeprAccountId);
+            entry.lines.push_back(JournalEntryLine::makeDebit(row.asset.deprExpenseAccountId, expense.name, expense.no,
+                                                              row.amount));
+            entry.lines.push_back(JournalEntryLine::makeCredit(row.asset.accumDeprAccountId, accumulated.name,
+                                                               accumulated.no, row.amount));
+            total += row.amount;
+        }
+        try {
+            posted = _service.journalEntryHelper->createJournalEntryInTxn(entry, txn);
+        } catch (const JournalEntryInvalid&) {
+            throw DepreciationStateError("je_post_failed");
+        }
+        for (const auto& row : rows) _service.fixedAssetHelper->bumpAccumulatedDepreciation(*row.asset.id, row.amount);
+
+        run.id = BsonId::generate();
+        run.year = year;
+        run.month = month;
+        run.runAt = now;
+        run.runByUser = userId;
+        run.journalEntryId = posted.id.value_or(QString());
+        run.assetCount = qint64(rows.size());
+        run.totalAmount = total;
+        run.syncStatus = 0;
+        run.lastModified = now;
+        _db.insertRow("depreciation_runs", run.toMap());
+        txn.commit();
+    } catch (const SqliteError& e) {
+        // Two runs of one month: the unique (year, month) index lets one through; the other
+        // rolled back whole and answers with the run that was stored.
+        if (!e.isUniqueViolation()) throw;
+        if (auto existing = findRunForMonth(year, month)) return *existing;
+        throw;
+    }
+    _service.journalEntryHelper->applyJournalEntryPostCommit(posted);
+    return findRunForMonth(year, month).value_or(run);
+}
+
+std::optional<DepreciationRun> DepreciationRunHelper::findRunForMonth(int year, int month) {
+    const auto rows = _db.cached("SELECT * FROM depreciation_runs WHERE year = ? AND month = ? LIMIT 1")
+                          .all(Json::array({year, month}));
+    if (rows.empty()) return std::nullopt;
+    return DepreciationRun::fromMap(rows.front());
+}
+
+std::vector<DepreciationRun> DepreciationRunHelper::findDepreciationRuns(int limit, int offset) {
+    std::vector<DepreciationRun> runs;
+    for (const Json& row : _db.query("SELECT * FROM depreciation_runs ORDER BY year DESC, month DESC LIMIT ? OFFSET ?",
+                                     Json::array({limit, offset}))) {
+        runs.push_back(DepreciationRun::fromMap(row));
+    }
+    return runs;
+}
+
+void DepreciationRunHelper::applyServerUpsert(const Json& server) {
+    DepreciationRun received = DepreciationRun::fromServer(server);
+    if (!received.id || received.id->isEmpty()) return;
+    received.syncStatus = 1;
+    Json row = received.toMap();
+    const bool known = _db.queryOne("SELECT 1 FROM depreciation_runs WHERE id = ?", Json::array({received.id->toStdString()}))
+                           .has_value();
+    if (!known) {
+        _db.insertRow("depreciation_runs", row);
+        return;
+    }
+    row.erase("id");
+    helpers::updateRow(_db, "depreciation_runs", row, "id = ?", Json::array({received.id->toStdString()}));
+}
+
+void DepreciationRunHelper::applyServerDelete(const QString& id) {
+    _db.execute("DELETE FROM depreciation_runs WHERE id = ?", Json::array({id.toStdString()}));
+}
+
+}  // namespace korvi

@@ -1,0 +1,55 @@
+#pragma once
+// The table service of `depreciation_runs` and the monthly straight-line depreciation: a preview
+// of a month, and the run that posts one journal entry for every eligible asset.
+#include "korvi_shared/models/depreciation_run.h"
+#include "korvi_shared/models/fixed_asset.h"
+#include "korvi_shared/utils/json.h"
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace korvi {
+
+class DatabaseService;
+class SqliteDatabase;
+
+// A run that cannot go ahead: what() is "no_eligible_assets" or "je_post_failed".
+class DepreciationStateError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct DepreciationRunPreviewRow {
+    FixedAsset asset;
+    qint64 monthsDone = 0;  // whole months already depreciated
+    double amount = 0;      // this month's charge
+    double bookBefore = 0;  // cost − accumulated depreciation
+    double bookAfter = 0;   // bookBefore − amount
+};
+
+class DepreciationRunHelper {
+public:
+    DepreciationRunHelper(SqliteDatabase& db, DatabaseService& service);
+
+    // The month's charge of every active asset acquired before the month began; assets with
+    // nothing left to depreciate are left out. Amounts are not rounded.
+    std::vector<DepreciationRunPreviewRow> previewRun(int year, int month);
+    // Posts the month once: the entry, the assets' accumulated depreciation and the run record in
+    // one transaction. A month that already has a run returns that run and posts nothing.
+    DepreciationRun runDepreciation(int year, int month, const QString& userId, const QString& userName);
+    std::optional<DepreciationRun> findRunForMonth(int year, int month);
+    std::vector<DepreciationRun> findDepreciationRuns(int limit, int offset = 0);
+
+    void applyServerUpsert(const Json& server);
+    void applyServerDelete(const QString& id);
+
+    // The charge of one asset in a month, before the eligibility of its acquisition date.
+    static double monthlyCharge(const FixedAsset& asset);
+
+private:
+    SqliteDatabase& _db;
+    DatabaseService& _service;
+};
+
+}  // namespace korvi

@@ -1,0 +1,265 @@
+#include "korvi_shared/services/helpers/financial_period_helper.h"
+
+#include "korvi_shared/services/database_console.h"
+#include "korvi_shared/services/database_listener.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/utils/financial_period_database.h"
+
+#include <QSet>
+
+namespace korvi {
+namespace {
+
+bool classOf(const QString& accountNo, char digit) { return !accountNo.isEmpty() && accountNo.front() == QLatin1Char(digit); }
+
+}  // namespace
+
+FinancialPeriodHelper::FinancialPeriodHelper(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
+
+template <typename Fn>
+auto FinancialPeriodHelper::atomically(Fn&& fn) -> decltype(fn()) {
+    try {
+        return _db.transaction(std::forward<Fn>(fn));
+    } catch (...) {
+        _service.device = _service.deviceHelper->getDevice();
+        throw;
+    }
+}
+
+std::optional<FinancialPeriod> FinancialPeriodHelper::initializeFinancialPeriodSystem() {
+    try {
+        if (!_service.deviceHelper->getDevice()) return std::nullopt;
+        if (!findFinancialPeriods({}, QStringLiteral("startDate DESC"), 1).empty()) return getCurrentFinancialPeriod();
+        return createDefaultFinancialPeriod();
+    } catch (const std::exception& e) {
+        databaseConsole(QStringLiteral("Error initializing financial period system: ") + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+FinancialPeriod::BalanceMap FinancialPeriodHelper::defaultOpeningBalances() const {
+    FinancialPeriod::BalanceMap balances;
+    for (const Account& a : _service.accounts) balances[a.accountNo] = a.balance;
+    for (const char* no : {system_accounts::kOpeningBalanceFixedAssets, system_accounts::kDebtors,
+                           system_accounts::kOpeningBalanceAssets, system_accounts::kCreditors,
+                           system_accounts::kOpeningBalanceCapital}) {
+        balances[QString::fromUtf8(no)] = 0;
+    }
+    for (auto& [no, amount] : balances) {
+        if (classOf(no, '4') || classOf(no, '5')) amount = 0;
+    }
+    return balances;
+}
+
+FinancialPeriod FinancialPeriodHelper::createDefaultFinancialPeriod() {
+    const auto device = _service.deviceHelper->getDevice();
+    if (!device) throw std::runtime_error("Device must be configured before creating financial periods");
+    if (!findFinancialPeriods({}, QStringLiteral("startDate DESC"), 1).empty()) {
+        throw std::runtime_error("Financial periods already exist");
+    }
+    const auto bounds = FinancialPeriodDatabase::periodStartingIn(DateTime::now(), int(device->closeEvery));
+    FinancialPeriod period = FinancialPeriodDatabase::createPeriod(
+        bounds.endDate, bounds.endDate.month() == 12, defaultOpeningBalances(), bounds.startDate,
+        QStringLiteral("Default initial financial period"));
+    return atomically([&] {
+        period.id = insertFinancialPeriod(period);
+        updateDeviceLastClosing(period.endDate);
+        return period;
+    });
+}
+
+void FinancialPeriodHelper::updateDeviceLastClosing(const DateTime& end) {
+    // Only lastClosing changes: the journal numbering runs on across periods.
+    auto device = _service.deviceHelper->getDevice();
+    if (!device) throw std::runtime_error("Device not found");
+    device->lastClosing = end;
+    _service.deviceHelper->updateDevice(*device);
+}
+
+QString FinancialPeriodHelper::insertFinancialPeriod(const FinancialPeriod& period) {
+    FinancialPeriod stamped = period;
+    if (!stamped.id || stamped.id->isEmpty()) stamped.id = BsonId::generate();
+    stamped.syncStatus = 0;
+    stamped.lastModified = DateTime::now();
+    _db.insertRow("financial_periods", stamped.toMap());
+    if (auto stored = getFinancialPeriodById(*stamped.id)) {
+        DatabaseListener::fire(_service.databaseListener().onFinancialPeriodCreated, *stored);
+    }
+    return *stamped.id;
+}
+
+void FinancialPeriodHelper::updateFinancialPeriod(const FinancialPeriod& period) {
+    if (!period.id) throw std::invalid_argument("updateFinancialPeriod needs the period's id");
+    FinancialPeriod stamped = period;
+    stamped.syncStatus = 0;
+    stamped.lastModified = DateTime::now();
+    Json row = stamped.toMap();
+    row.erase("id");
+    helpers::updateRow(_db, "financial_periods", row, "id = ?", Json::array({period.id->toStdString()}));
+    DatabaseListener::fire(_service.databaseListener().onFinancialPeriodUpdated, stamped);
+}
+
+std::optional<FinancialPeriod> FinancialPeriodHelper::getCurrentFinancialPeriod() {
+    const DateTime now = DateTime::now();
+    for (const FinancialPeriod& p : findFinancialPeriods({{"status = ?", {"open"}}}, QStringLiteral("rowid"))) {
+        if (FinancialPeriodDatabase::contains(p.startDate, p.endDate, now)) return p;
+    }
+    return std::nullopt;
+}
+
+std::vector<FinancialPeriod> FinancialPeriodHelper::getAllFinancialPeriods() { return findFinancialPeriods(); }
+
+std::vector<FinancialPeriod> FinancialPeriodHelper::findFinancialPeriods(const Json& filter, const QString& orderBy,
+                                                                         std::optional<int> limit) {
+    const auto clause = helpers::firstFilterClause(filter);
+    const helpers::Paging paging{limit, std::nullopt,
+                                 orderBy.isEmpty() ? QStringLiteral("startDate DESC") : orderBy};
+    std::vector<FinancialPeriod> periods;
+    for (const Json& row : _db.query(helpers::selectSql("financial_periods", clause, paging), clause.args)) {
+        periods.push_back(FinancialPeriod::fromMap(row));
+    }
+    return periods;
+}
+
+std::optional<FinancialPeriod> FinancialPeriodHelper::getFinancialPeriodById(const QString& id) {
+    const auto row = _db.queryOne("SELECT * FROM financial_periods WHERE id = ? LIMIT 1", Json::array({id.toStdString()}));
+    if (!row) return std::nullopt;
+    return FinancialPeriod::fromMap(*row);
+}
+
+PeriodCloseValidation FinancialPeriodHelper::validatePeriodForClosing(const FinancialPeriod& period) {
+    PeriodCloseValidation result;
+    if (period.isClosed() || period.isLocked()) result.errors << QStringLiteral("الفترة مغلقة بالفعل");
+    if (period.endDate < period.startDate) result.errors << QStringLiteral("تاريخ النهاية قبل تاريخ البداية");
+    if (period.endDate > DateTime::now()) result.errors << QStringLiteral("لا يمكن إغلاق فترة مستقبلية");
+    if (!_service.journalEntryHelper->hasEntriesBetween(period.startDate,
+                                                        FinancialPeriodDatabase::endExclusive(period.endDate))) {
+        result.warnings << QStringLiteral("لا توجد معاملات في هذه الفترة");
+    }
+    return result;
+}
+
+void FinancialPeriodHelper::addMovements(FinancialPeriod::BalanceMap& balances, const DateTime& from,
+                                         const DateTime& toExclusive) {
+    const auto& chart = _service.accounts;
+    for (const JournalEntry& entry : _service.journalEntryHelper->getJournalEntriesForPeriod(from, toExclusive, false)) {
+        for (const JournalEntryLine& line : entry.lines) {
+            // The line's account and every group above it, each in its own sense.
+            QSet<QString> visited;
+            const Account* account = chart.findById(line.accountId);
+            while (account && !visited.contains(account->accountNo)) {
+                visited.insert(account->accountNo);
+                const bool debtor = account->type == QLatin1String("debtor");
+                balances[account->accountNo] += debtor ? line.debit - line.credit : line.credit - line.debit;
+                if (!account->parentNo || account->parentNo->isEmpty()) break;
+                account = chart.findByNo(*account->parentNo);
+            }
+        }
+    }
+}
+
+FinancialPeriod::BalanceMap FinancialPeriodHelper::calculateBalancesForPeriod(const FinancialPeriod& period) {
+    FinancialPeriod::BalanceMap balances = period.openingBalances;
+    for (const Account& a : _service.accounts) balances.try_emplace(a.accountNo, 0.0);
+    addMovements(balances, period.startDate, FinancialPeriodDatabase::endExclusive(period.endDate));
+    return balances;
+}
+
+FinancialPeriod::BalanceMap FinancialPeriodHelper::calculateCurrentAccountBalances(
+    const std::optional<FinancialPeriod>& period) {
+    if (period) return calculateBalancesForPeriod(*period);
+    const auto current = getCurrentFinancialPeriod();
+    if (!current) return {};
+    FinancialPeriod::BalanceMap balances = current->openingBalances;
+    // Up to and including the present moment.
+    addMovements(balances, current->startDate, DateTime::now().addMicros(1));
+    return balances;
+}
+
+PeriodTotals FinancialPeriodHelper::totalsOf(const FinancialPeriod::BalanceMap& balances) {
+    double byClass[6] = {0, 0, 0, 0, 0, 0};
+    for (const auto& [no, amount] : balances) {
+        if (no.isEmpty() || no.front() < QLatin1Char('1') || no.front() > QLatin1Char('5')) continue;
+        bool nested = false;
+        for (int length = 1; length < no.size() && !nested; ++length) nested = balances.count(no.left(length)) > 0;
+        if (!nested) byClass[no.front().digitValue()] += amount;
+    }
+    const double revenue = byClass[4], expenses = byClass[5];
+    return {{QStringLiteral("revenue"), revenue},     {QStringLiteral("expenses"), expenses},
+            {QStringLiteral("netIncome"), revenue - expenses}, {QStringLiteral("assets"), byClass[1]},
+            {QStringLiteral("liabilities"), byClass[2]},       {QStringLiteral("equity"), byClass[3]}};
+}
+
+PeriodTotals FinancialPeriodHelper::computePeriodTotals(const FinancialPeriod& period) {
+    return totalsOf(calculateBalancesForPeriod(period));
+}
+
+void FinancialPeriodHelper::closeFinancialPeriod(const QString& id, const QString& closedBy,
+                                                 const FinancialPeriod::BalanceMap& balances) {
+    auto period = getFinancialPeriodById(id);
+    if (!period) throw std::runtime_error("Period not found");
+    const PeriodTotals totals = totalsOf(balances);
+    period->closingBalances = balances;
+    period->totalRevenue = totals.at(QStringLiteral("revenue"));
+    period->totalExpenses = totals.at(QStringLiteral("expenses"));
+    period->netIncome = totals.at(QStringLiteral("netIncome"));
+    period->totalAssets = totals.at(QStringLiteral("assets"));
+    period->totalLiabilities = totals.at(QStringLiteral("liabilities"));
+    period->totalEquity = totals.at(QStringLiteral("equity"));
+    period->status = QStringLiteral("closed");
+    period->closedBy = closedBy;
+    period->closedAt = DateTime::now();
+    updateFinancialPeriod(*period);
+}
+
+FinancialPeriod FinancialPeriodHelper::autoClosePeriodAndCreateNext(const QString& closedBy) {
+    const auto current = getCurrentFinancialPeriod();
+    if (!current) throw std::runtime_error("No current period to close");
+    const auto balances = calculateCurrentAccountBalances();
+    return atomically([&] {
+        closeFinancialPeriod(*current->id, closedBy, balances);
+        return createNextPeriod();
+    });
+}
+
+FinancialPeriod FinancialPeriodHelper::createNextPeriod() {
+    const auto device = _service.deviceHelper->getDevice();
+    if (!device) throw std::runtime_error("Device not found");
+    const auto bounds = FinancialPeriodDatabase::calculateNextPeriod(device->lastClosing, int(device->closeEvery));
+    // The opening balances are the closing balances of the newest closed period.
+    FinancialPeriod::BalanceMap opening;
+    const auto closed = findFinancialPeriods({{"status = ?", {"closed"}}}, QStringLiteral("closedAt DESC, startDate DESC"), 1);
+    if (!closed.empty()) opening = closed.front().closingBalances;
+    FinancialPeriod period = FinancialPeriodDatabase::createPeriod(bounds.endDate, bounds.endDate.month() == 12, opening,
+                                                                   bounds.startDate);
+    return atomically([&] {
+        period.id = insertFinancialPeriod(period);
+        updateDeviceLastClosing(period.endDate);
+        return period;
+    });
+}
+
+void FinancialPeriodHelper::applyServerUpsert(const Json& server) {
+    FinancialPeriod received = FinancialPeriod::fromServer(server);
+    if (!received.id || received.id->isEmpty()) return;
+    received.syncStatus = 1;
+    Json row = received.toMap();
+    if (!getFinancialPeriodById(*received.id)) {
+        _db.insertRow("financial_periods", row);
+        return;
+    }
+    row.erase("id");
+    helpers::updateRow(_db, "financial_periods", row, "id = ?", Json::array({received.id->toStdString()}));
+}
+
+void FinancialPeriodHelper::applyServerDelete(const QString& id) {
+    _db.execute("DELETE FROM financial_periods WHERE id = ?", Json::array({id.toStdString()}));
+}
+
+}  // namespace korvi

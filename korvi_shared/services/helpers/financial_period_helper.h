@@ -1,0 +1,81 @@
+#pragma once
+// The table service of `financial_periods`: the first period of a device, the current period, the
+// balances and totals of a period, its closing and the roll-over into the next one.
+//
+// A period runs from its first day's midnight through the whole of its last day: every range test
+// is [startDate, the day after endDate). Balances maps are keyed by account number, in each
+// account's own sense, and roll every movement up into the groups above it, as the stored
+// balances do.
+#include "korvi_shared/models/financial_period.h"
+#include "korvi_shared/utils/json.h"
+
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace korvi {
+
+class DatabaseService;
+class SqliteDatabase;
+
+struct PeriodCloseValidation {
+    QStringList errors;
+    QStringList warnings;
+};
+
+// The six totals of a period: "revenue", "expenses", "netIncome", "assets", "liabilities", "equity".
+using PeriodTotals = std::map<QString, double>;
+
+class FinancialPeriodHelper {
+public:
+    FinancialPeriodHelper(SqliteDatabase& db, DatabaseService& service);
+
+    // The current period, the newly created first period, or nothing (no device, none current,
+    // or a failure, which is printed).
+    std::optional<FinancialPeriod> initializeFinancialPeriodSystem();
+    FinancialPeriod createDefaultFinancialPeriod();
+    QString insertFinancialPeriod(const FinancialPeriod& period);
+    void updateFinancialPeriod(const FinancialPeriod& period);
+    // The open period that holds the present moment.
+    std::optional<FinancialPeriod> getCurrentFinancialPeriod();
+    std::vector<FinancialPeriod> getAllFinancialPeriods();
+    std::vector<FinancialPeriod> findFinancialPeriods(const Json& filter = Json::object(),
+                                                      const QString& orderBy = QStringLiteral("startDate DESC"),
+                                                      std::optional<int> limit = std::nullopt);
+    std::optional<FinancialPeriod> getFinancialPeriodById(const QString& id);
+
+    PeriodCloseValidation validatePeriodForClosing(const FinancialPeriod& period);
+    // Opening balances plus the period's movements, every cached account present.
+    FinancialPeriod::BalanceMap calculateBalancesForPeriod(const FinancialPeriod& period);
+    // With a period: calculateBalancesForPeriod. Without: the current period's opening balances
+    // plus its movements up to now, only accounts that have either (empty without a current period).
+    FinancialPeriod::BalanceMap calculateCurrentAccountBalances(const std::optional<FinancialPeriod>& period = std::nullopt);
+    PeriodTotals computePeriodTotals(const FinancialPeriod& period);
+    // Totals of a balances map: each class ("1" assets … "5" expenses) from its top-level accounts
+    // only, so an amount held by a group and by its members counts once.
+    static PeriodTotals totalsOf(const FinancialPeriod::BalanceMap& balances);
+
+    void closeFinancialPeriod(const QString& id, const QString& closedBy, const FinancialPeriod::BalanceMap& balances);
+    // Closes the current period with its balances up to now and opens the next one, all or nothing.
+    FinancialPeriod autoClosePeriodAndCreateNext(const QString& closedBy);
+    FinancialPeriod createNextPeriod();
+
+    void applyServerUpsert(const Json& server);
+    void applyServerDelete(const QString& id);
+
+private:
+    FinancialPeriod::BalanceMap defaultOpeningBalances() const;
+    void addMovements(FinancialPeriod::BalanceMap& balances, const DateTime& from, const DateTime& toExclusive);
+    void updateDeviceLastClosing(const DateTime& end);
+    // Runs fn in one transaction; on failure the cached device is read again, since a device
+    // write inside may have refreshed it.
+    template <typename Fn>
+    auto atomically(Fn&& fn) -> decltype(fn());
+
+    SqliteDatabase& _db;
+    DatabaseService& _service;
+};
+
+}  // namespace korvi

@@ -1,0 +1,41 @@
+#pragma once
+// The table service of `fixed_assets`, the fixed-asset register. Its rows are written with
+// syncStatus 0 and are not queued for the cloud.
+#include "korvi_shared/models/fixed_asset.h"
+#include "korvi_shared/utils/json.h"
+
+#include <optional>
+#include <vector>
+
+namespace korvi {
+
+class SqliteDatabase;
+
+class FixedAssetHelper {
+public:
+    static constexpr int kPageSize = 15;
+
+    explicit FixedAssetHelper(SqliteDatabase& db);
+
+    std::optional<FixedAsset> createFixedAsset(const FixedAsset& asset);
+    std::optional<FixedAsset> updateFixedAsset(const FixedAsset& asset);
+    std::optional<FixedAsset> findFixedAsset(const QString& id);
+    // A page of at most 15 assets from the offset, newest acquisition first.
+    std::vector<FixedAsset> findFixedAssets(const Json& filter, int offset = 0);
+    qint64 countFixedAssets(const Json& filter = Json::object());
+    // Active assets in table order (the candidates of a depreciation run).
+    std::vector<FixedAsset> findActiveAssets();
+    std::optional<FixedAsset> markDisposed(const QString& id, const DateTime& disposalDate,
+                                           const QString& journalEntryId, const std::optional<QString>& notes,
+                                           const std::optional<double>& proceeds);
+    // Adds to the stored accumulated depreciation; an unknown id changes nothing.
+    void bumpAccumulatedDepreciation(const QString& id, double amount);
+
+    void applyServerUpsert(const Json& server);
+    void applyServerDelete(const QString& id);
+
+private:
+    SqliteDatabase& _db;
+};
+
+}  // namespace korvi

@@ -1,0 +1,354 @@
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
+
+#include "korvi_shared/models/record_io.h"
+#include "korvi_shared/services/database_listener.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
+#include "korvi_shared/services/helpers/ledger_balances.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/money.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace korvi {
+namespace {
+
+const QString kTable = QStringLiteral("journal_entries");
+constexpr std::size_t kLinesBatch = 500;
+
+// Date texts may be local or UTC ("Z"): the SQL window is widened by more than any zone offset
+// and whole days (so "T" and " " separators cannot matter); the exact test runs on instants.
+std::string dayText(const DateTime& d) { return d.toLocal().toIso().substr(0, 10); }
+std::string lowerWindow(const DateTime& from) { return dayText(from.toLocal().startOfDay().addDays(-1)); }
+std::string upperWindow(const DateTime& to) { return dayText(to.toLocal().startOfDay().addDays(2)); }
+
+void sortByDateThenSerial(std::vector<JournalEntry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const JournalEntry& a, const JournalEntry& b) {
+        if (a.date != b.date) return a.date < b.date;
+        return a.serialNo < b.serialNo;
+    });
+}
+
+std::optional<qint64> decimalValue(const QString& text) {
+    if (text.isEmpty()) return std::nullopt;
+    for (const QChar c : text) {
+        if (!c.isDigit() || c.unicode() > 127) return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+}  // namespace
+
+JournalEntryHelper::JournalEntryHelper(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
+
+std::optional<QString> JournalEntryHelper::validateForInsert(const JournalEntry& entry) {
+    if (!entry.isBalanced()) {
+        return QStringLiteral("JournalEntry is unbalanced: Σ debit %1 ≠ Σ credit %2")
+            .arg(money::toFixed(entry.totalDebit()), money::toFixed(entry.totalCredit()));
+    }
+    if (entry.lines.size() < 2) return QStringLiteral("JournalEntry must have at least 2 lines (debit + credit).");
+    return std::nullopt;
+}
+
+void JournalEntryHelper::insertLines(const QString& entryId, std::vector<JournalEntryLine>& lines) {
+    for (JournalEntryLine& line : lines) {
+        line.journalEntryId = entryId;
+        if (!line.id || line.id->isEmpty()) line.id = BsonId::generate();
+        _db.insertRow("journal_entry_lines", line.toMap());
+    }
+}
+
+QString JournalEntryHelper::advanceJournalCounter(const QString& serialNo) {
+    if (!_service.device || !_service.device->id) throw std::runtime_error("Device not initialized");
+    const std::string deviceId = _service.device->id->toStdString();
+    const Json stored = _db.queryValue("SELECT currentJournalEntry FROM device WHERE id = ? LIMIT 1",
+                                       Json::array({deviceId}));
+    const QString storedText = stored.is_string() ? qstr(stored)
+                               : stored.is_number_integer() ? QString::number(stored.get<qint64>())
+                                                            : QString();
+    auto next = nextDocumentNo(storedText);
+    if (!next) throw std::invalid_argument("counter currentJournalEntry is not a decimal number: " + storedText.toStdString());
+    // An entry renumbered past a clash leaves the counter at its own number.
+    const auto serial = decimalValue(serialNo);
+    if (serial && *serial < 1000000000 && *serial > decimalValue(*next).value_or(0)) next = formatDocumentNo(*serial);
+    _db.cached("UPDATE device SET currentJournalEntry = ? WHERE id = ?").run(Json::array({next->toStdString(), deviceId}));
+    return *next;
+}
+
+JournalEntryHelper::Posted JournalEntryHelper::insertPosting(JournalEntry entry) {
+    if (auto message = validateForInsert(entry)) throw JournalEntryInvalid(message->toStdString());
+    if (!entry.id || entry.id->isEmpty()) entry.id = BsonId::generate();
+    entry.syncStatus = 0;
+    entry.lastModified = DateTime::now();
+    _db.insertRow("journal_entries", entry.toMap());
+    insertLines(*entry.id, entry.lines);
+    LedgerBalances balances(_service.accounts);
+    balances.post(entry.lines);
+    Posted posted{entry, balances.write(_db)};
+    advanceJournalCounter(entry.serialNo);
+    return posted;
+}
+
+void JournalEntryHelper::afterCommit(const QStringList& accounts) {
+    reloadPostedAccounts(_service, accounts);
+    if (_service.device && _service.device->id) {
+        const Json counter = _db.queryValue("SELECT currentJournalEntry FROM device WHERE id = ? LIMIT 1",
+                                            Json::array({_service.device->id->toStdString()}));
+        if (counter.is_string()) _service.device->currentJournalEntry = qstr(counter);
+    }
+}
+
+std::optional<JournalEntry> JournalEntryHelper::createJournalEntry(const JournalEntry& entry) {
+    if (auto message = validateForInsert(entry)) {
+        _service.databaseListener().notifyBusinessLogicError(*message);
+        return std::nullopt;
+    }
+    JournalEntry attempt = entry;
+    if (!attempt.id || attempt.id->isEmpty()) attempt.id = BsonId::generate();
+    for (int retries = 0;; ++retries) {
+        try {
+            const Posted posted = _db.transaction([&] { return insertPosting(attempt); });
+            afterCommit(posted.accounts);
+            break;
+        } catch (const SqliteError& e) {
+            // Only a clash on a unique journal number is worth another number; the clashing
+            // number is taken, so the next one is tried (no number is skipped).
+            if (!e.isUniqueViolation() || retries >= kMaxNumberRetries) throw;
+            const auto next = nextDocumentNo(attempt.serialNo);
+            if (attempt.serialNo.isEmpty() || !next) throw;
+            attempt.serialNo = *next;
+        }
+    }
+    auto stored = findJournalEntryWithLines(*attempt.id);
+    if (stored) DatabaseListener::fire(_service.databaseListener().onJournalEntryCreated, *stored);
+    return stored;
+}
+
+JournalEntry JournalEntryHelper::createJournalEntryInTxn(const JournalEntry& entry, SqliteTransaction&) {
+    if (!_db.inTransaction()) throw std::logic_error("createJournalEntryInTxn needs an open transaction");
+    return insertPosting(entry).entry;
+}
+
+void JournalEntryHelper::applyJournalEntryPostCommit(const JournalEntry& entry) {
+    if (!entry.id) throw std::invalid_argument("applyJournalEntryPostCommit needs the stored entry's id");
+    LedgerBalances balances(_service.accounts);
+    balances.post(entry.lines);
+    afterCommit(balances.touched());
+    if (auto stored = findJournalEntryWithLines(*entry.id)) {
+        DatabaseListener::fire(_service.databaseListener().onJournalEntryCreated, *stored);
+    }
+}
+
+std::optional<JournalEntry> JournalEntryHelper::updateJournalEntry(const JournalEntry& entry) {
+    auto& listener = _service.databaseListener();
+    const auto original = entry.id ? findJournalEntryWithLines(*entry.id) : std::nullopt;
+    if (!original) {
+        listener.notifyBusinessLogicError(QStringLiteral("Original JournalEntry not found for update"));
+        return std::nullopt;
+    }
+    if (!entry.isBalanced() || entry.lines.size() < 2) {
+        listener.notifyBusinessLogicError(QStringLiteral("JournalEntry is unbalanced or has fewer than 2 lines"));
+        return std::nullopt;
+    }
+    JournalEntry changed = entry;
+    changed.syncStatus = 0;
+    changed.lastModified = DateTime::now();
+    for (JournalEntryLine& line : changed.lines) line.id.reset();  // the old line rows are deleted
+    const QStringList accounts = _db.transaction([&] {
+        const std::string id = entry.id->toStdString();
+        Json header = changed.toMap();
+        header.erase("id");
+        helpers::updateRow(_db, "journal_entries", header, "id = ?", Json::array({id}));
+        _db.cached("DELETE FROM journal_entry_lines WHERE journalEntryId = ?").run(Json::array({id}));
+        insertLines(*entry.id, changed.lines);
+        LedgerBalances balances(_service.accounts);
+        balances.reverse(original->lines);
+        balances.post(changed.lines);
+        return balances.write(_db);
+    });
+    afterCommit(accounts);
+    auto stored = findJournalEntryWithLines(*entry.id);
+    if (stored) DatabaseListener::fire(listener.onJournalEntryUpdated, *stored);
+    return stored;
+}
+
+std::optional<JournalEntry> JournalEntryHelper::findJournalEntry(const QString& id) {
+    const auto rows = _db.cached("SELECT * FROM journal_entries WHERE id = ? LIMIT 1").all(Json::array({id.toStdString()}));
+    if (rows.empty()) return std::nullopt;
+    return JournalEntry::fromMap(rows.front());
+}
+
+std::optional<JournalEntry> JournalEntryHelper::findJournalEntryWithLines(const QString& id) {
+    auto entry = findJournalEntry(id);
+    if (entry) entry->lines = loadLinesFor(id);
+    return entry;
+}
+
+std::vector<JournalEntryLine> JournalEntryHelper::loadLinesFor(const QString& entryId) {
+    std::vector<JournalEntryLine> lines;
+    const auto rows = _db.cached("SELECT * FROM journal_entry_lines WHERE journalEntryId = ? ORDER BY rowid")
+                          .all(Json::array({entryId.toStdString()}));
+    lines.reserve(rows.size());
+    for (const Json& row : rows) lines.push_back(JournalEntryLine::fromMap(row));
+    return lines;
+}
+
+void JournalEntryHelper::attachLines(std::vector<JournalEntry>& entries) {
+    QHash<QString, std::size_t> position;
+    position.reserve(qsizetype(entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].lines.clear();
+        if (entries[i].id) position.insert(*entries[i].id, i);
+    }
+    for (std::size_t start = 0; start < entries.size(); start += kLinesBatch) {
+        const std::size_t end = std::min(entries.size(), start + kLinesBatch);
+        std::string sql = "SELECT * FROM journal_entry_lines WHERE journalEntryId IN (";
+        Json args = Json::array();
+        for (std::size_t i = start; i < end; ++i) {
+            sql += i == start ? "?" : ",?";
+            args.push_back(entries[i].id.value_or(QString()).toStdString());
+        }
+        sql += ") ORDER BY rowid";
+        auto& statement = _db.cached(sql);
+        statement.bindAll(args);
+        while (statement.step()) {
+            JournalEntryLine line = JournalEntryLine::fromMap(statement.row());
+            const auto it = position.constFind(line.journalEntryId);
+            if (it != position.constEnd()) entries[it.value()].lines.push_back(std::move(line));
+        }
+        statement.reset();
+    }
+}
+
+std::vector<JournalEntry> JournalEntryHelper::findJournalEntries(const Json& filter, const QString& orderBy,
+                                                                 std::optional<int> limit, std::optional<int> offset) {
+    const auto clause = helpers::firstFilterClause(filter);
+    helpers::Paging paging{limit, offset, orderBy.isEmpty() ? std::nullopt : std::optional<QString>(orderBy)};
+    std::vector<JournalEntry> entries;
+    for (const Json& row : _db.query(helpers::selectSql("journal_entries", clause, paging), clause.args)) {
+        entries.push_back(JournalEntry::fromMap(row));
+    }
+    return entries;
+}
+
+qint64 JournalEntryHelper::countJournalEntries(const Json& filter) {
+    const auto clause = helpers::firstFilterClause(filter);
+    std::string sql = "SELECT COUNT(*) FROM journal_entries";
+    if (!clause.where.empty()) sql += " WHERE " + clause.where;
+    const Json count = _db.queryValue(sql, clause.args);
+    return count.is_number_integer() ? count.get<qint64>() : 0;
+}
+
+std::vector<JournalEntry> JournalEntryHelper::rangeQuery(const std::string& sql, Json args,
+                                                         const std::optional<DateTime>& from, const DateTime& to,
+                                                         bool toInclusive) {
+    std::vector<JournalEntry> entries;
+    auto& statement = _db.cached(sql);
+    statement.bindAll(args);
+    while (statement.step()) {
+        JournalEntry entry = JournalEntry::fromMap(statement.row());
+        if (from && entry.date < *from) continue;
+        if (toInclusive ? entry.date > to : entry.date >= to) continue;
+        entries.push_back(std::move(entry));
+    }
+    statement.reset();
+    sortByDateThenSerial(entries);
+    attachLines(entries);
+    return entries;
+}
+
+std::vector<JournalEntry> JournalEntryHelper::getJournalEntriesForPeriod(const DateTime& from, const DateTime& to,
+                                                                         bool toInclusive) {
+    return rangeQuery("SELECT * FROM journal_entries WHERE date >= ? AND date < ?",
+                      Json::array({lowerWindow(from), upperWindow(to)}), from, to, toInclusive);
+}
+
+bool JournalEntryHelper::hasEntriesBetween(const DateTime& from, const DateTime& toExclusive) {
+    auto& statement = _db.cached("SELECT date FROM journal_entries WHERE date >= ? AND date < ?");
+    statement.bindAll(Json::array({lowerWindow(from), upperWindow(toExclusive)}));
+    bool found = false;
+    while (!found && statement.step()) {
+        const Json value = statement.column(0);
+        const auto date = value.is_string() ? DateTime::parse(value.get<std::string>()) : std::nullopt;
+        found = date && from <= *date && *date < toExclusive;
+    }
+    statement.reset();
+    return found;
+}
+
+std::vector<JournalEntry> JournalEntryHelper::getJournalEntriesForAccount(const QString& accountId, const DateTime& to,
+                                                                          const std::optional<DateTime>& fromDate) {
+    std::string sql =
+        "SELECT * FROM journal_entries WHERE id IN (SELECT journalEntryId FROM journal_entry_lines WHERE accountId = ?)"
+        " AND date < ?";
+    Json args = Json::array({accountId.toStdString(), upperWindow(to)});
+    if (fromDate) {
+        sql += " AND date >= ?";
+        args.push_back(lowerWindow(*fromDate));
+    }
+    return rangeQuery(sql, args, fromDate, to, true);
+}
+
+void JournalEntryHelper::applyServerUpsert(const Json& server) {
+    const Json& deleted = rd::field(server, "deleted");
+    if (deleted.is_boolean() && deleted.get<bool>()) {
+        const Json& id = rd::field(server, "_id");
+        if (id.is_string()) applyServerDelete(qstr(id));
+        return;
+    }
+    const Json& status = rd::field(server, "serialStatus");
+    if (status.is_string() && status.get<std::string>() == "pending") return;
+    const Json& serial = rd::field(server, "serialNo");
+    if (!serial.is_string() || qstr(serial).trimmed().isEmpty()) return;
+
+    JournalEntry received = JournalEntry::fromServer(server);
+    if (!received.id || received.id->isEmpty()) return;
+    const QString id = *received.id;
+    const auto stored = findJournalEntryWithLines(id);
+    for (JournalEntryLine& line : received.lines) line.id.reset();
+
+    const QStringList accounts = _db.transaction([&] {
+        const std::string key = id.toStdString();
+        if (!stored) {
+            _db.insertRow("journal_entries", received.toMap());
+        } else {
+            const Json row = received.toMap();
+            Json header = Json::object();
+            for (const char* column : {"serialNo", "type", "sourceType", "sourceId", "user", "userName", "note",
+                                       "createdAt", "date", "lastModified"}) {
+                if (row.contains(column)) header[column] = row[column];
+            }
+            helpers::updateRow(_db, "journal_entries", header, "id = ?", Json::array({key}));
+            _db.cached("DELETE FROM journal_entry_lines WHERE journalEntryId = ?").run(Json::array({key}));
+        }
+        insertLines(id, received.lines);
+        LedgerBalances balances(_service.accounts);
+        if (stored) balances.reverse(stored->lines);
+        balances.post(received.lines);
+        return balances.write(_db);
+    });
+    reloadPostedAccounts(_service, accounts);
+    _service.databaseListener().notifyUIUpdate(kTable);
+}
+
+void JournalEntryHelper::applyServerDelete(const QString& id) {
+    const auto stored = findJournalEntryWithLines(id);
+    if (!stored) return;
+    const QStringList accounts = _db.transaction([&] {
+        const std::string key = id.toStdString();
+        _db.cached("DELETE FROM journal_entry_lines WHERE journalEntryId = ?").run(Json::array({key}));
+        _db.cached("DELETE FROM journal_entries WHERE id = ?").run(Json::array({key}));
+        LedgerBalances balances(_service.accounts);
+        balances.reverse(stored->lines);
+        return balances.write(_db);
+    });
+    reloadPostedAccounts(_service, accounts);
+    _service.databaseListener().notifyUIUpdate(kTable);
+}
+
+}  // namespace korvi

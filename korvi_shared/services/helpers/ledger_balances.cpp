@@ -1,0 +1,79 @@
+#include "korvi_shared/services/helpers/ledger_balances.h"
+
+#include "korvi_shared/models/record_io.h"
+#include "korvi_shared/services/database_listener.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/database_service_account_cache.h"
+#include "korvi_shared/services/sqlite_database.h"
+
+#include <QSet>
+
+namespace korvi {
+
+void LedgerBalances::add(const QString& accountId, double netDebit, QHash<QString, double>& into) {
+    QSet<QString> visited;
+    const Account* account = _chart.findById(accountId);
+    while (account && account->id && !visited.contains(*account->id)) {
+        const QString& id = *account->id;
+        visited.insert(id);
+        if (!_posted.contains(id) && !_reversed.contains(id)) _order << id;
+        into[id] += netDebit;
+        if (!account->parentNo || account->parentNo->isEmpty()) break;
+        account = _chart.findByNo(*account->parentNo);
+    }
+}
+
+void LedgerBalances::post(const std::vector<JournalEntryLine>& lines) {
+    for (const JournalEntryLine& line : lines) {
+        if (line.debit > 0) debit(line.accountId, line.debit);
+        if (line.credit > 0) credit(line.accountId, line.credit);
+    }
+}
+
+void LedgerBalances::reverse(const std::vector<JournalEntryLine>& lines) {
+    for (const JournalEntryLine& line : lines) {
+        if (line.debit > 0) reverseDebit(line.accountId, line.debit);
+        if (line.credit > 0) reverseCredit(line.accountId, line.credit);
+    }
+}
+
+double LedgerBalances::changeOf(const QString& accountId) const {
+    const Account* account = _chart.findById(accountId);
+    if (!account) return 0;
+    const double netDebit = _posted.value(accountId) - _reversed.value(accountId);
+    return account->type == QLatin1String("debtor") ? netDebit : -netDebit;
+}
+
+QStringList LedgerBalances::touched() const {
+    QStringList ids;
+    for (const QString& id : _order) {
+        if (changeOf(id) != 0) ids << id;
+    }
+    return ids;
+}
+
+QStringList LedgerBalances::write(SqliteDatabase& db) const {
+    QStringList written;
+    const Json now = wr::date(DateTime::now());
+    for (const QString& id : _order) {
+        const double change = changeOf(id);
+        if (change == 0) continue;
+        db.cached("UPDATE accounts SET balance = balance + ?, syncStatus = 0, lastModified = ? WHERE id = ?")
+            .run(Json::array({change, now, id.toStdString()}));
+        written << id;
+    }
+    return written;
+}
+
+void reloadPostedAccounts(DatabaseService& service, const QStringList& accountIds) {
+    auto& db = service.database();
+    for (const QString& id : accountIds) {
+        const auto rows = db.cached("SELECT * FROM accounts WHERE id = ? LIMIT 1").all(Json::array({id.toStdString()}));
+        if (rows.empty()) continue;
+        const Account stored = Account::fromMap(rows.front());
+        service.accounts.replace(stored);
+        DatabaseListener::fire(service.databaseListener().onAccountUpdated, stored);
+    }
+}
+
+}  // namespace korvi

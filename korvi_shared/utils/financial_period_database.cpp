@@ -1,0 +1,72 @@
+#include "korvi_shared/utils/financial_period_database.h"
+
+namespace korvi {
+namespace {
+
+// The first day of month `month` (counted from `year`'s January as 1; beyond 12 rolls into
+// later years) at local midnight.
+DateTime firstOfMonth(int year, int month) {
+    const int zeroBased = month - 1;
+    const int carry = zeroBased >= 0 ? zeroBased / 12 : (zeroBased - 11) / 12;
+    return DateTime::fromCivil(year + carry, zeroBased - carry * 12 + 1, 1);
+}
+
+}  // namespace
+
+DateTime lastDayOfMonth(int year, int month) { return firstOfMonth(year, month + 1).addDays(-1); }
+
+PeriodBounds FinancialPeriodDatabase::periodStartingIn(const DateTime& day, int months) {
+    const DateTime local = day.isUtc() ? day.toLocal() : day;
+    const DateTime start = firstOfMonth(local.year(), local.month());
+    return {start, lastDayOfMonth(local.year(), local.month() + months - 1)};
+}
+
+PeriodBounds FinancialPeriodDatabase::calculateNextPeriod(const DateTime& lastEnd, int months) {
+    const DateTime local = lastEnd.isUtc() ? lastEnd.toLocal() : lastEnd;
+    const DateTime start = firstOfMonth(local.year(), local.month() + 1);
+    return periodStartingIn(start, months);
+}
+
+QString FinancialPeriodDatabase::arabicMonthName(int month) {
+    static const char* const kNames[] = {"يناير", "فبراير", "مارس",  "أبريل",  "مايو",   "يونيو",
+                                         "يوليو", "أغسطس", "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"};
+    return month >= 1 && month <= 12 ? QString::fromUtf8(kNames[month - 1]) : QString();
+}
+
+QString FinancialPeriodDatabase::generatePeriodName(const DateTime& start, const DateTime& end, bool isYearEnd) {
+    const QString startYear = QString::number(start.year());
+    const QString endYear = QString::number(end.year());
+    if (isYearEnd) return QStringLiteral("السنة المالية ") + startYear;
+    if (start.year() == end.year() && start.month() == end.month()) {
+        return arabicMonthName(start.month()) + QLatin1Char(' ') + startYear;
+    }
+    if (start.year() == end.year()) {
+        return arabicMonthName(start.month()) + QStringLiteral(" - ") + arabicMonthName(end.month()) +
+               QLatin1Char(' ') + startYear;
+    }
+    return arabicMonthName(start.month()) + QLatin1Char(' ') + startYear + QStringLiteral(" - ") +
+           arabicMonthName(end.month()) + QLatin1Char(' ') + endYear;
+}
+
+FinancialPeriod FinancialPeriodDatabase::createPeriod(const DateTime& end, bool isYearEnd,
+                                                      const FinancialPeriod::BalanceMap& openingBalances,
+                                                      const DateTime& start, const std::optional<QString>& notes) {
+    FinancialPeriod p;
+    p.periodName = generatePeriodName(start, end, isYearEnd);
+    p.startDate = start;
+    p.endDate = end;
+    p.status = QStringLiteral("open");
+    p.openingBalances = openingBalances;
+    p.notes = notes;
+    p.isYearEnd = isYearEnd;
+    p.createdAt = DateTime::now();
+    return p;
+}
+
+DateTime FinancialPeriodDatabase::endExclusive(const DateTime& endDate) { return endDate.startOfDay().addDays(1); }
+
+bool FinancialPeriodDatabase::contains(const DateTime& start, const DateTime& endDate, const DateTime& instant) {
+    return start <= instant && instant < endExclusive(endDate);
+}
+
+}  // namespace korvi

@@ -1,0 +1,48 @@
+#include "korvi_shared/utils/ledger_narration.h"
+
+namespace korvi {
+namespace {
+
+double signedAmount(const Account& account, const JournalEntryLine& line) {
+    return account.type == QLatin1String("debtor") ? line.debit - line.credit : line.credit - line.debit;
+}
+
+}  // namespace
+
+QString ledgerNarration(const JournalEntry& entry, const JournalEntryLine& line) {
+    const QString note = entry.note.value_or(QString()).trimmed();
+    if (!note.isEmpty()) return note;
+    std::vector<const JournalEntryLine*> others;
+    for (const JournalEntryLine& l : entry.lines) {
+        if (l.accountId != line.accountId) others.push_back(&l);
+    }
+    if (others.empty()) return QStringLiteral("—");
+    QString text = others.front()->accountName;
+    if (others.size() > 1) text += QStringLiteral(" +") + QString::number(others.size() - 1);
+    return (line.debit > 0 ? QStringLiteral("من ") : QStringLiteral("إلى ")) + text;
+}
+
+void StatementUtils::generateData(const std::vector<JournalEntry>& entriesInRange, const Account& shown,
+                                  const std::vector<JournalEntry>& entriesBefore) {
+    segments.clear();
+    account = shown;
+    opening = 0;
+    closing = 0;
+    const QString id = shown.id.value_or(QString());
+    for (const JournalEntry& entry : entriesBefore) {
+        for (const JournalEntryLine& line : entry.lines) {
+            if (line.accountId == id) opening += signedAmount(shown, line);
+        }
+    }
+    double running = opening;
+    for (const JournalEntry& entry : entriesInRange) {
+        for (const JournalEntryLine& line : entry.lines) {
+            if (line.accountId != id) continue;
+            running += signedAmount(shown, line);
+            segments.push_back({entry, line, running});
+        }
+    }
+    closing = running;
+}
+
+}  // namespace korvi

@@ -1,0 +1,35 @@
+#pragma once
+// The narration of one ledger line and the account statement with its running balance.
+#include "korvi_shared/models/account.h"
+#include "korvi_shared/models/journal_entry.h"
+
+#include <QString>
+#include <vector>
+
+namespace korvi {
+
+// The entry's note when it has one; otherwise "من"/"إلى" and the other side's account name
+// (with " +N" for further accounts), or "—" when every line is on the same account.
+QString ledgerNarration(const JournalEntry& entry, const JournalEntryLine& line);
+
+// The account statement: opening balance, one segment per line on the account with the running
+// balance after it, and the closing balance. Amounts in the account's own sense.
+class StatementUtils {
+public:
+    struct Segment {
+        JournalEntry entry;
+        JournalEntryLine line;
+        double runningBalance = 0;
+    };
+
+    // Empties the segments and both amounts first, so the object can be reused.
+    void generateData(const std::vector<JournalEntry>& entriesInRange, const Account& account,
+                      const std::vector<JournalEntry>& entriesBefore);
+
+    Account account;
+    std::vector<Segment> segments;
+    double opening = 0;
+    double closing = 0;
+};
+
+}  // namespace korvi
