@@ -6,9 +6,9 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/helpers/stock_movement_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
@@ -228,11 +228,13 @@ QCoro::Task<std::optional<Sell>> SalesHelper::createSale(Sell sale) {
         co_return std::nullopt;
     }
 
-    if (stored.entry && stored.entry->id) {
+    if (stored.entry) {
+        // The books are committed; the caches follow them and the entry is queued.
         try {
-            _service.syncService().markForSync(QStringLiteral("journal_entries"), *stored.entry->id, SyncService::kCreate);
+            _service.journalEntryHelper->applyJournalEntryPostCommit(*stored.entry);
         } catch (const std::exception& e) {
-            databaseConsole(QStringLiteral("[database] could not queue journal entry %1: %2").arg(*stored.entry->id, QString::fromUtf8(e.what())));
+            appLogError(QStringLiteral("createSale.accountingEntries"),
+                        QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1 type=%2)").arg(stored.sale.invoiceNo, stored.sale.type));
         }
     }
     DatabaseListener::fire(_service.databaseListener().onSaleCreated, stored.sale);
@@ -240,12 +242,11 @@ QCoro::Task<std::optional<Sell>> SalesHelper::createSale(Sell sale) {
     co_return stored.sale;
 }
 
-// Everything the sale writes, in one transaction. The counters the transaction advances are
-// restored in the cached device, and the cached balances reloaded, when it rolls back.
+// Everything the sale writes, in one transaction. The sale counter the transaction advances is
+// restored in the cached device when it rolls back; the journal entry touches the caches only
+// after the commit.
 SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const SaleItemUnitCache& cache) {
     const QString cachedSellNo = _service.device->currentSell;
-    const QString cachedEntryNo = _service.device->currentJournalEntry;
-    bool balancesTouched = false;
     StoredSale stored;
     try {
         SqliteTransaction txn(_db);
@@ -263,15 +264,10 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const SaleItemUnitCach
             storageStep("createSale.sellFeesInsert", context + QStringLiteral(" feeCount=%1)").arg(sale.fees.size()),
                         [&] { _fees.insertSellFees(*sale.id, sale.fees); });
         }
-        balancesTouched = true;
         stored.entry = postSaleEntry(sale, cache);
         txn.commit();
     } catch (...) {
-        if (_service.device) {
-            _service.device->currentSell = cachedSellNo;
-            _service.device->currentJournalEntry = cachedEntryNo;
-        }
-        if (balancesTouched) reloadAccountCache();
+        if (_service.device) _service.device->currentSell = cachedSellNo;
         throw;
     }
     stored.sale = std::move(sale);
@@ -323,16 +319,6 @@ void SalesHelper::storeLine(const Sell& sale, const SellItem& line, const SaleIt
     movement.user = sale.user;
     movement.createdAt = sale.createdAt;
     storageStep("createSale.stockMovement", context, [&] { _stock.createStockMovement(movement); });
-}
-
-void SalesHelper::reloadAccountCache() {
-    try {
-        std::vector<Account> chart;
-        for (const Json& row : _db.query("SELECT * FROM accounts")) chart.push_back(Account::fromMap(row));
-        _service.accounts.replaceAll(std::move(chart));
-    } catch (const std::exception& e) {
-        appLogError(QStringLiteral("createSale.accountCache"), QString::fromUtf8(e.what()));
-    }
 }
 
 // ---- e-invoice report ---------------------------------------------------------------------

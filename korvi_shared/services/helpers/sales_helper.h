@@ -111,11 +111,9 @@ private:
     void insertSaleRow(Sell& sale);
     void storeLine(const Sell& sale, const SellItem& line, const SaleItemUnitCache& cache);
     std::optional<JournalEntry> postSaleEntry(const Sell& sale, const SaleItemUnitCache& cache);
-    std::optional<JournalEntry> postEntryInTxn(JournalEntry entry);
     void reportPostingFailure(const Sell& sale, const QString& reason, const QStringList& missing);
     void reportSaleLogged(const Sell& sale);
     Sell readSale(const Json& row);
-    void reloadAccountCache();
 
     SqliteDatabase& _db;
     DatabaseService& _service;

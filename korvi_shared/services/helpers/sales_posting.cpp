@@ -5,11 +5,11 @@
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
-#include "korvi_shared/utils/money.h"
 
 #include <cmath>
 
@@ -144,8 +144,8 @@ std::vector<JournalEntryLine> SalesHelper::buildCOGSLines(const Sell& sale, bool
     return {debitTo(*cogs, cost), creditTo(*inventory, cost)};
 }
 
-// Builds and posts the entry inside a savepoint of the sale's transaction: a failure of the entry
-// undoes the entry alone, and the sale stays.
+// Builds and posts the entry inside a savepoint of the sale's transaction (header, lines, balances
+// and journal counter): a failure of the entry undoes the entry alone, and the sale stays.
 std::optional<JournalEntry> SalesHelper::postSaleEntry(const Sell& sale, const SaleItemUnitCache& cache) {
     try {
         SalePosting posting = buildSaleAccountingEntry(sale, cache);
@@ -155,52 +155,22 @@ std::optional<JournalEntry> SalesHelper::postSaleEntry(const Sell& sale, const S
             }
             return std::nullopt;
         }
+        posting.entry->serialNo = _service.getCurrentJournalEntryNo();
         SqliteTransaction savepoint(_db);
-        auto stored = postEntryInTxn(std::move(*posting.entry));
-        if (!stored) {
-            reportPostingFailure(sale, QStringLiteral("the entry does not balance"), posting.missingAccounts);
+        try {
+            JournalEntry stored = _service.journalEntryHelper->createJournalEntryInTxn(*posting.entry, savepoint);
+            savepoint.commit();
+            return stored;
+        } catch (const JournalEntryInvalid& refused) {
+            _service.databaseListener().notifyBusinessLogicError(QString::fromUtf8(refused.what()));
+            reportPostingFailure(sale, QString::fromUtf8(refused.what()), posting.missingAccounts);
             return std::nullopt;
         }
-        savepoint.commit();
-        return stored;
     } catch (const std::exception& e) {
-        reloadAccountCache();
         appLogError(QStringLiteral("createSale.accountingEntries"),
                     QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1 type=%2)").arg(sale.invoiceNo, sale.type));
         return std::nullopt;
     }
-}
-
-// The ledger's rules for one entry, inside the open transaction: at least two lines and
-// debits equal to credits within 0.01, then the header, the lines, the balance roll-up and the
-// journal-entry counter. A refused entry is reported on the business-error channel.
-std::optional<JournalEntry> SalesHelper::postEntryInTxn(JournalEntry entry) {
-    if (entry.lines.size() < 2) {
-        _service.databaseListener().notifyBusinessLogicError(QStringLiteral("JournalEntry must have at least 2 lines (debit + credit)."));
-        return std::nullopt;
-    }
-    if (!entry.isBalanced()) {
-        _service.databaseListener().notifyBusinessLogicError(QStringLiteral("JournalEntry is unbalanced: Σ debit %1 ≠ Σ credit %2")
-                                                                 .arg(money::toFixed(entry.totalDebit(), 2), money::toFixed(entry.totalCredit(), 2)));
-        return std::nullopt;
-    }
-    entry.serialNo = sale_road::takeNumberNow(_service.reserveNextJournalEntryNo());
-    entry.syncStatus = 0;
-    entry.lastModified = DateTime::now();
-    const Json header = entry.toMap();
-    entry.id = qstr(header["id"]);
-    _db.insertRow("journal_entries", header);
-    for (JournalEntryLine& line : entry.lines) {
-        line.journalEntryId = *entry.id;
-        const Json row = line.toMap();
-        line.id = qstr(row["id"]);
-        _db.insertRow("journal_entry_lines", row);
-    }
-    for (const JournalEntryLine& line : entry.lines) {
-        if (line.debit > 0) _service.balanceTo(line.accountId, line.debit);
-        if (line.credit > 0) _service.balanceFrom(line.accountId, line.credit);
-    }
-    return entry;
 }
 
 void SalesHelper::reportPostingFailure(const Sell& sale, const QString& reason, const QStringList& missing) {
