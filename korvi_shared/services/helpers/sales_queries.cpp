@@ -54,6 +54,17 @@ std::vector<Sell> SalesHelper::findSales(const Json& filter, const helpers::Pagi
 }
 
 qint64 SalesHelper::countSales(const Json& filter) {
+    if (!filter.is_object() || filter.empty()) {
+        // The whole list: every row but the few that are not closed. SQLite counts a whole table
+        // far faster than it walks the million index entries of one status.
+        return _db.cached("SELECT (SELECT COUNT(*) FROM sales) - (SELECT COUNT(*) FROM sales WHERE status < 'closed'"
+                          " OR status > 'closed' OR status IS NULL)")
+            .all()
+            .front()
+            .begin()
+            .value()
+            .get<qint64>();
+    }
     const auto clause = closedSalesClause(filter);
     const Json count = _db.cached("SELECT COUNT(*) FROM sales WHERE " + clause.where).all(clause.args).front().begin().value();
     return count.get<qint64>();
