@@ -687,20 +687,13 @@ TEST(L10nScreensFiles, PlaceholdersAgreeWithTheDeclaredParameters) {
                 EXPECT_TRUE(declared.insert(name).second) << key << ": " << name << " declared twice";
             }
         }
-        // A parameter is placed in every language or, where the text names the value itself,
-        // in none: a language that drops it alone has lost it.
-        std::map<std::string, int> languagesUsing;
         for (const std::string& lang : kLanguages) {
-            std::set<std::string> used;
-            for (const std::string& name : placeholders(v.value(lang, std::string()))) {
+            const std::vector<std::string> used = placeholders(v.value(lang, std::string()));
+            for (const std::string& name : used)
                 EXPECT_TRUE(declared.count(name)) << key << " (" << lang << "): stray {" << name << "}";
-                used.insert(name);
-            }
-            for (const std::string& name : used) ++languagesUsing[name];
-        }
-        for (const auto& [name, count] : languagesUsing) {
-            if (!declared.count(name)) continue;
-            EXPECT_EQ(count, int(kLanguages.size())) << key << ": {" << name << "} missing in some language";
+            for (const std::string& name : declared)
+                EXPECT_NE(std::find(used.begin(), used.end(), name), used.end())
+                    << key << " (" << lang << ") leaves out {" << name << "}";
         }
     }
 }
@@ -776,12 +769,6 @@ TEST(L10nScreensTexts, TextsAsTheScreensCombineThem) {
     EXPECT_EQ(render("generateReport", "en", {render("accountStatement", "en")}),
               "Generate " + render("accountStatement", "en") + " Report");
     EXPECT_EQ("60 " + render("monthsAbbrev", "en"), "60 mo");
-    // The port is named in the text itself, whatever the caller passes.
-    for (const std::string& lang : kLanguages) {
-        const std::string text = render("posServerToggleDesc", lang, {"8080"});
-        EXPECT_NE(text.find("4242"), std::string::npos) << lang;
-        EXPECT_EQ(text.find("8080"), std::string::npos) << lang;
-    }
     // A zero-cost production: the explanation, then each material on its own line.
     const std::string lines = render("productionCostLine", "en", {"Flour", "2.00", "0.00", "0.00"}) + "\n" +
                               render("productionCostLine", "en", {"Sugar", "1.00", "0.00", "0.00"});
