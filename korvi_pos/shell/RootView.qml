@@ -6,6 +6,8 @@ import "../ui_kit"
 Item {
     id: root
     anchors.fill: parent
+    LayoutMirroring.enabled: Lang.rightToLeft
+    LayoutMirroring.childrenInherit: true
 
     Rectangle {
         anchors.fill: parent

@@ -1,10 +1,14 @@
 #include "korvi_pos/shell/app_shell.h"
 
 #include "korvi_pos/ui_kit/snackbar_alert_stack.h"
+#include "korvi_shared/l10n/locale_controller.h"
+#include "korvi_shared/l10n/s_logic_lookup.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/app_version.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/utils/navigator_key.h"
+#include "korvi_shared/utils/theme.h"
+#include "korvi_shared/views/shared_views.h"
 
 #include <QMetaObject>
 #include <QQmlContext>
@@ -45,7 +49,15 @@ bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& a
     auto* snackbar = new SnackbarModel(view);
     AlertStack::install(std::make_shared<SnackbarAlertStack>(snackbar));
 
-    LocalShared& settings = LocalShared::getInstance();
+    LocalShared::getInstance();
+
+    // Theme, shared views and the string table in force (stored choice, else the system's).
+    registerSharedViews();
+    applyTheme(getTheme());
+    LocaleController& locale = LocaleController::instance();
+    locale.init();
+    locale.install(view->engine());
+    installSLogicTextLookup();
 
     // Errors the interface reports and nobody handled go to the error log.
     QObject::connect(view->engine(), &QQmlEngine::warnings, view, [](const QList<QQmlError>& warnings) {
@@ -58,7 +70,7 @@ bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& a
     if (view->status() != QQuickView::Ready || !view->rootObject()) return false;
 
     NavigatorKey::Context context;
-    context.localeCode = [&settings] { return settings.getString(QStringLiteral("locale")).value_or(QStringLiteral("ar")); };
+    context.localeCode = [&locale] { return locale.locale(); };
     context.overlay = view->rootObject();
     navigatorKey().attach(std::move(context));
 

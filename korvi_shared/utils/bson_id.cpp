@@ -6,8 +6,9 @@
 
 namespace korvi {
 
-QString BsonId::generate() {
-    const int64_t millis = DateTime::nowUtc().epochMillis();
+QString BsonId::generate() { return generateAt(DateTime::nowUtc().epochMillis()); }
+
+QString BsonId::generateAt(qint64 millis) {
     QString out = QString::number(static_cast<qulonglong>(millis), 16);
     // A fresh generator per call, seeded from the platform's entropy source, so that ids made in
     // quick succession (or in two processes) do not repeat each other's random parts.

@@ -8,6 +8,8 @@ namespace korvi {
 class BsonId {
 public:
     static QString generate();
+    // The same with a given creation time (milliseconds since the epoch).
+    static QString generateAt(qint64 epochMillis);
     // Exactly 24 characters of 0-9a-f: what the start-up repairs accept as intact.
     static bool isWellFormed(const QString& id);
 };

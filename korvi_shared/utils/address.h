@@ -1,0 +1,29 @@
+#pragma once
+// A customer's national address, kept as one text of six parts joined by ", ":
+// building number, street, district, city, postal code, country.
+#include <QString>
+#include <optional>
+
+namespace korvi {
+
+class AddressUtils {
+public:
+    static constexpr const char* kSeparator = ", ";
+
+    explicit AddressUtils(const std::optional<QString>& text = std::nullopt);
+
+    // The six parts, editable in place by the address editor.
+    QString buildingNo;
+    QString streetName;
+    QString district;
+    QString city;
+    QString postalCode;
+    QString country;
+
+    // The address text: every part trimmed, all six joined by the separator.
+    QString address() const;
+    // Complete enough for the e-invoice's buyer address.
+    bool isZatcaValid() const;
+};
+
+}  // namespace korvi

@@ -1,0 +1,59 @@
+#include "korvi_shared/utils/money.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace korvi::money {
+namespace {
+
+// Every finite double has a terminating decimal expansion of at most 1074 fraction digits.
+constexpr int kExactDigits = 1100;
+
+std::string exactDecimal(double magnitude) {
+    // 309 integer digits at most, the point, the fraction and the terminator.
+    std::array<char, 310 + 1 + kExactDigits + 1> buffer{};
+    const int size = std::snprintf(buffer.data(), buffer.size(), "%.*f", kExactDigits, magnitude);
+    return std::string(buffer.data(), size_t(size));
+}
+
+// Adds one to the last digit of `digits` (a plain run of decimal digits), carrying left.
+void incrementDigits(std::string& digits) {
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it == '9') {
+            *it = '0';
+            continue;
+        }
+        ++*it;
+        return;
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+}  // namespace
+
+QString toFixed(double value, int decimals) {
+    if (!std::isfinite(value)) return QString::number(value);
+    if (decimals < 0) decimals = 0;
+    const std::string exact = exactDecimal(std::fabs(value));
+    const size_t point = exact.find('.');
+    std::string intPart = exact.substr(0, point);
+    std::string fraction = exact.substr(point + 1);
+    std::string kept = intPart + fraction.substr(0, size_t(decimals));
+    // The exact expansion decides: a next digit of 5 or more is at least half a unit.
+    if (size_t(decimals) < fraction.size() && fraction[size_t(decimals)] >= '5') incrementDigits(kept);
+    const size_t intDigits = kept.size() - size_t(decimals);
+    std::string out = kept.substr(0, intDigits);
+    if (decimals > 0) out += '.' + kept.substr(intDigits);
+    if (std::signbit(value)) out.insert(out.begin(), '-');
+    return QString::fromStdString(out);
+}
+
+double roundTo(double value, int decimals) {
+    if (!std::isfinite(value)) return value;
+    return std::strtod(toFixed(value, decimals).toLatin1().constData(), nullptr);
+}
+
+}  // namespace korvi::money

@@ -1,0 +1,15 @@
+#pragma once
+// The one rounding rule of money and rates: the exact value the double holds is written as decimal
+// text with the given number of fraction digits, halves going away from zero.
+#include <QString>
+
+namespace korvi::money {
+
+// The value as decimal text with `decimals` fraction digits (a negative value keeps its sign,
+// so -0.001 gives "-0.00").
+QString toFixed(double value, int decimals = 2);
+
+// The value rounded to `decimals` fraction digits: `toFixed` read back as a number.
+double roundTo(double value, int decimals = 2);
+
+}  // namespace korvi::money

@@ -1,0 +1,113 @@
+#include "korvi_shared/l10n/lookup_s.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace korvi {
+namespace {
+
+std::string str(const QString& s) { return s.toStdString(); }
+
+// Covers every key of the generated table, whichever texts file defines it.
+TEST(L10nTable, EveryKeyAnswersInEveryLanguageAndInsertsEachParameter) {
+    static const QRegularExpression leftover(QStringLiteral("\\{[a-z][A-Za-z0-9]*\\}"));
+    ASSERT_FALSE(sKeys().isEmpty());
+    for (SLanguage language : kSupportedLanguages) {
+        const S table(language);
+        for (const SKeyInfo& info : sKeys()) {
+            QStringList markers;
+            for (int i = 0; i < info.params.size(); ++i) markers << QStringLiteral("<%1#%2>").arg(info.params[i]).arg(i);
+            const auto text = table.textOf(info.key, markers);
+            ASSERT_TRUE(text.has_value()) << str(info.key);
+            EXPECT_FALSE(text->trimmed().isEmpty()) << str(info.key) << " in " << str(languageCode(language));
+            for (const QString& marker : markers)
+                EXPECT_TRUE(text->contains(marker)) << str(info.key) << " in " << str(languageCode(language))
+                                                    << " leaves out " << str(marker);
+            EXPECT_FALSE(text->contains(leftover)) << str(info.key) << " keeps a placeholder: " << str(*text);
+        }
+    }
+}
+
+TEST(L10nTable, TypedAccessorsFormatTheirArguments) {
+    struct Case {
+        QString actual;
+        QString expected;
+    };
+    const Case cases[] = {
+        {S(SLanguage::English).showingEntries(13, 24, 30), QStringLiteral("Showing 13\u201324 of 30")},
+        {S(SLanguage::Turkish).showingEntries(13, 24, 30), QStringLiteral("30 kayıttan 13\u201324 arası")},
+        {S(SLanguage::English).showingEntries(0, 0, 0), QStringLiteral("Showing 0\u20130 of 0")},
+        // Plain ASCII digits, minus sign kept, no grouping, in a right-to-left language too.
+        {S(SLanguage::Arabic).rowProgress(1234567, 2000000), QStringLiteral("1234567 / 2000000")},
+        {S(SLanguage::English).stockRestoredCount(-12), QStringLiteral("Restored stock for -12 items")},
+        // A text argument is inserted as given, even when it looks like a placeholder.
+        {S(SLanguage::English).itemBarcodeError(QStringLiteral("{barcode}")),
+         QStringLiteral("Item not found for barcode: {barcode}")},
+        {S(SLanguage::English).create(S(SLanguage::English).creditNote()), QStringLiteral("Create Credit note")},
+        {S(SLanguage::English).delete_(), QStringLiteral("Delete")},
+        {S(SLanguage::Urdu).syncOfflineLabel(), S(SLanguage::Urdu).syncOfflineTitle()},
+        {S(SLanguage::Bengali).syncDegradedLabel(), S(SLanguage::Bengali).syncDegradedTitle()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(str(c.actual), str(c.expected));
+}
+
+TEST(L10nTable, MultiLineMessagesKeepTheirLineCountInEveryLanguage) {
+    for (SLanguage language : kSupportedLanguages) {
+        const S s(language);
+        EXPECT_EQ(s.customerCreditLimitExceededDetails("A", "1", "2", "3").count(QLatin1Char('\n')), 3);
+        EXPECT_EQ(s.lowStockAlertMessage("A", "1.00", "5").count(QLatin1Char('\n')), 2);
+        EXPECT_EQ(s.deviceRecoveryCompleted().count(QLatin1Char('\n')), 1);
+    }
+}
+
+TEST(L10nTable, LookupByNameRejectsUnknownKeysAndWrongArgumentCounts) {
+    const S en(SLanguage::English);
+    EXPECT_FALSE(en.textOf(u"noSuchKey").has_value());
+    EXPECT_FALSE(en.textOf(u"itemQtyError").has_value());
+    EXPECT_FALSE(en.textOf(u"cancel", {QStringLiteral("x")}).has_value());
+    EXPECT_EQ(en.textOf(u"itemQtyError", {QStringLiteral("Tea")}), QStringLiteral("Tea quantity must be greater than zero"));
+}
+
+TEST(L10nTable, LookupSServesTheLanguageOfTheLocale) {
+    struct Case {
+        const char* locale;
+        SLanguage language;
+    };
+    const Case cases[] = {{"en", SLanguage::English}, {"en_US", SLanguage::English}, {"en-GB", SLanguage::English},
+                          {"ar", SLanguage::Arabic},  {"ar_SA", SLanguage::Arabic},  {"bn_BD", SLanguage::Bengali},
+                          {"tr", SLanguage::Turkish}, {"ur_PK", SLanguage::Urdu}};
+    for (const Case& c : cases) {
+        const S s = lookupS(QString::fromLatin1(c.locale));
+        EXPECT_EQ(s.tableLanguage(), c.language) << c.locale;
+        EXPECT_EQ(s.locale(), languageCode(c.language)) << c.locale;
+        EXPECT_TRUE(SDelegate::isSupported(QString::fromLatin1(c.locale))) << c.locale;
+        EXPECT_EQ(SDelegate::load(QString::fromLatin1(c.locale)).tableLanguage(), c.language);
+    }
+    EXPECT_FALSE(SDelegate::shouldReload(SDelegate()));
+}
+
+TEST(L10nTable, LookupSRejectsOtherLanguagesNamingTheLocale) {
+    for (const char* locale : {"fr", "fr_FR", "", "EN", "english", "de-AT"}) {
+        EXPECT_FALSE(SDelegate::isSupported(QString::fromLatin1(locale))) << locale;
+        try {
+            lookupS(QString::fromLatin1(locale));
+            ADD_FAILURE() << "no error for " << locale;
+        } catch (const UnsupportedLocaleError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("S.delegate failed to load unsupported locale ", 0), 0u) << message;
+            EXPECT_NE(message.find("\"" + std::string(locale) + "\""), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(L10nTable, DirectionFollowsTheLanguage) {
+    EXPECT_TRUE(isRightToLeft(SLanguage::Arabic));
+    EXPECT_TRUE(isRightToLeft(SLanguage::Urdu));
+    EXPECT_FALSE(isRightToLeft(SLanguage::English));
+    EXPECT_FALSE(isRightToLeft(SLanguage::Bengali));
+    EXPECT_FALSE(isRightToLeft(SLanguage::Turkish));
+}
+
+}  // namespace
+}  // namespace korvi
