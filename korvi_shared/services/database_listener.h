@@ -1,0 +1,89 @@
+#pragma once
+// The hub between the table services and the rest of the program. A table service that has written
+// a record fires the matching slot; the database service fills the slots at start-up so that every
+// change is queued for the cloud. Every slot is a plain public field: whoever assigns one replaces
+// the previous callback. Screens also register refresh callbacks per table name.
+#include "korvi_shared/utils/json.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace korvi {
+
+struct Account;
+struct Buy;
+struct Device;
+struct FeeDefinition;
+struct RestaurantTable;
+struct Sell;
+struct Session;
+struct User;
+
+class DatabaseListener {
+public:
+    template <typename T>
+    using Slot = std::function<void(const T&)>;
+    using IdSlot = std::function<void(const QString& id)>;
+
+    Slot<Account> onAccountUpdated;
+    Slot<Account> onAccountCreated;
+    Slot<User> onUserUpdated;
+    Slot<User> onUserCreated;
+    Slot<FeeDefinition> onFeeDefinitionUpdated;
+    Slot<FeeDefinition> onFeeDefinitionCreated;
+    Slot<RestaurantTable> onRestaurantTableUpdated;
+    Slot<RestaurantTable> onRestaurantTableCreated;
+    Slot<Sell> onSaleCreated;
+    Slot<Buy> onPurchaseCreated;
+    Slot<Session> onSessionUpdated;
+    Slot<Device> onDeviceUpdated;
+    IdSlot onAccountDeleted;
+    IdSlot onUserDeleted;  // a user deleted here must lose access on every device
+    IdSlot onItemDeleted;
+    IdSlot onCategoryDeleted;
+    IdSlot onFeeDefinitionDeleted;
+    IdSlot onRestaurantTableDeleted;
+    Slot<Session> onSessionCreated;
+    std::function<void(const Json&)> onRemoteCommandsApplied;
+
+    // Fires a slot when it is set. The slot's own failure is the slot's business: it is printed
+    // and never reaches the table service that fired it, whose write is already done.
+    template <typename SlotT, typename... Args>
+    static void fire(const SlotT& slot, const Args&... args) {
+        if (!slot) return;
+        try {
+            slot(args...);
+        } catch (const std::exception& e) {
+            reportSlotFailure(e.what());
+        }
+    }
+
+    // Console-only reports of refused writes; the user sees nothing from them.
+    void notifyValidationError(const QString& table, const QString& recordId, const QString& message) const;
+    void notifyBusinessLogicError(const QString& message) const;
+
+    // Screen refresh callbacks. Registering the same callback twice calls it twice; each
+    // registration has its own handle, and unregistering a handle removes that registration.
+    using UiCallback = std::function<void()>;
+    using UiCallbackHandle = quint64;
+    UiCallbackHandle registerUIUpdateCallback(const QString& table, UiCallback callback);
+    void unregisterUIUpdateCallback(const QString& table, UiCallbackHandle handle);
+    // Runs the table's callbacks in registration order; one that throws is printed and the
+    // rest still run.
+    void notifyUIUpdate(const QString& table) const;
+
+private:
+    static void reportSlotFailure(const char* what);
+
+    struct Registration {
+        UiCallbackHandle handle;
+        UiCallback callback;
+    };
+    QHash<QString, std::vector<Registration>> _uiCallbacks;
+    UiCallbackHandle _nextHandle = 1;
+};
+
+}  // namespace korvi

@@ -1,0 +1,227 @@
+#include "korvi_shared/services/database_service.h"
+
+#include "korvi_shared/models/buy.h"
+#include "korvi_shared/models/fee_definition.h"
+#include "korvi_shared/models/restaurant_table.h"
+#include "korvi_shared/models/sell.h"
+#include "korvi_shared/services/database_console.h"
+#include "korvi_shared/services/database_listener.h"
+#include "korvi_shared/services/database_model.h"
+#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/helpers/pos_printer_helper.h"
+#include "korvi_shared/services/helpers/session_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/services/models/table_definitions.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/utils/local_shared.h"
+
+#include <QFile>
+
+#include <type_traits>
+
+namespace korvi {
+
+DatabaseService& DatabaseService::getInstance(LocalShared& shared) {
+    static std::unique_ptr<DatabaseService> instance;
+    if (!instance) instance = std::make_unique<DatabaseService>(shared);
+    instance->_shared = &shared;
+    instance->open();
+    return *instance;
+}
+
+DatabaseService::DatabaseService(LocalShared& shared) : _shared(&shared) {}
+
+DatabaseService::~DatabaseService() = default;
+
+SqliteDatabase& DatabaseService::database() const {
+    if (!_db) throw std::logic_error("the database is not open yet");
+    return *_db;
+}
+
+DatabaseListener& DatabaseService::databaseListener() const {
+    if (!_listener) throw std::logic_error("the change listener is used before the database service was opened");
+    return *_listener;
+}
+
+SyncService& DatabaseService::syncService() const {
+    if (!_syncService) throw std::logic_error("the sync service is used before the database service was opened");
+    return *_syncService;
+}
+
+DatabaseModel& DatabaseService::databaseModel() const {
+    if (!_model) throw std::logic_error("the database model is used before the database service was opened");
+    return *_model;
+}
+
+void DatabaseService::open() {
+    if (_db) return;
+    auto model = std::make_unique<DatabaseModel>(*_shared, TableDefinitions::getAllTables(*_shared),
+                                                 QStringLiteral("korvi.db"));
+    model->init();
+    _model = std::move(model);
+    _db = _model->database();
+    initializeHelpers();
+    initSync();
+    _listener = std::make_unique<DatabaseListener>();
+    session = sessionHelper->openedSessions();
+    setupListeners();
+    initDevice();
+}
+
+namespace {
+
+template <typename T>
+std::shared_ptr<T> makeTableService(SqliteDatabase& db, DatabaseService& service) {
+    if constexpr (std::is_constructible_v<T, SqliteDatabase&, DatabaseService&>) {
+        return std::make_shared<T>(db, service);
+    } else if constexpr (std::is_constructible_v<T, SqliteDatabase&>) {
+        return std::make_shared<T>(db);
+    } else {
+        return std::make_shared<T>(service);
+    }
+}
+
+}  // namespace
+
+void DatabaseService::initializeHelpers() {
+#define KORVI_MAKE_TABLE_SERVICE(Type, field) field.reset(makeTableService<Type>(*_db, *this));
+    KORVI_TABLE_SERVICES(KORVI_MAKE_TABLE_SERVICE)
+#undef KORVI_MAKE_TABLE_SERVICE
+}
+
+void DatabaseService::initSync() { _syncService = std::make_unique<SyncService>(database(), *this); }
+
+void DatabaseService::queue(const QString& table, const QString& id, const QString& operation) {
+    // The table service's write is done; a failure to queue must not undo or fail it.
+    try {
+        syncService().markForSync(table, id, operation);
+    } catch (const std::exception& e) {
+        databaseConsole(QStringLiteral("[database] could not queue %1 %2 of %3: %4")
+                            .arg(operation, table, id, QString::fromUtf8(e.what())));
+    }
+}
+
+void DatabaseService::setupListeners() {
+    auto& l = databaseListener();
+    const QString C = SyncService::kCreate, U = SyncService::kUpdate;
+    auto idOf = [](const auto& record) { return record.id.value_or(QString()); };
+    auto queueAs = [this, idOf](QString table, QString operation) {
+        return [this, idOf, table, operation](const auto& record) { queue(table, idOf(record), operation); };
+    };
+    auto queueId = [this](QString table) {
+        return [this, table](const QString& id) { queue(table, id, SyncService::kDelete); };
+    };
+
+    l.onAccountUpdated = queueAs(QStringLiteral("accounts"), U);
+    l.onAccountCreated = queueAs(QStringLiteral("accounts"), C);
+    l.onUserUpdated = queueAs(QStringLiteral("users"), U);
+    l.onUserCreated = queueAs(QStringLiteral("users"), C);
+    l.onFeeDefinitionUpdated = queueAs(QStringLiteral("fee_definitions"), U);
+    l.onFeeDefinitionCreated = queueAs(QStringLiteral("fee_definitions"), C);
+    l.onRestaurantTableUpdated = queueAs(QStringLiteral("restaurant_tables"), U);
+    l.onRestaurantTableCreated = queueAs(QStringLiteral("restaurant_tables"), C);
+    l.onSaleCreated = [this, idOf](const Sell& sale) {
+        queue(QStringLiteral("sales"), idOf(sale), SyncService::kCreate);
+        databaseListener().notifyUIUpdate(QStringLiteral("sales"));
+    };
+    l.onPurchaseCreated = [this, idOf](const Buy& purchase) {
+        queue(QStringLiteral("purchases"), idOf(purchase), SyncService::kCreate);
+        databaseListener().notifyUIUpdate(QStringLiteral("purchases"));
+    };
+    l.onSessionUpdated = queueAs(QStringLiteral("sessions"), U);
+    l.onSessionCreated = queueAs(QStringLiteral("sessions"), C);
+    l.onDeviceUpdated = [this, idOf](const Device& changed) {
+        initDevice();
+        // The cloud's own device information is not sent back to it.
+        if (!applyingDeviceInfo) queue(QStringLiteral("devices"), idOf(changed), SyncService::kUpdate);
+    };
+    l.onAccountDeleted = queueId(QStringLiteral("accounts"));
+    l.onUserDeleted = queueId(QStringLiteral("users"));
+    l.onItemDeleted = [this](const QString& id) {
+        queue(QStringLiteral("items"), id, SyncService::kDelete);
+        databaseListener().notifyUIUpdate(QStringLiteral("items"));
+    };
+    l.onCategoryDeleted = queueId(QStringLiteral("categories"));
+    l.onFeeDefinitionDeleted = queueId(QStringLiteral("fee_definitions"));
+    l.onRestaurantTableDeleted = queueId(QStringLiteral("restaurant_tables"));
+}
+
+void DatabaseService::initDevice() {
+    device = deviceHelper->getDevice();
+    if (!device) {
+        syncService().initializeRecoverySocket();
+        return;
+    }
+    loadLogo();
+    syncService().initializeSyncSocket();
+    applicationStarted();
+}
+
+void DatabaseService::loadLogo() {
+    const QString path = device ? device->logo.value_or(QString()) : QString();
+    if (path.isEmpty()) {
+        logo.reset();
+        return;
+    }
+    if (!QFile::exists(path)) return;  // keeps what was loaded before
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        databaseConsole(QStringLiteral("Error loading logo: ") + file.errorString());
+        logo.reset();
+        return;
+    }
+    logo = file.readAll();
+}
+
+void DatabaseService::applicationStarted() {
+    std::vector<Account> chart;
+    for (const Json& row : database().query("SELECT * FROM accounts")) chart.push_back(Account::fromMap(row));
+    accounts.replaceAll(std::move(chart));
+    auto available = posPrinterHelper->getAvailablePrinters();
+    printers.clear();
+    printers.insert(printers.end(), available.begin(), available.end());
+    syncService().pullAndApplyZatca();
+}
+
+void DatabaseService::beginAutoSync() { syncService().startAutoSync(); }
+
+std::vector<std::pair<QString, qint64>> DatabaseService::getDatabaseStats() const {
+    static const char* const kTables[] = {"users", "categories", "items", "item_units", "units", "accounts",
+                                          "sessions", "sales", "purchases", "bonds", "financial_periods",
+                                          "stock_movements"};
+    std::vector<std::pair<QString, qint64>> stats;
+    for (const char* table : kTables) {
+        const Json count = database().queryValue(std::string("SELECT COUNT(*) as count FROM ") + table);
+        stats.emplace_back(QString::fromUtf8(table), count.get<qint64>());
+    }
+    return stats;
+}
+
+void DatabaseService::showAlert(const MessageData& data, bool isError) const {
+    AlertStack::instance().showAlert(data, isError);
+}
+
+void DatabaseService::setUser(const std::optional<User>& newUser) {
+    user = newUser;
+    if (session || !newUser) return;
+    Session shift;
+    shift.user = newUser->id.value_or(QString());
+    shift.userName = newUser->name;
+    shift.started = DateTime::now();
+    session = sessionHelper->createSession(shift);
+}
+
+bool DatabaseService::hasAnyProductionItem() {
+    if (productionItemCache) return *productionItemCache;
+    if (!_db) return true;
+    try {
+        productionItemCache = _db->queryOne("SELECT 1 FROM items WHERE isProductionItem = 1 LIMIT 1").has_value();
+    } catch (const std::exception&) {
+        return true;  // unknown: callers must not skip production work on a guess
+    }
+    return *productionItemCache;
+}
+
+}  // namespace korvi

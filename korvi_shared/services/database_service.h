@@ -1,0 +1,176 @@
+#pragma once
+// The process-wide facade over the local database: it owns the database handle, the table
+// services, the change listener and the sync service, and keeps the caches that selling and
+// posting read on every document (device, user, shift, logo, printers, chart of accounts).
+//
+// Everything runs on the one event loop. Database calls are synchronous; the document counters
+// are reserved under one FIFO lock and offered as tasks (synchronous callers: awaitBlocking).
+#include "korvi_shared/models/device.h"
+#include "korvi_shared/models/pos_printer.h"
+#include "korvi_shared/models/session.h"
+#include "korvi_shared/models/user.h"
+#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/services/database_service_account_cache.h"
+#include "korvi_shared/services/database_service_lock.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace korvi {
+
+// The table services of the facade, made in this order at start-up with the shared handle and
+// the facade (or whichever of the two the service's constructor takes). Adding a service is one
+// line here.
+#define KORVI_TABLE_SERVICES(X) \
+    X(AccountHelper, accountHelper) \
+    X(UserHelper, userHelper) \
+    X(SessionHelper, sessionHelper) \
+    X(DeviceHelper, deviceHelper) \
+    X(PosPrinterHelper, posPrinterHelper)
+
+#define KORVI_DECLARE_TABLE_SERVICE_CLASS(Type, field) class Type;
+KORVI_TABLE_SERVICES(KORVI_DECLARE_TABLE_SERVICE_CLASS)
+#undef KORVI_DECLARE_TABLE_SERVICE_CLASS
+
+class DatabaseListener;
+class DatabaseModel;
+class LocalShared;
+class SqliteDatabase;
+class SyncService;
+
+// A table service held by the facade: made once at start-up. Reading one before start-up is a
+// programming error and throws std::logic_error.
+template <typename T>
+class TableService {
+public:
+    TableService() = default;
+    TableService(const TableService&) = delete;
+    TableService& operator=(const TableService&) = delete;
+
+    T& operator*() const { return get(); }
+    T* operator->() const { return &get(); }
+    T& get() const {
+        if (!_service) throw std::logic_error("table service used before the database service was opened");
+        return *_service;
+    }
+    bool isReady() const { return bool(_service); }
+
+    // Made by the facade only, once.
+    void reset(std::shared_ptr<T> service) { _service = std::move(service); }
+
+private:
+    std::shared_ptr<T> _service;
+};
+
+class DatabaseService {
+public:
+    // The process-wide instance; the first call opens korvi.db and prepares everything, every
+    // call stores `shared`. Throws when the database cannot be opened or migrated.
+    static DatabaseService& getInstance(LocalShared& shared);
+
+    // A facade of its own over korvi.db in the application-support folder; open() prepares it.
+    // The process uses getInstance; tests make their own.
+    explicit DatabaseService(LocalShared& shared);
+    ~DatabaseService();
+    DatabaseService(const DatabaseService&) = delete;
+    DatabaseService& operator=(const DatabaseService&) = delete;
+
+    // Opens the database and runs the start-up order once; a second call does nothing.
+    void open();
+    bool isOpen() const { return _db != nullptr; }
+
+    // The shared handle; throws std::logic_error before open().
+    SqliteDatabase& database() const;
+    DatabaseListener& databaseListener() const;
+    SyncService& syncService() const;
+    DatabaseModel& databaseModel() const;
+    LocalShared& shared() const { return *_shared; }
+
+    void initSync();
+    // Reloads the cached device and logo; with a device it opens the push socket and runs
+    // applicationStarted, without one it opens the recovery socket.
+    void initDevice();
+    // Reloads the account and printer caches and pulls the e-invoice credentials.
+    void applicationStarted();
+    void beginAutoSync();
+    // Row counts of the twelve tables the recovery screen shows, in that order.
+    std::vector<std::pair<QString, qint64>> getDatabaseStats() const;
+    void showAlert(const MessageData& data, bool isError) const;
+    // At login (with a user) opens a shift when none is current; at logout (nothing) only
+    // clears the user.
+    void setUser(const std::optional<User>& user);
+    void setSession(const std::optional<Session>& session) { this->session = session; }
+    // Whether any item is produced in-house; true while unknown.
+    bool hasAnyProductionItem();
+    void invalidateProductionItemCache() { productionItemCache.reset(); }
+
+    // Document counters: 9-digit zero-padded numbers; after 999999999 comes 000000001. Each
+    // reservation reads the device row's counter, stores the next number and refreshes only the
+    // cached device's counter, all under one FIFO lock, so two documents in flight never take
+    // the same number. Fails with "Device not initialized" when no device is loaded.
+    QCoro::Task<QString> reserveNextSellNo();
+    QCoro::Task<QString> reserveNextBuyNo();
+    QCoro::Task<QString> reserveNextBondNo();
+    QCoro::Task<QString> reserveNextJournalEntryNo();
+    // The number the next purchase, voucher or journal entry would take, from the cached device;
+    // nothing is stored. A counter that is not a decimal number throws std::invalid_argument.
+    QString getCurrentBuyNo() const;
+    QString getCurrentBondNo() const;
+    QString getCurrentJournalEntryNo() const;
+    // Advance a counter past the number its getter gives (for writers that numbered a document
+    // with the getter, and for the retry after a number clash).
+    QCoro::Task<void> increaseBuy();
+    QCoro::Task<void> increaseBond();
+    QCoro::Task<void> increaseJournalEntry();
+
+    // Balance roll-up: a debit (balanceTo) or credit (balanceFrom) on one account and each of its
+    // ancestors, each level in its own natural sign, written through the account service.
+    void balanceTo(const QString& accountId, double amount);
+    void balanceFrom(const QString& accountId, double amount);
+
+    // Cached state.
+    std::optional<Device> device;
+    std::optional<Session> session;
+    std::optional<User> user;
+    std::optional<QByteArray> logo;
+    std::vector<PosPrinter> printers;
+    AccountCache accounts;
+    std::optional<bool> productionItemCache;
+    bool applyingDeviceInfo = false;
+
+    // Table services: accountHelper, userHelper, … as listed in KORVI_TABLE_SERVICES.
+#define KORVI_DECLARE_TABLE_SERVICE_FIELD(Type, field) TableService<Type> field;
+    KORVI_TABLE_SERVICES(KORVI_DECLARE_TABLE_SERVICE_FIELD)
+#undef KORVI_DECLARE_TABLE_SERVICE_FIELD
+
+private:
+    void initializeHelpers();
+    void setupListeners();
+    void loadLogo();
+    void queue(const QString& table, const QString& id, const QString& operation);
+    void balanceWalk(const QString& accountId, double amount, bool debit);
+    QCoro::Task<QString> reserve(const char* column, bool nonDecimalCountsAsZero);
+    QString advanceStoredCounter(const char* column, bool nonDecimalCountsAsZero);
+    QString nextFromCache(QString Device::*counter) const;
+
+    LocalShared* _shared;
+    std::unique_ptr<DatabaseModel> _model;
+    SqliteDatabase* _db = nullptr;
+    std::unique_ptr<SyncService> _syncService;
+    std::unique_ptr<DatabaseListener> _listener;
+    FifoLock _counterLock;
+};
+
+// Formats a counter value: nine digits, zero-padded.
+QString formatDocumentNo(qint64 value);
+// The number after a stored counter text: n + 1, or 1 after 999999999. std::nullopt when the text
+// is not a decimal integer.
+std::optional<QString> nextDocumentNo(const QString& stored);
+
+}  // namespace korvi

@@ -1,0 +1,89 @@
+// Document counters of DatabaseService: the last used sale, purchase, voucher and journal-entry
+// numbers on the device row.
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/sqlite_database.h"
+
+#include <QRegularExpression>
+
+namespace korvi {
+namespace {
+
+constexpr qint64 kCounterLimit = 1000000000;  // after 999999999 the numbers start again at 1
+const char* const kDeviceNotInitialized = "Device not initialized";
+
+QString counterText(const Json& value) {
+    if (value.is_string()) return qstr(value);
+    if (value.is_number_integer()) return QString::number(value.get<qint64>());
+    return {};
+}
+
+}  // namespace
+
+QString formatDocumentNo(qint64 value) { return QString::number(value).rightJustified(9, QLatin1Char('0')); }
+
+std::optional<QString> nextDocumentNo(const QString& stored) {
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!decimal.match(stored).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const qint64 n = stored.toLongLong(&ok, 10);
+    if (!ok) return std::nullopt;
+    const qint64 next = n + 1;
+    return formatDocumentNo(next >= 1 && next < kCounterLimit ? next : 1);
+}
+
+QString DatabaseService::advanceStoredCounter(const char* column, bool lenient) {
+    if (!device || !device->id) throw std::runtime_error(kDeviceNotInitialized);
+    const std::string id = device->id->toStdString();
+    const std::string col(column);
+    // One transaction: nothing can read the counter between this read and this write, on this
+    // connection or on a worker's.
+    const QString next = database().transaction([&] {
+        const auto rows = database().cached("SELECT " + quoteIdentifier(col) + " FROM device WHERE id = ? LIMIT 1")
+                              .all(Json::array({id}));
+        QString stored = rows.empty() ? QString() : counterText(rows.front()[col]);
+        if (lenient && stored.isEmpty()) stored = QStringLiteral("000000000");
+        auto value = nextDocumentNo(stored);
+        if (!value) {
+            if (!lenient) throw std::invalid_argument("counter " + col + " is not a decimal number: " + stored.toStdString());
+            value = formatDocumentNo(1);
+        }
+        database().cached("UPDATE device SET " + quoteIdentifier(col) + " = ? WHERE id = ?")
+            .run(Json::array({value->toStdString(), id}));
+        return *value;
+    });
+    if (device) {
+        if (col == "currentSell") device->currentSell = next;
+        else if (col == "currentBuy") device->currentBuy = next;
+        else if (col == "currentBond") device->currentBond = next;
+        else if (col == "currentJournalEntry") device->currentJournalEntry = next;
+    }
+    return next;
+}
+
+QCoro::Task<QString> DatabaseService::reserve(const char* column, bool lenient) {
+    if (!device) throw std::runtime_error(kDeviceNotInitialized);
+    auto guard = co_await _counterLock.acquire();
+    co_return advanceStoredCounter(column, lenient);
+}
+
+QCoro::Task<QString> DatabaseService::reserveNextSellNo() { return reserve("currentSell", true); }
+QCoro::Task<QString> DatabaseService::reserveNextBuyNo() { return reserve("currentBuy", false); }
+QCoro::Task<QString> DatabaseService::reserveNextBondNo() { return reserve("currentBond", false); }
+QCoro::Task<QString> DatabaseService::reserveNextJournalEntryNo() { return reserve("currentJournalEntry", false); }
+
+QString DatabaseService::nextFromCache(QString Device::*counter) const {
+    if (!device) throw std::runtime_error(kDeviceNotInitialized);
+    auto next = nextDocumentNo((*device).*counter);
+    if (!next) throw std::invalid_argument("counter is not a decimal number: " + ((*device).*counter).toStdString());
+    return *next;
+}
+
+QString DatabaseService::getCurrentBuyNo() const { return nextFromCache(&Device::currentBuy); }
+QString DatabaseService::getCurrentBondNo() const { return nextFromCache(&Device::currentBond); }
+QString DatabaseService::getCurrentJournalEntryNo() const { return nextFromCache(&Device::currentJournalEntry); }
+
+QCoro::Task<void> DatabaseService::increaseBuy() { co_await reserve("currentBuy", false); }
+QCoro::Task<void> DatabaseService::increaseBond() { co_await reserve("currentBond", false); }
+QCoro::Task<void> DatabaseService::increaseJournalEntry() { co_await reserve("currentJournalEntry", false); }
+
+}  // namespace korvi

@@ -1,0 +1,182 @@
+#include "korvi_shared/services/helpers/account_helper.h"
+
+#include "korvi_shared/models/record_io.h"
+#include "korvi_shared/services/database_console.h"
+#include "korvi_shared/services/database_listener.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
+
+namespace korvi {
+AccountHelper::AccountHelper(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
+
+std::optional<Account> AccountHelper::findAccount(const QString& id) {
+    auto row = _db.cached("SELECT * FROM accounts WHERE id=? LIMIT 1").all(Json::array({id.toStdString()}));
+    if (row.empty()) return std::nullopt;
+    return Account::fromMap(row.front());
+}
+
+std::optional<Account> AccountHelper::createAccount(const Account& account) {
+    Account stamped = account;
+    stamped.syncStatus = 0;
+    stamped.lastModified = DateTime::now();
+    const Json row = stamped.toMap();
+    const QString id = qstr(row["id"]);
+    try {
+        _db.insertRow("accounts", row);
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("accountHelper.createAccount"),
+                    QStringLiteral("%1 (accountNo=%2 parentNo=%3)")
+                        .arg(QString::fromUtf8(e.what()), account.accountNo, account.parentNo.value_or(QString())));
+        throw;
+    }
+    auto stored = findAccount(id);
+    if (!stored) {
+        appLogError(QStringLiteral("accountHelper.createAccount"),
+                    QStringLiteral("Insert succeeded but read-back returned no row (id=%1 accountNo=%2)").arg(id, account.accountNo));
+        return std::nullopt;
+    }
+    _service.applicationStarted();
+    DatabaseListener::fire(_service.databaseListener().onAccountCreated, *stored);
+    return stored;
+}
+
+std::optional<Account> AccountHelper::updateAccount(const Account& account) {
+    if (!account.id) return std::nullopt;
+    Account stamped = account;
+    stamped.syncStatus = 0;
+    stamped.lastModified = DateTime::now();
+    try {
+        helpers::updateRow(_db, "accounts", stamped.toMap(), "id=?", Json::array({account.id->toStdString()}));
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("accountHelper.updateAccount"),
+                    QStringLiteral("%1 (id=%2 accountNo=%3)").arg(QString::fromUtf8(e.what()), *account.id, account.accountNo));
+        throw;
+    }
+    auto stored = findAccount(*account.id);
+    if (!stored) return std::nullopt;
+    _service.accounts.replace(*stored);
+    DatabaseListener::fire(_service.databaseListener().onAccountUpdated, *stored);
+    return stored;
+}
+
+int AccountHelper::deleteAccount(const Account& account) {
+    if (!account.id) return 0;
+    const std::string id = account.id->toStdString();
+    _db.execute("UPDATE accounts SET syncStatus = -1, lastModified = ? WHERE id = ?",
+                Json::array({wr::date(DateTime::now()), id}));
+    const int deleted = int(_db.execute("DELETE FROM accounts WHERE id = ?", Json::array({id})));
+    _service.accounts.removeId(*account.id);
+    DatabaseListener::fire(_service.databaseListener().onAccountDeleted, *account.id);
+    return deleted;
+}
+
+int AccountHelper::archiveAccount(const QString& id) {
+    const int changed = int(_db.execute("UPDATE accounts SET archived = 1, syncStatus = 0, lastModified = ? WHERE id = ?",
+                                        Json::array({wr::date(DateTime::now()), id.toStdString()})));
+    if (changed > 0) {
+        if (const Account* cached = _service.accounts.findById(id)) {
+            Account archived = *cached;
+            archived.archived = true;
+            _service.accounts.replace(archived);
+        }
+        _service.databaseListener().notifyUIUpdate(QStringLiteral("accounts"));
+    }
+    return changed;
+}
+
+std::vector<Account> AccountHelper::queryAccounts(const Json& filter, const helpers::Paging& paging) {
+    const auto clause = helpers::firstFilterClause(filter);
+    std::vector<Account> accounts;
+    for (const Json& row : _db.query(helpers::selectSql("accounts", clause, paging), clause.args)) {
+        accounts.push_back(Account::fromMap(row));
+    }
+    return accounts;
+}
+
+std::vector<Account> AccountHelper::findAccounts(const Json& filter, const helpers::Paging& paging) {
+    std::vector<Account> accounts;
+    try {
+        accounts = queryAccounts(filter, paging);
+    } catch (const std::exception& e) {
+        databaseConsole(QStringLiteral("Error finding accounts: ") + QString::fromUtf8(e.what()));
+        return {};
+    }
+    return accounts;
+}
+
+qint64 AccountHelper::countAccounts(const Json& filter) {
+    const auto clause = helpers::firstFilterClause(filter);
+    return qint64(_db.query(helpers::selectSql("accounts", clause), clause.args).size());
+}
+
+qint64 AccountHelper::countRoots() {
+    const Json count = _db.queryValue("SELECT COUNT(*) FROM accounts WHERE id IN (?, ?, ?, ?, ?)",
+                                      Json::array({"1", "2", "3", "4", "5"}));
+    return count.is_number_integer() ? count.get<qint64>() : 0;
+}
+
+bool AccountHelper::accountNoExists(const QString& accountNo) {
+    return _db.queryOne("SELECT id FROM accounts WHERE accountNo = ? LIMIT 1", Json::array({accountNo.toStdString()}))
+        .has_value();
+}
+
+std::vector<Employee> AccountHelper::findEmployees(const Json& filter, int offset, const QString& orderBy) {
+    std::vector<Employee> employees;
+    try {
+        for (const Account& account : queryAccounts(filter, {12, offset, orderBy})) {
+            Employee employee{account};
+            const auto related = _db.query("SELECT * FROM accounts WHERE relatedTo = ? LIMIT 10 OFFSET 0",
+                                           Json::array({account.id.value_or(QString()).toStdString()}));
+            for (const Json& row : related) {
+                Account sub = Account::fromMap(row);
+                if (sub.parentNo == QString::fromUtf8(system_accounts::kPettyExpenses)) employee.pettyExpensesAccount = sub;
+                else if (sub.parentNo == QString::fromUtf8(system_accounts::kSalaryAdvances)) employee.advancesAccount = sub;
+            }
+            employees.push_back(std::move(employee));
+        }
+    } catch (const std::exception& e) {
+        databaseConsole(QStringLiteral("Error finding employees: ") + QString::fromUtf8(e.what()));
+        return {};
+    }
+    return employees;
+}
+
+qint64 AccountHelper::countEmployees(const Json& filter) {
+    try {
+        return countAccounts(filter);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void AccountHelper::applyServerUpsert(const Json& server) {
+    if (!server.is_object()) return;
+    if (server.contains("serialStatus") && server["serialStatus"] == "pending") return;
+    if (!server.contains("accountNo") || server["accountNo"].is_null()) return;
+    Account account = Account::fromServer(server);
+    if (!account.id || account.id->isEmpty()) return;
+    account.syncStatus = 1;
+    const Json row = account.toMap();
+    const std::string id = account.id->toStdString();
+    if (!_db.queryOne("SELECT id FROM accounts WHERE id = ? LIMIT 1", Json::array({id}))) {
+        _db.insertRow("accounts", row);
+    } else {
+        Json changed = Json::object();
+        for (const char* key : {"name", "accountNo", "isGeneral", "isPrimary", "type", "subType", "phone", "creditLimit",
+                                "taxNo", "parentNo", "relatedTo", "address", "lastModified"}) {
+            if (row.contains(key)) changed[key] = row[key];
+        }
+        helpers::updateRow(_db, "accounts", changed, "id = ?", Json::array({id}));
+    }
+    _service.applicationStarted();
+}
+
+void AccountHelper::applyServerDelete(const QString& id) {
+    _db.execute("DELETE FROM accounts WHERE id = ?", Json::array({id.toStdString()}));
+    _service.accounts.removeId(id);
+    DatabaseListener::fire(_service.databaseListener().onAccountDeleted, id);
+}
+
+}  // namespace korvi

@@ -1,0 +1,49 @@
+#pragma once
+// The table service of `accounts`, the chart of accounts (customers, suppliers and employees are
+// accounts too). Every write keeps the facade's account cache in step with the table.
+#include "korvi_shared/models/account.h"
+#include "korvi_shared/models/employee.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
+
+#include <optional>
+#include <vector>
+
+namespace korvi {
+
+class DatabaseService;
+class SqliteDatabase;
+
+class AccountHelper {
+public:
+    AccountHelper(SqliteDatabase& db, DatabaseService& service);
+
+    // Inserts (a clash on the account number is logged and thrown), reloads the caches and
+    // queues the account; std::nullopt when the row cannot be read back.
+    std::optional<Account> createAccount(const Account& account);
+    // Rewrites every column, balance included; puts the stored row in the cache and queues it.
+    std::optional<Account> updateAccount(const Account& account);
+    int deleteAccount(const Account& account);
+    int archiveAccount(const QString& id);
+    std::optional<Account> findAccount(const QString& id);
+    // Any error gives an empty list (printed).
+    std::vector<Account> findAccounts(const Json& filter = Json::object(), const helpers::Paging& paging = {});
+    qint64 countAccounts(const Json& filter = Json::object());
+    // How many of the ids "1" to "5" exist.
+    qint64 countRoots();
+    bool accountNoExists(const QString& accountNo);
+    // A page of up to 12 employees with their related accounts; an empty list on any error.
+    std::vector<Employee> findEmployees(const Json& filter, int offset, const QString& orderBy);
+    qint64 countEmployees(const Json& filter);
+    // The cloud's copy of an account: a new one is stored whole, an existing one keeps its local
+    // balance, archived flag and sync status. Nothing is queued back.
+    void applyServerUpsert(const Json& server);
+    void applyServerDelete(const QString& id);
+
+private:
+    std::vector<Account> queryAccounts(const Json& filter, const helpers::Paging& paging);
+
+    SqliteDatabase& _db;
+    DatabaseService& _service;
+};
+
+}  // namespace korvi

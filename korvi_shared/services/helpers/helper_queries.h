@@ -1,0 +1,39 @@
+#pragma once
+// Query pieces shared by the table services. A filter is a JSON object from an SQL condition with
+// "?" placeholders to the array of its arguments; these services use only its first entry, and an
+// empty object means no condition. Conditions and orderings come from our own code, never from
+// outside input; the values always travel as bound arguments.
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/json.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace korvi::helpers {
+
+struct FilterClause {
+    std::string where;  // empty: no condition
+    Json args = Json::array();
+};
+
+FilterClause firstFilterClause(const Json& filter);
+
+struct Paging {
+    std::optional<int> limit;
+    std::optional<int> offset;
+    std::optional<QString> orderBy;
+};
+
+// SELECT * FROM table [WHERE …] [ORDER BY …] [LIMIT … [OFFSET …]].
+std::string selectSql(const char* table, const FilterClause& clause, const Paging& paging = {});
+
+// UPDATE table SET <every key of row> = ? WHERE <where>; the keys are quoted identifiers.
+int64_t updateRow(SqliteDatabase& db, const char* table, const Json& row, const std::string& where,
+                  const Json& whereArgs);
+
+// The text form of a JSON value: a string as it is, a number or flag in its written form.
+QString textForm(const Json& value);
+
+}  // namespace korvi::helpers

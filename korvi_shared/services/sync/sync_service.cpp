@@ -1,0 +1,82 @@
+#include "korvi_shared/services/sync/sync_service.h"
+
+#include "korvi_shared/models/record_io.h"
+#include "korvi_shared/models/sync_queue.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/date_time.h"
+
+namespace korvi {
+
+SyncService::SyncService(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
+
+std::vector<SyncService::QueueRow> SyncService::rowsFor(const QString& tableName, const QString& recordId) {
+    auto& stmt = _db.cached("SELECT id, operation FROM sync_queue WHERE tableName = ? AND recordId = ? ORDER BY id");
+    std::vector<QueueRow> rows;
+    for (const Json& r : stmt.all(Json::array({tableName.toStdString(), recordId.toStdString()}))) {
+        rows.push_back({r["id"].get<qint64>(), qstr(r["operation"])});
+    }
+    return rows;
+}
+
+void SyncService::insertRow(const QString& tableName, const QString& recordId, const QString& operation) {
+    SyncQueue entry;
+    entry.tableName = tableName;
+    entry.recordId = recordId;
+    entry.operation = operation;
+    entry.createdAt = DateTime::now();
+    _db.insertRow("sync_queue", entry.toMap());
+}
+
+void SyncService::fold(const QueueRow& pending, const QString& laterOperation) {
+    if (laterOperation != kDelete) return;  // the pending row already sends the latest state
+    if (pending.operation == kCreate) {
+        _db.cached("DELETE FROM sync_queue WHERE id = ?").run(Json::array({pending.id}));
+    } else if (pending.operation == kUpdate) {
+        _db.cached("UPDATE sync_queue SET operation = ? WHERE id = ?").run(Json::array({kDelete.toStdString(), pending.id}));
+    }
+}
+
+void SyncService::markForSync(const QString& tableName, const QString& recordId, const QString& operation) {
+    _db.transaction([&] {
+        for (const QueueRow& row : rowsFor(tableName, recordId)) {
+            if (!_inFlight.contains(row.id)) {
+                fold(row, operation);
+                return;
+            }
+        }
+        insertRow(tableName, recordId, operation);
+    });
+}
+
+void SyncService::markInFlight(qint64 queueRowId) { _inFlight.insert(queueRowId); }
+
+bool SyncService::finishUpload(qint64 queueRowId, bool accepted) {
+    _inFlight.remove(queueRowId);
+    return _db.transaction([&] {
+        const auto row = _db.queryOne("SELECT tableName, recordId, operation FROM sync_queue WHERE id = ?",
+                                      Json::array({queueRowId}));
+        if (!row) return false;
+        const QString tableName = qstr((*row)["tableName"]);
+        const QString recordId = qstr((*row)["recordId"]);
+        if (accepted) {
+            _db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({queueRowId}));
+        } else {
+            _db.execute("UPDATE sync_queue SET retryCount = retryCount + 1 WHERE id = ?", Json::array({queueRowId}));
+            // What was queued during the upload joins the row that is to be sent again.
+            for (const QueueRow& later : rowsFor(tableName, recordId)) {
+                if (later.id == queueRowId || _inFlight.contains(later.id)) continue;
+                _db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({later.id}));
+                fold(QueueRow{queueRowId, qstr((*row)["operation"])}, later.operation);
+                break;
+            }
+        }
+        return !rowsFor(tableName, recordId).empty();
+    });
+}
+
+void SyncService::initializeSyncSocket() {}
+void SyncService::initializeRecoverySocket() {}
+void SyncService::pullAndApplyZatca() {}
+void SyncService::startAutoSync() {}
+
+}  // namespace korvi
