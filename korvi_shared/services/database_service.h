@@ -32,6 +32,11 @@ namespace korvi {
     X(BondHelper, bondHelper) \
     X(JournalEntryHelper, journalEntryHelper) \
     X(UserHelper, userHelper) \
+    X(ItemHelper, itemHelper) \
+    X(FeeHelper, feeHelper) \
+    X(StockMovementHelper, stockMovementHelper) \
+    X(UnitHelper, unitHelper) \
+    X(SalesHelper, salesHelper) \
     X(SessionHelper, sessionHelper) \
     X(DeviceHelper, deviceHelper) \
     X(PosPrinterHelper, posPrinterHelper) \

@@ -260,5 +260,15 @@ TEST_F(SaleRoadCreate, DeviceReporterDispatchesOnlyWithCredentials) {
     EXPECT_EQ(dispatched, 1);
 }
 
+TEST_F(SaleRoadCreate, TheDatabaseServiceHoldsTheSaleRoad) {
+    readyToSell();
+    addItem("i1", "Tea", 10);
+    const auto stored = awaitBlocking(service->salesHelper->createSale(cashSale({line("i1", "i1-u", 2, 5)}, 10)));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->invoiceNo, "000000001");
+    EXPECT_EQ(count("sales"), 1);
+    EXPECT_EQ(service->unitHelper.isReady() && service->itemHelper.isReady() && service->feeHelper.isReady(), true);
+}
+
 }  // namespace
 }  // namespace korvi::test

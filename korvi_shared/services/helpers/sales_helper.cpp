@@ -76,6 +76,9 @@ SalesHelper::SalesHelper(SqliteDatabase& db, DatabaseService& service, ItemHelpe
     : _db(db), _service(service), _items(items), _stock(stock), _fees(fees),
       _production(std::make_shared<NoSaleProduction>()), _reporter(std::make_shared<DeviceSaleReporter>(service)) {}
 
+SalesHelper::SalesHelper(SqliteDatabase& db, DatabaseService& service)
+    : SalesHelper(db, service, service.itemHelper.get(), service.stockMovementHelper.get(), service.feeHelper.get()) {}
+
 void SalesHelper::setProductionHooks(std::shared_ptr<SaleProductionHooks> hooks) {
     _production = hooks ? std::move(hooks) : std::make_shared<NoSaleProduction>();
 }

@@ -66,6 +66,8 @@ public:
 
     SalesHelper(SqliteDatabase& db, DatabaseService& service, ItemHelper& items, StockMovementHelper& stock,
                 FeeHelper& fees);
+    // Takes the item, stock and fee services from the facade (made before this one).
+    SalesHelper(SqliteDatabase& db, DatabaseService& service);
 
     // Stores a finished sale and returns it with its id and number, or std::nullopt when
     // validation, the stock check or the number reservation refused it (the user sees why through
