@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import "../ui_kit"
+import "../../korvi_shared/views"
 
 // The root view: the start page for now, with the alert host above everything.
 Item {
@@ -9,24 +10,23 @@ Item {
     LayoutMirroring.enabled: Lang.rightToLeft
     LayoutMirroring.childrenInherit: true
 
-    Rectangle {
+    OrbitBackdrop {
         anchors.fill: parent
-        color: "#f5f7fa"
         Column {
             anchors.centerIn: parent
-            spacing: 12
-            Text {
+            spacing: 24
+            KorviMark {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Korvi"
-                font.pixelSize: 48
-                font.bold: true
-                color: "#1d3557"
+                height: 120
+            }
+            KorviSpinner {
+                anchors.horizontalCenter: parent.horizontalCenter
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 objectName: "startRouteLabel"
                 text: appShell.startRoute
-                color: "#6c757d"
+                visible: false
             }
         }
     }

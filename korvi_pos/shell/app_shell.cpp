@@ -3,6 +3,7 @@
 #include "korvi_pos/ui_kit/snackbar_alert_stack.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/l10n/s_logic_lookup.h"
+#include "korvi_shared/services/database_service.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/app_version.h"
 #include "korvi_shared/utils/local_shared.h"
@@ -49,7 +50,19 @@ bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& a
     auto* snackbar = new SnackbarModel(view);
     AlertStack::install(std::make_shared<SnackbarAlertStack>(snackbar));
 
-    LocalShared::getInstance();
+    LocalShared& settings = LocalShared::getInstance();
+
+    // korvi.db: opened, migrated and repaired before anything reads business data. A database
+    // that cannot be opened is logged and reported on screen; the window still comes up.
+    QString databaseError;
+    try {
+        DatabaseService& database = DatabaseService::getInstance(settings);
+        if (!settings.getString(QStringLiteral("deviceMode")) && database.device)
+            settings.setString(QStringLiteral("deviceMode"), QStringLiteral("PRIMARY"));
+    } catch (const std::exception& e) {
+        databaseError = QString::fromUtf8(e.what());
+        appLogError(QStringLiteral("database.open"), databaseError);
+    }
 
     // Theme, shared views and the string table in force (stored choice, else the system's).
     registerSharedViews();
@@ -73,6 +86,9 @@ bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& a
     context.localeCode = [&locale] { return locale.locale(); };
     context.overlay = view->rootObject();
     navigatorKey().attach(std::move(context));
+
+    if (!databaseError.isEmpty())
+        AlertStack::instance().showAlert({QStringLiteral("korvi.db"), databaseError}, true);
 
     // The window stays hidden until the root view has been built, then shows in one step.
     QTimer::singleShot(0, windowFrame, [windowFrame] { showMainWindow(windowFrame); });

@@ -44,7 +44,8 @@ TEST(HostProgram, OpensTheWindowAndExitsZeroWhenClosed) {
     ASSERT_TRUE(p.waitForFinished(30000)) << "the program did not end when its window closed";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    // The start sequence ran: the settings store exists.
+    // The start sequence ran: the settings store and the database exist.
     EXPECT_TRUE(QFile::exists(support.file("store.bl")));
+    EXPECT_TRUE(QFile::exists(support.file("korvi.db")));
 }
 #endif
