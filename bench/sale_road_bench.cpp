@@ -1,0 +1,231 @@
+// The sale road at scale: storing a five-line cash sale with its journal entry among 1,000,000
+// sales and 100,000 items, the barcode lookup, the ranked name search and a page of the sales
+// list with its count. The big file is built once and kept in /tmp, keyed by the declared
+// schema; every run works on a copy of it.
+#include "korvi_shared/models/account.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/fee_helper.h"
+#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/services/helpers/stock_movement_helper.h"
+#include "korvi_shared/services/models/table_definitions.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/utils/local_shared.h"
+#include "korvi_shared/utils/permissions.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace korvi;
+
+namespace {
+
+constexpr int kItems = 100'000;
+constexpr int kSales = 1'000'000;
+
+QString schemaKey() {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto& table : TableDefinitions::getAllTables()) {
+        hash.addData(QByteArray::fromStdString(table.createSql()));
+        for (const auto& sql : table.createIndexesSql()) hash.addData(QByteArray::fromStdString(sql));
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+std::string pad9(int64_t n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%09lld", static_cast<long long>(n));
+    return buf;
+}
+
+std::string itemId(int i) { return "item-" + std::to_string(i); }
+std::string unitId(int i) { return "unit-" + std::to_string(i); }
+std::string barcode(int i) { return std::to_string(6280000000000LL + i); }
+
+void fillBigFile(SqliteDatabase& db) {
+    db.execute("PRAGMA journal_mode = OFF");
+    db.execute("PRAGMA synchronous = OFF");
+    db.execute("PRAGMA cache_size = -1000000");
+    db.transaction([&] {
+        db.execute("INSERT INTO device (id, uuid, companyName, shopName, currentSell, currentBuy, currentBond, "
+                   "currentJournalEntry, taxPerc, lastModified) VALUES ('dev', 'bench-device', 'Bench Co', 'Bench Shop', ?, "
+                   "'000000000', '000000000', '000000000', 15, '2025-01-01T00:00:00.000')",
+                   Json::array({pad9(kSales)}));
+        for (const auto& seed : kDefaultChartOfAccounts) {
+            Account a;
+            a.accountNo = seed.accountNo;
+            a.name = QString::fromUtf8(seed.name);
+            a.type = seed.type;
+            a.subType = seed.subType;
+            a.isGeneral = seed.isGeneral;
+            a.isPrimary = seed.isPrimary;
+            if (seed.parentNo) a.parentNo = QString::fromUtf8(seed.parentNo);
+            db.insertRow("accounts", a.toMap());
+        }
+        static const char* const kWords[] = {"Cola", "Tea", "Coffee", "Rice", "Sugar", "Milk", "Bread", "Water"};
+        auto& item = db.cached("INSERT INTO items (id, name, nameEn, taxPerc, type, unit, category, categoryName, qty, "
+                               "reorderIndex, syncStatus, lastModified) VALUES (?, ?, ?, 15, 'item', ?, 'cat', ?, 1000000, "
+                               "?, 1, '2025-01-01T00:00:00.000')");
+        auto& unit = db.cached("INSERT INTO item_units (id, item, unitId, name, serialNo, price, qty, purchasePrice, "
+                               "syncStatus, lastModified) VALUES (?, ?, 'pc', 'حبة', ?, 11.5, 1, 7.25, 1, "
+                               "'2025-01-01T00:00:00.000')");
+        for (int i = 0; i < kItems; ++i) {
+            const std::string word = kWords[i % 8];
+            item.run(Json::array({itemId(i), word + " " + std::to_string(i), "Item " + std::to_string(i), unitId(i),
+                                  word + " shelf", i}));
+            unit.run(Json::array({unitId(i), itemId(i), barcode(i)}));
+        }
+        auto& sale = db.cached("INSERT INTO sales (id, invoiceNo, customerName, user, userName, type, cash, ePayment, tax, "
+                               "discount, total, createdAt, syncStatus, lastModified) VALUES (?, ?, 'Walk-in', 'u1', "
+                               "'Cashier', 'Cash', 11.5, 0, 1.5, 0, 11.5, ?, 1, ?)");
+        auto& line = db.cached("INSERT INTO sales_items (id, item, category, unit, unitName, name, qty, price, tax, discount, "
+                               "invoiceId, syncStatus, lastModified) VALUES (?, ?, 'cat', ?, 'حبة', ?, 1, 10, 1.5, 0, ?, 1, ?)");
+        for (int s = 0; s < kSales; ++s) {
+            const std::string saleId = "sale-" + std::to_string(s);
+            char at[32];
+            std::snprintf(at, sizeof at, "2025-%02d-%02dT%02d:%02d:00.000", s % 12 + 1, s % 28 + 1, s % 24, s % 60);
+            sale.run(Json::array({saleId, pad9(s + 1), at, at}));
+            const int k = s % kItems;
+            line.run(Json::array({"line-" + std::to_string(s), itemId(k), unitId(k), "Item", saleId, at}));
+        }
+    });
+    db.execute("PRAGMA journal_mode = WAL");
+}
+
+QString bigFileFolder() {
+    static const QString folder = [] {
+        const QString dir = QDir::temp().filePath(QStringLiteral("korvi_bench_sale_road_") + schemaKey());
+        if (QFile::exists(dir + QStringLiteral("/korvi.db"))) return dir;
+        const QString building = dir + QStringLiteral(".building");
+        QDir(building).removeRecursively();
+        QDir().mkpath(building);
+        {
+            SqliteDatabase db(building + QStringLiteral("/korvi.db"));
+            for (const auto& table : TableDefinitions::getAllTables()) {
+                db.executeScript(table.createSql());
+                for (const auto& sql : table.createIndexesSql()) db.executeScript(sql);
+            }
+            fillBigFile(db);
+        }
+        QDir(dir).removeRecursively();
+        QDir().rename(building, dir);  // only a complete file is ever found under the final name
+        return dir;
+    }();
+    return folder;
+}
+
+// A working copy of the big file with the sale road's services over it.
+struct World {
+    QTemporaryDir dir;
+    std::unique_ptr<LocalShared> shared;
+    std::unique_ptr<DatabaseService> service;
+    std::unique_ptr<ItemHelper> items;
+    std::unique_ptr<StockMovementHelper> stock;
+    std::unique_ptr<FeeHelper> fees;
+    std::unique_ptr<SalesHelper> sales;
+
+    World() {
+        QFile::copy(bigFileFolder() + QStringLiteral("/korvi.db"), dir.filePath(QStringLiteral("korvi.db")));
+        qputenv("KORVI_APP_SUPPORT_DIR", dir.path().toUtf8());
+        shared = std::make_unique<LocalShared>(dir.filePath(QStringLiteral("store.bl")));
+        service = std::make_unique<DatabaseService>(*shared);
+        service->open();
+        User cashier;
+        cashier.id = QStringLiteral("u1");
+        cashier.name = QStringLiteral("Cashier");
+        cashier.roles = canonicalRoleNames();
+        service->user = cashier;
+        auto& db = service->database();
+        items = std::make_unique<ItemHelper>(db, *service);
+        stock = std::make_unique<StockMovementHelper>(db, *service);
+        fees = std::make_unique<FeeHelper>(db, *service);
+        sales = std::make_unique<SalesHelper>(db, *service, *items, *stock, *fees);
+    }
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+void BM_CreateFiveLineCashSale(benchmark::State& state) {
+    auto& w = world();
+    int next = 0;
+    for (auto _ : state) {
+        Sell sale;
+        sale.type = QStringLiteral("Cash");
+        sale.user = QStringLiteral("u1");
+        sale.userName = QStringLiteral("Cashier");
+        sale.createdAt = DateTime::now();
+        for (int l = 0; l < 5; ++l) {
+            const int k = (next++ * 7919) % kItems;
+            SellItem line;
+            line.item = QString::fromStdString(itemId(k));
+            line.unit = QString::fromStdString(unitId(k));
+            line.name = QStringLiteral("Item");
+            line.unitName = QStringLiteral("حبة");
+            line.qty = 1;
+            line.price = 10;
+            line.tax = 1.5;
+            sale.items.push_back(line);
+        }
+        sale.total = sale.cash = 57.5;
+        sale.tax = 7.5;
+        auto stored = awaitBlocking(w.sales->createSale(sale));
+        if (!stored) state.SkipWithError("sale refused");
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_CreateFiveLineCashSale)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+void BM_FindItemByBarcode(benchmark::State& state) {
+    auto& w = world();
+    int i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(w.items->findItem(QString::fromStdString(barcode((i++ * 104729) % kItems))));
+}
+BENCHMARK(BM_FindItemByBarcode)->Unit(benchmark::kMicrosecond);
+
+void BM_SearchItemsRankedByName(benchmark::State& state) {
+    auto& w = world();
+    for (auto _ : state) benchmark::DoNotOptimize(w.items->searchItemsRanked(QStringLiteral("cola 12"), 0));
+}
+BENCHMARK(BM_SearchItemsRankedByName)->Unit(benchmark::kMillisecond);
+
+void BM_SearchItemsCountByName(benchmark::State& state) {
+    auto& w = world();
+    for (auto _ : state) benchmark::DoNotOptimize(w.items->searchItemsCount(QStringLiteral("cola 12")));
+}
+BENCHMARK(BM_SearchItemsCountByName)->Unit(benchmark::kMillisecond);
+
+void BM_FindSalesPageWithCount(benchmark::State& state) {
+    auto& w = world();
+    int page = 0;
+    for (auto _ : state) {
+        const int offset = 12 * (page++ % 50);
+        benchmark::DoNotOptimize(w.sales->findSales({}, {.limit = 12, .offset = offset, .orderBy = QStringLiteral("createdAt DESC")}));
+        benchmark::DoNotOptimize(w.sales->countSales({}));
+    }
+}
+BENCHMARK(BM_FindSalesPageWithCount)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});  // console lines of every sale
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The data a device with an empty chart of accounts needs before anything can be posted or sold:
+// the default chart, an administrator, a default unit and the first financial period. Everything
+// goes through the ordinary table services, so every row is queued for the cloud.
+#include <QString>
+
+#include <functional>
+
+namespace korvi {
+
+class DatabaseService;
+
+namespace EnhancedSalesExtension {
+
+// The environment variable that sets the first administrator's password (six decimal digits).
+inline constexpr const char* kInitialAdminPasswordVariable = "KORVI_INITIAL_ADMIN_PASSWORD";
+inline constexpr const char* kDefaultInitialAdminPassword = "807192";
+
+// The password the seeded administrator gets: the variable when it holds six decimal digits,
+// otherwise the default (a malformed value is reported on the console, never echoed).
+QString initialAdminPassword();
+
+using Progress = std::function<void(int done, int total)>;
+
+// Seeds the device; the progress is called after each account with (created, 61). A failing
+// account creation ends the seeding with that error; what was created stays. True when done.
+bool initDeviceData(DatabaseService& service, const Progress& progress = {});
+
+}  // namespace EnhancedSalesExtension
+
+}  // namespace korvi

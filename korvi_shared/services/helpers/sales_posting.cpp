@@ -1,0 +1,192 @@
+// The journal entry of a sale: payment by type, revenue, output VAT, line discounts, fees and the
+// cost of the goods, posted inside the sale's own transaction with its balance roll-up.
+#include "korvi_shared/services/helpers/sales_helper.h"
+
+#include "korvi_shared/services/database_console.h"
+#include "korvi_shared/services/database_listener.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
+
+#include <cmath>
+
+namespace korvi {
+namespace {
+
+namespace sa = system_accounts;
+
+QString no(const char* accountNo) { return QString::fromLatin1(accountNo); }
+
+JournalEntryLine debitTo(const Account& a, double amount, const std::optional<QString>& note = std::nullopt) {
+    return JournalEntryLine::makeDebit(a.id.value_or(QString()), a.name, a.accountNo, amount, note);
+}
+
+JournalEntryLine creditTo(const Account& a, double amount, const std::optional<QString>& note = std::nullopt) {
+    return JournalEntryLine::makeCredit(a.id.value_or(QString()), a.name, a.accountNo, amount, note);
+}
+
+}  // namespace
+
+const Account* SalesHelper::getAccountByNo(const QString& accountNo) const { return _service.accounts.findByNo(accountNo); }
+
+SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleItemUnitCache& cache) {
+    SalePosting posting;
+    const Account* sales = getAccountByNo(no(sa::kSales));
+    const Account* cash = getAccountByNo(no(sa::kMainCash));
+    const Account* ePayment = getAccountByNo(no(sa::kEPayment));
+    const Account* vat = getAccountByNo(no(sa::kOutputVat));
+    const Account* discount = getAccountByNo(no(sa::kSalesDiscount));
+    if (!sales) {
+        posting.missingAccounts << no(sa::kSales);
+        return posting;
+    }
+
+    const bool vatLine = sale.tax >= 0.01 && vat;
+    const double net = vatLine ? sale.total - sale.tax : sale.total;
+    double lineDiscount = 0;
+    for (const SellItem& line : sale.items) lineDiscount += line.discount * line.qty;
+    const bool discountLine = lineDiscount > 0.01 && discount;
+    double charges = 0, feeDiscounts = 0;
+    for (const SellFee& fee : sale.fees) (fee.isDiscount ? feeDiscounts : charges) += fee.amount;
+
+    std::vector<JournalEntryLine> lines;
+    const QString& type = sale.type;
+    if (type == QLatin1String("Cash")) {
+        if (!cash) {
+            posting.missingAccounts << no(sa::kMainCash);
+            return posting;
+        }
+        if (sale.total > 0) lines.push_back(debitTo(*cash, sale.total, QStringLiteral("Cash")));
+    } else if (type == QLatin1String("E-Payment")) {
+        if (!ePayment) {
+            posting.missingAccounts << no(sa::kEPayment);
+            return posting;
+        }
+        if (sale.total > 0) lines.push_back(debitTo(*ePayment, sale.total, QStringLiteral("E-Payment")));
+    } else if (type == QLatin1String("Delayed")) {
+        if (!sale.customer || sale.customer->isEmpty()) {
+            posting.failure = QStringLiteral("credit sale without customer");
+            return posting;
+        }
+        if (sale.total > 0) {
+            const Account* customer = _service.accounts.findById(*sale.customer);
+            QString name = sale.customerName.value_or(QString());
+            if (name.isEmpty() && customer) name = customer->name;
+            lines.push_back(JournalEntryLine::makeDebit(*sale.customer, name, customer ? customer->accountNo : QString(),
+                                                        sale.total, QStringLiteral("Delayed")));
+        }
+    } else if (type == QLatin1String("Dual")) {
+        if (sale.cash > 0) {
+            if (cash) lines.push_back(debitTo(*cash, sale.cash, QStringLiteral("Cash portion")));
+            else posting.missingAccounts << no(sa::kMainCash);
+        }
+        if (sale.ePayment > 0) {
+            if (ePayment) lines.push_back(debitTo(*ePayment, sale.ePayment, QStringLiteral("E-Payment portion")));
+            else posting.missingAccounts << no(sa::kEPayment);
+        }
+    }
+    if (lines.empty()) return posting;
+
+    lines.push_back(creditTo(*sales, net + (discountLine ? lineDiscount : 0) - charges + feeDiscounts));
+    if (vatLine) lines.push_back(creditTo(*vat, sale.tax, QStringLiteral("VAT")));
+    if (discountLine) lines.push_back(debitTo(*discount, lineDiscount, QStringLiteral("Discount")));
+    for (const SellFee& fee : sale.fees) {
+        if (std::abs(fee.amount) < 0.01 || fee.accountId.isEmpty()) continue;
+        const QString name = fee.accountName.isEmpty() ? fee.name : fee.accountName;
+        if (fee.isDiscount) {
+            lines.push_back(JournalEntryLine::makeDebit(fee.accountId, name, fee.accountNo, fee.amount,
+                                                        QStringLiteral("Fee discount: ") + fee.name));
+        } else {
+            lines.push_back(JournalEntryLine::makeCredit(fee.accountId, name, fee.accountNo, fee.amount,
+                                                         QStringLiteral("Fee: ") + fee.name));
+        }
+    }
+    for (JournalEntryLine& cost : buildCOGSLines(sale, false, &cache)) lines.push_back(std::move(cost));
+
+    JournalEntry entry;
+    entry.date = sale.createdAt;
+    entry.createdAt = sale.createdAt;
+    entry.type = QStringLiteral("sale");
+    entry.sourceType = QStringLiteral("Sell");
+    entry.sourceId = sale.id;
+    entry.note = QStringLiteral("Sale ") + sale.invoiceNo;
+    entry.user = sale.user;
+    entry.userName = sale.userName;
+    entry.lines = std::move(lines);
+    posting.entry = std::move(entry);
+    return posting;
+}
+
+std::vector<JournalEntryLine> SalesHelper::buildCOGSLines(const Sell& sale, bool reversed, const SaleItemUnitCache* given) {
+    const Account* cogs = getAccountByNo(no(sa::kCostOfGoodsSold));
+    const Account* inventory = getAccountByNo(no(sa::kInventory));
+    if (!cogs || !inventory) return {};
+    SaleItemUnitCache own;
+    if (!given) own = preloadItemUnitData(sale.items);
+    const SaleItemUnitCache& cache = given ? *given : own;
+
+    double cost = 0;
+    for (const SellItem& line : sale.items) {
+        const double qty = std::abs(line.qty);
+        if (_production->isAutoModeProductionLine(line)) {
+            cost += qty * _production->calculateProductionCost(line.item);
+            continue;
+        }
+        const auto primary = cache.primaryUnitByItem.constFind(line.item);
+        if (primary == cache.primaryUnitByItem.constEnd()) continue;
+        cost += qty * cache.factorOf(line.item, line.unit) * cache.purchasePriceByUnit.value(*primary, 0);
+    }
+    if (cost < 0.01) return {};
+    if (reversed) return {debitTo(*inventory, cost), creditTo(*cogs, cost)};
+    return {debitTo(*cogs, cost), creditTo(*inventory, cost)};
+}
+
+// Builds and posts the entry inside a savepoint of the sale's transaction (header, lines, balances
+// and journal counter): a failure of the entry undoes the entry alone, and the sale stays.
+std::optional<JournalEntry> SalesHelper::postSaleEntry(const Sell& sale, const SaleItemUnitCache& cache) {
+    try {
+        SalePosting posting = buildSaleAccountingEntry(sale, cache);
+        if (!posting.entry) {
+            if (!posting.missingAccounts.isEmpty() || !posting.failure.isEmpty()) {
+                reportPostingFailure(sale, posting.failure, posting.missingAccounts);
+            }
+            return std::nullopt;
+        }
+        posting.entry->serialNo = _service.getCurrentJournalEntryNo();
+        SqliteTransaction savepoint(_db);
+        try {
+            JournalEntry stored = _service.journalEntryHelper->createJournalEntryInTxn(*posting.entry, savepoint);
+            savepoint.commit();
+            return stored;
+        } catch (const JournalEntryInvalid& refused) {
+            _service.databaseListener().notifyBusinessLogicError(QString::fromUtf8(refused.what()));
+            reportPostingFailure(sale, QString::fromUtf8(refused.what()), posting.missingAccounts);
+            return std::nullopt;
+        }
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("createSale.accountingEntries"),
+                    QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1 type=%2)").arg(sale.invoiceNo, sale.type));
+        return std::nullopt;
+    }
+}
+
+void SalesHelper::reportPostingFailure(const Sell& sale, const QString& reason, const QStringList& missing) {
+    QString detail = reason;
+    if (!missing.isEmpty()) {
+        const QString accounts = QStringLiteral("missing account ") + missing.join(QStringLiteral(", "));
+        detail = detail.isEmpty() ? accounts : detail + QStringLiteral("; ") + accounts;
+    }
+    appLogError(QStringLiteral("createSale.accountingEntries"),
+                QStringLiteral("no journal entry: %1 (invoiceNo=%2 type=%3)").arg(detail, sale.invoiceNo, sale.type));
+    const QString message =
+        missing.isEmpty()
+            ? QStringLiteral("Sale %1 was stored without its journal entry: %2").arg(sale.invoiceNo, detail)
+            : QStringLiteral("Sale %1 was stored without its journal entry: add account %2 to the chart of accounts")
+                  .arg(sale.invoiceNo, missing.join(QStringLiteral(", ")));
+    _service.showAlert({logicText("sales", QStringLiteral("Sales")), message}, true);
+}
+
+}  // namespace korvi
