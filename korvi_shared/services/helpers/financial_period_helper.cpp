@@ -63,7 +63,7 @@ FinancialPeriod FinancialPeriodHelper::createDefaultFinancialPeriod() {
     if (!findFinancialPeriods({}, QStringLiteral("startDate DESC"), 1).empty()) {
         throw std::runtime_error("Financial periods already exist");
     }
-    const auto bounds = FinancialPeriodDatabase::periodStartingIn(DateTime::now(), int(device->closeEvery));
+    const auto bounds = FinancialPeriodDatabase::periodStartingIn(_clock(), int(device->closeEvery));
     FinancialPeriod period = FinancialPeriodDatabase::createPeriod(
         bounds.endDate, bounds.endDate.month() == 12, defaultOpeningBalances(), bounds.startDate,
         QStringLiteral("Default initial financial period"));
@@ -106,7 +106,7 @@ void FinancialPeriodHelper::updateFinancialPeriod(const FinancialPeriod& period)
 }
 
 std::optional<FinancialPeriod> FinancialPeriodHelper::getCurrentFinancialPeriod() {
-    const DateTime now = DateTime::now();
+    const DateTime now = _clock();
     for (const FinancialPeriod& p : findFinancialPeriods({{"status = ?", {"open"}}}, QStringLiteral("rowid"))) {
         if (FinancialPeriodDatabase::contains(p.startDate, p.endDate, now)) return p;
     }
@@ -137,7 +137,7 @@ PeriodCloseValidation FinancialPeriodHelper::validatePeriodForClosing(const Fina
     PeriodCloseValidation result;
     if (period.isClosed() || period.isLocked()) result.errors << QStringLiteral("الفترة مغلقة بالفعل");
     if (period.endDate < period.startDate) result.errors << QStringLiteral("تاريخ النهاية قبل تاريخ البداية");
-    if (period.endDate > DateTime::now()) result.errors << QStringLiteral("لا يمكن إغلاق فترة مستقبلية");
+    if (period.endDate > _clock()) result.errors << QStringLiteral("لا يمكن إغلاق فترة مستقبلية");
     if (!_service.journalEntryHelper->hasEntriesBetween(period.startDate,
                                                         FinancialPeriodDatabase::endExclusive(period.endDate))) {
         result.warnings << QStringLiteral("لا توجد معاملات في هذه الفترة");
@@ -178,7 +178,7 @@ FinancialPeriod::BalanceMap FinancialPeriodHelper::calculateCurrentAccountBalanc
     if (!current) return {};
     FinancialPeriod::BalanceMap balances = current->openingBalances;
     // Up to and including the present moment.
-    addMovements(balances, current->startDate, DateTime::now().addMicros(1));
+    addMovements(balances, current->startDate, _clock().addMicros(1));
     return balances;
 }
 
@@ -214,7 +214,7 @@ void FinancialPeriodHelper::closeFinancialPeriod(const QString& id, const QStrin
     period->totalEquity = totals.at(QStringLiteral("equity"));
     period->status = QStringLiteral("closed");
     period->closedBy = closedBy;
-    period->closedAt = DateTime::now();
+    period->closedAt = _clock();
     updateFinancialPeriod(*period);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -65,6 +66,9 @@ public:
     void applyServerUpsert(const Json& server);
     void applyServerDelete(const QString& id);
 
+    // The present moment of every "now" above (the wall clock unless replaced).
+    void setClock(std::function<DateTime()> clock) { _clock = std::move(clock); }
+
 private:
     FinancialPeriod::BalanceMap defaultOpeningBalances() const;
     void addMovements(FinancialPeriod::BalanceMap& balances, const DateTime& from, const DateTime& toExclusive);
@@ -76,6 +80,7 @@ private:
 
     SqliteDatabase& _db;
     DatabaseService& _service;
+    std::function<DateTime()> _clock = [] { return DateTime::now(); };
 };
 
 }  // namespace korvi

@@ -11,7 +11,11 @@
 
 #include <QHash>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <limits>
+#include <memory>
 
 namespace korvi {
 namespace {
@@ -25,11 +29,48 @@ std::string dayText(const DateTime& d) { return d.toLocal().toIso().substr(0, 10
 std::string lowerWindow(const DateTime& from) { return dayText(from.toLocal().startOfDay().addDays(-1)); }
 std::string upperWindow(const DateTime& to) { return dayText(to.toLocal().startOfDay().addDays(2)); }
 
-void sortByDateThenSerial(std::vector<JournalEntry>& entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const JournalEntry& a, const JournalEntry& b) {
-        if (a.date != b.date) return a.date < b.date;
-        return a.serialNo < b.serialNo;
+// Lines of a batch read straight from the columns: a month of a busy shop is tens of thousands
+// of lines, and this is the ledger's hot path. The column rules are those of JournalEntryLine.
+constexpr const char* kLineColumns =
+    "SELECT id, journalEntryId, accountId, accountNo, accountName, debit, credit, costCenter, note "
+    "FROM journal_entry_lines WHERE journalEntryId IN (";
+
+QString textColumn(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)) : QString();
+}
+
+std::optional<QString> optionalTextColumn(sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL) return std::nullopt;
+    return textColumn(stmt, column);
+}
+
+JournalEntryLine lineFromColumns(sqlite3_stmt* stmt) {
+    JournalEntryLine line;
+    line.id = optionalTextColumn(stmt, 0);
+    line.journalEntryId = textColumn(stmt, 1);
+    line.accountId = textColumn(stmt, 2);
+    line.accountNo = textColumn(stmt, 3);
+    line.accountName = textColumn(stmt, 4);
+    line.debit = sqlite3_column_double(stmt, 5);
+    line.credit = sqlite3_column_double(stmt, 6);
+    line.costCenter = optionalTextColumn(stmt, 7);
+    line.note = optionalTextColumn(stmt, 8);
+    return line;
+}
+
+// Each entry's instant is worked out once: a local time's instant goes through the time zone.
+void sortByDateThenSerial(std::vector<JournalEntry>& entries, std::vector<int64_t>& instants) {
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (instants[a] != instants[b]) return instants[a] < instants[b];
+        return entries[a].serialNo < entries[b].serialNo;
     });
+    std::vector<JournalEntry> sorted;
+    sorted.reserve(entries.size());
+    for (std::size_t i : order) sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
 }
 
 std::optional<qint64> decimalValue(const QString& text) {
@@ -207,21 +248,25 @@ void JournalEntryHelper::attachLines(std::vector<JournalEntry>& entries) {
     }
     for (std::size_t start = 0; start < entries.size(); start += kLinesBatch) {
         const std::size_t end = std::min(entries.size(), start + kLinesBatch);
-        std::string sql = "SELECT * FROM journal_entry_lines WHERE journalEntryId IN (";
-        Json args = Json::array();
-        for (std::size_t i = start; i < end; ++i) {
-            sql += i == start ? "?" : ",?";
-            args.push_back(entries[i].id.value_or(QString()).toStdString());
-        }
+        std::string sql = kLineColumns;
+        for (std::size_t i = start; i < end; ++i) sql += i == start ? "?" : ",?";
         sql += ") ORDER BY rowid";
-        auto& statement = _db.cached(sql);
-        statement.bindAll(args);
-        while (statement.step()) {
-            JournalEntryLine line = JournalEntryLine::fromMap(statement.row());
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v2(_db.handle(), sql.c_str(), int(sql.size()), &raw, nullptr);
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, &sqlite3_finalize);
+        if (rc != SQLITE_OK) _db.fail(rc, sql);
+        std::vector<std::string> ids;
+        ids.reserve(end - start);
+        for (std::size_t i = start; i < end; ++i) ids.push_back(entries[i].id.value_or(QString()).toStdString());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            sqlite3_bind_text(stmt.get(), int(i + 1), ids[i].data(), int(ids[i].size()), SQLITE_STATIC);
+        }
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            JournalEntryLine line = lineFromColumns(stmt.get());
             const auto it = position.constFind(line.journalEntryId);
             if (it != position.constEnd()) entries[it.value()].lines.push_back(std::move(line));
         }
-        statement.reset();
+        if (rc != SQLITE_DONE) _db.fail(rc, sql);
     }
 }
 
@@ -248,16 +293,20 @@ std::vector<JournalEntry> JournalEntryHelper::rangeQuery(const std::string& sql,
                                                          const std::optional<DateTime>& from, const DateTime& to,
                                                          bool toInclusive) {
     std::vector<JournalEntry> entries;
+    std::vector<int64_t> instants;
+    const int64_t lower = from ? from->epochMicros() : std::numeric_limits<int64_t>::min();
+    const int64_t upper = to.epochMicros();
     auto& statement = _db.cached(sql);
     statement.bindAll(args);
     while (statement.step()) {
         JournalEntry entry = JournalEntry::fromMap(statement.row());
-        if (from && entry.date < *from) continue;
-        if (toInclusive ? entry.date > to : entry.date >= to) continue;
+        const int64_t instant = entry.date.epochMicros();
+        if (instant < lower || (toInclusive ? instant > upper : instant >= upper)) continue;
         entries.push_back(std::move(entry));
+        instants.push_back(instant);
     }
     statement.reset();
-    sortByDateThenSerial(entries);
+    sortByDateThenSerial(entries, instants);
     attachLines(entries);
     return entries;
 }
