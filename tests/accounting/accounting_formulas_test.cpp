@@ -191,3 +191,18 @@ TEST(AccountingFormulas, CurrencyIconIsTintedAndCentred) {
 
 }  // namespace
 }  // namespace korvi::test
+
+namespace korvi::test {
+namespace {
+
+TEST(AccountingFormulas, BundledCurrencyGlyphRenders) {
+    const QImage image = FinancialCalculations::getCurrencyIcon(24, 24, QColor(Qt::blue));
+    ASSERT_FALSE(image.isNull());
+    bool inked = false;
+    for (int y = 0; y < image.height() && !inked; ++y)
+        for (int x = 0; x < image.width() && !inked; ++x) inked = qAlpha(image.pixel(x, y)) > 0;
+    EXPECT_TRUE(inked);
+}
+
+}  // namespace
+}  // namespace korvi::test
