@@ -40,14 +40,7 @@ void seedChart(DatabaseService& service) {
     auto& db = service.database();
     db.transaction([&] {
         for (const auto& seed : kDefaultChartOfAccounts) {
-            Account a;
-            a.accountNo = seed.accountNo;
-            a.name = QString::fromUtf8(seed.name);
-            a.type = seed.type;
-            a.subType = seed.subType;
-            a.isPrimary = seed.isPrimary;
-            if (seed.parentNo) a.parentNo = QString::fromUtf8(seed.parentNo);
-            db.insertRow("accounts", a.toMap());
+            db.insertRow("accounts", accountFromSeed(seed).toMap());
         }
     });
     service.applicationStarted();

@@ -1,6 +1,7 @@
 // Start-up cost of korvi.db at scale: opening, migrating and repairing a file that holds
 // 1,000,000 sales with 5 lines each and 100,000 items must stay well under a second.
 // The big file is built once and kept in /tmp, keyed by the declared schema.
+#include "bench/bench_support.h"
 #include "korvi_shared/services/database_model.h"
 #include "korvi_shared/services/models/table_definitions.h"
 #include "korvi_shared/services/sqlite_database.h"
@@ -19,24 +20,13 @@ using namespace korvi;
 
 namespace {
 
+using korvi::bench::pad9;
+using korvi::bench::schemaKey;
+
 constexpr int kItems = 100'000;
 constexpr int kSales = 1'000'000;
 constexpr int kLinesPerSale = 5;
 
-QString schemaKey() {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const auto& table : TableDefinitions::getAllTables()) {
-        hash.addData(QByteArray::fromStdString(table.createSql()));
-        for (const auto& sql : table.createIndexesSql()) hash.addData(QByteArray::fromStdString(sql));
-    }
-    return QString::fromLatin1(hash.result().toHex().left(16));
-}
-
-std::string pad9(int64_t n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%09lld", static_cast<long long>(n));
-    return buf;
-}
 
 void fillBigFile(SqliteDatabase& db) {
     // Building only: no journal while filling, the file's usual WAL mode afterwards.

@@ -37,14 +37,7 @@ struct World {
         db.transaction([&] {
             int n = 0;
             for (const auto& seed : kDefaultChartOfAccounts) {
-                Account a;
-                a.accountNo = seed.accountNo;
-                a.name = QString::fromUtf8(seed.name);
-                a.type = seed.type;
-                a.subType = seed.subType;
-                a.isPrimary = seed.isPrimary;
-                if (seed.parentNo) a.parentNo = QString::fromUtf8(seed.parentNo);
-                db.insertRow("accounts", a.toMap());
+                db.insertRow("accounts", accountFromSeed(seed).toMap());
                 ++n;
             }
             // Customers and suppliers fill the rest of the chart.

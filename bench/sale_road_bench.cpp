@@ -2,6 +2,7 @@
 // sales and 100,000 items, the barcode lookup, the ranked name search and a page of the sales
 // list with its count. The big file is built once and kept in /tmp, keyed by the declared
 // schema; every run works on a copy of it.
+#include "bench/bench_support.h"
 #include "korvi_shared/models/account.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/fee_helper.h"
@@ -30,23 +31,12 @@ using namespace korvi;
 
 namespace {
 
+using korvi::bench::pad9;
+using korvi::bench::schemaKey;
+
 constexpr int kItems = 100'000;
 constexpr int kSales = 1'000'000;
 
-QString schemaKey() {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const auto& table : TableDefinitions::getAllTables()) {
-        hash.addData(QByteArray::fromStdString(table.createSql()));
-        for (const auto& sql : table.createIndexesSql()) hash.addData(QByteArray::fromStdString(sql));
-    }
-    return QString::fromLatin1(hash.result().toHex().left(16));
-}
-
-std::string pad9(int64_t n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%09lld", static_cast<long long>(n));
-    return buf;
-}
 
 std::string itemId(int i) { return "item-" + std::to_string(i); }
 std::string unitId(int i) { return "unit-" + std::to_string(i); }
@@ -62,15 +52,7 @@ void fillBigFile(SqliteDatabase& db) {
                    "'000000000', '000000000', '000000000', 15, '2025-01-01T00:00:00.000')",
                    Json::array({pad9(kSales)}));
         for (const auto& seed : kDefaultChartOfAccounts) {
-            Account a;
-            a.accountNo = seed.accountNo;
-            a.name = QString::fromUtf8(seed.name);
-            a.type = seed.type;
-            a.subType = seed.subType;
-            a.isGeneral = seed.isGeneral;
-            a.isPrimary = seed.isPrimary;
-            if (seed.parentNo) a.parentNo = QString::fromUtf8(seed.parentNo);
-            db.insertRow("accounts", a.toMap());
+            db.insertRow("accounts", accountFromSeed(seed).toMap());
         }
         static const char* const kWords[] = {"Cola", "Tea", "Coffee", "Rice", "Sugar", "Milk", "Bread", "Water"};
         auto& item = db.cached("INSERT INTO items (id, name, nameEn, taxPerc, type, unit, category, categoryName, qty, "

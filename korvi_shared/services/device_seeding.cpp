@@ -16,24 +16,6 @@
 #include <QRegularExpression>
 
 namespace korvi::EnhancedSalesExtension {
-namespace {
-
-Account seededAccount(const SeedAccount& seed) {
-    Account a;
-    a.accountNo = QString::fromUtf8(seed.accountNo);
-    a.name = QString::fromUtf8(seed.name);
-    a.type = QString::fromUtf8(seed.type);
-    a.subType = QString::fromUtf8(seed.subType);
-    a.isGeneral = seed.isGeneral;
-    a.isPrimary = seed.isPrimary;
-    a.balance = 0;
-    a.creditLimit = 0;
-    a.archived = false;
-    if (seed.parentNo) a.parentNo = QString::fromUtf8(seed.parentNo);
-    return a;
-}
-
-}  // namespace
 
 QString initialAdminPassword() {
     static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
@@ -49,7 +31,7 @@ bool initDeviceData(DatabaseService& service, const Progress& progress) {
     const int total = int(kDefaultChartOfAccounts.size());
     int created = 0;
     for (const SeedAccount& seed : kDefaultChartOfAccounts) {
-        service.accountHelper->createAccount(seededAccount(seed));
+        service.accountHelper->createAccount(accountFromSeed(seed));
         ++created;
         if (progress) progress(created, total);
     }

@@ -1,5 +1,7 @@
 #include "korvi_shared/utils/chart_of_accounts.h"
 
+#include "korvi_shared/models/account.h"
+
 namespace korvi {
 namespace {
 constexpr const char* D = "debtor";
@@ -72,5 +74,20 @@ const std::array<SeedAccount, 61> kDefaultChartOfAccounts = {{
     {"61", "بضاعة أول المدة", D, TR, false, false, "6"},
     {"62", "بضاعة أخر المدة", D, TR, false, false, "6"},
 }};
+
+Account accountFromSeed(const SeedAccount& seed) {
+    Account a;
+    a.accountNo = QString::fromUtf8(seed.accountNo);
+    a.name = QString::fromUtf8(seed.name);
+    a.type = QString::fromUtf8(seed.type);
+    a.subType = QString::fromUtf8(seed.subType);
+    a.isGeneral = seed.isGeneral;
+    a.isPrimary = seed.isPrimary;
+    a.balance = 0;
+    a.creditLimit = 0;
+    a.archived = false;
+    if (seed.parentNo) a.parentNo = QString::fromUtf8(seed.parentNo);
+    return a;
+}
 
 }  // namespace korvi

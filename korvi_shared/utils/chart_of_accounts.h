@@ -5,6 +5,8 @@
 
 namespace korvi {
 
+struct Account;
+
 struct SeedAccount {
     const char* accountNo;
     const char* name;  // the only stored name (Arabic)
@@ -18,6 +20,9 @@ struct SeedAccount {
 // The seeded chart in creation order ("129" comes before "128"; "61" and "62" name a parent "6"
 // that the chart does not hold).
 extern const std::array<SeedAccount, 61> kDefaultChartOfAccounts;
+
+// The account record of a seeded chart entry, with no id yet and a zero balance.
+Account accountFromSeed(const SeedAccount& seed);
 
 // Account numbers with a fixed meaning.
 namespace system_accounts {

@@ -55,7 +55,7 @@ TEST_F(AccountingPeriods, DefaultPeriodStartsWithThisMonth) {
 }
 
 TEST_F(AccountingPeriods, DefaultOpeningBalances) {
-    Account customer = seedAccount({"12501", "Customer", "debtor", "budget", false, false, "125"});
+    Account customer = accountFromSeed({"12501", "Customer", "debtor", "budget", false, false, "125"});
     service->accountHelper->createAccount(customer);
     ASSERT_TRUE(journal().createJournalEntry(entry({{"12501", 300, 0}, {"421", 0, 300}})));
     ASSERT_TRUE(journal().createJournalEntry(entry({{"12101", 500, 0}, {"41", 0, 500}})));

@@ -10,7 +10,7 @@ class AccountingVouchers : public AccountingFixture {
 protected:
     void SetUp() override {
         AccountingFixture::SetUp();
-        Account supplier = seedAccount({"21101", "Supplier", "creditor", "budget", false, false, "211"});
+        Account supplier = accountFromSeed({"21101", "Supplier", "creditor", "budget", false, false, "211"});
         service->accountHelper->createAccount(supplier);
         clearQueue();
     }

@@ -41,7 +41,7 @@ TEST_F(SaleRoadCreate, CreditLimitCountsTheNewDebt) {
     readyToSell();
     addItem("i1", "Tea", 1e9);
     for (const Case& c : cases) {
-        Account customer = seedAccount({"125999", "Customer", "debtor", "budget", false, false, "125"});
+        Account customer = accountFromSeed({"125999", "Customer", "debtor", "budget", false, false, "125"});
         customer.accountNo = QStringLiteral("125%1").arg(&c - cases);
         customer.creditLimit = c.limit;
         customer.balance = c.balance;

@@ -31,7 +31,7 @@ protected:
         return f;
     }
     void addEPayment() {
-        Account a = seedAccount({"12102", "E-payment", "debtor", "budget", false, false, "121"});
+        Account a = accountFromSeed({"12102", "E-payment", "debtor", "budget", false, false, "121"});
         service->accountHelper->createAccount(a);
     }
 };
@@ -146,7 +146,7 @@ TEST_F(SaleRoadPosting, MissingSystemAccountKeepsTheSaleAndSaysWhich) {
 TEST_F(SaleRoadPosting, CreditSaleDebitsTheCustomer) {
     readyToSell();
     addItem("i1", "Tea", 10);
-    Account c = seedAccount({"12501", "Omar", "debtor", "budget", false, false, "125"});
+    Account c = accountFromSeed({"12501", "Omar", "debtor", "budget", false, false, "125"});
     const auto customer = service->accountHelper->createAccount(c);
     Sell sale = cashSale({line("i1", "i1-u", 1, 50)}, 50);
     sale.type = "Delayed";

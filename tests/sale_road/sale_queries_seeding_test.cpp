@@ -119,7 +119,7 @@ TEST_F(SaleRoadSeeding, DownloadedUsersAndUnitsAreKept) {
 
 TEST_F(SaleRoadSeeding, AClashingAccountStopsTheSeeding) {
     seedDevice();
-    db().insertRow("accounts", seedAccount(kDefaultChartOfAccounts[2]).toMap());
+    db().insertRow("accounts", accountFromSeed(kDefaultChartOfAccounts[2]).toMap());
     int calls = 0;
     EXPECT_THROW(EnhancedSalesExtension::initDeviceData(*service, [&](int, int) { ++calls; }), SqliteError);
     EXPECT_EQ(calls, 2);

@@ -69,21 +69,9 @@ protected:
     // The default chart, stored directly and loaded into the cache.
     void seedChart() {
         db().transaction([&] {
-            for (const auto& seed : kDefaultChartOfAccounts) db().insertRow("accounts", seedAccount(seed).toMap());
+            for (const auto& seed : kDefaultChartOfAccounts) db().insertRow("accounts", accountFromSeed(seed).toMap());
         });
         service->applicationStarted();
-    }
-
-    static Account seedAccount(const SeedAccount& seed) {
-        Account a;
-        a.accountNo = QString::fromUtf8(seed.accountNo);
-        a.name = QString::fromUtf8(seed.name);
-        a.type = QString::fromUtf8(seed.type);
-        a.subType = QString::fromUtf8(seed.subType);
-        a.isGeneral = seed.isGeneral;
-        a.isPrimary = seed.isPrimary;
-        if (seed.parentNo) a.parentNo = QString::fromUtf8(seed.parentNo);
-        return a;
     }
 
     const Account& byNo(const char* accountNo) {
