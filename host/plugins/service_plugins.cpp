@@ -53,8 +53,10 @@ bool SecureStoragePlugin::remove(const QString& key) {
 
 QStringList PrintingPlugin::printers() const { return QPrinterInfo::availablePrinterNames(); }
 QString PrintingPlugin::defaultPrinter() const { return QPrinterInfo::defaultPrinterName(); }
-bool PrintingPlugin::printPdf(const QString& path, const QString& printer) {
-    return platform::runPrintRelay(path, printer).printed;
+void PrintingPlugin::printPdf(const QString& path, const QString& printer) {
+    platform::startPrintRelay(path, printer, this, [this, path](const platform::PrintOutcome& outcome) {
+        Q_EMIT finished(path, outcome.printed, outcome.error);
+    });
 }
 
 QString BarcodePlugin::svg(const QString& kind, const QString& data) const {

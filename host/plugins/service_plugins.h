@@ -23,8 +23,10 @@ public:
     using QObject::QObject;
     Q_INVOKABLE QStringList printers() const;
     Q_INVOKABLE QString defaultPrinter() const;
-    // Hands the PDF to print_relay; true when it reports the document printed.
-    Q_INVOKABLE bool printPdf(const QString& path, const QString& printer);
+    // Hands the PDF to print_relay without blocking; `finished` tells how it went.
+    Q_INVOKABLE void printPdf(const QString& path, const QString& printer);
+Q_SIGNALS:
+    void finished(const QString& path, bool printed, const QString& message);
 };
 
 class BarcodePlugin : public QObject {

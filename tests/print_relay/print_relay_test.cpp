@@ -68,3 +68,22 @@ TEST(PrintRelay, LauncherPassesOnTheRelaysVerdict) {
     EXPECT_NE(outcome.exitCode, 0);
     EXPECT_TRUE(outcome.error.contains(QLatin1String("cannot read the PDF"))) << outcome.error.toStdString();
 }
+
+TEST(PrintRelay, StartedWithoutBlockingReportsThroughItsCallback) {
+    QObject context;
+    std::optional<korvi::platform::PrintOutcome> outcome;
+    korvi::platform::startPrintRelay(QStringLiteral("/tmp/korvi-no-such.pdf"), QStringLiteral("KorviPDF"), &context,
+                                     [&](const korvi::platform::PrintOutcome& o) { outcome = o; });
+    EXPECT_FALSE(outcome.has_value());  // the call returns before print_relay has run
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000));
+    EXPECT_FALSE(outcome->printed);
+    EXPECT_TRUE(outcome->error.contains(QLatin1String("cannot read the PDF"))) << outcome->error.toStdString();
+
+    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("KorviPDF"))) return;
+    QTemporaryDir dir;
+    outcome.reset();
+    korvi::platform::startPrintRelay(writeSamplePdf(dir.filePath("async.pdf")), QStringLiteral("KorviPDF"), &context,
+                                     [&](const korvi::platform::PrintOutcome& o) { outcome = o; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
+    EXPECT_TRUE(outcome->printed) << outcome->error.toStdString();
+}
