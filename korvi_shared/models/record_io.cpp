@@ -27,11 +27,12 @@ const Json& field(const Json& m, const char* key) {
 }
 
 std::optional<double> parseReal(const QString& text) {
+    // Always a point as the decimal separator, whatever the process's C locale says.
     const QByteArray bytes = text.trimmed().toLatin1();
     if (bytes.isEmpty()) return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(bytes.constData(), &end);
-    if (end != bytes.constData() + bytes.size()) return std::nullopt;
+    bool ok = false;
+    const double v = bytes.toDouble(&ok);
+    if (!ok) return std::nullopt;
     return v;
 }
 

@@ -1,9 +1,8 @@
 #include "korvi_shared/utils/money.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace korvi::money {
@@ -12,11 +11,14 @@ namespace {
 // Every finite double has a terminating decimal expansion of at most 1074 fraction digits.
 constexpr int kExactDigits = 1100;
 
+// Written with a point whatever the process's C locale says (the application object adopts the
+// user's, which may use a comma).
 std::string exactDecimal(double magnitude) {
-    // 309 integer digits at most, the point, the fraction and the terminator.
-    std::array<char, 310 + 1 + kExactDigits + 1> buffer{};
-    const int size = std::snprintf(buffer.data(), buffer.size(), "%.*f", kExactDigits, magnitude);
-    return std::string(buffer.data(), size_t(size));
+    // 309 integer digits at most, the point and the fraction.
+    std::array<char, 310 + 1 + kExactDigits> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed, kExactDigits);
+    return std::string(buffer.data(), result.ptr);
 }
 
 // Adds one to the last digit of `digits` (a plain run of decimal digits), carrying left.
@@ -53,7 +55,10 @@ QString toFixed(double value, int decimals) {
 
 double roundTo(double value, int decimals) {
     if (!std::isfinite(value)) return value;
-    return std::strtod(toFixed(value, decimals).toLatin1().constData(), nullptr);
+    const std::string text = toFixed(value, decimals).toStdString();
+    double rounded = 0;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    return rounded;
 }
 
 }  // namespace korvi::money
