@@ -8,6 +8,7 @@
 #include <QLibrary>
 #include <QQuickView>
 
+#include <clocale>
 #include <cstdio>
 #include <memory>
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     const QStringList arguments = korvi::host::commandLineArguments(argc, argv);
 
     QGuiApplication app(argc, argv);
+    // Qt adopts the user's locale for the C library; numbers in files, rows and invoices always
+    // use a decimal point, whatever the language of the machine.
+    std::setlocale(LC_NUMERIC, "C");
     QGuiApplication::setApplicationName(QStringLiteral("Korvi"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KORVI_VERSION));
 

@@ -17,7 +17,10 @@ std::string zatcaFixed(double value, int digits) {
 
 double zatcaRound2(double value) {
     if (!std::isfinite(value)) return value;
-    return std::strtod(zatcaFixed2(value).c_str(), nullptr);
+    const std::string text = zatcaFixed2(value);
+    double out = 0;
+    std::from_chars(text.data(), text.data() + text.size(), out);  // always a decimal point
+    return out;
 }
 
 std::string zatcaPercent(double value) {
