@@ -31,7 +31,9 @@ double DepreciationRunHelper::monthlyCharge(const FixedAsset& asset) {
     if (!(asset.usefulLifeMonths > 0) || !(base > 0)) return 0;
     const double monthly = base / double(asset.usefulLifeMonths);
     const double remaining = base - asset.accumulatedDepreciation;
-    if (!(remaining > 0)) return 0;
+    // Summing a charge like 1000 / 6 month by month leaves a remainder of ~1e-13 after the last
+    // month: that is rounding dust, not another month of depreciation.
+    if (!(remaining > base * 1e-9)) return 0;
     return remaining > monthly ? monthly : remaining;  // the last month takes the rest
 }
 

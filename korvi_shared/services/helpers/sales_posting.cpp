@@ -169,6 +169,11 @@ std::optional<JournalEntry> SalesHelper::postSaleEntry(const Sell& sale, const S
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("createSale.accountingEntries"),
                     QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1 type=%2)").arg(sale.invoiceNo, sale.type));
+        // The sale stays without its entry: the user must know, not only the log.
+        _service.showAlert({logicText("sales", QStringLiteral("Sales")),
+                            QStringLiteral("Sale %1 was stored without its journal entry: %2")
+                                .arg(sale.invoiceNo, QString::fromUtf8(e.what()))},
+                           true);
         return std::nullopt;
     }
 }
