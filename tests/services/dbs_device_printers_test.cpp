@@ -126,5 +126,17 @@ TEST_F(DbServicePrinters, AtMostOnePrimaryInTableAndCache) {
     EXPECT_TRUE(queued().isEmpty()) << "printers are device-local";
 }
 
+TEST_F(DbServicePrinters, FailedPrimaryWriteKeepsTheOldPrimary) {
+    PosPrinter a = printer("a", true);
+    PosPrinter clash;
+    clash.id = a.id;  // the same key: the insert fails
+    clash.name = QStringLiteral("clash");
+    clash.address = QStringLiteral("queue");
+    clash.type = QStringLiteral("A4");
+    clash.isPrimary = true;
+    EXPECT_ANY_THROW(service->posPrinterHelper->createPosPrinter(clash));
+    EXPECT_EQ(primaries(), QStringList{"a"});
+}
+
 }  // namespace
 }  // namespace korvi::test

@@ -37,15 +37,22 @@ void PosPrinterHelper::clearPrimary(const std::optional<QString>& exceptId) {
     } else {
         _db.execute("UPDATE pos_printers SET isPrimary = 0");
     }
+}
+
+void PosPrinterHelper::clearCachedPrimary(const std::optional<QString>& exceptId) {
     for (auto& cached : _service.printers) {
         if (!exceptId || cached.id != exceptId) cached.isPrimary = false;
     }
 }
 
 std::optional<PosPrinter> PosPrinterHelper::createPosPrinter(const PosPrinter& printer) {
-    if (printer.isPrimary) clearPrimary(std::nullopt);
     const Json row = printer.toMap();
-    _db.insertRow("pos_printers", row);
+    // The old primary loses its flag only together with the new printer's write.
+    _db.transaction([&] {
+        if (printer.isPrimary) clearPrimary(std::nullopt);
+        _db.insertRow("pos_printers", row);
+    });
+    if (printer.isPrimary) clearCachedPrimary(std::nullopt);
     auto stored = findPosPrinter(qstr(row["id"]));
     if (stored) _service.printers.push_back(*stored);
     return stored;
@@ -53,8 +60,11 @@ std::optional<PosPrinter> PosPrinterHelper::createPosPrinter(const PosPrinter& p
 
 std::optional<PosPrinter> PosPrinterHelper::updatePosPrinter(const PosPrinter& printer) {
     if (!printer.id) return std::nullopt;
-    if (printer.isPrimary) clearPrimary(printer.id);
-    helpers::updateRow(_db, "pos_printers", printer.toMap(), "id=?", Json::array({printer.id->toStdString()}));
+    _db.transaction([&] {
+        if (printer.isPrimary) clearPrimary(printer.id);
+        helpers::updateRow(_db, "pos_printers", printer.toMap(), "id=?", Json::array({printer.id->toStdString()}));
+    });
+    if (printer.isPrimary) clearCachedPrimary(printer.id);
     auto stored = findPosPrinter(*printer.id);
     if (!stored) return std::nullopt;
     auto& cache = _service.printers;
@@ -73,7 +83,7 @@ int PosPrinterHelper::deletePosPrinter(const PosPrinter& printer) {
 std::optional<PosPrinter> PosPrinterHelper::setPrimaryPrinter(const QString& id) {
     auto printer = findPosPrinter(id);
     if (!printer) return std::nullopt;
-    clearPrimary(std::nullopt);
+    // updatePosPrinter clears every other printer's flag in the same transaction as its write.
     printer->isPrimary = true;
     return updatePosPrinter(*printer);
 }

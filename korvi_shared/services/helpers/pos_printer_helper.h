@@ -28,6 +28,7 @@ public:
 private:
     // Clears the primary flag on every row and cached printer but the excluded one.
     void clearPrimary(const std::optional<QString>& exceptId);
+    void clearCachedPrimary(const std::optional<QString>& exceptId);
 
     SqliteDatabase& _db;
     DatabaseService& _service;
