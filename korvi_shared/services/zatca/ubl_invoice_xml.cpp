@@ -4,6 +4,8 @@
 #include "korvi_shared/services/zatca/zatca_amounts.h"
 #include "korvi_shared/services/zatca/zatca_crypto.h"
 
+#include <algorithm>
+
 namespace korvi {
 
 namespace {
@@ -87,6 +89,41 @@ void addDocumentAllowanceCharge(XmlElement& root, const InvoiceAllowanceCharge& 
     addTaxCategory(e, categoryOf(ac.taxPercent), ac.taxPercent);
 }
 
+// A unit price as written: two decimals when that is the exact value, else fourteen.
+std::string unitPriceText(double value) {
+    const std::string fine = zatcaFixed(value, 14);
+    return fine.compare(fine.size() - 12, 12, "000000000000") == 0 ? zatcaFixed2(value) : fine;
+}
+
+// A written amount ("-12.34", "7.50000000000000") in units of 1e-14.
+__int128 unitsOf(const std::string& text) {
+    __int128 units = 0;
+    int fraction = -1;
+    for (char c : text) {
+        if (c == '.') {
+            fraction = 0;
+        } else if (c >= '0' && c <= '9') {
+            units = units * 10 + (c - '0');
+            if (fraction >= 0) ++fraction;
+        }
+    }
+    for (int i = std::max(fraction, 0); i < 14; ++i) units *= 10;
+    return !text.empty() && text[0] == '-' ? -units : units;
+}
+
+std::string fixed14Of(__int128 units) {
+    const bool negative = units < 0;
+    if (negative) units = -units;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + int(units % 10)));
+        units /= 10;
+    } while (units != 0);
+    if (digits.size() < 15) digits.insert(0, 15 - digits.size(), '0');
+    digits.insert(digits.size() - 14, 1, '.');
+    return negative && digits.find_first_not_of("0.") != std::string::npos ? "-" + digits : digits;
+}
+
 void addLine(XmlElement& root, const InvoiceLine& line) {
     XmlElement& e = root.add("cac:InvoiceLine");
     e.addText("cbc:ID", line.id.toStdString());
@@ -103,14 +140,20 @@ void addLine(XmlElement& root, const InvoiceLine& line) {
     cat.addText("cbc:Percent", zatcaPercent(line.taxPercent));
     addVatScheme(cat);
     XmlElement& price = e.add("cac:Price");
-    addAmountText(price, "cbc:PriceAmount", zatcaFixed(line.unitPrice - line.discount, 14));
+    // The net price must equal the written base less the written allowance to the last digit,
+    // so with a discount it is worked out from those two texts.
+    const std::string base = unitPriceText(line.unitPrice);
+    const std::string off = unitPriceText(line.discount);
+    addAmountText(price, "cbc:PriceAmount",
+                  line.discount > 0 ? fixed14Of(unitsOf(base) - unitsOf(off))
+                                    : zatcaFixed(line.unitPrice - line.discount, 14));
     price.addText("cbc:BaseQuantity", "1").setAttribute("unitCode", "PCE");
     if (line.discount > 0) {
         XmlElement& allowance = price.add("cac:AllowanceCharge");
         allowance.addText("cbc:ChargeIndicator", "false");
         allowance.addText("cbc:AllowanceChargeReason", "discount");
-        addAmount(allowance, "cbc:Amount", line.discount);
-        addAmount(allowance, "cbc:BaseAmount", line.unitPrice);
+        addAmountText(allowance, "cbc:Amount", off);
+        addAmountText(allowance, "cbc:BaseAmount", base);
     }
 }
 

@@ -22,7 +22,7 @@ double DocSaleLine::totalPrice() const { return asSellItem().totalPrice(); }
 
 double DocSale::feesAmount() const {
     double sum = 0;
-    for (const auto& f : fees) sum += f.amount;
+    for (const auto& f : fees) sum += f.isDiscount ? -f.amount : f.amount;
     return sum;
 }
 

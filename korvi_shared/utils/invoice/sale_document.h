@@ -73,9 +73,10 @@ struct DocSaleFee {
     QString name;
     std::optional<QString> nameEn;
     double amount = 0;  // positive, also for a fee that lowers the total
+    bool isDiscount = false;
 
     static DocSaleFee of(const SellFee& f) {
-        return DocSaleFee{f.name, f.nameEn, f.amount};
+        return DocSaleFee{f.name, f.nameEn, f.amount, f.isDiscount};
     }
 };
 
@@ -99,6 +100,7 @@ struct DocSale {
     std::vector<DocSaleLine> items;
     std::vector<DocSaleFee> fees;
 
+    // The fees as they move the total: a fee that lowers it counts negative.
     double feesAmount() const;
 
     static DocSale of(const Sell& s) {
