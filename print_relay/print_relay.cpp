@@ -23,8 +23,12 @@ int fail(ExitCode code, const QString& message) {
 int main(int argc, char** argv) {
     // Printing needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // Read the arguments before Qt sees them: a printer named like a Qt option ("-reverse") must
+    // reach us unchanged, so Qt is given the program name only.
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
     if (args.size() != 3) return fail(Usage, QStringLiteral("usage: print_relay FILE.pdf PRINTER"));
     const QString path = args[1];
     const QString printerName = args[2];

@@ -87,3 +87,11 @@ TEST(PrintRelay, StartedWithoutBlockingReportsThroughItsCallback) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
     EXPECT_TRUE(outcome->printed) << outcome->error.toStdString();
 }
+
+TEST(PrintRelay, PrinterNamesThatLookLikeQtOptionsReachTheRelay) {
+    QTemporaryDir dir;
+    const QString pdf = writeSamplePdf(dir.filePath("opt.pdf"));
+    QByteArray err;
+    EXPECT_NE(runRelay({pdf, "-reverse"}, &err), 0);
+    EXPECT_TRUE(err.contains("no printer named \"-reverse\"")) << err.toStdString();
+}
