@@ -8,40 +8,19 @@
 #include "korvi_shared/services/zatca/zatca_tlv.h"
 
 #include <QDebug>
-#include <cmath>
 #include <exception>
 
 namespace korvi {
 
 namespace {
 
-std::vector<InvoiceLine> printLines(const Sell& sale) {
-    std::vector<InvoiceLine> lines;
-    lines.reserve(sale.items.size());
-    for (size_t i = 0; i < sale.items.size(); ++i) {
-        const SellItem& item = sale.items[i];
-        InvoiceLine l;
-        l.id = QString::number(i + 1);
-        l.quantity = QString::fromStdString(shortestDecimal(item.qty));
-        l.lineExtensionAmount = (item.price - item.discount) * item.qty;
-        l.itemName = item.name;
-        // Each line at its own rate, so zero-rated items print without VAT.
-        l.taxPercent = item.taxPerc();
-        l.unitPrice = item.price;
-        l.discount = item.discount;
-        lines.push_back(std::move(l));
-    }
+// The lines on the cent as the report rounds them, signed as stored, each quantity in its shortest
+// form; their totals come from the lines themselves, not from the stored sale totals.
+std::vector<InvoiceLine> printLines(const Sell& sale, const std::vector<InvoiceAllowanceCharge>& charges) {
+    std::vector<InvoiceLine> lines = ZatcaSaleDocument::documentLines(sale, false, charges, false);
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i].quantity = QString::fromStdString(shortestDecimal(sale.items[i].qty));
     return lines;
-}
-
-std::vector<InvoiceAllowanceCharge> printCharges(const Sell& sale) {
-    std::vector<InvoiceAllowanceCharge> out;
-    for (const auto& f : sale.fees) {
-        if (f.amount == 0) continue;
-        const double rate = f.taxable ? zatcaRound2(std::abs(f.tax / f.amount) * 100) : 0;
-        out.push_back({!f.isDiscount, f.name, f.amount, rate});
-    }
-    return out;
 }
 
 }  // namespace
@@ -66,8 +45,8 @@ std::optional<QString> TlvUtil::generateZatcaQr(const Device& device, const Sell
                                         sale.createdAt.second());
         h.invoiceCounter = invoiceCounter;
         h.previousInvoiceHash = device.zatcaPih.value_or(ZatcaSaleDocument::kFirstInvoiceHash);
-        const auto lines = printLines(sale);
-        const auto charges = printCharges(sale);
+        const auto charges = ZatcaSaleDocument::documentCharges(sale, false);
+        const auto lines = printLines(sale, charges);
         // The QR's VAT and total are the document's own, worked out from its lines and fees.
         const ZatcaDocTotals totals = XmlUtil::computeDocTotals(SimplifiedInvoice(h, lines, charges, h.issueDate));
         h.taxAmount = totals.taxAmount;

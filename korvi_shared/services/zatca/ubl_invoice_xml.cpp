@@ -129,7 +129,7 @@ void addLine(XmlElement& root, const InvoiceLine& line) {
     e.addText("cbc:ID", line.id.toStdString());
     e.addText("cbc:InvoicedQuantity", line.quantity.toStdString()).setAttribute("unitCode", "PCE");
     addAmount(e, "cbc:LineExtensionAmount", line.lineExtensionAmount);
-    const double vat = line.lineExtensionAmount * line.taxPercent / 100;
+    const double vat = line.taxAmount.value_or(line.lineExtensionAmount * line.taxPercent / 100);
     XmlElement& tax = e.add("cac:TaxTotal");
     addAmount(tax, "cbc:TaxAmount", vat);
     addAmount(tax, "cbc:RoundingAmount", line.lineExtensionAmount + vat);
@@ -175,7 +175,8 @@ ZatcaDocTotals XmlUtil::computeDocTotals(const BaseInvoice& invoice) {
     for (const auto& line : invoice.invoiceLines) {
         ZatcaTaxGroup& g = groupFor(totals, line.taxPercent);
         g.taxableAmount += line.lineExtensionAmount;
-        g.taxAmount += zatcaRound2(line.taxPercent * line.lineExtensionAmount / 100);
+        g.taxAmount +=
+            line.taxAmount ? *line.taxAmount : zatcaRound2(line.taxPercent * line.lineExtensionAmount / 100);
     }
     double allowances = 0;
     double charges = 0;

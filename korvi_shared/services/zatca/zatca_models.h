@@ -71,6 +71,8 @@ struct InvoiceLine {
     double taxPercent = 0;
     double unitPrice = 0;             // without VAT, before the discount
     double discount = 0;              // per unit, without VAT
+    // The line's VAT as the sale charged it, on the cent; without it the VAT is the net at the rate.
+    std::optional<double> taxAmount;
 
     Json toMap() const;
 };

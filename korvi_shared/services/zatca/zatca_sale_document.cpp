@@ -1,8 +1,10 @@
 #include "korvi_shared/services/zatca/zatca_sale_document.h"
 
+#include "korvi_shared/services/zatca/xml_util.h"
 #include "korvi_shared/services/zatca/zatca_amounts.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace korvi {
@@ -34,18 +36,109 @@ Address splitAddress(const QString& text) {
     return a;
 }
 
-std::vector<InvoiceAllowanceCharge> documentCharges(const std::vector<SellFee>& fees, bool note) {
+// An amount already on the cent, in whole cents (the conversion only drops the binary noise).
+qint64 cents(double onTheCent) { return std::llround(onTheCent * 100); }
+
+// Each exact amount on the cent, adding up to `target` (on the cent): the plain rounding, then the
+// missing or extra cents one by one to the eligible amounts that rounding moved furthest the other way.
+std::vector<double> roundToSum(const std::vector<double>& exact, const std::vector<bool>& eligible, double target) {
+    std::vector<qint64> rounded(exact.size());
+    std::vector<double> shift(exact.size());  // exact less rounded, in cents
+    qint64 missing = cents(target);
+    for (size_t i = 0; i < exact.size(); ++i) {
+        const double r = zatcaRound2(exact[i]);
+        rounded[i] = cents(r);
+        shift[i] = (exact[i] - r) * 100;
+        missing -= rounded[i];
+    }
+    const auto eligibleCount = qint64(std::count(eligible.begin(), eligible.end(), true));
+    // A sale whose stored totals are far from its lines spreads the gap evenly first.
+    const qint64 each = eligibleCount > 0 ? missing / eligibleCount : 0;
+    for (size_t i = 0; i < exact.size() && each != 0; ++i)
+        if (eligible[i]) {
+            rounded[i] += each;
+            shift[i] -= double(each);
+            missing -= each;
+        }
+    while (missing != 0 && eligibleCount > 0) {
+        const int step = missing > 0 ? 1 : -1;
+        std::optional<size_t> pick;
+        for (size_t i = 0; i < exact.size(); ++i)
+            if (eligible[i] && (!pick || step * shift[i] > step * shift[*pick])) pick = i;
+        rounded[*pick] += step;
+        shift[*pick] -= step;
+        missing -= step;
+    }
+    std::vector<double> out(exact.size());
+    for (size_t i = 0; i < exact.size(); ++i) out[i] = double(rounded[i]) / 100;
+    return out;
+}
+
+}  // namespace
+
+std::vector<InvoiceAllowanceCharge> ZatcaSaleDocument::documentCharges(const Sell& sale, bool absolute) {
     std::vector<InvoiceAllowanceCharge> out;
-    for (const auto& f : fees) {
-        const double amount = note ? std::fabs(f.amount) : f.amount;
+    for (const auto& f : sale.fees) {
+        const double amount = absolute ? std::fabs(f.amount) : f.amount;
         if (amount == 0) continue;
-        const double rate = f.taxable && f.amount != 0 ? zatcaRound2(std::fabs(f.tax / f.amount) * 100) : 0;
+        const double rate = f.taxable ? zatcaRound2(std::fabs(f.tax / f.amount) * 100) : 0;
         out.push_back({!f.isDiscount, f.name, amount, rate});
     }
     return out;
 }
 
-}  // namespace
+std::vector<InvoiceLine> ZatcaSaleDocument::documentLines(const Sell& sale, bool absolute,
+                                                          const std::vector<InvoiceAllowanceCharge>& charges,
+                                                          bool toSaleTotals) {
+    std::vector<InvoiceLine> lines;
+    lines.reserve(sale.items.size());
+    std::vector<double> nets;
+    std::vector<double> vats;
+    std::vector<bool> any(sale.items.size(), true);
+    std::vector<bool> taxed;
+    for (size_t i = 0; i < sale.items.size(); ++i) {
+        SellItem unit = sale.items[i];
+        if (absolute) {
+            unit.qty = std::fabs(unit.qty);
+            unit.discount = std::fabs(unit.discount);
+        }
+        InvoiceLine l;
+        l.id = QString::number(i + 1);
+        l.quantity = QString::fromStdString(zatcaFixed2(unit.qty));
+        l.itemName = unit.name;
+        l.taxPercent = unit.taxPerc();
+        l.unitPrice = unit.price;
+        l.discount = unit.discount;
+        nets.push_back((unit.price - unit.discount) * unit.qty);
+        vats.push_back(unit.taxAfterDisc() * unit.qty);
+        // A zero-rated line carries no VAT, not even a rounding cent.
+        taxed.push_back(l.taxPercent != 0);
+        lines.push_back(std::move(l));
+    }
+    double total = 0;
+    double vat = 0;
+    if (toSaleTotals) {
+        // The lines carry the sale's totals less the fees' share as the document works it out.
+        const ZatcaDocTotals fees =
+            XmlUtil::computeDocTotals(SimplifiedInvoice(InvoiceHeader{}, {}, charges, QString()));
+        total = zatcaRound2(absolute ? std::fabs(sale.total) : sale.total) - fees.taxInclusiveAmount;
+        vat = zatcaRound2(absolute ? std::fabs(sale.tax) : sale.tax) - fees.taxAmount;
+    } else {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            total += nets[i] + vats[i];
+            vat += vats[i];
+        }
+        total = zatcaRound2(total);
+        vat = zatcaRound2(vat);
+    }
+    const std::vector<double> lineVats = roundToSum(vats, taxed, vat);
+    const std::vector<double> lineNets = roundToSum(nets, any, total - vat);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].lineExtensionAmount = lineNets[i];
+        lines[i].taxAmount = lineVats[i];
+    }
+    return lines;
+}
 
 std::optional<QString> ZatcaSaleDocument::sellerName(const Device& device) {
     if (device.zatcaTradeName) return device.zatcaTradeName;
@@ -83,22 +176,8 @@ std::shared_ptr<BaseInvoice> ZatcaSaleDocument::reportInvoice(const Sell& sale, 
                                                               const QString& customerAddress, const QString& uuid,
                                                               qint64 invoiceCounter) {
     const bool note = isNote(sale.type);
-    std::vector<InvoiceLine> lines;
-    lines.reserve(sale.items.size());
-    for (size_t i = 0; i < sale.items.size(); ++i) {
-        const SellItem& item = sale.items[i];
-        const double qty = note ? std::fabs(item.qty) : item.qty;
-        const double discount = note ? std::fabs(item.discount) : item.discount;
-        InvoiceLine l;
-        l.id = QString::number(i + 1);
-        l.quantity = QString::fromStdString(zatcaFixed2(qty));
-        l.lineExtensionAmount = zatcaRound2((item.price - discount) * qty);
-        l.itemName = item.name;
-        l.taxPercent = item.taxPerc();
-        l.unitPrice = item.price;
-        l.discount = discount;
-        lines.push_back(std::move(l));
-    }
+    auto charges = documentCharges(sale, note);
+    std::vector<InvoiceLine> lines = documentLines(sale, note, charges, true);
 
     const bool standard = sale.customerTaxNo && !sale.customerTaxNo->isEmpty();
     Customer buyer;
@@ -115,7 +194,6 @@ std::shared_ptr<BaseInvoice> ZatcaSaleDocument::reportInvoice(const Sell& sale, 
     h.previousInvoiceHash = device.zatcaPih ? *device.zatcaPih : kFirstInvoiceHash;
     h.taxAmount = note ? std::fabs(sale.tax) : sale.tax;
     h.totalAmount = note ? std::fabs(sale.total) : sale.total;
-    auto charges = documentCharges(sale.fees, note);
 
     if (note) {
         const bool credit = sale.type != QLatin1String("DebitNote");
