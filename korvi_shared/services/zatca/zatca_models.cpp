@@ -153,32 +153,4 @@ StandardInvoice::StandardInvoice(const InvoiceHeader& header, Customer buyer, st
     : Invoice(InvoiceType::standardInvoice, header, std::move(buyer), std::move(lines), std::move(charges),
               std::move(actualDeliveryDate)) {}
 
-SimplifiedCreditNoteInvoice::SimplifiedCreditNoteInvoice(const InvoiceHeader& header, Customer buyer,
-                                                         std::vector<InvoiceLine> lines,
-                                                         std::vector<InvoiceAllowanceCharge> charges,
-                                                         InvoiceCancellation cancellation)
-    : DBInvoice(InvoiceType::simplifiedCreditNote, header, std::move(buyer), std::move(lines), std::move(charges),
-                std::move(cancellation)) {}
-
-StandardCreditNoteInvoice::StandardCreditNoteInvoice(const InvoiceHeader& header, Customer buyer,
-                                                     std::vector<InvoiceLine> lines,
-                                                     std::vector<InvoiceAllowanceCharge> charges,
-                                                     InvoiceCancellation cancellation)
-    : DBInvoice(InvoiceType::standardCreditNote, header, std::move(buyer), std::move(lines), std::move(charges),
-                std::move(cancellation)) {}
-
-SimplifiedDebitNoteInvoice::SimplifiedDebitNoteInvoice(const InvoiceHeader& header, Customer buyer,
-                                                       std::vector<InvoiceLine> lines,
-                                                       std::vector<InvoiceAllowanceCharge> charges,
-                                                       InvoiceCancellation cancellation)
-    : DBInvoice(InvoiceType::simplifiedDebitNote, header, std::move(buyer), std::move(lines), std::move(charges),
-                std::move(cancellation)) {}
-
-StandardDebitNoteInvoice::StandardDebitNoteInvoice(const InvoiceHeader& header, Customer buyer,
-                                                   std::vector<InvoiceLine> lines,
-                                                   std::vector<InvoiceAllowanceCharge> charges,
-                                                   InvoiceCancellation cancellation)
-    : DBInvoice(InvoiceType::standardDebitNote, header, std::move(buyer), std::move(lines), std::move(charges),
-                std::move(cancellation)) {}
-
 }  // namespace korvi

@@ -168,28 +168,18 @@ public:
                     std::vector<InvoiceAllowanceCharge> charges, QString actualDeliveryDate);
 };
 
-class SimplifiedCreditNoteInvoice : public DBInvoice {
+// A credit or debit note of one of the four kinds; they differ only in their type.
+template <InvoiceType Kind>
+class NoteInvoice : public DBInvoice {
 public:
-    SimplifiedCreditNoteInvoice(const InvoiceHeader& header, Customer buyer, std::vector<InvoiceLine> lines,
-                                std::vector<InvoiceAllowanceCharge> charges, InvoiceCancellation cancellation);
+    NoteInvoice(const InvoiceHeader& header, Customer buyer, std::vector<InvoiceLine> lines,
+                std::vector<InvoiceAllowanceCharge> charges, InvoiceCancellation cancellation)
+        : DBInvoice(Kind, header, std::move(buyer), std::move(lines), std::move(charges), std::move(cancellation)) {}
 };
 
-class StandardCreditNoteInvoice : public DBInvoice {
-public:
-    StandardCreditNoteInvoice(const InvoiceHeader& header, Customer buyer, std::vector<InvoiceLine> lines,
-                              std::vector<InvoiceAllowanceCharge> charges, InvoiceCancellation cancellation);
-};
-
-class SimplifiedDebitNoteInvoice : public DBInvoice {
-public:
-    SimplifiedDebitNoteInvoice(const InvoiceHeader& header, Customer buyer, std::vector<InvoiceLine> lines,
-                               std::vector<InvoiceAllowanceCharge> charges, InvoiceCancellation cancellation);
-};
-
-class StandardDebitNoteInvoice : public DBInvoice {
-public:
-    StandardDebitNoteInvoice(const InvoiceHeader& header, Customer buyer, std::vector<InvoiceLine> lines,
-                             std::vector<InvoiceAllowanceCharge> charges, InvoiceCancellation cancellation);
-};
+using SimplifiedCreditNoteInvoice = NoteInvoice<InvoiceType::simplifiedCreditNote>;
+using StandardCreditNoteInvoice = NoteInvoice<InvoiceType::standardCreditNote>;
+using SimplifiedDebitNoteInvoice = NoteInvoice<InvoiceType::simplifiedDebitNote>;
+using StandardDebitNoteInvoice = NoteInvoice<InvoiceType::standardDebitNote>;
 
 }  // namespace korvi
