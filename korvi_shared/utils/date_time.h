@@ -49,9 +49,12 @@ public:
     std::string toIso() const;
     QString toIsoQ() const { return QString::fromStdString(toIso()); }
 
-    // Compares instants, so a local and a UTC value of the same moment are equal.
-    std::strong_ordering operator<=>(const DateTime& o) const { return epochMicros() <=> o.epochMicros(); }
-    bool operator==(const DateTime& o) const { return epochMicros() == o.epochMicros(); }
+    // Compares instants, so a local and a UTC value of the same moment are equal. Two values of
+    // the same form compare by their clock directly, without a trip through the time zone.
+    std::strong_ordering operator<=>(const DateTime& o) const {
+        return utc_ == o.utc_ ? civil_ <=> o.civil_ : epochMicros() <=> o.epochMicros();
+    }
+    bool operator==(const DateTime& o) const { return utc_ == o.utc_ ? civil_ == o.civil_ : epochMicros() == o.epochMicros(); }
     // Same value and same form (local or UTC).
     bool sameAs(const DateTime& o) const { return civil_ == o.civil_ && utc_ == o.utc_; }
 
