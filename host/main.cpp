@@ -2,6 +2,7 @@
 // application library from data/ beside the program and hands it the arguments.
 #include "host/host_api.h"
 #include "host/host_args.h"
+#include "host/library_check.h"
 #include "host/plugins/register_plugins.h"
 
 #include <QGuiApplication>
@@ -33,10 +34,25 @@ int main(int argc, char** argv) {
     context.windowFrame = korvi::host::registerPlugins(view.get());
     context.arguments = arguments;
 
-    QLibrary library(QGuiApplication::applicationDirPath() + QStringLiteral("/data/libapp.so"));
+    // The library is checked before it is mapped: a truncated file would crash the loader.
+    const QString libraryPath = QGuiApplication::applicationDirPath() + QStringLiteral("/data/libapp.so");
+    const QString problem = korvi::host::checkLibraryFile(libraryPath);
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "Cannot load %s: %s\n", qPrintable(libraryPath), qPrintable(problem));
+        return 1;
+    }
+    QLibrary library(libraryPath);
+    if (!library.load()) {
+        std::fprintf(stderr, "Cannot load %s: %s\n", qPrintable(libraryPath), qPrintable(library.errorString()));
+        return 1;
+    }
     auto entry = reinterpret_cast<KorviAppMain>(library.resolve("korvi_app_main"));
-    if (!entry || !entry(&context)) {
-        std::fputs("Failed to create view controller.\n", stderr);
+    if (!entry) {
+        std::fprintf(stderr, "Cannot load %s: %s\n", qPrintable(libraryPath), qPrintable(library.errorString()));
+        return 1;
+    }
+    if (!entry(&context)) {
+        if (!context.failureReported) std::fputs("Failed to create view controller.\n", stderr);
         return 1;
     }
     const int rc = app.exec();

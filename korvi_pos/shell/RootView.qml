@@ -3,7 +3,8 @@ import QtQuick.Controls
 import "../ui_kit"
 import "../../korvi_shared/views"
 
-// The root view: the start page for now, with the alert host above everything.
+// The root view: the start page, or the start-up error page when the start failed; lasting
+// start-up warnings and the alert host above everything.
 Item {
     id: root
     anchors.fill: parent
@@ -11,7 +12,9 @@ Item {
     LayoutMirroring.childrenInherit: true
 
     OrbitBackdrop {
+        objectName: "startPage"
         anchors.fill: parent
+        visible: !startupError.active
         Column {
             anchors.centerIn: parent
             spacing: 24
@@ -20,7 +23,9 @@ Item {
                 height: 120
             }
             KorviSpinner {
+                objectName: "startSpinner"
                 anchors.horizontalCenter: parent.horizontalCenter
+                color: "#e3a229"  // the accent: the default navy would vanish into the backdrop
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -29,6 +34,19 @@ Item {
                 visible: false
             }
         }
+    }
+
+    StartupErrorPage {
+        anchors.fill: parent
+        visible: startupError.active
+        step: startupError.step
+        message: startupError.message
+        logFile: startupError.logFile
+        onQuitRequested: startupError.quit()
+    }
+
+    StartupWarningBar {
+        warnings: startupError.warnings
     }
 
     SnackbarHost {

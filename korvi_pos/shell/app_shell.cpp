@@ -1,9 +1,16 @@
 #include "korvi_pos/shell/app_shell.h"
 
+#include "korvi_pos/shell/startup_error.h"
+
 #include "korvi_pos/ui_kit/snackbar_alert_stack.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/l10n/s_logic_lookup.h"
+#include "korvi_shared/platform/app_support.h"
+#include "korvi_shared/platform/private_files.h"
+#include "korvi_shared/platform/secret_protector.h"
+#include "korvi_shared/services/database_model.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/app_version.h"
 #include "korvi_shared/utils/local_shared.h"
@@ -41,10 +48,56 @@ void showMainWindow(QObject* windowFrame) {
 
 }  // namespace
 
+namespace {
+
+// The secret key is looked at before the database opens: a key that exists but cannot be used
+// stops the start (nothing may write values protected under another key); its file is left as
+// it is.
+bool secretKeyUsable(StartupError* errors, const S& texts) {
+    using Kind = platform::SecretProtector::KeyStatus::Kind;
+    const auto status = platform::SecretProtector::checkKey();
+    if (status.usable()) return true;
+    appLogError(QStringLiteral("secret.key"), status.describe());
+    errors->fail(QStringLiteral("secret.key"), status.kind == Kind::WrongSize
+                                                   ? texts.secretKeyWrongSize(status.path, QString::number(status.size))
+                                                   : texts.secretKeyUnreadable(status.path, status.reason));
+    return false;
+}
+
+// Opens korvi.db; a failure is a lasting error page, never a passing card.
+DatabaseService* openDatabase(LocalShared& settings, StartupError* errors, const S& texts) {
+    try {
+        DatabaseService& database = DatabaseService::getInstance(settings);
+        if (!settings.getString(QStringLiteral("deviceMode")) && database.device)
+            settings.setString(QStringLiteral("deviceMode"), QStringLiteral("PRIMARY"));
+        if (database.databaseModel().countUnreadableSecrets() > 0)
+            errors->warn(QStringLiteral("secret.key"), texts.secretValuesLost());
+        return &database;
+    } catch (const DatabaseTooNewError& e) {
+        errors->fail(QStringLiteral("database"),
+                     texts.databaseTooNew(e.path(), QString::number(e.found()), QString::number(DatabaseModel::kSchemaVersion)));
+    } catch (const std::exception& e) {
+        errors->fail(QStringLiteral("database"), texts.databaseOpenFailed(platform::appSupportFile(QStringLiteral("korvi.db")),
+                                                                        QString::fromUtf8(e.what())));
+    }
+    return nullptr;
+}
+
+void tightenDataFolder() {
+    const QStringList tightened = platform::tightenFolder(platform::appSupportDir());
+    if (!tightened.isEmpty())
+        appLogError(QStringLiteral("startup.permissions"),
+                    QStringLiteral("limited to this account (folders 0700, files 0600): ") + tightened.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
 bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& arguments) {
     if (!view || !view->engine() || !windowFrame) return false;
     auto* shell = new AppShell(arguments, view);
+    auto* errors = new StartupError(view);
 
+    tightenDataFolder();
     AppVersion::ensureInitialized();
 
     auto* snackbar = new SnackbarModel(view);
@@ -52,23 +105,20 @@ bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& a
 
     LocalShared& settings = LocalShared::getInstance();
 
-    // korvi.db: opened, migrated and repaired before anything reads business data. A database
-    // that cannot be opened is logged and reported on screen; the window still comes up.
-    QString databaseError;
-    try {
-        DatabaseService& database = DatabaseService::getInstance(settings);
-        if (!settings.getString(QStringLiteral("deviceMode")) && database.device)
-            settings.setString(QStringLiteral("deviceMode"), QStringLiteral("PRIMARY"));
-    } catch (const std::exception& e) {
-        databaseError = QString::fromUtf8(e.what());
-        appLogError(QStringLiteral("database.open"), databaseError);
-    }
-
-    // Theme, shared views and the string table in force (stored choice, else the system's).
-    registerSharedViews();
-    applyTheme(getTheme());
+    // The string table in force (stored choice, else the system's), so that start-up errors are
+    // shown in the user's language.
     LocaleController& locale = LocaleController::instance();
     locale.init();
+
+    // korvi.db: opened, migrated and repaired before anything reads business data. A database
+    // that cannot be opened leaves the error page up; the window still comes up.
+    const S texts = locale.s();
+    DatabaseService* database = secretKeyUsable(errors, texts) ? openDatabase(settings, errors, texts) : nullptr;
+
+    // The theme's faces follow the language in force: each language has one that covers its letters.
+    registerSharedViews();
+    applyTheme(getTheme(locale.language()));
+    QObject::connect(&locale, &LocaleController::localeChanged, view, [&locale] { applyTheme(getTheme(locale.language())); });
     locale.install(view->engine());
     installSLogicTextLookup();
 
@@ -78,6 +128,7 @@ bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& a
     });
 
     view->rootContext()->setContextProperty(QStringLiteral("appShell"), shell);
+    view->rootContext()->setContextProperty(QStringLiteral("startupError"), errors);
     view->rootContext()->setContextProperty(QStringLiteral("snackbarModel"), snackbar);
     view->setSource(QUrl(QStringLiteral("qrc:/korvi_pos/shell/RootView.qml")));
     if (view->status() != QQuickView::Ready || !view->rootObject()) return false;
@@ -87,11 +138,14 @@ bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& a
     context.overlay = view->rootObject();
     navigatorKey().attach(std::move(context));
 
-    if (!databaseError.isEmpty())
-        AlertStack::instance().showAlert({QStringLiteral("korvi.db"), databaseError}, true);
-
-    // The window stays hidden until the root view has been built, then shows in one step.
-    QTimer::singleShot(0, windowFrame, [windowFrame] { showMainWindow(windowFrame); });
+    // The window stays hidden until the root view has been built, then shows in one step; the
+    // structural check of the database follows, off the event loop.
+    QTimer::singleShot(0, windowFrame, [windowFrame, database, errors, texts] {
+        showMainWindow(windowFrame);
+        if (database)
+            startDatabaseCheck(database->database().path(), errors,
+                               texts.databaseDamaged(errors->logFile()));
+    });
     return true;
 }
 
