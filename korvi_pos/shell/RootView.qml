@@ -25,6 +25,7 @@ Item {
             KorviSpinner {
                 objectName: "startSpinner"
                 anchors.horizontalCenter: parent.horizontalCenter
+                visible: appShell.busy
                 color: "#e3a229"  // the accent: the default navy would vanish into the backdrop
             }
             Text {

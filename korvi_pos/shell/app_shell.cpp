@@ -19,6 +19,7 @@
 #include "korvi_shared/views/shared_views.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -30,6 +31,12 @@ namespace korvi {
 AppShell::AppShell(const QStringList& arguments, QObject* parent) : QObject(parent) {
     _startRoute = startRouteFor(arguments);
     if (_startRoute == QLatin1String("/import")) _pendingImportFile = arguments.first();
+}
+
+void AppShell::setBusy(bool busy) {
+    if (_busy == busy) return;
+    _busy = busy;
+    Q_EMIT busyChanged();
 }
 
 QString AppShell::startRouteFor(const QStringList& arguments) {
@@ -140,11 +147,13 @@ bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& a
 
     // The window stays hidden until the root view has been built, then shows in one step; the
     // structural check of the database follows, off the event loop.
-    QTimer::singleShot(0, windowFrame, [windowFrame, database, errors, texts] {
+    QTimer::singleShot(0, windowFrame, [windowFrame, database, errors, texts, shell] {
         showMainWindow(windowFrame);
-        if (database)
-            startDatabaseCheck(database->database().path(), errors,
-                               texts.databaseDamaged(errors->logFile()));
+        if (!database) return shell->setBusy(false);
+        startDatabaseCheck(database->database().path(), errors, texts.databaseDamaged(errors->logFile()),
+                           [shell = QPointer<AppShell>(shell)] {
+                               if (shell) shell->setBusy(false);
+                           });
     });
     return true;
 }

@@ -63,7 +63,7 @@ void stop(QProcess& p) {
 
 }  // namespace
 
-// A damaged key or a database of a newer version: the program comes up, says what is wrong
+// A damaged key, a database of a newer version or one that cannot be read: the program comes up, says what is wrong
 // (log line under its step), keeps running on the error page, and the file is unchanged.
 TEST(StartChecks, UnusableFilesAreRefusedAndLeftUnchanged) {
     struct Case {
@@ -82,6 +82,9 @@ TEST(StartChecks, UnusableFilesAreRefusedAndLeftUnchanged) {
              db.execute("PRAGMA user_version = 999;");
          },
          "korvi.db", "[startup.database]"},
+        {"database that is not one",
+         [](const TempAppSupport& d) { writeAll(d.file("korvi.db"), QByteArray(8192, 'x')); }, "korvi.db",
+         "[startup.database]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -269,5 +269,22 @@ TEST_F(BrandViewsWindowTest, SpinnerAndRingsStandStillWithoutAnimations) {
     EXPECT_EQ(mark->property("semanticLabel").toString(), "Korvi");
 }
 
+// The backdrop's rings turn into place and then rest: an idle page asks for no frames.
+TEST_F(BrandViewsWindowTest, RingsRestAfterTheirEntrance) {
+    QQuickItem* root = load(R"(
+        OrbitBackdrop { objectName: "backdrop"; width: 800; height: 600 })");
+    ASSERT_TRUE(root);
+    auto* rings = child("orbitRings");
+    ASSERT_TRUE(rings);
+    EXPECT_TRUE(root->property("moving").toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !root->property("moving").toBool(); }, 6000)) << "the rings never rest";
+    QTest::qWait(100);  // the last frame of the entrance
+    const double restedAt = rings->property("progress").toDouble();
+    QSignalSpy frames(view.get(), &QQuickWindow::frameSwapped);
+    QTest::qWait(500);
+    EXPECT_DOUBLE_EQ(rings->property("progress").toDouble(), restedAt);
+    EXPECT_EQ(frames.count(), 0);
+}
+
 }  // namespace
 }  // namespace korvi
