@@ -36,22 +36,19 @@ int main(int argc, char** argv) {
 
     // The library is checked before it is mapped: a truncated file would crash the loader.
     const QString libraryPath = QGuiApplication::applicationDirPath() + QStringLiteral("/data/libapp.so");
-    const QString problem = korvi::host::checkLibraryFile(libraryPath);
+    QLibrary library(libraryPath);
+    QString problem = korvi::host::checkLibraryFile(libraryPath);
+    KorviAppMain entry = nullptr;
+    if (problem.isEmpty() && !library.load()) problem = library.errorString();
+    if (problem.isEmpty() && !(entry = reinterpret_cast<KorviAppMain>(library.resolve("korvi_app_main"))))
+        problem = library.errorString();
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "Cannot load %s: %s\n", qPrintable(libraryPath), qPrintable(problem));
-        return 1;
-    }
-    QLibrary library(libraryPath);
-    if (!library.load()) {
-        std::fprintf(stderr, "Cannot load %s: %s\n", qPrintable(libraryPath), qPrintable(library.errorString()));
-        return 1;
-    }
-    auto entry = reinterpret_cast<KorviAppMain>(library.resolve("korvi_app_main"));
-    if (!entry) {
-        std::fprintf(stderr, "Cannot load %s: %s\n", qPrintable(libraryPath), qPrintable(library.errorString()));
+        std::fputs("Failed to create view controller.\n", stderr);
         return 1;
     }
     if (!entry(&context)) {
+        // The application has said why when it could (a second start on the same data folder).
         if (!context.failureReported) std::fputs("Failed to create view controller.\n", stderr);
         return 1;
     }

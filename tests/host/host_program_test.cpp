@@ -52,6 +52,7 @@ TEST(HostProgram, UnloadableApplicationLibraryIsNamedAndExitsWithOne) {
         const QString err = QString::fromUtf8(p.readAllStandardError());
         EXPECT_TRUE(err.contains(dir.filePath("data/libapp.so"))) << err.toStdString();
         EXPECT_TRUE(err.contains(c.reason)) << err.toStdString();
+        EXPECT_TRUE(err.contains("Failed to create view controller.")) << err.toStdString();
     }
 }
 

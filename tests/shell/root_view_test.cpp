@@ -8,6 +8,7 @@
 #include "korvi_shared/views/shared_views.h"
 
 #include "tests/support/test_env.h"
+#include "tests/support/quick_items.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -24,13 +25,7 @@
 namespace korvi {
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name)) return found;
-    return nullptr;
-}
+using test::findItem;
 
 // WCAG contrast ratio of two colours.
 double contrast(const QColor& a, const QColor& b) {

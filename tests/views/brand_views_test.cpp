@@ -3,6 +3,7 @@
 #include "korvi_shared/views/brand_geometry.h"
 #include "korvi_shared/views/brand_painters.h"
 #include "korvi_shared/views/shared_views.h"
+#include "tests/support/quick_items.h"
 
 #include <gtest/gtest.h>
 
@@ -101,13 +102,7 @@ bool eventually(F done) {
     return true;
 }
 
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name)) return found;
-    return nullptr;
-}
+using test::findItem;
 
 // An item inside a popup, found through the visual tree of its content.
 QQuickItem* inPopup(QObject* popup, const QString& name) {
