@@ -53,10 +53,6 @@ void showMainWindow(QObject* windowFrame) {
     QMetaObject::invokeMethod(windowFrame, "maximize");
 }
 
-}  // namespace
-
-namespace {
-
 // The secret key is looked at before the database opens: a key that exists but cannot be used
 // stops the start (nothing may write values protected under another key); its file is left as
 // it is.

@@ -1,7 +1,11 @@
 // Starts the real program on prepared data folders: what cannot be used is refused on a lasting
 // page and left byte for byte as it was; a second start on the same folder ends at once.
 #include "korvi_pos/shell/startup_error.h"
+#include "korvi_shared/platform/secret_protector.h"
+#include "korvi_shared/services/database_model.h"
+#include "korvi_shared/services/models/table_definitions.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/local_shared.h"
 
 #include "tests/support/test_env.h"
 
@@ -10,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -99,6 +104,28 @@ TEST(StartChecks, UnusableFilesAreRefusedAndLeftUnchanged) {
         stop(*p);
         EXPECT_EQ(hashOf(dir.file(c.file)), before);
     }
+}
+
+// The key was lost while protected values were stored: the program starts, makes a new key and
+// tells the user plainly that those values must be entered again.
+TEST(StartChecks, LostKeyIsToldAndANewOneMade) {
+    TempAppSupport dir;
+    {
+        LocalShared store(dir.file("store.bl"));
+        store.load();
+        DatabaseModel model(store, TableDefinitions::getAllTables());
+        model.init();
+        model.database()->execute("INSERT INTO users (id, name, username, roles, password) VALUES ('u1', 'A', 'a', '[]', ?)",
+                                  Json::array({platform::SecretProtector::protect("807192").toStdString()}));
+    }
+    QFile::remove(dir.file("secret.key"));
+    auto p = startProgram(dir);
+    const bool told = waitFor([&] { return readAll(dir.file("app_log.txt")).contains("[startup.secret.key]"); });
+    EXPECT_TRUE(told) << readAll(dir.file("app_log.txt")).toStdString();
+    QTest::qWait(300);
+    EXPECT_EQ(p->state(), QProcess::Running);
+    stop(*p);
+    EXPECT_EQ(QFileInfo(dir.file("secret.key")).size(), platform::SecretProtector::kKeyLength);
 }
 
 // A fresh start makes a private folder; a second start on it says so and ends without
