@@ -3,6 +3,7 @@
 #include "korvi_shared/platform/app_support.h"
 #include "korvi_shared/platform/barcode_symbol.h"
 #include "korvi_shared/platform/print_relay_launcher.h"
+#include "korvi_shared/platform/private_files.h"
 #include "korvi_shared/platform/secret_protector.h"
 
 #include <QDesktopServices>
@@ -29,7 +30,9 @@ bool saveStorage(const QJsonObject& o) {
     QSaveFile f(storagePath());
     if (!f.open(QIODevice::WriteOnly)) return false;
     f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
-    return f.commit();
+    if (!f.commit()) return false;
+    platform::restrictToOwner(storagePath());
+    return true;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "host/plugins/service_plugins.h"
 #include "korvi_shared/platform/app_support.h"
 #include "korvi_shared/platform/instance_lock.h"
 #include "korvi_shared/platform/private_files.h"
@@ -6,6 +7,7 @@
 #include "korvi_shared/services/models/table_definitions.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/invoice/doc_pages.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include "tests/support/test_env.h"
@@ -45,7 +47,11 @@ TEST(PlatformPrivateFiles, NewFolderAndItsFilesAreTheOwnersAlone) {
     model.init();
     model.database()->execute("INSERT INTO units (id, name) VALUES ('u1', 'piece')");
 
-    for (const char* name : {"store.bl", "app_log.txt", "secret.key", "korvi.db", "korvi.db-wal", "korvi.db-shm"}) {
+    doc::writeDocumentFile(QStringLiteral("receipt.pdf"), "%PDF-1.4");
+    host::SecureStoragePlugin().write(QStringLiteral("token"), QStringLiteral("t"));
+
+    for (const char* name : {"store.bl", "app_log.txt", "secret.key", "korvi.db", "korvi.db-wal", "korvi.db-shm",
+                             "receipt.pdf", "secure_storage.json"}) {
         EXPECT_TRUE(QFile::exists(folder + "/" + name)) << name;
         EXPECT_EQ(modeOf(folder + "/" + name), 0600u) << name;
     }

@@ -1,6 +1,7 @@
 #include "korvi_shared/utils/invoice/doc_pages.h"
 
 #include "korvi_shared/platform/app_support.h"
+#include "korvi_shared/platform/private_files.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -186,6 +187,7 @@ QString writeDocumentFile(const QString& fileName, const QByteArray& pdf) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
         throw std::runtime_error("document cannot be written: " + path.toStdString());
+    platform::restrictToOwner(path);
     return path;
 }
 
