@@ -62,8 +62,8 @@ bool secretKeyUsable(StartupError* errors, const S& texts) {
     if (status.usable()) return true;
     appLogError(QStringLiteral("secret.key"), status.describe());
     errors->fail(QStringLiteral("secret.key"), status.kind == Kind::WrongSize
-                                                   ? texts.secretKeyWrongSize(status.path, QString::number(status.size))
-                                                   : texts.secretKeyUnreadable(status.path, status.reason));
+                                                   ? texts.secretKeyWrongSize(StartupError::isolated(status.path), QString::number(status.size))
+                                                   : texts.secretKeyUnreadable(StartupError::isolated(status.path), status.reason));
     return false;
 }
 
@@ -78,9 +78,9 @@ DatabaseService* openDatabase(LocalShared& settings, StartupError* errors, const
         return &database;
     } catch (const DatabaseTooNewError& e) {
         errors->fail(QStringLiteral("database"),
-                     texts.databaseTooNew(e.path(), QString::number(e.found()), QString::number(DatabaseModel::kSchemaVersion)));
+                     texts.databaseTooNew(StartupError::isolated(e.path()), QString::number(e.found()), QString::number(DatabaseModel::kSchemaVersion)));
     } catch (const std::exception& e) {
-        errors->fail(QStringLiteral("database"), texts.databaseOpenFailed(platform::appSupportFile(QStringLiteral("korvi.db")),
+        errors->fail(QStringLiteral("database"), texts.databaseOpenFailed(StartupError::isolated(platform::appSupportFile(QStringLiteral("korvi.db"))),
                                                                         QString::fromUtf8(e.what())));
     }
     return nullptr;
@@ -146,7 +146,7 @@ bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& a
     QTimer::singleShot(0, windowFrame, [windowFrame, database, errors, texts, shell] {
         showMainWindow(windowFrame);
         if (!database) return shell->setBusy(false);
-        startDatabaseCheck(database->database().path(), errors, texts.databaseDamaged(errors->logFile()),
+        startDatabaseCheck(database->database().path(), errors, texts.databaseDamaged(StartupError::isolated(errors->logFile())),
                            [shell = QPointer<AppShell>(shell)] {
                                if (shell) shell->setBusy(false);
                            });

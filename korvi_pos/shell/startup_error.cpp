@@ -28,6 +28,10 @@ void StartupError::warn(const QString& step, const QString& message) {
     Q_EMIT changed();
 }
 
+QString StartupError::isolated(const QString& path) {
+    return QChar(0x2066) + path + QChar(0x2069);  // LEFT-TO-RIGHT ISOLATE … POP DIRECTIONAL ISOLATE
+}
+
 void StartupError::quit() { QCoreApplication::exit(1); }
 
 void startDatabaseCheck(const QString& databasePath, StartupError* errors, const QString& warning,

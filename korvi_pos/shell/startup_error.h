@@ -30,6 +30,10 @@ public:
     QString logFile() const { return _logFile; }
     QStringList warnings() const { return _warnings; }
 
+    // `path` as a left-to-right island, so that a path inside Arabic or Urdu text keeps its
+    // slashes where they belong.
+    static QString isolated(const QString& path);
+
     // Ends the program with exit code 1: it did not start.
     Q_INVOKABLE void quit();
 
