@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QThread>
 
+#include <atomic>
+#include <memory>
+
 namespace korvi {
 
 StartupError::StartupError(QObject* parent)
@@ -37,16 +40,24 @@ void StartupError::quit() { QCoreApplication::exit(1); }
 void startDatabaseCheck(const QString& databasePath, StartupError* errors, const QString& warning,
                         std::function<void()> done) {
     QPointer<StartupError> target(errors);
-    QThread* worker = QThread::create([databasePath, target, warning, done = std::move(done)] {
-        const QStringList problems = DatabaseModel::quickCheck(databasePath);
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    QThread* worker = QThread::create([databasePath, target, warning, cancel, done = std::move(done)] {
+        const std::optional<QStringList> problems = DatabaseModel::quickCheck(databasePath, cancel.get());
+        if (!problems) return;  // the program is closing
         QMetaObject::invokeMethod(QCoreApplication::instance(), [=] {
-            if (!problems.isEmpty()) {
+            if (!problems->isEmpty()) {
                 appLogError(QStringLiteral("database.quickCheck"),
-                            databasePath + QStringLiteral(" failed its structural check:\n") + problems.join(QLatin1Char('\n')));
+                            databasePath + QStringLiteral(" failed its structural check:\n") + problems->join(QLatin1Char('\n')));
                 if (target) target->warn(QStringLiteral("database"), warning);
             }
             if (done) done();
         });
+    });
+    // A check of a large file still running when the program closes is stopped and waited for,
+    // so that the process never ends under a thread that is reading the file.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, worker, [worker, cancel] {
+        cancel->store(true);
+        worker->wait();
     });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start(QThread::LowPriority);

@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <map>
 #include <mutex>
 
@@ -127,10 +129,16 @@ void DatabaseModel::convertLegacyVouchers() {
     }
 }
 
-QStringList DatabaseModel::quickCheck(const QString& path) {
+std::optional<QStringList> DatabaseModel::quickCheck(const QString& path, const std::atomic<bool>* cancel) {
     QStringList problems;
     try {
         SqliteDatabase db(path, SqliteDatabase::OpenMode::ReadOnly);
+        if (cancel) {
+            sqlite3_progress_handler(
+                db.handle(), 1000,
+                [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+                const_cast<std::atomic<bool>*>(cancel));
+        }
         db.queryValue("PRAGMA busy_timeout = " + std::to_string(kBusyTimeoutMs) + ";");
         for (const Json& row : db.query("PRAGMA quick_check;")) {
             const Json& v = row.begin().value();
@@ -138,8 +146,10 @@ QStringList DatabaseModel::quickCheck(const QString& path) {
             if (line != QLatin1String("ok")) problems << line;
         }
     } catch (const std::exception& e) {
+        if (cancel && cancel->load()) return std::nullopt;
         problems << QString::fromUtf8(e.what());
     }
+    if (cancel && cancel->load()) return std::nullopt;
     return problems;
 }
 

@@ -18,7 +18,9 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -66,7 +68,8 @@ public:
 
     // The problems `PRAGMA quick_check` finds in the file at `path`, on a read-only connection of
     // its own (so that it can run on a worker thread while the program works); empty when sound.
-    static QStringList quickCheck(const QString& path);
+    // Setting `cancel` stops the check soon after (the program is closing): nullopt then.
+    static std::optional<QStringList> quickCheck(const QString& path, const std::atomic<bool>* cancel = nullptr);
 
     // How many stored protected values (user passwords, e-invoice credentials) the current key
     // cannot turn back: values written under a key that was lost or replaced.

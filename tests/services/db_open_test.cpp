@@ -341,7 +341,7 @@ TEST_F(DatabaseOpen, QuickCheckReportsDamagedIndexPages) {
         db.transaction([&] {
             for (int i = 0; i < 2000; ++i) addAccount(db, "a" + std::to_string(i), std::to_string(100000 + i), "budget");
         });
-        EXPECT_TRUE(DatabaseModel::quickCheck(path).isEmpty());
+        EXPECT_EQ(DatabaseModel::quickCheck(path), QStringList());
         rootPage = db.queryValue("SELECT rootpage FROM sqlite_master WHERE name = 'idx_accounts_accountNo'").get<int64_t>();
         pageSize = db.queryValue("PRAGMA page_size;").get<int64_t>();
         db.queryValue("PRAGMA wal_checkpoint(TRUNCATE);");
@@ -357,11 +357,17 @@ TEST_F(DatabaseOpen, QuickCheckReportsDamagedIndexPages) {
     file.write(QByteArray(int(pageSize / 2), char(0x5A)));
     file.close();
 
-    const QStringList problems = DatabaseModel::quickCheck(path);
-    EXPECT_FALSE(problems.isEmpty());
+    const auto problems = DatabaseModel::quickCheck(path);
+    ASSERT_TRUE(problems);
+    EXPECT_FALSE(problems->isEmpty());
 
     test::writeAll(env.file("not-a-database.db"), QByteArray(4096, 'x'));
-    EXPECT_FALSE(DatabaseModel::quickCheck(env.file("not-a-database.db")).isEmpty());
+    ASSERT_TRUE(DatabaseModel::quickCheck(env.file("not-a-database.db")));
+    EXPECT_FALSE(DatabaseModel::quickCheck(env.file("not-a-database.db"))->isEmpty());
+
+    // Cancelled (the program is closing): no verdict rather than a false alarm.
+    const std::atomic<bool> cancelled{true};
+    EXPECT_EQ(DatabaseModel::quickCheck(path, &cancelled), std::nullopt);
 }
 
 // Values protected under a key that was lost are counted, so that the user can be told to
