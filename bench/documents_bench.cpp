@@ -1,7 +1,7 @@
 // Rendering times of the sale documents: an 80 mm receipt of 10 lines and an A4 invoice of 200 lines.
-#include "korvi_shared/utils/invoice/doc_format.h"
-#include "korvi_shared/utils/invoice/invoice80.h"
-#include "korvi_shared/utils/invoice/invoice_a4.h"
+#include "korvi_shared/documents/doc_format.h"
+#include "korvi_shared/documents/invoice80.h"
+#include "korvi_shared/documents/invoice_a4.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
-#include "korvi_shared/utils/invoice/invoice80.h"
-#include "korvi_shared/utils/invoice/invoice_a4.h"
-#include "korvi_shared/utils/invoice/doc_format.h"
-#include "tests/invoice/doc_fixtures.h"
-#include "tests/invoice/pdf_probe.h"
+#include "korvi_shared/documents/invoice80.h"
+#include "korvi_shared/documents/invoice_a4.h"
+#include "korvi_shared/documents/doc_format.h"
+#include "tests/documents/doc_fixtures.h"
+#include "tests/documents/pdf_probe.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>

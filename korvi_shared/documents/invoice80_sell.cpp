@@ -1,7 +1,7 @@
-#include "korvi_shared/utils/invoice/doc_format.h"
-#include "korvi_shared/utils/invoice/doc_graphics.h"
-#include "korvi_shared/utils/invoice/invoice80.h"
-#include "korvi_shared/utils/invoice/invoice80_kit.h"
+#include "korvi_shared/documents/doc_format.h"
+#include "korvi_shared/documents/doc_graphics.h"
+#include "korvi_shared/documents/invoice80.h"
+#include "korvi_shared/documents/invoice80_kit.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 namespace korvi {

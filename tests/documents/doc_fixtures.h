@@ -1,7 +1,7 @@
 #pragma once
 // Fonts, a shop and sales shared by the document tests.
-#include "korvi_shared/utils/invoice/doc_format.h"
-#include "korvi_shared/utils/invoice/sale_document.h"
+#include "korvi_shared/documents/doc_format.h"
+#include "korvi_shared/documents/sale_document.h"
 
 #include <QDir>
 #include <QFile>

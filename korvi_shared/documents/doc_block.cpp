@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/invoice/doc_block.h"
+#include "korvi_shared/documents/doc_block.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

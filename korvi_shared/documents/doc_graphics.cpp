@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/invoice/doc_graphics.h"
+#include "korvi_shared/documents/doc_graphics.h"
 
 #include "korvi_shared/platform/barcode_symbol.h"
 

@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/invoice/doc_font.h"
+#include "korvi_shared/documents/doc_font.h"
 
 #include <QCryptographicHash>
 #include <QFile>

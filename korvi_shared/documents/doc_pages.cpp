@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/invoice/doc_pages.h"
+#include "korvi_shared/documents/doc_pages.h"
 
 #include "korvi_shared/platform/app_support.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Layout of the A4 tax invoice of a sale.
-#include "korvi_shared/utils/invoice/doc_block.h"
-#include "korvi_shared/utils/invoice/sale_document.h"
+#include "korvi_shared/documents/doc_block.h"
+#include "korvi_shared/documents/sale_document.h"
 
 #include <QMarginsF>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/invoice/doc_format.h"
+#include "korvi_shared/documents/doc_format.h"
 
 #include "korvi_shared/utils/date_time.h"
 

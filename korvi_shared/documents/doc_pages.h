@@ -1,6 +1,6 @@
 #pragma once
-#include "korvi_shared/utils/invoice/doc_block.h"
-#include "korvi_shared/utils/invoice/doc_table.h"
+#include "korvi_shared/documents/doc_block.h"
+#include "korvi_shared/documents/doc_table.h"
 
 #include <QByteArray>
 #include <QPageSize>

@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/invoice/doc_table.h"
+#include "korvi_shared/documents/doc_table.h"
 
 #include <QPainter>
 #include <algorithm>

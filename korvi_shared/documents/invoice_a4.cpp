@@ -1,9 +1,9 @@
-#include "korvi_shared/utils/invoice/invoice_a4.h"
+#include "korvi_shared/documents/invoice_a4.h"
 
-#include "korvi_shared/utils/invoice/doc_format.h"
-#include "korvi_shared/utils/invoice/doc_graphics.h"
-#include "korvi_shared/utils/invoice/doc_pages.h"
-#include "korvi_shared/utils/invoice/sell_invoice_a4.h"
+#include "korvi_shared/documents/doc_format.h"
+#include "korvi_shared/documents/doc_graphics.h"
+#include "korvi_shared/documents/doc_pages.h"
+#include "korvi_shared/documents/sell_invoice_a4.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 namespace korvi {

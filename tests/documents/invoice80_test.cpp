@@ -1,7 +1,7 @@
-#include "korvi_shared/utils/invoice/invoice80.h"
-#include "korvi_shared/utils/invoice/invoice80_kit.h"
-#include "tests/invoice/doc_fixtures.h"
-#include "tests/invoice/pdf_probe.h"
+#include "korvi_shared/documents/invoice80.h"
+#include "korvi_shared/documents/invoice80_kit.h"
+#include "tests/documents/doc_fixtures.h"
+#include "tests/documents/pdf_probe.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>

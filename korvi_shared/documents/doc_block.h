@@ -1,7 +1,7 @@
 #pragma once
 // Building blocks of the printed documents. Every length is in PDF points: blocks are measured
 // against the available width first, then painted into the rectangle their parent gives them.
-#include "korvi_shared/utils/invoice/doc_font.h"
+#include "korvi_shared/documents/doc_font.h"
 
 #include <QColor>
 #include <QMarginsF>

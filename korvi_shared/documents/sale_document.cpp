@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/invoice/sale_document.h"
+#include "korvi_shared/documents/sale_document.h"
 
 #include "korvi_shared/platform/app_support.h"
 

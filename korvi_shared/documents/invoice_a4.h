@@ -2,8 +2,8 @@
 // A4 documents. Builders render one PDF, write it into the application-support folder and
 // return the path; they never print. Errors reach the caller.
 #include "korvi_shared/models/pos_printer.h"
-#include "korvi_shared/utils/invoice/doc_block.h"
-#include "korvi_shared/utils/invoice/sale_document.h"
+#include "korvi_shared/documents/doc_block.h"
+#include "korvi_shared/documents/sale_document.h"
 
 #include <QByteArray>
 #include <QMarginsF>

@@ -1,6 +1,6 @@
-#include "korvi_shared/utils/invoice/invoice80_kit.h"
+#include "korvi_shared/documents/invoice80_kit.h"
 
-#include "korvi_shared/utils/invoice/doc_graphics.h"
+#include "korvi_shared/documents/doc_graphics.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "korvi_shared/utils/invoice/invoice_a4.h"
-#include "korvi_shared/utils/invoice/sell_invoice_a4.h"
-#include "tests/invoice/doc_fixtures.h"
-#include "tests/invoice/pdf_probe.h"
+#include "korvi_shared/documents/invoice_a4.h"
+#include "korvi_shared/documents/sell_invoice_a4.h"
+#include "tests/documents/doc_fixtures.h"
+#include "tests/documents/pdf_probe.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "korvi_shared/utils/invoice/doc_block.h"
+#include "korvi_shared/documents/doc_block.h"
 
 namespace korvi::doc {
 

@@ -2,7 +2,7 @@
 // The 80 mm roll documents of a sale. Each builder renders one PDF into the application-support
 // folder and returns the file's path; it never prints. Errors (unreadable font, SVG or logo,
 // a file that cannot be written) are thrown to the caller.
-#include "korvi_shared/utils/invoice/sale_document.h"
+#include "korvi_shared/documents/sale_document.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 // What the 80 mm roll documents share: the page, the bilingual labels and the recurring pieces
 // of a receipt (shop header, titles, information rows, line table, totals rows, rules).
-#include "korvi_shared/utils/invoice/doc_block.h"
-#include "korvi_shared/utils/invoice/doc_pages.h"
-#include "korvi_shared/utils/invoice/doc_table.h"
+#include "korvi_shared/documents/doc_block.h"
+#include "korvi_shared/documents/doc_pages.h"
+#include "korvi_shared/documents/doc_table.h"
 
 #include <QByteArray>
 #include <QString>
