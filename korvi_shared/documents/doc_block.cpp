@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ QSizeF layOut(std::unique_ptr<QTextLayout>& holder, const QString& text, const Q
     holder = std::make_unique<QTextLayout>(text, font, measureDevice());
     QTextLayout& layout = *holder;
     QTextOption option(alignmentOf(style.align));
-    option.setTextDirection(style.direction);
+    option.setTextDirection(directionOf(text, style.direction));
     option.setWrapMode(style.minSize > 0 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setUseDesignMetrics(true);
     layout.setTextOption(option);
@@ -69,6 +70,41 @@ double verticalOffset(VAlign valign, double space, double height) {
 }
 
 }  // namespace
+
+Qt::LayoutDirection directionOf(const QString& text, Qt::LayoutDirection fallback) {
+    for (const QChar c : text) {
+        switch (c.direction()) {
+            case QChar::DirL: return Qt::LeftToRight;
+            case QChar::DirR:
+            case QChar::DirAL: return Qt::RightToLeft;
+            default: break;
+        }
+    }
+    return fallback == Qt::LayoutDirectionAuto ? Qt::LeftToRight : fallback;
+}
+
+double commonFitSize(const DocFont& font, const QStringList& texts, double size, double width) {
+    const auto widestAt = [&](double at) {
+        QFontMetricsF fm(font.font(at), measureDevice());
+        double widest = 0;
+        for (const QString& t : texts) widest = std::max(widest, fm.horizontalAdvance(t));
+        return widest;
+    };
+    double fitted = size;
+    // Advances do not scale exactly with the size: shrink until the widest text really fits.
+    for (double widest = widestAt(fitted); widest > width && widest > 0 && fitted > 1; widest = widestAt(fitted))
+        fitted *= std::min(0.98, width / widest);
+    return fitted;
+}
+
+double widestWord(const DocFont& font, const QStringList& texts, double size) {
+    QFontMetricsF fm(font.font(size), measureDevice());
+    double widest = 0;
+    for (const QString& t : texts)
+        for (const QString& word : t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            widest = std::max(widest, fm.horizontalAdvance(word));
+    return widest;
+}
 
 void strokeLine(QPainter& painter, QPointF from, QPointF to, double width, const QColor& color, LineStyle style) {
     if (width <= 0) return;
@@ -250,32 +286,48 @@ SpreadRowBlock::SpreadRowBlock(BlockPtr left, BlockPtr middle, BlockPtr right, d
     : _left(std::move(left)), _middle(std::move(middle)), _right(std::move(right)), _minGap(minGap), _valign(valign) {}
 
 SpreadRowBlock::Layout SpreadRowBlock::layout(double width) const {
-    Layout l{_left->measure(kUnbounded), _middle->measure(kUnbounded), _right->measure(kUnbounded), 1.0};
+    Layout l{_left->measure(kUnbounded), _middle->measure(kUnbounded), _right->measure(kUnbounded), 1.0, 1.0};
     const double natural = l.left.width() + l.middle.width() + l.right.width();
-    if (natural > 0 && natural + 2 * _minGap > width) l.scale = std::max(0.0, width - 2 * _minGap) / natural;
+    if (natural + 2 * _minGap <= width) return l;
+    // The value gives way alone, in the room the labels leave, as long as that room is a fair
+    // share of the row: it shrinks a little, and if that is not enough it wraps between its words.
+    const double room = width - l.left.width() - l.right.width() - 2 * _minGap;
+    if (room >= width / 4) {
+        constexpr double kLeast = 0.6;
+        l.middleScale = room / l.middle.width();
+        if (l.middleScale >= kLeast) return l;
+        // Too long for one line: wrapped between words, each word still fitting the room.
+        const double word = _middleWord >= 0 ? _middleWord : l.middle.width();
+        l.middleScale = word > 0 ? std::min(kLeast, room / word) : kLeast;
+        l.middle = _middle->measure(room / l.middleScale);
+        return l;
+    }
+    if (natural > 0) l.scale = std::max(0.0, width - 2 * _minGap) / natural;
     return l;
 }
 
 QSizeF SpreadRowBlock::measure(double maxWidth) const {
     const Layout l = layout(maxWidth);
-    return {maxWidth, std::max({l.left.height(), l.middle.height(), l.right.height()}) * l.scale};
+    return {maxWidth,
+            std::max({l.left.height(), l.middle.height() * l.middleScale, l.right.height()}) * l.scale};
 }
 
 void SpreadRowBlock::paint(QPainter& painter, const QRectF& rect) const {
     const Layout l = layout(rect.width());
     const double k = l.scale;
-    const double gap = std::max(_minGap, (rect.width() - (l.left.width() + l.middle.width() + l.right.width()) * k) / 2);
-    auto place = [&](const BlockPtr& b, QSizeF size, double x) {
-        const double y = rect.top() + verticalOffset(_valign, rect.height(), size.height() * k);
+    const double middleWidth = l.middle.width() * l.middleScale;
+    const double gap = std::max(_minGap, (rect.width() - (l.left.width() + middleWidth + l.right.width()) * k) / 2);
+    auto place = [&](const BlockPtr& b, QSizeF size, double x, double scale) {
+        const double y = rect.top() + verticalOffset(_valign, rect.height(), size.height() * scale);
         painter.save();
         painter.translate(x, y);
-        painter.scale(k, k);
+        painter.scale(scale, scale);
         b->paint(painter, QRectF(QPointF(0, 0), size));
         painter.restore();
     };
-    place(_left, l.left, rect.left());
-    place(_middle, l.middle, rect.left() + l.left.width() * k + gap);
-    place(_right, l.right, rect.right() - l.right.width() * k);
+    place(_left, l.left, rect.left(), k);
+    place(_middle, l.middle, rect.left() + l.left.width() * k + gap, k * l.middleScale);
+    place(_right, l.right, rect.right() - l.right.width() * k, k);
 }
 
 // ---- fit

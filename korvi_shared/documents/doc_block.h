@@ -32,7 +32,9 @@ void strokeLine(QPainter& painter, QPointF from, QPointF to, double width, const
 struct TextStyle {
     double size = 12;
     QColor color = Qt::black;
-    // Qt::LayoutDirectionAuto takes the direction of the first strong character.
+    // The direction of a text without any strong letter (figures, punctuation). A text with one
+    // always takes the direction of its first strong letter, so Latin names, "100%" and "+" keep
+    // their order inside right-to-left cells.
     Qt::LayoutDirection direction = Qt::RightToLeft;
     HAlign align = HAlign::Center;
     int maxLines = 0;    // > 0: text beyond the last allowed line is cut with an ellipsis
@@ -105,22 +107,29 @@ private:
 };
 
 // Three pieces over the full width: one at each edge, the middle one in between, the free
-// space shared equally by the two gaps. Pieces keep their natural lines; when together they are
-// wider than the row, all three are scaled down alike, so nothing wraps inside a word or is cut.
+// space shared equally by the two gaps. The edge pieces (labels) keep their natural lines; a
+// middle piece too wide for the space between them shrinks a little and then wraps there between
+// its words, so a long value grows its own row downwards instead of shrinking the labels. Only
+// when the labels alone leave too little room are all three scaled down alike.
 class SpreadRowBlock : public Block {
 public:
     SpreadRowBlock(BlockPtr left, BlockPtr middle, BlockPtr right, double minGap = 4, VAlign valign = VAlign::Center);
+    // The width of the middle piece's widest word at its own size; without it the middle piece
+    // counts as one word (an amount), which shrinks rather than wraps.
+    void setMiddleWidestWord(double width) { _middleWord = width; }
     QSizeF measure(double maxWidth) const override;
     void paint(QPainter& painter, const QRectF& rect) const override;
 
 private:
     struct Layout {
         QSizeF left, middle, right;
-        double scale;
+        double scale;        // of the whole row
+        double middleScale;  // of the value alone
     };
     Layout layout(double width) const;
     BlockPtr _left, _middle, _right;
     double _minGap;
+    double _middleWord = -1;
     VAlign _valign;
 };
 
@@ -186,6 +195,16 @@ public:
 private:
     double _height, _width;
 };
+
+// The direction of the text's first strong letter, else `fallback`.
+Qt::LayoutDirection directionOf(const QString& text, Qt::LayoutDirection fallback);
+
+// The one size at which every text fits `width` on one line: `size`, or smaller so that the
+// widest text fits. A column's figures all take it, so the column prints at one size.
+double commonFitSize(const DocFont& font, const QStringList& texts, double size, double width);
+
+// The width of the widest word of the texts at `size`: what a column that wraps between words needs.
+double widestWord(const DocFont& font, const QStringList& texts, double size);
 
 // Shorthands for building documents.
 BlockPtr text(const DocFont& font, const QString& text, const TextStyle& style);

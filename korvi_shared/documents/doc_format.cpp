@@ -34,12 +34,15 @@ QString wholeOrTwoDecimals(double value) {
     return QString::number(value, 'f', 2);
 }
 
-QString documentDate(const DateTime& t) {
+QString documentDate(const DateTime& time) {
+    // The shop's own clock, whether the sale holds a local or a UTC time.
+    const DateTime t = time.toLocal();
     return QString::number(t.year()).rightJustified(4, QLatin1Char('0')) + QLatin1Char('/') + twoDigits(t.month()) +
            QLatin1Char('/') + twoDigits(t.day());
 }
 
-QString documentTime(const DateTime& t) {
+QString documentTime(const DateTime& time) {
+    const DateTime t = time.toLocal();
     const int h = t.hour();
     const int h12 = h % 12 == 0 ? 12 : h % 12;
     return documentDate(t) + QLatin1Char(' ') + twoDigits(h12) + QLatin1Char(':') + twoDigits(t.minute()) +

@@ -3,7 +3,9 @@
 #include "korvi_shared/documents/doc_graphics.h"
 #include "korvi_shared/utils/number_helpers.h"
 
+#include <QFontMetricsF>
 #include <QHash>
+#include <numeric>
 
 namespace korvi {
 using namespace doc;
@@ -123,9 +125,13 @@ BlockPtr Invoice80Kit::text(const QString& t, double size, Qt::LayoutDirection d
 }
 
 BlockPtr Invoice80Kit::_buildDualTextRow(const QString& key, const QColor& color, double size) const {
+    return dualText(_getArabicText(key), _getEnglishText(key), color, size);
+}
+
+BlockPtr Invoice80Kit::dualText(const QString& arabic, const QString& english, const QColor& color, double size) const {
     auto col = std::make_shared<ColumnBlock>();
-    col->add(text(_getEnglishText(key), size, Qt::LeftToRight, HAlign::Center, color));
-    col->add(text(_getArabicText(key), size - 1, Qt::RightToLeft, HAlign::Center, color), HAlign::Center, 1);
+    col->add(text(english, size, Qt::LeftToRight, HAlign::Center, color));
+    col->add(text(arabic, size - 1, Qt::RightToLeft, HAlign::Center, color), HAlign::Center, 1);
     return col;
 }
 
@@ -144,8 +150,10 @@ BlockPtr Invoice80Kit::sideBySide(const QString& arabic, const QString& english,
         row->natural(currencyGlyph(*currency, size)).natural(middle);
         middle = row;
     }
-    return std::make_shared<SpreadRowBlock>(text(english, size, Qt::LeftToRight, HAlign::Left), middle,
-                                            text(arabic, size, Qt::RightToLeft, HAlign::Right));
+    auto row = std::make_shared<SpreadRowBlock>(text(english, size, Qt::LeftToRight, HAlign::Left), middle,
+                                                text(arabic, size, Qt::RightToLeft, HAlign::Right));
+    if (!currency) row->setMiddleWidestWord(widestWord(_font, value.split(QLatin1Char('\n')), size));
+    return row;
 }
 
 BlockPtr Invoice80Kit::_buildDualTextSideBySide(const QString& key, const QString& value, double size,
@@ -154,9 +162,13 @@ BlockPtr Invoice80Kit::_buildDualTextSideBySide(const QString& key, const QStrin
 }
 
 BlockPtr Invoice80Kit::infoRow(const QString& key, const QString& value) const {
+    return literalInfoRow(_getArabicText(key), _getEnglishText(key), value);
+}
+
+BlockPtr Invoice80Kit::literalInfoRow(const QString& arabic, const QString& english, const QString& value) const {
     BoxStyle s;
     s.margin = QMarginsF(0, 1, 0, 0);
-    return box(_buildDualTextSideBySide(key, value, 12), s);
+    return box(sideBySide(arabic, english, value, 12, std::nullopt), s);
 }
 
 namespace {
@@ -210,18 +222,35 @@ BlockPtr Invoice80Kit::contactsBlock(const QStringList& contacts) const {
     return box(inner, s);
 }
 
+namespace {
+
+// Widths of the line table's columns (Total, Price, Qty, Item) in `width`. Each column starts at
+// its share of the page or its widest cell; the item column wraps between words, so it needs no
+// more than its widest word. When the columns are too wide together they are scaled alike; when
+// that leaves the item column narrower than its widest word, the figure columns give up the
+// difference and their figures print smaller (one size per column).
+QVector<double> lineTableWidths(const QVector<double>& figureNatural, double itemWord, double width) {
+    QVector<double> w = figureNatural;
+    w << std::max(Invoice80Kit::kPageWidth * 0.41, itemWord);
+    const double total = std::accumulate(w.begin(), w.end(), 0.0);
+    if (total > width)
+        for (double& x : w) x *= width / total;
+    const double itemNeed = std::min(itemWord, width * 0.55);
+    if (w[3] < itemNeed) {
+        const double figures = w[0] + w[1] + w[2];
+        const double k = (figures - (itemNeed - w[3])) / figures;
+        for (int i = 0; i < 3; ++i) w[i] *= k;
+        w[3] = itemNeed;
+    }
+    return w;
+}
+
+}  // namespace
+
 std::shared_ptr<TableBlock> Invoice80Kit::lineTable(const QVector<TableLine>& lines) const {
-    TableStyle style;
-    style.widest = true;
-    style.rowFrameWidth = 1;
-    style.rowFrameStyle = LineStyle::Dotted;
-    style.verticalRules = {1, 2, 3};
-    style.fillHeaderCells = true;
-    QVector<TableColumn> columns = {{1, kPageWidth * 0.22, false},
-                                    {1, kPageWidth * 0.22, false},
-                                    {1, kPageWidth * 0.15, false},
-                                    {1, kPageWidth * 0.41, true}};
-    auto table = std::make_shared<TableBlock>(columns, style);
+    constexpr double kFigureSize = 17;
+    constexpr double kFigurePad = 4;
+    constexpr double kItemPad = 3;
     BoxStyle headCell;
     headCell.borderWidth = 1;
     headCell.padding = QMarginsF(3, 3, 3, 3);
@@ -229,26 +258,58 @@ std::shared_ptr<TableBlock> Invoice80Kit::lineTable(const QVector<TableLine>& li
     TableBlock::Row header;
     for (const char* key : {"total", "price", "invQty", "name"})
         header << box(fit(_buildDualTextRow(QString::fromLatin1(key), Qt::black, 12)), headCell);
+
+    QVector<QStringList> figures(3);
+    QStringList items;
+    for (const TableLine& l : lines) {
+        figures[0] << l.total;
+        figures[1] << l.price;
+        figures[2] << l.qty;
+        items << l.item;
+    }
+    const double shares[3] = {0.22, 0.22, 0.15};
+    QVector<double> natural;
+    for (int c = 0; c < 3; ++c) {
+        QFontMetricsF fm(_font.font(kFigureSize), measureDevice());
+        double w = kPageWidth * shares[c];
+        for (const QString& t : figures[c]) w = std::max(w, fm.horizontalAdvance(t) + kFigurePad);
+        natural << std::max(w, header[c]->measure(100000).width());
+    }
+    const QVector<double> widths =
+        lineTableWidths(natural, widestWord(_font, items, kFigureSize) + kItemPad + 1, share(1.0));
+
+    TableStyle style;
+    style.widest = true;
+    style.rowFrameWidth = 1;
+    style.rowFrameStyle = LineStyle::Dotted;
+    style.verticalRules = {1, 2, 3};
+    style.fillHeaderCells = true;
+    QVector<TableColumn> columns;
+    for (double w : widths) columns.push_back({1, w, true});
+    auto table = std::make_shared<TableBlock>(columns, style);
     table->setHeader(header);
 
-    // Amounts never wrap: they shrink to their column instead.
-    TextStyle figure;
-    figure.size = 17;
-    figure.direction = Qt::LeftToRight;
-    figure.align = HAlign::Center;
+    // Figures never wrap; a column that is too narrow prints all its figures at one smaller size.
     BoxStyle figureCell;
     figureCell.padding = QMarginsF(2, 1, 2, 1);
     figureCell.childAlign = HAlign::Center;
-    const auto figureText = [&](const QString& t) { return box(fit(doc::text(_font, t, figure)), figureCell); };
+    TextStyle figure[3];
+    for (int c = 0; c < 3; ++c) {
+        figure[c].size = commonFitSize(_font, figures[c], kFigureSize, widths[c] - kFigurePad);
+        figure[c].direction = Qt::LeftToRight;
+        figure[c].align = HAlign::Center;
+        figure[c].minSize = figure[c].size;
+    }
     TextStyle item;
-    item.size = 17;
+    item.size = kFigureSize;
     item.direction = Qt::RightToLeft;
     item.align = HAlign::Right;
     BoxStyle itemCell;
-    itemCell.padding = QMarginsF(0, 0, 3, 0);
+    itemCell.padding = QMarginsF(0, 0, kItemPad, 0);
     for (const TableLine& l : lines) {
-        table->addRow({figureText(l.total), figureText(l.price), figureText(l.qty),
-                       box(doc::text(_font, l.item, item), itemCell)});
+        table->addRow({box(doc::text(_font, l.total, figure[0]), figureCell),
+                       box(doc::text(_font, l.price, figure[1]), figureCell),
+                       box(doc::text(_font, l.qty, figure[2]), figureCell), box(doc::text(_font, l.item, item), itemCell)});
     }
     return table;
 }

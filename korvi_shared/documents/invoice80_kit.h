@@ -34,12 +34,15 @@ public:
     doc::BlockPtr text(const QString& text, double size, Qt::LayoutDirection direction = Qt::RightToLeft,
                        doc::HAlign align = doc::HAlign::Center, const QColor& color = Qt::black) const;
     doc::BlockPtr _buildDualTextRow(const QString& key, const QColor& color, double size) const;
+    // The same with the two texts given.
+    doc::BlockPtr dualText(const QString& arabic, const QString& english, const QColor& color, double size) const;
     doc::BlockPtr _buildDualTextSideBySide(const QString& key, const QString& value, double size,
                                            const std::optional<QString>& currency = std::nullopt) const;
     // English label at the left, value in the middle, Arabic label at the right.
     doc::BlockPtr sideBySide(const QString& arabic, const QString& english, const QString& value, double size,
                              const std::optional<QString>& currency) const;
     doc::BlockPtr infoRow(const QString& key, const QString& value) const;
+    doc::BlockPtr literalInfoRow(const QString& arabic, const QString& english, const QString& value) const;
     doc::BlockPtr _valPriceDualWidget(const QString& key, const QString& currency, double amount) const;
     doc::BlockPtr _valPriceLiteralRow(const QString& arabic, const QString& english, const QString& currency,
                                       double amount) const;

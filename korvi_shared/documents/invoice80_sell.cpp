@@ -2,7 +2,11 @@
 #include "korvi_shared/documents/doc_graphics.h"
 #include "korvi_shared/documents/invoice80.h"
 #include "korvi_shared/documents/invoice80_kit.h"
+#include "korvi_shared/documents/sale_figures.h"
+#include "korvi_shared/l10n/lookup_s.h"
 #include "korvi_shared/utils/number_helpers.h"
+
+#include <cmath>
 
 namespace korvi {
 using namespace doc;
@@ -22,6 +26,27 @@ BlockPtr tableBox(const Invoice80Kit& kit, const QString& tableName) {
                                                    kit.text(tableName, 13, Qt::LayoutDirectionAuto),
                                                    kit.text(QStringLiteral("Table"), 11, Qt::LeftToRight));
     return box(spread, s);
+}
+
+// A return or note is titled as what it is: a credit or a debit note.
+BlockPtr noteTitle(const Invoice80Kit& kit, const QString& type) {
+    const S ar = lookupS(u"ar");
+    const S en = lookupS(u"en");
+    const bool debit = type == QLatin1String("DebitNote");
+    return kit.dualText(debit ? ar.debitNote() : ar.creditNote(), debit ? en.debitNote() : en.creditNote(), Qt::black, 14);
+}
+
+// The VAT of each rate with its taxable amount, when the sale carries more than one rate.
+void addRateRows(RollDocument& page, const Invoice80Kit& kit, const QString& currency, const SaleFigures& fig) {
+    if (fig.rates.size() < 2) return;
+    const S ar = lookupS(u"ar");
+    const S en = lookupS(u"en");
+    for (const PrintedRate& r : fig.rates) {
+        const QString pct = wholeOrTwoDecimals(r.percent);
+        page.add(kit._valPriceLiteralRow(ar.printedTaxableAt(pct), en.printedTaxableAt(pct), currency, r.taxable),
+                 HAlign::Stretch);
+        page.add(kit._valPriceLiteralRow(ar.printedVatAt(pct), en.printedVatAt(pct), currency, r.vat), HAlign::Stretch);
+    }
 }
 
 QString itemCell(const DocSaleLine& line, const AddOnNames& addNames) {
@@ -44,7 +69,9 @@ QByteArray Invoice80::buildSellPdf(const QString& currencySvg, const std::option
     RollDocument page = kit.page();
     page.add(kit.shopHeader(device.shopName, device.address, logo), HAlign::Stretch);
     // An empty customer VAT number counts as none: such a sale is simplified.
-    page.add(kit._buildDualTextRow(present(sale.customerTaxNo) ? k("taxInvoice") : k("simpleTaxInvoice"), Qt::black, 14));
+    const SaleFigures fig = saleFigures(sale);
+    if (fig.note) page.add(noteTitle(kit, sale.type));
+    else page.add(kit._buildDualTextRow(present(sale.customerTaxNo) ? k("taxInvoice") : k("simpleTaxInvoice"), Qt::black, 14));
     page.add(kit.headRule());
     if (present(device.taxNo)) page.add(kit.shopVatBox(*device.taxNo));
     page.add(kit.infoRow(k("seller"), sale.userName), HAlign::Stretch);
@@ -60,24 +87,34 @@ QByteArray Invoice80::buildSellPdf(const QString& currencySvg, const std::option
     page.add(kit.infoRow(k("invTime"), documentTime(sale.createdAt)), HAlign::Stretch);
     page.add(kit.sectionRule(), HAlign::Stretch);
     page.add(kit.infoRow(k("invNo"), sale.invoiceNo), HAlign::Stretch);
+    if (present(sale.correctedInvoiceNo)) {
+        page.add(kit.literalInfoRow(lookupS(u"ar").printedCorrectedInvoice(), lookupS(u"en").printedCorrectedInvoice(),
+                                    *sale.correctedInvoiceNo),
+                 HAlign::Stretch);
+    }
     if (orderNo) page.add(kit.infoRow(k("orderNo"), QString::number(*orderNo)), HAlign::Stretch);
 
     QVector<Invoice80Kit::TableLine> lines;
-    for (const DocSaleLine& l : sale.items)
-        lines.push_back({formatCurrency(l.totalPrice()), formatCurrency(l.price - l.discount), removeZero(l.qty),
+    for (size_t i = 0; i < sale.items.size(); ++i) {
+        const DocSaleLine& l = sale.items[i];
+        const double discount = fig.note ? std::fabs(l.discount) : l.discount;
+        const double qty = fig.note ? std::fabs(l.qty) : l.qty;
+        lines.push_back({formatCurrency(fig.lines[i].total), formatCurrency(l.price - discount), removeZero(qty),
                          itemCell(l, addNames)});
+    }
     page.add(kit.lineTable(lines));
 
-    if (sale.tax > 0) page.add(spacer(4));
-    if (sale.tax > 0)
-        page.add(kit._valPriceDualWidget(k("price"), currencySvg, sale.total + sale.discount - sale.tax - sale.feesAmount()),
-                 HAlign::Stretch);
+    if (fig.tax > 0) page.add(spacer(4));
+    if (fig.tax > 0)
+        page.add(kit._valPriceDualWidget(k("price"), currencySvg, fig.netBeforeDiscount(sale)), HAlign::Stretch);
+    // A discount fee lowers the total: it prints with its minus sign.
     for (const DocSaleFee& f : sale.fees)
-        page.add(kit._valPriceLiteralRow(f.name, present(f.nameEn) ? *f.nameEn : f.name, currencySvg, f.amount),
+        page.add(kit._valPriceLiteralRow(f.name, present(f.nameEn) ? *f.nameEn : f.name, currencySvg, fig.feeAmount(f)),
                  HAlign::Stretch);
-    if (sale.discount > 0) page.add(kit._valPriceDualWidget(k("discount"), currencySvg, sale.discount), HAlign::Stretch);
-    if (sale.tax > 0) page.add(kit._valPriceDualWidget(k("tax"), currencySvg, sale.tax), HAlign::Stretch);
-    if (sale.total > 0) page.add(kit._valPriceDualWidget(k("totalPrice"), currencySvg, sale.total), HAlign::Stretch);
+    if (fig.discount > 0) page.add(kit._valPriceDualWidget(k("discount"), currencySvg, fig.discount), HAlign::Stretch);
+    addRateRows(page, kit, currencySvg, fig);
+    if (fig.tax > 0) page.add(kit._valPriceDualWidget(k("tax"), currencySvg, fig.tax), HAlign::Stretch);
+    if (fig.total > 0) page.add(kit._valPriceDualWidget(k("totalPrice"), currencySvg, fig.total), HAlign::Stretch);
 
     if (sale.type == QLatin1String("Dual")) {
         auto split = std::make_shared<ColumnBlock>();

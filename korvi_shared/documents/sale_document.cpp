@@ -9,6 +9,7 @@ namespace korvi {
 // The sale line's own getters, so the documents print what the sale stored and summed.
 SellItem DocSaleLine::asSellItem() const {
     SellItem l;
+    l.name = name;
     l.qty = qty;
     l.price = price;
     l.tax = tax;
@@ -19,6 +20,27 @@ SellItem DocSaleLine::asSellItem() const {
 double DocSaleLine::taxPerc() const { return asSellItem().taxPerc(); }
 double DocSaleLine::taxAfterDisc() const { return asSellItem().taxAfterDisc(); }
 double DocSaleLine::totalPrice() const { return asSellItem().totalPrice(); }
+
+Sell DocSale::asSell() const {
+    Sell s;
+    s.invoiceNo = invoiceNo;
+    s.type = type;
+    s.createdAt = createdAt;
+    s.tax = tax;
+    s.discount = discount;
+    s.total = total;
+    for (const auto& l : items) s.items.push_back(l.asSellItem());
+    for (const auto& f : fees) {
+        SellFee fee;
+        fee.name = f.name;
+        fee.amount = f.amount;
+        fee.tax = f.tax;
+        fee.taxable = f.taxable;
+        fee.isDiscount = f.isDiscount;
+        s.fees.push_back(fee);
+    }
+    return s;
+}
 
 double DocSale::feesAmount() const {
     double sum = 0;

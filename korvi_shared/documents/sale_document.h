@@ -74,9 +74,11 @@ struct DocSaleFee {
     std::optional<QString> nameEn;
     double amount = 0;  // positive, also for a fee that lowers the total
     bool isDiscount = false;
+    double tax = 0;  // the fee's VAT
+    bool taxable = false;
 
     static DocSaleFee of(const SellFee& f) {
-        return DocSaleFee{f.name, f.nameEn, f.amount, f.isDiscount};
+        return DocSaleFee{f.name, f.nameEn, f.amount, f.isDiscount, f.tax, f.taxable};
     }
 };
 
@@ -99,11 +101,15 @@ struct DocSale {
     std::optional<double> paid;
     std::vector<DocSaleLine> items;
     std::vector<DocSaleFee> fees;
+    // The invoice number a return or note corrects; the caller reads it from the sale it refers to.
+    std::optional<QString> correctedInvoiceNo;
 
     // The fees as they move the total: a fee that lowers it counts negative.
     double feesAmount() const;
+    // The sale record the e-invoice figures are worked out from.
+    Sell asSell() const;
 
-    static DocSale of(const Sell& s) {
+    static DocSale of(const Sell& s, std::optional<QString> correctedInvoiceNo = std::nullopt) {
         DocSale d;
         d.invoiceNo = s.invoiceNo;
         d.customerName = s.customerName;
@@ -123,6 +129,7 @@ struct DocSale {
         d.paid = s.paid;
         for (const auto& l : s.items) d.items.push_back(DocSaleLine::of(l));
         for (const auto& f : s.fees) d.fees.push_back(DocSaleFee::of(f));
+        d.correctedInvoiceNo = std::move(correctedInvoiceNo);
         return d;
     }
 };

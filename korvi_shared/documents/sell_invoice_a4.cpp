@@ -4,9 +4,12 @@
 #include "korvi_shared/documents/doc_graphics.h"
 #include "korvi_shared/documents/doc_pages.h"
 #include "korvi_shared/documents/doc_table.h"
+#include "korvi_shared/documents/sale_figures.h"
+#include "korvi_shared/l10n/lookup_s.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 #include <cmath>
+#include <numeric>
 
 namespace korvi {
 using namespace doc;
@@ -44,6 +47,20 @@ SellInvoiceLine SellInvoiceLine::of(const DocSaleLine& l, const AddOnNames& item
     p.vatRate = l.taxPerc();
     p.vatAmount = l.taxAfterDisc() * l.qty;
     p.total = l.totalPrice();
+    return p;
+}
+
+SellInvoiceLine SellInvoiceLine::printed(const DocSaleLine& l, const AddOnNames& itemNames, const PrintedLine& figures,
+                                         bool note) {
+    DocSaleLine shown = l;
+    if (note) {
+        shown.qty = std::fabs(l.qty);
+        shown.discount = std::fabs(l.discount);
+    }
+    SellInvoiceLine p = of(shown, itemNames);
+    p.net = figures.net;
+    p.vatAmount = figures.vat;
+    p.total = figures.total;
     return p;
 }
 
@@ -121,14 +138,16 @@ BlockPtr partyRow(const DocFont& font, const DocSale& sale) {
 
     auto number = std::make_shared<ColumnBlock>();
     number->add(pair(font, QStringLiteral("الرقم"), sale.invoiceNo), HAlign::Left);
-    number->add(pair(font, QStringLiteral("التاريخ"), documentDate(sale.createdAt)), HAlign::Left, 3);
+    number->add(pair(font, QStringLiteral("التاريخ"), documentTime(sale.createdAt)), HAlign::Left, 3);
+    if (present(sale.correctedInvoiceNo))
+        number->add(pair(font, lookupS(u"ar").printedCorrectedInvoice(), *sale.correctedInvoiceNo), HAlign::Left, 3);
 
     auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 12, VAlign::Top);
     row->flex(customer).natural(number);
     return row;
 }
 
-std::shared_ptr<TableBlock> lineTable(const DocFont& font, const std::vector<SellInvoiceLine>& lines) {
+std::shared_ptr<TableBlock> lineTable(const DocFont& font, const std::vector<SellInvoiceLine>& lines, double width) {
     TableStyle style;
     style.cellPadding = QMarginsF(3, 5, 3, 5);
     style.headerBackground = SellInvoiceA4::band;
@@ -141,7 +160,20 @@ std::shared_ptr<TableBlock> lineTable(const DocFont& font, const std::vector<Sel
     for (const char* h : {"المجموع", "قيمة الضريبة", "نسبة الضريبة", "المجموع بدون الضريبة", "السعر", "الكمية", "البند"})
         header << line(font, QString::fromUtf8(h), 11, SellInvoiceA4::ink, HAlign::Center);
     table->setHeader(header);
-    const auto amount = [&](double v) { return fit(SellInvoiceA4::money(font, v)); };
+    // Each amount column prints at one size: the size at which its widest amount fits.
+    const double shares[] = {1.4, 1.2, 0.9, 1.5, 1.2, 0.9, 2.0};
+    const double shareSum = std::accumulate(std::begin(shares), std::end(shares), 0.0);
+    const auto columnSize = [&](int column, auto value) {
+        QStringList texts;
+        for (const SellInvoiceLine& l : lines) texts << SellInvoiceA4::_money(value(l));
+        const double inner = width * shares[column] / shareSum - style.cellPadding.left() - style.cellPadding.right();
+        return commonFitSize(font, texts, 10, inner);
+    };
+    const double totalSize = columnSize(0, [](const SellInvoiceLine& l) { return l.total; });
+    const double vatSize = columnSize(1, [](const SellInvoiceLine& l) { return l.vatAmount; });
+    const double netSize = columnSize(3, [](const SellInvoiceLine& l) { return l.net; });
+    const double priceSize = columnSize(4, [](const SellInvoiceLine& l) { return l.unitPrice; });
+    const auto amount = [&](double v, double size) { return SellInvoiceA4::money(font, v, false, false, size); };
     for (const SellInvoiceLine& l : lines) {
         auto qty = std::make_shared<RowBlock>(Qt::RightToLeft, 3);
         qty->natural(line(font, wholeOrTwoDecimals(l.qty), 12, SellInvoiceA4::ink, HAlign::Center, Qt::LeftToRight));
@@ -150,16 +182,16 @@ std::shared_ptr<TableBlock> lineTable(const DocFont& font, const std::vector<Sel
         qtyCell->add(qty, HAlign::Center);
         QString name = l.name;
         if (!l.extras.isEmpty()) name += QStringLiteral("  + ") + l.extras.join(QStringLiteral("، "));
-        table->addRow({amount(l.total), amount(l.vatAmount),
+        table->addRow({amount(l.total, totalSize), amount(l.vatAmount, vatSize),
                        fit(line(font, SellInvoiceA4::_pct(l.vatRate) + QLatin1Char('%'), 12, SellInvoiceA4::ink,
                                 HAlign::Center, Qt::LeftToRight)),
-                       amount(l.net), amount(l.unitPrice), qtyCell,
+                       amount(l.net, netSize), amount(l.unitPrice, priceSize), qtyCell,
                        line(font, name, 12, SellInvoiceA4::ink, HAlign::Center)});
     }
     return table;
 }
 
-BlockPtr totalsStack(const DocFont& font, const DocShop& device, const DocSale& sale) {
+BlockPtr totalsStack(const DocFont& font, const DocShop& device, const DocSale& sale, const SaleFigures& fig) {
     auto stack = std::make_shared<ColumnBlock>();
     const auto row = [&](const QString& label, double amount, double size = 11) {
         auto r = std::make_shared<RowBlock>(Qt::RightToLeft, 0);
@@ -172,18 +204,29 @@ BlockPtr totalsStack(const DocFont& font, const DocShop& device, const DocSale& 
     };
     const auto inkRule = [&] { stack->add(doc::rule(6, 0.8, SellInvoiceA4::ink), HAlign::Stretch); };
 
-    row(QStringLiteral("الإجمالي قبل الضريبة"), sale.total - sale.tax + sale.discount - sale.feesAmount());
-    if (sale.discount > 0) row(QStringLiteral("الخصم"), sale.discount);
-    for (const DocSaleFee& f : sale.fees) row(f.name, f.amount);
-    row(QStringLiteral("القيمة المضافة (") + SellInvoiceA4::_pct(device.taxPerc) + QStringLiteral("%)"), sale.tax);
+    row(QStringLiteral("الإجمالي قبل الضريبة"), fig.netBeforeDiscount(sale));
+    if (fig.discount > 0) row(QStringLiteral("الخصم"), fig.discount);
+    // A discount fee lowers the total: it prints with its minus sign.
+    for (const DocSaleFee& f : sale.fees) row(f.name, fig.feeAmount(f));
+    if (fig.rates.size() > 1) {
+        const S ar = lookupS(u"ar");
+        for (const PrintedRate& r : fig.rates) {
+            row(ar.printedTaxableAt(SellInvoiceA4::_pct(r.percent)), r.taxable);
+            row(ar.printedVatAt(SellInvoiceA4::_pct(r.percent)), r.vat);
+        }
+    }
+    // The rate the lines carry; the device's only when nothing carries one.
+    const double rate = fig.rates.size() == 1 ? fig.rates.front().percent : device.taxPerc;
+    if (fig.rates.size() > 1) row(QStringLiteral("القيمة المضافة"), fig.tax);
+    else row(QStringLiteral("القيمة المضافة (") + SellInvoiceA4::_pct(rate) + QStringLiteral("%)"), fig.tax);
     inkRule();
-    row(QStringLiteral("الإجمالي"), sale.total, 13);
+    row(QStringLiteral("الإجمالي"), fig.total, 13);
     inkRule();
     // A sale without a stored paid amount was settled by its tenders, unless it is on credit.
-    const double paid = sale.paid ? *sale.paid
-                                  : (sale.type == QLatin1String("Delayed") ? 0.0 : sale.cash + sale.ePayment);
+    double paid = sale.paid ? *sale.paid : (sale.type == QLatin1String("Delayed") ? 0.0 : sale.cash + sale.ePayment);
+    if (fig.note) paid = std::fabs(paid);
     if (std::fabs(paid) > 0.005) row(QStringLiteral("المدفوع"), paid);
-    if (std::fabs(sale.total - paid) > 0.005) row(QStringLiteral("المتبقي"), sale.total - paid);
+    if (std::fabs(fig.total - paid) > 0.005) row(QStringLiteral("المتبقي"), fig.total - paid);
     BoxStyle s;
     s.width = 250;
     return box(stack, s);
@@ -205,8 +248,10 @@ BlockPtr paymentDetails(const DocFont& font, const QString& note) {
 
 QByteArray SellInvoiceA4::build(const DocShop& device, const AddOnNames& itemNames, const std::optional<QByteArray>& logo,
                                 const QMarginsF& margins, const QString& qrText, const DocSale& sale, const DocFont& font) {
+    const SaleFigures fig = saleFigures(sale);
     std::vector<SellInvoiceLine> lines;
-    for (const DocSaleLine& l : sale.items) lines.push_back(SellInvoiceLine::of(l, itemNames));
+    for (size_t i = 0; i < sale.items.size(); ++i)
+        lines.push_back(SellInvoiceLine::printed(sale.items[i], itemNames, fig.lines[i], fig.note));
     const QString title = sellInvoiceTitle(sale.customerTaxNo, sale.type);
     const QString note = device.note.value_or(QString()).trimmed();
 
@@ -221,8 +266,9 @@ QByteArray SellInvoiceA4::build(const DocShop& device, const AddOnNames& itemNam
     });
     doc.add(masthead(font, device, logo, title, qrText));
     doc.add(partyRow(font, sale), 18);
-    doc.add(lineTable(font, lines), 14);
-    doc.add(totalsStack(font, device, sale), 12, HAlign::Left);
+    doc.add(lineTable(font, lines, QPageSize(QPageSize::A4).size(QPageSize::Point).width() - margins.left() - margins.right()),
+            14);
+    doc.add(totalsStack(font, device, sale, fig), 12, HAlign::Left);
     if (!note.isEmpty()) doc.add(paymentDetails(font, note), 24);
     return doc.render();
 }

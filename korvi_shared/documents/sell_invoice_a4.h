@@ -2,6 +2,7 @@
 // Layout of the A4 tax invoice of a sale.
 #include "korvi_shared/documents/doc_block.h"
 #include "korvi_shared/documents/sale_document.h"
+#include "korvi_shared/documents/sale_figures.h"
 
 #include <QMarginsF>
 #include <optional>
@@ -21,6 +22,10 @@ struct SellInvoiceLine {
     double total = 0;
 
     static SellInvoiceLine of(const DocSaleLine& line, const AddOnNames& itemNames);
+    // The printed line: net, VAT and total as the sale's figures put them on the cent; a
+    // return's or note's quantity and discount as positive figures.
+    static SellInvoiceLine printed(const DocSaleLine& line, const AddOnNames& itemNames, const PrintedLine& figures,
+                                   bool note);
 };
 
 // "فاتورة ضريبية", "إشعار دائن" or "إشعار مدين", with " مبسطة" when the customer has no VAT number.

@@ -84,7 +84,12 @@ TEST(DocumentsInvoiceA4, TotalsStackRows) {
     DocShop quiet = sampleShop();
     quiet.note = QStringLiteral("   ");
     quiet.taxPerc = 12.5;
-    const QString text = pdfText(invoice(oneLineSale(), quiet));
+    // The VAT row names the rate the lines carry.
+    DocSale atTwelveAndAHalf = oneLineSale();
+    atTwelveAndAHalf.items.front().tax = 12.5;
+    atTwelveAndAHalf.tax = 22.5;
+    atTwelveAndAHalf.total = 202.5;
+    const QString text = pdfText(invoice(atTwelveAndAHalf, quiet));
     EXPECT_FALSE(text.contains(QStringLiteral("بيانات الدفع")));
     EXPECT_TRUE(text.contains(QStringLiteral("12.50")));
     EXPECT_TRUE(text.contains(QStringLiteral("مطعم الواحة")));  // no logo: the shop name stands in its place
