@@ -296,11 +296,15 @@ SpreadRowBlock::Layout SpreadRowBlock::layout(double width) const {
         constexpr double kLeast = 0.6;
         l.middleScale = room / l.middle.width();
         if (l.middleScale >= kLeast) return l;
-        // Too long for one line: wrapped between words, each word still fitting the room.
+        // Too long for one line: wrapped between words at that size, when each word fits the room.
+        // A value that is one long word (a VAT number) reads better with the row shrunk alike.
         const double word = _middleWord >= 0 ? _middleWord : l.middle.width();
-        l.middleScale = word > 0 ? std::min(kLeast, room / word) : kLeast;
-        l.middle = _middle->measure(room / l.middleScale);
-        return l;
+        if (word * kLeast <= room) {
+            l.middleScale = kLeast;
+            l.middle = _middle->measure(room / kLeast);
+            return l;
+        }
+        l.middleScale = 1.0;
     }
     if (natural > 0) l.scale = std::max(0.0, width - 2 * _minGap) / natural;
     return l;

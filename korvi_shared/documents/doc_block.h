@@ -110,7 +110,8 @@ private:
 // space shared equally by the two gaps. The edge pieces (labels) keep their natural lines; a
 // middle piece too wide for the space between them shrinks a little and then wraps there between
 // its words, so a long value grows its own row downwards instead of shrinking the labels. Only
-// when the labels alone leave too little room are all three scaled down alike.
+// when the labels leave too little room, or the value is one word too long to shrink alone, are
+// all three scaled down alike.
 class SpreadRowBlock : public Block {
 public:
     SpreadRowBlock(BlockPtr left, BlockPtr middle, BlockPtr right, double minGap = 4, VAlign valign = VAlign::Center);
