@@ -1,51 +1,17 @@
 // Rendering times of the sale documents: an 80 mm receipt of 10 lines and an A4 invoice of 200 lines.
-#include "korvi_shared/utils/invoice/doc_format.h"
-#include "korvi_shared/utils/invoice/invoice80.h"
-#include "korvi_shared/utils/invoice/invoice_a4.h"
+#include "korvi_shared/documents/doc_format.h"
+#include "korvi_shared/documents/invoice80.h"
+#include "korvi_shared/documents/invoice_a4.h"
+#include "bench/document_fixtures.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 using namespace korvi;
+using namespace korvi::bench;
 
 namespace {
-
-QByteArray font() {
-    QFile f(QStringLiteral(":/assets/fonts/NotoSansArabic-Bold.ttf"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-DocShop shop() {
-    DocShop s;
-    s.companyName = QStringLiteral("شركة الواحة للتجارة");
-    s.shopName = QStringLiteral("مطعم الواحة");
-    s.taxNo = QStringLiteral("300123456700003");
-    s.address = QStringLiteral("الرياض، حي العليا");
-    s.note = QStringLiteral("بنك الراجحي");
-    s.contacts = {QStringLiteral("0501234567")};
-    return s;
-}
-
-DocSale sale(int lines) {
-    DocSale s;
-    s.invoiceNo = QStringLiteral("000000042");
-    s.userName = QStringLiteral("أحمد");
-    s.type = QStringLiteral("Cash");
-    s.createdAt = DateTime::fromCivil(2025, 3, 7, 21, 5);
-    for (int i = 0; i < lines; ++i) {
-        DocSaleLine l;
-        l.name = QStringLiteral("صنف رقم %1").arg(i + 1);
-        l.qty = 1 + i % 3;
-        l.price = 10 + i;
-        l.tax = l.price * 0.15;
-        s.items.push_back(l);
-        s.total += l.totalPrice();
-        s.tax += l.taxAfterDisc() * l.qty;
-    }
-    s.cash = s.total;
-    return s;
-}
 
 const QString kQr = QStringLiteral("AQ/Zhdi32YUg2KfZhNmI2KfYrdipAg8zMDAxMjM0NTY3MDAwMDMDFDIwMjUtMDMtMDdUMjE6MDU6MDBaBAYyMDcuMDAFBTI3LjAw");
 

@@ -15,6 +15,29 @@ namespace {
 
 QString relayProgram() { return programDir() + QStringLiteral("/print_relay"); }
 
+// print_relay's own reason lines, without its name; other output (library warnings) is left out
+// when it gave one.
+QString reasonFrom(const QByteArray& standardError) {
+    static const QString prefix = QStringLiteral("print_relay: ");
+    QStringList reasons;
+    const QString text = QString::fromUtf8(standardError);
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (line.startsWith(prefix)) reasons << line.mid(prefix.size()).trimmed();
+    return reasons.isEmpty() ? text.trimmed() : reasons.join(QLatin1Char('\n'));
+}
+
+// Exit code and reason of a finished print_relay; a crash or a kill is never "printed".
+PrintOutcome outcomeOf(QProcess& process) {
+    PrintOutcome out;
+    out.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    out.error = reasonFrom(process.readAllStandardError());
+    if (out.exitCode == -1 && out.error.isEmpty()) out.error = QStringLiteral("print_relay was stopped before it finished");
+    if (out.exitCode > 0 && out.error.isEmpty())
+        out.error = QStringLiteral("print_relay failed with exit code %1").arg(out.exitCode);
+    out.printed = out.exitCode == 0;
+    return out;
+}
+
 }  // namespace
 
 PrintOutcome runPrintRelay(const QString& pdfPath, const QString& printerName, int timeoutMs) {
@@ -28,16 +51,17 @@ PrintOutcome runPrintRelay(const QString& pdfPath, const QString& printerName, i
     process.setProgram(program);
     process.setArguments({QFileInfo(pdfPath).absoluteFilePath(), printerName});
     process.start();
-    if (!process.waitForStarted() || !process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(1000);
+    if (!process.waitForStarted()) {
         out.error = process.errorString();
         return out;
     }
-    out.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    out.error = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    out.printed = out.exitCode == 0;
-    return out;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        out.error = QStringLiteral("print_relay did not finish within %1 s and was stopped").arg(timeoutMs / 1000);
+        return out;
+    }
+    return outcomeOf(process);
 }
 
 void startPrintRelay(const QString& pdfPath, const QString& printerName, QObject* context,
@@ -56,12 +80,8 @@ void startPrintRelay(const QString& pdfPath, const QString& printerName, QObject
     auto* limit = new QTimer(process);
     limit->setSingleShot(true);
     QObject::connect(limit, &QTimer::timeout, process, [process] { process->kill(); });
-    QObject::connect(process, &QProcess::finished, process, [process, finish](int exitCode, QProcess::ExitStatus status) {
-        PrintOutcome outcome;
-        outcome.exitCode = status == QProcess::NormalExit ? exitCode : -1;
-        outcome.error = QString::fromUtf8(process->readAllStandardError()).trimmed();
-        if (status != QProcess::NormalExit && outcome.error.isEmpty()) outcome.error = QStringLiteral("print_relay was stopped");
-        outcome.printed = outcome.exitCode == 0;
+    QObject::connect(process, &QProcess::finished, process, [process, finish](int, QProcess::ExitStatus) {
+        const PrintOutcome outcome = outcomeOf(*process);
         process->deleteLater();
         finish(outcome);
     });

@@ -8,8 +8,8 @@ namespace korvi::platform {
 
 struct PrintOutcome {
     bool printed = false;
-    int exitCode = -1;
-    QString error;  // print_relay's standard error, or why it could not start
+    int exitCode = -1;  // print_relay's; -1 when it did not start, was stopped or crashed
+    QString error;      // print_relay's reason (without its name), or why it could not run
 };
 
 // Starts print_relay from the program's own folder by absolute path, with the file and the

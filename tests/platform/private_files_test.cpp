@@ -7,7 +7,7 @@
 #include "korvi_shared/services/models/table_definitions.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/invoice/doc_pages.h"
+#include "korvi_shared/documents/doc_pages.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include "tests/support/test_env.h"

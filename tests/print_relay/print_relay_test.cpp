@@ -1,29 +1,22 @@
-// print_relay as a program: its exit codes, and a real print to the CUPS PDF queue when the
-// test machine has one (scripts/setup-test-printer adds "KorviPDF").
+// print_relay as a program: its exit codes, and real prints to the CUPS PDF queue when the test
+// machine has one (scripts/setup-test-printer adds "KorviPDF"). Other tests may print to the same
+// queue at the same time, so each print is found again by its own unique file name.
 #include "korvi_shared/platform/print_relay_launcher.h"
+#include "tests/print_relay/relay_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace korvi::test;
+
 namespace {
-
-const QString kRelay = QStringLiteral(KORVI_PROGRAM_DIR "/print_relay");
-
-int runRelay(const QStringList& args, QByteArray* err = nullptr) {
-    QProcess p;
-    p.start(kRelay, args);
-    if (!p.waitForFinished(60000)) return -100;
-    if (err) *err = p.readAllStandardError();
-    return p.exitCode();
-}
 
 QString writeSamplePdf(const QString& path) {
     QPdfWriter writer(path);
@@ -39,34 +32,98 @@ QString writeSamplePdf(const QString& path) {
 TEST(PrintRelay, RefusesBadArgumentsWithAMessage) {
     QTemporaryDir dir;
     QByteArray err;
-    EXPECT_NE(runRelay({}, &err), 0);
+    EXPECT_EQ(runRelay({}, &err), 2);
     EXPECT_TRUE(err.contains("usage"));
-    EXPECT_NE(runRelay({dir.filePath("missing.pdf"), "KorviPDF"}, &err), 0);
+    EXPECT_EQ(runRelay({dir.filePath("missing.pdf"), "KorviPDF"}, &err), 3);
     EXPECT_TRUE(err.contains("cannot read the PDF"));
+    QFile notPdf(dir.filePath("not.pdf"));
+    ASSERT_TRUE(notPdf.open(QIODevice::WriteOnly));
+    notPdf.write("plain text, no PDF");
+    notPdf.close();
+    EXPECT_EQ(runRelay({notPdf.fileName(), "KorviPDF"}, &err), 3);
     const QString pdf = writeSamplePdf(dir.filePath("a.pdf"));
-    EXPECT_NE(runRelay({pdf, "No Such Printer 42"}, &err), 0);
-    EXPECT_TRUE(err.contains("no printer named"));
+    if (!cupsRunning()) return;
+    EXPECT_EQ(runRelay({pdf, "No Such Printer 42"}, &err), 4);
+    EXPECT_TRUE(err.contains("no printer named")) << err.toStdString();
 }
 
-TEST(PrintRelay, PrintsToTheCupsPdfQueue) {
-    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("KorviPDF")))
-        GTEST_SKIP() << "no KorviPDF queue on this machine (scripts/setup-test-printer adds it)";
+TEST(PrintRelay, PrintsToTheCupsPdfQueueAndWaitsForTheJobToComplete) {
+    if (!hasTestQueue()) GTEST_SKIP() << "no KorviPDF queue on this machine (scripts/setup-test-printer adds it)";
     QTemporaryDir dir;
-    const QString pdf = writeSamplePdf(dir.filePath("korvi-relay-test.pdf"));
-    const QDir out(QDir::homePath() + QStringLiteral("/PDF"));
-    const QStringList before = out.entryList({"*.pdf"}, QDir::Files);
+    const QString name = uniqueName(QStringLiteral("relay-sample"));
+    const QString pdf = writeSamplePdf(dir.filePath(name + QStringLiteral(".pdf")));
     QByteArray err;
     ASSERT_EQ(runRelay({pdf, "KorviPDF"}, &err), 0) << err.toStdString();
-    // CUPS writes the file a moment after the job is accepted.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return out.entryList({"*.pdf"}, QDir::Files).size() > before.size(); }, 30000));
+    // Exit 0 comes only once CUPS has completed the job: the printed file is there already.
+    const QString printed = printedFile(name, 5000);
+    ASSERT_FALSE(printed.isEmpty());
+    // The page keeps the PDF's own size (80 by 120 mm), not the queue's default paper.
+    const PdfInfo info = pdfInfo(printed);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_NEAR(info.width, 227, 1.5);
+    EXPECT_NEAR(info.height, 340, 1.5);
+}
+
+// A queue that cannot print now is refused before any job is made, naming its state.
+TEST(PrintRelay, RefusesAQueueThatCannotPrintNow) {
+    if (!hasTestQueue()) GTEST_SKIP() << "no CUPS PDF queue on this machine";
+    struct Case {
+        const char* how;      // the command that puts the queue out of service
+        const char* expected;  // what the reason names
+    } cases[] = {{"cupsdisable", "stopped"}, {"cupsreject", "not accepting jobs"}};
+    QTemporaryDir dir;
+    const QString pdf = writeSamplePdf(dir.filePath(uniqueName(QStringLiteral("refused")) + QStringLiteral(".pdf")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TestQueue queue(QStringLiteral("cups-pdf:/"));
+        ASSERT_TRUE(queue.ok());
+        ASSERT_TRUE(queue.run(QString::fromLatin1(c.how)));
+        QByteArray err;
+        EXPECT_EQ(runRelay({pdf, queue.name()}, &err), 5);
+        EXPECT_TRUE(err.contains(c.expected)) << err.toStdString();
+        EXPECT_TRUE(queue.jobIds().isEmpty());
+    }
+}
+
+// A printer that cannot be reached never completes the job: print_relay gives up after its
+// time-out, says how far the job got, and cancels it so it cannot print later unseen.
+TEST(PrintRelay, GivesUpOnAJobThatNeverCompletes) {
+    if (!hasTestQueue()) GTEST_SKIP() << "no CUPS on this machine";
+    TestQueue queue(QStringLiteral("socket://127.0.0.1:9"));
+    ASSERT_TRUE(queue.ok());
+    QTemporaryDir dir;
+    const QString pdf = writeSamplePdf(dir.filePath(uniqueName(QStringLiteral("unreachable")) + QStringLiteral(".pdf")));
+    QByteArray err;
+    EXPECT_EQ(runRelay({pdf, queue.name()}, &err, {{"KORVI_PRINT_TIMEOUT_SECONDS", "3"}}), 5);
+    EXPECT_TRUE(err.contains("the job is still") || err.contains("stopped")) << err.toStdString();
+    EXPECT_TRUE(err.contains("cancelled")) << err.toStdString();
+    EXPECT_TRUE(queue.jobIds().isEmpty());
 }
 
 TEST(PrintRelay, LauncherPassesOnTheRelaysVerdict) {
     // The launcher starts print_relay from the program folder (the test program sits beside it).
     const auto outcome = korvi::platform::runPrintRelay(QStringLiteral("/tmp/korvi-no-such.pdf"), QStringLiteral("KorviPDF"));
     EXPECT_FALSE(outcome.printed);
-    EXPECT_NE(outcome.exitCode, 0);
-    EXPECT_TRUE(outcome.error.contains(QLatin1String("cannot read the PDF"))) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_EQ(outcome.error, QStringLiteral("cannot read the PDF file /tmp/korvi-no-such.pdf"));
+}
+
+TEST(PrintRelay, LauncherReportsAPausedQueueAsNotPrinted) {
+    if (!hasTestQueue()) GTEST_SKIP() << "no CUPS PDF queue on this machine";
+    TestQueue queue(QStringLiteral("cups-pdf:/"));
+    ASSERT_TRUE(queue.ok());
+    ASSERT_TRUE(queue.run(QStringLiteral("cupsdisable")));
+    QTemporaryDir dir;
+    const QString pdf = writeSamplePdf(dir.filePath(uniqueName(QStringLiteral("paused")) + QStringLiteral(".pdf")));
+    QObject context;
+    std::optional<korvi::platform::PrintOutcome> outcome;
+    korvi::platform::startPrintRelay(pdf, queue.name(), &context,
+                                     [&](const korvi::platform::PrintOutcome& o) { outcome = o; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
+    EXPECT_FALSE(outcome->printed);
+    EXPECT_EQ(outcome->exitCode, 5);
+    EXPECT_TRUE(outcome->error.contains(QLatin1String("is stopped"))) << outcome->error.toStdString();
+    EXPECT_FALSE(outcome->error.contains(QLatin1String("print_relay:")));
 }
 
 TEST(PrintRelay, StartedWithoutBlockingReportsThroughItsCallback) {
@@ -79,19 +136,21 @@ TEST(PrintRelay, StartedWithoutBlockingReportsThroughItsCallback) {
     EXPECT_FALSE(outcome->printed);
     EXPECT_TRUE(outcome->error.contains(QLatin1String("cannot read the PDF"))) << outcome->error.toStdString();
 
-    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("KorviPDF"))) return;
+    if (!hasTestQueue()) return;
     QTemporaryDir dir;
     outcome.reset();
-    korvi::platform::startPrintRelay(writeSamplePdf(dir.filePath("async.pdf")), QStringLiteral("KorviPDF"), &context,
+    korvi::platform::startPrintRelay(writeSamplePdf(dir.filePath(uniqueName(QStringLiteral("async")) + QStringLiteral(".pdf"))),
+                                     QStringLiteral("KorviPDF"), &context,
                                      [&](const korvi::platform::PrintOutcome& o) { outcome = o; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
     EXPECT_TRUE(outcome->printed) << outcome->error.toStdString();
 }
 
-TEST(PrintRelay, PrinterNamesThatLookLikeQtOptionsReachTheRelay) {
+TEST(PrintRelay, PrinterNamesThatLookLikeOptionsReachTheRelay) {
+    if (!cupsRunning()) GTEST_SKIP() << "no CUPS on this machine";
     QTemporaryDir dir;
     const QString pdf = writeSamplePdf(dir.filePath("opt.pdf"));
     QByteArray err;
-    EXPECT_NE(runRelay({pdf, "-reverse"}, &err), 0);
+    EXPECT_EQ(runRelay({pdf, "-reverse"}, &err), 4);
     EXPECT_TRUE(err.contains("no printer named \"-reverse\"")) << err.toStdString();
 }

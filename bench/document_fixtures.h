@@ -1,0 +1,47 @@
+#pragma once
+// The shop, font and sales that the document benches render.
+#include "korvi_shared/documents/sale_document.h"
+
+#include <QFile>
+#include <QString>
+
+namespace korvi::bench {
+
+inline QByteArray font() {
+    QFile f(QStringLiteral(":/assets/fonts/NotoSansArabic-Bold.ttf"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline DocShop shop() {
+    DocShop s;
+    s.companyName = QStringLiteral("شركة الواحة للتجارة");
+    s.shopName = QStringLiteral("مطعم الواحة");
+    s.taxNo = QStringLiteral("300123456700003");
+    s.address = QStringLiteral("الرياض، حي العليا");
+    s.note = QStringLiteral("بنك الراجحي");
+    s.contacts = {QStringLiteral("0501234567")};
+    return s;
+}
+
+// `lines` lines named by `nameFormat` with the line number as %1.
+inline DocSale sale(int lines, const QString& nameFormat = QStringLiteral("صنف رقم %1")) {
+    DocSale s;
+    s.invoiceNo = QStringLiteral("000000042");
+    s.userName = QStringLiteral("أحمد");
+    s.type = QStringLiteral("Cash");
+    s.createdAt = DateTime::fromCivil(2025, 3, 7, 21, 5);
+    for (int i = 0; i < lines; ++i) {
+        DocSaleLine l;
+        l.name = nameFormat.arg(i + 1);
+        l.qty = 1 + i % 3;
+        l.price = 10 + i;
+        l.tax = l.price * 0.15;
+        s.items.push_back(l);
+        s.total += l.totalPrice();
+        s.tax += l.taxAfterDisc() * l.qty;
+    }
+    s.cash = s.total;
+    return s;
+}
+
+}  // namespace korvi::bench

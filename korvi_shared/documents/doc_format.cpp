@@ -1,0 +1,63 @@
+#include "korvi_shared/documents/doc_format.h"
+
+#include "korvi_shared/utils/date_time.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace korvi {
+namespace {
+
+QString twoDigits(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
+
+QString hexByte(double component) {
+    return QString::number(qBound(0, int(std::lround(component * 255.0)), 255), 16).rightJustified(2, QLatin1Char('0'));
+}
+
+bool isWhole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+
+}  // namespace
+
+QString removeZero(double value) {
+    if (isWhole(value)) return QString::number(std::round(value) + 0.0, 'f', 0);
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString decimalWithPoint(double value) {
+    QString s = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!s.contains(QLatin1Char('.'))) s += QStringLiteral(".0");
+    return s;
+}
+
+QString wholeOrTwoDecimals(double value) {
+    if (isWhole(value)) return QString::number(std::round(value) + 0.0, 'f', 0);
+    return QString::number(value, 'f', 2);
+}
+
+QString documentDate(const DateTime& time) {
+    // The shop's own clock, whether the sale holds a local or a UTC time.
+    const DateTime t = time.toLocal();
+    return QString::number(t.year()).rightJustified(4, QLatin1Char('0')) + QLatin1Char('/') + twoDigits(t.month()) +
+           QLatin1Char('/') + twoDigits(t.day());
+}
+
+QString documentTime(const DateTime& time) {
+    const DateTime t = time.toLocal();
+    const int h = t.hour();
+    const int h12 = h % 12 == 0 ? 12 : h % 12;
+    return documentDate(t) + QLatin1Char(' ') + twoDigits(h12) + QLatin1Char(':') + twoDigits(t.minute()) +
+           (h < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+}
+
+QString riyalSvg(const QColor& color) {
+    const QString stroke = QLatin1Char('#') + hexByte(color.redF()) + hexByte(color.greenF()) + hexByte(color.blueF()) +
+                           hexByte(color.alphaF());
+    return QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"%1\" "
+               "stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\">"
+               "<path d=\"m20 19.5-5.5 1.2\"/><path d=\"M14.5 4v11.22a1 1 0 0 0 1.242.97L20 15.2\"/>"
+               "<path d=\"m2.978 19.351 5.549-1.363A2 2 0 0 0 10 16.04V4.5\"/><path d=\"M20 10 4 13.5\"/></svg>")
+        .arg(stroke);
+}
+
+}  // namespace korvi

@@ -1,0 +1,22 @@
+#pragma once
+#include <QColor>
+#include <QString>
+
+namespace korvi {
+class DateTime;
+
+// Shortest decimal form, no fraction when whole: 2.0 -> "2", 1.05 -> "1.05".
+QString removeZero(double value);
+// Plain decimal with at least one fraction digit: 3 -> "3.0", 2.5 -> "2.5".
+QString decimalWithPoint(double value);
+// No decimals when whole, else exactly two: 2 -> "2", 1.5 -> "1.50", 7.5 -> "7.50".
+QString wholeOrTwoDecimals(double value);
+// "yyyy/MM/dd hh:mm a" in English, in local time: 2025/03/07 09:05 PM.
+QString documentTime(const DateTime& time);
+// "yyyy/MM/dd", in local time.
+QString documentDate(const DateTime& time);
+
+// The riyal sign as one-line SVG text; the stroke is "#rrggbbaa".
+QString riyalSvg(const QColor& color);
+
+}  // namespace korvi

@@ -1,0 +1,71 @@
+#pragma once
+#include "korvi_shared/documents/doc_block.h"
+#include "korvi_shared/documents/doc_table.h"
+
+#include <QByteArray>
+#include <QPageSize>
+#include <functional>
+
+namespace korvi::doc {
+
+// A roll page of fixed width whose height follows its content: one page however long.
+class RollDocument {
+public:
+    // `insets` lie inside the margins around the centred content column.
+    RollDocument(double pageWidth, const QMarginsF& margins, const QMarginsF& insets);
+    double contentWidth() const;
+    double pageWidth() const { return _pageWidth; }
+    RollDocument& add(BlockPtr block, HAlign align = HAlign::Center, double spaceBefore = 0);
+    QByteArray render() const;
+
+private:
+    double _pageWidth;
+    QMarginsF _margins, _insets;
+    ColumnBlock _column;
+};
+
+// Pages of a fixed size over which the body flows: blocks go whole onto a page, tables break
+// between rows and repeat their header row.
+class FlowDocument {
+public:
+    using HeaderFn = std::function<BlockPtr(int pageNumber)>;              // from 1; null: none
+    using FooterFn = std::function<BlockPtr(int pageNumber, int pageCount)>;  // same height on every page
+
+    FlowDocument(const QPageSize& pageSize, const QMarginsF& margins);
+    void setHeader(HeaderFn header) { _header = std::move(header); }
+    void setFooter(FooterFn footer) { _footer = std::move(footer); }
+    FlowDocument& add(BlockPtr block, double spaceBefore = 0, HAlign align = HAlign::Stretch);
+    QByteArray render() const;
+    int pageCount() const;
+
+private:
+    struct Placement {
+        const Block* block = nullptr;
+        const TableBlock* table = nullptr;
+        int row = -1;  // -1 with a table: its header row
+        QRectF rect;
+        QVector<double> widths;
+    };
+    QVector<QVector<Placement>> paginate() const;
+    QSizeF pageSizePt() const;
+
+    struct Item {
+        BlockPtr block;
+        double spaceBefore;
+        HAlign align;
+    };
+    QPageSize _pageSize;
+    QMarginsF _margins;
+    HeaderFn _header;
+    FooterFn _footer;
+    QVector<Item> _items;
+};
+
+// "n / N", centred: the usual page-number footer.
+FlowDocument::FooterFn pageNumberFooter(const DocFont& font, double size, const QColor& color);
+
+// Writes a finished document into the application-support folder, replacing a file of that
+// name only once the new bytes are complete. Returns the path; throws on failure.
+QString writeDocumentFile(const QString& fileName, const QByteArray& pdf);
+
+}  // namespace korvi::doc

@@ -1,0 +1,67 @@
+#pragma once
+// The 80 mm roll documents of a sale. Each builder renders one PDF into the application-support
+// folder and returns the file's path; it never prints. Errors (unreadable font, SVG or logo,
+// a file that cannot be written) are thrown to the caller.
+#include "korvi_shared/documents/sale_document.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace korvi {
+
+class Invoice80 {
+public:
+    // Writes "invoice.pdf".
+    static QString createSell(const QString& currencySvg, const std::optional<QString>& customerPhone,
+                              const DocShop& device, const AddOnNames& addNames, const QByteArray& font,
+                              const std::optional<QByteArray>& logo, bool orderNumbersOn, const QString& qrText,
+                              const DocSale& sale, std::optional<int> orderNo = std::nullopt);
+
+    // The same from the records.
+    static QString createSell(const QString& currencySvg, const std::optional<QString>& customerPhone,
+                              const Device& device, const AddOnNames& addNames, const QByteArray& font,
+                              const std::optional<QByteArray>& logo, bool orderNumbersOn, const QString& qrText,
+                              const Sell& sale, std::optional<int> orderNo = std::nullopt) {
+        return createSell(currencySvg, customerPhone, DocShop::of(device), addNames, font, logo, orderNumbersOn, qrText,
+                          DocSale::of(sale), orderNo);
+    }
+
+    // Category id with its lines, in print order.
+    using KitchenLines = std::vector<std::pair<QString, std::vector<DocSaleLine>>>;
+    // Writes a file of its own, named by a new record id.
+    static QString createKitchenOrder(const std::optional<QString>& customerName, const DocShop& device,
+                                      const AddOnNames& addNames, const QByteArray& font, const KitchenLines& lines,
+                                      std::optional<int> orderNo, const QString& orderType);
+
+    static QString createKitchenOrder(const std::optional<QString>& customerName, const Device& device,
+                                      const AddOnNames& addNames, const QByteArray& font,
+                                      const std::vector<std::pair<QString, std::vector<SellItem>>>& lines,
+                                      std::optional<int> orderNo, const QString& orderType) {
+        KitchenLines converted;
+        for (const auto& [category, items] : lines) {
+            std::vector<DocSaleLine> docLines;
+            for (const SellItem& item : items) docLines.push_back(DocSaleLine::of(item));
+            converted.emplace_back(category, std::move(docLines));
+        }
+        return createKitchenOrder(customerName, DocShop::of(device), addNames, font, converted, orderNo, orderType);
+    }
+
+    // "محلي / DINE IN" and the like; an unknown key prints as "key / key".
+    static QString _orderTypeLabel(const QString& key);
+    // The kitchen's Arabic order-type word, or the order type unchanged.
+    static QString kitchenOrderTypeLabel(const QString& orderType);
+
+    static QByteArray buildSellPdf(const QString& currencySvg, const std::optional<QString>& customerPhone,
+                                   const DocShop& device, const AddOnNames& addNames, const QByteArray& font,
+                                   const std::optional<QByteArray>& logo, bool orderNumbersOn, const QString& qrText,
+                                   const DocSale& sale, std::optional<int> orderNo);
+    static QByteArray buildKitchenOrderPdf(const std::optional<QString>& customerName, const DocShop& device,
+                                           const AddOnNames& addNames, const QByteArray& font,
+                                           const KitchenLines& lines, std::optional<int> orderNo,
+                                           const QString& orderType);
+};
+
+}  // namespace korvi

@@ -1,0 +1,276 @@
+#include "korvi_shared/documents/sell_invoice_a4.h"
+
+#include "korvi_shared/documents/doc_format.h"
+#include "korvi_shared/documents/doc_graphics.h"
+#include "korvi_shared/documents/doc_pages.h"
+#include "korvi_shared/documents/doc_table.h"
+#include "korvi_shared/documents/sale_figures.h"
+#include "korvi_shared/l10n/lookup_s.h"
+#include "korvi_shared/utils/number_helpers.h"
+
+#include <cmath>
+#include <numeric>
+
+namespace korvi {
+using namespace doc;
+
+const QColor SellInvoiceA4::ink(0x1A, 0x1A, 0x1A);
+const QColor SellInvoiceA4::muted(0x5A, 0x5A, 0x5A);
+const QColor SellInvoiceA4::band(0xEF, 0xEF, 0xEF);
+const QColor SellInvoiceA4::rule(0xD0, 0xD0, 0xD0);
+
+namespace {
+
+bool present(const std::optional<QString>& v) { return v && !v->isEmpty(); }
+
+BlockPtr line(const DocFont& font, const QString& t, double size, const QColor& color, HAlign align,
+              Qt::LayoutDirection direction = Qt::RightToLeft, int maxLines = 0) {
+    TextStyle s;
+    s.size = size;
+    s.color = color;
+    s.align = align;
+    s.direction = direction;
+    s.maxLines = maxLines;
+    return text(font, t, s);
+}
+
+}  // namespace
+
+SellInvoiceLine SellInvoiceLine::of(const DocSaleLine& l, const AddOnNames& itemNames) {
+    SellInvoiceLine p;
+    p.name = l.name;
+    p.extras = resolveExtras(l.extras, itemNames);
+    p.unitName = l.unitName;
+    p.qty = l.qty;
+    p.unitPrice = l.price - l.discount + l.taxAfterDisc();
+    p.net = (l.price - l.discount) * l.qty;
+    p.vatRate = l.taxPerc();
+    p.vatAmount = l.taxAfterDisc() * l.qty;
+    p.total = l.totalPrice();
+    return p;
+}
+
+SellInvoiceLine SellInvoiceLine::printed(const DocSaleLine& l, const AddOnNames& itemNames, const PrintedLine& figures,
+                                         bool note) {
+    DocSaleLine shown = l;
+    if (note) {
+        shown.qty = std::fabs(l.qty);
+        shown.discount = std::fabs(l.discount);
+    }
+    SellInvoiceLine p = of(shown, itemNames);
+    p.net = figures.net;
+    p.vatAmount = figures.vat;
+    p.total = figures.total;
+    return p;
+}
+
+QString sellInvoiceTitle(const std::optional<QString>& customerTaxNo, const QString& type) {
+    QString title;
+    if (type == QLatin1String("CreditNote") || type == QLatin1String("Return")) title = QStringLiteral("إشعار دائن");
+    else if (type == QLatin1String("DebitNote")) title = QStringLiteral("إشعار مدين");
+    else title = QStringLiteral("فاتورة ضريبية");
+    if (!present(customerTaxNo)) title += QStringLiteral(" مبسطة");
+    return title;
+}
+
+QString SellInvoiceA4::_pct(double rate) { return wholeOrTwoDecimals(rate); }
+
+QString SellInvoiceA4::_money(double amount) { return formatCurrency(amount); }
+
+BlockPtr SellInvoiceA4::money(const DocFont& font, double amount, bool bold, bool glyph, double size) {
+    // One face serves every style, so bold asks for nothing more than the face itself.
+    Q_UNUSED(bold);
+    BlockPtr figure = line(font, _money(amount), size, ink, HAlign::Center, Qt::LeftToRight);
+    if (!glyph) return figure;
+    auto row = std::make_shared<RowBlock>(Qt::LeftToRight, 4, VAlign::Center);
+    row->natural(figure).natural(std::make_shared<SvgBlock>(riyalSvg(ink), 0.95 * size, 0.95 * size));
+    return row;
+}
+
+BlockPtr SellInvoiceA4::_label(const DocFont& font, const QString& t, const QColor& color, double size) {
+    return line(font, t, size, color, HAlign::Center);
+}
+
+namespace {
+
+BlockPtr masthead(const DocFont& font, const DocShop& device, const std::optional<QByteArray>& logo,
+                  const QString& title, const QString& qrText) {
+    BlockPtr brand = logo ? BlockPtr(std::make_shared<ImageBlock>(*logo, 110, 54))
+                          : line(font, device.shopName, 13, SellInvoiceA4::ink, HAlign::Right, Qt::RightToLeft, 2);
+
+    auto middle = std::make_shared<ColumnBlock>();
+    middle->add(line(font, device.companyName, 19, SellInvoiceA4::ink, HAlign::Center, Qt::RightToLeft, 2), HAlign::Stretch);
+    middle->space(6);
+    if (present(device.taxNo))
+        middle->add(SellInvoiceA4::_label(font, QStringLiteral("الرقم الضريبي : ") + *device.taxNo), HAlign::Center);
+    if (present(device.regNo))
+        middle->add(SellInvoiceA4::_label(font, QStringLiteral("السجل التجاري : ") + *device.regNo), HAlign::Center);
+    if (present(device.address)) middle->add(SellInvoiceA4::_label(font, *device.address), HAlign::Center);
+
+    auto side = std::make_shared<ColumnBlock>();
+    // The title stays one line: it shrinks to the box rather than break between its words.
+    side->add(fit(line(font, title, 17, SellInvoiceA4::ink, HAlign::Left), HAlign::Left), HAlign::Left);
+    side->space(8);
+    side->add(std::make_shared<QrBlock>(qrText, 90, SellInvoiceA4::ink), HAlign::Left);
+
+    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 0, VAlign::Top);
+    row->fixed(brand, 110).flex(middle).fixed(side, 110);
+    return row;
+}
+
+BlockPtr pair(const DocFont& font, const QString& label, const QString& value) {
+    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 10);
+    row->natural(line(font, label, 10.5, SellInvoiceA4::ink, HAlign::Right))
+        .natural(line(font, value, 10.5, SellInvoiceA4::ink, HAlign::Left, Qt::LeftToRight));
+    return row;
+}
+
+BlockPtr partyRow(const DocFont& font, const DocSale& sale) {
+    auto customer = std::make_shared<ColumnBlock>();
+    const auto add = [&](const QString& label, const std::optional<QString>& value) {
+        if (!present(value)) return;
+        customer->add(line(font, label + *value, 10.5, SellInvoiceA4::ink, HAlign::Right), HAlign::Stretch,
+                      customer->isEmpty() ? 0 : 3);
+    };
+    add(QStringLiteral("العميل : "), sale.customerName);
+    add(QStringLiteral("الرقم الضريبي : "), sale.customerTaxNo);
+    add(QStringLiteral("العنوان : "), sale.address);
+
+    auto number = std::make_shared<ColumnBlock>();
+    number->add(pair(font, QStringLiteral("الرقم"), sale.invoiceNo), HAlign::Left);
+    number->add(pair(font, QStringLiteral("التاريخ"), documentTime(sale.createdAt)), HAlign::Left, 3);
+    if (present(sale.correctedInvoiceNo))
+        number->add(pair(font, lookupS(u"ar").printedCorrectedInvoice(), *sale.correctedInvoiceNo), HAlign::Left, 3);
+
+    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 12, VAlign::Top);
+    row->flex(customer).natural(number);
+    return row;
+}
+
+std::shared_ptr<TableBlock> lineTable(const DocFont& font, const std::vector<SellInvoiceLine>& lines, double width) {
+    TableStyle style;
+    style.cellPadding = QMarginsF(3, 5, 3, 5);
+    style.headerBackground = SellInvoiceA4::band;
+    style.rowRuleWidth = 0.5;
+    style.rowRuleColor = SellInvoiceA4::rule;
+    style.repeatHeader = true;
+    auto table = std::make_shared<TableBlock>(
+        QVector<TableColumn>{{1.4}, {1.2}, {0.9}, {1.5}, {1.2}, {0.9}, {2.0}}, style);
+    TableBlock::Row header;
+    for (const char* h : {"المجموع", "قيمة الضريبة", "نسبة الضريبة", "المجموع بدون الضريبة", "السعر", "الكمية", "البند"})
+        header << line(font, QString::fromUtf8(h), 11, SellInvoiceA4::ink, HAlign::Center);
+    table->setHeader(header);
+    // Each amount column prints at one size: the size at which its widest amount fits.
+    const double shares[] = {1.4, 1.2, 0.9, 1.5, 1.2, 0.9, 2.0};
+    const double shareSum = std::accumulate(std::begin(shares), std::end(shares), 0.0);
+    const auto columnSize = [&](int column, auto value) {
+        QStringList texts;
+        for (const SellInvoiceLine& l : lines) texts << SellInvoiceA4::_money(value(l));
+        const double inner = width * shares[column] / shareSum - style.cellPadding.left() - style.cellPadding.right();
+        return commonFitSize(font, texts, 10, inner);
+    };
+    const double totalSize = columnSize(0, [](const SellInvoiceLine& l) { return l.total; });
+    const double vatSize = columnSize(1, [](const SellInvoiceLine& l) { return l.vatAmount; });
+    const double netSize = columnSize(3, [](const SellInvoiceLine& l) { return l.net; });
+    const double priceSize = columnSize(4, [](const SellInvoiceLine& l) { return l.unitPrice; });
+    const auto amount = [&](double v, double size) { return SellInvoiceA4::money(font, v, false, false, size); };
+    for (const SellInvoiceLine& l : lines) {
+        auto qty = std::make_shared<RowBlock>(Qt::RightToLeft, 3);
+        qty->natural(line(font, wholeOrTwoDecimals(l.qty), 12, SellInvoiceA4::ink, HAlign::Center, Qt::LeftToRight));
+        if (!l.unitName.isEmpty()) qty->natural(line(font, l.unitName, 12, SellInvoiceA4::ink, HAlign::Center));
+        auto qtyCell = std::make_shared<ColumnBlock>();
+        qtyCell->add(qty, HAlign::Center);
+        QString name = l.name;
+        if (!l.extras.isEmpty()) name += QStringLiteral("  + ") + l.extras.join(QStringLiteral("، "));
+        table->addRow({amount(l.total, totalSize), amount(l.vatAmount, vatSize),
+                       fit(line(font, SellInvoiceA4::_pct(l.vatRate) + QLatin1Char('%'), 12, SellInvoiceA4::ink,
+                                HAlign::Center, Qt::LeftToRight)),
+                       amount(l.net, netSize), amount(l.unitPrice, priceSize), qtyCell,
+                       line(font, name, 12, SellInvoiceA4::ink, HAlign::Center)});
+    }
+    return table;
+}
+
+BlockPtr totalsStack(const DocFont& font, const DocShop& device, const DocSale& sale, const SaleFigures& fig) {
+    auto stack = std::make_shared<ColumnBlock>();
+    const auto row = [&](const QString& label, double amount, double size = 11) {
+        auto r = std::make_shared<RowBlock>(Qt::RightToLeft, 0);
+        r->natural(line(font, label, size, SellInvoiceA4::ink, HAlign::Right))
+            .flex(spacer(0))
+            .natural(SellInvoiceA4::money(font, amount, size > 11, true, size));
+        BoxStyle s;
+        s.padding = QMarginsF(0, 4, 0, 4);
+        stack->add(box(r, s), HAlign::Stretch);
+    };
+    const auto inkRule = [&] { stack->add(doc::rule(6, 0.8, SellInvoiceA4::ink), HAlign::Stretch); };
+
+    row(QStringLiteral("الإجمالي قبل الضريبة"), fig.netBeforeDiscount(sale));
+    if (fig.discount > 0) row(QStringLiteral("الخصم"), fig.discount);
+    // A discount fee lowers the total: it prints with its minus sign.
+    for (const DocSaleFee& f : sale.fees) row(f.name, fig.feeAmount(f));
+    if (fig.rates.size() > 1) {
+        const S ar = lookupS(u"ar");
+        for (const PrintedRate& r : fig.rates) {
+            row(ar.printedTaxableAt(SellInvoiceA4::_pct(r.percent)), r.taxable);
+            row(ar.printedVatAt(SellInvoiceA4::_pct(r.percent)), r.vat);
+        }
+    }
+    // The rate the lines carry; the device's only when nothing carries one.
+    const double rate = fig.rates.size() == 1 ? fig.rates.front().percent : device.taxPerc;
+    if (fig.rates.size() > 1) row(QStringLiteral("القيمة المضافة"), fig.tax);
+    else row(QStringLiteral("القيمة المضافة (") + SellInvoiceA4::_pct(rate) + QStringLiteral("%)"), fig.tax);
+    inkRule();
+    row(QStringLiteral("الإجمالي"), fig.total, 13);
+    inkRule();
+    // A sale without a stored paid amount was settled by its tenders, unless it is on credit.
+    double paid = sale.paid ? *sale.paid : (sale.type == QLatin1String("Delayed") ? 0.0 : sale.cash + sale.ePayment);
+    if (fig.note) paid = std::fabs(paid);
+    if (std::fabs(paid) > 0.005) row(QStringLiteral("المدفوع"), paid);
+    if (std::fabs(fig.total - paid) > 0.005) row(QStringLiteral("المتبقي"), fig.total - paid);
+    BoxStyle s;
+    s.width = 250;
+    return box(stack, s);
+}
+
+BlockPtr paymentDetails(const DocFont& font, const QString& note) {
+    auto col = std::make_shared<ColumnBlock>();
+    col->add(line(font, QStringLiteral("بيانات الدفع"), 12, SellInvoiceA4::ink, HAlign::Right), HAlign::Stretch);
+    TextStyle s;
+    s.size = 10.5;
+    s.color = SellInvoiceA4::muted;
+    s.align = HAlign::Right;
+    s.lineGap = 3;
+    col->add(text(font, note, s), HAlign::Stretch, 4);
+    return col;
+}
+
+}  // namespace
+
+QByteArray SellInvoiceA4::build(const DocShop& device, const AddOnNames& itemNames, const std::optional<QByteArray>& logo,
+                                const QMarginsF& margins, const QString& qrText, const DocSale& sale, const DocFont& font) {
+    const SaleFigures fig = saleFigures(sale);
+    std::vector<SellInvoiceLine> lines;
+    for (size_t i = 0; i < sale.items.size(); ++i)
+        lines.push_back(SellInvoiceLine::printed(sale.items[i], itemNames, fig.lines[i], fig.note));
+    const QString title = sellInvoiceTitle(sale.customerTaxNo, sale.type);
+    const QString note = device.note.value_or(QString()).trimmed();
+
+    FlowDocument doc(QPageSize(QPageSize::A4), margins);
+    const QString running = title + QStringLiteral(" — ") + sale.invoiceNo;
+    doc.setHeader([font, running](int page) -> BlockPtr {
+        if (page < 2) return nullptr;
+        auto col = std::make_shared<ColumnBlock>();
+        col->add(line(font, running, 9, muted, HAlign::Right), HAlign::Stretch);
+        col->space(8);
+        return col;
+    });
+    doc.add(masthead(font, device, logo, title, qrText));
+    doc.add(partyRow(font, sale), 18);
+    doc.add(lineTable(font, lines, QPageSize(QPageSize::A4).size(QPageSize::Point).width() - margins.left() - margins.right()),
+            14);
+    doc.add(totalsStack(font, device, sale, fig), 12, HAlign::Left);
+    if (!note.isEmpty()) doc.add(paymentDetails(font, note), 24);
+    return doc.render();
+}
+
+}  // namespace korvi
