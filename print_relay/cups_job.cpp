@@ -142,6 +142,16 @@ CupsJob::CupsJob(std::string printer) : _printer(std::move(printer)) {}
 
 bool CupsJob::printerExists() const { return lookUp(_printer)->dest != nullptr; }
 
+std::optional<std::string> CupsJob::unreachable() const {
+    // A printer lookup reports a scheduler it cannot reach as an unknown printer: ask the scheduler itself.
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (http) {
+        httpClose(http);
+        return std::nullopt;
+    }
+    return std::string("cannot reach the print system (CUPS) at ") + cupsServer();
+}
+
 std::optional<std::string> CupsJob::refusal() const {
     const auto d = lookUp(_printer);
     if (!d->dest) return "no printer named \"" + _printer + "\"";

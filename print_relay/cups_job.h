@@ -18,6 +18,8 @@ public:
     explicit CupsJob(std::string printer);
 
     bool printerExists() const;
+    // Why the print system itself cannot be asked (scheduler down or unreachable); none when it answers.
+    std::optional<std::string> unreachable() const;
     // Why the printer cannot take a job now (stopped, paused, not accepting jobs); none when it can.
     std::optional<std::string> refusal() const;
     // Sends the file as application/pdf on a page of `page`'s size, titled with the file's name,

@@ -31,7 +31,10 @@ int main(int argc, char** argv) {
     if (!page) return fail(BadDocument, "cannot read the PDF file " + path);
 
     korvi::relay::CupsJob job(printer);
-    if (!job.printerExists()) return fail(NoPrinter, "no printer named \"" + printer + "\"");
+    if (!job.printerExists()) {
+        if (const auto down = job.unreachable()) return fail(PrintFailed, *down);
+        return fail(NoPrinter, "no printer named \"" + printer + "\"");
+    }
     if (const auto refusal = job.refusal()) return fail(PrintFailed, *refusal);
 
     const auto outcome = job.print(path, *page, korvi::relay::jobTimeoutSeconds());

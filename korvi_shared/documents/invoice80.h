@@ -20,13 +20,15 @@ public:
                               const std::optional<QByteArray>& logo, bool orderNumbersOn, const QString& qrText,
                               const DocSale& sale, std::optional<int> orderNo = std::nullopt);
 
-    // The same from the records.
+    // The same from the records; a return or note names `correctedInvoiceNo`, the number of the
+    // sale it refers to.
     static QString createSell(const QString& currencySvg, const std::optional<QString>& customerPhone,
                               const Device& device, const AddOnNames& addNames, const QByteArray& font,
                               const std::optional<QByteArray>& logo, bool orderNumbersOn, const QString& qrText,
-                              const Sell& sale, std::optional<int> orderNo = std::nullopt) {
+                              const Sell& sale, std::optional<int> orderNo = std::nullopt,
+                              std::optional<QString> correctedInvoiceNo = std::nullopt) {
         return createSell(currencySvg, customerPhone, DocShop::of(device), addNames, font, logo, orderNumbersOn, qrText,
-                          DocSale::of(sale), orderNo);
+                          DocSale::of(sale, std::move(correctedInvoiceNo)), orderNo);
     }
 
     // Category id with its lines, in print order.

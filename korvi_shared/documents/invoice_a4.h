@@ -36,8 +36,10 @@ public:
 
     static QString createSell(const std::optional<QByteArray>& boldFont, const Device& device, const AddOnNames& itemNames,
                               const QByteArray& regularFont, const std::optional<QByteArray>& logo,
-                              const QMarginsF& margins, const QString& qrText, const Sell& sale) {
-        return createSell(boldFont, DocShop::of(device), itemNames, regularFont, logo, margins, qrText, DocSale::of(sale));
+                              const QMarginsF& margins, const QString& qrText, const Sell& sale,
+                              std::optional<QString> correctedInvoiceNo = std::nullopt) {
+        return createSell(boldFont, DocShop::of(device), itemNames, regularFont, logo, margins, qrText,
+                          DocSale::of(sale, std::move(correctedInvoiceNo)));
     }
 
     // A framed two-cell row: amount with the riyal glyph at the left, label at the right; 14 pt.

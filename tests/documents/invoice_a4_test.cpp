@@ -136,8 +136,11 @@ TEST(DocumentsInvoiceA4, BuiltFromTheRecords) {
     EXPECT_NEAR(margins.left(), 28.3465, 1e-4);
     EXPECT_EQ(margins.top(), 8);
     const QString path = InvoiceA4::createSell(std::nullopt, device, {{QStringLiteral("a1"), QStringLiteral("هيل")}},
-                                               docFontRegular(), std::nullopt, margins, kQr, sale);
+                                               docFontRegular(), std::nullopt, margins, kQr, sale,
+                                               QStringLiteral("000000070"));
     const QString text = pdfText(path);
+    // The note names the invoice it corrects.
+    EXPECT_TRUE(text.contains(QStringLiteral("000000070")));
     for (const QString& part : {QStringLiteral("إشعار مدين"), QStringLiteral("000000077"), QStringLiteral("هيل"),
                                 QStringLiteral("103.50"), QStringLiteral("207.00")})
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();

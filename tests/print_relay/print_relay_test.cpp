@@ -47,6 +47,15 @@ TEST(PrintRelay, RefusesBadArgumentsWithAMessage) {
     EXPECT_TRUE(err.contains("no printer named")) << err.toStdString();
 }
 
+// Without a scheduler to ask, the printer is not called unknown: the reason names the print system.
+TEST(PrintRelay, SaysSoWhenThePrintSystemCannotBeReached) {
+    QTemporaryDir dir;
+    const QString pdf = writeSamplePdf(dir.filePath("down.pdf"));
+    QByteArray err;
+    EXPECT_EQ(runRelay({pdf, "KorviPDF"}, &err, {{"CUPS_SERVER", "127.0.0.1:1"}}), 5);
+    EXPECT_TRUE(err.contains("cannot reach the print system")) << err.toStdString();
+}
+
 TEST(PrintRelay, PrintsToTheCupsPdfQueueAndWaitsForTheJobToComplete) {
     if (!hasTestQueue()) GTEST_SKIP() << "no KorviPDF queue on this machine (scripts/setup-test-printer adds it)";
     QTemporaryDir dir;
