@@ -55,6 +55,8 @@ public:
     Slot<JournalEntry> onJournalEntryUpdated;
     Slot<FinancialPeriod> onFinancialPeriodCreated;
     Slot<FinancialPeriod> onFinancialPeriodUpdated;
+    // An item's stock on hand changed (its id).
+    IdSlot onItemStockChanged;
 
     // Fires a slot when it is set. The slot's own failure is the slot's business: it is printed
     // and never reaches the table service that fired it, whose write is already done.
