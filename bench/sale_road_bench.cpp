@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -32,7 +31,6 @@ using namespace korvi;
 namespace {
 
 using korvi::bench::pad9;
-using korvi::bench::schemaKey;
 
 constexpr int kItems = 100'000;
 constexpr int kSales = 1'000'000;
@@ -85,24 +83,7 @@ void fillBigFile(SqliteDatabase& db) {
 }
 
 QString bigFileFolder() {
-    static const QString folder = [] {
-        const QString dir = QDir::temp().filePath(QStringLiteral("korvi_bench_sale_road_") + schemaKey());
-        if (QFile::exists(dir + QStringLiteral("/korvi.db"))) return dir;
-        const QString building = dir + QStringLiteral(".building");
-        QDir(building).removeRecursively();
-        QDir().mkpath(building);
-        {
-            SqliteDatabase db(building + QStringLiteral("/korvi.db"));
-            for (const auto& table : TableDefinitions::getAllTables()) {
-                db.executeScript(table.createSql());
-                for (const auto& sql : table.createIndexesSql()) db.executeScript(sql);
-            }
-            fillBigFile(db);
-        }
-        QDir(dir).removeRecursively();
-        QDir().rename(building, dir);  // only a complete file is ever found under the final name
-        return dir;
-    }();
+    static const QString folder = korvi::bench::cachedBigFile(QStringLiteral("korvi_bench_sale_road_"), fillBigFile);
     return folder;
 }
 
@@ -174,15 +155,7 @@ BENCHMARK(BM_CreateFiveLineCashSale)->Repetitions(3)->ReportAggregatesOnly(true)
 // writes: its row, lines, movements, stock, entry, lines, balances and queue rows) on the same
 // file and connection, so the sale's time can be read against it in one run.
 void BM_FloorTransactionOf25SmallRows(benchmark::State& state) {
-    auto& db = world().service->database();
-    db.execute("CREATE TABLE IF NOT EXISTS bench_floor (id INTEGER PRIMARY KEY, name TEXT, amount REAL, at TEXT)");
-    auto& insert = db.cached("INSERT INTO bench_floor (name, amount, at) VALUES (?, ?, ?)");
-    int next = 0;
-    for (auto _ : state) {
-        db.transaction([&] {
-            for (int r = 0; r < 25; ++r) insert.run(Json::array({"row-" + std::to_string(next++), 11.5, "2025-01-01T00:00:00.000"}));
-        });
-    }
+    korvi::bench::floorTransaction(state, world().service->database(), 25);
 }
 BENCHMARK(BM_FloorTransactionOf25SmallRows)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
