@@ -10,8 +10,16 @@ Item {
     LayoutMirroring.enabled: Lang.rightToLeft
     LayoutMirroring.childrenInherit: true
 
+    TitleBar {
+        id: titleBar
+        objectName: "startTitleBar"
+        anchors { top: parent.top; left: parent.left; right: parent.right }
+        showLogout: true
+        z: 1
+    }
+
     OrbitBackdrop {
-        anchors.fill: parent
+        anchors { top: titleBar.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
         Column {
             anchors.centerIn: parent
             spacing: 24
@@ -30,6 +38,8 @@ Item {
             }
         }
     }
+
+    ResizeBorder {}
 
     SnackbarHost {
         model: snackbarModel

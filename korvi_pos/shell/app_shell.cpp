@@ -1,6 +1,8 @@
 #include "korvi_pos/shell/app_shell.h"
 
 #include "korvi_pos/ui_kit/snackbar_alert_stack.h"
+#include "korvi_pos/ui_kit/kit_registration.h"
+#include "korvi_pos/ui_kit/window_controls.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/l10n/s_logic_lookup.h"
 #include "korvi_shared/services/database_service.h"
@@ -66,6 +68,8 @@ bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& a
 
     // Theme, shared views and the string table in force (stored choice, else the system's).
     registerSharedViews();
+    installUiKit(view->engine());
+    WindowControls::instance().setFrame(windowFrame);
     applyTheme(getTheme());
     LocaleController& locale = LocaleController::instance();
     locale.init();

@@ -1,0 +1,119 @@
+#include "kit_view_fixture.h"
+
+#include "host/plugins/window_plugins.h"
+#include "korvi_pos/ui_kit/window_controls.h"
+
+namespace korvi::test {
+namespace {
+
+class TitleBarViewTest : public KitViewTest {
+protected:
+    void SetUp() override {
+        KitViewTest::SetUp();
+        frame = std::make_unique<host::WindowFramePlugin>(view.get());
+        WindowControls::instance().setFrame(frame.get());
+    }
+    void TearDown() override {
+        WindowControls::instance().setFrame(nullptr);
+        KitViewTest::TearDown();
+    }
+    std::unique_ptr<host::WindowFramePlugin> frame;
+};
+
+const QByteArray kBars = R"(
+Column {
+    width: 1000
+    property int backs: 0
+    property int logouts: 0
+    TitleBar { objectName: "full"; width: 1000; name: "Sales"; showInfoStrip: true; showLogout: true; isPushedPage: true
+               version: "1.2.3"; onBackRequested: parent.backs += 1; onLogoutConfirmed: parent.logouts += 1 }
+    TitleBar { objectName: "bare"; width: 1000; showLogout: true; isPushedPage: true; version: ""
+               onBackRequested: parent.backs += 1 }
+})";
+
+TEST_F(TitleBarViewTest, HeightsBackButtonAndClose) {
+    QQuickItem* root = load(kBars);
+    ASSERT_TRUE(root);
+    QQuickItem* full = item("full");
+    QQuickItem* bare = item("bare");
+    EXPECT_EQ(full->height(), 78);
+    EXPECT_EQ(bare->height(), 38);
+    EXPECT_TRUE(findItem(full, "backButton")->isVisible());
+    EXPECT_FALSE(findItem(bare, "backButton")->isVisible());  // pushed, but no title
+    EXPECT_FALSE(findItem(bare, "logoutButton")->isVisible());  // no strip: no logout
+    EXPECT_EQ(findItem(bare, "versionText")->property("text").toString(), "v");
+    EXPECT_EQ(findItem(full, "versionText")->property("text").toString(), "v1.2.3");
+    EXPECT_EQ(findItem(full, "userName")->property("text").toString(), "Guest User");
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d  \\d\\d:\\d\\d [AP]M$")
+                    .match(findItem(full, "clock")->property("text").toString()).hasMatch());
+
+    click(findItem(full, "backButton"));
+    click(findItem(bare, "closeButton"));  // a pushed page closes like going back
+    EXPECT_EQ(root->property("backs").toInt(), 2);
+}
+
+TEST_F(TitleBarViewTest, ConfirmedLogoutOnly) {
+    QQuickItem* root = load(kBars);
+    ASSERT_TRUE(root);
+    QQuickItem* full = item("full");
+    const struct { const char* button; int logouts; } answers[] = {{"logoutNo", 0}, {"logoutClose", 0}, {"logoutYes", 1}};
+    for (const auto& a : answers) {
+        click(findItem(full, "logoutButton"));
+        ASSERT_TRUE(eventually([&] { return item(a.button) && item(a.button)->isVisible(); })) << a.button;
+        QTest::qWait(250);  // the card has grown into place
+        click(item(a.button));
+        ASSERT_TRUE(eventually([&] { return !item(a.button) || !item(a.button)->isVisible(); })) << a.button;
+        EXPECT_EQ(root->property("logouts").toInt(), a.logouts) << a.button;
+    }
+}
+
+TEST_F(TitleBarViewTest, LanguageMenuSwitchesAndIgnoresTheCurrentOne) {
+    QQuickItem* root = load(kBars);
+    ASSERT_TRUE(root);
+    QQuickItem* full = item("full");
+    auto choose = [&](const char* code) {
+        click(findItem(full, "languageButton"));
+        const QString name = QStringLiteral("language_") + QLatin1String(code);
+        EXPECT_TRUE(eventually([&] { return item(name) && item(name)->isVisible(); }));
+        QTest::qWait(100);
+        click(item(name));
+        QTest::qWait(100);
+    };
+    choose("en");
+    EXPECT_EQ(locale->chosenLocaleText(), "");  // the current language: nothing stored
+    choose("ur");
+    EXPECT_EQ(locale->locale(), "ur");
+    EXPECT_TRUE(locale->rightToLeft());
+    EXPECT_EQ(store->getString("locale").value_or(QString()), "ur");
+}
+
+TEST_F(TitleBarViewTest, WindowButtonsDriveTheFrame) {
+    QQuickItem* root = load(kBars);
+    ASSERT_TRUE(root);
+    QQuickItem* bare = item("bare");
+    ASSERT_FALSE(frame->isMaximized());
+    QTest::mouseDClick(view.get(), Qt::LeftButton, {}, centre(findItem(bare, "dragArea")));
+    EXPECT_TRUE(eventually([&] { return frame->isMaximized(); }));
+    click(findItem(bare, "maximizeButton"));
+    EXPECT_TRUE(eventually([&] { return !frame->isMaximized(); }));
+}
+
+TEST_F(TitleBarViewTest, DraggingTheCaptionMovesTheWindowWithoutAWindowManager) {
+    QQuickItem* root = load(kBars);
+    ASSERT_TRUE(root);
+    const QPoint start = view->position();
+    const QPoint press = centre(findItem(item("bare"), "dragArea"));
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, press);
+    ASSERT_TRUE(frame->followsPointer());
+    // The pointer goes 40 right and 30 down on the screen; local positions follow the window.
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint global = start + press + QPoint(10 * step, 7 * step + (step == 4 ? 2 : 0));
+        QTest::mouseMove(view.get(), global - view->position());
+    }
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, start + press + QPoint(40, 30) - view->position());
+    EXPECT_EQ(view->position(), start + QPoint(40, 30));
+    EXPECT_FALSE(frame->followsPointer());
+}
+
+}  // namespace
+}  // namespace korvi::test
