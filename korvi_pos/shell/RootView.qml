@@ -1,45 +1,48 @@
 import QtQuick
 import QtQuick.Controls
 import "../ui_kit"
-import "../../korvi_shared/views"
 
-// The root view: the start page for now, with the alert host above everything.
+// The root view: one StackView of named routes, the start-up error page after a failed start
+// step, the message bar and the alert cards above everything.
 Item {
     id: root
     anchors.fill: parent
     LayoutMirroring.enabled: Lang.rightToLeft
     LayoutMirroring.childrenInherit: true
 
-    TitleBar {
-        id: titleBar
-        objectName: "startTitleBar"
-        anchors { top: parent.top; left: parent.left; right: parent.right }
-        showLogout: true
-        z: 1
+    StackView {
+        id: stack
+        objectName: "rootStack"
+        anchors.fill: parent
+        visible: !start.failed
     }
 
-    OrbitBackdrop {
-        anchors { top: titleBar.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
-        Column {
-            anchors.centerIn: parent
-            spacing: 24
-            KorviMark {
-                anchors.horizontalCenter: parent.horizontalCenter
-                height: 120
-            }
-            KorviSpinner {
-                anchors.horizontalCenter: parent.horizontalCenter
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                objectName: "startRouteLabel"
-                text: appShell.startRoute
-                visible: false
-            }
+    Connections {
+        target: router
+        function onNavigate(page, replacing) {
+            if (page.toString() === "")
+                stack.pop()
+            else if (replacing && stack.depth > 0)
+                stack.replace(null, page)
+            else
+                stack.push(page)
         }
     }
 
+    Loader {
+        objectName: "startupErrorLoader"
+        anchors.fill: parent
+        active: start.failed
+        source: "StartupErrorPage.qml"
+    }
+
+    Component.onCompleted: if (!start.failed) router.push(start.startRoute)
+
     ResizeBorder {}
+
+    MessageBarHost {
+        bar: messageBar
+    }
 
     SnackbarHost {
         model: snackbarModel

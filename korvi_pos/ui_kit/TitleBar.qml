@@ -12,7 +12,7 @@ Rectangle {
     property bool showInfoStrip: false
     property bool showLogout: false
     property bool isPushedPage: false
-    property string userName: ""
+    property string userName: TitleBarSession.userName
     property string version: Qt.application.version
     // Closing or going back from a pushed page, and a confirmed logout, are the page's business.
     signal backRequested()
@@ -23,7 +23,7 @@ Rectangle {
     height: implicitHeight
     color: Theme.primary
 
-    function goBack() { backRequested(); }
+    function goBack() { backRequested(); TitleBarSession.back(); }
     function closePressed() {
         if (TitleBarLogic.closeAction(isPushedPage) === "pop") goBack();
         else TitleBarLogic.quitProgram();
@@ -168,11 +168,7 @@ Rectangle {
             spacing: 10
             VersionChip { anchors.verticalCenter: parent.verticalCenter }
             SyncStatusChip { anchors.verticalCenter: parent.verticalCenter }
-            Loader {
-                id: bellSlot
-                objectName: "bellSlot"
-                anchors.verticalCenter: parent.verticalCenter
-            }
+            AlertBell { anchors.verticalCenter: parent.verticalCenter }
             Rectangle { width: 1; height: 20; color: Theme.outline; anchors.verticalCenter: parent.verticalCenter }
             Text { text: "\u23F2"; color: Theme.secondaryText; anchors.verticalCenter: parent.verticalCenter }
             Text {
@@ -220,7 +216,7 @@ Rectangle {
     }
 
     function chooseLanguage(code) {
-        if (TitleBarLogic.changesLanguage(Lang.locale, code)) Lang.setLocale(code);
+        TitleBarSession.chooseLanguage(Lang.locale, code);
     }
 
     LogoutAlert {
@@ -228,7 +224,11 @@ Rectangle {
         objectName: "logoutDialog"
         parent: Overlay.overlay
         // The bar may have left the screen by the time the answer comes.
-        onAnswered: (yes) => { if (yes && bar.visible) bar.logoutConfirmed(); }
+        onAnswered: (yes) => {
+            if (!yes || !bar.visible) return;
+            bar.logoutConfirmed();
+            TitleBarSession.logout();
+        }
     }
 
     component VersionChip: Rectangle {

@@ -1,5 +1,6 @@
 #include "korvi_pos/ui_kit/kit_registration.h"
 
+#include "korvi_pos/ui_kit/alert_bell_model.h"
 #include "korvi_pos/ui_kit/delete_alert_state.h"
 #include "korvi_pos/ui_kit/dropdown_state.h"
 #include "korvi_pos/ui_kit/invoice_viewer_state.h"
@@ -9,6 +10,7 @@
 #include "korvi_pos/ui_kit/sync_status_chip.h"
 #include "korvi_pos/ui_kit/table_state.h"
 #include "korvi_pos/ui_kit/title_bar_logic.h"
+#include "korvi_pos/ui_kit/title_bar_session.h"
 #include "korvi_pos/ui_kit/window_controls.h"
 
 #include <QQmlEngine>
@@ -30,6 +32,7 @@ void installUiKit(QQmlEngine* engine) {
         qmlRegisterType<SearchableDropdownState>("Korvi.UiKit", 1, 0, "SearchableDropdownState");
         qmlRegisterType<DeleteAlertState>("Korvi.UiKit", 1, 0, "DeleteAlertState");
         qmlRegisterType<SyncStatusChipState>("Korvi.UiKit", 1, 0, "SyncStatusChipState");
+        qmlRegisterType<AlertBellModel>("Korvi.UiKit", 1, 0, "AlertBellModel");
         registerRules<PaginatorLogic>("PaginatorLogic");
         registerRules<TitleBarLogic>("TitleBarLogic");
         registerRules<SidebarLogic>("SidebarLogic");
@@ -38,6 +41,10 @@ void installUiKit(QQmlEngine* engine) {
         qmlRegisterSingletonType<WindowControls>("Korvi.UiKit", 1, 0, "WindowControls", [](QQmlEngine*, QJSEngine*) -> QObject* {
             QJSEngine::setObjectOwnership(&WindowControls::instance(), QJSEngine::CppOwnership);
             return &WindowControls::instance();
+        });
+        qmlRegisterSingletonType<TitleBarSession>("Korvi.UiKit", 1, 0, "TitleBarSession", [](QQmlEngine*, QJSEngine*) -> QObject* {
+            QJSEngine::setObjectOwnership(&TitleBarSession::instance(), QJSEngine::CppOwnership);
+            return &TitleBarSession::instance();
         });
     }
     if (engine && !engine->imageProvider(QStringLiteral("riyal")))

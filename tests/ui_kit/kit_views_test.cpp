@@ -214,7 +214,7 @@ TEST_F(KitViewTest, SyncChipTakesNoRoomWhileConnected) {
 }
 
 TEST_F(KitViewTest, ViewerPrintsOnceAndCloses) {
-    const QString pdf = dir.filePath("doc.pdf");
+    const QString pdf = kit.env().file("doc.pdf");
     {
         QPdfWriter writer(pdf);
         QPainter painter(&writer);

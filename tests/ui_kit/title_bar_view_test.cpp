@@ -1,7 +1,15 @@
 #include "kit_view_fixture.h"
 
 #include "host/plugins/window_plugins.h"
+#include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/shell/router.h"
+#include "korvi_pos/ui_kit/title_bar_session.h"
 #include "korvi_pos/ui_kit/window_controls.h"
+#include "korvi_shared/l10n/locale_controller.h"
+#include "korvi_shared/models/user.h"
+#include "korvi_shared/utils/local_shared.h"
+
+#include <QSignalSpy>
 
 namespace korvi::test {
 namespace {
@@ -10,14 +18,19 @@ class TitleBarViewTest : public KitViewTest {
 protected:
     void SetUp() override {
         KitViewTest::SetUp();
-        frame = std::make_unique<host::WindowFramePlugin>(view.get());
+        frame = std::make_unique<host::WindowFramePlugin>(&kit.view());
         WindowControls::instance().setFrame(frame.get());
+        provider.init(kit.database(), kit.settings(), &kit.locale());
+        TitleBarSession::instance().attach(&provider, &router);
     }
     void TearDown() override {
         WindowControls::instance().setFrame(nullptr);
+        TitleBarSession::instance().attach(nullptr, nullptr);
         KitViewTest::TearDown();
     }
     std::unique_ptr<host::WindowFramePlugin> frame;
+    AppProvider provider;
+    Router router{[this]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
 };
 
 const QByteArray kBars = R"(
@@ -53,9 +66,15 @@ TEST_F(TitleBarViewTest, HeightsBackButtonAndClose) {
 }
 
 TEST_F(TitleBarViewTest, ConfirmedLogoutOnly) {
+    User huda;
+    huda.id = QStringLiteral("u1");
+    huda.name = QStringLiteral("Huda");
+    provider.setUser(huda);
+    router.push("/home");
     QQuickItem* root = load(kBars);
     ASSERT_TRUE(root);
     QQuickItem* full = item("full");
+    EXPECT_EQ(findItem(full, "userName")->property("text").toString(), "Huda");
     const struct { const char* button; int logouts; } answers[] = {{"logoutNo", 0}, {"logoutClose", 0}, {"logoutYes", 1}};
     for (const auto& a : answers) {
         click(findItem(full, "logoutButton"));
@@ -64,7 +83,10 @@ TEST_F(TitleBarViewTest, ConfirmedLogoutOnly) {
         click(item(a.button));
         ASSERT_TRUE(eventually([&] { return !item(a.button) || !item(a.button)->isVisible(); })) << a.button;
         EXPECT_EQ(root->property("logouts").toInt(), a.logouts) << a.button;
+        EXPECT_EQ(provider.hasUser(), a.logouts == 0) << a.button;
     }
+    EXPECT_EQ(router.currentRoute(), "/");
+    EXPECT_EQ(findItem(full, "userName")->property("text").toString(), "Guest User");
 }
 
 TEST_F(TitleBarViewTest, LanguageMenuSwitchesAndIgnoresTheCurrentOne) {
@@ -79,12 +101,13 @@ TEST_F(TitleBarViewTest, LanguageMenuSwitchesAndIgnoresTheCurrentOne) {
         click(item(name));
         QTest::qWait(100);
     };
+    QSignalSpy changed(&kit.locale(), &LocaleController::localeChanged);
     choose("en");
-    EXPECT_EQ(locale->chosenLocaleText(), "");  // the current language: nothing stored
+    EXPECT_EQ(changed.count(), 0);  // the current language changes nothing
     choose("ur");
-    EXPECT_EQ(locale->locale(), "ur");
-    EXPECT_TRUE(locale->rightToLeft());
-    EXPECT_EQ(store->getString("locale").value_or(QString()), "ur");
+    EXPECT_EQ(kit.locale().locale(), "ur");
+    EXPECT_TRUE(kit.locale().rightToLeft());
+    EXPECT_EQ(kit.settings().getString("locale").value_or(QString()), "ur");
 }
 
 TEST_F(TitleBarViewTest, WindowButtonsDriveTheFrame) {
@@ -92,7 +115,7 @@ TEST_F(TitleBarViewTest, WindowButtonsDriveTheFrame) {
     ASSERT_TRUE(root);
     QQuickItem* bare = item("bare");
     ASSERT_FALSE(frame->isMaximized());
-    QTest::mouseDClick(view.get(), Qt::LeftButton, {}, centre(findItem(bare, "dragArea")));
+    QTest::mouseDClick(&kit.view(), Qt::LeftButton, {}, centre(findItem(bare, "dragArea")));
     EXPECT_TRUE(eventually([&] { return frame->isMaximized(); }));
     click(findItem(bare, "maximizeButton"));
     EXPECT_TRUE(eventually([&] { return !frame->isMaximized(); }));
@@ -101,17 +124,17 @@ TEST_F(TitleBarViewTest, WindowButtonsDriveTheFrame) {
 TEST_F(TitleBarViewTest, DraggingTheCaptionMovesTheWindowWithoutAWindowManager) {
     QQuickItem* root = load(kBars);
     ASSERT_TRUE(root);
-    const QPoint start = view->position();
+    const QPoint start = kit.view().position();
     const QPoint press = centre(findItem(item("bare"), "dragArea"));
-    QTest::mousePress(view.get(), Qt::LeftButton, {}, press);
+    QTest::mousePress(&kit.view(), Qt::LeftButton, {}, press);
     ASSERT_TRUE(frame->followsPointer());
     // The pointer goes 40 right and 30 down on the screen; local positions follow the window.
     for (int step = 1; step <= 4; ++step) {
         const QPoint global = start + press + QPoint(10 * step, 7 * step + (step == 4 ? 2 : 0));
-        QTest::mouseMove(view.get(), global - view->position());
+        QTest::mouseMove(&kit.view(), global - kit.view().position());
     }
-    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, start + press + QPoint(40, 30) - view->position());
-    EXPECT_EQ(view->position(), start + QPoint(40, 30));
+    QTest::mouseRelease(&kit.view(), Qt::LeftButton, {}, start + press + QPoint(40, 30) - kit.view().position());
+    EXPECT_EQ(kit.view().position(), start + QPoint(40, 30));
     EXPECT_FALSE(frame->followsPointer());
 }
 
