@@ -10,6 +10,7 @@
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace korvi::test {
 namespace {
@@ -136,6 +137,15 @@ TEST_F(TitleBarViewTest, DraggingTheCaptionMovesTheWindowWithoutAWindowManager) 
     QTest::mouseRelease(&kit.view(), Qt::LeftButton, {}, start + press + QPoint(40, 30) - kit.view().position());
     EXPECT_EQ(kit.view().position(), start + QPoint(40, 30));
     EXPECT_FALSE(frame->followsPointer());
+}
+
+TEST_F(TitleBarViewTest, CloseOnAStartPageEndsTheEventLoopWithZero) {
+    QQuickItem* root = load("TitleBar { objectName: \"start\"; width: 1000 }");
+    ASSERT_TRUE(root);
+    QTimer::singleShot(50, [&] { click(findItem(root, "closeButton")); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(3); });  // the close did nothing
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(root->isVisible());  // no closing step ran on the page itself
 }
 
 }  // namespace
