@@ -26,10 +26,9 @@ Item {
         anchors.fill: parent
         Accessible.role: Accessible.Button
         Accessible.name: "التنبيهات"
-        Text {
+        BellIcon {
             anchors.centerIn: parent
-            text: "\uD83D\uDD14"
-            font.pixelSize: 18
+            ringing: bellModel.count > 0
             color: bellModel.count > 0 ? Theme.primary : Theme.primaryDark
             opacity: bellModel.count > 0 ? 1 : 0.6
         }
@@ -72,7 +71,7 @@ Item {
                 Row {
                     spacing: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { text: "\uD83D\uDD14"; font.pixelSize: 14 }
+                    BellIcon { width: 14; height: 14; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                     Text { text: "التنبيهات"; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true }
                 }
                 Text {

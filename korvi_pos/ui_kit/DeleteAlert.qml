@@ -90,7 +90,7 @@ Popup {
                 color: deleteRules.succeeded ? "#E8F5E9" : "#FFEBEE"
                 Text {
                     anchors.centerIn: parent
-                    text: deleteRules.succeeded ? "\u2714" : (deleteRules.failed ? "\u2716" : "\uD83D\uDDD1")
+                    text: deleteRules.succeeded ? "\u2714" : (deleteRules.failed ? "\u2716" : "\u2715")
                     color: deleteRules.succeeded ? "#2E7D32" : "#D32F2F"
                     font.pixelSize: 34
                 }

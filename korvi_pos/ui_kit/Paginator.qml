@@ -42,7 +42,6 @@ Item {
         PageStep {
             objectName: "previousPage"
             label: S.previous
-            chevron: "\u2039"
             chevronFirst: true
             enabled: PaginatorLogic.canGoBack(bar.page)
             onTriggered: bar.pageRequested(bar.page - 1)
@@ -78,7 +77,6 @@ Item {
         PageStep {
             objectName: "nextPage"
             label: S.next
-            chevron: "\u203A"
             chevronFirst: false
             enabled: PaginatorLogic.canGoForward(bar.page, bar.pageCount)
             onTriggered: bar.pageRequested(bar.page + 1)
@@ -88,7 +86,6 @@ Item {
     component PageStep: Rectangle {
         id: step
         property string label
-        property string chevron
         property bool chevronFirst
         signal triggered()
         width: stepRow.implicitWidth + 20; height: 38; radius: 8
@@ -96,23 +93,22 @@ Item {
         border.color: Theme.outline
         Accessible.role: Accessible.Button
         Accessible.name: label
+        // Backwards points left in left-to-right languages and right in right-to-left ones, and
+        // stands before the label in reading order; forwards the other way. Triangles, since
+        // the angle quotes would be mirrored again in right-to-left text.
+        readonly property bool chevronOnLeft: chevronFirst !== Lang.rightToLeft
         Row {
             id: stepRow
             anchors.centerIn: parent
             spacing: 4
-            // Backwards points left in left-to-right languages, right in right-to-left ones.
-            layoutDirection: step.chevronFirst ? Qt.LeftToRight : Qt.RightToLeft
-            Text {
-                text: step.chevron
-                rotation: step.LayoutMirroring.enabled ? 180 : 0
-                font.pixelSize: 16
-                color: step.enabled ? Theme.bodyText : "#9E9E9E"
-            }
+            LayoutMirroring.enabled: false
+            Text { visible: step.chevronOnLeft; text: "\u25C2"; font.pixelSize: 16; color: step.enabled ? Theme.bodyText : "#9E9E9E" }
             Text {
                 text: step.label
                 font.family: Theme.fontFamily; font.pixelSize: 13
                 color: step.enabled ? Theme.bodyText : "#9E9E9E"
             }
+            Text { visible: !step.chevronOnLeft; text: "\u25B8"; font.pixelSize: 16; color: step.enabled ? Theme.bodyText : "#9E9E9E" }
         }
         MouseArea {
             anchors.fill: parent

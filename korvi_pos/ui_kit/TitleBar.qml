@@ -193,7 +193,7 @@ Rectangle {
                 width: 130; height: 30
                 anchors.verticalCenter: parent.verticalCenter
                 flat: true
-                text: "\uD83C\uDF10 " + TitleBarLogic.languageLabel(Lang.locale) + " \u25BE"
+                text: "\u25CE " + TitleBarLogic.languageLabel(Lang.locale) + " \u25BE"
                 ToolTip.visible: hovered
                 ToolTip.text: TitleBarLogic.languageLabel(Lang.locale)
                 onClicked: languageMenu.popup(0, height)

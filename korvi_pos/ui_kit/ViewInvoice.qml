@@ -72,7 +72,7 @@ Popup {
                 spacing: 10
                 Rectangle {
                     width: 34; height: 34; radius: 8; color: Qt.rgba(1, 1, 1, 0.18)
-                    Text { anchors.centerIn: parent; text: "\uD83D\uDCC4"; color: "white" }
+                    Text { anchors.centerIn: parent; text: "\u2630"; color: "white" }
                 }
                 Text { anchors.verticalCenter: parent.verticalCenter; text: S.file; color: "white"; font.family: Theme.fontFamily; font.pixelSize: 17; font.bold: true }
             }
@@ -114,11 +114,11 @@ Popup {
             spacing: 12
             readonly property real share: (width - 2 * spacing) / 4
             Button { objectName: "viewerCancel"; width: actions.share; height: 50; text: "\u2715 " + S.cancel; flat: true; onClicked: viewer.close() }
-            Button { objectName: "viewerSave"; width: actions.share; height: 50; text: "\u2B73 " + S.save; onClicked: viewer.save() }
+            Button { objectName: "viewerSave"; width: actions.share; height: 50; text: "\u2193 " + S.save; onClicked: viewer.save() }
             Button {
                 objectName: "viewerPrint"
                 width: actions.share * 2; height: 50
-                text: "\uD83D\uDDB6 " + viewer.printLabel
+                text: "\u2399 " + viewer.printLabel
                 palette.button: Theme.primary
                 palette.buttonText: "white"
                 onClicked: viewer.printAndClose()

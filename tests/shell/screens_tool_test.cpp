@@ -2,6 +2,7 @@
 // Runs only when KORVI_SCREENS_ROUTES names the routes (space-separated) and KORVI_SCREENS_DIR
 // the output folder; "start-error" renders the start-up error page, "expiry-warning" the warning.
 #include "korvi_pos/shell/dialog_service.h"
+#include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/shell/start_sequence.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
@@ -26,7 +27,17 @@ QString fileNameOf(const QString& route, const QString& language) {
     return name.mid(name.startsWith(QLatin1Char('_')) ? 1 : 0) + QLatin1Char('-') + language + QStringLiteral(".png");
 }
 
+// "ui-kit": the kit's views together on one test page.
+void renderKitGallery(const QString& language, const QString& outDir) {
+    ViewKit kit(language);
+    installUiKit(kit.view().engine());
+    ASSERT_TRUE(kit.load(QUrl::fromLocalFile(QStringLiteral(KORVI_SOURCE_DIR "/tests/ui_kit/KitGallery.qml"))));
+    QTest::qWait(800);
+    EXPECT_TRUE(kit.view().grabWindow().save(QDir(outDir).filePath(fileNameOf(QStringLiteral("ui-kit"), language))));
+}
+
 void render(const QString& route, const QString& language, const QString& outDir) {
+    if (route == QLatin1String("ui-kit")) return renderKitGallery(language, outDir);
     ViewKit kit(language);
     std::unique_ptr<DatabaseService> broken;
     StartSequence& start = *new StartSequence({}, &kit.view());
