@@ -7,6 +7,7 @@
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/utils/local_shared.h"
+#include "korvi_shared/views/shared_views.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -32,12 +33,14 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         StartSequence& start = *new StartSequence({}, &view);
         start.setSettings(&settings);
         start.setLocaleController(&locale);
-        start.setDatabaseOpener([&](LocalShared& s) -> DatabaseService& {
+        start.setDatabaseOpener([&](LocalShared& s) -> DatabaseService* {
             database = std::make_unique<DatabaseService>(s);
             database->open();
-            return *database;
+            return database.get();
         });
-        if (!start.prepare() || !start.showRoot(&view, nullptr)) {
+        registerSharedViews();
+        locale.install(view.engine());
+        if (!start.prepare() || !start.showRoot(&view)) {
             state.SkipWithError("the start failed");
             break;
         }

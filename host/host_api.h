@@ -11,6 +11,7 @@ struct KorviHostContext {
     QQuickView* view = nullptr;       // the main window with its engine
     QObject* windowFrame = nullptr;   // the built-in window-frame plugin
     QStringList arguments;            // UTF-8, without the program path, in order
+    bool failureReported = false;     // set by the application when it has told the user why it did not start
 };
 
 // The application library's entry point. False when the root view cannot be made.

@@ -2,6 +2,7 @@
 // application library from data/ beside the program and hands it the arguments.
 #include "host/host_api.h"
 #include "host/host_args.h"
+#include "host/library_check.h"
 #include "host/plugins/register_plugins.h"
 
 #include <QGuiApplication>
@@ -34,10 +35,22 @@ int main(int argc, char** argv) {
     context.windowFrame = korvi::host::registerPlugins(view.get());
     context.arguments = arguments;
 
-    QLibrary library(QGuiApplication::applicationDirPath() + QStringLiteral("/data/libapp.so"));
-    auto entry = reinterpret_cast<KorviAppMain>(library.resolve("korvi_app_main"));
-    if (!entry || !entry(&context)) {
+    // The library is checked before it is mapped: a truncated file would crash the loader.
+    const QString libraryPath = QGuiApplication::applicationDirPath() + QStringLiteral("/data/libapp.so");
+    QLibrary library(libraryPath);
+    QString problem = korvi::host::checkLibraryFile(libraryPath);
+    KorviAppMain entry = nullptr;
+    if (problem.isEmpty() && !library.load()) problem = library.errorString();
+    if (problem.isEmpty() && !(entry = reinterpret_cast<KorviAppMain>(library.resolve("korvi_app_main"))))
+        problem = library.errorString();
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "Cannot load %s: %s\n", qPrintable(libraryPath), qPrintable(problem));
         std::fputs("Failed to create view controller.\n", stderr);
+        return 1;
+    }
+    if (!entry(&context)) {
+        // The application has said why when it could (a second start on the same data folder).
+        if (!context.failureReported) std::fputs("Failed to create view controller.\n", stderr);
         return 1;
     }
     const int rc = app.exec();

@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import "../ui_kit"
+import "../../korvi_shared/views"
 
-// The root view: one StackView of named routes, the start-up error page after a failed start
-// step, the message bar and the alert cards above everything.
+// The root view: one StackView of named routes starting on the start page, replaced by the
+// lasting start-up error page when the start failed; start-up warnings, the message bar and the
+// alert cards above everything.
 Item {
     id: root
     anchors.fill: parent
@@ -14,7 +16,8 @@ Item {
         id: stack
         objectName: "rootStack"
         anchors.fill: parent
-        visible: !start.failed
+        visible: !startupError.active
+        initialItem: "StartPage.qml"
     }
 
     Connections {
@@ -22,21 +25,27 @@ Item {
         function onNavigate(page, replacing) {
             if (page.toString() === "")
                 stack.pop()
-            else if (replacing && stack.depth > 0)
+            else if (replacing)
                 stack.replace(null, page)
             else
                 stack.push(page)
         }
     }
 
-    Loader {
-        objectName: "startupErrorLoader"
+    Component.onCompleted: if (router && !startupError.active) router.push(appShell.startRoute)
+
+    StartupErrorPage {
         anchors.fill: parent
-        active: start.failed
-        source: "StartupErrorPage.qml"
+        visible: startupError.active
+        step: startupError.step
+        message: startupError.message
+        logFile: startupError.logFile
+        onQuitRequested: startupError.quit()
     }
 
-    Component.onCompleted: if (!start.failed) router.push(start.startRoute)
+    StartupWarningBar {
+        warnings: startupError.warnings
+    }
 
     ResizeBorder {}
 

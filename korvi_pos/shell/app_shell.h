@@ -14,6 +14,7 @@ class AppShell : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString startRoute READ startRoute CONSTANT)
     Q_PROPERTY(QString pendingImportFile READ pendingImportFile CONSTANT)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
     explicit AppShell(const QStringList& arguments, QObject* parent = nullptr);
 
@@ -23,9 +24,18 @@ public:
     QString startRoute() const { return _startRoute; }
     QString pendingImportFile() const { return _pendingImportFile; }
 
+    // True while the start sequence still has work running; the start page's spinner shows
+    // only then, so that an idle page draws nothing.
+    bool busy() const { return _busy; }
+    void setBusy(bool busy);
+
+Q_SIGNALS:
+    void busyChanged();
+
 private:
     QString _startRoute;
     QString _pendingImportFile;
+    bool _busy = true;
 };
 
 // The application's start sequence over the host's window. False when the root view cannot

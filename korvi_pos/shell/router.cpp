@@ -4,23 +4,26 @@
 
 namespace korvi {
 
-Router::Router(UserSource user, QObject* parent) : QObject(parent), _user(std::move(user)) {}
+// The root view opens on the start page.
+Router::Router(UserSource user, QObject* parent)
+    : QObject(parent), _user(std::move(user)), _table(&RouteTable::instance()), _stack{QString::fromLatin1(RouteTable::kStart)} {}
 
-QString Router::resolve(const QString& name) const { return RouteTable::instance().resolve(name, _user ? _user() : nullptr); }
+QString Router::resolve(const QString& name) const { return _table->resolve(name, _user ? _user() : nullptr); }
 
-QUrl Router::pageFor(const QString& name) const { return RouteTable::instance().pageFor(name, _user ? _user() : nullptr); }
+QUrl Router::pageFor(const QString& name) const { return _table->pageFor(name, _user ? _user() : nullptr); }
 
 QString Router::currentRoute() const { return _stack.isEmpty() ? QString() : _stack.last(); }
 
-bool Router::isStartUpRoute(const QString& name) {
-    const RouteEntry* entry = RouteTable::instance().find(name);
+bool Router::isStartUpRoute(const QString& name) const {
+    const RouteEntry* entry = _table->find(name);
     return entry && !entry->needsUser;
 }
 
 void Router::push(const QString& name) {
     const bool replacing = !_stack.isEmpty() && isStartUpRoute(_stack.last());
-    if (replacing) _stack.removeLast();
     const QString route = resolve(name);
+    if (replacing && _stack.last() == route) return;  // already showing it
+    if (replacing) _stack.removeLast();
     _stack << route;
     Q_EMIT navigate(pageFor(route), replacing);
     Q_EMIT navigated();

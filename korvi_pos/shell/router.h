@@ -11,6 +11,7 @@
 
 namespace korvi {
 
+class RouteTable;
 struct User;
 
 class Router : public QObject {
@@ -19,6 +20,8 @@ class Router : public QObject {
 public:
     using UserSource = std::function<const User*()>;
     explicit Router(UserSource user, QObject* parent = nullptr);
+    // The program's table unless another is given (tests).
+    void setTable(const RouteTable* table) { _table = table; }
 
     Q_INVOKABLE QString resolve(const QString& name) const;
     Q_INVOKABLE QUrl pageFor(const QString& name) const;
@@ -27,7 +30,7 @@ public:
     Q_INVOKABLE void replace(const QString& name);
     Q_INVOKABLE void pop();
     QString currentRoute() const;
-    static bool isStartUpRoute(const QString& name);
+    bool isStartUpRoute(const QString& name) const;
 
 Q_SIGNALS:
     // The root view does the move: push or replace `page`, or pop when `page` is empty.
@@ -36,6 +39,7 @@ Q_SIGNALS:
 
 private:
     UserSource _user;
+    const RouteTable* _table;
     QStringList _stack;  // route names, the shown one last
 };
 

@@ -5,39 +5,36 @@
 #include "korvi_pos/shell/app_shell.h"
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_pos/shell/router.h"
+#include "korvi_pos/shell/startup_error.h"
 #include "korvi_pos/ui_kit/alert_bell_model.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/message_bar.h"
 #include "korvi_pos/ui_kit/snackbar_alert_stack.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
-#include "korvi_pos/ui_kit/window_controls.h"
 #include "korvi_shared/l10n/locale_controller.h"
-#include "korvi_shared/l10n/s_logic_lookup.h"
-#include "korvi_shared/platform/app_support.h"
 #include "korvi_shared/services/alert_service/alert_center.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/network_clients.h"
-#include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/app_version.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/utils/navigator_key.h"
-#include "korvi_shared/utils/theme.h"
-#include "korvi_shared/views/shared_views.h"
 
-#include <QMetaObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTimer>
 
 #include <cstdio>
 
 namespace korvi {
 
 StartSequence::StartSequence(QStringList arguments, QObject* parent)
-    : QObject(parent), _arguments(std::move(arguments)), _startRoute(startRouteFor(_arguments)) {}
+    : QObject(parent),
+      _arguments(std::move(arguments)),
+      _startRoute(startRouteFor(_arguments)),
+      _shell(new AppShell(_arguments, this)),
+      _errors(new StartupError(this)) {}
 
 StartSequence::~StartSequence() {
     if (_alertCenter) _alertCenter->stop();
@@ -58,11 +55,11 @@ bool StartSequence::isTerminalDevice(const DatabaseService& database) {
            !database.device->primaryHost->isEmpty();
 }
 
-QString StartSequence::logFile() const { return platform::appSupportFile(QStringLiteral("app_log.txt")); }
+bool StartSequence::failed() const { return _errors->active(); }
+QString StartSequence::failedStep() const { return _errors->step(); }
 
 bool StartSequence::fail(const QString& step, const QString& message) {
-    _failure = StartFailure{step, message};
-    appLogError(QStringLiteral("start.") + step, message);
+    _errors->fail(step, message);  // the page and app_log.txt
     std::fprintf(stderr, "[main] start-up step %s failed: %s\n", qPrintable(step), qPrintable(message));
     return false;
 }
@@ -81,9 +78,14 @@ bool StartSequence::prepare() {
     LocalShared& settings = _settings ? *_settings : LocalShared::getInstance();
     if (!_locale) _locale = &LocaleController::instance();
     try {
-        _database = _openDatabase ? &_openDatabase(settings) : &DatabaseService::getInstance(settings);
+        _database = _openDatabase ? _openDatabase(settings) : &DatabaseService::getInstance(settings);
     } catch (const std::exception& e) {
         return fail(QStringLiteral("database"), QString::fromUtf8(e.what()));
+    }
+    if (!_database) {
+        if (!failed()) return fail(QStringLiteral("database"), QStringLiteral("korvi.db could not be opened"));
+        std::fprintf(stderr, "[main] start-up step %s failed: %s\n", qPrintable(failedStep()), qPrintable(_errors->message()));
+        return false;
     }
 
     _appProvider = new AppProvider(this);
@@ -124,37 +126,14 @@ bool StartSequence::prepare() {
     return true;
 }
 
-namespace {
-
-// After the first frame: minimum size 1000 × 800, centred, maximised and shown.
-void showMainWindow(QObject* windowFrame) {
-    QMetaObject::invokeMethod(windowFrame, "setMinimumSize", Q_ARG(int, 1000), Q_ARG(int, 800));
-    QMetaObject::invokeMethod(windowFrame, "center");
-    QMetaObject::invokeMethod(windowFrame, "maximize");
-}
-
-}  // namespace
-
-bool StartSequence::showRoot(QQuickView* view, QObject* windowFrame) {
+bool StartSequence::showRoot(QQuickView* view) {
     if (!view || !view->engine()) return false;
-    registerSharedViews();
     installUiKit(view->engine());
-    WindowControls::instance().setFrame(windowFrame);
     TitleBarSession::instance().attach(_appProvider, _router);
     AlertBellModel::setDefaultCenter(_alertCenter);
-    applyTheme(getTheme());
-    LocaleController& locale = _locale ? *_locale : LocaleController::instance();
-    locale.init();
-    locale.install(view->engine());
-    installSLogicTextLookup();
-
-    // Errors the interface reports and nobody handled go to the error log.
-    QObject::connect(view->engine(), &QQmlEngine::warnings, view, [](const QList<QQmlError>& warnings) {
-        for (const QQmlError& w : warnings) appLogUncaughtError(w.toString(), std::nullopt);
-    });
-
     QQmlContext* context = view->rootContext();
-    context->setContextProperty(QStringLiteral("start"), this);
+    context->setContextProperty(QStringLiteral("appShell"), _shell);
+    context->setContextProperty(QStringLiteral("startupError"), _errors);
     context->setContextProperty(QStringLiteral("snackbarModel"), _snackbar.data());
     context->setContextProperty(QStringLiteral("messageBar"), _messageBar.data());
     context->setContextProperty(QStringLiteral("appProvider"), _appProvider.data());
@@ -165,15 +144,13 @@ bool StartSequence::showRoot(QQuickView* view, QObject* windowFrame) {
     view->setSource(QUrl(QStringLiteral("qrc:/korvi_pos/shell/RootView.qml")));
     if (view->status() != QQuickView::Ready || !view->rootObject()) return false;
 
+    LocaleController& locale = _locale ? *_locale : LocaleController::instance();
     NavigatorKey::Context navigator;
     navigator.localeCode = [&locale] { return locale.locale(); };
     navigator.overlay = view->rootObject();
     navigatorKey().attach(std::move(navigator));
     DialogService::setRoot(new DialogService(view->engine(), view->rootObject(), this));
 
-    // The window stays hidden until the root view has been built (a hidden window draws no
-    // frame), then shows in one step.
-    if (windowFrame) QTimer::singleShot(0, windowFrame, [windowFrame] { showMainWindow(windowFrame); });
     return true;
 }
 

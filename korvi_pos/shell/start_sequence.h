@@ -1,9 +1,9 @@
 #pragma once
 // The program's start, in its fixed order: network settings, start route, version, alert sink,
 // settings store, database, central state, device mode, terminal decision, LAN server, pending
-// catalog file, error hook, alert centre, then the root view and the window. A step that fails
-// (database, fonts, central state) is written to app_log.txt and standard error, and the root
-// view shows the start-up error page naming it; nothing that needs that service starts.
+// catalog file, alert centre, then the root view. A step that fails (database, fonts, central
+// state) is written to app_log.txt and standard error, and the root view shows the lasting
+// start-up error page naming it; nothing that needs that service starts.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,6 +19,8 @@ namespace korvi {
 
 class AlertCenter;
 class AppProvider;
+class AppShell;
+class StartupError;
 class DatabaseService;
 class LocalShared;
 class LocaleController;
@@ -27,20 +29,12 @@ class Router;
 class SellTabsProvider;
 class SnackbarModel;
 
-struct StartFailure {
-    QString step;     // "database", "fonts", "appProvider"
-    QString message;  // the error, as logged
-};
-
 class StartSequence : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString startRoute READ startRoute CONSTANT)
-    Q_PROPERTY(bool failed READ failed CONSTANT)
-    Q_PROPERTY(QString failedStep READ failedStep CONSTANT)
-    Q_PROPERTY(QString failureMessage READ failureMessage CONSTANT)
-    Q_PROPERTY(QString logFile READ logFile CONSTANT)
 public:
-    using DatabaseOpener = std::function<DatabaseService&(LocalShared&)>;
+    // The open database, or null when opening failed and the failure was already reported on
+    // the start-up error page; an exception is reported as the "database" step.
+    using DatabaseOpener = std::function<DatabaseService*(LocalShared&)>;
 
     explicit StartSequence(QStringList arguments, QObject* parent = nullptr);
     ~StartSequence() override;
@@ -55,19 +49,20 @@ public:
     // A terminal runs when the device row says so and names its primary.
     static bool isTerminalDevice(const DatabaseService& database);
 
-    // Steps up to the root view. False when a step failed (failure() says which).
+    // Steps up to the root view. False when a step failed (startupError() says which).
     bool prepare();
-    // Builds the root view over `view` (the error page after a failed step) and asks the window
-    // to show itself after the first frame. False when the root view cannot be made.
-    bool showRoot(QQuickView* view, QObject* windowFrame);
+    // Hands the state objects to `view` and loads the root view (the lasting error page after a
+    // failed step). The string table and theme are installed on the view beforehand. False when
+    // the root view cannot be made.
+    bool showRoot(QQuickView* view);
 
     QString startRoute() const { return _startRoute; }
-    bool failed() const { return _failure.has_value(); }
-    const std::optional<StartFailure>& failure() const { return _failure; }
-    QString failedStep() const { return _failure ? _failure->step : QString(); }
-    QString failureMessage() const { return _failure ? _failure->message : QString(); }
-    QString logFile() const;
+    bool failed() const;
+    QString failedStep() const;
     bool isTerminal() const { return _terminal; }
+
+    AppShell* appShell() const { return _shell; }
+    StartupError* startupError() const { return _errors; }
 
     AppProvider* appProvider() const;
     SellTabsProvider* sellTabs() const;
@@ -86,7 +81,8 @@ private:
     LocaleController* _locale = nullptr;
     DatabaseOpener _openDatabase;
     DatabaseService* _database = nullptr;
-    std::optional<StartFailure> _failure;
+    AppShell* _shell;
+    StartupError* _errors;
     bool _terminal = false;
     QPointer<AppProvider> _appProvider;
     QPointer<SellTabsProvider> _sellTabs;

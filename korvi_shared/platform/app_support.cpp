@@ -1,5 +1,7 @@
 #include "korvi_shared/platform/app_support.h"
 
+#include "korvi_shared/platform/private_files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +14,8 @@ QString appSupportDir() {
     if (dir.isEmpty()) {
         dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/korvi_pos");
     }
-    QDir().mkpath(dir);
+    // Made private to the account from the start; an existing folder is tightened by the shell.
+    if (!QFileInfo::exists(dir) && QDir().mkpath(dir)) restrictToOwner(dir);
     return QDir::cleanPath(QDir(dir).absolutePath());
 }
 

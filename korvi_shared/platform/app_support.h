@@ -4,7 +4,7 @@
 namespace korvi::platform {
 
 // The per-user application-support folder. KORVI_APP_SUPPORT_DIR overrides it, so that tests and
-// several installations can run side by side. The folder is created when missing.
+// several installations can run side by side. The folder is created (0700) when missing.
 QString appSupportDir();
 // A file inside the folder; `name` must be a plain file name.
 QString appSupportFile(const QString& name);

@@ -3,10 +3,15 @@
 #include "korvi_shared/platform/app_support.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QMutex>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 #include <stdexcept>
@@ -14,34 +19,81 @@
 namespace korvi::platform {
 namespace {
 
-constexpr int kKeyLen = 32;
 constexpr int kNonceLen = 12;
 constexpr int kTagLen = 16;
+
+SecretProtector::KeyStatus readKey(QByteArray* key) {
+    SecretProtector::KeyStatus status;
+    status.path = appSupportFile(QStringLiteral("secret.key"));
+    const QFileInfo info(status.path);
+    if (!info.exists() && !info.isSymLink()) return status;  // Missing
+    if (!info.isFile()) {
+        status.kind = SecretProtector::KeyStatus::Kind::Unreadable;
+        status.reason = QStringLiteral("not a regular file");
+        return status;
+    }
+    QFile f(status.path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        status.kind = SecretProtector::KeyStatus::Kind::Unreadable;
+        status.reason = f.errorString();
+        return status;
+    }
+    const QByteArray bytes = f.read(SecretProtector::kKeyLength + 1);
+    if (bytes.size() != SecretProtector::kKeyLength || !f.atEnd()) {
+        status.kind = SecretProtector::KeyStatus::Kind::WrongSize;
+        status.size = qMax<qint64>(f.size(), bytes.size());
+        return status;
+    }
+    status.kind = SecretProtector::KeyStatus::Kind::Present;
+    if (key) *key = bytes;
+    return status;
+}
+
+// Writes a new key beside the final name and links it into place: link() never replaces an
+// existing file, so a key made by another process at the same moment wins and is used. The
+// temporary name is removed in every case.
+void createKey(const QString& path) {
+    QTemporaryFile tmp(path + QStringLiteral(".XXXXXX"));  // created 0600
+    if (!tmp.open()) throw SecretKeyError("cannot create " + path.toStdString() + ": " + tmp.errorString().toStdString());
+    const QByteArray key = SecretProtector::randomBytes(SecretProtector::kKeyLength);
+    if (tmp.write(key) != key.size() || !tmp.flush() || ::fsync(tmp.handle()) != 0)
+        throw SecretKeyError("cannot write " + path.toStdString() + ": " + tmp.errorString().toStdString());
+    if (::link(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0 &&
+        errno != EEXIST) {
+        throw SecretKeyError("cannot store " + path.toStdString() + ": " + std::strerror(errno));
+    }
+}
 
 QByteArray loadOrCreateKey() {
     static QMutex mutex;
     QMutexLocker lock(&mutex);
-    const QString path = appSupportFile(QStringLiteral("secret.key"));
-    QFile f(path);
-    if (f.exists() && f.open(QIODevice::ReadOnly)) {
-        QByteArray key = f.readAll();
-        if (key.size() == kKeyLen) return key;
+    QByteArray key;
+    SecretProtector::KeyStatus status = readKey(&key);
+    if (status.kind == SecretProtector::KeyStatus::Kind::Missing) {
+        createKey(status.path);
+        status = readKey(&key);
     }
-    QByteArray key = SecretProtector::randomBytes(kKeyLen);
-    QFile out(path + QStringLiteral(".tmp"));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write secret key");
-    ::chmod(QFile::encodeName(out.fileName()).constData(), 0600);
-    out.write(key);
-    out.close();
-    QFile::remove(path);
-    if (!QFile::rename(out.fileName(), path)) throw std::runtime_error("cannot store secret key");
-    ::chmod(QFile::encodeName(path).constData(), 0600);
+    if (status.kind != SecretProtector::KeyStatus::Kind::Present) throw SecretKeyError(status.describe().toStdString());
     return key;
 }
 
 using CtxPtr = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 }  // namespace
+
+SecretProtector::KeyStatus SecretProtector::checkKey() { return readKey(nullptr); }
+
+QString SecretProtector::KeyStatus::describe() const {
+    const QString tail = QStringLiteral("; stored passwords and e-invoice secrets depend on it");
+    switch (kind) {
+    case Kind::Present: return path + QStringLiteral(": present");
+    case Kind::Missing: return path + QStringLiteral(": missing");
+    case Kind::WrongSize:
+        return path + QStringLiteral(": holds %1 bytes instead of %2").arg(size).arg(kKeyLength) + tail;
+    case Kind::Unreadable: return path + QStringLiteral(": cannot be read (") + reason + QLatin1Char(')') + tail;
+    }
+    return path;
+}
 
 QByteArray SecretProtector::randomBytes(int count) {
     QByteArray out(count, Qt::Uninitialized);
@@ -73,7 +125,12 @@ std::optional<QString> SecretProtector::unprotect(const QString& stored) {
     if (!isProtected(stored)) return stored;
     const QByteArray blob = QByteArray::fromBase64(stored.mid(int(strlen(kPrefix))).toLatin1());
     if (blob.size() < kNonceLen + kTagLen) return std::nullopt;
-    const QByteArray key = loadOrCreateKey();
+    QByteArray key;
+    try {
+        key = loadOrCreateKey();
+    } catch (const SecretKeyError&) {
+        return std::nullopt;  // reads as a value this installation cannot turn back
+    }
     const QByteArray nonce = blob.left(kNonceLen);
     const QByteArray tag = blob.right(kTagLen);
     const QByteArray ct = blob.mid(kNonceLen, blob.size() - kNonceLen - kTagLen);

@@ -1,6 +1,8 @@
 #include "korvi_shared/services/database_model.h"
 
 #include "korvi_shared/platform/app_support.h"
+#include "korvi_shared/platform/private_files.h"
+#include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/migrations/auto_migration.h"
 #include "korvi_shared/services/migrations/startup_repairs.h"
@@ -35,6 +37,15 @@ QString registryKey(const QString& path) {
 
 }  // namespace
 
+DatabaseTooNewError::DatabaseTooNewError(QString path, int64_t found)
+    : std::runtime_error(QStringLiteral("%1 has database version %2; this program reads up to %3")
+                             .arg(path)
+                             .arg(found)
+                             .arg(DatabaseModel::kSchemaVersion)
+                             .toStdString()),
+      _path(std::move(path)),
+      _found(found) {}
+
 DatabaseModel::DatabaseModel(LocalShared& settings, std::vector<DatabaseTable> tables, QString fileName)
     : _settings(settings), _fileName(std::move(fileName)), _tables(std::move(tables)) {}
 
@@ -62,6 +73,7 @@ void DatabaseModel::open(const QString& path) {
         _db = std::move(live);
         return;
     }
+    platform::createPrivateFile(path);  // SQLite gives its -wal and -shm files the same mode
     auto db = std::make_shared<SqliteDatabase>(path);
     _db = db;
     try {
@@ -76,7 +88,9 @@ void DatabaseModel::open(const QString& path) {
 
 void DatabaseModel::createSchema() {
     // A file that has never been versioned is new: every table and index is created in one go.
-    if (_db->queryValue("PRAGMA user_version;").get<int64_t>() != 0) return;
+    const int64_t version = _db->queryValue("PRAGMA user_version;").get<int64_t>();
+    if (version > kSchemaVersion) throw DatabaseTooNewError(_db->path(), version);
+    if (version != 0) return;
     _db->transaction([&] {
         for (const auto& table : _tables) {
             _db->execute(table.createSql());
@@ -111,6 +125,38 @@ void DatabaseModel::convertLegacyVouchers() {
     } catch (const std::exception& e) {
         databaseConsole(QStringLiteral("[database] bond→JE migration failed: ") + QString::fromUtf8(e.what()));
     }
+}
+
+QStringList DatabaseModel::quickCheck(const QString& path) {
+    QStringList problems;
+    try {
+        SqliteDatabase db(path, SqliteDatabase::OpenMode::ReadOnly);
+        db.queryValue("PRAGMA busy_timeout = " + std::to_string(kBusyTimeoutMs) + ";");
+        for (const Json& row : db.query("PRAGMA quick_check;")) {
+            const Json& v = row.begin().value();
+            const QString line = v.is_string() ? qstr(v) : QString::fromStdString(v.dump());
+            if (line != QLatin1String("ok")) problems << line;
+        }
+    } catch (const std::exception& e) {
+        problems << QString::fromUtf8(e.what());
+    }
+    return problems;
+}
+
+int DatabaseModel::countUnreadableSecrets() const {
+    if (!_db) return 0;
+    int unreadable = 0;
+    const Json pattern = Json::array({std::string(platform::SecretProtector::kPrefix) + "%"});
+    auto count = [&](const char* sql) {
+        for (const Json& row : _db->query(sql, pattern)) {
+            const Json& v = row.begin().value();
+            if (v.is_string() && !platform::SecretProtector::unprotect(qstr(v))) ++unreadable;
+        }
+    };
+    count("SELECT password FROM users WHERE password LIKE ?1");
+    count("SELECT zatcaPrivateKey FROM device WHERE zatcaPrivateKey LIKE ?1");
+    count("SELECT zatcaSecret FROM device WHERE zatcaSecret LIKE ?1");
+    return unreadable;
 }
 
 void DatabaseModel::_enqueueSyncCreate(const QString& recordId) {

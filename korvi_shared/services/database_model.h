@@ -4,7 +4,8 @@
 // put through the fixed repairs that every start performs.
 //
 // Start order (each step completes before the next):
-//   1-2  open (creation of a new file, journal mode, busy timeout)   - failure ends init()
+//   1-2  open (creation of a new file, journal mode, busy timeout)   - failure ends init();
+//        a file of a newer version is refused before anything is written
 //   3    AutoMigration                                                - failure ends init()
 //   4    reorderIndex defaults                                        - failure ends init()
 //   5    legacy voucher conversion (setLegacyVoucherConversion)       - guarded
@@ -15,14 +16,30 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace korvi {
 
 class LocalShared;
 class SqliteDatabase;
+
+// korvi.db carries a version above the one this program knows: it was written by a newer
+// program and is left untouched.
+class DatabaseTooNewError : public std::runtime_error {
+public:
+    DatabaseTooNewError(QString path, int64_t found);
+    const QString& path() const { return _path; }
+    int64_t found() const { return _found; }
+
+private:
+    QString _path;
+    int64_t _found;
+};
 
 class DatabaseModel {
 public:
@@ -46,6 +63,14 @@ public:
     LocalShared& settings() const { return _settings; }
     const QString& fileName() const { return _fileName; }
     const std::vector<DatabaseTable>& tables() const { return _tables; }
+
+    // The problems `PRAGMA quick_check` finds in the file at `path`, on a read-only connection of
+    // its own (so that it can run on a worker thread while the program works); empty when sound.
+    static QStringList quickCheck(const QString& path);
+
+    // How many stored protected values (user passwords, e-invoice credentials) the current key
+    // cannot turn back: values written under a key that was lost or replaced.
+    int countUnreadableSecrets() const;
 
     // Queues the creation of an accounts record for the cloud, directly in sync_queue, unless the
     // record is already queued. Failures are printed and swallowed.

@@ -1,6 +1,7 @@
 #include "korvi_shared/utils/app_log.h"
 
 #include "korvi_shared/platform/app_support.h"
+#include "korvi_shared/platform/private_files.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QFile>
@@ -9,16 +10,19 @@
 namespace korvi {
 namespace {
 
+// When the file cannot be written, the whole entry goes to the console so that nothing is lost.
 void appendEntry(const QString& entry) {
-    QFile file(platform::appSupportFile(QStringLiteral("app_log.txt")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        std::fprintf(stderr, "[appLogError] failed to write log: %s\n", qPrintable(file.errorString()));
-        return;
-    }
     const QByteArray bytes = entry.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        std::fprintf(stderr, "[appLogError] failed to write log: %s\n", qPrintable(file.errorString()));
-    }
+    const QString path = platform::appSupportFile(QStringLiteral("app_log.txt"));
+    platform::createPrivateFile(path);
+    QFile file(path);
+    QString failure;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) failure = file.errorString();
+    else if (file.write(bytes) != bytes.size() || !file.flush()) failure = file.errorString();
+    if (failure.isEmpty()) return;
+    std::fprintf(stderr, "[appLogError] failed to write log: %s\n", qPrintable(failure));
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 namespace korvi {
 
 // Appends "[<local ISO time>] [<tag>] <message>" (then the stack trace on its own line, when
-// given) and a line break to app_log.txt. Never throws; a failed write goes to the console.
+// given) and a line break to app_log.txt. Never throws; when the file cannot be written the
+// whole entry goes to the console (stderr) instead. The file is created 0600.
 // Never pass a secret (password, token, key, Authorization header) in the message.
 void appLogError(const QString& tag, const QString& message, const std::optional<QString>& stackTrace = std::nullopt);
 

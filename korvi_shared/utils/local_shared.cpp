@@ -1,8 +1,10 @@
 #include "korvi_shared/utils/local_shared.h"
 
 #include "korvi_shared/platform/app_support.h"
+#include "korvi_shared/platform/private_files.h"
 #include "korvi_shared/utils/app_log.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -43,28 +45,22 @@ QString LocalShared::keyAtLoad(const std::string& key) {
 }
 
 bool LocalShared::load() {
+    if (!read()) keepDamagedFile();
+    return write();
+}
+
+bool LocalShared::read() {
     _values = Json::object();
     QFile file(_path);
-    if (file.exists()) {
-        Json parsed;
-        bool understood = false;
-        if (file.open(QIODevice::ReadOnly)) {
-            const auto text = _enc.decryptAES(QString::fromLatin1(file.readAll()));
-            if (text) {
-                parsed = Json::parse(text->toStdString(), nullptr, /*allow_exceptions=*/false);
-                understood = parsed.is_object();
-            }
-            file.close();
-        }
-        if (understood) {
-            for (auto it = parsed.begin(); it != parsed.end(); ++it)
-                _values[keyAtLoad(it.key()).toStdString()] = it.value();
-        } else {
-            appLogError(QStringLiteral("localShared.load"),
-                        QStringLiteral("store.bl could not be read; its content was discarded"));
-        }
+    if (!file.exists()) return true;
+    Json parsed;
+    if (file.open(QIODevice::ReadOnly)) {
+        if (const auto text = _enc.decryptAES(QString::fromLatin1(file.readAll())))
+            parsed = Json::parse(text->toStdString(), nullptr, /*allow_exceptions=*/false);
     }
-    return write();
+    if (!parsed.is_object()) return false;
+    for (auto it = parsed.begin(); it != parsed.end(); ++it) _values[keyAtLoad(it.key()).toStdString()] = it.value();
+    return true;
 }
 
 std::optional<QString> LocalShared::getString(const QString& key) const {
@@ -119,6 +115,20 @@ bool LocalShared::remove(const QString& key) {
     return write();
 }
 
+void LocalShared::keepDamagedFile() const {
+    // Kept beside the new store so that the settings can still be recovered by hand.
+    const QString kept = _path + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (QFile::copy(_path, kept)) {
+        platform::restrictToOwner(kept);
+        appLogError(QStringLiteral("localShared.load"),
+                    QStringLiteral("store.bl could not be read; it was kept as %1 and replaced by an empty store").arg(kept));
+    } else {
+        appLogError(QStringLiteral("localShared.load"),
+                    QStringLiteral("store.bl could not be read and could not be kept as %1; it was replaced by an empty store").arg(kept));
+    }
+}
+
 bool LocalShared::write() {
     // A temporary file then an atomic rename: a crash mid-write leaves the old settings intact.
     QSaveFile file(_path);
@@ -131,6 +141,7 @@ bool LocalShared::write() {
         appLogError(QStringLiteral("localShared.write"), file.errorString());
         return false;
     }
+    platform::restrictToOwner(_path);
     return true;
 }
 

@@ -24,8 +24,12 @@ public:
     // The process-wide store, loaded from the application-support folder on first use.
     static LocalShared& getInstance();
 
-    // Reads the file (an unreadable one counts as empty and is logged) and writes it anew.
+    // Reads the file and writes it anew. An unreadable one counts as empty: it is first kept as
+    // store.bl.damaged-<time> and logged.
     bool load();
+    // Reads the file into memory and writes nothing (for a look before the program may write);
+    // false when the file exists but cannot be understood (the store is then empty).
+    bool read();
 
     std::optional<QString> getString(const QString& key) const;
     std::optional<bool> getBool(const QString& key) const;
@@ -46,6 +50,7 @@ public:
 
 private:
     bool write();
+    void keepDamagedFile() const;
     static QString keyAtLoad(const std::string& key);
 
     EncryptData _enc;

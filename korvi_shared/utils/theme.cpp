@@ -4,11 +4,15 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QQmlPropertyMap>
 
 namespace korvi {
 namespace {
 
 const QString kDefaultFamily = QStringLiteral("Tajawal");
+const QString kUrduFamily = QStringLiteral("Noto Naskh Arabic");
+const QString kLatinFamily = QStringLiteral("Noto Sans");
+const QString kBengaliFamily = QStringLiteral("Noto Sans Bengali");
 // The family name the theme uses for headlines; the bundled file declares "Noto Kufi Arabic".
 const QString kHeadlineFamily = QStringLiteral("NotoKufiArabic");
 const QString kHeadlineFileFamily = QStringLiteral("Noto Kufi Arabic");
@@ -27,10 +31,25 @@ QFont TextStyle::font() const {
     return f;
 }
 
-Theme getTheme() {
+QString bodyFamilyFor(SLanguage language) {
+    switch (language) {
+    case SLanguage::Arabic: return kDefaultFamily;
+    case SLanguage::Urdu: return kUrduFamily;
+    case SLanguage::Bengali: return kBengaliFamily;
+    case SLanguage::English:
+    case SLanguage::Turkish: return kLatinFamily;
+    }
+    return kDefaultFamily;
+}
+
+QString headlineFamilyFor(SLanguage language) {
+    return language == SLanguage::Arabic ? kHeadlineFamily : bodyFamilyFor(language);
+}
+
+Theme getTheme(SLanguage language) {
     Theme t;
-    t.fontFamily = kDefaultFamily;
-    t.headlineFamily = kHeadlineFamily;
+    t.fontFamily = bodyFamilyFor(language);
+    t.headlineFamily = headlineFamilyFor(language);
     const ThemeColors& c = t.colors;
     t.scheme = ThemeScheme{c.primary,  c.onPrimary,   c.primaryContainer,   c.primaryDark, c.secondary,
                            c.primaryDark, c.secondaryContainer, c.primaryDark, c.surface, c.outline};
@@ -122,13 +141,29 @@ bool registerThemeFonts() {
         QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf")});
         while (it.hasNext()) QFontDatabase::addApplicationFont(it.next());
         QFont::insertSubstitution(kHeadlineFamily, kHeadlineFileFamily);
-        return QFontDatabase::hasFamily(kDefaultFamily) && QFontDatabase::hasFamily(kHeadlineFileFamily);
+        for (const QString& family : {kDefaultFamily, kHeadlineFileFamily, kUrduFamily, kLatinFamily, kBengaliFamily})
+            if (!QFontDatabase::hasFamily(family)) return false;
+        return true;
     }();
     return ok;
 }
 
+QObject* themeForQmlObject() {
+    static QQmlPropertyMap* map = [] {
+        auto* m = new QQmlPropertyMap();
+        const QVariantMap values = themeForQml(getTheme());
+        for (auto it = values.begin(); it != values.end(); ++it) m->insert(it.key(), it.value());
+        return m;
+    }();
+    return map;
+}
+
 void applyTheme(const Theme& t) {
     registerThemeFonts();
+    auto* map = static_cast<QQmlPropertyMap*>(themeForQmlObject());
+    const QVariantMap values = themeForQml(t);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (map->value(it.key()) != it.value()) map->insert(it.key(), it.value());  // bindings follow
     QFont base(t.fontFamily);
     base.setPixelSize(14);
     QGuiApplication::setFont(base);

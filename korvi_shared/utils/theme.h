@@ -1,6 +1,8 @@
 #pragma once
 // The program's one light theme: palette, fonts, text styles and component shapes. The root view
 // applies it; screens read it (QML: the "Theme" singleton of Korvi.Shared) unless they set their own.
+#include "korvi_shared/l10n/s_table.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -72,8 +74,8 @@ struct ThemeComponents {
 
 struct Theme {
     bool dark = false;
-    QString fontFamily;      // "Tajawal"
-    QString headlineFamily;  // "NotoKufiArabic"
+    QString fontFamily;      // the language's body face ("Tajawal" for Arabic)
+    QString headlineFamily;  // the language's headline face ("NotoKufiArabic" for Arabic)
     ThemeColors colors;
     ThemeScheme scheme;
     ThemeTextStyles text;
@@ -81,8 +83,13 @@ struct Theme {
     bool operator==(const Theme&) const = default;
 };
 
-// The theme; every call gives an equal value.
-Theme getTheme();
+// The bundled faces that cover every letter of `language`, so that no letter falls back alone
+// to another font (which breaks the joining of Urdu and changes the size of Turkish letters).
+QString bodyFamilyFor(SLanguage language);
+QString headlineFamilyFor(SLanguage language);
+
+// The theme of `language`; every call with the same language gives an equal value.
+Theme getTheme(SLanguage language = SLanguage::Arabic);
 
 // The theme as QML reads it: colours by role, each text style as {font, color}, component values.
 QVariantMap themeForQml(const Theme& theme);
@@ -91,7 +98,10 @@ QVariantMap themeForQml(const Theme& theme);
 // families are available afterwards.
 bool registerThemeFonts();
 
-// Makes the theme the application's default font and palette.
+// Makes the theme the application's default font and palette, and what QML's `Theme` reads.
 void applyTheme(const Theme& theme);
+
+// QML's `Theme`: the values of the theme applied last, updated in place (bindings follow).
+QObject* themeForQmlObject();
 
 }  // namespace korvi

@@ -2,12 +2,13 @@ import QtQuick
 import Korvi.Shared
 
 // The dark backdrop of the splash, login and device screens: navy gradient, amber glow, two
-// slowly turning golden rings, and the child view on top.
+// golden rings that turn into place when shown, and the child view on top.
 Item {
     id: backdrop
     default property alias content: holder.data
     property bool animate: true
     property real intensity: 1
+    readonly property bool moving: entrance.running
 
     OrbitGlowPainter {
         anchors.fill: parent
@@ -21,11 +22,14 @@ Item {
         enabled: false  // the rings never take pointer input
         intensity: backdrop.intensity
 
+        // An entrance only: the rings turn into place and then rest, so that an idle page costs
+        // no drawing (a software-rendered window would otherwise repaint for ever).
         NumberAnimation on progress {
+            id: entrance
             from: 0
-            to: 1
-            duration: 48000
-            loops: Animation.Infinite
+            to: 0.06
+            duration: 2400
+            easing.type: Easing.OutCubic
             running: backdrop.animate && Motion.animationsAllowed && backdrop.visible
         }
     }

@@ -61,8 +61,12 @@ void registerSharedViews() {
     });
     qmlRegisterSingletonType<SharedViewsModel>("Korvi.Shared", 1, 0, "SharedViews",
                                                [](QQmlEngine*, QJSEngine*) -> QObject* { return new SharedViewsModel(); });
-    qmlRegisterSingletonType("Korvi.Shared", 1, 0, "Theme",
-                             [](QQmlEngine*, QJSEngine* js) { return js->toScriptValue(themeForQml(getTheme())); });
+    // One theme object for every engine, so that a change of language reaches all open views.
+    qmlRegisterSingletonType<QObject>("Korvi.Shared", 1, 0, "Theme", [](QQmlEngine*, QJSEngine*) -> QObject* {
+        QObject* theme = themeForQmlObject();
+        QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+        return theme;
+    });
 }
 
 }  // namespace korvi

@@ -1,4 +1,5 @@
 #include "korvi_shared/services/database_model.h"
+#include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/services/models/table_definitions.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
@@ -6,6 +7,7 @@
 #include "tests/support/test_env.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -302,6 +304,79 @@ TEST_F(DatabaseOpen, OpenAndMigrationFailuresEndTheStart) {
     DatabaseModel model(otherSettings, TableDefinitions::getAllTables());
     EXPECT_THROW(model.init(), SqliteError);
     EXPECT_EQ(model.database(), nullptr);
+}
+
+// A file written by a newer program is refused before anything is written to it.
+TEST_F(DatabaseOpen, NewerVersionIsRefusedAndTheFileLeftUntouched) {
+    const QString path = env.file("korvi.db");
+    {
+        SqliteDatabase raw(path);
+        raw.execute("CREATE TABLE future (id TEXT)");
+        raw.execute("PRAGMA user_version = 999;");
+    }
+    const QByteArray before = test::readAll(path);
+    try {
+        start();
+        FAIL() << "a database of version 999 was opened";
+    } catch (const DatabaseTooNewError& e) {
+        EXPECT_EQ(e.found(), 999);
+        EXPECT_EQ(e.path(), path);
+    }
+    EXPECT_EQ(test::readAll(path), before);
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+    SqliteDatabase check(path, SqliteDatabase::OpenMode::ReadOnly);
+    EXPECT_EQ(check.queryValue("PRAGMA user_version;").get<int64_t>(), 999);
+    EXPECT_FALSE(check.queryOne("SELECT name FROM sqlite_master WHERE name = 'accounts'"));
+}
+
+// The structural check finds damaged index pages that opening does not notice, and reports a
+// file it cannot read instead of throwing.
+TEST_F(DatabaseOpen, QuickCheckReportsDamagedIndexPages) {
+    const QString path = env.file("korvi.db");
+    int64_t rootPage = 0;
+    int64_t pageSize = 0;
+    {
+        auto model = start();
+        auto& db = *model->database();
+        db.transaction([&] {
+            for (int i = 0; i < 2000; ++i) addAccount(db, "a" + std::to_string(i), std::to_string(100000 + i), "budget");
+        });
+        EXPECT_TRUE(DatabaseModel::quickCheck(path).isEmpty());
+        rootPage = db.queryValue("SELECT rootpage FROM sqlite_master WHERE name = 'idx_accounts_accountNo'").get<int64_t>();
+        pageSize = db.queryValue("PRAGMA page_size;").get<int64_t>();
+        db.queryValue("PRAGMA wal_checkpoint(TRUNCATE);");
+    }
+    ASSERT_GT(rootPage, 1);
+    // The index's pages below its root: scribble over the cells at the end of each page.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray root = [&] { file.seek((rootPage - 1) * pageSize); return file.read(pageSize); }();
+    const int64_t firstChild = (uchar(root[8]) << 24 | uchar(root[9]) << 16 | uchar(root[10]) << 8 | uchar(root[11]));
+    ASSERT_GT(firstChild, 1) << "the index should span several pages";
+    file.seek((firstChild - 1) * pageSize + pageSize / 2);
+    file.write(QByteArray(int(pageSize / 2), char(0x5A)));
+    file.close();
+
+    const QStringList problems = DatabaseModel::quickCheck(path);
+    EXPECT_FALSE(problems.isEmpty());
+
+    test::writeAll(env.file("not-a-database.db"), QByteArray(4096, 'x'));
+    EXPECT_FALSE(DatabaseModel::quickCheck(env.file("not-a-database.db")).isEmpty());
+}
+
+// Values protected under a key that was lost are counted, so that the user can be told to
+// enter them again.
+TEST_F(DatabaseOpen, SecretsOfALostKeyAreCounted) {
+    auto model = start();
+    auto& db = *model->database();
+    db.execute("INSERT INTO users (id, name, username, roles, password) VALUES ('u1', 'Admin', 'admin', '[]', ?)",
+               Json::array({platform::SecretProtector::protect(QStringLiteral("807192")).toStdString()}));
+    db.execute("INSERT INTO users (id, name, username, roles, password) VALUES ('u2', 'Old', 'old', '[]', 'plain')");
+    addDevice(db, "1", "1", "1", "1");
+    db.execute("UPDATE device SET zatcaSecret = ?", Json::array({platform::SecretProtector::protect(QStringLiteral("s")).toStdString()}));
+    EXPECT_EQ(model->countUnreadableSecrets(), 0);
+    QFile::remove(env.file("secret.key"));
+    EXPECT_EQ(model->countUnreadableSecrets(), 2);
 }
 
 }  // namespace

@@ -72,17 +72,34 @@ TEST(RouteTable, ScreensNotBuiltYetOpenTheStartPage) {
               QUrl(QStringLiteral("qrc:/korvi_pos/shell/StartPage.qml")));
 }
 
-TEST(Router, StartUpPagesReplaceThemselves) {
-    Router router([] { return nullptr; });
-    QList<bool> replaced;
-    QObject::connect(&router, &Router::navigate, [&](const QUrl&, bool replacing) { replaced << replacing; });
-    router.push(QStringLiteral("/"));
+TEST(Router, StartUpPagesReplaceThemselvesOtherPagesPile) {
+    const RouteTable table = everyScreenBuilt();
+    const User admin = withRoles({"sell"});
+    Router router([&admin] { return &admin; });
+    router.setTable(&table);
+    QList<QPair<QUrl, bool>> moves;
+    QObject::connect(&router, &Router::navigate, [&](const QUrl& page, bool replacing) { moves.append({page, replacing}); });
+    EXPECT_EQ(router.currentRoute(), QStringLiteral("/"));
     router.push(QStringLiteral("/login"));
-    EXPECT_EQ(replaced, (QList<bool>{false, true}));
-    EXPECT_EQ(router.currentRoute(), QStringLiteral("/"));  // no login screen yet: the start page
-    QSignalSpy moved(&router, &Router::navigate);
-    router.pop();  // nothing lies under a replaced start-up page
-    EXPECT_EQ(moved.count(), 0);
+    router.push(QStringLiteral("/home"));
+    router.push(QStringLiteral("/sell"));
+    router.push(QStringLiteral("/finance"));  // no "suppliers" role: home again, over the register
+    ASSERT_EQ(moves.size(), 4);
+    EXPECT_EQ(moves[0], qMakePair(QUrl(QStringLiteral("qrc:/page/login")), true));
+    EXPECT_EQ(moves[1], qMakePair(QUrl(QStringLiteral("qrc:/page/home")), true));
+    EXPECT_EQ(moves[2], qMakePair(QUrl(QStringLiteral("qrc:/page/sell")), false));
+    EXPECT_EQ(moves[3], qMakePair(QUrl(QStringLiteral("qrc:/page/home")), false));
+    router.pop();
+    router.pop();
+    EXPECT_EQ(router.currentRoute(), QStringLiteral("/home"));
+    router.pop();  // nothing lies under the first page after the start-up ones
+    EXPECT_EQ(router.currentRoute(), QStringLiteral("/home"));
+    EXPECT_EQ(moves.size(), 6);
+
+    Router program([] { return nullptr; });
+    QSignalSpy none(&program, &Router::navigate);
+    program.push(QStringLiteral("/import"));  // no import screen yet: the start page already shows
+    EXPECT_EQ(none.count(), 0);
 }
 
 }  // namespace

@@ -43,15 +43,15 @@ void render(const QString& route, const QString& language, const QString& outDir
     StartSequence& start = *new StartSequence({}, &kit.view());
     start.setSettings(&kit.settings());
     start.setLocaleController(&kit.locale());
-    start.setDatabaseOpener([&](LocalShared& settings) -> DatabaseService& {
-        if (route != QLatin1String("start-error")) return kit.database();
+    start.setDatabaseOpener([&](LocalShared& settings) -> DatabaseService* {
+        if (route != QLatin1String("start-error")) return &kit.database();
         writeAll(kit.env().file(QStringLiteral("korvi.db")), QByteArray(4096, 'x'));
         broken = std::make_unique<DatabaseService>(settings);
         broken->open();
-        return *broken;
+        return broken.get();
     });
     start.prepare();
-    ASSERT_TRUE(start.showRoot(&kit.view(), nullptr));
+    ASSERT_TRUE(start.showRoot(&kit.view()));
     ASSERT_TRUE(kit.show());
     std::optional<bool> answer;
     auto ask = [&]() -> QCoro::Task<> {

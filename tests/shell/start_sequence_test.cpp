@@ -1,6 +1,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/shell/start_sequence.h"
+#include "korvi_pos/shell/startup_error.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/services/alert_service/alert_center.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
@@ -27,7 +28,7 @@ protected:
         auto* start = new StartSequence(std::move(arguments), &kit.view());
         start->setSettings(&kit.settings());
         start->setLocaleController(&kit.locale());
-        start->setDatabaseOpener([&kit](LocalShared&) -> DatabaseService& { return kit.database(); });
+        start->setDatabaseOpener([&kit](LocalShared&) -> DatabaseService* { return &kit.database(); });
         start->prepare();
         return start;
     }
@@ -56,7 +57,7 @@ TEST_F(StartSequenceTest, TheFirstArgumentChoosesTheRouteAndThePendingFile) {
     for (const Case& c : cases) {
         ViewKit kit;
         auto start = prepare(kit, c.args);
-        ASSERT_FALSE(start->failed()) << start->failureMessage().toStdString();
+        ASSERT_FALSE(start->failed()) << start->failedStep().toStdString();
         EXPECT_EQ(start->startRoute(), QString::fromLatin1(c.route));
         EXPECT_EQ(start->appProvider()->pendingImportFileText(), QString::fromLatin1(c.pending));
     }
@@ -100,11 +101,11 @@ TEST_F(StartSequenceTest, TheAlertCentreIsKeptStartedAndHearsStockChanges) {
 TEST_F(StartSequenceTest, TheRootViewOpensTheStartPageAndTheTabsFollowTheDevice) {
     ViewKit kit(QStringLiteral("ar"));
     auto start = prepare(kit, {});
-    ASSERT_TRUE(start->showRoot(&kit.view(), nullptr));
+    ASSERT_TRUE(start->showRoot(&kit.view()));
     ASSERT_TRUE(kit.show());
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("startPage")) != nullptr; }));
     EXPECT_EQ(kit.object(QStringLiteral("startRouteLabel"))->property("text").toString(), QStringLiteral("/"));
-    EXPECT_EQ(kit.item(QStringLiteral("startupErrorLoader"))->property("active").toBool(), false);
+    EXPECT_FALSE(kit.item(QStringLiteral("startupErrorPage"))->isVisible());
 
     start->sellTabs()->createTab();
     EXPECT_EQ(start->sellTabs()->tabs()[0].name(), QStringLiteral("بيع"));
@@ -122,23 +123,25 @@ TEST_F(StartSequenceTest, AnUnreadableDatabaseShowsTheErrorPageAndStartsNothing)
     start->setSettings(&kit.settings());
     start->setLocaleController(&kit.locale());
     std::unique_ptr<DatabaseService> broken;
-    start->setDatabaseOpener([&](LocalShared& settings) -> DatabaseService& {
+    start->setDatabaseOpener([&](LocalShared& settings) -> DatabaseService* {
         broken = std::make_unique<DatabaseService>(settings);
         broken->open();
-        return *broken;
+        return broken.get();
     });
     EXPECT_FALSE(start->prepare());
     EXPECT_EQ(start->failedStep(), QStringLiteral("database"));
     EXPECT_FALSE(start->appProvider());
     EXPECT_FALSE(start->alertCenter());
     const QString log = QString::fromUtf8(readAll(kit.env().file(QStringLiteral("app_log.txt"))));
-    EXPECT_TRUE(log.contains(QStringLiteral("[start.database]"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[startup.database]"))) << log.toStdString();
 
-    ASSERT_TRUE(start->showRoot(&kit.view(), nullptr));
+    ASSERT_TRUE(start->showRoot(&kit.view()));
     ASSERT_TRUE(kit.show());
-    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("startupErrorPage")) != nullptr; }));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("startupErrorPage"))->isVisible(); }));
     EXPECT_FALSE(kit.item(QStringLiteral("rootStack"))->isVisible());
-    EXPECT_EQ(kit.item(QStringLiteral("startPage")), nullptr);
+    EXPECT_EQ(kit.object(QStringLiteral("startupErrorMessage"))->property("text").toString(),
+              start->startupError()->message());
+    EXPECT_TRUE(start->startupError()->logFile().endsWith(QStringLiteral("app_log.txt")));
 }
 
 }  // namespace

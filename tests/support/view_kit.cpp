@@ -47,10 +47,10 @@ ViewKit::ViewKit(const QString& language, int width, int height) {
     _settings->load();
     _settings->setString(QStringLiteral("locale"), language);
     registerSharedViews();
-    applyTheme(getTheme());
     _locale = std::make_unique<LocaleController>(_settings.get());
     _locale->setSystemLanguagesSource([language] { return QStringList{language}; });
     _locale->init();
+    applyTheme(getTheme(_locale->language()));
     installSLogicTextLookup();
     _view = std::make_unique<QQuickView>();
     _view->setResizeMode(QQuickView::SizeRootObjectToView);

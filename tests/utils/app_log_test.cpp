@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 using namespace korvi;
 using korvi::test::readAll;
 using korvi::test::TempAppSupport;
@@ -40,10 +43,58 @@ TEST(FoundationAppLog, EntriesAppendWithStackTracesOnTheirOwnLines) {
     EXPECT_EQ(lines[9], QStringLiteral("HTTP 500"));
 }
 
-TEST(FoundationAppLog, UnwritableFolderDoesNotThrow) {
+namespace {
+
+// Everything written to stderr while it lives.
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        _saved = ::dup(2);
+        _file = std::tmpfile();
+        ::dup2(::fileno(_file), 2);
+    }
+    ~StderrCapture() { restore(); }
+    QByteArray text() {
+        restore();
+        std::rewind(_file);
+        QByteArray out;
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, _file)) > 0;) out.append(buf, qsizetype(n));
+        return out;
+    }
+
+private:
+    void restore() {
+        if (_saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(_saved, 2);
+        ::close(_saved);
+        _saved = -1;
+    }
+    int _saved = -1;
+    FILE* _file = nullptr;
+};
+
+}  // namespace
+
+// When the log cannot be written, the whole entry reaches the console: nothing is lost.
+TEST(FoundationAppLog, UnwritableFolderSendsTheWholeEntryToTheConsole) {
     TempAppSupport dir;
-    qputenv("KORVI_APP_SUPPORT_DIR", "/proc/korvi-cannot-exist");
-    EXPECT_NO_THROW(appLogError("updater.check", "timeout"));
+    test::writeAll(dir.file("not-a-folder"), "x");
+    for (const char* folder : {"/proc/korvi-cannot-exist", "NOT_A_FOLDER/korvi"}) {
+        SCOPED_TRACE(folder);
+        qputenv("KORVI_APP_SUPPORT_DIR", QByteArray(folder).replace("NOT_A_FOLDER", dir.file("not-a-folder").toUtf8()));
+        StderrCapture capture;
+        EXPECT_NO_THROW(appLogError("updater.check", "download of 3.1.0 did not match its hash",
+                                    QStringLiteral("#0 verify\n#1 install")));
+        appLogUncaughtError("TypeError: x is undefined", std::nullopt);
+        const QString err = QString::fromUtf8(capture.text());
+        EXPECT_TRUE(err.contains("failed to write log")) << err.toStdString();
+        EXPECT_TRUE(err.contains("] [updater.check] download of 3.1.0 did not match its hash\n#0 verify\n#1 install\n"))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains("TypeError: x is undefined\nnull\n")) << err.toStdString();
+    }
 }
 
 TEST(FoundationAppVersion, TakesTheTextBeforePlusOnce) {

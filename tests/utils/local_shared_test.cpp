@@ -2,6 +2,7 @@
 
 #include "tests/support/test_env.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,35 @@ TEST(FoundationLocalShared, UnreadableFilesCountAsEmptyAndAreRewritten) {
         store.load();
         EXPECT_TRUE(store.keys().isEmpty()) << content.toStdString();
         EXPECT_EQ(readAll(dir.file("store.bl")), QByteArray("e30=")) << content.toStdString();
+        // The damaged content is kept beside the new store, byte for byte.
+        const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("store.bl.damaged-*")}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1) << content.toStdString();
+        EXPECT_EQ(readAll(dir.file(kept[0])), content);
+        EXPECT_TRUE(readAll(dir.file("app_log.txt")).contains(kept[0].toUtf8()));
+    }
+    // A missing or sound file leaves nothing beside it.
+    TempAppSupport dir;
+    LocalShared fresh(dir.file("store.bl"));
+    fresh.load();
+    fresh.setString("locale", "tr");
+    LocalShared again(dir.file("store.bl"));
+    again.load();
+    EXPECT_EQ(again.getString("locale"), QStringLiteral("tr"));
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("store.bl.damaged-*")}).isEmpty());
+}
+
+// A look at the store writes nothing: another running program may own the file.
+TEST(FoundationLocalShared, ReadingAloneWritesNothing) {
+    struct Case { QByteArray content; bool understood; } cases[] = {
+        {b64url("{\"locale\":\"ur\"}"), true}, {"garbage!", false}};
+    for (const Case& c : cases) {
+        TempAppSupport dir;
+        writeAll(dir.file("store.bl"), c.content);
+        LocalShared store(dir.file("store.bl"));
+        EXPECT_EQ(store.read(), c.understood);
+        EXPECT_EQ(store.getString("locale").has_value(), c.understood);
+        EXPECT_EQ(readAll(dir.file("store.bl")), c.content);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("store.bl")});
     }
 }
 

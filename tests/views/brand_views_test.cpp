@@ -3,6 +3,7 @@
 #include "korvi_shared/views/brand_geometry.h"
 #include "korvi_shared/views/brand_painters.h"
 #include "korvi_shared/views/shared_views.h"
+#include "tests/support/quick_items.h"
 
 #include <gtest/gtest.h>
 
@@ -101,13 +102,7 @@ bool eventually(F done) {
     return true;
 }
 
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name)) return found;
-    return nullptr;
-}
+using test::findItem;
 
 // An item inside a popup, found through the visual tree of its content.
 QQuickItem* inPopup(QObject* popup, const QString& name) {
@@ -267,6 +262,23 @@ TEST_F(BrandViewsWindowTest, SpinnerAndRingsStandStillWithoutAnimations) {
     EXPECT_EQ(mark->property("status").toInt(), 1);  // Image.Ready: the picture is bundled
     EXPECT_DOUBLE_EQ(mark->height(), 52);
     EXPECT_EQ(mark->property("semanticLabel").toString(), "Korvi");
+}
+
+// The backdrop's rings turn into place and then rest: an idle page asks for no frames.
+TEST_F(BrandViewsWindowTest, RingsRestAfterTheirEntrance) {
+    QQuickItem* root = load(R"(
+        OrbitBackdrop { objectName: "backdrop"; width: 800; height: 600 })");
+    ASSERT_TRUE(root);
+    auto* rings = child("orbitRings");
+    ASSERT_TRUE(rings);
+    EXPECT_TRUE(root->property("moving").toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !root->property("moving").toBool(); }, 6000)) << "the rings never rest";
+    QTest::qWait(100);  // the last frame of the entrance
+    const double restedAt = rings->property("progress").toDouble();
+    QSignalSpy frames(view.get(), &QQuickWindow::frameSwapped);
+    QTest::qWait(500);
+    EXPECT_DOUBLE_EQ(rings->property("progress").toDouble(), restedAt);
+    EXPECT_EQ(frames.count(), 0);
 }
 
 }  // namespace

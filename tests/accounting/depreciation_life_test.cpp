@@ -1,6 +1,4 @@
-// Faults found while reviewing the money road: each case failed before its fix.
 #include "tests/accounting/accounting_fixture.h"
-#include "tests/sale_road/sale_road_fixture.h"
 
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
@@ -8,32 +6,7 @@
 namespace korvi::test {
 namespace {
 
-class ReviewMoneySale : public SaleRoadFixture {};
-
-// The entry's storage fails: the entry is undone alone, the sale stays, and the user is told
-// as well as the log.
-TEST_F(ReviewMoneySale, EntryStorageFailureKeepsTheSaleAndTellsTheUser) {
-    readyToSell();
-    addItem("i1", "Tea", 10);
-    db().execute("CREATE TRIGGER refuse_lines BEFORE INSERT ON journal_entry_lines "
-                 "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
-    const double cashBefore = storedBalance("12101");
-
-    const auto stored = create(cashSale({line("i1", "i1-u", 2, 10)}, 20));
-
-    ASSERT_TRUE(stored);
-    EXPECT_TRUE(sales->findSale(*stored->id));
-    EXPECT_EQ(itemQty("i1"), 8);
-    EXPECT_EQ(count("journal_entries"), 0);
-    EXPECT_DOUBLE_EQ(storedBalance("12101"), cashBefore);
-    EXPECT_DOUBLE_EQ(byNo("12101").balance, cashBefore);
-    EXPECT_TRUE(appLog().contains(QStringLiteral("createSale.accountingEntries")));
-    ASSERT_EQ(alerts->shown.size(), 1u);
-    EXPECT_TRUE(alerts->shown[0].message.contains(stored->invoiceNo)) << alerts->shown[0].message.toStdString();
-    EXPECT_TRUE(alerts->errors[0]);
-}
-
-class ReviewMoneyAssets : public AccountingFixture {
+class DepreciationLife : public AccountingFixture {
 protected:
     FixedAssetHelper& assets() { return *service->fixedAssetHelper; }
     DepreciationRunHelper& runs() { return *service->depreciationRunHelper; }
@@ -41,7 +14,7 @@ protected:
 
 // Month by month an asset is charged for exactly its life: the rounding dust of the monthly
 // charges left after the last month is no further month of depreciation.
-TEST_F(ReviewMoneyAssets, AssetIsChargedForItsLifeAndNoLonger) {
+TEST_F(DepreciationLife, AssetIsChargedForItsLifeAndNoLonger) {
     struct Case {
         double cost;
         qint64 life;

@@ -36,7 +36,7 @@ private:
     bool _active = false;
 };
 
-TEST(ReviewDataNumericLocale, MoneyAndRealReadersIgnoreTheSystemDecimalSeparator) {
+TEST(NumericLocale, MoneyAndRealReadersIgnoreTheSystemDecimalSeparator) {
     CommaNumericLocale locale;
     if (!locale.active()) GTEST_SKIP() << "no comma-decimal locale installed";
 

@@ -29,7 +29,7 @@ __int128 decimalUnits(const std::string& text) {
 
 // The authority refuses a line whose net price is not exactly its gross price less the price
 // allowance, as written; prices worked back from VAT-inclusive shelf prices have many decimals.
-TEST(ReviewDocsZatca, DiscountedLinePriceIsExactlyItsBaseLessItsAllowance) {
+TEST(ZatcaDiscountedLine, DiscountedLinePriceIsExactlyItsBaseLessItsAllowance) {
     struct Case {
         double price, discount;
     };

@@ -26,7 +26,7 @@ SellFee fee(const QString& name, double amount, double tax, bool isDiscount) {
 
 // A fee that lowers the total (stored positive) must not be taken off the pre-VAT amount a
 // second time: the printed figures have to add up to the total the customer paid.
-TEST(ReviewDocsDocuments, DiscountFeeLeavesThePriceBeforeVatAsTheLinesNet) {
+TEST(DocumentDiscountFee, DiscountFeeLeavesThePriceBeforeVatAsTheLinesNet) {
     TempAppSupport dir;
     // 2 × (100 − 10) = 180 net, 27 VAT; a service fee of 10 (+1.5 VAT) and a discount fee of 20 (−3 VAT).
     Sell sell;

@@ -1,0 +1,51 @@
+#include "korvi_pos/shell/startup_error.h"
+
+#include "korvi_shared/platform/app_support.h"
+#include "korvi_shared/services/database_model.h"
+#include "korvi_shared/utils/app_log.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+
+namespace korvi {
+
+StartupError::StartupError(QObject* parent)
+    : QObject(parent), _logFile(platform::appSupportFile(QStringLiteral("app_log.txt"))) {}
+
+void StartupError::fail(const QString& step, const QString& message) {
+    appLogError(QStringLiteral("startup.") + step, message);
+    if (active()) return;
+    _step = step;
+    _message = message;
+    Q_EMIT changed();
+}
+
+void StartupError::warn(const QString& step, const QString& message) {
+    appLogError(QStringLiteral("startup.") + step, message);
+    if (_warnings.contains(message)) return;
+    _warnings << message;
+    Q_EMIT changed();
+}
+
+void StartupError::quit() { QCoreApplication::exit(1); }
+
+void startDatabaseCheck(const QString& databasePath, StartupError* errors, const QString& warning,
+                        std::function<void()> done) {
+    QPointer<StartupError> target(errors);
+    QThread* worker = QThread::create([databasePath, target, warning, done = std::move(done)] {
+        const QStringList problems = DatabaseModel::quickCheck(databasePath);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [=] {
+            if (!problems.isEmpty()) {
+                appLogError(QStringLiteral("database.quickCheck"),
+                            databasePath + QStringLiteral(" failed its structural check:\n") + problems.join(QLatin1Char('\n')));
+                if (target) target->warn(QStringLiteral("database"), warning);
+            }
+            if (done) done();
+        });
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::LowPriority);
+}
+
+}  // namespace korvi

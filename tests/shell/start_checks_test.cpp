@@ -1,0 +1,179 @@
+// Starts the real program on prepared data folders: what cannot be used is refused on a lasting
+// page and left byte for byte as it was; a second start on the same folder ends at once.
+#include "korvi_pos/shell/startup_error.h"
+#include "korvi_shared/services/sqlite_database.h"
+
+#include "tests/support/test_env.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+
+using namespace korvi;
+using korvi::test::readAll;
+using korvi::test::TempAppSupport;
+using korvi::test::writeAll;
+
+namespace {
+
+const QString kProgram = QStringLiteral(KORVI_PROGRAM_DIR "/korvi_pos");
+
+std::unique_ptr<QProcess> startProgram(const TempAppSupport& dir) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KORVI_APP_SUPPORT_DIR", dir.path());
+    p->setProcessEnvironment(env);
+    p->start(kProgram, {});
+    p->waitForStarted();
+    return p;
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 30000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+QByteArray hashOf(const QString& path) { return QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256); }
+
+unsigned modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0xFFFF;
+}
+
+void stop(QProcess& p) {
+    p.kill();
+    p.waitForFinished(10000);
+}
+
+}  // namespace
+
+// A damaged key, a database of a newer version or one that cannot be read: the program comes up, says what is wrong
+// (log line under its step), keeps running on the error page, and the file is unchanged.
+TEST(StartChecks, UnusableFilesAreRefusedAndLeftUnchanged) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempAppSupport&)> prepare;
+        const char* file;
+        const char* logLine;
+    } cases[] = {
+        {"key one byte too long",
+         [](const TempAppSupport& d) { writeAll(d.file("secret.key"), QByteArray(33, '\x07')); }, "secret.key",
+         "[startup.secret.key]"},
+        {"database of a newer version",
+         [](const TempAppSupport& d) {
+             SqliteDatabase db(d.file("korvi.db"));
+             db.execute("CREATE TABLE t (id TEXT)");
+             db.execute("PRAGMA user_version = 999;");
+         },
+         "korvi.db", "[startup.database]"},
+        {"database that is not one",
+         [](const TempAppSupport& d) { writeAll(d.file("korvi.db"), QByteArray(8192, 'x')); }, "korvi.db",
+         "[startup.database]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempAppSupport dir;
+        c.prepare(dir);
+        const QByteArray before = hashOf(dir.file(c.file));
+        auto p = startProgram(dir);
+        const bool logged = waitFor([&] { return readAll(dir.file("app_log.txt")).contains(c.logLine); });
+        EXPECT_TRUE(logged) << readAll(dir.file("app_log.txt")).toStdString() << p->readAllStandardError().toStdString();
+        QTest::qWait(300);
+        EXPECT_EQ(p->state(), QProcess::Running) << "the error page should stay until the user quits";
+        stop(*p);
+        EXPECT_EQ(hashOf(dir.file(c.file)), before);
+    }
+}
+
+// A fresh start makes a private folder; a second start on it says so and ends without
+// touching the database or the settings.
+TEST(StartChecks, FreshStartIsPrivateAndASecondStartEndsAtOnce) {
+    TempAppSupport dir;
+    QDir(dir.path()).removeRecursively();
+    auto first = startProgram(dir);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(dir.file("korvi.db-wal")); })) << first->readAllStandardError().toStdString();
+    EXPECT_EQ(modeOf(dir.path()), 0700u);
+    for (const char* name : {"korvi.db", "korvi.db-wal", "store.bl", "korvi.lock"})
+        EXPECT_EQ(modeOf(dir.file(name)), 0600u) << name;
+
+    QTest::qWait(500);
+    const QByteArray db = hashOf(dir.file("korvi.db"));
+    const QByteArray store = hashOf(dir.file("store.bl"));
+    auto second = startProgram(dir);
+    ASSERT_TRUE(second->waitForFinished(30000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 1);
+    const QString err = QString::fromUtf8(second->readAllStandardError());
+    EXPECT_TRUE(err.contains(dir.path())) << err.toStdString();
+    EXPECT_FALSE(err.contains("Failed to create view controller.")) << err.toStdString();
+    EXPECT_EQ(hashOf(dir.file("korvi.db")), db);
+    EXPECT_EQ(hashOf(dir.file("store.bl")), store);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    stop(*first);
+
+    // The lock died with its holder: the next start comes up.
+    auto third = startProgram(dir);
+    QTest::qWait(1500);
+    EXPECT_EQ(third->state(), QProcess::Running) << third->readAllStandardError().toStdString();
+    stop(*third);
+}
+
+// The start-up error state: the first failure stays on the page, every one is logged; warnings
+// collect without repeats.
+TEST(StartChecks, FirstFailureStaysAndEveryOneIsLogged) {
+    TempAppSupport dir;
+    StartupError errors;
+    QSignalSpy changed(&errors, &StartupError::changed);
+    EXPECT_FALSE(errors.active());
+    EXPECT_EQ(errors.logFile(), dir.file("app_log.txt"));
+    errors.fail("secret.key", "the key is damaged");
+    errors.fail("database", "later trouble");
+    errors.warn("database", "restore a backup");
+    errors.warn("database", "restore a backup");
+    EXPECT_TRUE(errors.active());
+    EXPECT_EQ(errors.step(), "secret.key");
+    EXPECT_EQ(errors.message(), "the key is damaged");
+    EXPECT_EQ(errors.warnings(), QStringList{"restore a backup"});
+    EXPECT_EQ(changed.count(), 2);
+    const QByteArray log = readAll(dir.file("app_log.txt"));
+    for (const char* line : {"[startup.secret.key] the key is damaged", "[startup.database] later trouble",
+                             "[startup.database] restore a backup"})
+        EXPECT_TRUE(log.contains(line)) << line;
+}
+
+// The structural check runs off the event loop and turns damage into a lasting warning.
+TEST(StartChecks, DatabaseCheckWarnsOnlyAboutDamage) {
+    TempAppSupport dir;
+    {
+        SqliteDatabase db(dir.file("sound.db"));
+        db.execute("CREATE TABLE t (id TEXT)");
+    }
+    writeAll(dir.file("damaged.db"), QByteArray(8192, 'x'));
+    struct Case { const char* file; bool warned; } cases[] = {{"sound.db", false}, {"damaged.db", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        StartupError errors;
+        bool done = false;
+        startDatabaseCheck(dir.file(c.file), &errors, QStringLiteral("restore the latest backup"), [&] { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        EXPECT_EQ(errors.warnings().contains("restore the latest backup"), c.warned);
+        EXPECT_FALSE(errors.active());
+        EXPECT_EQ(readAll(dir.file("app_log.txt")).contains("[database.quickCheck] " + dir.file(c.file).toUtf8()), c.warned);
+    }
+}
