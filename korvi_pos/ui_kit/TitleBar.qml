@@ -13,7 +13,7 @@ Rectangle {
     property bool showLogout: false
     property bool isPushedPage: false
     property string userName: TitleBarSession.userName
-    property string version: Qt.application.version
+    property string version: TitleBarSession.version
     // Closing or going back from a pushed page, and a confirmed logout, are the page's business.
     signal backRequested()
     signal logoutConfirmed()

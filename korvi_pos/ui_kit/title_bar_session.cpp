@@ -3,6 +3,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/title_bar_logic.h"
+#include "korvi_shared/utils/app_version.h"
 
 namespace korvi {
 
@@ -23,6 +24,8 @@ QString TitleBarSession::userName() const {
     if (!_provider || !_provider->isInitialized() || !_provider->user()) return {};
     return _provider->user()->name;
 }
+
+QString TitleBarSession::version() const { return AppVersion::ensureInitialized(); }
 
 void TitleBarSession::logout() {
     if (!_provider) return;

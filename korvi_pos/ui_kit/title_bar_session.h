@@ -14,12 +14,15 @@ class Router;
 class TitleBarSession : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString userName READ userName NOTIFY changed)
+    Q_PROPERTY(QString version READ version CONSTANT)
 public:
     using QObject::QObject;
     static TitleBarSession& instance();
     void attach(AppProvider* provider, Router* router);
 
     QString userName() const;
+    // The running version ("" when the host does not tell).
+    QString version() const;
     // Forgets the logged-in user and opens the start route over the open pages.
     Q_INVOKABLE void logout();
     // A language menu pick: changes the language unless it is the one in force.
