@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
 
     auto view = std::make_unique<QQuickView>();
     view->setTitle(QStringLiteral("Korvi"));
+    view->setFlag(Qt::FramelessWindowHint);  // the application draws its own caption
     view->setGeometry(10, 10, 1280, 720);  // logical pixels; Qt applies the screen's scale
     view->setResizeMode(QQuickView::SizeRootObjectToView);
 

@@ -7,12 +7,21 @@
 
 namespace korvi::host {
 
-// Frame operations of the main window (the application shows the window through it).
+// Frame operations of the main window (the application shows the window through it). The
+// window is frameless: the application's own caption moves and resizes it through here.
 class WindowFramePlugin : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool maximized READ isMaximized NOTIFY stateChanged)
 public:
     explicit WindowFramePlugin(QWindow* window, QObject* parent = nullptr);
+
+    // The geometry after dragging `edges` of `start` by `delta`; the opposite edges stay put
+    // and the size never falls under `minimum`.
+    static QRect resizedGeometry(const QRect& start, Qt::Edges edges, const QPoint& delta, const QSize& minimum);
+    // True while a move or resize follows the pointer here because the window manager
+    // does not do it.
+    bool followsPointer() const { return _drag != Drag::None; }
+
     bool isMaximized() const;
     Q_INVOKABLE void show();
     Q_INVOKABLE void hide();
@@ -27,8 +36,20 @@ public:
     Q_INVOKABLE void center();
 Q_SIGNALS:
     void stateChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    enum class Drag { None, Move, Resize };
+    void follow(Drag drag, Qt::Edges edges);
+
     QPointer<QWindow> _window;
+    Drag _drag = Drag::None;
+    Qt::Edges _edges;
+    QPoint _pressGlobal;
+    QPoint _lastPointer;
+    QRect _startGeometry;
 };
 
 // Extra top-level windows sharing the main window's engine.

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -71,6 +72,10 @@ public:
     // A change of an item's units or stock: the stock slot, then the item's update (which queues
     // the item with its units for the cloud).
     void notifyStockChanged(const Item& item) const;
+    // Stock: an item's quantity changed in a committed sale, purchase, stocktake or production
+    // run (one call per item; the alert centre takes this slot over from the low-stock check);
+    // a purchase was stored (its batches may carry expiry dates).
+    Slot<Buy> onPurchaseStored;
 
     // Fires a slot when it is set. The slot's own failure is the slot's business: it is printed
     // and never reaches the table service that fired it, whose write is already done.
@@ -99,7 +104,9 @@ public:
     void notifyUIUpdate(const QString& table) const;
 
 private:
+    friend class ListenerErrorCapture;
     static void reportSlotFailure(const char* what);
+    mutable class ListenerErrorCapture* _capture = nullptr;
 
     struct Registration {
         UiCallbackHandle handle;
@@ -107,6 +114,28 @@ private:
     };
     QHash<QString, std::vector<Registration>> _uiCallbacks;
     UiCallbackHandle _nextHandle = 1;
+};
+
+// Keeps the refusal texts (validation and business-rule errors) that the table services report
+// while it lives, so that the screen making one call can show the store's own reason. Captures
+// nest: the innermost one takes the texts.
+class ListenerErrorCapture {
+public:
+    explicit ListenerErrorCapture(const DatabaseListener& listener);
+    ~ListenerErrorCapture();
+    ListenerErrorCapture(const ListenerErrorCapture&) = delete;
+    ListenerErrorCapture& operator=(const ListenerErrorCapture&) = delete;
+
+    const QStringList& messages() const { return _messages; }
+    bool isEmpty() const { return _messages.isEmpty(); }
+    // The last refusal, or an empty text.
+    QString last() const { return _messages.isEmpty() ? QString() : _messages.last(); }
+
+private:
+    friend class DatabaseListener;
+    const DatabaseListener& _listener;
+    ListenerErrorCapture* _outer;
+    QStringList _messages;
 };
 
 }  // namespace korvi

@@ -1,6 +1,7 @@
 #include "korvi_shared/views/shared_views.h"
 
 #include "korvi_shared/utils/theme.h"
+#include "korvi_shared/views/account_picker_state.h"
 #include "korvi_shared/views/brand_painters.h"
 
 #include <QQmlEngine>
@@ -52,6 +53,7 @@ void registerSharedViews() {
     qmlRegisterType<SpinnerPainter>("Korvi.Shared", 1, 0, "SpinnerPainter");
     qmlRegisterType<OrbitRingsPainter>("Korvi.Shared", 1, 0, "OrbitRingsPainter");
     qmlRegisterType<OrbitGlowPainter>("Korvi.Shared", 1, 0, "OrbitGlowPainter");
+    qmlRegisterType<AccountPickerState>("Korvi.Shared", 1, 0, "AccountPickerState");
     // The policy is process-wide and shared by every engine; the engines never own it.
     qmlRegisterSingletonType<MotionPolicy>("Korvi.Shared", 1, 0, "Motion", [](QQmlEngine*, QJSEngine*) -> QObject* {
         QJSEngine::setObjectOwnership(&MotionPolicy::instance(), QJSEngine::CppOwnership);

@@ -164,6 +164,7 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
     if (!stored) return std::nullopt;
     auto& listener = _service.databaseListener();
     DatabaseListener::fire(listener.onPurchaseCreated, *stored);
+    DatabaseListener::fire(listener.onPurchaseStored, *stored);
     for (const QString& itemId : touchedItems) DatabaseListener::fire(listener.onItemStockChanged, itemId);
     return stored;
 }

@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Pdf
+import Korvi.Shared
+import Korvi.UiKit
+
+// Previews a rendered PDF. Save writes a copy where the user chooses; Print hands over to the
+// caller's `printAction` without waiting for it and closes the viewer.
+Popup {
+    id: viewer
+    property string file: ""
+    property var printAction: null
+    property string printLabel: S.print
+    signal saved(string path)
+
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: InvoiceViewer.viewerWidth(parent ? parent.width : 600)
+    height: InvoiceViewer.viewerHeight(parent ? parent.height : 800)
+    padding: 0
+
+    onAboutToShow: if (!InvoiceViewer.checkReadable(file)) Qt.callLater(close)
+    function printAndClose() {
+        const action = printAction;
+        close();
+        if (action) action();  // not awaited
+    }
+    function save() {
+        saveDialog.selectedFile = InvoiceViewer.fileUrl(InvoiceViewer.proposedFileName());
+        saveDialog.currentFile = saveDialog.selectedFile;
+        saveDialog.open();
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 400; easing.type: Easing.OutQuad }
+        NumberAnimation { property: "scale"; from: 0.8; to: 1; duration: 400; easing.type: Easing.OutElastic }
+    }
+    background: Rectangle { radius: 16; color: "white" }
+
+    FileDialog {
+        id: saveDialog
+        objectName: "saveDialog"
+        title: S.save
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["PDF (*.pdf)"]
+        defaultSuffix: "pdf"
+        onAccepted: if (InvoiceViewer.saveCopy(viewer.file, selectedFile)) viewer.saved(selectedFile.toString())
+    }
+
+    PdfDocument { id: document; source: viewer.file ? InvoiceViewer.fileUrl(viewer.file) : "" }
+
+    contentItem: Item {
+        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+        LayoutMirroring.childrenInherit: true
+
+        Rectangle {
+            id: header
+            width: parent.width; height: 60
+            radius: 16
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Theme.primary }
+                GradientStop { position: 1; color: Theme.primaryLight }
+            }
+            Row {
+                anchors.left: parent.left; anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                Rectangle {
+                    width: 34; height: 34; radius: 8; color: Qt.rgba(1, 1, 1, 0.18)
+                    Text { anchors.centerIn: parent; text: "\u2630"; color: "white" }
+                }
+                Text { anchors.verticalCenter: parent.verticalCenter; text: S.file; color: "white"; font.family: Theme.fontFamily; font.pixelSize: 17; font.bold: true }
+            }
+            ToolButton {
+                objectName: "viewerClose"
+                anchors.right: parent.right; anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                text: "\u2715"
+                palette.buttonText: "white"
+                onClicked: viewer.close()
+            }
+        }
+
+        Item {
+            id: captionRow
+            anchors { top: header.bottom; left: parent.left; right: parent.right; margins: 12 }
+            height: 28
+            Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: "PDF Preview"; font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: Theme.bodyText }
+            Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "\u2315 Double tap to zoom"; font.pixelSize: 11; color: Theme.secondaryText }
+        }
+
+        PdfMultiPageView {
+            id: pages
+            objectName: "pdfView"
+            anchors { top: captionRow.bottom; bottom: actions.top; left: parent.left; right: parent.right; margins: 12 }
+            document: document
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
+            TapHandler {
+                acceptedButtons: Qt.LeftButton
+                onDoubleTapped: pages.renderScale = Math.min(pages.renderScale * 1.5, 4)
+            }
+        }
+
+        Row {
+            id: actions
+            anchors { bottom: parent.bottom; left: parent.left; right: parent.right; margins: 12 }
+            height: 50
+            spacing: 12
+            readonly property real share: (width - 2 * spacing) / 4
+            Button { objectName: "viewerCancel"; width: actions.share; height: 50; text: "\u2715 " + S.cancel; flat: true; onClicked: viewer.close() }
+            Button { objectName: "viewerSave"; width: actions.share; height: 50; text: "\u2193 " + S.save; onClicked: viewer.save() }
+            Button {
+                objectName: "viewerPrint"
+                width: actions.share * 2; height: 50
+                text: "\u2399 " + viewer.printLabel
+                palette.button: Theme.primary
+                palette.buttonText: "white"
+                onClicked: viewer.printAndClose()
+            }
+        }
+    }
+}
