@@ -192,6 +192,8 @@ void AlertCenter::recompute() {
         const DateTime at = now();
         const DateTime today = at.startOfDay();
         Entries fresh;
+        fresh.list.reserve(_entries.list.size());
+        fresh.index.reserve(qsizetype(_entries.list.size()));
         const std::vector<LowStockItem> low =
             _lowStockReader ? _lowStockReader() : _database.stockAlertHelper->getLowStockItems();
         for (const LowStockItem& item : low) fresh.put(lowStockEntry(item, at));
