@@ -29,11 +29,11 @@ inline void fillBigFile(SqliteDatabase& db) {
     db.transaction([&] {
         db.execute(
             "INSERT INTO device (id, uuid, companyName, shopName, currentSell, currentBuy, currentBond, "
-            "currentJournalEntry, taxPerc) VALUES ('dev', 'bench-device', 'Bench Co', 'Bench Shop', ?, "
-            "'000000000', '000000000', '000000000', 15)",
+            "currentJournalEntry, taxPerc, lastModified) VALUES ('dev', 'bench-device', 'Bench Co', 'Bench Shop', ?, "
+            "'000000000', '000000000', '000000000', 15, '2025-01-01T00:00:00.000')",
             Json::array({pad9(kSales)}));
-        auto& account = db.cached("INSERT INTO accounts (id, name, accountNo, parentNo, type, subType, balance, "
-                                  "archived, syncStatus, lastModified) VALUES (?, ?, ?, ?, 'debtor', ?, 0, 0, 1, ?)");
+        auto& account = db.cached("INSERT INTO accounts (id, name, accountNo, parentNo, type, subType, balance, creditLimit, "
+                                  "archived, syncStatus, lastModified) VALUES (?, ?, ?, ?, 'debtor', ?, 0, 0, 0, 1, ?)");
         for (int i = 0; i < 60; ++i) {
             account.run(Json::array({BsonId::generate().toStdString(), "account " + std::to_string(i),
                                      std::to_string(1000 + i), "1", "budget", "2025-01-01T00:00:00.000"}));

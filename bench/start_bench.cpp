@@ -23,13 +23,19 @@ namespace {
 void BM_StartToFirstFrame(benchmark::State& state) {
     const QString dir = bench::bigFileFolder();
     qputenv("KORVI_APP_SUPPORT_DIR", dir.toUtf8());
+    {
+        // Files built before the device row carried its time read as damaged at start.
+        SqliteDatabase db(dir + QStringLiteral("/korvi.db"));
+        db.execute("UPDATE device SET lastModified = '2025-01-01T00:00:00.000' WHERE lastModified = 'CURRENT_TIMESTAMP'");
+        db.execute("UPDATE accounts SET creditLimit = 0 WHERE creditLimit IS NULL");
+    }
     LocalShared settings(dir + QStringLiteral("/store.bl"));
     settings.load();
     LocaleController locale(&settings);
     for (auto _ : state) {
+        std::unique_ptr<DatabaseService> database;  // outlives the view and the state objects on it
         QQuickView view;
         view.resize(1280, 800);
-        std::unique_ptr<DatabaseService> database;
         StartSequence& start = *new StartSequence({}, &view);
         start.setSettings(&settings);
         start.setLocaleController(&locale);
