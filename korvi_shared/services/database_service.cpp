@@ -8,6 +8,7 @@
 #include "korvi_shared/models/journal_entry.h"
 #include "korvi_shared/models/restaurant_table.h"
 #include "korvi_shared/models/sell.h"
+#include "korvi_shared/models/stock_movement.h"
 #include "korvi_shared/models/unit.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
@@ -179,6 +180,7 @@ void DatabaseService::setupListeners() {
     l.onCategoryUpdated = queueAs(QStringLiteral("categories"), U);
     l.onUnitCreated = queueAs(QStringLiteral("units"), C);
     l.onUnitUpdated = queueAs(QStringLiteral("units"), U);
+    l.onStockMovementCreated = [this](const StockMovement&) { databaseListener().notifyUIUpdate(QStringLiteral("stock_movements")); };
     auto refreshItems = [this, idOf](QString operation) {
         return [this, idOf, operation](const Item& item) {
             queue(QStringLiteral("items"), idOf(item), operation);
