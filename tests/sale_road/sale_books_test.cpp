@@ -12,7 +12,7 @@ class SaleRoadBooks : public SaleRoadFixture {
 protected:
     void expectBooksHold(const std::string& context) {
         EXPECT_EQ(books::leafTrialBalance(db()), 0) << context;
-        EXPECT_EQ(books::balancesOffTheirLines(db()), QStringList()) << context;
+        EXPECT_EQ(books::balancesOffTheirLines(db()).join("; ").toStdString(), "") << context;
         EXPECT_EQ(books::linesNotInCents(db()), 0) << context;
         const auto [vat, salesVat] = books::outputVatAndSalesVat(db());
         EXPECT_EQ(vat, salesVat) << context;
@@ -138,7 +138,7 @@ TEST_F(SaleRoadBooks, TheSaleItsEntryMovementsAndAccountsAreQueuedInItsTransacti
     listener.onAccountUpdated = nullptr;
     const auto stored = create(cashSale({line("a", "a-u", 2, 10, 1.5)}, 23, 3));
     ASSERT_TRUE(stored);
-    EXPECT_EQ(books::unqueuedRows(db(), {"sales", "journal_entries", "stock_movements", "accounts"}), QStringList());
+    EXPECT_EQ(books::unqueuedRows(db(), {"sales", "journal_entries", "stock_movements", "accounts"}).join("; ").toStdString(), "");
     EXPECT_TRUE(queued().contains("sales/" + *stored->id + "/CREATE"));
     const QString entryId = qstr(db().queryValue("SELECT id FROM journal_entries"));
     EXPECT_TRUE(queued().contains("journal_entries/" + entryId + "/CREATE"));
@@ -169,7 +169,7 @@ TEST_F(SaleRoadBooks, StartUpQueuesWhatAnEarlierRunCommittedWithoutItsQueueRow) 
 
     DatabaseService restarted(*shared);
     restarted.open();
-    EXPECT_EQ(books::unqueuedRows(db()), QStringList());
+    EXPECT_EQ(books::unqueuedRows(db()).join("; ").toStdString(), "");
     EXPECT_FALSE(queued().contains("sales/" + synced + "/CREATE"));
     EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM sync_queue WHERE recordId = ?", Json::array({entry.toStdString()})).get<qint64>(), 1);
     EXPECT_TRUE(queued().contains("journal_entries/" + entry + "/UPDATE"));
