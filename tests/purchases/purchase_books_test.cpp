@@ -95,10 +95,10 @@ TEST_F(PurchaseBooks, HoldWhateverTheBackOfficeDoes) {
 
     EXPECT_GT(stored, 60);
     EXPECT_EQ(books::leafTrialBalance(db()), 0);
-    EXPECT_EQ(books::balancesOffTheirLines(db()), QStringList{});
+    EXPECT_EQ(books::balancesOffTheirLines(db()).join("; ").toStdString(), "");
     EXPECT_EQ(books::linesNotInCents(db()), 0);
-    EXPECT_EQ(books::stockOffMovements(db()), QStringList{});
-    EXPECT_EQ(books::unqueuedRows(db(), {"purchases", "journal_entries", "stock_movements", "accounts"}), QStringList{});
+    EXPECT_EQ(books::stockOffMovements(db()).join("; ").toStdString(), "");
+    EXPECT_EQ(books::unqueuedRows(db(), {"purchases", "journal_entries", "stock_movements", "accounts"}).join("; ").toStdString(), "");
     EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM purchases p WHERE p.total != 0 AND NOT EXISTS "
                               "(SELECT 1 FROM journal_entries e WHERE e.sourceId = p.id)").get<qint64>(), 0)
         << "every purchase and return with an amount is in the books";
