@@ -54,6 +54,7 @@ QCoro::Task<void> DatabaseService::reportSaleToZatca(Sell sale) {
             if (const auto original = salesHelper->findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
         }
         std::unique_ptr<ZatcaReportingClient> client = _zatcaReporting();
+        if (!client) throw std::runtime_error("no e-invoice gateway client");
         const ZatcaReportResult result = co_await client->reportSale(sale, *device, referencedNo, sale.address);
         salesHelper->updateSaleZatcaStatus(id, result.status, result.invoiceHash, result.uuid, jsonList(result.errors),
                                            jsonList(result.warnings));
