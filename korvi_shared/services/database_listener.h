@@ -24,6 +24,7 @@ struct FeeDefinition;
 struct Item;
 struct RestaurantTable;
 struct Sell;
+struct StockMovement;
 struct Session;
 struct Unit;
 struct User;
@@ -68,6 +69,8 @@ public:
     Slot<Category> onCategoryUpdated;
     Slot<Unit> onUnitCreated;
     Slot<Unit> onUnitUpdated;
+    // A movement written on its own, after its commit; it was queued in its transaction.
+    Slot<StockMovement> onStockMovementCreated;
 
     // A change of an item's units or stock: the stock slot, then the item's update (which queues
     // the item with its units for the cloud).

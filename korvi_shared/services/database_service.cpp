@@ -8,6 +8,7 @@
 #include "korvi_shared/models/journal_entry.h"
 #include "korvi_shared/models/restaurant_table.h"
 #include "korvi_shared/models/sell.h"
+#include "korvi_shared/models/stock_movement.h"
 #include "korvi_shared/models/unit.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
@@ -24,6 +25,7 @@
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/helpers/pos_printer_helper.h"
+#include "korvi_shared/services/helpers/restaurant_table_helper.h"
 #include "korvi_shared/services/helpers/purchase_helper.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/helpers/session_helper.h"
@@ -82,6 +84,7 @@ void DatabaseService::open() {
     _model = std::move(model);
     _db = _model->database();
     initializeHelpers();
+    installSaleDispatch();
     initSync();
     requeueUnsynced();
     _listener = std::make_unique<DatabaseListener>();
@@ -177,6 +180,7 @@ void DatabaseService::setupListeners() {
     l.onCategoryUpdated = queueAs(QStringLiteral("categories"), U);
     l.onUnitCreated = queueAs(QStringLiteral("units"), C);
     l.onUnitUpdated = queueAs(QStringLiteral("units"), U);
+    l.onStockMovementCreated = [this](const StockMovement&) { databaseListener().notifyUIUpdate(QStringLiteral("stock_movements")); };
     auto refreshItems = [this, idOf](QString operation) {
         return [this, idOf, operation](const Item& item) {
             queue(QStringLiteral("items"), idOf(item), operation);

@@ -29,7 +29,9 @@ std::optional<StockMovement> StockMovementHelper::createStockMovement(const Stoc
     std::optional<StockMovement> stored;
     _db.transaction([&] { stored = createStockMovementInTxn(movement); });
     if (!stored) return std::nullopt;
-    return findStockMovement(*stored->id);
+    auto written = findStockMovement(*stored->id);
+    if (written) DatabaseListener::fire(_service.databaseListener().onStockMovementCreated, *written);
+    return written;
 }
 
 std::optional<StockMovement> StockMovementHelper::createStockMovementInTxn(const StockMovement& movement) {
