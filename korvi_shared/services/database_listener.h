@@ -41,7 +41,7 @@ public:
     Slot<FeeDefinition> onFeeDefinitionCreated;
     Slot<RestaurantTable> onRestaurantTableUpdated;
     Slot<RestaurantTable> onRestaurantTableCreated;
-    Slot<Sell> onSaleCreated;
+    Slot<Sell> onSaleCreated;  // fired after the commit; the sale was queued in its transaction
     Slot<Buy> onPurchaseCreated;
     Slot<Session> onSessionUpdated;
     Slot<Device> onDeviceUpdated;
@@ -53,7 +53,8 @@ public:
     IdSlot onRestaurantTableDeleted;
     Slot<Session> onSessionCreated;
     std::function<void(const Json&)> onRemoteCommandsApplied;
-    // The books: posted and rewritten journal entries, created and changed financial periods.
+    // The books: posted and rewritten journal entries (queued by the ledger inside the posting's
+    // transaction), created and changed financial periods.
     Slot<JournalEntry> onJournalEntryCreated;
     Slot<JournalEntry> onJournalEntryUpdated;
     Slot<FinancialPeriod> onFinancialPeriodCreated;

@@ -83,6 +83,7 @@ void DatabaseService::open() {
     _db = _model->database();
     initializeHelpers();
     initSync();
+    requeueUnsynced();
     _listener = std::make_unique<DatabaseListener>();
     session = sessionHelper->openedSessions();
     setupListeners();
@@ -111,6 +112,16 @@ void DatabaseService::initializeHelpers() {
 }
 
 void DatabaseService::initSync() { _syncService = std::make_unique<SyncService>(database(), *this); }
+
+void DatabaseService::requeueUnsynced() {
+    // The start goes on without it: the rows stay unsynchronised and the next start tries again.
+    try {
+        const qint64 queued = syncService().queueUnsyncedRows();
+        if (queued > 0) databaseConsole(QStringLiteral("[database] %1 unsent row(s) queued for the cloud").arg(queued));
+    } catch (const std::exception& e) {
+        databaseConsole(QStringLiteral("[database] could not queue unsent rows: ") + QString::fromUtf8(e.what()));
+    }
+}
 
 void DatabaseService::queue(const QString& table, const QString& id, const QString& operation) {
     // The table service's write is done; a failure to queue must not undo or fail it.
@@ -141,10 +152,9 @@ void DatabaseService::setupListeners() {
     l.onFeeDefinitionCreated = queueAs(QStringLiteral("fee_definitions"), C);
     l.onRestaurantTableUpdated = queueAs(QStringLiteral("restaurant_tables"), U);
     l.onRestaurantTableCreated = queueAs(QStringLiteral("restaurant_tables"), C);
-    l.onSaleCreated = [this, idOf](const Sell& sale) {
-        queue(QStringLiteral("sales"), idOf(sale), SyncService::kCreate);
-        databaseListener().notifyUIUpdate(QStringLiteral("sales"));
-    };
+    // A sale and a journal entry are queued inside their own transaction by the writer; here
+    // the screens follow.
+    l.onSaleCreated = [this](const Sell&) { databaseListener().notifyUIUpdate(QStringLiteral("sales")); };
     l.onPurchaseCreated = [this, idOf](const Buy& purchase) {
         queue(QStringLiteral("purchases"), idOf(purchase), SyncService::kCreate);
         databaseListener().notifyUIUpdate(QStringLiteral("purchases"));
@@ -179,14 +189,9 @@ void DatabaseService::setupListeners() {
     l.onRestaurantTableDeleted = queueId(QStringLiteral("restaurant_tables"));
 
     // The books.
-    auto queueEntry = [this, idOf](QString operation) {
-        return [this, idOf, operation](const JournalEntry& entry) {
-            queue(QStringLiteral("journal_entries"), idOf(entry), operation);
-            databaseListener().notifyUIUpdate(QStringLiteral("journal_entries"));
-        };
-    };
-    l.onJournalEntryCreated = queueEntry(C);
-    l.onJournalEntryUpdated = queueEntry(U);
+    auto refreshEntries = [this](const JournalEntry&) { databaseListener().notifyUIUpdate(QStringLiteral("journal_entries")); };
+    l.onJournalEntryCreated = refreshEntries;
+    l.onJournalEntryUpdated = refreshEntries;
     l.onFinancialPeriodCreated = queueAs(QStringLiteral("financial_periods"), C);
     l.onFinancialPeriodUpdated = queueAs(QStringLiteral("financial_periods"), U);
 

@@ -166,6 +166,7 @@ public:
 private:
     void initializeHelpers();
     void setupListeners();
+    void requeueUnsynced();
     void loadLogo();
     void queue(const QString& table, const QString& id, const QString& operation);
     void balanceWalk(const QString& accountId, double amount, bool debit);

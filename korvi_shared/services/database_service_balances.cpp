@@ -35,7 +35,7 @@ void DatabaseService::balanceWalk(const QString& accountId, double amount, bool 
         changed.balance = previous + (grows ? amount : -amount);
         accounts.setBalance(currentId, changed.balance);
         try {
-            accountHelper->updateAccount(changed);
+            accountHelper->writeBalance(currentId, changed.balance);
         } catch (...) {
             // The row was not written: the cache must not claim otherwise, or the next posting
             // would store the phantom amount.

@@ -61,4 +61,12 @@ double roundTo(double value, int decimals) {
     return rounded;
 }
 
+qint64 toCents(double value) {
+    const double rounded = roundTo(value, 2);
+    if (!std::isfinite(rounded) || std::fabs(rounded) > 9e15) return 0;
+    return std::llround(rounded * 100);
+}
+
+double fromCents(qint64 cents) { return double(cents) / 100; }
+
 }  // namespace korvi::money

@@ -2,6 +2,7 @@
 // The one rounding rule of money and rates: the exact value the double holds is written as decimal
 // text with the given number of fraction digits, halves going away from zero.
 #include <QString>
+#include <QtGlobal>
 
 namespace korvi::money {
 
@@ -11,5 +12,11 @@ QString toFixed(double value, int decimals = 2);
 
 // The value rounded to `decimals` fraction digits: `toFixed` read back as a number.
 double roundTo(double value, int decimals = 2);
+
+// The value in whole cents by the rule above (12.345 → 1235, -0.005 → -1). Ledger amounts are
+// added up in cents so that an entry balances exactly; a value beyond the range gives 0.
+qint64 toCents(double value);
+// Cents back to an amount (1235 → 12.35).
+double fromCents(qint64 cents);
 
 }  // namespace korvi::money

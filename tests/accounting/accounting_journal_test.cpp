@@ -1,6 +1,9 @@
 #include "tests/accounting/accounting_fixture.h"
+#include "tests/sale_road/books_checks.h"
 
 #include "korvi_shared/services/sqlite_database.h"
+
+#include <cmath>
 
 namespace korvi::test {
 namespace {
@@ -43,6 +46,7 @@ TEST_F(AccountingJournal, ValidationRefusesAndStoresNothing) {
 TEST_F(AccountingJournal, PostedEntryRollsUpAndTakesTheCounterToItsNumber) {
     const QString number = service->getCurrentJournalEntryNo();
     ASSERT_EQ(number, "000000001");
+    // Amounts are stored in cents: 100.004 is 100.00 on the ledger.
     auto stored = journal().createJournalEntry(entry({{"12101", 100.004, 0}, {"421", 0, 100.00}}, number));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->lines.size(), 2u);
@@ -51,9 +55,8 @@ TEST_F(AccountingJournal, PostedEntryRollsUpAndTakesTheCounterToItsNumber) {
     EXPECT_EQ(storedCounter(), number);
     EXPECT_EQ(service->device->currentJournalEntry, number);
     // Each level moves in its own sense: debtor chain up, creditor chain up on a credit.
-    const std::map<std::string, double> expected = {{"12101", 100.004}, {"121", 100.004}, {"12", 100.004},
-                                                    {"1", 100.004},     {"421", 100.0},   {"42", 100.0},
-                                                    {"4", 100.0}};
+    const std::map<std::string, double> expected = {{"12101", 100.0}, {"121", 100.0}, {"12", 100.0}, {"1", 100.0},
+                                                    {"421", 100.0},   {"42", 100.0},  {"4", 100.0}};
     for (const auto& [no, balance] : balances()) {
         const auto it = expected.find(no);
         EXPECT_DOUBLE_EQ(balance, it == expected.end() ? 0.0 : it->second) << no;
@@ -61,6 +64,62 @@ TEST_F(AccountingJournal, PostedEntryRollsUpAndTakesTheCounterToItsNumber) {
     expectCacheMatchesRows();
     EXPECT_TRUE(queued().contains("journal_entries/" + *stored->id + "/CREATE"));
     EXPECT_TRUE(queued().contains("accounts/" + idOf("1") + "/UPDATE"));
+}
+
+// The ledger holds every line in cents on its own side: a negative amount is the other side's,
+// and the balance roll-up sees exactly the stored lines.
+TEST_F(AccountingJournal, SignedAndUnroundedAmountsReachTheLedgerInCentsOnTheirSide) {
+    struct Stored {
+        const char* accountNo;
+        double debit, credit;
+    };
+    struct Case {
+        const char* name;
+        JournalEntry entry;
+        std::vector<Stored> lines;
+    };
+    const Case cases[] = {
+        {"negative debit", entry({{"12101", 100, 0}, {"518", -20, 0}, {"31", 0, 80}}),
+         {{"12101", 100, 0}, {"518", 0, 20}, {"31", 0, 80}}},
+        {"negative credit", entry({{"12101", 40, 0}, {"421", 0, 50}, {"518", 0, -10}}),
+         {{"12101", 40, 0}, {"421", 0, 50}, {"518", 10, 0}}},
+        {"both sides of one line", entry({{"12101", 5, -2}, {"421", 0, 7}}), {{"12101", 7, 0}, {"421", 0, 7}}},
+        {"halves away from zero", entry({{"12101", 10.005, 0}, {"421", 0, 10.005}}), {{"12101", 10.01, 0}, {"421", 0, 10.01}}},
+        {"binary fractions", entry({{"12101", 0.1 + 0.2, 0}, {"421", 0, 0.3}}), {{"12101", 0.3, 0}, {"421", 0, 0.3}}},
+    };
+    for (const Case& c : cases) {
+        const auto stored = journal().createJournalEntry(c.entry);
+        ASSERT_TRUE(stored) << c.name;
+        ASSERT_EQ(stored->lines.size(), c.lines.size()) << c.name;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(stored->lines[i].accountNo, c.lines[i].accountNo) << c.name;
+            EXPECT_DOUBLE_EQ(stored->lines[i].debit, c.lines[i].debit) << c.name << " line " << i;
+            EXPECT_DOUBLE_EQ(stored->lines[i].credit, c.lines[i].credit) << c.name << " line " << i;
+        }
+        EXPECT_EQ(books::balancesOffTheirLines(db()), QStringList()) << c.name;
+        EXPECT_EQ(books::leafTrialBalance(db()), 0) << c.name;
+    }
+    EXPECT_DOUBLE_EQ(storedBalance("518"), -10) << "an expense credited 20, then debited 10";
+    expectCacheMatchesRows();
+}
+
+TEST_F(AccountingJournal, EntryMustBalanceToTheCent) {
+    struct Case {
+        JournalEntry entry;
+        bool accepted;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {entry({{"12101", 100.006, 0}, {"421", 0, 100}}), false},  // 100.01 against 100.00
+        {entry({{"12101", 100.004, 0}, {"421", 0, 100}}), true},   // 100.00 on both sides
+        {entry({{"12101", 100, -0.01}, {"421", 0, 100}}), false},  // the credit of -0.01 is a debit
+        {entry({{"12101", nan, 0}, {"421", 0, nan}}), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(journal().createJournalEntry(c.entry).has_value(), c.accepted) << c.entry.lines[0].debit;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entries"), 1);
+    EXPECT_EQ(books::balancesOffTheirLines(db()), QStringList());
 }
 
 TEST_F(AccountingJournal, UnnumberedEntryStillMovesTheCounterByOne) {

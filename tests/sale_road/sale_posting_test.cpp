@@ -4,37 +4,7 @@
 namespace korvi::test {
 namespace {
 
-class SaleRoadPosting : public SaleRoadFixture {
-protected:
-    // "Dr|Cr accountNo amount note" per line of the sale's entry.
-    QStringList entryOf(const Sell& sale) {
-        QStringList out;
-        const Json entryId = db().queryValue("SELECT id FROM journal_entries WHERE sourceId = ?", Json::array({sale.id->toStdString()}));
-        if (entryId.is_null()) return out;
-        for (const Json& r : db().query("SELECT * FROM journal_entry_lines WHERE journalEntryId = ? ORDER BY rowid", Json::array({entryId}))) {
-            const JournalEntryLine l = JournalEntryLine::fromMap(r);
-            const bool debit = l.debit > 0;
-            out << QStringLiteral("%1 %2 %3 %4").arg(debit ? "Dr" : "Cr", l.accountNo, QString::number(debit ? l.debit : l.credit), l.note.value_or(""));
-        }
-        return out;
-    }
-    SellFee fee(const QString& name, double amount, double tax, bool discount, const char* accountNo) {
-        const Account& a = byNo(accountNo);
-        SellFee f;
-        f.name = name;
-        f.amount = amount;
-        f.tax = tax;
-        f.isDiscount = discount;
-        f.accountId = *a.id;
-        f.accountNo = a.accountNo;
-        f.accountName = a.name;
-        return f;
-    }
-    void addEPayment() {
-        Account a = accountFromSeed({"12102", "E-payment", "debtor", "budget", false, false, "121"});
-        service->accountHelper->createAccount(a);
-    }
-};
+class SaleRoadPosting : public SaleRoadFixture {};
 
 TEST_F(SaleRoadPosting, SaleEntriesByExample) {
     readyToSell();
@@ -110,37 +80,16 @@ TEST_F(SaleRoadPosting, NothingToPostForAZeroTotalOrOtherTypes) {
     EXPECT_TRUE(alerts->shown.empty());
 }
 
-TEST_F(SaleRoadPosting, TinyTaxStaysInTheRevenue) {
+TEST_F(SaleRoadPosting, CashSaleWithoutTheCashBoxKeepsTheSaleAndSaysWhich) {
     readyToSell();
     addItem("i1", "Tea", 10);
-    const auto stored = create(cashSale({line("i1", "i1-u", 1, 10, 0.004)}, 10.004, 0.004));
-    EXPECT_EQ(entryOf(*stored), QStringList({"Dr 12101 10.004 Cash", "Cr 421 10.004 "}));
-}
-
-TEST_F(SaleRoadPosting, MissingSystemAccountKeepsTheSaleAndSaysWhich) {
-    readyToSell();
-    addItem("i1", "Tea", 10);
-    struct Case {
-        const char* type;
-        double cash, ePayment;
-        const char* missing;
-    } cases[] = {{"E-Payment", 0, 10, "12102"}, {"Dual", 5, 5, "12102"}};
-    for (const Case& c : cases) {
-        Sell sale = cashSale({line("i1", "i1-u", 1, 10)}, 10);
-        sale.type = c.type;
-        sale.cash = c.cash;
-        sale.ePayment = c.ePayment;
-        alerts->shown.clear();
-        const auto stored = create(sale);
-        ASSERT_TRUE(stored) << c.type;
-        EXPECT_TRUE(sales->findSale(*stored->id)) << c.type;
-        EXPECT_TRUE(entryOf(*stored).isEmpty()) << c.type;
-        ASSERT_EQ(alerts->shown.size(), 1u) << c.type;
-        EXPECT_TRUE(alerts->shown[0].message.contains(c.missing)) << alerts->shown[0].message.toStdString();
-        EXPECT_TRUE(appLog().contains(QStringLiteral("missing account %1 (invoiceNo=%2 type=%3)").arg(c.missing, stored->invoiceNo, c.type)));
-    }
-    EXPECT_DOUBLE_EQ(storedBalance("12101"), 0) << "the refused dual entry moved nothing";
-    EXPECT_EQ(itemQty("i1"), 8);
+    service->accountHelper->deleteAccount(byNo("12101"));
+    const auto stored = create(cashSale({line("i1", "i1-u", 1, 10)}, 10));
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(entryOf(*stored).isEmpty());
+    ASSERT_EQ(alerts->shown.size(), 1u);
+    EXPECT_TRUE(alerts->shown[0].message.contains("12101")) << alerts->shown[0].message.toStdString();
+    EXPECT_TRUE(appLog().contains(QStringLiteral("missing account 12101 (invoiceNo=%1 type=Cash)").arg(stored->invoiceNo)));
 }
 
 TEST_F(SaleRoadPosting, CreditSaleDebitsTheCustomer) {

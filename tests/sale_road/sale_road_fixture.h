@@ -118,6 +118,35 @@ protected:
     QString storedSellCounter() { return qstr(db().queryValue("SELECT currentSell FROM device")); }
     QString appLog() { return QString::fromUtf8(readAll(env.file(QStringLiteral("app_log.txt")))); }
 
+    // "Dr|Cr accountNo amount note" per line of the sale's entry.
+    QStringList entryOf(const Sell& sale) {
+        QStringList out;
+        const Json entryId = db().queryValue("SELECT id FROM journal_entries WHERE sourceId = ?", Json::array({sale.id->toStdString()}));
+        if (entryId.is_null()) return out;
+        for (const Json& r : db().query("SELECT * FROM journal_entry_lines WHERE journalEntryId = ? ORDER BY rowid", Json::array({entryId}))) {
+            const JournalEntryLine l = JournalEntryLine::fromMap(r);
+            const bool debit = l.debit > 0;
+            out << QStringLiteral("%1 %2 %3 %4").arg(debit ? "Dr" : "Cr", l.accountNo, QString::number(debit ? l.debit : l.credit), l.note.value_or(""));
+        }
+        return out;
+    }
+    SellFee fee(const QString& name, double amount, double tax, bool discount, const char* accountNo) {
+        const Account& a = byNo(accountNo);
+        SellFee f;
+        f.name = name;
+        f.amount = amount;
+        f.tax = tax;
+        f.isDiscount = discount;
+        f.accountId = *a.id;
+        f.accountNo = a.accountNo;
+        f.accountName = a.name;
+        return f;
+    }
+    void addEPayment() {
+        Account a = accountFromSeed({"12102", "E-payment", "debtor", "budget", false, false, "121"});
+        service->accountHelper->createAccount(a);
+    }
+
     std::shared_ptr<AlertCapture> alerts;
     std::unique_ptr<ItemHelper> items;
     std::unique_ptr<StockMovementHelper> stock;

@@ -47,14 +47,27 @@ std::optional<Account> AccountHelper::updateAccount(const Account& account) {
     Account stamped = account;
     stamped.syncStatus = 0;
     stamped.lastModified = DateTime::now();
+    Json row = stamped.toMap();
+    // Balances move only through postings: a stale copy of the account must not undo them.
+    row.erase("balance");
     try {
-        helpers::updateRow(_db, "accounts", stamped.toMap(), "id=?", Json::array({account.id->toStdString()}));
+        helpers::updateRow(_db, "accounts", row, "id=?", Json::array({account.id->toStdString()}));
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("accountHelper.updateAccount"),
                     QStringLiteral("%1 (id=%2 accountNo=%3)").arg(QString::fromUtf8(e.what()), *account.id, account.accountNo));
         throw;
     }
     auto stored = findAccount(*account.id);
+    if (!stored) return std::nullopt;
+    _service.accounts.replace(*stored);
+    DatabaseListener::fire(_service.databaseListener().onAccountUpdated, *stored);
+    return stored;
+}
+
+std::optional<Account> AccountHelper::writeBalance(const QString& id, double balance) {
+    _db.cached("UPDATE accounts SET balance = ?, syncStatus = 0, lastModified = ? WHERE id = ?")
+        .run(Json::array({balance, wr::date(DateTime::now()), id.toStdString()}));
+    auto stored = findAccount(id);
     if (!stored) return std::nullopt;
     _service.accounts.replace(*stored);
     DatabaseListener::fire(_service.databaseListener().onAccountUpdated, *stored);

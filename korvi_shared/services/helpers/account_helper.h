@@ -20,8 +20,11 @@ public:
     // Inserts (a clash on the account number is logged and thrown), reloads the caches and
     // queues the account; std::nullopt when the row cannot be read back.
     std::optional<Account> createAccount(const Account& account);
-    // Rewrites every column, balance included; puts the stored row in the cache and queues it.
+    // Rewrites every column but the balance (balances move only through postings, so a stale
+    // copy of the account cannot undo them); puts the stored row in the cache and queues it.
     std::optional<Account> updateAccount(const Account& account);
+    // The balance roll-up's own write of one account's balance (queued as an update).
+    std::optional<Account> writeBalance(const QString& id, double balance);
     int deleteAccount(const Account& account);
     int archiveAccount(const QString& id);
     std::optional<Account> findAccount(const QString& id);

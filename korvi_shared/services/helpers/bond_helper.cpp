@@ -45,7 +45,7 @@ void BondHelper::applyServerUpsert(const Json& server) {
             reverse(balances, *stored);
         }
         if (const auto now = findBond(*received.id)) post(balances, *now);
-        return balances.write(_db);
+        return balances.write(_db, &_service.syncService());
     });
     reloadPostedAccounts(_service, accounts);
 }
@@ -56,7 +56,7 @@ void BondHelper::applyServerDelete(const QString& id) {
         LedgerBalances balances(_service.accounts);
         if (stored) reverse(balances, *stored);
         _db.execute("DELETE FROM bonds WHERE id = ?", Json::array({id.toStdString()}));
-        return balances.write(_db);
+        return balances.write(_db, &_service.syncService());
     });
     reloadPostedAccounts(_service, accounts);
 }

@@ -6,6 +6,7 @@
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/ledger_balances.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/money.h"
 
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -87,10 +89,28 @@ std::optional<qint64> decimalValue(const QString& text) {
 
 JournalEntryHelper::JournalEntryHelper(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
 
+JournalEntry JournalEntryHelper::inCents(JournalEntry entry) {
+    for (JournalEntryLine& line : entry.lines) {
+        const qint64 debit = money::toCents(line.debit), credit = money::toCents(line.credit);
+        line.debit = money::fromCents(std::max<qint64>(debit, 0) + std::max<qint64>(-credit, 0));
+        line.credit = money::fromCents(std::max<qint64>(credit, 0) + std::max<qint64>(-debit, 0));
+    }
+    return entry;
+}
+
 std::optional<QString> JournalEntryHelper::validateForInsert(const JournalEntry& entry) {
-    if (!entry.isBalanced()) {
+    qint64 debits = 0, credits = 0;
+    for (const JournalEntryLine& line : entry.lines) {
+        if (!std::isfinite(line.debit) || !std::isfinite(line.credit)) {
+            return QStringLiteral("JournalEntry has an amount that is not a number (account %1)").arg(line.accountNo);
+        }
+        const qint64 debit = money::toCents(line.debit), credit = money::toCents(line.credit);
+        debits += std::max<qint64>(debit, 0) + std::max<qint64>(-credit, 0);
+        credits += std::max<qint64>(credit, 0) + std::max<qint64>(-debit, 0);
+    }
+    if (debits != credits) {
         return QStringLiteral("JournalEntry is unbalanced: Σ debit %1 ≠ Σ credit %2")
-            .arg(money::toFixed(entry.totalDebit()), money::toFixed(entry.totalCredit()));
+            .arg(money::toFixed(money::fromCents(debits)), money::toFixed(money::fromCents(credits)));
     }
     if (entry.lines.size() < 2) return QStringLiteral("JournalEntry must have at least 2 lines (debit + credit).");
     return std::nullopt;
@@ -104,25 +124,32 @@ void JournalEntryHelper::insertLines(const QString& entryId, std::vector<Journal
     }
 }
 
-QString JournalEntryHelper::advanceJournalCounter(const QString& serialNo) {
+QString JournalEntryHelper::storedNextSerialNo() {
     if (!_service.device || !_service.device->id) throw std::runtime_error("Device not initialized");
-    const std::string deviceId = _service.device->id->toStdString();
-    const Json stored = _db.queryValue("SELECT currentJournalEntry FROM device WHERE id = ? LIMIT 1",
-                                       Json::array({deviceId}));
+    const auto rows = _db.cached("SELECT currentJournalEntry FROM device WHERE id = ? LIMIT 1")
+                          .all(Json::array({_service.device->id->toStdString()}));
+    const Json stored = rows.empty() ? Json() : rows.front()["currentJournalEntry"];
     const QString storedText = stored.is_string() ? qstr(stored)
                                : stored.is_number_integer() ? QString::number(stored.get<qint64>())
                                                             : QString();
     auto next = nextDocumentNo(storedText);
     if (!next) throw std::invalid_argument("counter currentJournalEntry is not a decimal number: " + storedText.toStdString());
-    // An entry renumbered past a clash leaves the counter at its own number.
-    const auto serial = decimalValue(serialNo);
-    if (serial && *serial < 1000000000 && *serial > decimalValue(*next).value_or(0)) next = formatDocumentNo(*serial);
-    _db.cached("UPDATE device SET currentJournalEntry = ? WHERE id = ?").run(Json::array({next->toStdString(), deviceId}));
     return *next;
 }
 
-JournalEntryHelper::Posted JournalEntryHelper::insertPosting(JournalEntry entry) {
-    if (auto message = validateForInsert(entry)) throw JournalEntryInvalid(message->toStdString());
+QString JournalEntryHelper::advanceJournalCounter(const QString& serialNo) {
+    QString next = storedNextSerialNo();
+    const std::string deviceId = _service.device->id->toStdString();
+    // An entry renumbered past a clash leaves the counter at its own number.
+    const auto serial = decimalValue(serialNo);
+    if (serial && *serial < 1000000000 && *serial > decimalValue(next).value_or(0)) next = formatDocumentNo(*serial);
+    _db.cached("UPDATE device SET currentJournalEntry = ? WHERE id = ?").run(Json::array({next.toStdString(), deviceId}));
+    return next;
+}
+
+JournalEntryHelper::Posted JournalEntryHelper::insertPosting(JournalEntry given) {
+    if (auto message = validateForInsert(given)) throw JournalEntryInvalid(message->toStdString());
+    JournalEntry entry = inCents(std::move(given));
     if (!entry.id || entry.id->isEmpty()) entry.id = BsonId::generate();
     entry.syncStatus = 0;
     entry.lastModified = DateTime::now();
@@ -130,9 +157,15 @@ JournalEntryHelper::Posted JournalEntryHelper::insertPosting(JournalEntry entry)
     insertLines(*entry.id, entry.lines);
     LedgerBalances balances(_service.accounts);
     balances.post(entry.lines);
-    Posted posted{entry, balances.write(_db)};
+    Posted posted{entry, balances.write(_db, &_service.syncService())};
+    _service.syncService().markForSyncInTxn(kTable, *entry.id, SyncService::kCreate);
     advanceJournalCounter(entry.serialNo);
     return posted;
+}
+
+QString JournalEntryHelper::nextSerialNoInTxn() {
+    if (!_db.inTransaction()) throw std::logic_error("nextSerialNoInTxn needs an open transaction");
+    return storedNextSerialNo();
 }
 
 void JournalEntryHelper::afterCommit(const QStringList& accounts) {
@@ -192,11 +225,11 @@ std::optional<JournalEntry> JournalEntryHelper::updateJournalEntry(const Journal
         listener.notifyBusinessLogicError(QStringLiteral("Original JournalEntry not found for update"));
         return std::nullopt;
     }
-    if (!entry.isBalanced() || entry.lines.size() < 2) {
+    if (validateForInsert(entry)) {
         listener.notifyBusinessLogicError(QStringLiteral("JournalEntry is unbalanced or has fewer than 2 lines"));
         return std::nullopt;
     }
-    JournalEntry changed = entry;
+    JournalEntry changed = inCents(entry);
     changed.syncStatus = 0;
     changed.lastModified = DateTime::now();
     for (JournalEntryLine& line : changed.lines) line.id.reset();  // the old line rows are deleted
@@ -207,10 +240,11 @@ std::optional<JournalEntry> JournalEntryHelper::updateJournalEntry(const Journal
         helpers::updateRow(_db, "journal_entries", header, "id = ?", Json::array({id}));
         _db.cached("DELETE FROM journal_entry_lines WHERE journalEntryId = ?").run(Json::array({id}));
         insertLines(*entry.id, changed.lines);
+        _service.syncService().markForSyncInTxn(kTable, *entry.id, SyncService::kUpdate);
         LedgerBalances balances(_service.accounts);
         balances.reverse(original->lines);
         balances.post(changed.lines);
-        return balances.write(_db);
+        return balances.write(_db, &_service.syncService());
     });
     afterCommit(accounts);
     auto stored = findJournalEntryWithLines(*entry.id);
@@ -379,7 +413,7 @@ void JournalEntryHelper::applyServerUpsert(const Json& server) {
         LedgerBalances balances(_service.accounts);
         if (stored) balances.reverse(stored->lines);
         balances.post(received.lines);
-        return balances.write(_db);
+        return balances.write(_db, &_service.syncService());
     });
     reloadPostedAccounts(_service, accounts);
     _service.databaseListener().notifyUIUpdate(kTable);
@@ -394,7 +428,7 @@ void JournalEntryHelper::applyServerDelete(const QString& id) {
         _db.cached("DELETE FROM journal_entries WHERE id = ?").run(Json::array({key}));
         LedgerBalances balances(_service.accounts);
         balances.reverse(stored->lines);
-        return balances.write(_db);
+        return balances.write(_db, &_service.syncService());
     });
     reloadPostedAccounts(_service, accounts);
     _service.databaseListener().notifyUIUpdate(kTable);

@@ -32,7 +32,12 @@ public:
 
     JournalEntryHelper(SqliteDatabase& db, DatabaseService& service);
 
-    // The validation message of an entry, or std::nullopt when it may be stored.
+    // The entry as the ledger holds it: every amount rounded to the cent and a negative amount
+    // moved to the other side (a debit of -20 is a credit of 20), so that no line carries a sign
+    // the balance roll-up would have to guess at.
+    static JournalEntry inCents(JournalEntry entry);
+    // The validation message of an entry (taken in cents as above), or std::nullopt when it may
+    // be stored: its debits and credits must agree to the cent.
     static std::optional<QString> validateForInsert(const JournalEntry& entry);
 
     // Posts the entry in its own transaction and returns it re-read with its lines; std::nullopt
@@ -43,6 +48,10 @@ public:
     // caller calls applyJournalEntryPostCommit with the returned entry.
     JournalEntry createJournalEntryInTxn(const JournalEntry& entry, SqliteTransaction& txn);
     void applyJournalEntryPostCommit(const JournalEntry& entry);
+    // The number the next entry takes, read from the stored device row inside the caller's open
+    // transaction: another process on the same database may have advanced it since the cached
+    // device was read.
+    QString nextSerialNoInTxn();
 
     // Replaces the entry's header and lines and moves balances from the old lines to the new
     // ones in one transaction; std::nullopt (reported) for an unknown id or an invalid entry.
@@ -80,6 +89,7 @@ private:
         QStringList accounts;  // accounts whose balance row changed
     };
     Posted insertPosting(JournalEntry entry);
+    QString storedNextSerialNo();
     QString advanceJournalCounter(const QString& serialNo);
     void afterCommit(const QStringList& accounts);
     void insertLines(const QString& entryId, std::vector<JournalEntryLine>& lines);

@@ -5,6 +5,7 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/database_service_account_cache.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/sync_service.h"
 
 #include <QSet>
 
@@ -25,15 +26,15 @@ void LedgerBalances::add(const QString& accountId, double netDebit, QHash<QStrin
 
 void LedgerBalances::post(const std::vector<JournalEntryLine>& lines) {
     for (const JournalEntryLine& line : lines) {
-        if (line.debit > 0) debit(line.accountId, line.debit);
-        if (line.credit > 0) credit(line.accountId, line.credit);
+        if (line.debit != 0) debit(line.accountId, line.debit);
+        if (line.credit != 0) credit(line.accountId, line.credit);
     }
 }
 
 void LedgerBalances::reverse(const std::vector<JournalEntryLine>& lines) {
     for (const JournalEntryLine& line : lines) {
-        if (line.debit > 0) reverseDebit(line.accountId, line.debit);
-        if (line.credit > 0) reverseCredit(line.accountId, line.credit);
+        if (line.debit != 0) reverseDebit(line.accountId, line.debit);
+        if (line.credit != 0) reverseCredit(line.accountId, line.credit);
     }
 }
 
@@ -52,7 +53,7 @@ QStringList LedgerBalances::touched() const {
     return ids;
 }
 
-QStringList LedgerBalances::write(SqliteDatabase& db) const {
+QStringList LedgerBalances::write(SqliteDatabase& db, SyncService* queue) const {
     QStringList written;
     const Json now = wr::date(DateTime::now());
     for (const QString& id : _order) {
@@ -60,6 +61,7 @@ QStringList LedgerBalances::write(SqliteDatabase& db) const {
         if (change == 0) continue;
         db.cached("UPDATE accounts SET balance = balance + ?, syncStatus = 0, lastModified = ? WHERE id = ?")
             .run(Json::array({change, now, id.toStdString()}));
+        if (queue) queue->markForSyncInTxn(QStringLiteral("accounts"), id, SyncService::kUpdate);
         written << id;
     }
     return written;

@@ -17,6 +17,7 @@ namespace korvi {
 class AccountCache;
 class DatabaseService;
 class SqliteDatabase;
+class SyncService;
 
 class LedgerBalances {
 public:
@@ -25,7 +26,7 @@ public:
     // A debit or credit of `amount` on the account and each account above it.
     void debit(const QString& accountId, double amount) { add(accountId, amount, _posted); }
     void credit(const QString& accountId, double amount) { add(accountId, -amount, _posted); }
-    // Each line's debit and credit above 0.
+    // Every amount of each line, whatever its sign.
     void post(const std::vector<JournalEntryLine>& lines);
     // Takes back what `post` of these lines did. Posted and reversed amounts are summed apart, so
     // reversing and posting the same lines nets to exactly nothing.
@@ -34,8 +35,9 @@ public:
     void reverseCredit(const QString& accountId, double amount) { add(accountId, -amount, _reversed); }
 
     // Writes balance += change on every account whose change is not zero (syncStatus 0, a new
-    // lastModified). Returns the ids written, in the order they were first reached.
-    QStringList write(SqliteDatabase& db) const;
+    // lastModified) and, given the sync service, queues each of them in the same transaction.
+    // Returns the ids written, in the order they were first reached.
+    QStringList write(SqliteDatabase& db, SyncService* queue = nullptr) const;
     // The accounts whose balance changes, in the order they were first reached.
     QStringList touched() const;
     // The change of an account's balance in its own sense.

@@ -9,9 +9,11 @@
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/helpers/stock_movement_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"
 #include "korvi_shared/utils/permissions.h"
@@ -97,14 +99,37 @@ std::vector<MessageData> SalesHelper::validateSale(const Sell& sale) const {
     if (sale.cash < 0 || sale.ePayment < 0) {
         messages.push_back({title, logicText("negativeDeposit", QStringLiteral("Negative payment amount"))});
     }
+    if (sale.user.isEmpty()) {
+        messages.push_back({title, logicText("saleUserRequired", QStringLiteral("A sale needs the user who made it"))});
+    }
+    const bool cardPart = sale.type == QLatin1String("E-Payment") || (sale.type == QLatin1String("Dual") && sale.ePayment > 0);
+    const QString ePaymentNo = QString::fromLatin1(system_accounts::kEPayment);
+    if (cardPart && !_service.accounts.findByNo(ePaymentNo)) {
+        messages.push_back({title, logicText("ePaymentAccountMissing",
+                                             QStringLiteral("Add the e-payment account %1 to the chart of accounts before taking card payments")
+                                                 .arg(ePaymentNo),
+                                             {ePaymentNo})});
+    }
+    if (sale.type == QLatin1String("Dual") &&
+        std::abs(money::toCents(sale.cash) + money::toCents(sale.ePayment) - money::toCents(sale.total)) > 1) {
+        const QString paid = formatCurrency(sale.cash + sale.ePayment), total = formatCurrency(sale.total);
+        messages.push_back({title, logicText("dualPaymentMismatch",
+                                             QStringLiteral("Cash and card together (%1) must equal the sale total (%2)").arg(paid, total),
+                                             {paid, total})});
+    }
     if (sale.type == QLatin1String("Delayed") && sale.customer) {
-        const Account* customer = _service.accounts.findById(*sale.customer);
+        // The stored row, not the cache: another sale may have been charged to the customer since.
+        const auto rows = _db.cached("SELECT name, balance, creditLimit FROM accounts WHERE id = ? LIMIT 1")
+                              .all(Json::array({sale.customer->toStdString()}));
+        const Json* customer = rows.empty() ? nullptr : &rows.front();
+        const double limit = customer ? realOr((*customer)["creditLimit"], 0) : 0;
+        const double balance = customer ? realOr((*customer)["balance"], 0) : 0;
         // The balance a customer would owe after this sale must stay within the limit.
-        if (customer && customer->creditLimit > 0 && customer->balance + sale.total > customer->creditLimit) {
+        if (customer && limit > 0 && balance + sale.total > limit) {
             messages.push_back({logicText("customerCreditLimitExceeded", QStringLiteral("Credit Limit Exceeded")),
                                 logicText("customerCreditLimitExceededDetails", QStringLiteral("Customer has reached their credit limit"),
-                                          {customer->name, formatCurrency(std::abs(customer->balance)),
-                                           formatCurrency(customer->creditLimit), formatCurrency(sale.total)})});
+                                          {helpers::textForm((*customer)["name"]), formatCurrency(std::abs(balance)),
+                                           formatCurrency(limit), formatCurrency(sale.total)})});
         }
     }
     for (const SellItem& line : sale.items) {
@@ -133,6 +158,10 @@ double SalesHelper::getUnitConversionFactor(const QString& itemUnitId) {
 }
 
 QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lines) {
+    return checkStockAvailability(lines, preloadItemUnitData(lines));
+}
+
+QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lines, const SaleItemUnitCache& cache) {
     struct Need {
         const SellItem* firstLine = nullptr;
         double firstFactor = 1;
@@ -143,14 +172,13 @@ QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lin
     QHash<QString, Need> needs;
     for (const SellItem& line : lines) {
         if (_production->isAutoModeProductionLine(line)) continue;
-        const auto primary = getPrimaryUnitId(line.item);
-        if (!primary) continue;
-        const double factor = line.unit == *primary ? 1.0 : getUnitConversionFactor(line.unit);
+        const auto stock = cache.stockByItem.constFind(line.item);
+        // Only what the sale takes out of stock is checked (an item without a primary unit is not).
+        if (stock == cache.stockByItem.constEnd() || !cache.primaryUnitByItem.contains(line.item)) continue;
+        const double factor = cache.factorOf(line.item, line.unit);
         auto it = needs.find(line.item);
         if (it == needs.end()) {
-            const auto row = _db.cached("SELECT qty FROM items WHERE id = ? LIMIT 1").all(Json::array({line.item.toStdString()}));
-            if (row.empty()) continue;
-            it = needs.insert(line.item, Need{&line, factor, 0, realOr(row.front()["qty"], 0)});
+            it = needs.insert(line.item, Need{&line, factor, 0, *stock});
             order.push_back(line.item);
         }
         it->required += line.qty * factor;
@@ -179,10 +207,12 @@ SaleItemUnitCache SalesHelper::preloadItemUnitData(const std::vector<SellItem>& 
         if (!unitIds.contains(line.unit)) unitIds << line.unit;
     }
     if (!itemIds.isEmpty()) {
-        const std::string sql = "SELECT id, unit FROM items WHERE id IN (" + placeholders(itemIds.size()) + ")";
+        const std::string sql = "SELECT id, unit, qty FROM items WHERE id IN (" + placeholders(itemIds.size()) + ")";
         for (const Json& row : _db.query(sql, idArray(itemIds))) {
+            const QString id = qstr(row["id"]);
             const QString unit = helpers::textForm(row["unit"]);
-            if (!unit.isEmpty()) cache.primaryUnitByItem.insert(qstr(row["id"]), unit);
+            if (!unit.isEmpty()) cache.primaryUnitByItem.insert(id, unit);
+            cache.stockByItem.insert(id, realOr(row["qty"], 0));
         }
     }
     for (const QString& primary : cache.primaryUnitByItem) {
@@ -206,33 +236,30 @@ QCoro::Task<std::optional<Sell>> SalesHelper::createSale(Sell sale) {
     if (sale.id && !sale.id->isEmpty()) {
         if (auto stored = findSale(*sale.id)) co_return stored;
     }
-
-    const auto invalid = validateSale(sale);
-    if (!invalid.empty()) {
-        for (const MessageData& m : invalid) AlertStack::instance().showAlert(m, true);
-        co_return std::nullopt;
-    }
-    const QStringList shortages = checkStockAvailability(sale.items);
-    if (!shortages.isEmpty()) {
-        for (const QString& m : shortages) AlertStack::instance().showAlert({salesTitle(), m}, true);
-        co_return std::nullopt;
-    }
     if (!_service.device) {
+        const auto invalid = validateSale(sale);
+        if (!invalid.empty()) {
+            for (const MessageData& m : invalid) AlertStack::instance().showAlert(m, true);
+            co_return std::nullopt;
+        }
         _service.showAlert({salesTitle(), QStringLiteral("Failed to reserve invoice number: Device not initialized")}, true);
         co_return std::nullopt;
     }
 
-    const SaleItemUnitCache cache = preloadItemUnitData(sale.items);
     StoredSale stored;
     try {
-        stored = storeSale(std::move(sale), cache);
+        stored = storeSale(std::move(sale));
     } catch (const NumberReservationError& e) {
         _service.showAlert({salesTitle(), QStringLiteral("Failed to reserve invoice number: ") + QString::fromUtf8(e.what())}, true);
         co_return std::nullopt;
     }
+    if (!stored.refusals.empty()) {
+        for (const MessageData& m : stored.refusals) AlertStack::instance().showAlert(m, true);
+        co_return std::nullopt;
+    }
 
     if (stored.entry) {
-        // The books are committed; the caches follow them and the entry is queued.
+        // The books are committed (and queued with them); the caches follow.
         try {
             _service.journalEntryHelper->applyJournalEntryPostCommit(*stored.entry);
         } catch (const std::exception& e) {
@@ -245,14 +272,21 @@ QCoro::Task<std::optional<Sell>> SalesHelper::createSale(Sell sale) {
     co_return stored.sale;
 }
 
-// Everything the sale writes, in one transaction. The sale counter the transaction advances is
-// restored in the cached device when it rolls back; the journal entry touches the caches only
-// after the commit.
-SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const SaleItemUnitCache& cache) {
+// Everything the sale writes, in one transaction, and the checks that decide whether it may be
+// written: they run under the write lock against the stored rows, so a second process on the
+// same database cannot sell the same stock or credit in between. The sale counter the
+// transaction advances is restored in the cached device when it rolls back; the journal entry
+// touches the caches only after the commit.
+SalesHelper::StoredSale SalesHelper::storeSale(Sell sale) {
     const QString cachedSellNo = _service.device->currentSell;
     StoredSale stored;
     try {
         SqliteTransaction txn(_db);
+        stored.refusals = validateSale(sale);
+        if (!stored.refusals.empty()) return stored;
+        const SaleItemUnitCache cache = preloadItemUnitData(sale.items);
+        for (const QString& m : checkStockAvailability(sale.items, cache)) stored.refusals.push_back({salesTitle(), m});
+        if (!stored.refusals.empty()) return stored;
         try {
             sale.invoiceNo = sale_road::takeNumberNow(_service.reserveNextSellNo());
         } catch (const std::exception& e) {
@@ -268,6 +302,7 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const SaleItemUnitCach
                         [&] { _fees.insertSellFees(*sale.id, sale.fees); });
         }
         stored.entry = postSaleEntry(sale, cache);
+        _service.syncService().markForSyncInTxn(QStringLiteral("sales"), *sale.id, SyncService::kCreate);
         txn.commit();
     } catch (...) {
         if (_service.device) _service.device->currentSell = cachedSellNo;
@@ -321,7 +356,7 @@ void SalesHelper::storeLine(const Sell& sale, const SellItem& line, const SaleIt
     movement.notes = QStringLiteral("Sale to %1 (%2)").arg(customer, line.unitName);
     movement.user = sale.user;
     movement.createdAt = sale.createdAt;
-    storageStep("createSale.stockMovement", context, [&] { _stock.createStockMovement(movement); });
+    storageStep("createSale.stockMovement", context, [&] { _stock.createStockMovementInTxn(movement); });
 }
 
 // ---- e-invoice report ---------------------------------------------------------------------

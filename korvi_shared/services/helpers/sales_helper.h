@@ -45,6 +45,7 @@ struct SaleItemUnitCache {
     QHash<QString, QString> primaryUnitByItem;   // item id → id of its primary item unit
     QHash<QString, double> factorByUnit;         // item-unit id → conversion factor (1 when unreadable)
     QHash<QString, double> purchasePriceByUnit;  // item-unit id → purchase price (0 when unreadable)
+    QHash<QString, double> stockByItem;          // item id → items.qty as read (0 when unreadable)
 
     // Primary units in one unit of the line's sold unit.
     double factorOf(const QString& itemId, const QString& soldUnitId) const;
@@ -79,6 +80,8 @@ public:
     // One message per item whose lines together need more than its stock, unless the current
     // user may sell into minus.
     QStringList checkStockAvailability(const std::vector<SellItem>& lines);
+    // The same against the stock the cache read (inside the sale's transaction).
+    QStringList checkStockAvailability(const std::vector<SellItem>& lines, const SaleItemUnitCache& cache);
     SaleItemUnitCache preloadItemUnitData(const std::vector<SellItem>& lines);
     std::optional<QString> getPrimaryUnitId(const QString& itemId);
     double getUnitConversionFactor(const QString& itemUnitId);
@@ -108,8 +111,9 @@ private:
     struct StoredSale {
         Sell sale;
         std::optional<JournalEntry> entry;
+        std::vector<MessageData> refusals;  // when set, nothing was written
     };
-    StoredSale storeSale(Sell sale, const SaleItemUnitCache& cache);
+    StoredSale storeSale(Sell sale);
     void insertSaleRow(Sell& sale);
     void storeLine(const Sell& sale, const SellItem& line, const SaleItemUnitCache& cache);
     std::optional<JournalEntry> postSaleEntry(const Sell& sale, const SaleItemUnitCache& cache);

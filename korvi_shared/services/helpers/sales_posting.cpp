@@ -10,6 +10,7 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/utils/money.h"
 
 #include <cmath>
 
@@ -20,12 +21,24 @@ namespace sa = system_accounts;
 
 QString no(const char* accountNo) { return QString::fromLatin1(accountNo); }
 
-JournalEntryLine debitTo(const Account& a, double amount, const std::optional<QString>& note = std::nullopt) {
-    return JournalEntryLine::makeDebit(a.id.value_or(QString()), a.name, a.accountNo, amount, note);
+JournalEntryLine debitTo(const Account& a, qint64 cents, const std::optional<QString>& note = std::nullopt) {
+    return JournalEntryLine::makeDebit(a.id.value_or(QString()), a.name, a.accountNo, money::fromCents(cents), note);
 }
 
-JournalEntryLine creditTo(const Account& a, double amount, const std::optional<QString>& note = std::nullopt) {
-    return JournalEntryLine::makeCredit(a.id.value_or(QString()), a.name, a.accountNo, amount, note);
+JournalEntryLine creditTo(const Account& a, qint64 cents, const std::optional<QString>& note = std::nullopt) {
+    return JournalEntryLine::makeCredit(a.id.value_or(QString()), a.name, a.accountNo, money::fromCents(cents), note);
+}
+
+// A credit of `cents`, on the debit side when it is negative (no ledger line carries a sign).
+void setSigned(JournalEntryLine& line, qint64 cents) {
+    line.credit = cents > 0 ? money::fromCents(cents) : 0;
+    line.debit = cents < 0 ? money::fromCents(-cents) : 0;
+}
+
+JournalEntryLine signedCredit(const Account& a, qint64 cents, const std::optional<QString>& note = std::nullopt) {
+    JournalEntryLine line = creditTo(a, 0, note);
+    setSigned(line, cents);
+    return line;
 }
 
 }  // namespace
@@ -44,14 +57,9 @@ SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleIt
         return posting;
     }
 
-    const bool vatLine = sale.tax >= 0.01 && vat;
-    const double net = vatLine ? sale.total - sale.tax : sale.total;
-    double lineDiscount = 0;
-    for (const SellItem& line : sale.items) lineDiscount += line.discount * line.qty;
-    const bool discountLine = lineDiscount > 0.01 && discount;
-    double charges = 0, feeDiscounts = 0;
-    for (const SellFee& fee : sale.fees) (fee.isDiscount ? feeDiscounts : charges) += fee.amount;
-
+    // Every amount is posted in cents; the revenue line takes whatever the others leave, so the
+    // entry balances exactly and 216 holds the VAT printed on the receipt.
+    const qint64 total = money::toCents(sale.total);
     std::vector<JournalEntryLine> lines;
     const QString& type = sale.type;
     if (type == QLatin1String("Cash")) {
@@ -59,52 +67,62 @@ SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleIt
             posting.missingAccounts << no(sa::kMainCash);
             return posting;
         }
-        if (sale.total > 0) lines.push_back(debitTo(*cash, sale.total, QStringLiteral("Cash")));
+        if (total > 0) lines.push_back(debitTo(*cash, total, QStringLiteral("Cash")));
     } else if (type == QLatin1String("E-Payment")) {
         if (!ePayment) {
             posting.missingAccounts << no(sa::kEPayment);
             return posting;
         }
-        if (sale.total > 0) lines.push_back(debitTo(*ePayment, sale.total, QStringLiteral("E-Payment")));
+        if (total > 0) lines.push_back(debitTo(*ePayment, total, QStringLiteral("E-Payment")));
     } else if (type == QLatin1String("Delayed")) {
         if (!sale.customer || sale.customer->isEmpty()) {
             posting.failure = QStringLiteral("credit sale without customer");
             return posting;
         }
-        if (sale.total > 0) {
+        if (total > 0) {
             const Account* customer = _service.accounts.findById(*sale.customer);
             QString name = sale.customerName.value_or(QString());
             if (name.isEmpty() && customer) name = customer->name;
             lines.push_back(JournalEntryLine::makeDebit(*sale.customer, name, customer ? customer->accountNo : QString(),
-                                                        sale.total, QStringLiteral("Delayed")));
+                                                        money::fromCents(total), QStringLiteral("Delayed")));
         }
     } else if (type == QLatin1String("Dual")) {
-        if (sale.cash > 0) {
-            if (cash) lines.push_back(debitTo(*cash, sale.cash, QStringLiteral("Cash portion")));
+        const qint64 cashPart = money::toCents(sale.cash), cardPart = money::toCents(sale.ePayment);
+        if (cashPart > 0) {
+            if (cash) lines.push_back(debitTo(*cash, cashPart, QStringLiteral("Cash portion")));
             else posting.missingAccounts << no(sa::kMainCash);
         }
-        if (sale.ePayment > 0) {
-            if (ePayment) lines.push_back(debitTo(*ePayment, sale.ePayment, QStringLiteral("E-Payment portion")));
+        if (cardPart > 0) {
+            if (ePayment) lines.push_back(debitTo(*ePayment, cardPart, QStringLiteral("E-Payment portion")));
             else posting.missingAccounts << no(sa::kEPayment);
         }
     }
     if (lines.empty()) return posting;
 
-    lines.push_back(creditTo(*sales, net + (discountLine ? lineDiscount : 0) - charges + feeDiscounts));
-    if (vatLine) lines.push_back(creditTo(*vat, sale.tax, QStringLiteral("VAT")));
-    if (discountLine) lines.push_back(debitTo(*discount, lineDiscount, QStringLiteral("Discount")));
+    std::vector<JournalEntryLine> others;
+    const qint64 tax = money::toCents(sale.tax);
+    if (tax != 0 && vat) others.push_back(signedCredit(*vat, tax, QStringLiteral("VAT")));
+    double lineDiscountSum = 0;
+    for (const SellItem& line : sale.items) lineDiscountSum += line.discount * line.qty;
+    const qint64 lineDiscount = money::toCents(lineDiscountSum);
+    if (lineDiscount > 1 && discount) others.push_back(debitTo(*discount, lineDiscount, QStringLiteral("Discount")));
     for (const SellFee& fee : sale.fees) {
-        if (std::abs(fee.amount) < 0.01 || fee.accountId.isEmpty()) continue;
+        const qint64 amount = money::toCents(fee.amount);
+        // A fee without its own account stays in the revenue line.
+        if (amount == 0 || fee.accountId.isEmpty()) continue;
         const QString name = fee.accountName.isEmpty() ? fee.name : fee.accountName;
-        if (fee.isDiscount) {
-            lines.push_back(JournalEntryLine::makeDebit(fee.accountId, name, fee.accountNo, fee.amount,
-                                                        QStringLiteral("Fee discount: ") + fee.name));
-        } else {
-            lines.push_back(JournalEntryLine::makeCredit(fee.accountId, name, fee.accountNo, fee.amount,
-                                                         QStringLiteral("Fee: ") + fee.name));
-        }
+        JournalEntryLine feeLine = JournalEntryLine::makeCredit(fee.accountId, name, fee.accountNo, 0);
+        setSigned(feeLine, fee.isDiscount ? -amount : amount);
+        feeLine.note = (fee.isDiscount ? QStringLiteral("Fee discount: ") : QStringLiteral("Fee: ")) + fee.name;
+        others.push_back(std::move(feeLine));
     }
-    for (JournalEntryLine& cost : buildCOGSLines(sale, false, &cache)) lines.push_back(std::move(cost));
+    for (JournalEntryLine& cost : buildCOGSLines(sale, false, &cache)) others.push_back(std::move(cost));
+
+    qint64 revenue = 0;  // credit still needed for the entry to balance
+    for (const JournalEntryLine& l : lines) revenue += money::toCents(l.debit);
+    for (const JournalEntryLine& l : others) revenue += money::toCents(l.debit) - money::toCents(l.credit);
+    lines.push_back(signedCredit(*sales, revenue));
+    for (JournalEntryLine& l : others) lines.push_back(std::move(l));
 
     JournalEntry entry;
     entry.date = sale.createdAt;
@@ -139,9 +157,10 @@ std::vector<JournalEntryLine> SalesHelper::buildCOGSLines(const Sell& sale, bool
         if (primary == cache.primaryUnitByItem.constEnd()) continue;
         cost += qty * cache.factorOf(line.item, line.unit) * cache.purchasePriceByUnit.value(*primary, 0);
     }
-    if (cost < 0.01) return {};
-    if (reversed) return {debitTo(*inventory, cost), creditTo(*cogs, cost)};
-    return {debitTo(*cogs, cost), creditTo(*inventory, cost)};
+    const qint64 cents = money::toCents(cost);
+    if (cents < 1) return {};
+    if (reversed) return {debitTo(*inventory, cents), creditTo(*cogs, cents)};
+    return {debitTo(*cogs, cents), creditTo(*inventory, cents)};
 }
 
 // Builds and posts the entry inside a savepoint of the sale's transaction (header, lines, balances
@@ -155,7 +174,7 @@ std::optional<JournalEntry> SalesHelper::postSaleEntry(const Sell& sale, const S
             }
             return std::nullopt;
         }
-        posting.entry->serialNo = _service.getCurrentJournalEntryNo();
+        posting.entry->serialNo = _service.journalEntryHelper->nextSerialNoInTxn();
         SqliteTransaction savepoint(_db);
         try {
             JournalEntry stored = _service.journalEntryHelper->createJournalEntryInTxn(*posting.entry, savepoint);

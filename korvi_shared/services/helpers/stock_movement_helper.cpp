@@ -26,6 +26,13 @@ QStringList StockMovementHelper::validateStockMovement(const StockMovement& m) {
 }
 
 std::optional<StockMovement> StockMovementHelper::createStockMovement(const StockMovement& movement) {
+    std::optional<StockMovement> stored;
+    _db.transaction([&] { stored = createStockMovementInTxn(movement); });
+    if (!stored) return std::nullopt;
+    return findStockMovement(*stored->id);
+}
+
+std::optional<StockMovement> StockMovementHelper::createStockMovementInTxn(const StockMovement& movement) {
     const QStringList messages = validateStockMovement(movement);
     if (!messages.isEmpty()) {
         const QString joined = messages.join(QStringLiteral(", "));
@@ -41,10 +48,9 @@ std::optional<StockMovement> StockMovementHelper::createStockMovement(const Stoc
     stamped.lastModified = DateTime::now();
     const Json row = stamped.toMap();
     _db.insertRow("stock_movements", row);
-    auto stored = findStockMovement(qstr(row["id"]));
-    if (!stored) return std::nullopt;
-    _service.syncService().markForSync(QStringLiteral("stock_movements"), *stored->id, SyncService::kCreate);
-    return stored;
+    stamped.id = qstr(row["id"]);
+    _service.syncService().markForSyncInTxn(QStringLiteral("stock_movements"), *stamped.id, SyncService::kCreate);
+    return stamped;
 }
 
 void StockMovementHelper::applyItemStockDeltaInTxn(const QString& itemId, double delta) {

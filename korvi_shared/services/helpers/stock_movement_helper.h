@@ -23,6 +23,9 @@ public:
     // Storage failures are thrown. Inside a caller's transaction the row and its queue entry
     // belong to that transaction.
     std::optional<StockMovement> createStockMovement(const StockMovement& movement);
+    // The same inside the caller's open transaction, queued with it; returns the movement as
+    // written (with its id) without reading it back.
+    std::optional<StockMovement> createStockMovementInTxn(const StockMovement& movement);
     // Every failed check's message, in order.
     QStringList validateStockMovement(const StockMovement& movement);
 

@@ -37,14 +37,42 @@ void SyncService::fold(const QueueRow& pending, const QString& laterOperation) {
 }
 
 void SyncService::markForSync(const QString& tableName, const QString& recordId, const QString& operation) {
-    _db.transaction([&] {
-        for (const QueueRow& row : rowsFor(tableName, recordId)) {
-            if (!_inFlight.contains(row.id)) {
-                fold(row, operation);
-                return;
-            }
+    _db.transaction([&] { markForSyncInTxn(tableName, recordId, operation); });
+}
+
+void SyncService::markForSyncInTxn(const QString& tableName, const QString& recordId, const QString& operation) {
+    if (!_db.inTransaction()) throw std::logic_error("markForSyncInTxn needs an open transaction");
+    for (const QueueRow& row : rowsFor(tableName, recordId)) {
+        if (!_inFlight.contains(row.id)) {
+            fold(row, operation);
+            return;
         }
-        insertRow(tableName, recordId, operation);
+    }
+    insertRow(tableName, recordId, operation);
+}
+
+const std::vector<const char*>& SyncService::queuedTables() {
+    static const std::vector<const char*> tables = {
+        "users",     "units",          "categories",       "items",        "accounts",          "cost_centers",
+        "sessions",  "fee_definitions", "restaurant_tables", "sales",       "purchases",         "journal_entries",
+        "bonds",     "stock_movements", "stocktakes",       "boms",         "work_orders",       "financial_periods",
+        "fixed_assets", "depreciation_runs"};
+    return tables;
+}
+
+qint64 SyncService::queueUnsyncedRows() {
+    const Json now = wr::date(DateTime::now());
+    return _db.transaction([&] {
+        qint64 queued = 0;
+        for (const char* table : queuedTables()) {
+            // The table name is one of ours; the values are bound.
+            const std::string sql = "INSERT INTO sync_queue (tableName, recordId, operation, retryCount, createdAt) "
+                                    "SELECT ?, t.id, ?, 0, ? FROM " + quoteIdentifier(table) + " t "
+                                    "WHERE t.syncStatus = 0 AND t.id IS NOT NULL AND t.id <> '' AND NOT EXISTS "
+                                    "(SELECT 1 FROM sync_queue q WHERE q.tableName = ? AND q.recordId = t.id)";
+            queued += _db.execute(sql, Json::array({table, kCreate.toStdString(), now, table}));
+        }
+        return queued;
     });
 }
 

@@ -27,6 +27,17 @@ public:
     // into a DELETE. A change made while the record's row is being uploaded gets a row of its own,
     // sent after that upload.
     void markForSync(const QString& tableName, const QString& recordId, const QString& operation = kUpdate);
+    // The same, inside the caller's open transaction: the queue row commits (or rolls back) with
+    // the record it sends, so a crash can never leave a committed record out of the queue.
+    void markForSyncInTxn(const QString& tableName, const QString& recordId, const QString& operation = kUpdate);
+
+    // The synchronised tables whose rows travel to the cloud on their own (lines and units go
+    // with their parent record).
+    static const std::vector<const char*>& queuedTables();
+    // Gives every row with syncStatus 0 that has no queue row a CREATE row, one statement per
+    // table, in one transaction; returns how many rows were queued. Run at start-up, so that what
+    // an earlier run committed without its queue row is still sent.
+    qint64 queueUnsyncedRows();
 
     // The uploader marks a queue row before sending it, so that changes made meanwhile are not
     // folded into what is already on its way.
