@@ -10,10 +10,13 @@ QString BsonId::generate() { return generateAt(DateTime::nowUtc().epochMillis())
 
 QString BsonId::generateAt(qint64 millis) {
     QString out = QString::number(static_cast<qulonglong>(millis), 16);
-    // A fresh generator per call, seeded from the platform's entropy source, so that ids made in
-    // quick succession (or in two processes) do not repeat each other's random parts.
-    std::random_device rd;
-    std::mt19937_64 gen((uint64_t(rd()) << 32) ^ rd());
+    // One generator per thread, seeded from the platform's entropy source, so that ids made in
+    // quick succession (or in two processes) do not repeat each other's random parts; opening the
+    // entropy source for every id cost more than the rest of a document's ids together.
+    thread_local std::mt19937_64 gen = [] {
+        std::random_device rd;
+        return std::mt19937_64((uint64_t(rd()) << 32) ^ rd());
+    }();
     std::uniform_int_distribution<int> digit(0, 15);
     static const char kHex[] = "0123456789abcdef";
     out.reserve(out.size() + 13);
