@@ -46,13 +46,17 @@ namespace korvi {
     X(CostCenterHelper, costCenterHelper) \
     X(StockAlertHelper, stockAlertHelper) \
     X(PurchaseHelper, purchaseHelper) \
-    X(CategoryHelper, categoryHelper)
+    X(CategoryHelper, categoryHelper) \
+    X(PosTerminalHelper, posTerminalHelper) \
+    X(PricePreviewHelper, pricePreviewHelper)
 
 #define KORVI_DECLARE_TABLE_SERVICE_CLASS(Type, field) class Type;
 KORVI_TABLE_SERVICES(KORVI_DECLARE_TABLE_SERVICE_CLASS)
 #undef KORVI_DECLARE_TABLE_SERVICE_CLASS
 
 class DatabaseListener;
+struct PosCatalog;
+struct StockRebuildResult;
 class DatabaseModel;
 class LocalShared;
 class SqliteDatabase;
@@ -147,6 +151,37 @@ public:
     // ancestors, each level in its own natural sign, written through the account service.
     void balanceTo(const QString& accountId, double amount);
     void balanceFrom(const QString& accountId, double amount);
+
+    // Start-up repairs (database_service_repairs.cpp). runStartupRepairs runs them in their fixed
+    // order; each repair is one transaction, a marker-guarded one is marked only after it
+    // committed, and a failure is printed and retried at the next start.
+    struct RepairResult {
+        qint64 elapsedMicros = 0;
+        int count = 0;
+    };
+    void runStartupRepairs();
+    void _mirrorLegacyMigrationMarkers();
+    void _postOpeningInventoryJournalEntryIfNeeded();
+    RepairResult rebuildBalancesFromJEs();
+    RepairResult runPrimaryUnitConversionHeal();
+    RepairResult runStockLedgerReconcile();
+    RepairResult runAccountSyncBackfill();
+    RepairResult runBomSyncBackfill();
+    RepairResult runCostCenterSyncBackfill();
+    RepairResult runWorkOrderSyncBackfill();
+    RepairResult runImportedCatalogSyncBackfill();
+
+    // Bulk operations (database_service_bulk.cpp). The catalog replaces the terminal's copy in
+    // one transaction; the stock rebuild sets items to their ledger quantity; the device
+    // commands of the cloud write the device row (credentials protected) and reset the business
+    // data after a backup copy of korvi.db, whose path resetBusinessData returns.
+    void hydratePosCatalog(const PosCatalog& catalog);
+    StockRebuildResult runStockRebuildFromLedger();
+    void updateDeviceInfo(const Json& payload);
+    QString resetBusinessData();
+    // A consistent copy of the open database beside korvi.db; its path.
+    QString backupDatabase() const;
+    void reloadAccountCache();
 
     // Cached state.
     std::optional<Device> device;
