@@ -132,7 +132,7 @@ PosCatalog bigCatalog() {
             iu.unitId = "pc";
             iu.name = u == 0 ? "Piece" : "Box";
             iu.qty = u == 0 ? 1 : 12;
-            iu.price = item.price * iu.qty;
+            iu.price = item.price.value_or(0) * iu.qty;
             item.units.push_back(iu);
         }
         c.items.push_back(std::move(item));

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <unordered_set>
+
 #include <sqlite3.h>
 
 namespace korvi {
@@ -47,52 +49,48 @@ void replaceRow(SqliteDatabase& db, const char* table, const Json& row) {
     db.insertRow(table, row);
 }
 
-// Removes the rows of `table` whose id is not among `keep`, through a temporary table so that a
-// catalog of any size needs one statement.
-void deleteRowsNotSent(SqliteDatabase& db, const char* table, const QStringList& keep) {
-    db.execute("DELETE FROM temp.catalog_keep");
-    for (const QString& id : keep) db.cached("INSERT OR IGNORE INTO temp.catalog_keep (id) VALUES (?)").run(Json::array({id.toStdString()}));
-    db.execute(std::string("DELETE FROM ") + table + " WHERE id IS NULL OR id NOT IN (SELECT id FROM temp.catalog_keep)");
-}
-
-template <typename T>
-QStringList idsOf(const std::vector<T>& records) {
-    QStringList ids;
-    for (const T& r : records) {
-        if (r.id) ids << *r.id;
+// Writes a table's whole new content into a table emptied before: a plain insert, unless the
+// list repeats an id, whose later record replaces the earlier one.
+class FreshTable {
+public:
+    FreshTable(SqliteDatabase& db, const char* table) : _db(db), _table(table) {
+        _db.execute(std::string("DELETE FROM ") + table);
     }
-    return ids;
-}
+    void put(const Json& row) {
+        const auto id = row.find("id");
+        if (id != row.end() && id->is_string() && !_seen.insert(qstr(*id)).second) {
+            replaceRow(_db, _table, row);
+            return;
+        }
+        _db.insertRow(_table, row);
+    }
+
+private:
+    SqliteDatabase& _db;
+    const char* _table;
+    std::unordered_set<QString> _seen;
+};
 
 }  // namespace
 
 void applyPosCatalog(SqliteDatabase& db, const PosCatalog& catalog) {
-    db.execute("CREATE TEMP TABLE IF NOT EXISTS catalog_keep (id TEXT PRIMARY KEY)");
     db.transaction([&] {
-        for (const auto& r : catalog.categories) replaceRow(db, "categories", r.toMap());
-        for (const auto& r : catalog.units) replaceRow(db, "units", r.toMap());
-        for (const auto& r : catalog.feeDefinitions) replaceRow(db, "fee_definitions", r.toMap());
+        // The primary owns the catalog: the terminal's copy is replaced whole, so what the
+        // primary no longer sends is gone here too. Accounts are only written over, since the
+        // terminal's own postings may name accounts the primary did not send.
+        FreshTable categories(db, "categories"), units(db, "units"), fees(db, "fee_definitions"),
+            tables(db, "restaurant_tables"), items(db, "items"), itemUnits(db, "item_units");
+        for (const auto& r : catalog.categories) categories.put(r.toMap());
+        for (const auto& r : catalog.units) units.put(r.toMap());
+        for (const auto& r : catalog.feeDefinitions) fees.put(r.toMap());
         for (const auto& r : catalog.accounts) replaceRow(db, "accounts", r.toMap());
-        for (const auto& r : catalog.restaurantTables) replaceRow(db, "restaurant_tables", r.toMap());
-        QStringList unitIds;
+        for (const auto& r : catalog.restaurantTables) tables.put(r.toMap());
         for (const Item& item : catalog.items) {
             Json row = item.toMap();
             row.erase("units");
-            replaceRow(db, "items", row);
-            for (const ItemUnit& unit : item.units) {
-                replaceRow(db, "item_units", unit.toMap());
-                if (unit.id) unitIds << *unit.id;
-            }
+            items.put(row);
+            for (const ItemUnit& unit : item.units) itemUnits.put(unit.toMap());
         }
-        // The primary owns the catalog: what it no longer sends is gone there too. Accounts stay,
-        // since the terminal's own postings may name them.
-        deleteRowsNotSent(db, "categories", idsOf(catalog.categories));
-        deleteRowsNotSent(db, "units", idsOf(catalog.units));
-        deleteRowsNotSent(db, "fee_definitions", idsOf(catalog.feeDefinitions));
-        deleteRowsNotSent(db, "restaurant_tables", idsOf(catalog.restaurantTables));
-        deleteRowsNotSent(db, "items", idsOf(catalog.items));
-        deleteRowsNotSent(db, "item_units", unitIds);
-        db.execute("DELETE FROM temp.catalog_keep");
     });
 }
 

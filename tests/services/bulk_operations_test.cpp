@@ -117,6 +117,13 @@ TEST_F(BulkOperationsTest, HydrationReplacesTheCatalogAndDropsWhatThePrimaryNoLo
     service->hydratePosCatalog(catalogOf({"x"}, false));
     EXPECT_EQ(count("items"), 1);
     EXPECT_EQ(count("item_units"), 0);
+
+    // A record sent twice: the later copy stands.
+    PosCatalog twice = catalogOf({"x", "x"}, false);
+    twice.items.back().name = QStringLiteral("renamed");
+    service->hydratePosCatalog(twice);
+    EXPECT_EQ(count("items"), 1);
+    EXPECT_EQ(db().queryValue("SELECT name FROM items WHERE id = 'x'"), "renamed");
     EXPECT_TRUE(queued().isEmpty());
 }
 
