@@ -10,9 +10,9 @@ QString BsonId::generate() { return generateAt(DateTime::nowUtc().epochMillis())
 
 QString BsonId::generateAt(qint64 millis) {
     QString out = QString::number(static_cast<qulonglong>(millis), 16);
-    // One generator per thread, seeded from the platform's entropy source, so that ids made in
-    // quick succession (or in two processes) do not repeat each other's random parts; opening the
-    // entropy source for every id cost more than the rest of a document's ids together.
+    // One generator per thread, seeded once from the platform's entropy source: ids made in quick
+    // succession follow one random sequence, and two processes start from different seeds.
+    // (Opening the entropy source for every id cost more than the rest of a sale's ids together.)
     thread_local std::mt19937_64 gen = [] {
         std::random_device rd;
         return std::mt19937_64((uint64_t(rd()) << 32) ^ rd());

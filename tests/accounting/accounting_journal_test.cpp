@@ -96,7 +96,7 @@ TEST_F(AccountingJournal, SignedAndUnroundedAmountsReachTheLedgerInCentsOnTheirS
             EXPECT_DOUBLE_EQ(stored->lines[i].debit, c.lines[i].debit) << c.name << " line " << i;
             EXPECT_DOUBLE_EQ(stored->lines[i].credit, c.lines[i].credit) << c.name << " line " << i;
         }
-        EXPECT_EQ(books::balancesOffTheirLines(db()), QStringList()) << c.name;
+        EXPECT_EQ(books::balancesOffTheirLines(db()).join("; ").toStdString(), "") << c.name;
         EXPECT_EQ(books::leafTrialBalance(db()), 0) << c.name;
     }
     EXPECT_DOUBLE_EQ(storedBalance("518"), -10) << "an expense credited 20, then debited 10";
@@ -119,7 +119,7 @@ TEST_F(AccountingJournal, EntryMustBalanceToTheCent) {
         EXPECT_EQ(journal().createJournalEntry(c.entry).has_value(), c.accepted) << c.entry.lines[0].debit;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entries"), 1);
-    EXPECT_EQ(books::balancesOffTheirLines(db()), QStringList());
+    EXPECT_EQ(books::balancesOffTheirLines(db()).join("; ").toStdString(), "");
 }
 
 TEST_F(AccountingJournal, UnnumberedEntryStillMovesTheCounterByOne) {

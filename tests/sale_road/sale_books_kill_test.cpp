@@ -37,11 +37,11 @@ TEST_F(SaleRoadKill, KilledWhileSellingLeavesNothingHalfDone) {
         restarted.open();
         SqliteDatabase& reopened = restarted.database();
         EXPECT_EQ(books::leafTrialBalance(reopened), 0) << round;
-        EXPECT_EQ(books::balancesOffTheirLines(reopened), QStringList()) << round;
+        EXPECT_EQ(books::balancesOffTheirLines(reopened).join("; ").toStdString(), "") << round;
         const auto [vat, salesVat] = books::outputVatAndSalesVat(reopened);
         EXPECT_EQ(vat, salesVat) << round;
-        EXPECT_EQ(books::stockOffMovements(reopened), QStringList()) << round;
-        EXPECT_EQ(books::unqueuedRows(reopened), QStringList()) << round;
+        EXPECT_EQ(books::stockOffMovements(reopened).join("; ").toStdString(), "") << round;
+        EXPECT_EQ(books::unqueuedRows(reopened).join("; ").toStdString(), "") << round;
         EXPECT_EQ(reopened.queryValue("SELECT COUNT(*) FROM sales WHERE id NOT IN (SELECT sourceId FROM journal_entries)").get<qint64>(), 0)
             << round;
         EXPECT_EQ(reopened.queryValue("SELECT COUNT(*) FROM items WHERE qty < 0").get<qint64>(), 0) << round;

@@ -32,13 +32,13 @@ TEST_F(SaleRoadBooksProperty, RandomSalesKeepLedgerStockAndQueueExact) {
     EXPECT_EQ(count("journal_entries"), stored) << "every stored sale is in the books";
 
     EXPECT_EQ(books::leafTrialBalance(db()), 0);
-    EXPECT_EQ(books::balancesOffTheirLines(db()), QStringList());
+    EXPECT_EQ(books::balancesOffTheirLines(db()).join("; ").toStdString(), "");
     EXPECT_EQ(books::linesNotInCents(db()), 0);
     const auto [vat, salesVat] = books::outputVatAndSalesVat(db());
     EXPECT_EQ(vat, salesVat);
-    EXPECT_EQ(books::stockOffMovements(db()), QStringList());
+    EXPECT_EQ(books::stockOffMovements(db()).join("; ").toStdString(), "");
     EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM items WHERE qty < 0").get<qint64>(), 0);
-    EXPECT_EQ(books::unqueuedRows(db()), QStringList());
+    EXPECT_EQ(books::unqueuedRows(db()).join("; ").toStdString(), "");
 }
 
 }  // namespace

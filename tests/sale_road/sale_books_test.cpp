@@ -12,7 +12,7 @@ class SaleRoadBooks : public SaleRoadFixture {
 protected:
     void expectBooksHold(const std::string& context) {
         EXPECT_EQ(books::leafTrialBalance(db()), 0) << context;
-        EXPECT_EQ(books::balancesOffTheirLines(db()), QStringList()) << context;
+        EXPECT_EQ(books::balancesOffTheirLines(db()).join("; ").toStdString(), "") << context;
         EXPECT_EQ(books::linesNotInCents(db()), 0) << context;
         const auto [vat, salesVat] = books::outputVatAndSalesVat(db());
         EXPECT_EQ(vat, salesVat) << context;
@@ -31,6 +31,21 @@ TEST_F(SaleRoadBooks, TaxableDiscountFeeOnAZeroRatedBasketDebitsTheVat) {
     EXPECT_DOUBLE_EQ(storedBalance("421"), 0.20);
     EXPECT_DOUBLE_EQ(storedBalance("216"), -0.75);
     expectBooksHold("zero-rated");
+}
+
+TEST_F(SaleRoadBooks, AFeeWithoutItsOwnAccountStaysInTheRevenue) {
+    readyToSell();
+    addItem("a", "Tea", 10);
+    SellFee noAccount;
+    noAccount.name = "Packing";
+    noAccount.amount = 2;
+    Sell sale = cashSale({line("a", "a-u", 1, 10)}, 12);
+    sale.fees = {noAccount};
+    const auto stored = create(sale);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(entryOf(*stored), QStringList({"Dr 12101 12 Cash", "Cr 421 12 "}));
+    EXPECT_TRUE(alerts->shown.empty());
+    expectBooksHold("fee without account");
 }
 
 // Totals with more than two decimals, fees below a cent and VAT that rounds: each entry balances
@@ -123,7 +138,7 @@ TEST_F(SaleRoadBooks, TheSaleItsEntryMovementsAndAccountsAreQueuedInItsTransacti
     listener.onAccountUpdated = nullptr;
     const auto stored = create(cashSale({line("a", "a-u", 2, 10, 1.5)}, 23, 3));
     ASSERT_TRUE(stored);
-    EXPECT_EQ(books::unqueuedRows(db(), {"sales", "journal_entries", "stock_movements", "accounts"}), QStringList());
+    EXPECT_EQ(books::unqueuedRows(db(), {"sales", "journal_entries", "stock_movements", "accounts"}).join("; ").toStdString(), "");
     EXPECT_TRUE(queued().contains("sales/" + *stored->id + "/CREATE"));
     const QString entryId = qstr(db().queryValue("SELECT id FROM journal_entries"));
     EXPECT_TRUE(queued().contains("journal_entries/" + entryId + "/CREATE"));
@@ -154,7 +169,7 @@ TEST_F(SaleRoadBooks, StartUpQueuesWhatAnEarlierRunCommittedWithoutItsQueueRow) 
 
     DatabaseService restarted(*shared);
     restarted.open();
-    EXPECT_EQ(books::unqueuedRows(db()), QStringList());
+    EXPECT_EQ(books::unqueuedRows(db()).join("; ").toStdString(), "");
     EXPECT_FALSE(queued().contains("sales/" + synced + "/CREATE"));
     EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM sync_queue WHERE recordId = ?", Json::array({entry.toStdString()})).get<qint64>(), 1);
     EXPECT_TRUE(queued().contains("journal_entries/" + entry + "/UPDATE"));

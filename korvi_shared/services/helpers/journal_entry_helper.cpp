@@ -213,9 +213,7 @@ void JournalEntryHelper::applyJournalEntryPostCommit(const JournalEntry& entry) 
     LedgerBalances balances(_service.accounts);
     balances.post(entry.lines);
     afterCommit(balances.touched());
-    if (auto stored = findJournalEntryWithLines(*entry.id)) {
-        DatabaseListener::fire(_service.databaseListener().onJournalEntryCreated, *stored);
-    }
+    DatabaseListener::fire(_service.databaseListener().onJournalEntryCreated, entry);
 }
 
 std::optional<JournalEntry> JournalEntryHelper::updateJournalEntry(const JournalEntry& entry) {

@@ -68,13 +68,17 @@ QStringList LedgerBalances::write(SqliteDatabase& db, SyncService* queue) const 
 }
 
 void reloadPostedAccounts(DatabaseService& service, const QStringList& accountIds) {
-    auto& db = service.database();
+    if (accountIds.isEmpty()) return;
+    // Only the balances moved (the rows were queued with the posting): one read of them.
+    std::string sql = "SELECT id, balance FROM accounts WHERE id IN (";
+    Json args = Json::array();
     for (const QString& id : accountIds) {
-        const auto rows = db.cached("SELECT * FROM accounts WHERE id = ? LIMIT 1").all(Json::array({id.toStdString()}));
-        if (rows.empty()) continue;
-        const Account stored = Account::fromMap(rows.front());
-        service.accounts.replace(stored);
-        DatabaseListener::fire(service.databaseListener().onAccountUpdated, stored);
+        sql += args.empty() ? "?" : ",?";
+        args.push_back(id.toStdString());
+    }
+    sql += ")";
+    for (const Json& row : service.database().query(sql, args)) {
+        if (row["balance"].is_number()) service.accounts.setBalance(qstr(row["id"]), row["balance"].get<double>());
     }
 }
 

@@ -52,8 +52,8 @@ private:
     QStringList _order;
 };
 
-// After the commit: every listed account re-read into the cache and reported as updated (which
-// queues it for the cloud).
+// After the commit: the stored balance of every listed account put into the cache. The accounts
+// were queued for the cloud by `write` inside the posting's transaction.
 void reloadPostedAccounts(DatabaseService& service, const QStringList& accountIds);
 
 }  // namespace korvi
