@@ -4,6 +4,8 @@
 
 #include "korvi_shared/services/sqlite_database.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -51,6 +53,19 @@ QString cachedBigFile(const QString& prefix, Fill&& fill) {
     QDir(dir).removeRecursively();
     QDir().rename(building, dir);
     return dir;
+}
+
+// The disk's floor beside a document benchmark: one transaction of `rows` small rows on the same
+// file and connection, so the document's cost over the floor is read in one run.
+inline void floorTransaction(benchmark::State& state, SqliteDatabase& db, int rows) {
+    db.execute("CREATE TABLE IF NOT EXISTS bench_floor (id INTEGER PRIMARY KEY, name TEXT, amount REAL, at TEXT)");
+    auto& insert = db.cached("INSERT INTO bench_floor (name, amount, at) VALUES (?, ?, ?)");
+    int next = 0;
+    for (auto _ : state) {
+        db.transaction([&] {
+            for (int r = 0; r < rows; ++r) insert.run(Json::array({"row-" + std::to_string(next++), 11.5, "2025-01-01T00:00:00.000"}));
+        });
+    }
 }
 
 }  // namespace korvi::bench

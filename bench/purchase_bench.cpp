@@ -1,7 +1,8 @@
 // Purchases and low-stock checks at scale: storing a ten-line purchase with its stock, average
 // cost and journal entry among 200,000 purchases and 100,000 items, and the low-stock list over
 // those items (a quarter watched). The big file is built once and kept in /tmp, keyed by the
-// declared schema; every run works on a copy of it.
+// declared schema; every run works on a copy of it. The disk's floor (one transaction of as many
+// small rows) runs beside the purchase.
 #include "bench/bench_support.h"
 #include "korvi_shared/models/account.h"
 #include "korvi_shared/services/database_service.h"
@@ -125,6 +126,12 @@ void BM_CreateTenLinePurchase(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CreateTenLinePurchase)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// About as many rows as a ten-line purchase writes with its entry and queue rows.
+void BM_FloorTransactionOf60SmallRows(benchmark::State& state) {
+    korvi::bench::floorTransaction(state, world().service->database(), 60);
+}
+BENCHMARK(BM_FloorTransactionOf60SmallRows)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 void BM_LowStockList(benchmark::State& state) {
     auto& w = world();

@@ -155,15 +155,7 @@ BENCHMARK(BM_CreateFiveLineCashSale)->Repetitions(3)->ReportAggregatesOnly(true)
 // writes: its row, lines, movements, stock, entry, lines, balances and queue rows) on the same
 // file and connection, so the sale's time can be read against it in one run.
 void BM_FloorTransactionOf25SmallRows(benchmark::State& state) {
-    auto& db = world().service->database();
-    db.execute("CREATE TABLE IF NOT EXISTS bench_floor (id INTEGER PRIMARY KEY, name TEXT, amount REAL, at TEXT)");
-    auto& insert = db.cached("INSERT INTO bench_floor (name, amount, at) VALUES (?, ?, ?)");
-    int next = 0;
-    for (auto _ : state) {
-        db.transaction([&] {
-            for (int r = 0; r < 25; ++r) insert.run(Json::array({"row-" + std::to_string(next++), 11.5, "2025-01-01T00:00:00.000"}));
-        });
-    }
+    korvi::bench::floorTransaction(state, world().service->database(), 25);
 }
 BENCHMARK(BM_FloorTransactionOf25SmallRows)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 

@@ -129,14 +129,14 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
         }
         PurchasePosting posting = post(doc);
         if (posting.entry) {
-            posting.entry->serialNo = _service.getCurrentJournalEntryNo();
+            // The ledger queues the entry (and the accounts it touched) in this transaction.
+            posting.entry->serialNo = _service.journalEntryHelper->nextSerialNoInTxn();
             SqliteTransaction savepoint(_db);
             entry = _service.journalEntryHelper->createJournalEntryInTxn(*posting.entry, savepoint);
             savepoint.commit();
-            _service.syncService().markForSync(QStringLiteral("journal_entries"), *entry->id, SyncService::kCreate);
         }
         // The document's own queue row commits with it, so a crash cannot leave it unsent.
-        _service.syncService().markForSync(QStringLiteral("purchases"), *doc.id, SyncService::kCreate);
+        _service.syncService().markForSyncInTxn(QStringLiteral("purchases"), *doc.id, SyncService::kCreate);
         txn.commit();
     } catch (const NumberReservationError& e) {
         _service.device->currentBuy = cachedBuyNo;
@@ -196,7 +196,7 @@ void PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& st
     movement.notes = step.notes;
     movement.user = doc.user;
     movement.createdAt = doc.createdAt;
-    _service.stockMovementHelper->createStockMovement(movement);
+    _service.stockMovementHelper->createStockMovementInTxn(movement);
 }
 
 void PurchaseHelper::recomputeWeightedAverage(const QString& itemId, const QString& primaryUnit, double receivedQty,

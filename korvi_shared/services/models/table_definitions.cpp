@@ -79,6 +79,8 @@ DatabaseTable TableDefinitions::_createItemsTable() {
                 index(t, "idx_items_type", {"type"}),
                 index(t, "idx_items_name", {"name"}),
                 index(t, "idx_items_production", {"isProductionItem"}),
+                // The low-stock list reads only watched items, and their quantity from the index.
+                index(t, "idx_items_lowStock", {"qtyReminderEnabled", "lowStockThreshold", "qty"}),
                 syncIndex(t, "idx_items_sync"),
             }};
 }
