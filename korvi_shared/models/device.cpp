@@ -134,7 +134,7 @@ Json Device::toMap() const {
     m["zatcaUuid"] = wr::optionalText(zatcaUuid);
     m["zatcaPrivateKey"] = wr::optionalText(protectedSecret(zatcaPrivateKey));
     m["zatcaCertificate"] = wr::optionalText(zatcaCertificate);
-    m["zatcaSecurityToken"] = wr::optionalText(zatcaSecurityToken);
+    m["zatcaSecurityToken"] = wr::optionalText(protectedSecret(zatcaSecurityToken));
     m["zatcaSecret"] = wr::optionalText(protectedSecret(zatcaSecret));
     m["zatcaPih"] = wr::optionalText(zatcaPih);
     m["zatcaTaxNo"] = wr::optionalText(zatcaTaxNo);
@@ -170,7 +170,7 @@ Device Device::fromMap(const Json& m) {
     d.zatcaUuid = rd::optionalText(m, "zatcaUuid");
     d.zatcaPrivateKey = plainSecret(m, "zatcaPrivateKey");
     d.zatcaCertificate = rd::optionalText(m, "zatcaCertificate");
-    d.zatcaSecurityToken = rd::optionalText(m, "zatcaSecurityToken");
+    d.zatcaSecurityToken = plainSecret(m, "zatcaSecurityToken");
     d.zatcaSecret = plainSecret(m, "zatcaSecret");
     d.zatcaPih = rd::optionalText(m, "zatcaPih");
     d.zatcaTaxNo = rd::optionalText(m, "zatcaTaxNo");

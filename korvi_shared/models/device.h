@@ -63,7 +63,7 @@ struct Device {
     std::optional<QString> primaryDeviceId{};
     std::optional<QString> primaryDeviceName{};
 
-    // The row, the two e-invoice secrets in protected form. Throws std::invalid_argument for a
+    // The row, the three e-invoice secrets (key, secret, token) in protected form. Throws std::invalid_argument for a
     // contact line that the comma-joined column could not give back as one line.
     Json toMap() const;
     // Reads a row; protected secrets are turned back into their plain values, plain ones read as

@@ -26,6 +26,8 @@
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/helpers/pos_printer_helper.h"
 #include "korvi_shared/services/helpers/restaurant_table_helper.h"
+#include "korvi_shared/services/helpers/pos_terminal_helper.h"
+#include "korvi_shared/services/helpers/price_preview_helper.h"
 #include "korvi_shared/services/helpers/purchase_helper.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/helpers/session_helper.h"
@@ -33,6 +35,7 @@
 #include "korvi_shared/services/helpers/stock_movement_helper.h"
 #include "korvi_shared/services/helpers/unit_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
 #include "korvi_shared/services/models/table_definitions.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/sync/sync_service.h"
@@ -48,7 +51,10 @@ DatabaseService& DatabaseService::getInstance(LocalShared& shared) {
     static std::unique_ptr<DatabaseService> instance;
     if (!instance) instance = std::make_unique<DatabaseService>(shared);
     instance->_shared = &shared;
-    instance->open();
+    if (!instance->isOpen()) {
+        instance->open();
+        instance->runStartupRepairs();
+    }
     return *instance;
 }
 
@@ -80,6 +86,7 @@ void DatabaseService::open() {
     if (_db) return;
     auto model = std::make_unique<DatabaseModel>(*_shared, TableDefinitions::getAllTables(*_shared),
                                                  QStringLiteral("korvi.db"));
+    model->setLegacyVoucherConversion([](SqliteDatabase& db) { return BondToJournalEntryMigration(db).run(); });
     model->init();
     _model = std::move(model);
     _db = _model->database();
@@ -231,9 +238,7 @@ void DatabaseService::loadLogo() {
 }
 
 void DatabaseService::applicationStarted() {
-    std::vector<Account> chart;
-    for (const Json& row : database().query("SELECT * FROM accounts")) chart.push_back(Account::fromMap(row));
-    accounts.replaceAll(std::move(chart));
+    reloadAccountCache();
     auto available = posPrinterHelper->getAvailablePrinters();
     printers.clear();
     printers.insert(printers.end(), available.begin(), available.end());

@@ -50,7 +50,9 @@ namespace korvi {
     X(RestaurantTableHelper, restaurantTableHelper) \
     X(StockAlertHelper, stockAlertHelper) \
     X(PurchaseHelper, purchaseHelper) \
-    X(CategoryHelper, categoryHelper)
+    X(CategoryHelper, categoryHelper) \
+    X(PosTerminalHelper, posTerminalHelper) \
+    X(PricePreviewHelper, pricePreviewHelper)
 
 #define KORVI_DECLARE_TABLE_SERVICE_CLASS(Type, field) class Type;
 KORVI_TABLE_SERVICES(KORVI_DECLARE_TABLE_SERVICE_CLASS)
@@ -58,6 +60,8 @@ KORVI_TABLE_SERVICES(KORVI_DECLARE_TABLE_SERVICE_CLASS)
 
 class AlertCenter;
 class DatabaseListener;
+struct PosCatalog;
+struct StockRebuildResult;
 class DatabaseModel;
 class LocalShared;
 class SqliteDatabase;
@@ -159,6 +163,37 @@ public:
     // key, or while the same document is being reported.
     QCoro::Task<void> reportSaleToZatca(Sell sale);
     void setZatcaReportingFactory(ZatcaReportingFactory factory) { _zatcaReporting = std::move(factory); }
+
+    // Start-up repairs (database_service_repairs.cpp). runStartupRepairs runs them in their fixed
+    // order; each repair is one transaction, a marker-guarded one is marked only after it
+    // committed, and a failure is printed and retried at the next start.
+    struct RepairResult {
+        qint64 elapsedMicros = 0;
+        int count = 0;
+    };
+    void runStartupRepairs();
+    void _mirrorLegacyMigrationMarkers();
+    void _postOpeningInventoryJournalEntryIfNeeded();
+    RepairResult rebuildBalancesFromJEs();
+    RepairResult runPrimaryUnitConversionHeal();
+    RepairResult runStockLedgerReconcile();
+    RepairResult runAccountSyncBackfill();
+    RepairResult runBomSyncBackfill();
+    RepairResult runCostCenterSyncBackfill();
+    RepairResult runWorkOrderSyncBackfill();
+    RepairResult runImportedCatalogSyncBackfill();
+
+    // Bulk operations (database_service_bulk.cpp). The catalog replaces the terminal's copy in
+    // one transaction; the stock rebuild sets items to their ledger quantity; the device
+    // commands of the cloud write the device row (credentials protected) and reset the business
+    // data after a backup copy of korvi.db, whose path resetBusinessData returns.
+    void hydratePosCatalog(const PosCatalog& catalog);
+    StockRebuildResult runStockRebuildFromLedger();
+    void updateDeviceInfo(const Json& payload);
+    QString resetBusinessData();
+    // A consistent copy of the open database beside korvi.db; its path.
+    QString backupDatabase() const;
+    void reloadAccountCache();
 
     // Cached state.
     std::optional<Device> device;

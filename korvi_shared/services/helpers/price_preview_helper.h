@@ -1,0 +1,38 @@
+#pragma once
+// Price quotations: numbered "PV-<yyyyMMdd>-<nnnn>" per day, stored with their lines, never
+// queued for the cloud and never touching stock or the ledger.
+#include "korvi_shared/models/price_preview.h"
+#include "korvi_shared/utils/json.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace korvi {
+
+class SqliteDatabase;
+
+class PricePreviewHelper {
+public:
+    explicit PricePreviewHelper(SqliteDatabase& db) : _db(db) {}
+
+    // Stores the quotation and its lines under the next number of the day, in one transaction
+    // (the number is taken inside it, so two quick saves never share one). A record whose id is
+    // already stored (a second press of the same save) gives back the stored quotation. Nothing
+    // on failure (printed).
+    std::optional<PricePreview> createPreview(const PricePreview& preview);
+    QString getNextPreviewNumber();
+    // By the first entry of the where map (none: all), newest first, with their lines.
+    std::vector<PricePreview> findPreviews(const Json& where = Json::object());
+    std::optional<PricePreview> findPreview(const QString& id);
+    // True when nothing of that id is left; false on error (printed).
+    bool deletePreview(const QString& id);
+
+private:
+    void attachLines(PricePreview& preview);
+
+    SqliteDatabase& _db;
+};
+
+}  // namespace korvi

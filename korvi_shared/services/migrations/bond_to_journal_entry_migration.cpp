@@ -1,0 +1,154 @@
+#include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
+
+#include "korvi_shared/services/database_console.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/date_time.h"
+
+#include <QSet>
+
+namespace korvi {
+
+namespace {
+
+const QHash<QString, QString>& directTypes() {
+    static const QHash<QString, QString> map = {
+        {"sale", "sale"}, {"sale_cash", "sale"}, {"sale_epayment", "sale"}, {"sale_delayed", "sale"},
+        {"sale_dual_cash", "sale"}, {"sale_dual_epayment", "sale"},
+        {"return", "sale_return"}, {"credit_note", "sale_return"},
+        {"purchase", "purchase"}, {"purchase_cash", "purchase"}, {"purchase_epayment", "purchase"},
+        {"purchase_delayed", "purchase"}, {"purchase_dual_cash", "purchase"},
+        {"purchase_dual_epayment", "purchase"},
+        {"purchase_return", "purchase_return"}, {"debit_note", "debit_note"},
+    };
+    return map;
+}
+
+bool subTypeIn(const Account* account, const QSet<QString>& words) {
+    return account && words.contains(account->subType);
+}
+
+QString nineDigits(const Json& value) {
+    const QString text = value.is_string() ? qstr(value) : QString();
+    return text.isEmpty() ? QStringLiteral("000000000") : text;
+}
+
+}  // namespace
+
+QString mapBondTypeToJEType(const Bond& bond, const std::function<const Account*(const QString&)>& accountOf) {
+    if (auto it = directTypes().constFind(bond.type); it != directTypes().constEnd()) return *it;
+    if (bond.type != QLatin1String("payment")) return QStringLiteral("manual");
+
+    static const QSet<QString> customer = {"customer", "receivable", "Customer", "Receivable"};
+    static const QSet<QString> supplier = {"supplier", "payable", "Supplier", "Payable"};
+    static const QSet<QString> cash = {"cash", "bank", "Cash", "Bank"};
+    static const QSet<QString> expense = {"expense", "Expense"};
+    const Account* from = bond.fromAccount.isEmpty() ? nullptr : accountOf(bond.fromAccount);
+    const Account* to = bond.toAccount.isEmpty() ? nullptr : accountOf(bond.toAccount);
+
+    if (subTypeIn(from, customer) || subTypeIn(to, customer)) return QStringLiteral("customer_payment");
+    if (subTypeIn(from, supplier) || subTypeIn(to, supplier)) return QStringLiteral("supplier_payment");
+    if (subTypeIn(from, cash) && subTypeIn(to, cash)) return QStringLiteral("cash_transfer");
+    if (subTypeIn(from, cash) && subTypeIn(to, expense)) return QStringLiteral("expense");
+    if (subTypeIn(to, cash) && subTypeIn(from, expense)) return QStringLiteral("expense");
+    return QStringLiteral("manual");
+}
+
+bool BondToJournalEntryMigration::_alreadyMigrated() {
+    return _db.queryOne("SELECT 1 FROM journal_entries WHERE note LIKE '%[bondId:%' LIMIT 1").has_value();
+}
+
+bool BondToJournalEntryMigration::_noBonds() { return !_db.queryOne("SELECT 1 FROM bonds LIMIT 1").has_value(); }
+
+int BondToJournalEntryMigration::run() {
+    try {
+        if (_alreadyMigrated() || _noBonds()) return 0;
+        return convert();
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("bond_to_je_migration"), QString::fromUtf8(e.what()));
+        throw;
+    }
+}
+
+int BondToJournalEntryMigration::convert() {
+    QHash<QString, Account> accounts;
+    for (const Json& row : _db.query("SELECT * FROM accounts")) {
+        Account account = Account::fromMap(row);
+        if (account.id && !account.id->isEmpty()) accounts.insert(*account.id, account);
+    }
+    auto accountOf = [&](const QString& id) -> const Account* {
+        auto it = accounts.constFind(id);
+        return it == accounts.constEnd() ? nullptr : &*it;
+    };
+
+    std::vector<Bond> bonds;
+    for (const Json& row : _db.query("SELECT * FROM bonds WHERE syncStatus != -1")) bonds.push_back(Bond::fromMap(row));
+    if (bonds.empty()) return 0;
+
+    int converted = 0, skipped = 0;
+    // Entries, counter and the emptied table commit together: the vouchers are never lost
+    // without their entries, nor converted twice.
+    _db.transaction([&] {
+        for (const Bond& bond : bonds) {
+            const Account* from = bond.fromAccount.isEmpty() ? nullptr : accountOf(bond.fromAccount);
+            const Account* to = bond.toAccount.isEmpty() ? nullptr : accountOf(bond.toAccount);
+            if (!from || !to) {
+                ++skipped;
+                continue;
+            }
+            insertEntry(bond, mapBondTypeToJEType(bond, accountOf), *from, *to);
+            ++converted;
+        }
+        if (auto device = _db.queryOne("SELECT id, currentBond, currentJournalEntry FROM device LIMIT 1")) {
+            const QString bondNo = nineDigits((*device)["currentBond"]);
+            const QString entryNo = nineDigits((*device)["currentJournalEntry"]);
+            // Both are nine-digit zero-padded numbers: text order is number order.
+            if (bondNo > entryNo) {
+                _db.execute("UPDATE device SET currentJournalEntry = ? WHERE id = ?",
+                            Json::array({bondNo.toStdString(), (*device)["id"]}));
+            }
+        }
+        _db.execute("DELETE FROM bonds");
+    });
+    databaseConsole(QStringLiteral("[bond_to_je_migration] converted %1 bond(s) → JEs and wiped bond table "
+                                   "(skipped %2 with missing accounts)")
+                        .arg(converted)
+                        .arg(skipped));
+    return converted;
+}
+
+void BondToJournalEntryMigration::insertEntry(const Bond& bond, const QString& type, const Account& from,
+                                              const Account& to) {
+    const QString bondId = bond.id.value_or(QString());
+    const QString marker = QStringLiteral("[bondId:") + bondId + QStringLiteral("]");
+    const QString note = bond.note && !bond.note->isEmpty() ? *bond.note + QStringLiteral(" ") + marker : marker;
+    const QString entryId = BsonId::generate();
+    const std::string created = bond.createdAt.toIso();
+    _db.insertRow("journal_entries", Json{{"id", entryId.toStdString()},
+                                          {"serialNo", bond.serialNo.toStdString()},
+                                          {"date", created},
+                                          {"type", type.toStdString()},
+                                          {"sourceType", nullptr},
+                                          {"sourceId", nullptr},
+                                          {"user", bond.user.toStdString()},
+                                          {"userName", bond.userName.toStdString()},
+                                          {"note", note.toStdString()},
+                                          {"createdAt", created},
+                                          {"syncStatus", 1},
+                                          {"lastModified", DateTime::now().toIso()}});
+    auto line = [&](const Account& account, const QString& givenName, double debit, double credit) {
+        const QString name = givenName.isEmpty() ? account.name : givenName;
+        _db.insertRow("journal_entry_lines", Json{{"id", BsonId::generate().toStdString()},
+                                                  {"journalEntryId", entryId.toStdString()},
+                                                  {"accountId", account.id->toStdString()},
+                                                  {"accountNo", account.accountNo.toStdString()},
+                                                  {"accountName", name.toStdString()},
+                                                  {"debit", debit},
+                                                  {"credit", credit}});
+    };
+    line(to, bond.toName, bond.price, 0);
+    line(from, bond.fromName, 0, bond.price);
+}
+
+}  // namespace korvi

@@ -1,0 +1,181 @@
+// Legacy vouchers become two-line journal entries at every start, once, all or nothing.
+#include "korvi_shared/services/database_model.h"
+#include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
+#include "tests/services/dbs_fixture.h"
+
+namespace korvi::test {
+namespace {
+
+class VoucherConversionTest : public DbServiceFixture {
+protected:
+    void addAccount(const QString& id, const QString& no, const QString& subType, const QString& name = {}) {
+        Account a;
+        a.id = id;
+        a.accountNo = no;
+        a.name = name.isEmpty() ? QStringLiteral("acc ") + no : name;
+        a.type = QStringLiteral("debtor");
+        a.subType = subType;
+        db().insertRow("accounts", a.toMap());
+    }
+    void addBond(const QString& id, const QString& from, const QString& to, const QString& type, double price,
+                 std::optional<QString> note = std::nullopt, qint64 syncStatus = 0) {
+        Bond b;
+        b.id = id;
+        b.serialNo = QStringLiteral("000000007");
+        b.fromAccount = from;
+        b.toAccount = to;
+        b.type = type;
+        b.price = price;
+        b.note = note;
+        b.user = QStringLiteral("u1");
+        b.userName = QStringLiteral("Clerk");
+        b.createdAt = DateTime::fromCivil(2024, 3, 1, 10, 0);
+        b.syncStatus = syncStatus;
+        db().insertRow("bonds", b.toMap());
+    }
+    qint64 count(const char* table) {
+        return db().queryValue(std::string("SELECT COUNT(*) FROM ") + table).get<qint64>();
+    }
+    QString entryTypeOf(const QString& bondId) {
+        return qstr(db().queryValue("SELECT type FROM journal_entries WHERE note LIKE ?",
+                                    Json::array({("%[bondId:" + bondId + "]").toStdString()})));
+    }
+    int convert() { return BondToJournalEntryMigration(db()).run(); }
+};
+
+TEST(VoucherTypeMapping, TypesAndPaymentAccountKinds) {
+    auto account = [](const QString& id, const QString& subType) {
+        Account a;
+        a.id = id;
+        a.subType = subType;
+        return a;
+    };
+    const QHash<QString, Account> chart = {
+        {"cash", account("cash", "cash")},   {"bank", account("bank", "Bank")},
+        {"exp", account("exp", "expense")},  {"cust", account("cust", "customer")},
+        {"supp", account("supp", "Payable")}, {"other", account("other", "budget")},
+    };
+    auto lookup = [&](const QString& id) -> const Account* {
+        auto it = chart.constFind(id);
+        return it == chart.constEnd() ? nullptr : &*it;
+    };
+    struct Case {
+        const char* type;
+        const char* from;
+        const char* to;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"sale_dual_epayment", "", "", "sale"},
+        {"credit_note", "", "", "sale_return"},
+        {"purchase_delayed", "", "", "purchase"},
+        {"purchase_return", "", "", "purchase_return"},
+        {"debit_note", "", "", "debit_note"},
+        {"salary", "cash", "exp", "manual"},
+        {"payment", "cash", "exp", "expense"},
+        {"payment", "exp", "cash", "expense"},
+        {"payment", "bank", "cash", "cash_transfer"},
+        {"payment", "cust", "supp", "customer_payment"},
+        {"payment", "cash", "cust", "customer_payment"},
+        {"payment", "supp", "cash", "supplier_payment"},
+        {"payment", "other", "cash", "manual"},
+        {"payment", "missing", "exp", "manual"},
+    };
+    for (const Case& c : cases) {
+        Bond b;
+        b.type = c.type;
+        b.fromAccount = c.from;
+        b.toAccount = c.to;
+        EXPECT_EQ(mapBondTypeToJEType(b, lookup), QString(c.expected)) << c.type << " " << c.from << "→" << c.to;
+    }
+}
+
+TEST_F(VoucherConversionTest, EachVoucherBecomesABalancedEntryAndTheTableIsEmptied) {
+    seedDevice();
+    db().execute("UPDATE device SET currentBond = '000000120', currentJournalEntry = '000000045'");
+    addAccount("cash", "1211", "cash", "Cash box");
+    addAccount("exp", "51", "expense");
+    addBond("b1", "cash", "exp", "payment", 40.5, QStringLiteral("rent"));
+    addBond("b2", "cash", "gone", "payment", 9);      // an account that no longer exists
+    addBond("b3", "exp", "cash", "salary", 3);
+
+    EXPECT_EQ(convert(), 2);
+
+    EXPECT_EQ(count("bonds"), 0);
+    EXPECT_EQ(count("journal_entries"), 2);
+    EXPECT_EQ(entryTypeOf("b1"), "expense");
+    EXPECT_EQ(entryTypeOf("b3"), "manual");
+    const auto entry = db().queryOne("SELECT * FROM journal_entries WHERE note = 'rent [bondId:b1]'");
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ((*entry)["serialNo"], "000000007");
+    EXPECT_EQ((*entry)["syncStatus"], 1);
+    const auto lines = db().query("SELECT accountNo, accountName, debit, credit FROM journal_entry_lines "
+                                  "WHERE journalEntryId = ? ORDER BY rowid",
+                                  Json::array({(*entry)["id"]}));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["accountNo"], "51");
+    EXPECT_EQ(lines[0]["debit"], 40.5);
+    EXPECT_EQ(lines[1]["accountName"], "Cash box");
+    EXPECT_EQ(lines[1]["credit"], 40.5);
+    EXPECT_EQ(db().queryValue("SELECT note FROM journal_entries WHERE note LIKE '%b3]'"), "[bondId:b3]");
+    EXPECT_EQ(db().queryValue("SELECT currentJournalEntry FROM device"), "000000120");
+    // Balances are not moved: the vouchers were posted when they were made.
+    EXPECT_EQ(db().queryValue("SELECT SUM(balance) FROM accounts").get<double>(), 0.0);
+
+    // Vouchers arriving later stay where they are.
+    addBond("b4", "cash", "exp", "payment", 1);
+    EXPECT_EQ(convert(), 0);
+    EXPECT_EQ(count("bonds"), 1);
+}
+
+TEST_F(VoucherConversionTest, CounterBehindTheJournalCounterIsLeftAlone) {
+    seedDevice();
+    db().execute("UPDATE device SET currentBond = '000000045', currentJournalEntry = '000000120'");
+    addAccount("cash", "1211", "cash");
+    addBond("b1", "cash", "cash", "payment", 5);
+    EXPECT_EQ(convert(), 1);
+    EXPECT_EQ(db().queryValue("SELECT currentJournalEntry FROM device"), "000000120");
+}
+
+TEST_F(VoucherConversionTest, OnlyDeletedVouchersAreNeitherConvertedNorRemoved) {
+    addAccount("cash", "1211", "cash");
+    addBond("b1", "cash", "cash", "payment", 5, std::nullopt, -1);
+    EXPECT_EQ(convert(), 0);
+    EXPECT_EQ(count("bonds"), 1);
+    EXPECT_EQ(count("journal_entries"), 0);
+}
+
+TEST_F(VoucherConversionTest, AFailureHalfWayLeavesEverythingAsItWas) {
+    seedDevice();
+    db().execute("UPDATE device SET currentBond = '000000120', currentJournalEntry = '000000045'");
+    addAccount("cash", "1211", "cash");
+    addAccount("exp", "51", "expense");
+    addBond("b1", "cash", "exp", "payment", 1);
+    addBond("b2", "cash", "exp", "payment", 2);
+    db().execute("CREATE TEMP TRIGGER die_midway BEFORE INSERT ON journal_entry_lines "
+                 "WHEN (SELECT COUNT(*) FROM journal_entry_lines) >= 3 BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+
+    EXPECT_THROW(convert(), std::exception);
+
+    EXPECT_EQ(count("bonds"), 2);
+    EXPECT_EQ(count("journal_entries"), 0);
+    EXPECT_EQ(count("journal_entry_lines"), 0);
+    EXPECT_EQ(db().queryValue("SELECT currentJournalEntry FROM device"), "000000045");
+
+    db().execute("DROP TRIGGER die_midway");
+    EXPECT_EQ(convert(), 2);
+}
+
+TEST_F(VoucherConversionTest, OpeningTheDatabaseConvertsTheVouchers) {
+    addAccount("cash", "1211", "cash");
+    addAccount("exp", "51", "expense");
+    addBond("b1", "cash", "exp", "payment", 12);
+    service.reset();
+    service = std::make_unique<DatabaseService>(*shared);
+    service->open();
+    EXPECT_EQ(count("bonds"), 0);
+    EXPECT_EQ(entryTypeOf("b1"), "expense");
+}
+
+}  // namespace
+}  // namespace korvi::test
