@@ -64,7 +64,7 @@ WalCheckpointer::WalCheckpointer(SqliteDatabase& db, int pageLimit, int idleMs)
     QObject::connect(_idle.get(), &QTimer::timeout, [this] {
         if (!checkpointNow()) _idle->start();  // busy or mid-transaction: try again after the next pause
     });
-    sqlite3_wal_autocheckpoint(db.handle(), 0);
+    // Takes the place of SQLite's automatic checkpoint, which is a hook of the same kind.
     sqlite3_wal_hook(db.handle(), &WalCheckpointer::onCommit, this);
 }
 
@@ -73,11 +73,8 @@ WalCheckpointer::~WalCheckpointer() { sqlite3_wal_hook(_db.handle(), nullptr, nu
 int WalCheckpointer::onCommit(void* self, sqlite3*, const char*, int pages) {
     auto* me = static_cast<WalCheckpointer*>(self);
     me->_pending = pages;
-    if (pages >= me->_pageLimit) {
-        me->checkpointNow();
-    } else {
-        me->_idle->start();  // every commit pushes the idle checkpoint back
-    }
+    // Every commit pushes the idle checkpoint back; one that a reader held up is tried again then.
+    if (pages < me->_pageLimit || !me->checkpointNow()) me->_idle->start();
     return SQLITE_OK;
 }
 
