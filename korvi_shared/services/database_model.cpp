@@ -10,6 +10,7 @@
 #include "korvi_shared/utils/date_time.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -31,6 +32,14 @@ OpenDatabases& openDatabases() {
     return registry;
 }
 
+// The connection together with the checkpointer that watches it; the checkpointer goes first.
+struct CheckpointedDatabase {
+    explicit CheckpointedDatabase(const QString& path)
+        : db(std::make_unique<SqliteDatabase>(path)) {}
+    std::unique_ptr<SqliteDatabase> db;
+    std::unique_ptr<WalCheckpointer> checkpointer;
+};
+
 QString registryKey(const QString& path) {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
@@ -47,6 +56,38 @@ DatabaseTooNewError::DatabaseTooNewError(QString path, int64_t found)
                              .toStdString()),
       _path(std::move(path)),
       _found(found) {}
+
+WalCheckpointer::WalCheckpointer(SqliteDatabase& db, int pageLimit, int idleMs)
+    : _db(db), _pageLimit(pageLimit), _idle(std::make_unique<QTimer>()) {
+    _idle->setSingleShot(true);
+    _idle->setInterval(idleMs);
+    QObject::connect(_idle.get(), &QTimer::timeout, [this] {
+        if (!checkpointNow()) _idle->start();  // busy or mid-transaction: try again after the next pause
+    });
+    // Takes the place of SQLite's automatic checkpoint, which is a hook of the same kind.
+    sqlite3_wal_hook(db.handle(), &WalCheckpointer::onCommit, this);
+}
+
+WalCheckpointer::~WalCheckpointer() { sqlite3_wal_hook(_db.handle(), nullptr, nullptr); }
+
+int WalCheckpointer::onCommit(void* self, sqlite3*, const char*, int pages) {
+    auto* me = static_cast<WalCheckpointer*>(self);
+    me->_pending = pages;
+    // Every commit pushes the idle checkpoint back; one that a reader held up is tried again then.
+    if (pages < me->_pageLimit || !me->checkpointNow()) me->_idle->start();
+    return SQLITE_OK;
+}
+
+bool WalCheckpointer::checkpointNow() {
+    if (!sqlite3_get_autocommit(_db.handle())) return false;
+    int logPages = 0;
+    int copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(_db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+    if (rc != SQLITE_OK) return false;
+    _pending = logPages - copied;
+    if (_pending == 0) _idle->stop();
+    return _pending == 0;
+}
 
 DatabaseModel::DatabaseModel(LocalShared& settings, std::vector<DatabaseTable> tables, QString fileName)
     : _settings(settings), _fileName(std::move(fileName)), _tables(std::move(tables)) {}
@@ -76,11 +117,13 @@ void DatabaseModel::open(const QString& path) {
         return;
     }
     platform::createPrivateFile(path);  // SQLite gives its -wal and -shm files the same mode
-    auto db = std::make_shared<SqliteDatabase>(path);
+    auto owner = std::make_shared<CheckpointedDatabase>(path);
+    std::shared_ptr<SqliteDatabase> db(owner, owner->db.get());
     _db = db;
     try {
         createSchema();
         configureConnection();
+        owner->checkpointer = std::make_unique<WalCheckpointer>(*db);
     } catch (...) {
         _db.reset();
         throw;

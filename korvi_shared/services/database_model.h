@@ -25,10 +25,43 @@
 #include <stdexcept>
 #include <vector>
 
+class QTimer;
+struct sqlite3;
+
 namespace korvi {
 
 class LocalShared;
 class SqliteDatabase;
+
+// Keeps WAL checkpoints off the committing transaction: SQLite's automatic checkpoint is turned
+// off on the connection, and a passive checkpoint runs instead once the program has been idle for
+// `idleMs` after its last commit (on the thread's event loop), or at once after a commit that
+// leaves `pageLimit` pages or more in the WAL, so that a busy till cannot grow the WAL without
+// bound. The last close of the file checkpoints what is left. The connection must outlive it.
+class WalCheckpointer {
+public:
+    static constexpr int kPageLimit = 16000;
+    static constexpr int kIdleMs = 1500;
+
+    explicit WalCheckpointer(SqliteDatabase& db, int pageLimit = kPageLimit, int idleMs = kIdleMs);
+    ~WalCheckpointer();
+    WalCheckpointer(const WalCheckpointer&) = delete;
+    WalCheckpointer& operator=(const WalCheckpointer&) = delete;
+
+    // Pages in the WAL after the last commit on this connection that have not been checkpointed.
+    int pendingPages() const { return _pending; }
+    // A passive checkpoint now, unless a transaction is open on the connection; false when it
+    // could not copy every page back (a reader holds an older snapshot, or the file is busy).
+    bool checkpointNow();
+
+private:
+    static int onCommit(void* self, sqlite3* db, const char* schema, int pages);
+
+    SqliteDatabase& _db;
+    int _pageLimit;
+    int _pending = 0;
+    std::unique_ptr<QTimer> _idle;
+};
 
 // korvi.db carries a version above the one this program knows: it was written by a newer
 // program and is left untouched.

@@ -130,6 +130,35 @@ TEST_F(DatabaseMigration, IndexWithOtherUniquenessIsRebuiltAndUndeclaredOnesStay
     EXPECT_EQ(db->queryValue("SELECT name FROM pragma_index_info('idx_users_username')"), "username");
 }
 
+TEST_F(DatabaseMigration, RetiredIndexesOfAnOlderFileAreDroppedAndNoOtherIndex) {
+    migrate();
+    const struct {
+        const char* table;
+        const char* name;
+        const char* columns;
+    } retired[] = {
+        {"sales", "idx_sales_status", "status"},
+        {"sales_items", "idx_sales_items_invoiceId", "invoiceId"},
+        {"purchases_items", "idx_purchases_items_invoiceId", "invoiceId"},
+        {"stock_movements", "idx_stock_movements_itemUnit", "itemUnit"},
+        {"journal_entry_lines", "idx_jel_accountId", "accountId"},
+        {"sync_queue", "idx_sync_queue_table", "tableName"},
+    };
+    for (const auto& r : retired) {
+        db->execute(std::string("CREATE INDEX ") + r.name + " ON " + r.table + " (" + r.columns + ")");
+    }
+    db->execute("CREATE INDEX idx_sales_extra ON sales (status)");                  // ours to keep: not on the list
+    db->execute("CREATE UNIQUE INDEX idx_units_sales_like ON units (nameEn)");
+    db->execute("INSERT INTO sales_items (id, item, invoiceId) VALUES ('l1', 'i1', 's1')");
+    migrate();
+
+    for (const auto& r : retired) EXPECT_EQ(indexesOf(r.table).count(r.name), 0u) << r.name;
+    EXPECT_TRUE(indexesOf("sales").count("idx_sales_extra"));
+    EXPECT_TRUE(indexesOf("units").count("idx_units_sales_like"));
+    EXPECT_TRUE(indexesOf("sales").count("idx_sales_status_createdAt"));
+    EXPECT_EQ(db->queryValue("SELECT id FROM sales_items WHERE invoiceId = 's1'"), "l1");
+}
+
 TEST_F(DatabaseMigration, MigratingAnUpToDateFileChangesNothing) {
     migrate();
     const std::string before = schemaText();
@@ -143,7 +172,7 @@ TEST_F(DatabaseMigration, MissingTableIsCreatedWhileOthersOnlyGainWhatTheyLack) 
     db->execute("INSERT INTO units (id, name) VALUES ('u1', 'حبة')");
     migrate();
     EXPECT_EQ(columnsOf("stock_movements").size(), 14u);
-    EXPECT_EQ(indexesOf("stock_movements").size(), 5u);
+    EXPECT_EQ(indexesOf("stock_movements").size(), 4u);
     EXPECT_EQ(db->queryValue("SELECT name FROM units WHERE id = 'u1'"), "حبة");
 }
 

@@ -4,6 +4,8 @@
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sqlite3.h>
 
 #include <set>
@@ -100,6 +102,21 @@ TEST(DatabaseSchemaDeclaration, EachCallBuildsTheSameDeclaration) {
     for (size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].createSql(), b[i].createSql());
         EXPECT_EQ(a[i].createIndexesSql(), b[i].createIndexesSql());
+    }
+}
+
+// An index whose columns lead another index of the same table only adds a page write to every
+// insert: the longer index serves its queries. A unique one enforces something and may stay.
+TEST(DatabaseSchemaDeclaration, NoPlainIndexRepeatsTheLeadingColumnsOfAnother) {
+    for (const auto& table : TableDefinitions::getAllTables()) {
+        for (const auto& shorter : table.indexes) {
+            if (shorter.unique) continue;
+            for (const auto& longer : table.indexes) {
+                if (&shorter == &longer || longer.columns.size() <= shorter.columns.size()) continue;
+                const bool leads = std::equal(shorter.columns.begin(), shorter.columns.end(), longer.columns.begin());
+                EXPECT_FALSE(leads) << table.name << ": " << shorter.name << " leads " << longer.name;
+            }
+        }
     }
 }
 
@@ -255,3 +272,32 @@ TEST_F(DatabaseSchema, JournalLinesComeBackInInsertionOrder) {
 }
 
 }  // namespace
+
+// The queries that once had an index of their own on the leading columns still search by index.
+TEST_F(DatabaseSchema, QueriesOfRetiredIndexesStillSearchByIndex) {
+    const struct {
+        const char* sql;
+        const char* index;
+    } cases[] = {
+        {"SELECT * FROM sales_items WHERE invoiceId=?", "idx_sales_items_invoiceId_item"},
+        {"SELECT * FROM purchases_items WHERE invoiceId = ?", "idx_purchases_items_invoiceId_item"},
+        {"SELECT COUNT(*) FROM sales WHERE status < 'closed'", "idx_sales_status_createdAt"},
+        {"SELECT id FROM sales WHERE status = 'open'", "idx_sales_status_createdAt"},
+        {"SELECT * FROM stock_movements WHERE itemUnit = ?", "idx_stock_movements_itemUnit_createdAt"},
+        {"SELECT * FROM journal_entries WHERE id IN (SELECT journalEntryId FROM journal_entry_lines WHERE accountId = ?)",
+         "idx_jel_accountId_je"},
+        {"UPDATE journal_entry_lines SET accountId = ? WHERE accountId = ?", "idx_jel_accountId_je"},
+        {"SELECT id, operation FROM sync_queue WHERE tableName = ? AND recordId = ? ORDER BY id",
+         "idx_sync_queue_table_record"},
+        {"SELECT COUNT(*) FROM sync_queue WHERE tableName = ?", "idx_sync_queue_table_record"},
+    };
+    for (const auto& c : cases) {
+        const std::string sql = c.sql;
+        const Json args(std::count(sql.begin(), sql.end(), '?'), "x");
+        std::string plan;
+        for (const auto& row : db->query("EXPLAIN QUERY PLAN " + sql, args)) plan += row["detail"].get<std::string>() + "\n";
+        const bool byIndex = plan.find(std::string("USING INDEX ") + c.index) != std::string::npos ||
+                             plan.find(std::string("USING COVERING INDEX ") + c.index) != std::string::npos;
+        EXPECT_TRUE(byIndex) << c.sql << "\n" << plan;
+    }
+}

@@ -7,6 +7,31 @@
 #include <string>
 
 namespace korvi {
+namespace {
+
+// Indexes older files carry whose columns lead another index of the same table: every query they
+// served is served by the longer one, and each cost the sale road a page write per row.
+struct RetiredIndex {
+    const char* table;
+    const char* name;
+};
+constexpr RetiredIndex kRetiredIndexes[] = {
+    {"sales", "idx_sales_status"},                       // idx_sales_status_createdAt
+    {"sales_items", "idx_sales_items_invoiceId"},        // idx_sales_items_invoiceId_item
+    {"purchases_items", "idx_purchases_items_invoiceId"},  // idx_purchases_items_invoiceId_item
+    {"stock_movements", "idx_stock_movements_itemUnit"},  // idx_stock_movements_itemUnit_createdAt
+    {"journal_entry_lines", "idx_jel_accountId"},        // idx_jel_accountId_je
+    {"sync_queue", "idx_sync_queue_table"},              // idx_sync_queue_table_record
+};
+
+bool declares(const DatabaseTable& table, const std::string& indexName) {
+    for (const auto& index : table.indexes) {
+        if (index.name == indexName) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 bool AutoMigration::isUniqueFlag(const Json& value) {
     if (value.is_number_integer()) return value.get<int64_t>() == 1;
@@ -55,6 +80,12 @@ void AutoMigration::migrateTable(const DatabaseTable& table) {
             _db->execute("DROP INDEX IF EXISTS " + quoteIdentifier(index.name) + ";");
             liveUnique.erase(it);
         }
+    }
+    for (const auto& retired : kRetiredIndexes) {
+        const auto it = liveUnique.find(retired.name);
+        if (table.name != retired.table || it == liveUnique.end() || it->second || declares(table, retired.name)) continue;
+        _db->execute("DROP INDEX IF EXISTS " + quoteIdentifier(retired.name) + ";");
+        liveUnique.erase(it);
     }
     std::vector<std::string> existingIndexes;
     for (const auto& [name, unique] : liveUnique) existingIndexes.push_back(name);

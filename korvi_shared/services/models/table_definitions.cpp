@@ -168,7 +168,6 @@ DatabaseTable TableDefinitions::_createStockMovementsTable() {
                 text("productionRunId"),
             },
             {
-                index(t, "idx_stock_movements_itemUnit", {"itemUnit"}),
                 index(t, "idx_stock_movements_type", {"type"}),
                 index(t, "idx_stock_movements_createdAt", {"createdAt"}),
                 index(t, "idx_stock_movements_itemUnit_createdAt", {"itemUnit", "createdAt"}),

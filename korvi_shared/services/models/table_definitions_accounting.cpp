@@ -81,7 +81,6 @@ DatabaseTable TableDefinitions::_createJournalEntryLinesTable() {
             },
             {
                 index(t, "idx_jel_journalEntryId", {"journalEntryId"}),
-                index(t, "idx_jel_accountId", {"accountId"}),
                 index(t, "idx_jel_costCenter", {"costCenter"}),
                 index(t, "idx_jel_accountId_je", {"accountId", "journalEntryId"}),
             }};

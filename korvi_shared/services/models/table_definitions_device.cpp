@@ -79,7 +79,6 @@ DatabaseTable TableDefinitions::_createSyncQueueTable() {
                 datetime("lastAttempt"),
             },
             {
-                index(t, "idx_sync_queue_table", {"tableName"}),
                 index(t, "idx_sync_queue_retry", {"retryCount"}),
                 index(t, "idx_sync_queue_created", {"createdAt"}),
                 // Every queued change first asks whether its record is already queued.

@@ -51,7 +51,6 @@ DatabaseTable TableDefinitions::_createSalesTable() {
                 index(t, "idx_sales_createdAt", {"createdAt"}),
                 syncIndex(t, "idx_sales_sync"),
                 index(t, "idx_sales_table", {"tableId"}),
-                index(t, "idx_sales_status", {"status"}),
                 index(t, "idx_sales_status_createdAt", {"status", "createdAt"}),
                 // Returns and notes of a sale are found by the sale they point to.
                 index(t, "idx_sales_invoiceId", {"invoiceId"}),
@@ -81,7 +80,6 @@ DatabaseTable TableDefinitions::_createSalesItemsTable() {
                 lastModifiedColumn(),
             },
             {
-                index(t, "idx_sales_items_invoiceId", {"invoiceId"}),
                 index(t, "idx_sales_items_item", {"item"}),
                 syncIndex(t, "idx_sales_items_sync"),
                 index(t, "idx_sales_items_invoiceId_item", {"invoiceId", "item"}),
@@ -196,7 +194,6 @@ DatabaseTable TableDefinitions::_createPurchasesItemsTable() {
                 text("costCenterId"),
             },
             {
-                index(t, "idx_purchases_items_invoiceId", {"invoiceId"}),
                 index(t, "idx_purchases_items_item", {"item"}),
                 index(t, "idx_purchases_items_expiryDate", {"expiryDate", "item", "id"}),  // covers the alert centre's scan
                 syncIndex(t, "idx_purchases_items_sync"),

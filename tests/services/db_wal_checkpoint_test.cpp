@@ -1,0 +1,103 @@
+#include "korvi_shared/services/database_model.h"
+#include "korvi_shared/services/models/table_definitions.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/local_shared.h"
+#include "tests/support/test_env.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace korvi;
+
+namespace {
+
+// A WAL file with one table of page-sized rows, so that a commit of n rows writes about n pages.
+class WalCheckpoint : public ::testing::Test {
+protected:
+    void SetUp() override { openFile(QStringLiteral("wal.db")); }
+    void openFile(const QString& name) {
+        path = env.file(name);
+        db = std::make_unique<SqliteDatabase>(path);
+        db->execute("PRAGMA journal_mode = WAL");
+        db->execute("CREATE TABLE pages (id INTEGER PRIMARY KEY, body BLOB)");
+        db->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        emptySize = mainFileSize();
+    }
+    void commitRows(int rows) {
+        db->transaction([&] {
+            for (int i = 0; i < rows; ++i) db->execute("INSERT INTO pages (body) VALUES (randomblob(3900))");
+        });
+    }
+    // The main file grows only when a checkpoint copies pages back into it.
+    qint64 mainFileSize() const { return QFileInfo(path).size(); }
+    bool checkpointed() const { return mainFileSize() > emptySize; }
+    // Runs the event loop until `done` or a generous limit.
+    template <typename Fn>
+    static bool waitFor(Fn done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 10000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        return done();
+    }
+
+    test::TempAppSupport env;
+    QString path;
+    std::unique_ptr<SqliteDatabase> db;
+    qint64 emptySize = 0;
+};
+
+TEST_F(WalCheckpoint, CommitsCheckpointOnlyOnceThePageLimitIsReached) {
+    const struct {
+        int pageLimit;
+        int rowsPerCommit;
+        int commits;
+        bool checkpointedAtOnce;
+    } cases[] = {
+        {100000, 600, 3, false},  // past SQLite's own threshold of 1000 pages: still no checkpoint
+        {500, 200, 2, false},
+        {500, 200, 3, true},
+        {500, 800, 1, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        openFile(QStringLiteral("case%1.db").arg(n++));
+        WalCheckpointer checkpointer(*db, c.pageLimit, 60000);
+        for (int i = 0; i < c.commits; ++i) commitRows(c.rowsPerCommit);
+        EXPECT_EQ(checkpointed(), c.checkpointedAtOnce) << c.pageLimit << " " << c.rowsPerCommit << "x" << c.commits;
+        EXPECT_EQ(checkpointer.pendingPages() == 0, c.checkpointedAtOnce);
+    }
+}
+
+TEST_F(WalCheckpoint, AnIdlePauseCheckpointsAndAnOpenTransactionHoldsItBack) {
+    WalCheckpointer checkpointer(*db, 100000, 50);
+    commitRows(50);
+    EXPECT_FALSE(checkpointed());
+    {
+        SqliteTransaction txn(*db);  // the till is in the middle of a sale when the pause ends
+        db->execute("INSERT INTO pages (body) VALUES (x'00')");
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 200) QCoreApplication::processEvents();
+        EXPECT_FALSE(checkpointed());
+        txn.commit();
+    }
+    EXPECT_TRUE(waitFor([&] { return checkpointed(); }));
+    EXPECT_EQ(checkpointer.pendingPages(), 0);
+    EXPECT_EQ(db->queryValue("SELECT COUNT(*) FROM pages"), 51);
+}
+
+TEST_F(WalCheckpoint, TheProgramsConnectionLeavesCheckpointsToTheCheckpointer) {
+    LocalShared settings{env.file("store.bl")};
+    DatabaseModel model(settings, TableDefinitions::getAllTables(settings));
+    model.init();
+    EXPECT_EQ(model.database()->queryValue("PRAGMA wal_autocheckpoint"), 0);
+    EXPECT_EQ(model.database()->queryValue("PRAGMA journal_mode"), "wal");
+}
+
+}  // namespace
