@@ -3,39 +3,36 @@ import QtQuick.Controls
 import "../ui_kit"
 import "../../korvi_shared/views"
 
-// The root view: the start page, or the start-up error page when the start failed; lasting
-// start-up warnings and the alert host above everything.
+// The root view: one StackView of named routes starting on the start page, replaced by the
+// lasting start-up error page when the start failed; start-up warnings, the message bar and the
+// alert cards above everything.
 Item {
     id: root
     anchors.fill: parent
     LayoutMirroring.enabled: Lang.rightToLeft
     LayoutMirroring.childrenInherit: true
 
-    OrbitBackdrop {
-        objectName: "startPage"
+    StackView {
+        id: stack
+        objectName: "rootStack"
         anchors.fill: parent
         visible: !startupError.active
-        Column {
-            anchors.centerIn: parent
-            spacing: 24
-            KorviMark {
-                anchors.horizontalCenter: parent.horizontalCenter
-                height: 120
-            }
-            KorviSpinner {
-                objectName: "startSpinner"
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: appShell.busy
-                color: "#e3a229"  // the accent: the default navy would vanish into the backdrop
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                objectName: "startRouteLabel"
-                text: appShell.startRoute
-                visible: false
-            }
+        initialItem: "StartPage.qml"
+    }
+
+    Connections {
+        target: router
+        function onNavigate(page, replacing) {
+            if (page.toString() === "")
+                stack.pop()
+            else if (replacing)
+                stack.replace(null, page)
+            else
+                stack.push(page)
         }
     }
+
+    Component.onCompleted: if (router && !startupError.active) router.push(appShell.startRoute)
 
     StartupErrorPage {
         anchors.fill: parent
@@ -48,6 +45,10 @@ Item {
 
     StartupWarningBar {
         warnings: startupError.warnings
+    }
+
+    MessageBarHost {
+        bar: messageBar
     }
 
     SnackbarHost {

@@ -1,8 +1,8 @@
 #include "korvi_pos/shell/app_shell.h"
 
+#include "korvi_pos/shell/start_sequence.h"
 #include "korvi_pos/shell/startup_error.h"
 
-#include "korvi_pos/ui_kit/snackbar_alert_stack.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/l10n/s_logic_lookup.h"
 #include "korvi_shared/platform/app_support.h"
@@ -71,8 +71,6 @@ bool secretKeyUsable(StartupError* errors, const S& texts) {
 DatabaseService* openDatabase(LocalShared& settings, StartupError* errors, const S& texts) {
     try {
         DatabaseService& database = DatabaseService::getInstance(settings);
-        if (!settings.getString(QStringLiteral("deviceMode")) && database.device)
-            settings.setString(QStringLiteral("deviceMode"), QStringLiteral("PRIMARY"));
         if (database.databaseModel().countUnreadableSecrets() > 0)
             errors->warn(QStringLiteral("secret.key"), texts.secretValuesLost());
         return &database;
@@ -97,26 +95,25 @@ void tightenDataFolder() {
 
 bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& arguments) {
     if (!view || !view->engine() || !windowFrame) return false;
-    auto* shell = new AppShell(arguments, view);
-    auto* errors = new StartupError(view);
+    auto* start = new StartSequence(arguments, view);
+    AppShell* shell = start->appShell();
+    StartupError* errors = start->startupError();
 
     tightenDataFolder();
-    AppVersion::ensureInitialized();
-
-    auto* snackbar = new SnackbarModel(view);
-    AlertStack::install(std::make_shared<SnackbarAlertStack>(snackbar));
-
-    LocalShared& settings = LocalShared::getInstance();
 
     // The string table in force (stored choice, else the system's), so that start-up errors are
     // shown in the user's language.
     LocaleController& locale = LocaleController::instance();
     locale.init();
-
-    // korvi.db: opened, migrated and repaired before anything reads business data. A database
-    // that cannot be opened leaves the error page up; the window still comes up.
     const S texts = locale.s();
-    DatabaseService* database = secretKeyUsable(errors, texts) ? openDatabase(settings, errors, texts) : nullptr;
+    start->setLocaleController(&locale);
+    start->setDatabaseOpener([errors, texts](LocalShared& settings) -> DatabaseService* {
+        return secretKeyUsable(errors, texts) ? openDatabase(settings, errors, texts) : nullptr;
+    });
+    // Version, alert sink, settings, korvi.db, central state, alert centre; a failed step leaves
+    // the error page up and the window still comes up.
+    start->prepare();
+    DatabaseService* database = start->database();
 
     // The theme's faces follow the language in force: each language has one that covers its letters.
     registerSharedViews();
@@ -130,16 +127,7 @@ bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& a
         for (const QQmlError& w : warnings) appLogUncaughtError(w.toString(), std::nullopt);
     });
 
-    view->rootContext()->setContextProperty(QStringLiteral("appShell"), shell);
-    view->rootContext()->setContextProperty(QStringLiteral("startupError"), errors);
-    view->rootContext()->setContextProperty(QStringLiteral("snackbarModel"), snackbar);
-    view->setSource(QUrl(QStringLiteral("qrc:/korvi_pos/shell/RootView.qml")));
-    if (view->status() != QQuickView::Ready || !view->rootObject()) return false;
-
-    NavigatorKey::Context context;
-    context.localeCode = [&locale] { return locale.locale(); };
-    context.overlay = view->rootObject();
-    navigatorKey().attach(std::move(context));
+    if (!start->showRoot(view)) return false;
 
     // The window stays hidden until the root view has been built, then shows in one step; the
     // structural check of the database follows, off the event loop.

@@ -9,11 +9,20 @@ namespace korvi {
 void DatabaseListener::notifyValidationError(const QString& table, const QString& recordId,
                                              const QString& message) const {
     databaseConsole(QStringLiteral("Validation Error - %1[%2]: %3").arg(table, recordId, message));
+    if (_capture) _capture->_messages << message;
 }
 
 void DatabaseListener::notifyBusinessLogicError(const QString& message) const {
     databaseConsole(QStringLiteral("Business Logic Error: ") + message);
+    if (_capture) _capture->_messages << message;
 }
+
+ListenerErrorCapture::ListenerErrorCapture(const DatabaseListener& listener)
+    : _listener(listener), _outer(listener._capture) {
+    listener._capture = this;
+}
+
+ListenerErrorCapture::~ListenerErrorCapture() { _listener._capture = _outer; }
 
 void DatabaseListener::reportSlotFailure(const char* what) {
     databaseConsole(QStringLiteral("[database] listener slot failed: ") + QString::fromUtf8(what));

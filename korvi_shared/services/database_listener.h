@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -56,6 +57,11 @@ public:
     Slot<JournalEntry> onJournalEntryUpdated;
     Slot<FinancialPeriod> onFinancialPeriodCreated;
     Slot<FinancialPeriod> onFinancialPeriodUpdated;
+    // Stock: an item's quantity changed in a committed sale, purchase, stocktake or production
+    // run (one call per item; the alert centre takes this slot over from the low-stock check);
+    // a purchase was stored (its batches may carry expiry dates).
+    IdSlot onItemStockChanged;
+    Slot<Buy> onPurchaseStored;
 
     // Fires a slot when it is set. The slot's own failure is the slot's business: it is printed
     // and never reaches the table service that fired it, whose write is already done.
@@ -84,7 +90,9 @@ public:
     void notifyUIUpdate(const QString& table) const;
 
 private:
+    friend class ListenerErrorCapture;
     static void reportSlotFailure(const char* what);
+    mutable class ListenerErrorCapture* _capture = nullptr;
 
     struct Registration {
         UiCallbackHandle handle;
@@ -92,6 +100,28 @@ private:
     };
     QHash<QString, std::vector<Registration>> _uiCallbacks;
     UiCallbackHandle _nextHandle = 1;
+};
+
+// Keeps the refusal texts (validation and business-rule errors) that the table services report
+// while it lives, so that the screen making one call can show the store's own reason. Captures
+// nest: the innermost one takes the texts.
+class ListenerErrorCapture {
+public:
+    explicit ListenerErrorCapture(const DatabaseListener& listener);
+    ~ListenerErrorCapture();
+    ListenerErrorCapture(const ListenerErrorCapture&) = delete;
+    ListenerErrorCapture& operator=(const ListenerErrorCapture&) = delete;
+
+    const QStringList& messages() const { return _messages; }
+    bool isEmpty() const { return _messages.isEmpty(); }
+    // The last refusal, or an empty text.
+    QString last() const { return _messages.isEmpty() ? QString() : _messages.last(); }
+
+private:
+    friend class DatabaseListener;
+    const DatabaseListener& _listener;
+    ListenerErrorCapture* _outer;
+    QStringList _messages;
 };
 
 }  // namespace korvi

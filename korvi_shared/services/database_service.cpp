@@ -22,6 +22,7 @@
 #include "korvi_shared/services/helpers/pos_printer_helper.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/helpers/session_helper.h"
+#include "korvi_shared/services/helpers/stock_alert_helper.h"
 #include "korvi_shared/services/helpers/stock_movement_helper.h"
 #include "korvi_shared/services/helpers/unit_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
@@ -176,6 +177,9 @@ void DatabaseService::setupListeners() {
     l.onJournalEntryUpdated = refreshEntries;
     l.onFinancialPeriodCreated = queueAs(QStringLiteral("financial_periods"), C);
     l.onFinancialPeriodUpdated = queueAs(QStringLiteral("financial_periods"), U);
+
+    // Stock on hand changed: the low-stock check (an installed alert centre takes this slot over).
+    l.onItemStockChanged = [this](const QString& itemId) { stockAlertHelper->checkItemStockLevel(itemId); };
 }
 
 void DatabaseService::initDevice() {

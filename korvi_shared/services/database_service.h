@@ -14,6 +14,7 @@
 #include "korvi_shared/services/database_service_lock.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -43,12 +44,14 @@ namespace korvi {
     X(FinancialPeriodHelper, financialPeriodHelper) \
     X(FixedAssetHelper, fixedAssetHelper) \
     X(DepreciationRunHelper, depreciationRunHelper) \
-    X(CostCenterHelper, costCenterHelper)
+    X(CostCenterHelper, costCenterHelper) \
+    X(StockAlertHelper, stockAlertHelper)
 
 #define KORVI_DECLARE_TABLE_SERVICE_CLASS(Type, field) class Type;
 KORVI_TABLE_SERVICES(KORVI_DECLARE_TABLE_SERVICE_CLASS)
 #undef KORVI_DECLARE_TABLE_SERVICE_CLASS
 
+class AlertCenter;
 class DatabaseListener;
 class DatabaseModel;
 class LocalShared;
@@ -154,6 +157,10 @@ public:
     AccountCache accounts;
     std::optional<bool> productionItemCache;
     bool applyingDeviceInfo = false;
+
+    // Long-lived services the start makes and keeps here for the screens and the listener.
+    std::shared_ptr<AlertCenter> alertCenter;
+    std::shared_ptr<QObject> zatcaRetryService;  // the e-invoice retry sweep, when started
 
     // Table services: accountHelper, userHelper, … as listed in KORVI_TABLE_SERVICES.
 #define KORVI_DECLARE_TABLE_SERVICE_FIELD(Type, field) TableService<Type> field;

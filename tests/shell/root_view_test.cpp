@@ -2,6 +2,8 @@
 // the lasting error page when the start fails; warnings stay above it.
 #include "korvi_pos/shell/app_shell.h"
 #include "korvi_pos/shell/startup_error.h"
+#include "korvi_pos/shell/router.h"
+#include "korvi_pos/ui_kit/message_bar.h"
 #include "korvi_pos/ui_kit/snackbar_alert_stack.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/utils/local_shared.h"
@@ -51,6 +53,8 @@ protected:
         view->rootContext()->setContextProperty("appShell", &shell);
         view->rootContext()->setContextProperty("startupError", &errors);
         view->rootContext()->setContextProperty("snackbarModel", &snackbar);
+        view->rootContext()->setContextProperty("messageBar", &bar);
+        view->rootContext()->setContextProperty("router", &router);
         view->resize(1000, 800);
         view->setSource(QUrl(QStringLiteral("qrc:/korvi_pos/shell/RootView.qml")));
         ASSERT_EQ(view->status(), QQuickView::Ready);
@@ -66,6 +70,8 @@ protected:
     AppShell shell{QStringList{}};
     StartupError errors;
     SnackbarModel snackbar;
+    MessageBarModel bar;
+    Router router{[] { return nullptr; }};
     std::unique_ptr<QQuickView> view;
 };
 

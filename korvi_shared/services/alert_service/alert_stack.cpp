@@ -10,6 +10,8 @@ std::shared_ptr<AlertStack>& slot() {
 
 AlertStack& AlertStack::instance() { return *slot(); }
 
+std::shared_ptr<AlertStack> AlertStack::shared() { return slot(); }
+
 void AlertStack::install(std::shared_ptr<AlertStack> sink) {
     slot() = sink ? std::move(sink) : std::make_shared<NoopAlertStack>();
 }

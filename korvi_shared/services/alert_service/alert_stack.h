@@ -18,6 +18,8 @@ public:
     virtual void showAlert(const MessageData& data, bool isError) = 0;
 
     static AlertStack& instance();
+    // The sink in use, for holders that keep the one they were made with.
+    static std::shared_ptr<AlertStack> shared();
     // Installs the sink for the rest of the process (nullptr restores the silent one).
     static void install(std::shared_ptr<AlertStack> sink);
 };

@@ -18,6 +18,7 @@
 #include "korvi_shared/utils/number_helpers.h"
 #include "korvi_shared/utils/permissions.h"
 
+#include <QSet>
 #include <QTimer>
 
 #include <cmath>
@@ -274,6 +275,7 @@ QCoro::Task<std::optional<Sell>> SalesHelper::createSale(Sell sale) {
         }
     }
     DatabaseListener::fire(_service.databaseListener().onSaleCreated, stored.sale);
+    notifyStockChanged(stored.sale);
     reportSaleLogged(stored.sale);
     co_return stored.sale;
 }
@@ -366,6 +368,17 @@ void SalesHelper::storeLine(const Sell& sale, const SellItem& line, const SaleIt
 }
 
 // ---- e-invoice report ---------------------------------------------------------------------
+
+void SalesHelper::notifyStockChanged(const Sell& sale) {
+    const auto& slot = _service.databaseListener().onItemStockChanged;
+    if (!slot) return;
+    QSet<QString> seen;
+    for (const SellItem& line : sale.items) {
+        if (line.item.isEmpty() || seen.contains(line.item)) continue;
+        seen.insert(line.item);
+        DatabaseListener::fire(slot, line.item);
+    }
+}
 
 void SalesHelper::reportSaleLogged(const Sell& sale) {
     std::shared_ptr<SaleReporter> reporter = _reporter;

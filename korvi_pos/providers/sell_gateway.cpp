@@ -1,0 +1,12 @@
+#include "korvi_pos/providers/sell_gateway.h"
+
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/sales_helper.h"
+
+namespace korvi {
+
+QCoro::Task<std::optional<Sell>> LocalSellGateway::createSale(Sell sale) {
+    co_return co_await _database.salesHelper->createSale(std::move(sale));
+}
+
+}  // namespace korvi

@@ -1,0 +1,196 @@
+#include "korvi_pos/providers/sell_tabs_provider.h"
+
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/utils/money.h"
+#include "korvi_shared/utils/navigator_key.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+#include <stdexcept>
+
+namespace korvi {
+
+SellTabsProvider::SellTabsProvider(std::function<double()> vatRate, QObject* parent)
+    : QObject(parent), _vatRate(std::move(vatRate)) {}
+
+double SellTabsProvider::currentVatRate() const { return _vatRate ? _vatRate() : SellTab::kDefaultVatRate; }
+
+SellTab* SellTabsProvider::active() {
+    if (_activeIndex < 0 || _activeIndex >= count()) return nullptr;
+    return &_tabs[size_t(_activeIndex)];
+}
+
+const SellTab* SellTabsProvider::activeTab() const {
+    return const_cast<SellTabsProvider*>(this)->active();
+}
+
+QString SellTabsProvider::activeOrderType() const {
+    const SellTab* tab = activeTab();
+    if (!tab || tab->orderType.isEmpty()) return QStringLiteral("dineIn");
+    return tab->orderType;
+}
+
+QString SellTabsProvider::createTab() {
+    if (count() >= kMaxTabs) throw std::runtime_error(kMaxTabsMessage);
+    if (!navigatorKey().hasContext()) throw std::runtime_error("No view context to name the tab");
+    const QString id = QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('_') + QString::number(count());
+    SellTab tab(id, logicText("sell", QStringLiteral("Sell")), {}, currentVatRate());
+    if (SellTab* old = active()) old->isActive = false;
+    tab.isActive = true;
+    _tabs.push_back(std::move(tab));
+    _activeIndex = count() - 1;
+    Q_EMIT changed();
+    return id;
+}
+
+bool SellTabsProvider::switchToTab(int index) {
+    if (index < 0 || index >= count()) return false;
+    if (index == _activeIndex) return true;
+    if (SellTab* old = active()) old->isActive = false;
+    _activeIndex = index;
+    _tabs[size_t(index)].isActive = true;
+    Q_EMIT changed();
+    return true;
+}
+
+bool SellTabsProvider::closeTab(int index) {
+    if (index < 0 || index >= count()) return false;
+    const bool wasActive = index == _activeIndex;
+    _tabs.erase(_tabs.begin() + index);
+    if (_tabs.empty()) _activeIndex = -1;
+    else if (wasActive) _activeIndex = std::min(index, count() - 1);
+    else if (index < _activeIndex) --_activeIndex;
+    for (int i = 0; i < count(); ++i) _tabs[size_t(i)].isActive = i == _activeIndex;
+    Q_EMIT changed();
+    return true;
+}
+
+QString SellTabsProvider::uniqueName(int index, const QString& name) const {
+    auto taken = [&](const QString& candidate) {
+        for (int i = 0; i < count(); ++i)
+            if (i != index && _tabs[size_t(i)].name().compare(candidate, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    if (!taken(name)) return name;
+    for (int n = 1;; ++n) {
+        const QString candidate = name + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+bool SellTabsProvider::renameTab(int index, const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (index < 0 || index >= count() || trimmed.isEmpty()) return false;
+    SellTab& tab = _tabs[size_t(index)];
+    tab.validateAndSetName(uniqueName(index, trimmed));
+    tab.updateLastModified();
+    Q_EMIT changed();
+    return true;
+}
+
+void SellTabsProvider::setActiveOrderType(const QString& orderType) {
+    SellTab* tab = active();
+    if (!tab || tab->orderType == orderType) return;
+    tab->orderType = orderType;
+    Q_EMIT changed();
+}
+
+void SellTabsProvider::bindActiveTabToTable(const RestaurantTable& table, const std::optional<Sell>& openSale) {
+    SellTab* tab = active();
+    if (!tab) return;
+    // Worked on a copy so that a refused line leaves the tab as it was.
+    SellTab bound = *tab;
+    bound.tableId = table.id;
+    bound.tableName = table.name;
+    bound.openSaleId = openSale ? openSale->id : std::optional<QString>();
+    if (!openSale) {
+        bound.orderType = QStringLiteral("dineIn");
+    } else {
+        bound.clearItems();
+        for (const SellItem& line : openSale->items) bound.addItem(line);
+        bound.orderType = openSale->orderType;
+    }
+    *tab = std::move(bound);
+    renameTab(_activeIndex, table.name);
+    Q_EMIT changed();
+}
+
+void SellTabsProvider::unbindActiveTable() {
+    SellTab* tab = active();
+    if (!tab) return;
+    tab->tableId.reset();
+    tab->tableName.reset();
+    tab->openSaleId.reset();
+    Q_EMIT changed();
+}
+
+void SellTabsProvider::updateActiveTabItems(const std::vector<SellItem>& lines) {
+    SellTab* tab = active();
+    if (!tab) return;
+    tab->replaceAllItems(lines);
+    tab->updateLastModified();
+    // The invoice discount without VAT, as the discount dialog and the stored sale take it.
+    double discount = 0;
+    for (const SellItem& line : lines) discount += line.discount * line.qty;
+    tab->setDiscountText(money::toFixed(discount, 2));
+    Q_EMIT changed();
+}
+
+void SellTabsProvider::updateActiveTabCustomer(const std::optional<Account>& customer, bool clear) {
+    SellTab* tab = active();
+    if (!tab) return;
+    tab->setCustomer(clear ? std::nullopt : customer);
+    tab->updateLastModified();
+    Q_EMIT changed();
+}
+
+void SellTabsProvider::spreadDiscount(SellTab& tab) {
+    std::vector<SellItem> lines = tab.sellItems();
+    if (lines.empty()) return;
+    const double amount = tab.discountAmount();
+    double base = 0;
+    for (const SellItem& line : lines) base += line.price * line.qty;
+    for (SellItem& line : lines) line.discount = base > 0 && line.qty > 0 ? line.price * line.qty / base * amount / line.qty : 0;
+    tab.replaceAllItems(lines);
+}
+
+void SellTabsProvider::updateActiveTabDiscount(const QString& discountText) {
+    SellTab* tab = active();
+    if (!tab) return;
+    if (tab->discountText() != discountText) tab->setDiscountText(discountText);
+    spreadDiscount(*tab);
+    tab->updateLastModified();
+    Q_EMIT changed();
+}
+
+void SellTabsProvider::clearActiveTab() {
+    SellTab* tab = active();
+    if (!tab) return;
+    tab->clearItems();
+    tab->setCustomer(std::nullopt);
+    tab->setDiscountText(QStringLiteral("0.00"));
+    tab->updateLastModified();
+    Q_EMIT changed();
+}
+
+void SellTabsProvider::refreshVatRate() {
+    const double rate = currentVatRate();
+    bool moved = false;
+    for (SellTab& tab : _tabs) {
+        if (tab.vatRate() == rate) continue;
+        tab.setVatRate(rate);
+        moved = true;
+    }
+    if (moved) Q_EMIT changed();
+}
+
+void SellTabsProvider::dispose() {
+    _tabs.clear();
+    _activeIndex = -1;
+    _disposed = true;
+    blockSignals(true);
+}
+
+}  // namespace korvi

@@ -1,0 +1,74 @@
+#pragma once
+// The register's open tabs: up to ten carts kept in memory, one of them active. Every edit the
+// register makes to a cart goes through here and ends in `changed`.
+#include "korvi_shared/models/restaurant_table.h"
+#include "korvi_shared/models/sell.h"
+#include "korvi_shared/models/sell_tab.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace korvi {
+
+class SellTabsProvider : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY changed)
+    Q_PROPERTY(int activeTabIndex READ activeTabIndex NOTIFY changed)
+    Q_PROPERTY(bool hasActiveTabs READ hasActiveTabs NOTIFY changed)
+    Q_PROPERTY(QString activeOrderType READ activeOrderType NOTIFY changed)
+public:
+    static constexpr int kMaxTabs = 10;
+    static constexpr const char* kMaxTabsMessage = "Maximum number of tabs (10) reached";
+
+    // `vatRate` gives the device's VAT rate (15 without a device row); new tabs take it and
+    // refreshVatRate() hands a changed rate to every open tab.
+    explicit SellTabsProvider(std::function<double()> vatRate = {}, QObject* parent = nullptr);
+
+    // The new tab's id. Throws std::runtime_error at ten tabs or before the root view exists.
+    QString createTab();
+    Q_INVOKABLE bool switchToTab(int index);
+    Q_INVOKABLE bool closeTab(int index);
+    Q_INVOKABLE bool renameTab(int index, const QString& name);
+
+    const std::vector<SellTab>& tabs() const { return _tabs; }
+    int count() const { return int(_tabs.size()); }
+    int activeTabIndex() const { return _activeIndex; }
+    const SellTab* activeTab() const;
+    bool hasActiveTabs() const { return !_tabs.empty(); }
+    QString activeOrderType() const;
+
+    Q_INVOKABLE void setActiveOrderType(const QString& orderType);
+    // Binds the active tab to `table`; with an open order its lines replace the tab's, newest on
+    // top as the cart shows them.
+    void bindActiveTabToTable(const RestaurantTable& table, const std::optional<Sell>& openSale);
+    Q_INVOKABLE void unbindActiveTable();
+    void updateActiveTabItems(const std::vector<SellItem>& lines);
+    void updateActiveTabCustomer(const std::optional<Account>& customer, bool clear = false);
+    Q_INVOKABLE void updateActiveTabDiscount(const QString& discountText);
+    Q_INVOKABLE void clearActiveTab();
+    void dispose();
+
+public Q_SLOTS:
+    // The device's VAT rate may have changed: every tab takes the current one.
+    void refreshVatRate();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    SellTab* active();
+    double currentVatRate() const;
+    QString uniqueName(int index, const QString& name) const;
+    static void spreadDiscount(SellTab& tab);
+
+    std::vector<SellTab> _tabs;
+    int _activeIndex = -1;
+    std::function<double()> _vatRate;
+    bool _disposed = false;
+};
+
+}  // namespace korvi

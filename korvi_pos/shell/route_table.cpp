@@ -1,0 +1,94 @@
+#include "korvi_pos/shell/route_table.h"
+
+#include "korvi_shared/models/user.h"
+#include "korvi_shared/utils/permissions.h"
+
+namespace korvi {
+
+namespace {
+
+RouteEntry publicRoute(const char* name, const char* page = nullptr) {
+    return {QString::fromLatin1(name), page ? QUrl(QString::fromLatin1(page)) : QUrl(), false, {}};
+}
+
+RouteEntry userRoute(const char* name, QStringList roles = {}, const char* page = nullptr) {
+    return {QString::fromLatin1(name), page ? QUrl(QString::fromLatin1(page)) : QUrl(), true, std::move(roles)};
+}
+
+std::vector<RouteEntry> programRoutes() {
+    const QString suppliers = QStringLiteral("suppliers");
+    const QString inventory = QStringLiteral("inventoryManage");
+    const QString reports = QStringLiteral("reports");
+    const QString settings = QStringLiteral("settingsManage");
+    return {
+        publicRoute("/", "qrc:/korvi_pos/shell/StartPage.qml"),
+        publicRoute("/login"),
+        publicRoute("/import"),
+        userRoute("/import-preview"),
+        publicRoute("/recovery"),
+        publicRoute("/reconnect"),
+        publicRoute("/device-mode"),
+        publicRoute("/pos-discovery"),
+        userRoute("/home"),
+        userRoute("/sell", {QStringLiteral("sell")}),
+        userRoute("/bonds", {QStringLiteral("bonds")}),
+        userRoute("/services", {suppliers}),
+        userRoute("/adds", {inventory}),
+        userRoute("/sales", {QStringLiteral("sales")}),
+        userRoute("/units", {suppliers}),
+        userRoute("/finance", {suppliers}),
+        userRoute("/finance-reports", {reports}),
+        userRoute("/purchases", {QStringLiteral("purchases")}),
+        userRoute("/users", {QStringLiteral("userManage")}),
+        userRoute("/customers", {QStringLiteral("customers")}),
+        userRoute("/suppliers", {suppliers}),
+        userRoute("/reports", {reports}),
+        userRoute("/products", {inventory}),
+        userRoute("/categories", {inventory}),
+        userRoute("/tables", {inventory}),
+        userRoute("/waiterServer", {settings}),
+        userRoute("/pointsOfSales"),
+        userRoute("/settings", {settings}),
+        userRoute("/buy", {QStringLiteral("buy")}),
+        userRoute("/bond", {QStringLiteral("receipt"), QStringLiteral("catch_receipt")}),
+        userRoute("/stocktake", {inventory}),
+        userRoute("/fixed-assets", {suppliers}),
+    };
+}
+
+}  // namespace
+
+const RouteTable& RouteTable::instance() {
+    static const RouteTable table(programRoutes());
+    return table;
+}
+
+const RouteEntry* RouteTable::find(const QString& name) const {
+    for (const RouteEntry& e : _entries)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+bool RouteTable::mayOpen(const RouteEntry& entry, const User* user) const {
+    if (!entry.needsUser) return true;
+    if (!user) return false;
+    if (entry.anyRole.isEmpty()) return true;
+    for (const QString& role : entry.anyRole)
+        if (userHas(user, role)) return true;
+    return false;
+}
+
+QString RouteTable::resolve(const QString& name, const User* user) const {
+    const RouteEntry* entry = find(name);
+    if (entry && !entry->page.isEmpty() && mayOpen(*entry, user)) return entry->name;
+    const RouteEntry* home = find(QString::fromLatin1(kHome));
+    if (home && !home->page.isEmpty() && mayOpen(*home, user)) return home->name;
+    return QString::fromLatin1(kStart);
+}
+
+QUrl RouteTable::pageFor(const QString& name, const User* user) const {
+    const RouteEntry* entry = find(resolve(name, user));
+    return entry ? entry->page : QUrl();
+}
+
+}  // namespace korvi

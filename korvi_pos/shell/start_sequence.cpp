@@ -1,0 +1,151 @@
+#include "korvi_pos/shell/start_sequence.h"
+
+#include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/providers/sell_tabs_provider.h"
+#include "korvi_pos/shell/app_shell.h"
+#include "korvi_pos/shell/dialog_service.h"
+#include "korvi_pos/shell/router.h"
+#include "korvi_pos/shell/startup_error.h"
+#include "korvi_pos/ui_kit/message_bar.h"
+#include "korvi_pos/ui_kit/snackbar_alert_stack.h"
+#include "korvi_shared/l10n/locale_controller.h"
+#include "korvi_shared/services/alert_service/alert_center.h"
+#include "korvi_shared/services/database_listener.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/network_clients.h"
+#include "korvi_shared/utils/app_version.h"
+#include "korvi_shared/utils/local_shared.h"
+#include "korvi_shared/utils/navigator_key.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
+#include <cstdio>
+
+namespace korvi {
+
+StartSequence::StartSequence(QStringList arguments, QObject* parent)
+    : QObject(parent),
+      _arguments(std::move(arguments)),
+      _startRoute(startRouteFor(_arguments)),
+      _shell(new AppShell(_arguments, this)),
+      _errors(new StartupError(this)) {}
+
+StartSequence::~StartSequence() {
+    if (_alertCenter) _alertCenter->stop();
+    if (rootMessageBar() == _messageBar) setRootMessageBar(nullptr);
+}
+
+AppProvider* StartSequence::appProvider() const { return _appProvider; }
+SellTabsProvider* StartSequence::sellTabs() const { return _sellTabs; }
+AlertCenter* StartSequence::alertCenter() const { return _alertCenter; }
+SnackbarModel* StartSequence::snackbar() const { return _snackbar; }
+MessageBarModel* StartSequence::messageBar() const { return _messageBar; }
+Router* StartSequence::router() const { return _router; }
+
+QString StartSequence::startRouteFor(const QStringList& arguments) { return AppShell::startRouteFor(arguments); }
+
+bool StartSequence::isTerminalDevice(const DatabaseService& database) {
+    return database.device && database.device->posTerminalMode && database.device->primaryHost &&
+           !database.device->primaryHost->isEmpty();
+}
+
+bool StartSequence::failed() const { return _errors->active(); }
+QString StartSequence::failedStep() const { return _errors->step(); }
+
+bool StartSequence::fail(const QString& step, const QString& message) {
+    _errors->fail(step, message);  // the page and app_log.txt
+    std::fprintf(stderr, "[main] start-up step %s failed: %s\n", qPrintable(step), qPrintable(message));
+    return false;
+}
+
+bool StartSequence::prepare() {
+    installNetworkClientSettings();
+    AppVersion::ensureInitialized();
+
+    // From here on the logic layer's alerts reach the screen.
+    _snackbar = new SnackbarModel(this);
+    AlertStack::install(std::make_shared<SnackbarAlertStack>(_snackbar));
+    _messageBar = new MessageBarModel(this);
+    setRootMessageBar(_messageBar);
+    // Desktop notifications are registered here once they exist.
+
+    LocalShared& settings = _settings ? *_settings : LocalShared::getInstance();
+    if (!_locale) _locale = &LocaleController::instance();
+    try {
+        _database = _openDatabase ? _openDatabase(settings) : &DatabaseService::getInstance(settings);
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("database"), QString::fromUtf8(e.what()));
+    }
+    if (!_database) {
+        if (!failed()) return fail(QStringLiteral("database"), QStringLiteral("korvi.db could not be opened"));
+        std::fprintf(stderr, "[main] start-up step %s failed: %s\n", qPrintable(failedStep()), qPrintable(_errors->message()));
+        return false;
+    }
+
+    _appProvider = new AppProvider(this);
+    try {
+        _appProvider->init(*_database, settings, _locale);
+    } catch (const AssetLoadError& e) {
+        return fail(QStringLiteral("fonts"), QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("appProvider"), QString::fromUtf8(e.what()));
+    }
+    if (!_appProvider->deviceMode() && _database->device) _appProvider->setDeviceMode(QStringLiteral("PRIMARY"));
+
+    // A terminal boots against its primary and sells through it; that client is the terminal's.
+    _terminal = isTerminalDevice(*_database);
+    // The LAN server's device source and waiter server are set here in every mode, and the
+    // server started on a primary with the switch on, once the LAN server exists.
+
+    if (_startRoute == QLatin1String("/import")) _appProvider->setPendingImportFile(_arguments.first());
+
+    // The centre lives as long as the database service that keeps it.
+    _database->alertCenter = std::make_shared<AlertCenter>(*_database);
+    _alertCenter = _database->alertCenter.get();
+    DatabaseListener& listener = _database->databaseListener();
+    listener.onItemStockChanged = [center = _alertCenter](const QString& itemId) {
+        if (center) center->incrementalUpdate(itemId);
+    };
+    listener.onPurchaseStored = [center = _alertCenter](const Buy&) {
+        if (center) center->recompute();
+    };
+    _alertCenter->start();
+    // The e-invoice retry sweep and the updater start here once they exist.
+
+    _sellTabs = new SellTabsProvider([provider = _appProvider] { return provider ? provider->vatRate() : 15.0; }, this);
+    connect(_appProvider, &AppProvider::changed, _sellTabs, &SellTabsProvider::refreshVatRate);
+    _router = new Router([provider = _appProvider]() -> const User* {
+        return provider && provider->user() ? &*provider->user() : nullptr;
+    }, this);
+    return true;
+}
+
+bool StartSequence::showRoot(QQuickView* view) {
+    if (!view || !view->engine()) return false;
+    QQmlContext* context = view->rootContext();
+    context->setContextProperty(QStringLiteral("appShell"), _shell);
+    context->setContextProperty(QStringLiteral("startupError"), _errors);
+    context->setContextProperty(QStringLiteral("snackbarModel"), _snackbar.data());
+    context->setContextProperty(QStringLiteral("messageBar"), _messageBar.data());
+    context->setContextProperty(QStringLiteral("appProvider"), _appProvider.data());
+    context->setContextProperty(QStringLiteral("sellTabs"), _sellTabs.data());
+    context->setContextProperty(QStringLiteral("alertCenter"), _alertCenter.data());
+    context->setContextProperty(QStringLiteral("router"), _router.data());
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setSource(QUrl(QStringLiteral("qrc:/korvi_pos/shell/RootView.qml")));
+    if (view->status() != QQuickView::Ready || !view->rootObject()) return false;
+
+    LocaleController& locale = _locale ? *_locale : LocaleController::instance();
+    NavigatorKey::Context navigator;
+    navigator.localeCode = [&locale] { return locale.locale(); };
+    navigator.overlay = view->rootObject();
+    navigatorKey().attach(std::move(navigator));
+    DialogService::setRoot(new DialogService(view->engine(), view->rootObject(), this));
+
+    return true;
+}
+
+}  // namespace korvi

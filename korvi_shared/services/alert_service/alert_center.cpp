@@ -1,0 +1,303 @@
+#include "korvi_shared/services/alert_service/alert_center.h"
+
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/stock_alert_helper.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/money.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace korvi {
+
+namespace {
+
+constexpr const char* kExpiryColumns =
+    "SELECT pi.id, pi.expiryDate, i.id, i.name, i.nameEn FROM purchases_items pi JOIN items i ON i.id = pi.item ";
+
+QString text(const Json& value) {
+    if (value.is_string()) return qstr(value);
+    if (value.is_number_integer()) return QString::number(value.get<qint64>());
+    if (value.is_number()) return QString::number(value.get<double>());
+    return {};
+}
+
+double decimal(const Json& value) {
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) {
+        bool ok = false;
+        const double d = QLocale::c().toDouble(qstr(value).trimmed(), &ok);
+        return ok ? d : 0;
+    }
+    return 0;
+}
+
+qint64 whole(const Json& value) {
+    if (value.is_number_integer()) return value.get<qint64>();
+    if (value.is_number()) return qint64(value.get<double>());
+    if (value.is_string()) return qstr(value).toLongLong();
+    return 0;
+}
+
+// The calendar day of a stored expiry text (date or date-time), as held.
+std::optional<QDate> expiryDay(const QString& stored) {
+    const QString trimmed = stored.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    if (const auto parsed = DateTime::parse(trimmed)) return QDate(parsed->year(), parsed->month(), parsed->day());
+    const QDate date = QDate::fromString(trimmed, Qt::ISODate);
+    if (date.isValid()) return date;
+    return std::nullopt;
+}
+
+int rank(AlertSeverity s) { return int(s); }
+
+}  // namespace
+
+QString alertTypeName(AlertType type) {
+    switch (type) {
+        case AlertType::lowStock: return QStringLiteral("lowStock");
+        case AlertType::expiring: return QStringLiteral("expiring");
+        case AlertType::expired: return QStringLiteral("expired");
+    }
+    return {};
+}
+
+void AlertCenter::Entries::put(AlertEntry entry) {
+    if (auto it = index.constFind(entry.key); it != index.constEnd()) {
+        list[*it] = std::move(entry);
+        return;
+    }
+    index.insert(entry.key, list.size());
+    list.push_back(std::move(entry));
+}
+
+void AlertCenter::Entries::removeIf(const std::function<bool(const AlertEntry&)>& drop) {
+    std::erase_if(list, drop);
+    index.clear();
+    for (size_t i = 0; i < list.size(); ++i) index.insert(list[i].key, i);
+}
+
+AlertCenter::AlertCenter(DatabaseService& database, QObject* parent)
+    : QObject(parent), _database(database), _sink(AlertStack::shared()) {
+    _timer.setInterval(kPeriodMs);
+    connect(&_timer, &QTimer::timeout, this, &AlertCenter::recompute);
+}
+
+AlertCenter::~AlertCenter() = default;
+
+DateTime AlertCenter::now() const { return _clock ? _clock() : DateTime::now(); }
+
+void AlertCenter::start() {
+    if (_running) return;
+    _running = true;
+    // The first scan runs once the loop is free, so the start is not held up by it.
+    QTimer::singleShot(0, this, [this] {
+        if (_running) recompute();
+    });
+    _timer.start();
+}
+
+void AlertCenter::stop() {
+    _timer.stop();
+    _running = false;
+}
+
+void AlertCenter::dispose() {
+    stop();
+    blockSignals(true);
+}
+
+QString AlertCenter::itemLabel(const QString& name, const QString& nameEn) {
+    return nameEn.isEmpty() ? name : name + QStringLiteral(" / ") + nameEn;
+}
+
+DateTime AlertCenter::firstSeen(const QString& key, const DateTime& at) const {
+    if (auto it = _entries.index.constFind(key); it != _entries.index.constEnd()) return _entries.list[*it].firstSeenAt;
+    return at;
+}
+
+AlertEntry AlertCenter::lowStockEntry(const LowStockItem& item) const {
+    const QString& id = item.id;
+    const QString label = itemLabel(item.name, item.nameEn);
+    const QString quantity = money::toFixed(item.qty, 2);
+    const QString threshold = QString::number(item.lowStockThreshold);
+    AlertEntry e;
+    e.key = QStringLiteral("lowStock:") + id + QStringLiteral(":-");
+    e.type = AlertType::lowStock;
+    e.severity = AlertSeverity::warning;
+    e.itemId = id;
+    e.message = logicText("lowStockAlertMessage",
+                          QStringLiteral("Low stock: ") + label + QStringLiteral(" (") + quantity + QStringLiteral(" ≤ ") +
+                              threshold + QLatin1Char(')'),
+                          {label, quantity, threshold});
+    e.firstSeenAt = firstSeen(e.key, now());
+    return e;
+}
+
+std::optional<AlertEntry> AlertCenter::expiryEntry(const QString& lineId, const QString& expiryDate,
+                                                   const QString& itemId, const QString& label,
+                                                   const DateTime& today) const {
+    const std::optional<QDate> day = expiryDay(expiryDate);
+    if (!day) return std::nullopt;
+    const qint64 days = QDate(today.year(), today.month(), today.day()).daysTo(*day);
+    if (days > 30) return std::nullopt;
+    const QString dayText = day->toString(QStringLiteral("yyyy-MM-dd"));
+    AlertEntry e;
+    if (days < 0) {
+        e.type = AlertType::expired;
+        e.severity = AlertSeverity::critical;
+        e.message = QStringLiteral("انتهت صلاحية ") + label + QStringLiteral(" (") + QString::number(-days) +
+                    QLatin1Char(' ') + (days == -1 ? QStringLiteral("يوم") : QStringLiteral("أيام")) +
+                    QStringLiteral(" منذ ") + dayText + QLatin1Char(')');
+    } else {
+        e.type = AlertType::expiring;
+        e.severity = days <= 7 ? AlertSeverity::warning : AlertSeverity::info;
+        e.message = QStringLiteral("صلاحية ") + label + QStringLiteral(" تنتهي خلال ") + QString::number(days) +
+                    QLatin1Char(' ') + (days == 1 ? QStringLiteral("يوم") : QStringLiteral("أيام")) +
+                    QStringLiteral(" (") + dayText + QLatin1Char(')');
+    }
+    e.key = alertTypeName(e.type) + QLatin1Char(':') + itemId + QLatin1Char(':') + lineId;
+    e.itemId = itemId;
+    e.firstSeenAt = firstSeen(e.key, now());
+    return e;
+}
+
+void AlertCenter::addExpiryRows(const std::string& sql, const Json& args, const DateTime& today, Entries& into) const {
+    SqliteStatement& statement = _database.database().cached(sql);
+    statement.bindAll(args);
+    while (statement.step()) {
+        const QString expiry = text(statement.column(1));
+        if (expiry.isEmpty()) continue;
+        const QString name = text(statement.column(3));
+        const QString nameEn = text(statement.column(4));
+        if (auto entry = expiryEntry(text(statement.column(0)), expiry, text(statement.column(2)), itemLabel(name, nameEn), today))
+            into.put(std::move(*entry));
+    }
+    statement.reset();
+}
+
+void AlertCenter::recompute() {
+    try {
+        const DateTime today = now().startOfDay();
+        Entries fresh;
+        const std::vector<LowStockItem> low =
+            _lowStockReader ? _lowStockReader() : _database.stockAlertHelper->getLowStockItems();
+        for (const LowStockItem& item : low) fresh.put(lowStockEntry(item));
+        addExpiryRows(std::string(kExpiryColumns) +
+                          "WHERE pi.expiryDate IS NOT NULL AND pi.expiryDate != '' AND i.expiryReminderEnabled = 1",
+                      Json::array(), today, fresh);
+        std::vector<const AlertEntry*> added;
+        for (const AlertEntry& e : fresh.list)
+            if (!_entries.contains(e.key)) added.push_back(&e);
+        std::vector<AlertEntry> toFlash;
+        for (size_t i = 0; i < added.size() && int(i) < kFlashesPerRecompute; ++i) toFlash.push_back(*added[i]);
+        _entries = std::move(fresh);
+        _dismissed.clear();
+        Q_EMIT changed();
+        for (const AlertEntry& e : toFlash) flash(e);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("[AlertCenter] recompute failed: ") + QString::fromUtf8(e.what());
+    }
+}
+
+void AlertCenter::incrementalUpdate(const QString& itemId) {
+    try {
+        const DateTime today = now().startOfDay();
+        const std::optional<Json> row = _database.database().queryOne(
+            "SELECT id, name, nameEn, qty, lowStockThreshold, qtyReminderEnabled, expiryReminderEnabled FROM items "
+            "WHERE id = ?",
+            Json::array({itemId.toStdString()}));
+        auto ofItem = [&itemId](const AlertEntry& e) { return e.itemId == itemId; };
+        if (!row) {
+            const size_t before = _entries.list.size();
+            _entries.removeIf(ofItem);
+            if (_entries.list.size() != before) Q_EMIT changed();
+            return;
+        }
+        Entries fresh;
+        LowStockItem item{itemId, text(row->value("name", Json())), text(row->value("nameEn", Json())),
+                          decimal(row->value("qty", Json())), whole(row->value("lowStockThreshold", Json()))};
+        if (StockAlertHelper::isLowStock(whole(row->value("qtyReminderEnabled", Json())) == 1, item.lowStockThreshold, item.qty))
+            fresh.put(lowStockEntry(item));
+        if (whole(row->value("expiryReminderEnabled", Json())) == 1)
+            addExpiryRows(std::string(kExpiryColumns) + "WHERE pi.item = ? AND pi.expiryDate IS NOT NULL AND pi.expiryDate != ''",
+                          Json::array({itemId.toStdString()}), today, fresh);
+
+        QSet<QString> oldKeys;
+        for (const AlertEntry& e : _entries.list)
+            if (ofItem(e)) oldKeys.insert(e.key);
+        const size_t before = _entries.list.size();
+        _entries.removeIf([&](const AlertEntry& e) { return oldKeys.contains(e.key) && !fresh.contains(e.key); });
+        const bool removed = _entries.list.size() != before;
+        if (!removed && fresh.list.empty()) return;
+
+        const AlertEntry* newest = nullptr;
+        for (const AlertEntry& e : fresh.list) {
+            if (!oldKeys.contains(e.key) && (!newest || moreUrgent(e, *newest))) newest = &e;
+        }
+        std::optional<AlertEntry> toFlash = newest ? std::optional<AlertEntry>(*newest) : std::nullopt;
+        for (const AlertEntry& e : fresh.list) _entries.put(e);
+        Q_EMIT changed();
+        if (toFlash) flash(*toFlash);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("[AlertCenter] incrementalUpdate(") + itemId + QStringLiteral(") failed: ") +
+                                    QString::fromUtf8(e.what());
+    }
+}
+
+bool AlertCenter::moreUrgent(const AlertEntry& a, const AlertEntry& b) {
+    if (rank(a.severity) != rank(b.severity)) return rank(a.severity) > rank(b.severity);
+    return a.firstSeenAt > b.firstSeenAt;
+}
+
+void AlertCenter::flash(const AlertEntry& entry) const {
+    QString title;
+    switch (entry.type) {
+        case AlertType::expired: title = QStringLiteral("صلاحية منتهية"); break;
+        case AlertType::expiring: title = QStringLiteral("تنبيه صلاحية"); break;
+        case AlertType::lowStock: title = logicText("lowStockAlert", QStringLiteral("Low stock")); break;
+    }
+    if (_sink) _sink->showAlert({title, entry.message}, entry.severity == AlertSeverity::critical);
+}
+
+std::optional<AlertEntry> AlertCenter::lookupForItem(const QString& itemId) const {
+    const AlertEntry* best = nullptr;
+    for (const AlertEntry& e : _entries.list)
+        if (e.itemId == itemId && isActive(e) && (!best || moreUrgent(e, *best))) best = &e;
+    return best ? std::optional<AlertEntry>(*best) : std::nullopt;
+}
+
+std::vector<AlertEntry> AlertCenter::activeAlerts() const {
+    std::vector<AlertEntry> active;
+    for (const AlertEntry& e : _entries.list)
+        if (isActive(e)) active.push_back(e);
+    std::stable_sort(active.begin(), active.end(), moreUrgent);
+    return active;
+}
+
+std::vector<std::pair<AlertType, std::vector<AlertEntry>>> AlertCenter::grouped() const {
+    std::vector<std::pair<AlertType, std::vector<AlertEntry>>> groups = {
+        {AlertType::expired, {}}, {AlertType::lowStock, {}}, {AlertType::expiring, {}}};
+    for (AlertEntry& e : activeAlerts())
+        for (auto& [type, list] : groups)
+            if (type == e.type) list.push_back(e);
+    return groups;
+}
+
+int AlertCenter::count() const {
+    int n = 0;
+    for (const AlertEntry& e : _entries.list) n += isActive(e) ? 1 : 0;
+    return n;
+}
+
+void AlertCenter::dismiss(const QString& key) {
+    if (!_entries.contains(key) || _dismissed.contains(key)) return;
+    _dismissed.insert(key);
+    Q_EMIT changed();
+}
+
+}  // namespace korvi

@@ -1,0 +1,111 @@
+#pragma once
+// The stock alerts the shop should act on: items at or below their low-stock threshold and
+// purchased batches whose expiry date is near or past. Rebuilt every hour and on demand, per
+// item when its stock changes; newly found alerts are flashed through the alert sink.
+#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/services/helpers/stock_alert_helper.h"
+#include "korvi_shared/utils/date_time.h"
+#include "korvi_shared/utils/json.h"
+
+#include <QObject>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace korvi {
+
+class DatabaseService;
+
+enum class AlertType { lowStock, expiring, expired };
+enum class AlertSeverity { info, warning, critical };  // later is more severe
+
+QString alertTypeName(AlertType type);
+
+struct AlertEntry {
+    QString key;
+    AlertType type = AlertType::lowStock;
+    AlertSeverity severity = AlertSeverity::info;
+    QString itemId;
+    QString message;
+    DateTime firstSeenAt;
+};
+
+class AlertCenter : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY changed)
+public:
+    static constexpr int kPeriodMs = 3600 * 1000;
+    static constexpr int kFlashesPerRecompute = 3;
+
+    // The low-stock items, lowest quantity first (by default the stock-alert service's list).
+    using LowStockReader = std::function<std::vector<LowStockItem>()>;
+
+    explicit AlertCenter(DatabaseService& database, QObject* parent = nullptr);
+    ~AlertCenter() override;
+
+    void setLowStockReader(LowStockReader reader) { _lowStockReader = std::move(reader); }
+    // The local time "now" (tests fix the day).
+    void setClock(std::function<DateTime()> clock) { _clock = std::move(clock); }
+
+    void start();
+    void stop();
+    void dispose();
+    bool isRunning() const { return _running; }
+
+    // Full rebuild; never throws (a failure is printed and the held entries stay).
+    Q_INVOKABLE void recompute();
+    // Rebuild of one item's alerts; never throws.
+    Q_INVOKABLE void incrementalUpdate(const QString& itemId);
+
+    std::optional<AlertEntry> lookupForItem(const QString& itemId) const;
+    std::vector<AlertEntry> activeAlerts() const;
+    // expired, lowStock, expiring: each list present, in activeAlerts order.
+    std::vector<std::pair<AlertType, std::vector<AlertEntry>>> grouped() const;
+    int count() const;
+    Q_INVOKABLE void dismiss(const QString& key);
+
+    // Entry builders (exposed for the screens' wording and the tests).
+    static QString itemLabel(const QString& name, const QString& nameEn);
+    AlertEntry lowStockEntry(const LowStockItem& item) const;
+    std::optional<AlertEntry> expiryEntry(const QString& lineId, const QString& expiryDate, const QString& itemId,
+                                          const QString& label, const DateTime& today) const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    // Entries in insertion order with an index by key.
+    struct Entries {
+        std::vector<AlertEntry> list;
+        QHash<QString, size_t> index;
+        void put(AlertEntry entry);
+        bool contains(const QString& key) const { return index.contains(key); }
+        void removeIf(const std::function<bool(const AlertEntry&)>& drop);
+    };
+
+    DateTime now() const;
+    DateTime firstSeen(const QString& key, const DateTime& now) const;
+    void addExpiryRows(const std::string& sql, const Json& args, const DateTime& today, Entries& into) const;
+    void flash(const AlertEntry& entry) const;
+    bool isActive(const AlertEntry& entry) const { return !_dismissed.contains(entry.key); }
+    static bool moreUrgent(const AlertEntry& a, const AlertEntry& b);
+
+    DatabaseService& _database;
+    std::shared_ptr<AlertStack> _sink;
+    Entries _entries;
+    QSet<QString> _dismissed;
+    QTimer _timer;
+    bool _running = false;
+    LowStockReader _lowStockReader;
+    std::function<DateTime()> _clock;
+};
+
+}  // namespace korvi

@@ -1,0 +1,75 @@
+// scripts/screens: renders the named routes in Arabic and in English to PNG files, to look at.
+// Runs only when KORVI_SCREENS_ROUTES names the routes (space-separated) and KORVI_SCREENS_DIR
+// the output folder; "start-error" renders the start-up error page, "expiry-warning" the warning.
+#include "korvi_pos/shell/dialog_service.h"
+#include "korvi_pos/shell/router.h"
+#include "korvi_pos/shell/start_sequence.h"
+#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/services/alert_service/alert_center.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/utils/local_shared.h"
+#include "tests/support/view_kit.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQuickView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace korvi::test {
+namespace {
+
+QString fileNameOf(const QString& route, const QString& language) {
+    QString name = route;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (name.isEmpty() || name == QLatin1String("_")) name = QStringLiteral("_root");
+    return name.mid(name.startsWith(QLatin1Char('_')) ? 1 : 0) + QLatin1Char('-') + language + QStringLiteral(".png");
+}
+
+void render(const QString& route, const QString& language, const QString& outDir) {
+    ViewKit kit(language);
+    std::unique_ptr<DatabaseService> broken;
+    StartSequence& start = *new StartSequence({}, &kit.view());
+    start.setSettings(&kit.settings());
+    start.setLocaleController(&kit.locale());
+    start.setDatabaseOpener([&](LocalShared& settings) -> DatabaseService* {
+        if (route != QLatin1String("start-error")) return &kit.database();
+        writeAll(kit.env().file(QStringLiteral("korvi.db")), QByteArray(4096, 'x'));
+        broken = std::make_unique<DatabaseService>(settings);
+        broken->open();
+        return broken.get();
+    });
+    start.prepare();
+    ASSERT_TRUE(start.showRoot(&kit.view()));
+    ASSERT_TRUE(kit.show());
+    std::optional<bool> answer;
+    auto ask = [&]() -> QCoro::Task<> {
+        answer = co_await ExpiryAlertUtils::showExpiryInventoryAlert(DialogService::expiryPresenter(),
+                                                                    DateTime::now().addDays(5), QStringLiteral("Box"),
+                                                                    QStringLiteral("Milk"), QStringLiteral("Box"), 100, 60, 6);
+    };
+    std::optional<QCoro::Task<>> asking;
+    if (route == QLatin1String("expiry-warning")) {
+        asking.emplace(ask());
+    } else if (start.router() && route != QLatin1String("start-error")) {
+        start.router()->replace(route);
+    }
+    QTest::qWait(800);
+    const QImage shot = kit.view().grabWindow();
+    EXPECT_TRUE(shot.save(QDir(outDir).filePath(fileNameOf(route, language))));
+    if (start.alertCenter()) start.alertCenter()->stop();
+    AlertStack::install(nullptr);
+    DialogService::setRoot(nullptr);
+}
+
+TEST(Screens, RenderRequestedRoutes) {
+    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
+    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
+    if (routes.isEmpty() || outDir.isEmpty()) GTEST_SKIP() << "scripts/screens sets the routes and the folder";
+    QDir().mkpath(outDir);
+    for (const QString& route : routes.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        for (const char* language : {"ar", "en"}) render(route, QString::fromLatin1(language), outDir);
+}
+
+}  // namespace
+}  // namespace korvi::test
