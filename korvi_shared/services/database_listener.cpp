@@ -1,5 +1,6 @@
 #include "korvi_shared/services/database_listener.h"
 
+#include "korvi_shared/models/item.h"
 #include "korvi_shared/services/database_console.h"
 
 #include <algorithm>
@@ -23,6 +24,11 @@ ListenerErrorCapture::ListenerErrorCapture(const DatabaseListener& listener)
 }
 
 ListenerErrorCapture::~ListenerErrorCapture() { _listener._capture = _outer; }
+
+void DatabaseListener::notifyStockChanged(const Item& item) const {
+    fire(onItemStockChanged, item.id.value_or(QString()));
+    fire(onItemUpdated, item);
+}
 
 void DatabaseListener::reportSlotFailure(const char* what) {
     databaseConsole(QStringLiteral("[database] listener slot failed: ") + QString::fromUtf8(what));

@@ -16,13 +16,16 @@ namespace korvi {
 
 struct Account;
 struct Buy;
+struct Category;
 struct Device;
 struct FinancialPeriod;
 struct JournalEntry;
 struct FeeDefinition;
+struct Item;
 struct RestaurantTable;
 struct Sell;
 struct Session;
+struct Unit;
 struct User;
 
 class DatabaseListener {
@@ -62,6 +65,17 @@ public:
     // a purchase was stored (its batches may carry expiry dates).
     IdSlot onItemStockChanged;
     Slot<Buy> onPurchaseStored;
+    // The catalog; its units travel inside the item.
+    Slot<Item> onItemCreated;
+    Slot<Item> onItemUpdated;
+    Slot<Category> onCategoryCreated;
+    Slot<Category> onCategoryUpdated;
+    Slot<Unit> onUnitCreated;
+    Slot<Unit> onUnitUpdated;
+
+    // A change of an item's units or stock: the stock slot, then the item's update (which queues
+    // the item with its units for the cloud).
+    void notifyStockChanged(const Item& item) const;
 
     // Fires a slot when it is set. The slot's own failure is the slot's business: it is printed
     // and never reaches the table service that fired it, whose write is already done.
