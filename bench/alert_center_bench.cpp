@@ -2,6 +2,7 @@
 // 100,000 purchase lines with expiry dates under 100 ms, one item's rebuild under 1 ms.
 #include "korvi_shared/services/alert_service/alert_center.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/stock_alert_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/date_time.h"
@@ -34,8 +35,8 @@ struct Shop {
         SqliteDatabase& db = database->database();
         const DateTime today = DateTime::now().startOfDay();
         db.transaction([&] {
-            auto& item = db.cached("INSERT INTO items (id, name, nameEn, type, qty, lowStockThreshold, qtyReminderEnabled, "
-                                   "expiryReminderEnabled, syncStatus, lastModified) VALUES (?, ?, ?, 'item', ?, 10, 1, 1, 1, "
+            auto& item = db.cached("INSERT INTO items (id, name, nameEn, type, unit, qty, lowStockThreshold, qtyReminderEnabled, "
+                                   "expiryReminderEnabled, syncStatus, lastModified) VALUES (?, ?, ?, 'item', 'pc', ?, 10, 1, 1, 1, "
                                    "'2025-01-01T00:00:00.000')");
             for (int i = 0; i < kItems; ++i)
                 item.run(Json::array({"item-" + std::to_string(i), "صنف " + std::to_string(i), "Item " + std::to_string(i),
@@ -64,6 +65,24 @@ void BM_Recompute(benchmark::State& state) {
     state.counters["alerts"] = s.center->count();
 }
 BENCHMARK(BM_Recompute)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The low-stock read alone, for where the rebuild's time goes.
+void BM_LowStockRead(benchmark::State& state) {
+    Shop& s = shop();
+    for (auto _ : state) benchmark::DoNotOptimize(s.database->stockAlertHelper->getLowStockItems());
+}
+BENCHMARK(BM_LowStockRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One batch's entry, as the rebuild makes it for every near or past batch.
+void BM_ExpiryEntry(benchmark::State& state) {
+    Shop& s = shop();
+    const DateTime today = DateTime::now().startOfDay();
+    const std::string expiry = today.addDays(5).toIso();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.center->expiryEntry(QStringLiteral("line-1"), QString::fromStdString(expiry),
+                                                       QStringLiteral("item-1"), QStringLiteral("صنف 1 / Item 1"), today));
+}
+BENCHMARK(BM_ExpiryEntry)->Unit(benchmark::kMicrosecond);
 
 void BM_IncrementalUpdate(benchmark::State& state) {
     Shop& s = shop();

@@ -74,7 +74,7 @@ Popup {
         Text {
             objectName: "expiryLine"
             Layout.fillWidth: true
-            text: "\u{1F4C5} " + dialog.expiryLine
+            text: dialog.expiryLine
             color: dialog.dateColour
             horizontalAlignment: Text.AlignLeft
         }

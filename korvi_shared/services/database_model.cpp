@@ -115,6 +115,9 @@ void DatabaseModel::configureConnection() {
     } catch (const std::exception& e) {
         databaseConsole(QStringLiteral("[database] failed to set busy_timeout: ") + QString::fromUtf8(e.what()));
     }
+    // 64 MB of page cache instead of SQLite's 2 MB: the catalogue and the stock scans (alerts,
+    // lists of 100,000 items) stay in memory instead of being read from the file each time.
+    _db->execute("PRAGMA cache_size = -65536;");
 }
 
 void DatabaseModel::convertLegacyVouchers() {

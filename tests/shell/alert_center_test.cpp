@@ -121,6 +121,22 @@ TEST_F(AlertCenterTest, RecomputeFindsLowStockAndBatchesAndFlashesThreeNewOnes) 
     EXPECT_EQ(center->lookupForItem(QStringLiteral("low1"))->firstSeenAt, firstSeen);
 }
 
+TEST_F(AlertCenterTest, TheThirtyDayHorizonHoldsForStoredDatesAndDateTimes) {
+    stockItem(QStringLiteral("m"), 50, 5);
+    batch("d30", "m", inDays(30));
+    batch("t30", "m", inDays(30) + QStringLiteral("T23:59:59.999"));
+    batch("z30", "m", inDays(30) + QStringLiteral("T23:00:00.000Z"));
+    batch("d31", "m", inDays(31));
+    batch("t31", "m", inDays(31) + QStringLiteral("T00:00:00.000"));
+    batch("old", "m", inDays(-400));
+    center->recompute();
+    QStringList found = keys();
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"expired:m:old", "expiring:m:d30", "expiring:m:t30", "expiring:m:z30"}));
+    center->incrementalUpdate(QStringLiteral("m"));
+    EXPECT_EQ(center->count(), 4);
+}
+
 TEST_F(AlertCenterTest, DismissalsLastUntilTheNextRecompute) {
     stockItem(QStringLiteral("a"), 1, 5);
     center->recompute();

@@ -57,6 +57,10 @@ void render(const QString& route, const QString& language, const QString& outDir
     QTest::qWait(800);
     const QImage shot = kit.view().grabWindow();
     EXPECT_TRUE(shot.save(QDir(outDir).filePath(fileNameOf(route, language))));
+    if (asking) {
+        QMetaObject::invokeMethod(kit.object(QStringLiteral("expiryWarningDialog")), "close");
+        EXPECT_TRUE(ViewKit::waitFor([&] { return answer.has_value(); }));
+    }
     if (start.alertCenter()) start.alertCenter()->stop();
     AlertStack::install(nullptr);
     DialogService::setRoot(nullptr);

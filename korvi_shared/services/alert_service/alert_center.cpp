@@ -120,7 +120,7 @@ DateTime AlertCenter::firstSeen(const QString& key, const DateTime& at) const {
     return at;
 }
 
-AlertEntry AlertCenter::lowStockEntry(const LowStockItem& item) const {
+AlertEntry AlertCenter::lowStockEntry(const LowStockItem& item, const DateTime& at) const {
     const QString& id = item.id;
     const QString label = itemLabel(item.name, item.nameEn);
     const QString quantity = money::toFixed(item.qty, 2);
@@ -134,13 +134,13 @@ AlertEntry AlertCenter::lowStockEntry(const LowStockItem& item) const {
                           QStringLiteral("Low stock: ") + label + QStringLiteral(" (") + quantity + QStringLiteral(" ≤ ") +
                               threshold + QLatin1Char(')'),
                           {label, quantity, threshold});
-    e.firstSeenAt = firstSeen(e.key, now());
+    e.firstSeenAt = firstSeen(e.key, at);
     return e;
 }
 
 std::optional<AlertEntry> AlertCenter::expiryEntry(const QString& lineId, const QString& expiryDate,
                                                    const QString& itemId, const QString& label,
-                                                   const DateTime& today) const {
+                                                   const DateTime& today, const DateTime& at) const {
     const std::optional<QDate> day = expiryDay(expiryDate);
     if (!day) return std::nullopt;
     const qint64 days = QDate(today.year(), today.month(), today.day()).daysTo(*day);
@@ -162,19 +162,26 @@ std::optional<AlertEntry> AlertCenter::expiryEntry(const QString& lineId, const 
     }
     e.key = alertTypeName(e.type) + QLatin1Char(':') + itemId + QLatin1Char(':') + lineId;
     e.itemId = itemId;
-    e.firstSeenAt = firstSeen(e.key, now());
+    e.firstSeenAt = firstSeen(e.key, at);
     return e;
 }
 
-void AlertCenter::addExpiryRows(const std::string& sql, const Json& args, const DateTime& today, Entries& into) const {
+void AlertCenter::addExpiryRows(const char* filter, Json args, const DateTime& today, const DateTime& at,
+                                Entries& into) const {
+    // Stored dates start with their ISO day, so batches more than 30 days away are left in SQL
+    // (on the expiry index); a text that is no date is dropped by the reader below.
+    const std::string sql = std::string(kExpiryColumns) + "WHERE " + filter +
+                            " pi.expiryDate IS NOT NULL AND pi.expiryDate != '' AND pi.expiryDate < ?";
+    const DateTime last = today.addDays(31);
+    args.push_back(QDate(last.year(), last.month(), last.day()).toString(QStringLiteral("yyyy-MM-dd")).toStdString());
     SqliteStatement& statement = _database.database().cached(sql);
     statement.bindAll(args);
     while (statement.step()) {
         const QString expiry = text(statement.column(1));
-        if (expiry.isEmpty()) continue;
         const QString name = text(statement.column(3));
         const QString nameEn = text(statement.column(4));
-        if (auto entry = expiryEntry(text(statement.column(0)), expiry, text(statement.column(2)), itemLabel(name, nameEn), today))
+        if (auto entry = expiryEntry(text(statement.column(0)), expiry, text(statement.column(2)), itemLabel(name, nameEn),
+                                     today, at))
             into.put(std::move(*entry));
     }
     statement.reset();
@@ -182,14 +189,13 @@ void AlertCenter::addExpiryRows(const std::string& sql, const Json& args, const 
 
 void AlertCenter::recompute() {
     try {
-        const DateTime today = now().startOfDay();
+        const DateTime at = now();
+        const DateTime today = at.startOfDay();
         Entries fresh;
         const std::vector<LowStockItem> low =
             _lowStockReader ? _lowStockReader() : _database.stockAlertHelper->getLowStockItems();
-        for (const LowStockItem& item : low) fresh.put(lowStockEntry(item));
-        addExpiryRows(std::string(kExpiryColumns) +
-                          "WHERE pi.expiryDate IS NOT NULL AND pi.expiryDate != '' AND i.expiryReminderEnabled = 1",
-                      Json::array(), today, fresh);
+        for (const LowStockItem& item : low) fresh.put(lowStockEntry(item, at));
+        addExpiryRows("i.expiryReminderEnabled = 1 AND", Json::array(), today, at, fresh);
         std::vector<const AlertEntry*> added;
         for (const AlertEntry& e : fresh.list)
             if (!_entries.contains(e.key)) added.push_back(&e);
@@ -206,7 +212,8 @@ void AlertCenter::recompute() {
 
 void AlertCenter::incrementalUpdate(const QString& itemId) {
     try {
-        const DateTime today = now().startOfDay();
+        const DateTime at = now();
+        const DateTime today = at.startOfDay();
         const std::optional<Json> row = _database.database().queryOne(
             "SELECT id, name, nameEn, qty, lowStockThreshold, qtyReminderEnabled, expiryReminderEnabled FROM items "
             "WHERE id = ?",
@@ -222,17 +229,18 @@ void AlertCenter::incrementalUpdate(const QString& itemId) {
         LowStockItem item{itemId, text(row->value("name", Json())), text(row->value("nameEn", Json())),
                           decimal(row->value("qty", Json())), whole(row->value("lowStockThreshold", Json()))};
         if (StockAlertHelper::isLowStock(whole(row->value("qtyReminderEnabled", Json())) == 1, item.lowStockThreshold, item.qty))
-            fresh.put(lowStockEntry(item));
+            fresh.put(lowStockEntry(item, at));
         if (whole(row->value("expiryReminderEnabled", Json())) == 1)
-            addExpiryRows(std::string(kExpiryColumns) + "WHERE pi.item = ? AND pi.expiryDate IS NOT NULL AND pi.expiryDate != ''",
-                          Json::array({itemId.toStdString()}), today, fresh);
+            addExpiryRows("pi.item = ? AND", Json::array({itemId.toStdString()}), today, at, fresh);
 
         QSet<QString> oldKeys;
-        for (const AlertEntry& e : _entries.list)
-            if (ofItem(e)) oldKeys.insert(e.key);
-        const size_t before = _entries.list.size();
-        _entries.removeIf([&](const AlertEntry& e) { return oldKeys.contains(e.key) && !fresh.contains(e.key); });
-        const bool removed = _entries.list.size() != before;
+        bool removed = false;
+        for (const AlertEntry& e : _entries.list) {
+            if (!ofItem(e)) continue;
+            oldKeys.insert(e.key);
+            removed = removed || !fresh.contains(e.key);
+        }
+        if (removed) _entries.removeIf([&](const AlertEntry& e) { return oldKeys.contains(e.key) && !fresh.contains(e.key); });
         if (!removed && fresh.list.empty()) return;
 
         const AlertEntry* newest = nullptr;

@@ -74,9 +74,11 @@ public:
 
     // Entry builders (exposed for the screens' wording and the tests).
     static QString itemLabel(const QString& name, const QString& nameEn);
-    AlertEntry lowStockEntry(const LowStockItem& item) const;
+    AlertEntry lowStockEntry(const LowStockItem& item) const { return lowStockEntry(item, now()); }
     std::optional<AlertEntry> expiryEntry(const QString& lineId, const QString& expiryDate, const QString& itemId,
-                                          const QString& label, const DateTime& today) const;
+                                          const QString& label, const DateTime& today) const {
+        return expiryEntry(lineId, expiryDate, itemId, label, today, now());
+    }
 
 Q_SIGNALS:
     void changed();
@@ -93,7 +95,12 @@ private:
 
     DateTime now() const;
     DateTime firstSeen(const QString& key, const DateTime& now) const;
-    void addExpiryRows(const std::string& sql, const Json& args, const DateTime& today, Entries& into) const;
+    // `at`: the time a newly found key is first seen.
+    AlertEntry lowStockEntry(const LowStockItem& item, const DateTime& at) const;
+    std::optional<AlertEntry> expiryEntry(const QString& lineId, const QString& expiryDate, const QString& itemId,
+                                          const QString& label, const DateTime& today, const DateTime& at) const;
+    // Batches of the expiring and expired kinds; `filter` narrows the join (its arguments first).
+    void addExpiryRows(const char* filter, Json args, const DateTime& today, const DateTime& at, Entries& into) const;
     void flash(const AlertEntry& entry) const;
     bool isActive(const AlertEntry& entry) const { return !_dismissed.contains(entry.key); }
     static bool moreUrgent(const AlertEntry& a, const AlertEntry& b);

@@ -79,6 +79,8 @@ DatabaseTable TableDefinitions::_createItemsTable() {
                 index(t, "idx_items_type", {"type"}),
                 index(t, "idx_items_name", {"name"}),
                 index(t, "idx_items_production", {"isProductionItem"}),
+                // The low-stock list compares these in the index and reads only the low rows.
+                index(t, "idx_items_low_stock", {"qtyReminderEnabled", "lowStockThreshold", "qty"}),
                 syncIndex(t, "idx_items_sync"),
             }};
 }

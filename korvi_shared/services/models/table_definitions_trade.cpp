@@ -198,6 +198,7 @@ DatabaseTable TableDefinitions::_createPurchasesItemsTable() {
             {
                 index(t, "idx_purchases_items_invoiceId", {"invoiceId"}),
                 index(t, "idx_purchases_items_item", {"item"}),
+                index(t, "idx_purchases_items_expiryDate", {"expiryDate", "item", "id"}),  // covers the alert centre's scan
                 syncIndex(t, "idx_purchases_items_sync"),
                 index(t, "idx_purchases_items_invoiceId_item", {"invoiceId", "item"}),
             }};
