@@ -12,8 +12,8 @@
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/zatca/tlv_util.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/invoice/invoice80.h"
-#include "korvi_shared/utils/invoice/invoice_a4.h"
+#include "korvi_shared/documents/invoice80.h"
+#include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/models/sell_tab.h"
 
