@@ -30,6 +30,8 @@ struct SellItem {
     DateTime lastModified = DateTime::now();
     // The register's catalog unit of the line; never stored or sent.
     std::optional<ItemUnit> itemUnit{};
+    // The register's handle on the line while a dialog is open; never stored or sent.
+    quint64 key = 0;
 
     // The values a copy takes in place of the line's own.
     struct Changes {

@@ -18,17 +18,17 @@ void DatabaseListener::notifyBusinessLogicError(const QString& message) const {
     if (_capture) _capture->_messages << message;
 }
 
-void DatabaseListener::notifyStockChanged(const Item& item) const {
-    fire(onItemStockChanged, item.id.value_or(QString()));
-    fire(onItemUpdated, item);
-}
-
 ListenerErrorCapture::ListenerErrorCapture(const DatabaseListener& listener)
     : _listener(listener), _outer(listener._capture) {
     listener._capture = this;
 }
 
 ListenerErrorCapture::~ListenerErrorCapture() { _listener._capture = _outer; }
+
+void DatabaseListener::notifyStockChanged(const Item& item) const {
+    fire(onItemStockChanged, item.id.value_or(QString()));
+    fire(onItemUpdated, item);
+}
 
 void DatabaseListener::reportSlotFailure(const char* what) {
     databaseConsole(QStringLiteral("[database] listener slot failed: ") + QString::fromUtf8(what));

@@ -61,8 +61,12 @@ public:
     Slot<JournalEntry> onJournalEntryUpdated;
     Slot<FinancialPeriod> onFinancialPeriodCreated;
     Slot<FinancialPeriod> onFinancialPeriodUpdated;
-    // The catalog. An item's stock on hand changed (its id); its units travel inside the item.
+    // Stock: an item's quantity changed in a committed sale, purchase, stocktake or production
+    // run (one call per item; the alert centre takes this slot over from the low-stock check);
+    // a purchase was stored (its batches may carry expiry dates).
     IdSlot onItemStockChanged;
+    Slot<Buy> onPurchaseStored;
+    // The catalog; its units travel inside the item.
     Slot<Item> onItemCreated;
     Slot<Item> onItemUpdated;
     Slot<Category> onCategoryCreated;
@@ -75,10 +79,6 @@ public:
     // A change of an item's units or stock: the stock slot, then the item's update (which queues
     // the item with its units for the cloud).
     void notifyStockChanged(const Item& item) const;
-    // Stock: an item's quantity changed in a committed sale, purchase, stocktake or production
-    // run (one call per item; the alert centre takes this slot over from the low-stock check);
-    // a purchase was stored (its batches may carry expiry dates).
-    Slot<Buy> onPurchaseStored;
 
     // Fires a slot when it is set. The slot's own failure is the slot's business: it is printed
     // and never reaches the table service that fired it, whose write is already done.

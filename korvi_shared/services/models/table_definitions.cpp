@@ -108,6 +108,7 @@ DatabaseTable TableDefinitions::_createItemUnitsTable() {
                 index(t, "idx_item_units_item", {"item"}),
                 index(t, "idx_item_units_unitId", {"unitId"}),
                 index(t, "idx_item_units_serialNo", {"serialNo"}),
+                index(t, "idx_item_units_pluCode", {"pluCode"}),
                 syncIndex(t, "idx_item_units_sync"),
             }};
 }

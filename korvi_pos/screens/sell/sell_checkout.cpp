@@ -1,0 +1,200 @@
+// Checkout: the active tab becomes a stored sale. The tab keeps everything until the gateway
+// hands back a stored sale, and a retry of the unchanged tab sends the same sale id.
+#include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/providers/sell_tabs_provider.h"
+#include "korvi_pos/screens/sell/sell_screen_state.h"
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/models/sell_item_list.h"
+#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/utils/address.h"
+#include "korvi_shared/utils/bson_id.h"
+
+#include <QDebug>
+
+namespace korvi {
+
+namespace {
+
+// What a retry must match: the lines, customer, discount, fees and table as the cashier left them.
+std::string fingerprintOf(const SellTab& tab) {
+    Json m = tab.toJson();
+    m.erase("isActive");
+    // Unsaved lines have no row id; their row form makes up a new one each time.
+    for (Json& line : m["sellItems"]) line.erase("id");
+    Json fees = Json::array();
+    for (const FeeDefinition& fee : tab.appliedFees()) fees.push_back(fee.toMap());
+    m["fees"] = std::move(fees);
+    m["tableId"] = tab.tableId ? Json(tab.tableId->toStdString()) : Json(nullptr);
+    m["orderType"] = tab.orderType.toStdString();
+    return m.dump();
+}
+
+}  // namespace
+
+std::optional<double> SellScreenState::calculatePaidAmount(const QString& type, const TransactionResult& result) {
+    if (type == QStringLiteral("Cash") || type == QStringLiteral("Dual")) return result.amount;
+    return std::nullopt;
+}
+
+QString SellScreenState::pendingSaleId(const SellTab& tab) {
+    const std::string print = fingerprintOf(tab);
+    auto found = _pendingSales.find(tab.id());
+    if (found != _pendingSales.end() && found->second.fingerprint == print) return found->second.saleId;
+    const QString id = BsonId::generate();
+    _pendingSales[tab.id()] = {id, print};
+    return id;
+}
+
+QCoro::Task<bool> SellScreenState::checkCustomerAddress(SellTab tab) {
+    const auto& customer = tab.customer();
+    if (!customer || customer->taxNo.value_or(QString()).trimmed().isEmpty()) co_return true;
+    if (AddressUtils(customer->address).isZatcaValid()) co_return true;
+    const auto entered = co_await _presenter->address(customer->address.value_or(QString()));
+    if (!entered) co_return false;
+    Account updated = *customer;
+    updated.address = *entered;
+    _app.databaseService().accountHelper->updateAccount(updated);
+    _tabs.updateActiveTabCustomer(updated);
+    co_return true;
+}
+
+QCoro::Task<void> SellScreenState::processTransaction(QString type) {
+    if (_isProcessing) co_return;
+    const SellTab* active = _tabs.activeTab();
+    if (!active) {
+        showErrorSnackBar(QStringLiteral("No active tab"));
+        co_return;
+    }
+    if (!active->isValidForCheckout()) {
+        for (const QString& text : active->validationErrors()) showErrorSnackBar(text);
+        co_return;
+    }
+    if (type == QStringLiteral("Delayed") && !active->customer()) {
+        showErrorSnackBar(logicText("delayedInvoiceRequireCustomer", QStringLiteral("A delayed invoice requires a customer")));
+        co_return;
+    }
+    if (!co_await checkCustomerAddress(*active)) co_return;
+
+    _isProcessing = true;
+    Q_EMIT changed();
+    try {
+        // The tab may have been closed while a dialog was open.
+        auto current = [this]() -> const SellTab& {
+            const SellTab* tab = _tabs.activeTab();
+            if (!tab) throw std::runtime_error("No active tab");
+            return *tab;
+        };
+        const SellTab tab = current();
+        const InvoiceOptionsDetails options = _app.invoiceOptions();
+        std::optional<TransactionResult> result;
+        if (options.fastSellMode && (type == QStringLiteral("Cash") || type == QStringLiteral("E-Payment") || type == QStringLiteral("Delayed")))
+            result = TransactionResult{tab.totalPrice(), std::nullopt, true};
+        else if (type == QStringLiteral("Cash") || type == QStringLiteral("Dual"))
+            result = co_await _presenter->tender(type, tab.totalPrice());
+        else if (type == QStringLiteral("E-Payment") || type == QStringLiteral("Delayed"))
+            result = co_await _presenter->printChoice();
+        else
+            throw std::invalid_argument("Unknown transaction type: " + type.toStdString());
+
+        std::optional<QString> orderType;
+        bool go = result.has_value();
+        if (go && options.orderNoEnabled) {
+            orderType = co_await _presenter->orderType();
+            if (*orderType == QStringLiteral("dineIn") && !current().tableId) {
+                const auto pick = co_await _presenter->pickTable();
+                if (!pick) go = false;
+                else if (pick->openSale) {
+                    // The tender was taken for this tab's own lines: an occupied table would
+                    // swap them for the parked order's.
+                    showErrorSnackBar(logicText("tableHasOpenOrder", QStringLiteral("This table has an open order; choose another table")));
+                    go = false;
+                } else {
+                    _tabs.bindActiveTabToTable(pick->table, std::nullopt);
+                }
+            }
+        }
+        // The tender was taken for this tab: another tab made active meanwhile is not sold.
+        if (go && current().id() != tab.id()) go = false;
+        if (go) {
+            const SellTab bound = current();
+            if (auto stored = co_await createInvoice(type, bound, *result, orderType)) {
+                _pendingSales.erase(bound.id());
+                co_await handleSuccessfulTransaction(std::move(*stored), *result);
+                resetActiveTab();
+            }
+        }
+    } catch (...) {
+        handleError(QStringLiteral("Transaction failed: ") + errorText(std::current_exception()), errorText(std::current_exception()));
+    }
+    _isProcessing = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, const SellTab& tab,
+                                                                TransactionResult result,
+                                                                std::optional<QString> orderType) {
+    const auto& device = _app.device();
+    const double rate = device ? device->taxPerc : 15;
+    const std::vector<SellFee> fees = tab.computedFees(rate);
+    double feeAmount = 0, feeTax = 0;
+    for (const SellFee& fee : fees) {
+        const double sign = fee.isDiscount ? -1 : 1;
+        feeAmount += sign * fee.amount;
+        feeTax += sign * fee.tax;
+    }
+    const double total = SellItemList::totalInvoice(tab.sellItems()) + feeAmount + feeTax;
+
+    Sell sale;
+    sale.id = pendingSaleId(tab);
+    if (const auto& customer = tab.customer()) {
+        sale.customer = customer->id;
+        sale.customerName = customer->name;
+        sale.customerTaxNo = customer->taxNo;
+        sale.address = customer->address;
+    }
+    if (const auto& user = _app.user()) {
+        sale.user = user->id.value_or(QString());
+        sale.userName = user->name;
+    }
+    sale.type = type;
+    if (type == QStringLiteral("Cash")) sale.cash = total;
+    else if (type == QStringLiteral("E-Payment")) sale.ePayment = total;
+    else if (type == QStringLiteral("Dual")) {
+        sale.cash = result.tendered.value_or(0);
+        sale.ePayment = total - sale.cash;
+    }
+    sale.tax = SellItemList::totalTax(tab.sellItems()) + feeTax;
+    sale.discount = tab.discountAmount();
+    sale.total = total;
+    sale.paid = calculatePaidAmount(type, result);
+    sale.tableId = tab.tableId;
+    sale.tableName = tab.tableName;
+    sale.orderType = orderType.value_or(tab.orderType);
+    for (SellItem line : tab.sellItems()) {
+        line.id.reset();
+        line.itemUnit.reset();
+        line.key = 0;
+        line.invoiceId.clear();
+        sale.items.push_back(std::move(line));
+    }
+    sale.fees = fees;
+    sale.createdAt = DateTime::now();
+    sale.lastModified = sale.createdAt;
+    co_return co_await _app.sellGateway().createSale(std::move(sale));
+}
+
+QCoro::Task<void> SellScreenState::handleSuccessfulTransaction(Sell sale, TransactionResult result) {
+    if (result.print) {
+        try {
+            // A failed print shows its own alert; the sale is stored either way.
+            co_await _app.printSell(sale, sale.orderType);
+        } catch (...) {
+            qWarning().noquote() << QStringLiteral("Printing failed: ") + errorText(std::current_exception());
+        }
+    }
+    _presenter->confirm(logicText("savedSuccessfully", QStringLiteral("Saved successfully")));
+}
+
+}  // namespace korvi

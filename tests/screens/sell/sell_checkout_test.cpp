@@ -1,0 +1,179 @@
+#include "tests/screens/sell/sell_screen_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace korvi::test {
+namespace {
+
+class SellCheckoutTest : public SellScreenFixture {
+protected:
+    // One line whose total including VAT is `gross`.
+    void cartOf(double gross, double taxPerc = 15) {
+        start();
+        awaitBlocking(state->addItemToActiveTab(pricedItem(QStringLiteral("it%1").arg(++made), gross, taxPerc)));
+    }
+    Account customer(const QString& taxNo = {}, const QString& address = {}) {
+        Account a;
+        a.id = QStringLiteral("cust-1");
+        a.name = QStringLiteral("Customer");
+        if (!taxNo.isEmpty()) a.taxNo = taxNo;
+        if (!address.isEmpty()) a.address = address;
+        return a;
+    }
+    int made = 0;
+};
+
+TEST_F(SellCheckoutTest, TheTenderTypeSplitsThePaymentAsTheCashierTookIt) {
+    struct Case {
+        const char* type;
+        double total;
+        std::optional<double> typed;
+        double cash, ePayment;
+        std::optional<double> paid;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {"Cash", 57.5, 100, 57.5, 0, 57.5, "tender"},
+        {"Dual", 100, 30, 30, 70, 100, "tender"},
+        {"E-Payment", 100, 0, 0, 100, std::nullopt, "printChoice"},
+        {"Delayed", 100, 0, 0, 0, std::nullopt, "printChoice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        cartOf(c.total);
+        state->updateCustomer(customer());
+        const bool printed = false;
+        presenter->tenderAnswer = TransactionResult{std::string(c.dialog) == "tender" ? c.total : 0, c.typed, printed};
+        presenter->opened.clear();
+        awaitBlocking(state->processTransaction(QString::fromLatin1(c.type)));
+        EXPECT_EQ(presenter->opened, QStringList{QString::fromLatin1(c.dialog)});
+        ASSERT_FALSE(gateway->sent.empty()) << alertTexts().join(" / ").toStdString();
+        EXPECT_TRUE(alerts->shown.empty()) << alertTexts().join(" / ").toStdString();
+        const Sell& sent = gateway->sent.back();
+        EXPECT_EQ(sent.type, QString::fromLatin1(c.type));
+        EXPECT_NEAR(sent.total, c.total, 1e-9);
+        EXPECT_NEAR(sent.cash, c.cash, 1e-9);
+        EXPECT_NEAR(sent.ePayment, c.ePayment, 1e-9);
+        EXPECT_EQ(sent.paid.has_value(), c.paid.has_value());
+        if (c.paid) {
+            EXPECT_NEAR(*sent.paid, *c.paid, 1e-9);
+        }
+        EXPECT_EQ(sent.customer, QStringLiteral("cust-1"));
+        EXPECT_TRUE(lines().empty());
+        EXPECT_FALSE(tab().customer().has_value());
+    }
+    EXPECT_EQ(count("sales"), 4);
+    EXPECT_EQ(presenter->confirmations.size(), 4);
+}
+
+TEST_F(SellCheckoutTest, ADelayedSaleWithoutCustomerIsRefusedBeforeAnyDialog) {
+    cartOf(10);
+    awaitBlocking(state->processTransaction(QStringLiteral("Delayed")));
+    EXPECT_TRUE(presenter->opened.isEmpty());
+    EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("A delayed invoice requires a customer")});
+    EXPECT_EQ(lines().size(), 1u);
+}
+
+TEST_F(SellCheckoutTest, ATaxableFeeAtTheDeviceRateKeepsPaidEqualToTheStoredTotal) {
+    service->device->taxPerc = 5;
+    tabs.refreshVatRate();
+    cartOf(105, 5);
+    FeeDefinition fee;
+    fee.id = QStringLiteral("delivery");
+    fee.name = QStringLiteral("Delivery");
+    fee.fixedAmount = 10;
+    fee.taxable = true;
+    presenter->feesAnswer = std::vector<FeeDefinition>{fee};
+    awaitBlocking(state->openFeesSheet());
+    presenter->tenderAnswer = TransactionResult{tab().totalPrice(), tab().totalPrice(), false};
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    ASSERT_EQ(gateway->sent.size(), 1u);
+    const Sell& sent = gateway->sent.front();
+    EXPECT_NEAR(sent.total, 115.5, 1e-9);
+    ASSERT_TRUE(sent.paid.has_value());
+    EXPECT_NEAR(*sent.paid, sent.total, 1e-9);
+}
+
+TEST_F(SellCheckoutTest, AFailedSaveKeepsTheCartAndTheRetryStoresOnceUnderTheSameId) {
+    cartOf(115);
+    state->updateCustomer(customer());
+    presenter->tenderAnswer = TransactionResult{115, 115, false};
+    for (auto mode : {ScriptedGateway::Mode::Throw, ScriptedGateway::Mode::Refuse}) {
+        gateway->mode = mode;
+        awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+        EXPECT_EQ(lines().size(), 1u);
+        EXPECT_TRUE(tab().customer().has_value());
+        EXPECT_FALSE(state->isProcessing());
+    }
+    EXPECT_TRUE(alertTexts().contains(QStringLiteral("Transaction failed: connection reset")));
+    gateway->mode = ScriptedGateway::Mode::Store;
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    ASSERT_EQ(gateway->sent.size(), 3u);
+    EXPECT_EQ(gateway->sent[0].id, gateway->sent[2].id);
+    EXPECT_EQ(gateway->sent[1].id, gateway->sent[2].id);
+    EXPECT_EQ(count("sales"), 1);
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(SellCheckoutTest, AnEditedTabIsANewSale) {
+    cartOf(115);
+    presenter->tenderAnswer = TransactionResult{115, 115, false};
+    gateway->mode = ScriptedGateway::Mode::Refuse;
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    presenter->quantity = 2;
+    awaitBlocking(state->changeItemQuantity(lines().front().key));
+    presenter->tenderAnswer = TransactionResult{230, 230, false};
+    gateway->mode = ScriptedGateway::Mode::Store;
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    ASSERT_EQ(gateway->sent.size(), 2u);
+    EXPECT_NE(gateway->sent[0].id, gateway->sent[1].id);
+    EXPECT_NEAR(gateway->sent[1].total, 230, 1e-9);
+}
+
+TEST_F(SellCheckoutTest, AnOccupiedTableStopsTheCheckoutAndAFreeOneBinds) {
+    InvoiceOptionsDetails options = app.invoiceOptions();
+    options.orderNoEnabled = true;
+    app.setInvoiceOptions(options);
+    cartOf(115);
+    presenter->tenderAnswer = TransactionResult{115, 115, false};
+    presenter->orderTypeAnswer = QStringLiteral("dineIn");
+    TablePickResult occupied;
+    occupied.table.id = QStringLiteral("t1");
+    occupied.table.name = QStringLiteral("T1");
+    occupied.openSale = Sell{};
+    occupied.openSale->id = QStringLiteral("parked");
+    occupied.openSale->items = {line("x", "x-u", 5, 1)};
+    presenter->table = occupied;
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    EXPECT_TRUE(gateway->sent.empty());
+    EXPECT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines().front().item, QStringLiteral("it1"));
+    EXPECT_FALSE(tab().tableId.has_value());
+    EXPECT_EQ(alertTexts().back(), QStringLiteral("This table has an open order; choose another table"));
+
+    presenter->table->openSale.reset();
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    ASSERT_EQ(gateway->sent.size(), 1u);
+    EXPECT_EQ(gateway->sent.front().tableId, QStringLiteral("t1"));
+    EXPECT_EQ(gateway->sent.front().orderType, QStringLiteral("dineIn"));
+    EXPECT_EQ(tab().tableId, QStringLiteral("t1"));  // a reset keeps the table
+}
+
+TEST_F(SellCheckoutTest, AVatRegisteredCustomerWithoutAFullAddressIsAskedForIt) {
+    cartOf(115);
+    Account buyer = customer(QStringLiteral("300000000000003"), QStringLiteral("12"));
+    ASSERT_TRUE(service->accountHelper->createAccount(buyer));
+    state->updateCustomer(buyer);
+    presenter->tenderAnswer = TransactionResult{115, 115, false};
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    EXPECT_EQ(presenter->opened, QStringList{QStringLiteral("address")});
+    EXPECT_TRUE(gateway->sent.empty());
+
+    presenter->addressAnswer = QStringLiteral("1234, King Road, Olaya, Riyadh, 12345, SA");
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    ASSERT_EQ(gateway->sent.size(), 1u);
+    EXPECT_EQ(gateway->sent.front().address, presenter->addressAnswer);
+}
+
+}  // namespace
+}  // namespace korvi::test
