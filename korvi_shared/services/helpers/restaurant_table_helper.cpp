@@ -68,7 +68,7 @@ int RestaurantTableHelper::deleteTable(RestaurantTable table) {
     const Json id = Json::array({table.id->toStdString()});
     // An order still being taken on the table would lose its place in every list.
     if (!_db.cached("SELECT 1 FROM sales WHERE status = 'open' AND tableId = ? LIMIT 1").all(id).empty()) {
-        const QString message = logicText("tableHasOpenOrder",
+        const QString message = logicText("tableWithOpenOrderCannotBeRemoved",
                                           QStringLiteral("Table %1 has an open order; pay or move it before removing the table").arg(table.name),
                                           {table.name});
         _service.databaseListener().notifyValidationError(QString::fromLatin1(kTable), *table.id, message);
