@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -32,7 +31,6 @@ using namespace korvi;
 namespace {
 
 using korvi::bench::pad9;
-using korvi::bench::schemaKey;
 
 constexpr int kItems = 100'000;
 constexpr int kSales = 1'000'000;
@@ -85,24 +83,7 @@ void fillBigFile(SqliteDatabase& db) {
 }
 
 QString bigFileFolder() {
-    static const QString folder = [] {
-        const QString dir = QDir::temp().filePath(QStringLiteral("korvi_bench_sale_road_") + schemaKey());
-        if (QFile::exists(dir + QStringLiteral("/korvi.db"))) return dir;
-        const QString building = dir + QStringLiteral(".building");
-        QDir(building).removeRecursively();
-        QDir().mkpath(building);
-        {
-            SqliteDatabase db(building + QStringLiteral("/korvi.db"));
-            for (const auto& table : TableDefinitions::getAllTables()) {
-                db.executeScript(table.createSql());
-                for (const auto& sql : table.createIndexesSql()) db.executeScript(sql);
-            }
-            fillBigFile(db);
-        }
-        QDir(dir).removeRecursively();
-        QDir().rename(building, dir);  // only a complete file is ever found under the final name
-        return dir;
-    }();
+    static const QString folder = korvi::bench::cachedBigFile(QStringLiteral("korvi_bench_sale_road_"), fillBigFile);
     return folder;
 }
 

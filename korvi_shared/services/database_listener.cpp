@@ -1,5 +1,6 @@
 #include "korvi_shared/services/database_listener.h"
 
+#include "korvi_shared/models/item.h"
 #include "korvi_shared/services/database_console.h"
 
 #include <algorithm>
@@ -13,6 +14,11 @@ void DatabaseListener::notifyValidationError(const QString& table, const QString
 
 void DatabaseListener::notifyBusinessLogicError(const QString& message) const {
     databaseConsole(QStringLiteral("Business Logic Error: ") + message);
+}
+
+void DatabaseListener::notifyStockChanged(const Item& item) const {
+    fire(onItemStockChanged, item.id.value_or(QString()));
+    fire(onItemUpdated, item);
 }
 
 void DatabaseListener::reportSlotFailure(const char* what) {

@@ -15,13 +15,16 @@ namespace korvi {
 
 struct Account;
 struct Buy;
+struct Category;
 struct Device;
 struct FinancialPeriod;
 struct JournalEntry;
 struct FeeDefinition;
+struct Item;
 struct RestaurantTable;
 struct Sell;
 struct Session;
+struct Unit;
 struct User;
 
 class DatabaseListener {
@@ -56,6 +59,18 @@ public:
     Slot<JournalEntry> onJournalEntryUpdated;
     Slot<FinancialPeriod> onFinancialPeriodCreated;
     Slot<FinancialPeriod> onFinancialPeriodUpdated;
+    // The catalog. An item's stock on hand changed (its id); its units travel inside the item.
+    IdSlot onItemStockChanged;
+    Slot<Item> onItemCreated;
+    Slot<Item> onItemUpdated;
+    Slot<Category> onCategoryCreated;
+    Slot<Category> onCategoryUpdated;
+    Slot<Unit> onUnitCreated;
+    Slot<Unit> onUnitUpdated;
+
+    // A change of an item's units or stock: the stock slot, then the item's update (which queues
+    // the item with its units for the cloud).
+    void notifyStockChanged(const Item& item) const;
 
     // Fires a slot when it is set. The slot's own failure is the slot's business: it is printed
     // and never reaches the table service that fired it, whose write is already done.

@@ -1,16 +1,20 @@
 #include "korvi_shared/services/database_service.h"
 
 #include "korvi_shared/models/buy.h"
+#include "korvi_shared/models/category.h"
 #include "korvi_shared/models/fee_definition.h"
 #include "korvi_shared/models/financial_period.h"
+#include "korvi_shared/models/item.h"
 #include "korvi_shared/models/journal_entry.h"
 #include "korvi_shared/models/restaurant_table.h"
 #include "korvi_shared/models/sell.h"
+#include "korvi_shared/models/unit.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_model.h"
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/bond_helper.h"
+#include "korvi_shared/services/helpers/category_helper.h"
 #include "korvi_shared/services/helpers/cost_center_helper.h"
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "korvi_shared/services/helpers/device_helper.h"
@@ -20,8 +24,10 @@
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/helpers/pos_printer_helper.h"
+#include "korvi_shared/services/helpers/purchase_helper.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/helpers/session_helper.h"
+#include "korvi_shared/services/helpers/stock_alert_helper.h"
 #include "korvi_shared/services/helpers/stock_movement_helper.h"
 #include "korvi_shared/services/helpers/unit_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
@@ -167,6 +173,18 @@ void DatabaseService::setupListeners() {
         databaseListener().notifyUIUpdate(QStringLiteral("items"));
     };
     l.onCategoryDeleted = queueId(QStringLiteral("categories"));
+    l.onCategoryCreated = queueAs(QStringLiteral("categories"), C);
+    l.onCategoryUpdated = queueAs(QStringLiteral("categories"), U);
+    l.onUnitCreated = queueAs(QStringLiteral("units"), C);
+    l.onUnitUpdated = queueAs(QStringLiteral("units"), U);
+    auto refreshItems = [this, idOf](QString operation) {
+        return [this, idOf, operation](const Item& item) {
+            queue(QStringLiteral("items"), idOf(item), operation);
+            databaseListener().notifyUIUpdate(QStringLiteral("items"));
+        };
+    };
+    l.onItemCreated = refreshItems(C);
+    l.onItemUpdated = refreshItems(U);
     l.onFeeDefinitionDeleted = queueId(QStringLiteral("fee_definitions"));
     l.onRestaurantTableDeleted = queueId(QStringLiteral("restaurant_tables"));
 
@@ -176,6 +194,9 @@ void DatabaseService::setupListeners() {
     l.onJournalEntryUpdated = refreshEntries;
     l.onFinancialPeriodCreated = queueAs(QStringLiteral("financial_periods"), C);
     l.onFinancialPeriodUpdated = queueAs(QStringLiteral("financial_periods"), U);
+
+    // Stock on hand changed: the low-stock check (an installed alert centre takes this slot over).
+    l.onItemStockChanged = [this](const QString& itemId) { stockAlertHelper->checkItemStockLevel(itemId); };
 }
 
 void DatabaseService::initDevice() {

@@ -43,7 +43,10 @@ namespace korvi {
     X(FinancialPeriodHelper, financialPeriodHelper) \
     X(FixedAssetHelper, fixedAssetHelper) \
     X(DepreciationRunHelper, depreciationRunHelper) \
-    X(CostCenterHelper, costCenterHelper)
+    X(CostCenterHelper, costCenterHelper) \
+    X(StockAlertHelper, stockAlertHelper) \
+    X(PurchaseHelper, purchaseHelper) \
+    X(CategoryHelper, categoryHelper)
 
 #define KORVI_DECLARE_TABLE_SERVICE_CLASS(Type, field) class Type;
 KORVI_TABLE_SERVICES(KORVI_DECLARE_TABLE_SERVICE_CLASS)

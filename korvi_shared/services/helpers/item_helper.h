@@ -1,7 +1,9 @@
 #pragma once
-// The read side of the catalog: an item with its units, the unit reads, the ranked product search
-// of the register with its count, lists by a filter, and the lookups by barcode, by scale number,
-// by category and of add-on names. Nothing here writes.
+// The catalog's items and their units. The read side: an item with its units, the unit reads, the
+// ranked product search of the register with its count, lists by a filter, and the lookups by
+// barcode, by scale number, by category and of add-on names. The maintenance side (its own source
+// file): items and units created, changed and deleted, with audited quantity changes, the display
+// order and the cloud's pushes.
 #include "korvi_shared/models/item.h"
 #include "korvi_shared/models/item_unit.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
@@ -55,7 +57,35 @@ public:
     // Add-on item id → name.
     QHash<QString, QString> addNamesById();
 
+    // ---- maintenance ----
+    // The stored item (without units), or std::nullopt when an item, service or add-on of that
+    // exact name exists. A non-zero quantity is the opening stock, with its audit movement.
+    std::optional<Item> createItem(const Item& item);
+    bool itemExists(const QString& name);
+    // Writes the item's fields. The stock changes by what the user changed in the form: the item's
+    // qty less `qtyLoadedInForm`, so sales made while the form was open are kept; without
+    // `qtyLoadedInForm` the stock is left as stored. std::nullopt when the item is not stored.
+    std::optional<Item> updateItem(const Item& item, std::optional<double> qtyLoadedInForm = std::nullopt);
+    // Rows deleted; 0 when documents, other items or bills of materials still use the item
+    // (reported to the user), and then nothing is deleted.
+    qint64 deleteItem(const Item& item);
+    qint64 deleteItemUnitsByItem(const QString& itemId);
+    // The stored unit, or std::nullopt when another unit has this barcode.
+    std::optional<ItemUnit> createItemUnit(const ItemUnit& unit);
+    bool serialNoExists(const QString& serialNo);
+    std::optional<ItemUnit> updateItemUnit(const ItemUnit& unit);
+    // Rows deleted; 0 when documents or bills of materials still use the unit.
+    qint64 deleteItemUnit(const QString& unitId);
+    void updateItemOrder(std::vector<Item> items);
+    void applyServerUpsert(const Json& server);
+    void applyServerDelete(const QString& id);
+
 private:
+    void resetPrimaryUnitConversionFactor(const Item& item);
+    void writeQtyAudit(const QString& itemId, double change, const char* notes, const char* failureTag);
+    void afterItemWrite(const Item& item);
+    bool itemInUse(const QString& itemId);
+    void notifyStockChangedOf(const QString& itemId);
     std::vector<ItemUnit> unitsOf(SqliteDatabase& db, const QString& itemId);
 
     SqliteDatabase& _db;

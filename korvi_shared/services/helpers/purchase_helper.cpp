@@ -1,0 +1,307 @@
+#include "korvi_shared/services/helpers/purchase_helper.h"
+
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/services/database_console.h"
+#include "korvi_shared/services/database_listener.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/services/helpers/stock_movement_helper.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/bson_id.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace korvi {
+namespace {
+
+QString purchasesTitle() { return logicText("purchases", QStringLiteral("Purchases")); }
+
+double realOr(const Json& value, double fallback) {
+    return value.is_number() && std::isfinite(value.get<double>()) ? value.get<double>() : fallback;
+}
+
+// The orders a purchases list may ask for; anything else falls back to the newest first.
+std::string allowedOrder(const std::optional<QString>& wanted) {
+    static const QSet<QString> allowed = {
+        QStringLiteral("createdAt DESC"), QStringLiteral("createdAt ASC"), QStringLiteral("invoiceNo DESC"),
+        QStringLiteral("invoiceNo ASC"),  QStringLiteral("total DESC"),    QStringLiteral("total ASC"),
+        QStringLiteral("supplierName ASC"), QStringLiteral("supplierName DESC")};
+    if (!wanted || wanted->isEmpty()) return {};
+    if (allowed.contains(*wanted)) return wanted->toStdString();
+    databaseConsole(QStringLiteral("[purchase_helper] unknown order ignored: ") + *wanted);
+    return "createdAt DESC";
+}
+
+// Every entry of the filter joined with AND, the arguments in entry order.
+helpers::FilterClause allFilterClauses(const Json& filter) {
+    helpers::FilterClause clause;
+    if (!filter.is_object()) return clause;
+    for (auto it = filter.begin(); it != filter.end(); ++it) {
+        if (!clause.where.empty()) clause.where += " AND ";
+        clause.where += it.key();
+        if (it.value().is_array()) {
+            for (const Json& a : it.value()) clause.args.push_back(a);
+        } else if (!it.value().is_null()) {
+            clause.args.push_back(it.value());
+        }
+    }
+    return clause;
+}
+
+}  // namespace
+
+double weightedAverageCost(double stock, double cost, double receivedQty, double receivedUnitCost) {
+    if (stock <= 0) return receivedUnitCost;
+    const double held = stock + receivedQty;
+    if (held <= 0) return receivedUnitCost;
+    return (stock * cost + receivedQty * receivedUnitCost) / held;
+}
+
+PurchaseHelper::PurchaseHelper(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
+
+// ---- creation -----------------------------------------------------------------------------
+
+QStringList PurchaseHelper::validatePurchase(const Buy& purchase) const {
+    QStringList messages;
+    if (purchase.items.empty()) messages << QStringLiteral("Purchase must have at least one item");
+    if (purchase.total < 0) messages << QStringLiteral("Purchase total cannot be negative");
+    // Without a user the stock movements would be refused while the stock changes.
+    if (purchase.user.isEmpty()) messages << QStringLiteral("Purchase must have a user");
+    for (const BuyItem& line : purchase.items) {
+        if (!(line.qty > 0)) messages << QStringLiteral("Item quantity must be greater than zero");
+        if (line.price < 0) messages << QStringLiteral("Item price cannot be negative");
+    }
+    // A split payment whose parts are not the total would leave the books unbalanced.
+    if (purchase.type == QLatin1String("Dual") && std::abs(purchase.cash + purchase.ePayment - purchase.total) > 0.01)
+        messages << QStringLiteral("Cash and e-payment must add up to the purchase total");
+    return messages;
+}
+
+std::optional<Buy> PurchaseHelper::createPurchase(Buy purchase) {
+    // A screen that retries a save sends the same purchase again: it gets the stored one.
+    if (purchase.id && !purchase.id->isEmpty()) {
+        if (auto stored = findPurchase(*purchase.id)) return stored;
+    }
+    const QStringList invalid = validatePurchase(purchase);
+    if (!invalid.isEmpty()) {
+        _service.databaseListener().notifyValidationError(QStringLiteral("purchases"), purchase.id.value_or(QStringLiteral("new")),
+                                                          invalid.join(QStringLiteral(", ")));
+        return std::nullopt;
+    }
+    purchase.invoiceId.reset();
+    const StockStep step{"IN", QStringLiteral("Purchase "), QStringLiteral("Purchase from ") + purchase.supplierName, true};
+    return storeDocument(std::move(purchase), step, [this](const Buy& doc) {
+        return purchase_posting::buildPurchaseEntry(doc, _service.accounts);
+    });
+}
+
+bool PurchaseHelper::refuseOutsideLedger(const PurchasePosting& posting) {
+    if (posting.missingAccounts.isEmpty()) return false;
+    const QString accounts = posting.missingAccounts.join(QStringLiteral(", "));
+    _service.databaseListener().notifyValidationError(QStringLiteral("purchases"), QStringLiteral("new"),
+                                                      QStringLiteral("missing account ") + accounts);
+    _service.showAlert({purchasesTitle(), logicText("purchaseNeedsAccount",
+                                                    QStringLiteral("Add account %1 to the chart of accounts first").arg(accounts),
+                                                    {accounts})},
+                       true);
+    return true;
+}
+
+std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
+                                                 const std::function<PurchasePosting(const Buy&)>& post) {
+    if (!_service.device) {
+        _service.showAlert({purchasesTitle(), QStringLiteral("Failed to reserve invoice number: Device not initialized")}, true);
+        return std::nullopt;
+    }
+    if (!doc.id || doc.id->isEmpty()) doc.id = BsonId::generate();
+    // Refused before anything is written: a document the books cannot take is not stored.
+    if (refuseOutsideLedger(post(doc))) return std::nullopt;
+
+    const QString cachedBuyNo = _service.device->currentBuy;
+    std::optional<JournalEntry> entry;
+    QSet<QString> touchedItems;
+    try {
+        SqliteTransaction txn(_db);
+        try {
+            doc.invoiceNo = sale_road::takeNumberNow(_service.reserveNextBuyNo());
+        } catch (const std::exception& e) {
+            throw NumberReservationError(e.what());
+        }
+        doc.syncStatus = 0;
+        doc.lastModified = DateTime::now();
+        _db.insertRow("purchases", doc.toMap());
+        for (const BuyItem& line : doc.items) {
+            storeLine(doc, line, step);
+            touchedItems.insert(line.item);
+        }
+        PurchasePosting posting = post(doc);
+        if (posting.entry) {
+            posting.entry->serialNo = _service.getCurrentJournalEntryNo();
+            SqliteTransaction savepoint(_db);
+            entry = _service.journalEntryHelper->createJournalEntryInTxn(*posting.entry, savepoint);
+            savepoint.commit();
+            _service.syncService().markForSync(QStringLiteral("journal_entries"), *entry->id, SyncService::kCreate);
+        }
+        // The document's own queue row commits with it, so a crash cannot leave it unsent.
+        _service.syncService().markForSync(QStringLiteral("purchases"), *doc.id, SyncService::kCreate);
+        txn.commit();
+    } catch (const NumberReservationError& e) {
+        _service.device->currentBuy = cachedBuyNo;
+        _service.showAlert({purchasesTitle(), QStringLiteral("Failed to reserve invoice number: ") + QString::fromUtf8(e.what())}, true);
+        return std::nullopt;
+    } catch (const JournalEntryInvalid& refused) {
+        _service.device->currentBuy = cachedBuyNo;
+        _service.databaseListener().notifyBusinessLogicError(QString::fromUtf8(refused.what()));
+        _service.showAlert({purchasesTitle(), QString::fromUtf8(refused.what())}, true);
+        return std::nullopt;
+    } catch (...) {
+        if (_service.device) _service.device->currentBuy = cachedBuyNo;
+        throw;
+    }
+
+    if (entry) {
+        try {
+            _service.journalEntryHelper->applyJournalEntryPostCommit(*entry);
+        } catch (const std::exception& e) {
+            appLogError(QStringLiteral("createPurchase.accountingEntries"),
+                        QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1)").arg(doc.invoiceNo));
+        }
+    }
+    auto stored = findPurchase(*doc.id);
+    if (!stored) return std::nullopt;
+    auto& listener = _service.databaseListener();
+    DatabaseListener::fire(listener.onPurchaseCreated, *stored);
+    for (const QString& itemId : touchedItems) DatabaseListener::fire(listener.onItemStockChanged, itemId);
+    return stored;
+}
+
+void PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& step) {
+    if (!line.id || line.id->isEmpty()) line.id = BsonId::generate();
+    _db.insertRow("purchases_items", line.toMap(*doc.id));
+    const auto primary = getPrimaryUnitId(line.item);
+    const double factor = conversionFactor(line.item, line.unit);
+    const double primaryQty = line.qty * factor;
+    if (step.recomputeCost && primary && !primary->isEmpty() && factor > 0) {
+        try {
+            recomputeWeightedAverage(line.item, *primary, primaryQty, line.price / factor);
+        } catch (const std::exception& e) {
+            databaseConsole(QStringLiteral("[purchase_helper] WA cost recompute failed: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    const bool in = QLatin1String(step.movementType) == QLatin1String("IN");
+    const double delta = in ? primaryQty : -primaryQty;
+    _service.stockMovementHelper->applyItemStockDeltaInTxn(line.item, delta);
+    databaseConsole(QStringLiteral("[items.qty] %1%2 for item=%3 invoiceNo=%4")
+                        .arg(in ? QStringLiteral("+") : QString(), QString::number(delta), line.item, doc.invoiceNo));
+
+    StockMovement movement;
+    movement.itemUnit = line.item;
+    movement.type = QString::fromLatin1(step.movementType);
+    movement.quantity = primaryQty;
+    movement.priceAtTransaction = line.price;
+    movement.reference = step.reference + doc.invoiceNo;
+    movement.notes = step.notes;
+    movement.user = doc.user;
+    movement.createdAt = doc.createdAt;
+    _service.stockMovementHelper->createStockMovement(movement);
+}
+
+void PurchaseHelper::recomputeWeightedAverage(const QString& itemId, const QString& primaryUnit, double receivedQty,
+                                              double receivedUnitCost) {
+    const auto stockRows = _db.cached("SELECT qty FROM items WHERE id = ? LIMIT 1").all(Json::array({itemId.toStdString()}));
+    const auto costRows = _db.cached("SELECT purchasePrice FROM item_units WHERE id = ? AND item = ? LIMIT 1")
+                              .all(Json::array({primaryUnit.toStdString(), itemId.toStdString()}));
+    const double held = stockRows.empty() ? 0 : std::max(0.0, realOr(stockRows.front()["qty"], 0));
+    const double cost = costRows.empty() ? 0 : realOr(costRows.front()["purchasePrice"], 0);
+    const double next = weightedAverageCost(held, cost, receivedQty, receivedUnitCost);
+    if (!std::isfinite(next)) throw std::runtime_error("the new cost is not a number");
+    _db.cached("UPDATE item_units SET purchasePrice = ?, lastModified = ?, syncStatus = 0 WHERE id = ?")
+        .run(Json::array({next, DateTime::now().toIso(), primaryUnit.toStdString()}));
+}
+
+std::optional<QString> PurchaseHelper::getPrimaryUnitId(const QString& itemId) {
+    const auto rows = _db.cached("SELECT unit FROM items WHERE id = ? LIMIT 1").all(Json::array({itemId.toStdString()}));
+    if (rows.empty()) return std::nullopt;
+    return helpers::textForm(rows.front()["unit"]);
+}
+
+double PurchaseHelper::conversionFactor(const QString& itemId, const QString& unitId) {
+    const auto primary = getPrimaryUnitId(itemId);
+    if (primary && *primary == unitId) return 1;
+    const auto rows = _db.cached("SELECT qty FROM item_units WHERE id = ? LIMIT 1").all(Json::array({unitId.toStdString()}));
+    return rows.empty() ? 1 : realOr(rows.front()["qty"], 1);
+}
+
+// ---- reads --------------------------------------------------------------------------------
+
+Buy PurchaseHelper::readPurchase(const Json& row) {
+    Buy purchase = Buy::fromMap(row);
+    for (const Json& line : _db.cached("SELECT * FROM purchases_items WHERE invoiceId = ? ORDER BY rowid")
+                                .all(Json::array({purchase.id.value_or(QString()).toStdString()}))) {
+        purchase.items.push_back(BuyItem::fromMap(line));
+    }
+    return purchase;
+}
+
+std::optional<Buy> PurchaseHelper::findPurchase(const QString& id) {
+    const auto rows = _db.cached("SELECT * FROM purchases WHERE id=? LIMIT 1").all(Json::array({id.toStdString()}));
+    if (rows.empty()) return std::nullopt;
+    return readPurchase(rows.front());
+}
+
+std::vector<Buy> PurchaseHelper::findPurchases(const Json& filter, const helpers::Paging& paging) {
+    helpers::Paging safe = paging;
+    const std::string order = allowedOrder(paging.orderBy);
+    safe.orderBy = order.empty() ? std::nullopt : std::optional<QString>(QString::fromStdString(order));
+    const auto clause = allFilterClauses(filter);
+    std::vector<Buy> purchases;
+    for (const Json& row : _db.query(helpers::selectSql("purchases", clause, safe), clause.args)) purchases.push_back(readPurchase(row));
+    return purchases;
+}
+
+qint64 PurchaseHelper::countPurchases(const Json& filter) {
+    const auto clause = allFilterClauses(filter);
+    std::string sql = "SELECT COUNT(*) FROM purchases";
+    if (!clause.where.empty()) sql += " WHERE " + clause.where;
+    return _db.queryValue(sql, clause.args).get<qint64>();
+}
+
+// ---- cloud --------------------------------------------------------------------------------
+
+void PurchaseHelper::applyServerUpsert(const Json& server) {
+    if (!server.is_object()) return;
+    if (server.contains("serialStatus") && server["serialStatus"] == "pending") return;
+    if (!server.contains("invoiceNo") || !server["invoiceNo"].is_string() || qstr(server["invoiceNo"]).trimmed().isEmpty()) return;
+    Buy purchase = Buy::fromServer(server);
+    if (!purchase.id || purchase.id->isEmpty()) return;
+    purchase.syncStatus = 1;
+    Json row = purchase.toMap();
+    _db.transaction([&] {
+        const bool present = !_db.cached("SELECT id FROM purchases WHERE id = ? LIMIT 1").all(Json::array({purchase.id->toStdString()})).empty();
+        if (!present) {
+            _db.insertRow("purchases", row);
+            for (const BuyItem& line : purchase.items) _db.insertRow("purchases_items", line.toMap(*purchase.id));
+            return;
+        }
+        Json changed = Json::object();
+        for (const char* column : {"invoiceNo", "invoiceId", "supplier", "supplierName", "supplierTaxNo", "supplierInvoiceNo", "user",
+                                   "userName", "type", "cash", "ePayment", "tax", "discount", "total", "createdAt", "lastModified"}) {
+            changed[column] = row[column];
+        }
+        helpers::updateRow(_db, "purchases", changed, "id = ?", Json::array({purchase.id->toStdString()}));
+    });
+}
+
+void PurchaseHelper::applyServerDelete(const QString& id) {
+    _db.transaction([&] {
+        _db.execute("DELETE FROM purchases_items WHERE invoiceId = ?", Json::array({id.toStdString()}));
+        _db.execute("DELETE FROM purchases WHERE id = ?", Json::array({id.toStdString()}));
+    });
+}
+
+}  // namespace korvi

@@ -1,0 +1,109 @@
+#pragma once
+// The purchase documents: a supplier's invoice brings goods in (its row, lines, stock, the
+// weighted-average cost of each item's primary unit, stock movements, number and journal entry,
+// all in one transaction), and a purchase return sends goods back the same way. Stored purchases
+// are read, listed and counted, and the cloud's copies applied.
+#include "korvi_shared/models/buy.h"
+#include "korvi_shared/models/journal_entry.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace korvi {
+
+class AccountCache;
+class DatabaseService;
+class SqliteDatabase;
+
+// What the posting rules made of a purchase or a return: the entry, or the accounts it lacks.
+struct PurchasePosting {
+    std::optional<JournalEntry> entry;
+    QStringList missingAccounts;
+};
+
+namespace purchase_posting {
+// Dr 124 (net of VAT) and Dr 129 VAT against the payment by type; amounts in cents, the leftover
+// cent on the inventory line. A total of 0 gives no entry.
+PurchasePosting buildPurchaseEntry(const Buy& purchase, const AccountCache& accounts);
+// Dr the account refunded, Cr 124 and Cr 129 "VAT reversal", for a refund `refund` of `original`.
+PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double refund, const AccountCache& accounts);
+}  // namespace purchase_posting
+
+// The weighted-average cost after receiving `receivedQty` primary units at `receivedUnitCost`
+// onto `stock` units held at `cost`. Without stock on hand (zero or negative) the received cost.
+double weightedAverageCost(double stock, double cost, double receivedQty, double receivedUnitCost);
+
+class PurchaseHelper {
+public:
+    static constexpr int kReturnWindowDays = 90;
+
+    PurchaseHelper(SqliteDatabase& db, DatabaseService& service);
+
+    // Stores the purchase and returns it read back with its lines, or std::nullopt when it is
+    // refused (validation, a payment account the books lack, no number): nothing is written and no
+    // number taken. A purchase whose id is already stored is returned as stored. Storage failures
+    // roll everything back and are thrown.
+    std::optional<Buy> createPurchase(Buy purchase);
+    QStringList validatePurchase(const Buy& purchase) const;
+
+    std::optional<Buy> findPurchase(const QString& id);
+    // Every filter entry, joined with AND; arguments in entry order.
+    std::vector<Buy> findPurchases(const Json& filter = Json::object(), const helpers::Paging& paging = {});
+    qint64 countPurchases(const Json& filter = Json::object());
+
+    // Returns. A full return takes back what is left of every line; a partial one the given lines
+    // (quantities in the unit returned, the purchase line's price). std::nullopt when refused.
+    std::optional<Buy> processReturn(bool fullReturn, const QString& purchaseId, const QString& note,
+                                     const std::vector<BuyItem>& lines, const QString& userId, const QString& userName);
+    // Item-unit id → quantity already returned in that unit.
+    QHash<QString, double> getReturnedQuantities(const QString& purchaseId);
+    std::vector<Buy> getTransactionsByOriginalPurchase(const QString& purchaseId);
+
+    void applyServerUpsert(const Json& server);
+    void applyServerDelete(const QString& id);
+
+    std::optional<QString> getPrimaryUnitId(const QString& itemId);
+    // Primary units in one of `unitId` (1 for the primary unit and for an unknown unit).
+    double conversionFactor(const QString& itemId, const QString& unitId);
+
+private:
+    struct ReturnPlan {
+        std::vector<BuyItem> lines;
+        double discountShare = 0;
+        double vatShare = 0;
+        double refund = 0;
+    };
+    QStringList validateReturn(bool fullReturn, const Buy& original, const std::vector<BuyItem>& lines,
+                               const std::vector<BuyItem>& remaining);
+    std::vector<BuyItem> remainingLines(const Buy& original);
+    QHash<QString, double> returnedPrimaryByItem(const QString& purchaseId);
+    ReturnPlan planReturn(bool fullReturn, const Buy& original, const std::vector<BuyItem>& lines,
+                          const std::vector<BuyItem>& remaining);
+
+    // The shared write of a purchase or a return: number, row, lines and their stock, the entry
+    // (posted in a savepoint) and the queue rows, in one transaction.
+    struct StockStep {
+        const char* movementType;  // "IN" or "OUT"
+        QString reference;         // "Purchase " or "Purchase Return " + number
+        QString notes;
+        bool recomputeCost;
+    };
+    std::optional<Buy> storeDocument(Buy doc, const StockStep& step,
+                                     const std::function<PurchasePosting(const Buy&)>& post);
+    void storeLine(const Buy& doc, BuyItem line, const StockStep& step);
+    void recomputeWeightedAverage(const QString& itemId, const QString& primaryUnit, double receivedQty,
+                                  double receivedUnitCost);
+    bool refuseOutsideLedger(const PurchasePosting& posting);
+    Buy readPurchase(const Json& row);
+
+    SqliteDatabase& _db;
+    DatabaseService& _service;
+};
+
+}  // namespace korvi

@@ -1,0 +1,121 @@
+// The journal entries of purchases and purchase returns. Amounts are posted in cents: each line is
+// rounded, and the line of account 124 takes what rounding leaves, so every entry balances exactly.
+#include "korvi_shared/services/helpers/purchase_helper.h"
+
+#include "korvi_shared/services/database_service_account_cache.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/utils/money.h"
+
+#include <cmath>
+
+namespace korvi::purchase_posting {
+namespace {
+
+namespace sa = system_accounts;
+
+QString no(const char* accountNo) { return QString::fromLatin1(accountNo); }
+
+double cents(double amount) { return money::roundTo(amount, 2); }
+
+JournalEntryLine debitTo(const Account& a, double amount, const std::optional<QString>& note = std::nullopt) {
+    return JournalEntryLine::makeDebit(a.id.value_or(QString()), a.name, a.accountNo, amount, note);
+}
+
+JournalEntryLine creditTo(const Account& a, double amount, const std::optional<QString>& note = std::nullopt) {
+    return JournalEntryLine::makeCredit(a.id.value_or(QString()), a.name, a.accountNo, amount, note);
+}
+
+// The supplier's side of a credit purchase: the cached account when there is one, else the id
+// and name the document carries.
+JournalEntryLine supplierLine(const Buy& doc, double amount, bool debit, const AccountCache& accounts,
+                              const std::optional<QString>& note) {
+    const Account* supplier = accounts.findById(doc.supplier);
+    const QString accountNo = supplier ? supplier->accountNo : QString();
+    return debit ? JournalEntryLine::makeDebit(doc.supplier, doc.supplierName, accountNo, amount, note)
+                 : JournalEntryLine::makeCredit(doc.supplier, doc.supplierName, accountNo, amount, note);
+}
+
+// The VAT of a document when it is posted on its own line: |VAT| of at least a cent on the
+// unrounded figure, with account 129 in the chart.
+std::optional<double> postedVat(double tax, const Account* inputVat) {
+    if (!inputVat || std::abs(tax) < 0.01) return std::nullopt;
+    return cents(tax);
+}
+
+JournalEntry entryOf(const Buy& doc, const char* type, const char* sourceType, const QString& note,
+                     std::vector<JournalEntryLine> lines) {
+    JournalEntry entry;
+    entry.date = doc.createdAt;
+    entry.createdAt = doc.createdAt;
+    entry.type = QString::fromLatin1(type);
+    entry.sourceType = QString::fromLatin1(sourceType);
+    entry.sourceId = doc.id;
+    entry.note = note + doc.invoiceNo;
+    entry.user = doc.user;
+    entry.userName = doc.userName;
+    entry.lines = std::move(lines);
+    return entry;
+}
+
+}  // namespace
+
+PurchasePosting buildPurchaseEntry(const Buy& purchase, const AccountCache& accounts) {
+    PurchasePosting out;
+    const Account* inventory = accounts.findByNo(no(sa::kInventory));
+    const Account* cash = accounts.findByNo(no(sa::kMainCash));
+    const Account* ePayment = accounts.findByNo(no(sa::kEPayment));
+    if (!inventory) out.missingAccounts << no(sa::kInventory);
+
+    std::vector<JournalEntryLine> credits;
+    auto payFrom = [&](const Account* account, const char* accountNo, double amount, const QString& note) {
+        if (cents(amount) <= 0) return;
+        if (!account) out.missingAccounts << no(accountNo);
+        else credits.push_back(creditTo(*account, cents(amount), note));
+    };
+    const QString& type = purchase.type;
+    if (type == QLatin1String("E-Payment")) {
+        payFrom(ePayment, sa::kEPayment, purchase.total, type);
+    } else if (type == QLatin1String("Delayed")) {
+        if (cents(purchase.total) > 0) credits.push_back(supplierLine(purchase, cents(purchase.total), false, accounts, type));
+    } else if (type == QLatin1String("Dual")) {
+        payFrom(cash, sa::kMainCash, purchase.cash, QStringLiteral("Cash portion"));
+        payFrom(ePayment, sa::kEPayment, purchase.ePayment, QStringLiteral("E-Payment portion"));
+    } else {
+        payFrom(cash, sa::kMainCash, purchase.total, type);
+    }
+    if (!out.missingAccounts.isEmpty() || credits.empty()) return out;
+
+    double paid = 0;
+    for (const JournalEntryLine& c : credits) paid += c.credit;
+    const auto vat = postedVat(purchase.tax, accounts.findByNo(no(sa::kInputVat)));
+    std::vector<JournalEntryLine> lines;
+    lines.push_back(debitTo(*inventory, cents(paid - vat.value_or(0))));
+    if (vat) lines.push_back(debitTo(*accounts.findByNo(no(sa::kInputVat)), *vat, QStringLiteral("VAT")));
+    for (JournalEntryLine& c : credits) lines.push_back(std::move(c));
+    out.entry = entryOf(purchase, "purchase", "Buy", QStringLiteral("Purchase "), std::move(lines));
+    return out;
+}
+
+PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double refund, const AccountCache& accounts) {
+    PurchasePosting out;
+    const Account* inventory = accounts.findByNo(no(sa::kInventory));
+    const Account* cash = accounts.findByNo(no(sa::kMainCash));
+    if (!inventory) out.missingAccounts << no(sa::kInventory);
+    const QString& paidBy = original.type;
+    const bool toCashBox = paidBy == QLatin1String("Cash") || paidBy == QLatin1String("E-Payment") ||
+                           paidBy == QLatin1String("Dual");
+    if (toCashBox && !cash) out.missingAccounts << no(sa::kMainCash);
+    const double amount = cents(refund);
+    if (!out.missingAccounts.isEmpty() || amount <= 0) return out;
+
+    const Account* inputVat = accounts.findByNo(no(sa::kInputVat));
+    const auto vat = postedVat(std::abs(ret.tax), inputVat);
+    std::vector<JournalEntryLine> lines;
+    lines.push_back(toCashBox ? debitTo(*cash, amount) : supplierLine(original, amount, true, accounts, std::nullopt));
+    lines.push_back(creditTo(*inventory, cents(amount - vat.value_or(0))));
+    if (vat) lines.push_back(creditTo(*inputVat, *vat, QStringLiteral("VAT reversal")));
+    out.entry = entryOf(ret, "purchase_return", "BuyReturn", QStringLiteral("Purchase Return "), std::move(lines));
+    return out;
+}
+
+}  // namespace korvi::purchase_posting

@@ -1,0 +1,71 @@
+#include "korvi_shared/services/helpers/stock_alert_helper.h"
+
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/services/database_console.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/sqlite_database.h"
+
+namespace korvi {
+namespace {
+
+QString textOf(const Json& value) { return value.is_string() ? qstr(value) : QString(); }
+
+}  // namespace
+
+StockAlertHelper::StockAlertHelper(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
+
+std::vector<LowStockItem> StockAlertHelper::getLowStockItems() {
+    std::vector<LowStockItem> low;
+    try {
+        // The partial index on items for reminded items keeps this a short range scan on a large catalog.
+        const auto rows = _db.cached(
+                                 "SELECT id, name, nameEn, qty, lowStockThreshold FROM items"
+                                 " WHERE qtyReminderEnabled = 1 AND lowStockThreshold > 0 AND qty <= lowStockThreshold"
+                                 " ORDER BY qty ASC")
+                              .all();
+        low.reserve(rows.size());
+        for (const Json& row : rows) {
+            LowStockItem item;
+            item.id = textOf(row["id"]);
+            item.name = textOf(row["name"]);
+            item.nameEn = textOf(row["nameEn"]);
+            item.qty = row["qty"].is_number() ? row["qty"].get<double>() : 0;
+            item.lowStockThreshold = row["lowStockThreshold"].is_number() ? row["lowStockThreshold"].get<qint64>() : 0;
+            low.push_back(std::move(item));
+        }
+    } catch (const std::exception& e) {
+        databaseConsole(QStringLiteral("Error getting low stock items: ") + QString::fromUtf8(e.what()));
+        return {};
+    }
+    return low;
+}
+
+void StockAlertHelper::checkItemStockLevel(const QString& itemId) {
+    try {
+        const auto row = _db.cached("SELECT name, qty, lowStockThreshold, qtyReminderEnabled FROM items WHERE id = ? LIMIT 1")
+                             .all(Json::array({itemId.toStdString()}));
+        if (row.empty()) return;
+        const Json& r = row.front();
+        if (!r["qty"].is_number() || !r["lowStockThreshold"].is_number())
+            throw std::runtime_error("the item has no quantity or threshold");
+        const bool reminder = r["qtyReminderEnabled"].is_number() && r["qtyReminderEnabled"].get<double>() == 1;
+        const qint64 threshold = r["lowStockThreshold"].get<qint64>();
+        const double qty = r["qty"].get<double>();
+        if (isLowStock(reminder, threshold, qty)) showLowStockAlert(textOf(r["name"]), threshold, qty);
+    } catch (const std::exception& e) {
+        databaseConsole(QStringLiteral("Error checking stock level for item %1: %2").arg(itemId, QString::fromUtf8(e.what())));
+    }
+}
+
+void StockAlertHelper::showLowStockAlert(const QString& name, qint64 threshold, double qty) {
+    const QString quantity = QString::number(qty, 'f', 2);
+    const QString limit = QString::number(threshold);
+    MessageData alert;
+    alert.title = logicText("lowStockAlert", QStringLiteral("Low Stock Alert"));
+    alert.message = logicText("lowStockAlertMessage",
+                              QStringLiteral("Low stock alert for %1.\nCurrent: %2\nThreshold: %3").arg(name, quantity, limit),
+                              {name, quantity, limit});
+    _service.showAlert(alert, false);
+}
+
+}  // namespace korvi

@@ -1,0 +1,225 @@
+#include "tests/purchases/purchase_fixture.h"
+
+namespace korvi::test {
+namespace {
+
+class PurchaseCreate : public PurchaseFixture {};
+
+TEST(WeightedAverageCost, ByStockOnHand) {
+    struct Case {
+        const char* label;
+        double stock, cost, received, unitCost, expected;
+    } cases[] = {
+        {"mixed", 30, 4, 120, 5, 4.8},
+        {"no stock", 0, 7, 10, 3, 3},
+        {"negative stock", -5, 9, 10, 3, 3},
+        {"big negative stock", -50, 9, 10, 3, 3},
+        {"same cost", 10, 2, 10, 2, 2},
+    };
+    for (const Case& c : cases) {
+        const double got = weightedAverageCost(c.stock, c.cost, c.received, c.unitCost);
+        EXPECT_TRUE(std::isfinite(got)) << c.label;
+        EXPECT_NEAR(got, c.expected, 1e-9) << c.label;
+    }
+}
+
+TEST_F(PurchaseCreate, BoxOfTwelveRaisesStockAndAveragesThePrimaryCost) {
+    addItem("tea", "Tea", 30, {{"tea-u", 1, "", 4}, {"tea-box", 12, "", 50}});
+    const auto stored = purchases().createPurchase(purchase({buyLine("tea", "tea-box", 10, 60)}, 600));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->invoiceNo, "000000001");
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 150);
+    EXPECT_NEAR(unitCost("tea-u"), 4.8, 1e-9);
+    EXPECT_DOUBLE_EQ(unitCost("tea-box"), 50) << "only the primary unit's cost changes";
+    const Json m = *db().queryOne("SELECT * FROM stock_movements WHERE itemUnit = 'tea'");
+    EXPECT_EQ(qstr(m["type"]), "IN");
+    EXPECT_DOUBLE_EQ(m["quantity"].get<double>(), 120);
+    EXPECT_DOUBLE_EQ(m["priceAtTransaction"].get<double>(), 60);
+    EXPECT_EQ(qstr(m["reference"]), "Purchase 000000001");
+    EXPECT_EQ(qstr(m["notes"]), "Purchase from Al Noor Trading");
+    ASSERT_EQ(stored->items.size(), 1u);
+    EXPECT_EQ(stored->items[0].invoiceId, *stored->id);
+}
+
+TEST_F(PurchaseCreate, NegativeStockTakesTheReceivedCostAndLinesChainOnTheSameItem) {
+    addItem("milk", "Milk", -5, {{"milk-u", 1, "", 9}});
+    ASSERT_TRUE(purchases().createPurchase(purchase({buyLine("milk", "milk-u", 10, 3), buyLine("milk", "milk-u", 5, 6)}, 60)));
+    // First line: no usable stock, so 3; second line sees 5 at 3 and adds 5 at 6.
+    EXPECT_NEAR(unitCost("milk-u"), 4.5, 1e-9);
+    EXPECT_DOUBLE_EQ(itemQty("milk"), 10);
+}
+
+TEST_F(PurchaseCreate, UnknownUnitCountsAsOnePrimaryUnit) {
+    addItem("salt", "Salt", 0, {{"salt-u", 1, "", 0}});
+    ASSERT_TRUE(purchases().createPurchase(purchase({buyLine("salt", "no-such-unit", 4, 2)}, 8)));
+    EXPECT_DOUBLE_EQ(itemQty("salt"), 4);
+    EXPECT_DOUBLE_EQ(unitCost("salt-u"), 2);
+}
+
+TEST_F(PurchaseCreate, PostingByPaymentKind) {
+    addEPaymentAccount();
+    addItem("tea", "Tea", 0);
+    Account supplier = accountFromSeed({"21101", "Gulf Foods", "creditor", "budget", false, false, "211"});
+    const auto storedSupplier = service->accountHelper->createAccount(supplier);
+    ASSERT_TRUE(storedSupplier);
+    service->applicationStarted();
+
+    auto make = [&](const QString& type, double total, double tax, double cash = 0, double ePayment = 0) {
+        Buy b = purchase({buyLine("tea", "tea-u", 1, total - tax)}, total, tax, type);
+        b.cash = cash;
+        b.ePayment = ePayment;
+        return b;
+    };
+    Buy cached = make("Delayed", 115, 15);
+    cached.supplier = *storedSupplier->id;
+    cached.supplierName = "Gulf Foods";
+    struct Case {
+        const char* label;
+        Buy doc;
+        QStringList expected;
+    } cases[] = {
+        {"cash with VAT", make("Cash", 115, 15), {"Dr 124 100", "Dr 129 15 VAT", "Cr 12101 115 Cash"}},
+        {"half a cent of VAT", make("Cash", 100, 0.005), {"Dr 124 100", "Cr 12101 100 Cash"}},
+        {"e-payment", make("E-Payment", 46, 6), {"Dr 124 40", "Dr 129 6 VAT", "Cr 12102 46 E-Payment"}},
+        {"dual, cash only", make("Dual", 50, 0, 50, 0), {"Dr 124 50", "Cr 12101 50 Cash portion"}},
+        {"dual split", make("Dual", 115, 15, 15, 100),
+         {"Dr 124 100", "Dr 129 15 VAT", "Cr 12101 15 Cash portion", "Cr 12102 100 E-Payment portion"}},
+        {"delayed, supplier not cached", make("Delayed", 115, 15), {"Dr 124 100", "Dr 129 15 VAT", "Cr  115 Delayed"}},
+        {"delayed, supplier cached", cached, {"Dr 124 100", "Dr 129 15 VAT", "Cr 21101 115 Delayed"}},
+        {"cents", make("Cash", 10.006, 1.3049), {"Dr 124 8.71", "Dr 129 1.3 VAT", "Cr 12101 10.01 Cash"}},
+    };
+    for (const Case& c : cases) {
+        const auto stored = purchases().createPurchase(c.doc);
+        ASSERT_TRUE(stored) << c.label;
+        EXPECT_EQ(postedFor(*stored->id), c.expected) << c.label;
+    }
+    const Json uncached = *db().queryOne("SELECT l.accountId, l.accountName FROM journal_entry_lines l JOIN journal_entries e"
+                                         " ON e.id = l.journalEntryId WHERE l.accountNo = '' AND e.sourceType = 'Buy'");
+    EXPECT_EQ(qstr(uncached["accountId"]), "supplier-1");
+    EXPECT_EQ(qstr(uncached["accountName"]), "Al Noor Trading");
+    const Json header = *db().queryOne("SELECT * FROM journal_entries WHERE sourceType = 'Buy' LIMIT 1");
+    EXPECT_EQ(qstr(header["type"]), "purchase");
+    EXPECT_EQ(qstr(header["note"]), "Purchase 000000001");
+    EXPECT_TRUE(alerts->shown.empty());
+}
+
+TEST_F(PurchaseCreate, RefusedPurchasesStoreNothingAndTakeNoNumber) {
+    addItem("tea", "Tea", 3);
+    Buy noLines = purchase({}, 10);
+    Buy negative = purchase({buyLine("tea", "tea-u", 0, -1)}, -5);
+    Buy dualOff = purchase({buyLine("tea", "tea-u", 1, 10)}, 10, 0, "Dual");
+    dualOff.cash = 4;
+    dualOff.ePayment = 0;
+    Buy ePayment = purchase({buyLine("tea", "tea-u", 1, 10)}, 10, 0, "E-Payment");
+    struct Case {
+        const char* label;
+        Buy doc;
+        const char* console;
+    } cases[] = {
+        {"no lines", noLines, "Purchase must have at least one item"},
+        {"every rule at once", negative,
+         "Purchase total cannot be negative, Item quantity must be greater than zero, Item price cannot be negative"},
+        {"dual parts off the total", dualOff, "Cash and e-payment must add up to the purchase total"},
+        {"e-payment without its account", ePayment, "missing account 12102"},
+    };
+    for (const Case& c : cases) {
+        ConsoleCapture console;
+        EXPECT_FALSE(purchases().createPurchase(c.doc)) << c.label;
+        EXPECT_TRUE(console.contains(QString::fromUtf8(c.console))) << c.label;
+    }
+    EXPECT_EQ(count("purchases"), 0);
+    EXPECT_EQ(count("purchases_items"), 0);
+    EXPECT_EQ(count("stock_movements"), 0);
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 3);
+    EXPECT_EQ(qstr(db().queryValue("SELECT currentBuy FROM device")), "000000000");
+    ASSERT_FALSE(alerts->shown.empty());
+    EXPECT_TRUE(alerts->shown.back().message.contains("12102"));
+}
+
+TEST_F(PurchaseCreate, AFailureMidWayLeavesNothingAndGivesTheNumberBack) {
+    addItem("tea", "Tea", 3, {{"tea-u", 1, "", 2}});
+    db().execute("CREATE TRIGGER refuse_movements BEFORE INSERT ON stock_movements BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
+    EXPECT_THROW(purchases().createPurchase(purchase({buyLine("tea", "tea-u", 5, 4)}, 20)), SqliteError);
+    for (const char* table : {"purchases", "purchases_items", "journal_entries", "sync_queue"}) {
+        EXPECT_EQ(db().queryValue(std::string("SELECT COUNT(*) FROM ") + table + (std::string(table) == "sync_queue" ? " WHERE tableName IN ('purchases','journal_entries')" : "")).get<qint64>(), 0) << table;
+    }
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 3);
+    EXPECT_DOUBLE_EQ(unitCost("tea-u"), 2);
+    EXPECT_DOUBLE_EQ(storedBalance("124"), 0);
+    EXPECT_EQ(qstr(db().queryValue("SELECT currentBuy FROM device")), "000000000");
+    EXPECT_EQ(service->device->currentBuy, "000000000");
+
+    db().execute("DROP TRIGGER refuse_movements");
+    const auto stored = purchases().createPurchase(purchase({buyLine("tea", "tea-u", 5, 4)}, 20));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->invoiceNo, "000000001");
+}
+
+TEST_F(PurchaseCreate, TheSameIdTwiceStoresOnePurchaseAndTheQueueHoldsEverything) {
+    addItem("tea", "Tea", 0);
+    clearQueue();
+    Buy doc = purchase({buyLine("tea", "tea-u", 2, 5)}, 10);
+    doc.id = "buy-fixed";
+    const auto first = purchases().createPurchase(doc);
+    const auto again = purchases().createPurchase(doc);
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(again->invoiceNo, first->invoiceNo);
+    EXPECT_EQ(count("purchases"), 1);
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 2);
+    const QStringList q = queued();
+    EXPECT_TRUE(q.contains("purchases/buy-fixed/CREATE"));
+    const QString entryId = qstr(db().queryValue("SELECT id FROM journal_entries"));
+    EXPECT_TRUE(q.contains("journal_entries/" + entryId + "/CREATE"));
+    const QString movementId = qstr(db().queryValue("SELECT id FROM stock_movements"));
+    EXPECT_TRUE(q.contains("stock_movements/" + movementId + "/CREATE"));
+}
+
+TEST_F(PurchaseCreate, FindersJoinEveryConditionAndTakeOnlyKnownOrders) {
+    addItem("tea", "Tea", 0);
+    for (double total : {10.0, 30.0, 20.0}) ASSERT_TRUE(purchases().createPurchase(purchase({buyLine("tea", "tea-u", 1, total)}, total)));
+    Json filter = Json::object();
+    filter["total > ?"] = Json::array({15});
+    filter["type = ?"] = Json::array({"Cash"});
+    EXPECT_EQ(purchases().countPurchases(filter), 2);
+    const auto byTotal = purchases().findPurchases(filter, {std::nullopt, std::nullopt, QStringLiteral("total ASC")});
+    ASSERT_EQ(byTotal.size(), 2u);
+    EXPECT_DOUBLE_EQ(byTotal[0].total, 20);
+    EXPECT_EQ(byTotal[0].items.size(), 1u);
+    ConsoleCapture console;
+    const auto injected = purchases().findPurchases(Json::object(), {std::nullopt, std::nullopt, QStringLiteral("total; DROP TABLE purchases")});
+    EXPECT_EQ(injected.size(), 3u);
+    EXPECT_TRUE(console.contains("unknown order ignored"));
+}
+
+TEST_F(PurchaseCreate, CloudCopiesAreAppliedWithoutTouchingStockOrLines) {
+    addItem("tea", "Tea", 0);
+    auto cloud = [](const char* invoiceNo, const char* status, double total) {
+        Json line = {{"_id", "line-1"}, {"item", "tea"}, {"name", "Tea"}, {"unit", "tea-u"}, {"unitName", "u"}, {"qty", 2}, {"price", 5}, {"tax", 0}};
+        Json m = {{"_id", "cloud-buy"}, {"invoiceNo", invoiceNo}, {"serialStatus", status}, {"supplier", "s"}, {"supplierName", "S"},
+                  {"user", "u"}, {"userName", "U"}, {"type", "Cash"}, {"cash", total}, {"ePayment", 0}, {"tax", 0}, {"discount", 0},
+                  {"total", total}, {"createdAt", "2026-12-01T10:00:00.000Z"}, {"items", Json::array({line})}};
+        return m;
+    };
+    purchases().applyServerUpsert(cloud("000000007", "pending", 10));
+    purchases().applyServerUpsert(cloud("  ", "done", 10));
+    EXPECT_EQ(count("purchases"), 0);
+    purchases().applyServerUpsert(cloud("000000007", "done", 10));
+    EXPECT_EQ(count("purchases"), 1);
+    EXPECT_EQ(count("purchases_items"), 1);
+    Json changed = cloud("000000008", "done", 12);
+    changed["items"] = Json::array();
+    purchases().applyServerUpsert(changed);
+    const auto stored = purchases().findPurchase("cloud-buy");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->invoiceNo, "000000008");
+    EXPECT_DOUBLE_EQ(stored->total, 12);
+    EXPECT_EQ(stored->items.size(), 1u) << "local lines stay";
+    EXPECT_EQ(stored->syncStatus, 1);
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 0);
+    purchases().applyServerDelete("cloud-buy");
+    EXPECT_EQ(count("purchases"), 0);
+    EXPECT_EQ(count("purchases_items"), 0);
+}
+
+}  // namespace
+}  // namespace korvi::test

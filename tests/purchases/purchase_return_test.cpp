@@ -1,0 +1,158 @@
+#include "tests/purchases/purchase_fixture.h"
+
+namespace korvi::test {
+namespace {
+
+class PurchaseReturn : public PurchaseFixture {
+protected:
+    // 10 units at 100, invoice discount 100, VAT 135, total 1035.
+    Buy bought(const QString& type = QStringLiteral("Cash"), DateTime when = DateTime::now()) {
+        Buy b = purchase({buyLine("tea", "tea-u", 10, 100, 13.5)}, 1035, 135, type);
+        b.discount = 100;
+        b.createdAt = when;
+        if (type == QLatin1String("E-Payment")) b.ePayment = 1035, b.cash = 0;
+        auto stored = purchases().createPurchase(b);
+        EXPECT_TRUE(stored);
+        return *stored;
+    }
+    std::optional<Buy> giveBack(const Buy& original, std::vector<BuyItem> lines) {
+        return purchases().processReturn(false, *original.id, "damaged", lines, "user-1", "Cashier");
+    }
+    std::optional<Buy> giveBackAll(const Buy& original) {
+        return purchases().processReturn(true, *original.id, "all of it", {}, "user-1", "Cashier");
+    }
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        addItem("tea", "Tea", 0, {{"tea-u", 1}, {"tea-box", 12}});
+    }
+};
+
+TEST_F(PurchaseReturn, PartialCashReturnSharesDiscountAndVatByTheSubtotal) {
+    const Buy original = bought();
+    const auto ret = giveBack(original, {buyLine("tea", "tea-u", 2, 100)});
+    ASSERT_TRUE(ret);
+    EXPECT_EQ(ret->type, "Return");
+    EXPECT_EQ(ret->invoiceId, original.id);
+    EXPECT_EQ(ret->invoiceNo, "000000002") << "purchases and returns share one counter";
+    EXPECT_DOUBLE_EQ(ret->cash, -207);
+    EXPECT_DOUBLE_EQ(ret->total, -207);
+    EXPECT_DOUBLE_EQ(ret->discount, -20);
+    EXPECT_DOUBLE_EQ(ret->tax, -27);
+    EXPECT_DOUBLE_EQ(ret->ePayment, 0);
+    EXPECT_EQ(postedFor(*ret->id), (QStringList{"Dr 12101 207", "Cr 124 180", "Cr 129 27 VAT reversal"}));
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 8);
+    const Json m = *db().queryOne("SELECT * FROM stock_movements WHERE type = 'OUT'");
+    EXPECT_DOUBLE_EQ(m["quantity"].get<double>(), 2);
+    EXPECT_EQ(qstr(m["reference"]), "Purchase Return 000000002");
+    EXPECT_EQ(qstr(m["notes"]), "damaged");
+    const Json header = *db().queryOne("SELECT * FROM journal_entries WHERE sourceType = 'BuyReturn'");
+    EXPECT_EQ(qstr(header["type"]), "purchase_return");
+}
+
+TEST_F(PurchaseReturn, TheRefundGoesToTheCashBoxOrTheSupplier) {
+    addEPaymentAccount();
+    struct Case {
+        const char* type;
+        const char* debit;
+    } cases[] = {{"E-Payment", "Dr 12101 207"}, {"Delayed", "Dr  207"}, {"Dual", "Dr 12101 207"}};
+    for (const Case& c : cases) {
+        Buy original = purchase({buyLine("tea", "tea-u", 10, 100, 13.5)}, 1035, 135, c.type);
+        original.discount = 100;
+        original.cash = QString(c.type) == "Dual" ? 35 : 0;
+        original.ePayment = QString(c.type) == "Delayed" ? 0 : 1035 - original.cash;
+        const auto stored = purchases().createPurchase(original);
+        ASSERT_TRUE(stored) << c.type;
+        const auto ret = giveBack(*stored, {buyLine("tea", "tea-u", 2, 100)});
+        ASSERT_TRUE(ret) << c.type;
+        EXPECT_EQ(postedFor(*ret->id).value(0), c.debit) << c.type;
+    }
+}
+
+TEST_F(PurchaseReturn, RefusedReturnsStoreNothing) {
+    const Buy original = bought();
+    const Buy old = bought("Cash", DateTime::now().addDays(-91));
+    const auto firstReturn = giveBack(original, {buyLine("tea", "tea-u", 1, 100)});
+    ASSERT_TRUE(firstReturn);
+    struct Case {
+        const char* label;
+        bool full;
+        QString purchaseId;
+        std::vector<BuyItem> lines;
+        const char* console;
+    } cases[] = {
+        {"unknown purchase", false, "nope", {buyLine("tea", "tea-u", 1, 100)}, "Original purchase not found"},
+        {"91 days", false, *old.id, {buyLine("tea", "tea-u", 1, 100)}, "Return period expired (90 days limit)"},
+        {"a return", true, *firstReturn->id, {}, "Cannot return a return transaction"},
+        {"no lines", false, *original.id, {}, "Return must have at least one item"},
+        {"other unit", false, *original.id, {buyLine("tea", "tea-box", 1, 100)}, "Return item tea not found in original purchase"},
+        {"more than the line", false, *original.id, {buyLine("tea", "tea-u", 11, 100)}, "Return quantity for tea exceeds original quantity"},
+        {"zero", false, *original.id, {buyLine("tea", "tea-u", 0, 100)}, "Return quantity must be greater than zero"},
+        {"more than is left", false, *original.id, {buyLine("tea", "tea-u", 10, 100)}, "Return quantity for tea exceeds what is left to return"},
+    };
+    const qint64 before = count("purchases");
+    const double stock = itemQty("tea");
+    for (const Case& c : cases) {
+        ConsoleCapture console;
+        EXPECT_FALSE(purchases().processReturn(c.full, c.purchaseId, "", c.lines, "user-1", "Cashier")) << c.label;
+        EXPECT_TRUE(console.contains(QString::fromUtf8(c.console))) << c.label << "\n" << console.lines().join("\n").toStdString();
+    }
+    EXPECT_EQ(count("purchases"), before);
+    EXPECT_DOUBLE_EQ(itemQty("tea"), stock);
+}
+
+TEST_F(PurchaseReturn, NinetyDaysAndSomeHoursIsStillInTheWindow) {
+    const Buy original = bought("Cash", DateTime::now().addDays(-90).addMicros(-3LL * 3600 * 1000000));
+    EXPECT_TRUE(giveBack(original, {buyLine("tea", "tea-u", 1, 100)}));
+}
+
+TEST_F(PurchaseReturn, ReturnsAddUpAndAFullReturnTakesOnlyWhatRemains) {
+    const Buy original = bought();
+    ASSERT_TRUE(giveBack(original, {buyLine("tea", "tea-u", 3, 100)}));
+    EXPECT_DOUBLE_EQ(purchases().getReturnedQuantities(*original.id).value("tea-u"), 3);
+    ASSERT_TRUE(giveBack(original, {buyLine("tea", "tea-u", 2, 100)}));
+    EXPECT_DOUBLE_EQ(purchases().getReturnedQuantities(*original.id).value("tea-u"), 5);
+
+    const auto rest = giveBackAll(original);
+    ASSERT_TRUE(rest);
+    ASSERT_EQ(rest->items.size(), 1u);
+    EXPECT_DOUBLE_EQ(rest->items[0].qty, 5);
+    EXPECT_DOUBLE_EQ(rest->total, -517.5);
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 0);
+    EXPECT_EQ(purchases().getTransactionsByOriginalPurchase(*original.id).size(), 3u);
+
+    ConsoleCapture console;
+    EXPECT_FALSE(giveBackAll(original));
+    EXPECT_TRUE(console.contains("Nothing is left to return on this purchase"));
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 0);
+}
+
+TEST_F(PurchaseReturn, AnUntouchedFullReturnNegatesThePurchaseWithNewLineIds) {
+    const Buy original = bought();
+    const auto ret = giveBackAll(original);
+    ASSERT_TRUE(ret);
+    EXPECT_DOUBLE_EQ(ret->total, -1035);
+    EXPECT_DOUBLE_EQ(ret->tax, -135);
+    EXPECT_DOUBLE_EQ(ret->discount, -100);
+    ASSERT_EQ(ret->items.size(), 1u);
+    EXPECT_NE(ret->items[0].id, original.items[0].id);
+    EXPECT_DOUBLE_EQ(ret->items[0].qty, 10);
+    EXPECT_EQ(postedFor(*ret->id), (QStringList{"Dr 12101 1035", "Cr 124 900", "Cr 129 135 VAT reversal"}));
+    EXPECT_DOUBLE_EQ(storedBalance("124"), 0);
+    EXPECT_DOUBLE_EQ(storedBalance("129"), 0);
+    EXPECT_DOUBLE_EQ(storedBalance("12101"), 0);
+}
+
+TEST_F(PurchaseReturn, BoxesCountInPrimaryUnitsAgainstWhatIsLeft) {
+    Buy mixed = purchase({buyLine("tea", "tea-box", 1, 120), buyLine("tea", "tea-u", 6, 10)}, 180);
+    const auto original = purchases().createPurchase(mixed);
+    ASSERT_TRUE(original);
+    ASSERT_TRUE(giveBack(*original, {buyLine("tea", "tea-u", 6, 10)}));
+    // 12 + 6 bought, 6 returned: one box (12) is still returnable, a box and one more piece is not.
+    ConsoleCapture console;
+    EXPECT_FALSE(giveBack(*original, {buyLine("tea", "tea-box", 1, 120), buyLine("tea", "tea-u", 1, 10)}));
+    EXPECT_TRUE(giveBack(*original, {buyLine("tea", "tea-box", 1, 120)}));
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 0);
+}
+
+}  // namespace
+}  // namespace korvi::test
