@@ -121,29 +121,35 @@ World& world() {
     return w;
 }
 
+// Five lines of one piece each at 10 + 1.5 VAT, paid in cash.
+Sell fiveLineCashSale(int& next) {
+    Sell sale;
+    sale.type = QStringLiteral("Cash");
+    sale.user = QStringLiteral("u1");
+    sale.userName = QStringLiteral("Cashier");
+    sale.createdAt = DateTime::now();
+    for (int l = 0; l < 5; ++l) {
+        const int k = (next++ * 7919) % kItems;
+        SellItem line;
+        line.item = QString::fromStdString(itemId(k));
+        line.unit = QString::fromStdString(unitId(k));
+        line.name = QStringLiteral("Item");
+        line.unitName = QStringLiteral("حبة");
+        line.qty = 1;
+        line.price = 10;
+        line.tax = 1.5;
+        sale.items.push_back(line);
+    }
+    sale.total = sale.cash = 57.5;
+    sale.tax = 7.5;
+    return sale;
+}
+
 void BM_CreateFiveLineCashSale(benchmark::State& state) {
     auto& w = world();
     int next = 0;
     for (auto _ : state) {
-        Sell sale;
-        sale.type = QStringLiteral("Cash");
-        sale.user = QStringLiteral("u1");
-        sale.userName = QStringLiteral("Cashier");
-        sale.createdAt = DateTime::now();
-        for (int l = 0; l < 5; ++l) {
-            const int k = (next++ * 7919) % kItems;
-            SellItem line;
-            line.item = QString::fromStdString(itemId(k));
-            line.unit = QString::fromStdString(unitId(k));
-            line.name = QStringLiteral("Item");
-            line.unitName = QStringLiteral("حبة");
-            line.qty = 1;
-            line.price = 10;
-            line.tax = 1.5;
-            sale.items.push_back(line);
-        }
-        sale.total = sale.cash = 57.5;
-        sale.tax = 7.5;
+        const Sell sale = fiveLineCashSale(next);
         auto stored = awaitBlocking(w.sales->createSale(sale));
         if (!stored) state.SkipWithError("sale refused");
         QCoreApplication::processEvents();
@@ -196,6 +202,38 @@ void BM_FindSalesPageWithCount(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FindSalesPageWithCount)->Unit(benchmark::kMillisecond);
+
+// A return and a credit note of a five-line sale, each with its journal entry; the sale they
+// refer to is made outside the timing.
+void afterSaleDocument(benchmark::State& state, bool creditNote) {
+    auto& w = world();
+    int next = 500'000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto sale = awaitBlocking(w.sales->createSale(fiveLineCashSale(next)));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        if (!sale) {
+            state.SkipWithError("sale refused");
+            break;
+        }
+        std::vector<SellItem> lines = sale->items;
+        for (SellItem& line : lines) {
+            line.price = 2;
+            line.tax = 0.3;
+        }
+        const auto doc = creditNote ? awaitBlocking(w.sales->createCreditNote(lines, *sale->id, "", "u1", "Cashier"))
+                                    : awaitBlocking(w.sales->processReturn(false, *sale->id, "", lines, "u1", "Cashier"));
+        if (!doc) state.SkipWithError("document refused");
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_ReturnOfFiveLines(benchmark::State& state) { afterSaleDocument(state, false); }
+BENCHMARK(BM_ReturnOfFiveLines)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+void BM_CreditNoteOfFiveLines(benchmark::State& state) { afterSaleDocument(state, true); }
+BENCHMARK(BM_CreditNoteOfFiveLines)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/helpers/pos_printer_helper.h"
+#include "korvi_shared/services/helpers/restaurant_table_helper.h"
 #include "korvi_shared/services/helpers/purchase_helper.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/helpers/session_helper.h"
@@ -82,6 +83,7 @@ void DatabaseService::open() {
     _model = std::move(model);
     _db = _model->database();
     initializeHelpers();
+    installSaleDispatch();
     initSync();
     requeueUnsynced();
     _listener = std::make_unique<DatabaseListener>();

@@ -12,8 +12,10 @@
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service_account_cache.h"
 #include "korvi_shared/services/database_service_lock.h"
+#include "korvi_shared/services/zatca/zatca_reporting.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -44,6 +46,7 @@ namespace korvi {
     X(FixedAssetHelper, fixedAssetHelper) \
     X(DepreciationRunHelper, depreciationRunHelper) \
     X(CostCenterHelper, costCenterHelper) \
+    X(RestaurantTableHelper, restaurantTableHelper) \
     X(StockAlertHelper, stockAlertHelper) \
     X(PurchaseHelper, purchaseHelper) \
     X(CategoryHelper, categoryHelper)
@@ -148,6 +151,13 @@ public:
     void balanceTo(const QString& accountId, double amount);
     void balanceFrom(const QString& accountId, double amount);
 
+    // E-invoice dispatch of a stored sale, return or note (database_service_zatca.cpp): reports it
+    // through the installed gateway client, stores the outcome on the document and logs every
+    // failure ("zatca.reportSale"); never throws. Does nothing on a device without certificate and
+    // key, or while the same document is being reported.
+    QCoro::Task<void> reportSaleToZatca(Sell sale);
+    void setZatcaReportingFactory(ZatcaReportingFactory factory) { _zatcaReporting = std::move(factory); }
+
     // Cached state.
     std::optional<Device> device;
     std::optional<Session> session;
@@ -165,6 +175,7 @@ public:
 
 private:
     void initializeHelpers();
+    void installSaleDispatch();
     void setupListeners();
     void requeueUnsynced();
     void loadLogo();
@@ -180,6 +191,8 @@ private:
     std::unique_ptr<SyncService> _syncService;
     std::unique_ptr<DatabaseListener> _listener;
     FifoLock _counterLock;
+    ZatcaReportingFactory _zatcaReporting;
+    QSet<QString> _zatcaReportsInFlight;
 };
 
 // Formats a counter value: nine digits, zero-padded.

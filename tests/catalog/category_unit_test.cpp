@@ -67,6 +67,11 @@ TEST_F(CategoryUnitTest, ReorderingNumbersFromZeroAndQueuesInOrder) {
         expected << "categories/" + *list[i].id + "/UPDATE";
     }
     EXPECT_EQ(queued(), expected);
+    for (const char* order : {"reorderIndex ASC, name ASC", "name; DROP TABLE categories"}) {
+        const auto listed = categories().findCategories(Json::object(), {.orderBy = QString::fromLatin1(order)});
+        ASSERT_EQ(listed.size(), 4u) << order;
+        EXPECT_EQ(listed.front().name, "d") << order << ": an unknown order falls back to the display order";
+    }
 }
 
 TEST_F(CategoryUnitTest, SentinelsAreMadeOnceAndDuplicatesMergeIntoTheOldest) {

@@ -33,6 +33,21 @@ TEST_F(SaleRoadBooks, TaxableDiscountFeeOnAZeroRatedBasketDebitsTheVat) {
     expectBooksHold("zero-rated");
 }
 
+TEST_F(SaleRoadBooks, AFeeWithoutItsOwnAccountStaysInTheRevenue) {
+    readyToSell();
+    addItem("a", "Tea", 10);
+    SellFee noAccount;
+    noAccount.name = "Packing";
+    noAccount.amount = 2;
+    Sell sale = cashSale({line("a", "a-u", 1, 10)}, 12);
+    sale.fees = {noAccount};
+    const auto stored = create(sale);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(entryOf(*stored), QStringList({"Dr 12101 12 Cash", "Cr 421 12 "}));
+    EXPECT_TRUE(alerts->shown.empty());
+    expectBooksHold("fee without account");
+}
+
 // Totals with more than two decimals, fees below a cent and VAT that rounds: each entry balances
 // exactly and 216 holds the receipts' VAT.
 TEST_F(SaleRoadBooks, EveryEntryIsInCentsAndOutputVatIsTheReceiptsVat) {

@@ -102,8 +102,13 @@ std::optional<Category> CategoryHelper::findCategory(const QString& id) {
 
 std::vector<Category> CategoryHelper::findCategories(const Json& filter, const helpers::Paging& paging) {
     const auto clause = helpers::firstFilterClause(filter);
+    helpers::Paging safe = paging;
+    safe.orderBy = helpers::chosenOrder(paging.orderBy,
+                                        {"reorderIndex ASC, name ASC", "name ASC", "name DESC", "nameEn ASC", "nameEn DESC",
+                                         "lastModified DESC"},
+                                        "reorderIndex ASC, name ASC");
     std::vector<Category> categories;
-    for (const Json& row : _db.query(helpers::selectSql("categories", clause, paging), clause.args))
+    for (const Json& row : _db.query(helpers::selectSql("categories", clause, safe), clause.args))
         categories.push_back(Category::fromMap(row));
     return categories;
 }

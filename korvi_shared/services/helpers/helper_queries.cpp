@@ -1,5 +1,7 @@
 #include "korvi_shared/services/helpers/helper_queries.h"
 
+#include <QDebug>
+
 namespace korvi::helpers {
 
 FilterClause firstFilterClause(const Json& filter) {
@@ -10,6 +12,16 @@ FilterClause firstFilterClause(const Json& filter) {
     if (first.value().is_array()) clause.args = first.value();
     else if (!first.value().is_null()) clause.args = Json::array({first.value()});
     return clause;
+}
+
+std::optional<QString> chosenOrder(const std::optional<QString>& wanted, std::initializer_list<const char*> allowed,
+                                   const char* fallback) {
+    if (!wanted || wanted->isEmpty()) return std::nullopt;
+    for (const char* order : allowed) {
+        if (*wanted == QLatin1String(order)) return wanted;
+    }
+    qInfo().noquote() << QStringLiteral("[database] unknown order ignored: ") + *wanted;
+    return QString::fromLatin1(fallback);
 }
 
 std::string selectSql(const char* table, const FilterClause& clause, const Paging& paging) {

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,11 @@ struct Paging {
     std::optional<int> offset;
     std::optional<QString> orderBy;
 };
+
+// A list's ordering as asked by a screen, kept only when it is one of `allowed`; anything else is
+// printed and replaced by `fallback` (never pasted into SQL).
+std::optional<QString> chosenOrder(const std::optional<QString>& wanted, std::initializer_list<const char*> allowed,
+                                   const char* fallback);
 
 // SELECT * FROM table [WHERE …] [ORDER BY …] [LIMIT … [OFFSET …]].
 std::string selectSql(const char* table, const FilterClause& clause, const Paging& paging = {});

@@ -50,9 +50,10 @@ std::optional<Item> ItemHelper::createItem(const Item& item) {
     row["qty"] = 0;
     _db.transaction([&] {
         _db.insertRow("items", row);
-        if (opening != 0) _service.stockMovementHelper->applyItemStockDeltaInTxn(id, opening);
+        if (opening == 0) return;
+        _service.stockMovementHelper->applyItemStockDeltaInTxn(id, opening);
+        writeQtyAudit(id, opening, "Initial stock on item creation", "createItem");
     });
-    if (opening != 0) writeQtyAudit(id, opening, "Initial stock on item creation", "createItem");
 
     const auto rows = _db.cached("SELECT * FROM items WHERE id=? LIMIT 1").all(idArg(id));
     if (rows.empty()) return std::nullopt;
@@ -78,10 +79,11 @@ std::optional<Item> ItemHelper::updateItem(const Item& item, std::optional<doubl
     bool found = false;
     _db.transaction([&] {
         found = helpers::updateRow(_db, "items", row, "id = ?", idArg(id)) > 0;
-        if (found && qtyChanged) _service.stockMovementHelper->applyItemStockDeltaInTxn(id, change);
+        if (!found || !qtyChanged) return;
+        _service.stockMovementHelper->applyItemStockDeltaInTxn(id, change);
+        writeQtyAudit(id, change, "Qty edit from item form", "updateItem");
     });
     if (!found) return std::nullopt;
-    if (qtyChanged) writeQtyAudit(id, change, "Qty edit from item form", "updateItem");
 
     const auto rows = _db.cached("SELECT * FROM items WHERE id=? LIMIT 1").all(idArg(id));
     if (rows.empty()) return std::nullopt;
@@ -92,6 +94,7 @@ std::optional<Item> ItemHelper::updateItem(const Item& item, std::optional<doubl
     return stored;
 }
 
+// Inside the item's transaction, so stock on hand and the ledger of movements never part.
 void ItemHelper::writeQtyAudit(const QString& itemId, double change, const char* notes, const char* failureTag) {
     try {
         StockMovement movement;
@@ -101,7 +104,7 @@ void ItemHelper::writeQtyAudit(const QString& itemId, double change, const char*
         movement.notes = QString::fromLatin1(notes);
         movement.user = _service.user ? _service.user->name : QStringLiteral("system");
         movement.createdAt = DateTime::now();
-        _service.stockMovementHelper->createStockMovement(movement);
+        _service.stockMovementHelper->createStockMovementInTxn(movement);
     } catch (const std::exception& e) {
         databaseConsole(QStringLiteral("[item_helper] %1 audit-trail movement failed: %2")
                             .arg(QString::fromLatin1(failureTag), QString::fromUtf8(e.what())));

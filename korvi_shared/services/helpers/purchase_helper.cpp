@@ -25,18 +25,6 @@ double realOr(const Json& value, double fallback) {
     return value.is_number() && std::isfinite(value.get<double>()) ? value.get<double>() : fallback;
 }
 
-// The orders a purchases list may ask for; anything else falls back to the newest first.
-std::string allowedOrder(const std::optional<QString>& wanted) {
-    static const QSet<QString> allowed = {
-        QStringLiteral("createdAt DESC"), QStringLiteral("createdAt ASC"), QStringLiteral("invoiceNo DESC"),
-        QStringLiteral("invoiceNo ASC"),  QStringLiteral("total DESC"),    QStringLiteral("total ASC"),
-        QStringLiteral("supplierName ASC"), QStringLiteral("supplierName DESC")};
-    if (!wanted || wanted->isEmpty()) return {};
-    if (allowed.contains(*wanted)) return wanted->toStdString();
-    databaseConsole(QStringLiteral("[purchase_helper] unknown order ignored: ") + *wanted);
-    return "createdAt DESC";
-}
-
 // Every entry of the filter joined with AND, the arguments in entry order.
 helpers::FilterClause allFilterClauses(const Json& filter) {
     helpers::FilterClause clause;
@@ -141,14 +129,14 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
         }
         PurchasePosting posting = post(doc);
         if (posting.entry) {
-            posting.entry->serialNo = _service.getCurrentJournalEntryNo();
+            // The ledger queues the entry (and the accounts it touched) in this transaction.
+            posting.entry->serialNo = _service.journalEntryHelper->nextSerialNoInTxn();
             SqliteTransaction savepoint(_db);
             entry = _service.journalEntryHelper->createJournalEntryInTxn(*posting.entry, savepoint);
             savepoint.commit();
-            _service.syncService().markForSync(QStringLiteral("journal_entries"), *entry->id, SyncService::kCreate);
         }
         // The document's own queue row commits with it, so a crash cannot leave it unsent.
-        _service.syncService().markForSync(QStringLiteral("purchases"), *doc.id, SyncService::kCreate);
+        _service.syncService().markForSyncInTxn(QStringLiteral("purchases"), *doc.id, SyncService::kCreate);
         txn.commit();
     } catch (const NumberReservationError& e) {
         _service.device->currentBuy = cachedBuyNo;
@@ -184,7 +172,7 @@ void PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& st
     if (!line.id || line.id->isEmpty()) line.id = BsonId::generate();
     _db.insertRow("purchases_items", line.toMap(*doc.id));
     const auto primary = getPrimaryUnitId(line.item);
-    const double factor = conversionFactor(line.item, line.unit);
+    const double factor = primary && *primary == line.unit ? 1 : unitFactor(line.unit);
     const double primaryQty = line.qty * factor;
     if (step.recomputeCost && primary && !primary->isEmpty() && factor > 0) {
         try {
@@ -208,16 +196,16 @@ void PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& st
     movement.notes = step.notes;
     movement.user = doc.user;
     movement.createdAt = doc.createdAt;
-    _service.stockMovementHelper->createStockMovement(movement);
+    _service.stockMovementHelper->createStockMovementInTxn(movement);
 }
 
 void PurchaseHelper::recomputeWeightedAverage(const QString& itemId, const QString& primaryUnit, double receivedQty,
                                               double receivedUnitCost) {
-    const auto stockRows = _db.cached("SELECT qty FROM items WHERE id = ? LIMIT 1").all(Json::array({itemId.toStdString()}));
-    const auto costRows = _db.cached("SELECT purchasePrice FROM item_units WHERE id = ? AND item = ? LIMIT 1")
-                              .all(Json::array({primaryUnit.toStdString(), itemId.toStdString()}));
-    const double held = stockRows.empty() ? 0 : std::max(0.0, realOr(stockRows.front()["qty"], 0));
-    const double cost = costRows.empty() ? 0 : realOr(costRows.front()["purchasePrice"], 0);
+    const auto rows = _db.cached("SELECT items.qty AS qty, item_units.purchasePrice AS cost FROM items LEFT JOIN item_units"
+                                 " ON item_units.id = ? AND item_units.item = items.id WHERE items.id = ? LIMIT 1")
+                          .all(Json::array({primaryUnit.toStdString(), itemId.toStdString()}));
+    const double held = rows.empty() ? 0 : std::max(0.0, realOr(rows.front()["qty"], 0));
+    const double cost = rows.empty() ? 0 : realOr(rows.front()["cost"], 0);
     const double next = weightedAverageCost(held, cost, receivedQty, receivedUnitCost);
     if (!std::isfinite(next)) throw std::runtime_error("the new cost is not a number");
     _db.cached("UPDATE item_units SET purchasePrice = ?, lastModified = ?, syncStatus = 0 WHERE id = ?")
@@ -233,6 +221,10 @@ std::optional<QString> PurchaseHelper::getPrimaryUnitId(const QString& itemId) {
 double PurchaseHelper::conversionFactor(const QString& itemId, const QString& unitId) {
     const auto primary = getPrimaryUnitId(itemId);
     if (primary && *primary == unitId) return 1;
+    return unitFactor(unitId);
+}
+
+double PurchaseHelper::unitFactor(const QString& unitId) {
     const auto rows = _db.cached("SELECT qty FROM item_units WHERE id = ? LIMIT 1").all(Json::array({unitId.toStdString()}));
     return rows.empty() ? 1 : realOr(rows.front()["qty"], 1);
 }
@@ -256,8 +248,10 @@ std::optional<Buy> PurchaseHelper::findPurchase(const QString& id) {
 
 std::vector<Buy> PurchaseHelper::findPurchases(const Json& filter, const helpers::Paging& paging) {
     helpers::Paging safe = paging;
-    const std::string order = allowedOrder(paging.orderBy);
-    safe.orderBy = order.empty() ? std::nullopt : std::optional<QString>(QString::fromStdString(order));
+    safe.orderBy = helpers::chosenOrder(paging.orderBy,
+                                        {"createdAt DESC", "createdAt ASC", "invoiceNo DESC", "invoiceNo ASC", "total DESC",
+                                         "total ASC", "supplierName ASC", "supplierName DESC"},
+                                        "createdAt DESC");
     const auto clause = allFilterClauses(filter);
     std::vector<Buy> purchases;
     for (const Json& row : _db.query(helpers::selectSql("purchases", clause, safe), clause.args)) purchases.push_back(readPurchase(row));

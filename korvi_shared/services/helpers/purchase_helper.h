@@ -71,6 +71,8 @@ public:
     std::optional<QString> getPrimaryUnitId(const QString& itemId);
     // Primary units in one of `unitId` (1 for the primary unit and for an unknown unit).
     double conversionFactor(const QString& itemId, const QString& unitId);
+    // The `qty` of an item unit; 1 when there is no such unit.
+    double unitFactor(const QString& unitId);
 
 private:
     struct ReturnPlan {

@@ -7,6 +7,7 @@
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/services/helpers/sale_road_steps.h"
 #include "korvi_shared/services/helpers/stock_movement_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/sync/sync_service.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace korvi {
 namespace {
@@ -53,17 +55,6 @@ std::string placeholders(qsizetype n) {
     std::string s;
     for (qsizetype i = 0; i < n; ++i) s += i ? ",?" : "?";
     return s;
-}
-
-// Logs a failed storage step under its tag and lets the failure go on.
-template <typename Fn>
-void storageStep(const char* tag, const QString& context, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        appLogError(QString::fromLatin1(tag), QString::fromUtf8(e.what()) + context);
-        throw;
-    }
 }
 
 }  // namespace
@@ -301,13 +292,15 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale) {
         insertSaleRow(sale);
         const QString context = QStringLiteral(" (invoiceNo=%1").arg(sale.invoiceNo);
         for (const SellItem& line : sale.items) storeLine(sale, line, cache);
-        storageStep("createSale.productionDecrement", context + QStringLiteral(")"),
+        sale_road::storageStep(QStringLiteral("createSale.productionDecrement"), context + QStringLiteral(")"),
                     [&] { _production->decrementMaterialsForSale(sale.items); });
         if (!sale.fees.empty()) {
-            storageStep("createSale.sellFeesInsert", context + QStringLiteral(" feeCount=%1)").arg(sale.fees.size()),
+            sale_road::storageStep(QStringLiteral("createSale.sellFeesInsert"), context + QStringLiteral(" feeCount=%1)").arg(sale.fees.size()),
                         [&] { _fees.insertSellFees(*sale.id, sale.fees); });
         }
         stored.entry = postSaleEntry(sale, cache);
+        // A table order paid by this sale goes with it: never both, never neither.
+        if (const auto paid = std::exchange(_openOrderPaidBySale, std::nullopt)) deleteOpenOrderRows(*paid);
         _service.syncService().markForSyncInTxn(QStringLiteral("sales"), *sale.id, SyncService::kCreate);
         txn.commit();
     } catch (...) {
@@ -343,13 +336,13 @@ void SalesHelper::insertSaleRow(Sell& sale) {
 
 void SalesHelper::storeLine(const Sell& sale, const SellItem& line, const SaleItemUnitCache& cache) {
     const QString context = QStringLiteral(" (invoiceNo=%1 itemId=%2)").arg(sale.invoiceNo, line.item);
-    storageStep("createSale.salesItemsInsert", context, [&] { _db.insertRow("sales_items", line.toMap(*sale.id)); });
+    sale_road::storageStep(QStringLiteral("createSale.salesItemsInsert"), context, [&] { _db.insertRow("sales_items", line.toMap(*sale.id)); });
     if (_production->isAutoModeProductionLine(line)) return;
     if (!cache.primaryUnitByItem.contains(line.item)) return;  // the item no longer exists
 
     const double factor = cache.factorOf(line.item, line.unit);
     const double primaryQty = line.qty * factor;
-    storageStep("createSale.qtyUpdate", context, [&] { _stock.applyItemStockDeltaInTxn(line.item, -primaryQty); });
+    sale_road::storageStep(QStringLiteral("createSale.qtyUpdate"), context, [&] { _stock.applyItemStockDeltaInTxn(line.item, -primaryQty); });
     databaseConsole(QStringLiteral("[items.qty] %1 for item=%2 invoiceNo=%3").arg(-primaryQty).arg(line.item, sale.invoiceNo));
 
     StockMovement movement;
@@ -362,7 +355,7 @@ void SalesHelper::storeLine(const Sell& sale, const SellItem& line, const SaleIt
     movement.notes = QStringLiteral("Sale to %1 (%2)").arg(customer, line.unitName);
     movement.user = sale.user;
     movement.createdAt = sale.createdAt;
-    storageStep("createSale.stockMovement", context, [&] { _stock.createStockMovementInTxn(movement); });
+    sale_road::storageStep(QStringLiteral("createSale.stockMovement"), context, [&] { _stock.createStockMovementInTxn(movement); });
 }
 
 // ---- e-invoice report ---------------------------------------------------------------------

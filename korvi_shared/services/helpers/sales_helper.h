@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -102,6 +104,39 @@ public:
                                const std::optional<QString>& hash, const std::optional<QString>& uuid,
                                const std::optional<QString>& errors, const std::optional<QString>& warnings);
 
+    // After the sale (sales_returns.cpp, sales_notes.cpp). Each document is stored in one
+    // transaction like a sale and returned as read back, or std::nullopt when it was refused
+    // (the reason goes to the listener's validation notice; nothing is written, no number taken).
+    // A document id already stored returns the stored document.
+    QCoro::Task<std::optional<Sell>> processReturn(bool fullReturn, QString originalSaleId, QString note,
+                                                   std::vector<SellItem> lines, QString userId, QString userName,
+                                                   std::optional<QString> returnId = std::nullopt);
+    // Item-unit id → quantity (as sold in that unit) that earlier returns of the sale took.
+    QHash<QString, double> getReturnedQuantities(const QString& originalSaleId);
+    QStringList validateReturn(const Sell& original, const std::vector<SellItem>& lines, bool fullReturn);
+    // Σ discount × qty.
+    static double calculateTotalDiscount(const std::vector<SellItem>& lines);
+    QCoro::Task<std::optional<Sell>> createCreditNote(std::vector<SellItem> lines, QString originalSaleId, QString note,
+                                                      QString userId, QString userName,
+                                                      std::optional<QString> noteId = std::nullopt);
+    QCoro::Task<std::optional<Sell>> createDebitNote(std::vector<SellItem> lines, QString originalSaleId, QString note,
+                                                     QString userId, QString userName,
+                                                     std::optional<QString> noteId = std::nullopt);
+    QStringList validateCreditNote(const Sell& original, const std::vector<SellItem>& lines);
+    QStringList validateDebitNote(const Sell& original, const std::vector<SellItem>& lines);
+    // Posting rules of a stored return or note (id and number set).
+    SalePosting buildReturnAccountingEntry(const Sell& saleReturn, const Sell& original, const SaleItemUnitCache& cache);
+    SalePosting buildNoteAccountingEntry(const Sell& note, const Sell& original);
+
+    // Table orders held open until paid (sales_open_orders.cpp). Only rows whose status is
+    // "open" are ever replaced or deleted here.
+    std::optional<Sell> upsertOpenSale(Sell order);
+    std::vector<Sell> findOpenSales();
+    std::optional<Sell> findOpenSaleForTable(const QString& tableId);
+    int deleteOpenSale(const QString& orderId);
+    // Pays an open order: the sale is created and the order deleted in one transaction.
+    QCoro::Task<std::optional<Sell>> payOpenSale(Sell sale, QString openOrderId);
+
     // Seams: production at the moment of sale and the e-invoice report of a stored sale.
     void setProductionHooks(std::shared_ptr<SaleProductionHooks> hooks);
     void setSaleReporter(std::shared_ptr<SaleReporter> reporter);
@@ -114,6 +149,45 @@ private:
         std::vector<MessageData> refusals;  // when set, nothing was written
     };
     StoredSale storeSale(Sell sale);
+    // A return or note as it is about to be written: its row, its lines (quantities positive,
+    // as in memory) and how they are stored.
+    struct AfterSaleDocument {
+        Sell document;
+        std::vector<SellItem> lines;
+        int lineSign = 1;        // stored quantity = lineSign × quantity
+        int stockDirection = 0;  // +1 back into stock, 0 no stock change
+        QString note;            // stored in every line's extras
+        QString movementReference, movementNotes;
+    };
+    struct PreparedDocument {
+        QStringList refusals;  // when set, nothing is written
+        AfterSaleDocument doc;
+    };
+    struct PostedDocument {
+        std::optional<Sell> stored;
+        std::optional<JournalEntry> entry;
+    };
+    // Reads the original sale and prepares the document inside one write transaction, then
+    // stores it with its number, lines, stock, fees, entry and queue row.
+    PostedDocument storeAfterSaleDocument(const std::function<PreparedDocument(const Sell&)>& prepare,
+                                          const QString& originalSaleId, const QString& tag);
+    QCoro::Task<std::optional<Sell>> finishAfterSaleDocument(PostedDocument posted);
+    std::optional<Sell> storedDocument(const std::optional<QString>& id);
+    void refuse(const QString& message) const;
+    std::vector<SellItem> remainingLines(const Sell& original);
+    QHash<QString, double> returnedByItem(const Sell& original, const SaleItemUnitCache& cache);
+    AfterSaleDocument buildReturn(const Sell& original, std::vector<SellItem> lines, bool fullReturn, const QString& note,
+                                  const QString& userId, const QString& userName, const std::optional<QString>& returnId);
+    AfterSaleDocument buildNote(const Sell& original, std::vector<SellItem> lines, bool credit, const QString& note,
+                                const QString& userId, const QString& userName, const std::optional<QString>& noteId);
+    QCoro::Task<std::optional<Sell>> createNote(bool credit, std::vector<SellItem> lines, QString originalSaleId,
+                                                QString note, QString userId, QString userName,
+                                                std::optional<QString> noteId);
+    // The till (sale paid at the counter) or the sale's customer (125 when it names none).
+    std::optional<JournalEntryLine> counterpartLine(const Sell& original, qint64 cents, bool debit,
+                                                    QStringList& missing) const;
+    std::optional<JournalEntry> postDocumentEntry(const Sell& document, SalePosting posting);
+    void deleteOpenOrderRows(const QString& orderId);
     void insertSaleRow(Sell& sale);
     void storeLine(const Sell& sale, const SellItem& line, const SaleItemUnitCache& cache);
     std::optional<JournalEntry> postSaleEntry(const Sell& sale, const SaleItemUnitCache& cache);
@@ -128,6 +202,7 @@ private:
     FeeHelper& _fees;
     std::shared_ptr<SaleProductionHooks> _production;
     std::shared_ptr<SaleReporter> _reporter;
+    std::optional<QString> _openOrderPaidBySale;  // deleted inside the next stored sale's transaction
 };
 
 }  // namespace korvi

@@ -6,6 +6,7 @@
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/services/helpers/sales_posting_lines.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/utils/app_log.h"
@@ -18,28 +19,7 @@ namespace korvi {
 namespace {
 
 namespace sa = system_accounts;
-
-QString no(const char* accountNo) { return QString::fromLatin1(accountNo); }
-
-JournalEntryLine debitTo(const Account& a, qint64 cents, const std::optional<QString>& note = std::nullopt) {
-    return JournalEntryLine::makeDebit(a.id.value_or(QString()), a.name, a.accountNo, money::fromCents(cents), note);
-}
-
-JournalEntryLine creditTo(const Account& a, qint64 cents, const std::optional<QString>& note = std::nullopt) {
-    return JournalEntryLine::makeCredit(a.id.value_or(QString()), a.name, a.accountNo, money::fromCents(cents), note);
-}
-
-// A credit of `cents`, on the debit side when it is negative (no ledger line carries a sign).
-void setSigned(JournalEntryLine& line, qint64 cents) {
-    line.credit = cents > 0 ? money::fromCents(cents) : 0;
-    line.debit = cents < 0 ? money::fromCents(-cents) : 0;
-}
-
-JournalEntryLine signedCredit(const Account& a, qint64 cents, const std::optional<QString>& note = std::nullopt) {
-    JournalEntryLine line = creditTo(a, 0, note);
-    setSigned(line, cents);
-    return line;
-}
+using namespace sale_posting;
 
 }  // namespace
 
@@ -106,16 +86,7 @@ SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleIt
     for (const SellItem& line : sale.items) lineDiscountSum += line.discount * line.qty;
     const qint64 lineDiscount = money::toCents(lineDiscountSum);
     if (lineDiscount > 1 && discount) others.push_back(debitTo(*discount, lineDiscount, QStringLiteral("Discount")));
-    for (const SellFee& fee : sale.fees) {
-        const qint64 amount = money::toCents(fee.amount);
-        // A fee without its own account stays in the revenue line.
-        if (amount == 0 || fee.accountId.isEmpty()) continue;
-        const QString name = fee.accountName.isEmpty() ? fee.name : fee.accountName;
-        JournalEntryLine feeLine = JournalEntryLine::makeCredit(fee.accountId, name, fee.accountNo, 0);
-        setSigned(feeLine, fee.isDiscount ? -amount : amount);
-        feeLine.note = (fee.isDiscount ? QStringLiteral("Fee discount: ") : QStringLiteral("Fee: ")) + fee.name;
-        others.push_back(std::move(feeLine));
-    }
+    for (JournalEntryLine& l : feeLines(sale.fees)) others.push_back(std::move(l));
     for (JournalEntryLine& cost : buildCOGSLines(sale, false, &cache)) others.push_back(std::move(cost));
 
     qint64 revenue = 0;  // credit still needed for the entry to balance
@@ -124,17 +95,7 @@ SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleIt
     lines.push_back(signedCredit(*sales, revenue));
     for (JournalEntryLine& l : others) lines.push_back(std::move(l));
 
-    JournalEntry entry;
-    entry.date = sale.createdAt;
-    entry.createdAt = sale.createdAt;
-    entry.type = QStringLiteral("sale");
-    entry.sourceType = QStringLiteral("Sell");
-    entry.sourceId = sale.id;
-    entry.note = QStringLiteral("Sale ") + sale.invoiceNo;
-    entry.user = sale.user;
-    entry.userName = sale.userName;
-    entry.lines = std::move(lines);
-    posting.entry = std::move(entry);
+    posting.entry = documentEntry(sale, QStringLiteral("sale"), QStringLiteral("Sell"), QStringLiteral("Sale ") + sale.invoiceNo, std::move(lines));
     return posting;
 }
 
@@ -166,8 +127,18 @@ std::vector<JournalEntryLine> SalesHelper::buildCOGSLines(const Sell& sale, bool
 // Builds and posts the entry inside a savepoint of the sale's transaction (header, lines, balances
 // and journal counter): a failure of the entry undoes the entry alone, and the sale stays.
 std::optional<JournalEntry> SalesHelper::postSaleEntry(const Sell& sale, const SaleItemUnitCache& cache) {
+    SalePosting posting;
     try {
-        SalePosting posting = buildSaleAccountingEntry(sale, cache);
+        posting = buildSaleAccountingEntry(sale, cache);
+    } catch (const std::exception& e) {
+        posting.failure = QString::fromUtf8(e.what());
+    }
+    return postDocumentEntry(sale, std::move(posting));
+}
+
+// Any sales document's entry (sale, return or note), in a savepoint of its transaction.
+std::optional<JournalEntry> SalesHelper::postDocumentEntry(const Sell& sale, SalePosting posting) {
+    try {
         if (!posting.entry) {
             if (!posting.missingAccounts.isEmpty() || !posting.failure.isEmpty()) {
                 reportPostingFailure(sale, posting.failure, posting.missingAccounts);

@@ -1,0 +1,73 @@
+// The e-invoice dispatch of a stored sales document: after its commit, never holding up the
+// register, one report per document at a time, its outcome stored on the document.
+#include "korvi_shared/services/database_service.h"
+
+#include "korvi_shared/services/database_console.h"
+#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/json.h"
+
+namespace korvi {
+namespace {
+
+// The list as JSON array text, nothing when empty.
+std::optional<QString> jsonList(const QStringList& list) {
+    if (list.isEmpty()) return std::nullopt;
+    Json array = Json::array();
+    for (const QString& item : list) array.push_back(item.toStdString());
+    return QString::fromStdString(array.dump());
+}
+
+QString bracketed(const QStringList& list) { return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']'); }
+
+bool refersToSale(const Sell& sale) {
+    return sale.type == QLatin1String("Return") || sale.type == QLatin1String("CreditNote") ||
+           sale.type == QLatin1String("DebitNote");
+}
+
+}  // namespace
+
+void DatabaseService::installSaleDispatch() {
+    if (auto* reporter = dynamic_cast<DeviceSaleReporter*>(&salesHelper->saleReporter())) {
+        reporter->setDispatch([this](Sell sale) { return reportSaleToZatca(std::move(sale)); });
+    }
+}
+
+QCoro::Task<void> DatabaseService::reportSaleToZatca(Sell sale) {
+    if (!device || !device->zatcaCertificate || device->zatcaCertificate->isEmpty() || !device->zatcaPrivateKey ||
+        device->zatcaPrivateKey->isEmpty()) {
+        co_return;
+    }
+    const QString id = sale.id.value_or(QString());
+    const QString invoiceNo = sale.invoiceNo;
+    if (!_zatcaReporting) {
+        // The document keeps no outcome, so the retry sweep reports it once a client exists.
+        databaseConsole(QStringLiteral("[ZATCA Auto] no gateway client; %1 left for the retry sweep").arg(invoiceNo));
+        co_return;
+    }
+    // Two reports of one document at once would sign it twice with the same counter.
+    if (id.isEmpty() || _zatcaReportsInFlight.contains(id)) co_return;
+    _zatcaReportsInFlight.insert(id);
+    try {
+        std::optional<QString> referencedNo;
+        if (refersToSale(sale) && sale.invoiceId) {
+            if (const auto original = salesHelper->findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
+        }
+        std::unique_ptr<ZatcaReportingClient> client = _zatcaReporting();
+        const ZatcaReportResult result = co_await client->reportSale(sale, *device, referencedNo, sale.address);
+        salesHelper->updateSaleZatcaStatus(id, result.status, result.invoiceHash, result.uuid, jsonList(result.errors),
+                                           jsonList(result.warnings));
+        if (result.status != QLatin1String("PASS")) {
+            appLogError(QStringLiteral("zatca.reportSale"), QStringLiteral("invoiceNo=%1 status=%2 errors=%3 warnings=%4")
+                                                                .arg(invoiceNo, result.status, bracketed(result.errors),
+                                                                     bracketed(result.warnings)));
+        }
+    } catch (const std::exception& e) {
+        const QString what = QString::fromUtf8(e.what());
+        databaseConsole(QStringLiteral("[ZATCA Auto] Reporting failed for %1: %2").arg(invoiceNo, what));
+        appLogError(QStringLiteral("zatca.reportSale"), QStringLiteral("%1 (invoiceNo=%2)").arg(what, invoiceNo));
+    }
+    _zatcaReportsInFlight.remove(id);
+}
+
+}  // namespace korvi

@@ -1,0 +1,138 @@
+// Credit and debit notes: price corrections that post revenue and VAT and never touch stock.
+#include "tests/sale_road/after_sale_fixture.h"
+
+#include "korvi_shared/services/enhanced_sales_extension.h"
+
+namespace korvi::test {
+namespace {
+
+class SaleNotes : public AfterSaleFixture {};
+
+TEST_F(SaleNotes, CreditNoteOnACashSaleReversesRevenueAndVatOnly) {
+    const Sell sale = sold({line("i1", "i1-u", 10, 20, 3)});
+    const double stock = itemQty("i1");
+    const qint64 moves = count("stock_movements");
+    // 10 pieces sold at 20 each, corrected down by 10 a piece: net 100, VAT 15.
+    const auto note = credit(sale, {line("i1", "i1-u", 10, 10, 1.5)});
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->type, QStringLiteral("CreditNote"));
+    EXPECT_DOUBLE_EQ(note->total, 115);
+    EXPECT_DOUBLE_EQ(note->tax, 15);
+    EXPECT_DOUBLE_EQ(*note->paid, 115);
+    EXPECT_DOUBLE_EQ(note->cash, 0);
+    EXPECT_DOUBLE_EQ(note->items.at(0).qty, 10);
+    EXPECT_EQ(note->items.at(0).extras, QStringList{QStringLiteral("price fix")});
+    EXPECT_EQ(entryOf(*note), QStringList({"Dr 422 100 ", "Dr 216 15 VAT reversal", "Cr 12101 115 "}));
+    EXPECT_DOUBLE_EQ(itemQty("i1"), stock);
+    EXPECT_EQ(count("stock_movements"), moves);
+}
+
+TEST_F(SaleNotes, DebitNoteOnACreditSaleChargesTheCustomer) {
+    const Sell sale = sold({line("i2", "i2-u", 10, 50)}, "Delayed");
+    const double stock = itemQty("i2");
+    const auto note = debit(sale, {line("i2", "i2-u", 10, 10, 1.5)});
+    ASSERT_TRUE(note);
+    EXPECT_DOUBLE_EQ(note->total, 115);
+    EXPECT_DOUBLE_EQ(*note->paid, 0);
+    EXPECT_EQ(note->customer, sale.customer);
+    EXPECT_EQ(entryOf(*note), QStringList({"Dr 12501 115 ", "Cr 421 100 ", "Cr 216 15 VAT"}));
+    EXPECT_DOUBLE_EQ(storedBalance("12501"), 615);
+    EXPECT_DOUBLE_EQ(itemQty("i2"), stock);
+
+    // A credit note of the same sale credits the customer back.
+    const auto back = credit(sale, {line("i2", "i2-u", 10, 5)});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(entryOf(*back), QStringList({"Dr 422 50 ", "Cr 12501 50 "}));
+}
+
+TEST_F(SaleNotes, WhichDocumentsMayBeCorrected) {
+    const Sell sale = sold({line("i2", "i2-u", 4, 10)});
+    const auto creditNote = credit(sale, {line("i2", "i2-u", 4, 1)});
+    const auto debitNote = debit(sale, {line("i2", "i2-u", 4, 1)});
+    const auto ret = giveBack(sale, {line("i2", "i2-u", 1, 10)});
+    ASSERT_TRUE(creditNote && debitNote && ret);
+    struct Case {
+        const char* name;
+        const Sell* original;
+        bool creditAccepted, debitAccepted;
+    } cases[] = {
+        {"credit note", &*creditNote, false, true},
+        {"debit note", &*debitNote, false, true},
+        {"return", &*ret, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bool(credit(*c.original, {line("i2", "i2-u", 1, 0.5)})), c.creditAccepted) << c.name;
+        if (!c.creditAccepted) {
+            EXPECT_TRUE(lastAlert().startsWith(QStringLiteral("Cannot create credit note for this transaction type"))) << c.name;
+        }
+        EXPECT_EQ(bool(debit(*c.original, {line("i2", "i2-u", 1, 0.5)})), c.debitAccepted) << c.name;
+        if (!c.debitAccepted) {
+            EXPECT_TRUE(lastAlert().startsWith(QStringLiteral("Cannot create debit note for return transaction"))) << c.name;
+        }
+    }
+}
+
+TEST_F(SaleNotes, CreditsOfOneSaleAreBoundedTogether) {
+    const Sell sale = sold({line("i2", "i2-u", 10, 10)});  // 100
+    ASSERT_TRUE(giveBack(sale, {line("i2", "i2-u", 4, 10)}));  // 40 back
+    ASSERT_TRUE(credit(sale, {line("i2", "i2-u", 10, 5)}));     // 50 more
+    EXPECT_FALSE(credit(sale, {line("i2", "i2-u", 10, 1.5)}));  // 15 would pass the sale's 100
+    EXPECT_EQ(lastAlert(), QStringLiteral("Credit amount cannot exceed original sale total"));
+    EXPECT_TRUE(credit(sale, {line("i2", "i2-u", 10, 1)}));
+
+    struct Case {
+        const char* name;
+        SellItem line;
+        QString message;
+    } cases[] = {
+        {"new price below zero", line("i2", "i2-u", 1, 10.5), "Price adjustment for i2 exceeds its sold price"},
+        {"negative adjustment", line("i2", "i2-u", 1, -2), "Price adjustment for i2 must be positive"},
+        {"item not sold", line("i1", "i1-u", 1, 0.5), "Item i1 not found in original sale"},
+    };
+    const Sell other = sold({line("i2", "i2-u", 10, 10)});
+    for (const Case& c : cases) {
+        EXPECT_FALSE(credit(other, {c.line})) << c.name;
+        EXPECT_TRUE(lastAlert().startsWith(c.message)) << c.name << ": " << lastAlert().toStdString();
+    }
+    EXPECT_FALSE(credit(other, {}));
+    EXPECT_EQ(lastAlert(), QStringLiteral("Credit note must have price adjustments"));
+    EXPECT_FALSE(debit(other, {line("i2", "i2-u", 0, 1)}));
+    EXPECT_EQ(lastAlert(), QStringLiteral("Item i2 quantity must be positive"));
+}
+
+TEST_F(SaleNotes, SameNoteIdIsStoredOnce) {
+    const Sell sale = sold({line("i2", "i2-u", 2, 10)});
+    const auto first = credit(sale, {line("i2", "i2-u", 2, 1)}, QStringLiteral("cn-1"));
+    const auto again = credit(sale, {line("i2", "i2-u", 2, 1)}, QStringLiteral("cn-1"));
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(again->invoiceNo, first->invoiceNo);
+    EXPECT_EQ(count("sales"), 2);
+}
+
+TEST_F(SaleNotes, ExtensionCapsTheCreditWithItsOwnTotal) {
+    struct Case {
+        std::vector<SellItem> lines;
+        double total;
+    } cases[] = {
+        {{}, 0},
+        {{line("i2", "i2-u", 2, 10, 1.5, 0)}, 21.5},
+        {{line("i2", "i2-u", 2, 10, 1.5, 1), line("i2", "i2-u", 1, 3, 0, 0)}, 23.5},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(EnhancedSalesExtension::calculateTotalWithTax(c.lines), c.total);
+
+    const Sell sale = sold({line("i2", "i2-u", 2, 10)});  // 20
+    EnhancedSalesExtension extension(*service);
+    try {
+        awaitBlocking(extension.createCreditNote({line("i2", "i2-u", 2, 10, 1.5)}, *sale.id, "", "user-1", "Cashier"));
+        ADD_FAILURE() << "a credit above the sale was accepted";
+    } catch (const CreditExceedsSaleError& e) {
+        EXPECT_STREQ(e.what(), "Credit amount cannot exceed original sale total");
+    }
+    EXPECT_EQ(count("sales"), 1);
+    const auto note = awaitBlocking(extension.createCreditNote({line("i2", "i2-u", 2, 5)}, *sale.id, "", "user-1", "Cashier"));
+    ASSERT_TRUE(note);
+    EXPECT_DOUBLE_EQ(note->total, 10);
+}
+
+}  // namespace
+}  // namespace korvi::test
