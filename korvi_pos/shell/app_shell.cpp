@@ -71,6 +71,7 @@ bool secretKeyUsable(StartupError* errors, const S& texts) {
 DatabaseService* openDatabase(LocalShared& settings, StartupError* errors, const S& texts) {
     try {
         DatabaseService& database = DatabaseService::getInstance(settings);
+        database.useZatcaGateway(settings.getString(QStringLiteral("zatcaGatewayHost")).value_or(QString()));
         if (!settings.getString(QStringLiteral("deviceMode")) && database.device)
             settings.setString(QStringLiteral("deviceMode"), QStringLiteral("PRIMARY"));
         if (database.databaseModel().countUnreadableSecrets() > 0)

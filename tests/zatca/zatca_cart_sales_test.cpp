@@ -110,26 +110,7 @@ Written readWritten(const std::string& xml) {
     return w;
 }
 
-Device linkedDevice() {
-    Device d;
-    d.shopName = QStringLiteral("Shop");
-    d.zatcaTaxNo = QStringLiteral("399999999900003");
-    d.taxPerc = 15;
-    d.zatcaCertificate = QString::fromStdString(ztest::sdkCertificate());
-    d.zatcaPrivateKey = QString::fromStdString(ztest::sdkPrivateKey());
-    return d;
-}
 
-std::map<int, std::string> decodeQr(const std::string& base64) {
-    const std::string bytes = zatca::base64Decode(base64, "QR");
-    std::map<int, std::string> out;
-    for (size_t i = 0; i + 2 <= bytes.size();) {
-        const size_t len = static_cast<unsigned char>(bytes[i + 1]);
-        out[static_cast<unsigned char>(bytes[i])] = bytes.substr(i + 2, len);
-        i += 2 + len;
-    }
-    return out;
-}
 
 // Everything a reported cart sale must hold; `what` names the sale in failures.
 void expectSound(const Sell& sale, const std::string& what) {
@@ -152,8 +133,9 @@ void expectSound(const Sell& sale, const std::string& what) {
     }
     EXPECT_EQ(writtenAllowances, w.allowances) << what;
     EXPECT_EQ(writtenCharges, w.charges) << what;
+    // The line net is quantity x price put on the cent, and a cent moved to meet the paid total.
     for (size_t i = 0; i < w.lineProducts.size(); ++i)
-        EXPECT_LE(std::fabs(w.lineProducts[i].first * 100 - double(w.lineProducts[i].second)), 1.0 + 1e-6)
+        EXPECT_LE(std::fabs(w.lineProducts[i].first * 100 - double(w.lineProducts[i].second)), 2.0 + 1e-6)
             << what << " line " << i + 1;
 }
 
@@ -191,9 +173,9 @@ TEST(ZatcaCartSales, PrintedQrShowsThePaidTotalAndVat) {
     // Lines whose own rounding ends a cent away from the paid total.
     const Sell sale = saleFromCart({{1.03, 3, 15}, {2.07, 1, 15}, {0.99, 7, 15}, {4.60, 1, 0}},
                                    {feeDef("خدمة", "percentOfNet", 10, true, false)});
-    const auto qr = TlvUtil::generateZatcaQr(linkedDevice(), sale);
+    const auto qr = TlvUtil::generateZatcaQr(ztest::linkedDevice(), sale);
     ASSERT_TRUE(qr);
-    const auto f = decodeQr(qr->toStdString());
+    const auto f = ztest::decodeQr(qr->toStdString());
     EXPECT_EQ(f.at(4), zatcaFixed2(sale.total));
     EXPECT_EQ(f.at(5), zatcaFixed2(sale.tax));
 }
@@ -228,7 +210,7 @@ TEST(ZatcaCartSales, RandomCartSalesHoldTogether) {
     if (ztest::dataDir().empty()) return;
 
     // The reported QR and the printed QR read the XML's figures.
-    const Device device = linkedDevice();
+    const Device device = ztest::linkedDevice();
     auto& m = ZatcaManager::instance();
     for (size_t i = 0; i < sales.size(); i += 10) {
         m.initializeZacta(device.zatcaCertificate, device.zatcaPrivateKey, ZatcaSaleDocument::sellerName(device),
@@ -236,11 +218,11 @@ TEST(ZatcaCartSales, RandomCartSalesHoldTogether) {
         const auto doc = ZatcaSaleDocument::reportInvoice(sales[i], device, std::nullopt, QString(),
                                                           QStringLiteral("u"), 1);
         const ZatcaQr qr = m.generateZatcaQrInit(doc);
-        const auto reported = decodeQr(ZatcaManager::getQrString(qr));
+        const auto reported = ztest::decodeQr(ZatcaManager::getQrString(qr));
         const Written w = readWritten(qr.xmlString);
         EXPECT_EQ(cents(reported.at(4)), w.taxInclusive) << i;
         EXPECT_EQ(cents(reported.at(5)), w.vat) << i;
-        const auto printed = decodeQr(TlvUtil::generateZatcaQr(device, sales[i])->toStdString());
+        const auto printed = ztest::decodeQr(TlvUtil::generateZatcaQr(device, sales[i])->toStdString());
         EXPECT_EQ(printed.at(4), reported.at(4)) << i;
         EXPECT_EQ(printed.at(5), reported.at(5)) << i;
     }

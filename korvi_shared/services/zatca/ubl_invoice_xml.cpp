@@ -175,20 +175,22 @@ ZatcaDocTotals XmlUtil::computeDocTotals(const BaseInvoice& invoice) {
     ZatcaDocTotals totals;
     double lineNets = 0;
     for (const auto& line : invoice.invoiceLines) {
-        lineNets += zatcaRound2(line.lineExtensionAmount);
+        // The amounts as written (on the cent), so that every total agrees with the lines shown.
+        const double net = zatcaRound2(line.lineExtensionAmount);
+        lineNets += net;
         ZatcaTaxGroup& g = groupFor(totals, line.taxPercent);
-        g.taxableAmount += line.lineExtensionAmount;
-        g.taxAmount +=
-            line.taxAmount ? *line.taxAmount : zatcaRound2(line.taxPercent * line.lineExtensionAmount / 100);
+        g.taxableAmount += net;
+        g.taxAmount += line.taxAmount ? *line.taxAmount : zatcaRound2(line.taxPercent * net / 100);
     }
     double allowances = 0;
     double charges = 0;
     for (const auto& ac : invoice.allowanceCharges) {
         const double sign = ac.chargeIndicator ? 1 : -1;
+        const double amount = zatcaRound2(ac.amount);
         ZatcaTaxGroup& g = groupFor(totals, ac.taxPercent);
-        g.taxableAmount += sign * ac.amount;
-        g.taxAmount += sign * (ac.taxAmount ? *ac.taxAmount : zatcaRound2(ac.taxPercent * ac.amount / 100));
-        (ac.chargeIndicator ? charges : allowances) += ac.amount;
+        g.taxableAmount += sign * amount;
+        g.taxAmount += sign * (ac.taxAmount ? *ac.taxAmount : zatcaRound2(ac.taxPercent * amount / 100));
+        (ac.chargeIndicator ? charges : allowances) += amount;
     }
     double taxable = 0;
     double vat = 0;
