@@ -72,6 +72,7 @@ bool secretKeyUsable(StartupError* errors, const S& texts) {
 DatabaseService* openDatabase(LocalShared& settings, StartupError* errors, const S& texts) {
     try {
         DatabaseService& database = DatabaseService::getInstance(settings);
+        database.useZatcaGateway(settings.getString(QStringLiteral("zatcaGatewayHost")).value_or(QString()));
         if (database.databaseModel().countUnreadableSecrets() > 0)
             errors->warn(QStringLiteral("secret.key"), texts.secretValuesLost());
         return &database;

@@ -26,8 +26,8 @@ SaleFigures saleFigures(const DocSale& sale) {
     out.tax = out.note ? std::fabs(sale.tax) : sale.tax;
     out.discount = out.note ? std::fabs(sale.discount) : sale.discount;
 
-    const auto charges = ZatcaSaleDocument::documentCharges(sell, out.note);
-    const auto lines = ZatcaSaleDocument::documentLines(sell, out.note, charges, true);
+    auto charges = ZatcaSaleDocument::documentCharges(sell, out.note);
+    const auto lines = ZatcaSaleDocument::documentLines(sell, out.note, charges);
     for (const InvoiceLine& l : lines)
         {
         const double vat = l.taxAmount.value_or(0);

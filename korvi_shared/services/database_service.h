@@ -12,6 +12,7 @@
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service_account_cache.h"
 #include "korvi_shared/services/database_service_lock.h"
+#include "korvi_shared/services/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/services/zatca/zatca_reporting.h"
 
 #include <QByteArray>
@@ -163,6 +164,13 @@ public:
     // key, or while the same document is being reported.
     QCoro::Task<void> reportSaleToZatca(Sell sale);
     void setZatcaReportingFactory(ZatcaReportingFactory factory) { _zatcaReporting = std::move(factory); }
+    // Reports through the tax gateway at `host` (scheme and host; empty for the default one).
+    void useZatcaGateway(const QString& host);
+    // The device's e-invoices, one per document (made on first use).
+    ZatcaEInvoiceStore& zatcaInvoices();
+    // Makes the document's e-invoice now, on a device with credentials; a failure is logged and
+    // left to the report, which tries again.
+    void prepareZatcaInvoice(const Sell& sale);
 
     // Start-up repairs (database_service_repairs.cpp). runStartupRepairs runs them in their fixed
     // order; each repair is one transaction, a marker-guarded one is marked only after it
@@ -234,6 +242,8 @@ private:
     FifoLock _counterLock;
     ZatcaReportingFactory _zatcaReporting;
     QSet<QString> _zatcaReportsInFlight;
+    std::unique_ptr<ZatcaEInvoiceStore> _zatcaInvoices;
+    bool _zatcaOwnInvoices = false;  // the gateway client sends the store's e-invoices
 };
 
 // Formats a counter value: nine digits, zero-padded.

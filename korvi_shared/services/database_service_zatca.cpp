@@ -4,6 +4,7 @@
 
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/services/zatca/zatca_reporting_service.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/json.h"
 
@@ -30,6 +31,34 @@ bool refersToSale(const Sell& sale) {
 void DatabaseService::installSaleDispatch() {
     if (auto* reporter = dynamic_cast<DeviceSaleReporter*>(&salesHelper->saleReporter())) {
         reporter->setDispatch([this](Sell sale) { return reportSaleToZatca(std::move(sale)); });
+        reporter->setPrepare([this](const Sell& sale) { prepareZatcaInvoice(sale); });
+    }
+}
+
+ZatcaEInvoiceStore& DatabaseService::zatcaInvoices() {
+    if (!_zatcaInvoices) _zatcaInvoices = std::make_unique<ZatcaEInvoiceStore>(database());
+    return *_zatcaInvoices;
+}
+
+void DatabaseService::useZatcaGateway(const QString& host) {
+    _zatcaOwnInvoices = true;
+    const QString gateway = host.isEmpty() ? ZatcaReportingService::kDefaultGatewayHost : host;
+    _zatcaReporting = [this, gateway] { return std::make_unique<ZatcaReportingService>(zatcaInvoices(), gateway); };
+}
+
+void DatabaseService::prepareZatcaInvoice(const Sell& sale) {
+    if (!device || !device->zatcaCertificate || device->zatcaCertificate->isEmpty() || !device->zatcaPrivateKey ||
+        device->zatcaPrivateKey->isEmpty() || !sale.id || !_zatcaOwnInvoices)
+        return;
+    try {
+        std::optional<QString> referencedNo;
+        if (refersToSale(sale) && sale.invoiceId) {
+            if (const auto original = salesHelper->findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
+        }
+        zatcaInvoices().obtain(sale, *device, referencedNo, sale.address.value_or(QString()));
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("zatca.prepareInvoice"),
+                    QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1)").arg(sale.invoiceNo));
     }
 }
 
@@ -52,6 +81,16 @@ QCoro::Task<void> DatabaseService::reportSaleToZatca(Sell sale) {
         std::optional<QString> referencedNo;
         if (refersToSale(sale) && sale.invoiceId) {
             if (const auto original = salesHelper->findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
+        }
+        if (refersToSale(sale) && sale.invoiceId && !referencedNo) {
+            // A note must name the invoice it corrects; without it the gateway could only refuse it.
+            const QStringList why{QStringLiteral("Referenced sale %1 not found").arg(*sale.invoiceId)};
+            salesHelper->updateSaleZatcaStatus(id, QStringLiteral("ERROR"), std::nullopt, std::nullopt, jsonList(why),
+                                               std::nullopt);
+            appLogError(QStringLiteral("zatca.reportSale"),
+                        QStringLiteral("invoiceNo=%1 status=ERROR errors=%2").arg(invoiceNo, bracketed(why)));
+            _zatcaReportsInFlight.remove(id);
+            co_return;
         }
         std::unique_ptr<ZatcaReportingClient> client = _zatcaReporting();
         if (!client) throw std::runtime_error("no e-invoice gateway client");

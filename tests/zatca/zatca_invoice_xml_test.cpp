@@ -37,8 +37,9 @@ TEST(ZatcaInvoiceXml, TotalsRoundPerLineAndPerGroupInTheOrderGroupsAreMet) {
         double taxable, vat, total, lineExtension;
     };
     const std::vector<Case> cases = {
-        {{line("1", 1, 0.005, 0, 15), line("2", 1, 0.005, 0, 15)}, {}, {{"S", 15, 0.01, 0.00}}, 0.01, 0.00, 0.01,
-         0.01},
+        // Each line is written as 0.01: the totals are those of the written lines.
+        {{line("1", 1, 0.005, 0, 15), line("2", 1, 0.005, 0, 15)}, {}, {{"S", 15, 0.02, 0.00}}, 0.02, 0.00, 0.02,
+         0.02},
         {{line("1", 2, 50, 0, 15), line("2", 1, 10, 0, 0), line("3", 3, 10, 2.5, 15)},
          {},
          {{"S", 15, 122.5, 18.38}, {"Z", 0, 10, 0}},

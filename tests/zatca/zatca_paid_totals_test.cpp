@@ -102,26 +102,7 @@ void expectReportMatchesSale(const Sell& sale, const std::string& what) {
     }
 }
 
-std::map<int, std::string> decodeQr(const std::string& base64) {
-    const std::string bytes = zatca::base64Decode(base64, "QR");
-    std::map<int, std::string> out;
-    for (size_t i = 0; i + 2 <= bytes.size();) {
-        const size_t len = static_cast<unsigned char>(bytes[i + 1]);
-        out[static_cast<unsigned char>(bytes[i])] = bytes.substr(i + 2, len);
-        i += 2 + len;
-    }
-    return out;
-}
 
-Device linkedDevice() {
-    Device d;
-    d.shopName = QStringLiteral("Shop");
-    d.zatcaTaxNo = QStringLiteral("399999999900003");
-    d.taxPerc = 15;
-    d.zatcaCertificate = QString::fromStdString(ztest::sdkCertificate());
-    d.zatcaPrivateKey = QString::fromStdString(ztest::sdkPrivateKey());
-    return d;
-}
 
 struct SaleCase {
     std::string name;
@@ -164,7 +145,7 @@ TEST(ZatcaPaidTotals, MixedSalesReportAndPrintWhatWasPaid) {
     for (const auto& c : mixedSales()) expectReportMatchesSale(c.sale, c.name);
     if (ztest::dataDir().empty()) GTEST_SKIP() << "no e-invoice test material for the QR";
 
-    const Device device = linkedDevice();
+    const Device device = ztest::linkedDevice();
     for (const auto& c : mixedSales()) {
         auto& m = ZatcaManager::instance();
         m.initializeZacta(device.zatcaCertificate, device.zatcaPrivateKey, ZatcaSaleDocument::sellerName(device),
@@ -173,7 +154,7 @@ TEST(ZatcaPaidTotals, MixedSalesReportAndPrintWhatWasPaid) {
                                                           QStringLiteral("u"), 1);
         const ZatcaQr qr = m.generateZatcaQrInit(doc);
         const Figures xml = xmlFigures(qr.xmlString);
-        const auto reported = decodeQr(ZatcaManager::getQrString(qr));
+        const auto reported = ztest::decodeQr(ZatcaManager::getQrString(qr));
         EXPECT_EQ(reported.at(4), xml.total) << c.name;
         EXPECT_EQ(reported.at(5), xml.vat) << c.name;
         EXPECT_EQ(reported.at(4), zatcaFixed2(std::fabs(c.sale.total))) << c.name;
@@ -181,7 +162,7 @@ TEST(ZatcaPaidTotals, MixedSalesReportAndPrintWhatWasPaid) {
         // The printed QR works its totals out from the lines, signed as stored.
         const auto printed = TlvUtil::generateZatcaQr(device, c.sale);
         ASSERT_TRUE(printed) << c.name;
-        const auto p = decodeQr(printed->toStdString());
+        const auto p = ztest::decodeQr(printed->toStdString());
         EXPECT_EQ(p.at(4), zatcaFixed2(c.sale.total)) << c.name;
         EXPECT_EQ(p.at(5), zatcaFixed2(c.sale.tax)) << c.name;
     }

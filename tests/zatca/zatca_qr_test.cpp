@@ -84,11 +84,11 @@ TEST(ZatcaQr, SimpleQrCarriesSixFields) {
     EXPECT_EQ(decodeQr(TlvUtil::generate("s", t, "1", 2.25, 17.25)).at(4), "17.25");
 }
 
-TEST(ZatcaQr, PrintedQrIsSignedAndTakesItsTotalsFromTheLines) {
+TEST(ZatcaQr, PrintedQrIsSignedAndShowsThePaidTotals) {
     if (ztest::dataDir().empty()) GTEST_SKIP() << "no e-invoice test material";
     Sell sale = saleOf({ztest::saleLine(QStringLiteral("قلم"), 2, 50, 7.5, 0)});
-    sale.tax = 999;  // the stored totals are not what the QR shows
-    sale.total = 9999;
+    sale.tax = 15.004;  // the stored figures, rounded, are what the QR shows
+    sale.total = 114.996;
     const auto qr = TlvUtil::generateZatcaQr(linkedDevice(), sale);
     ASSERT_TRUE(qr);
     const auto f = decodeQr(*qr);
@@ -107,6 +107,8 @@ TEST(ZatcaQr, PrintedQrIsSignedAndTakesItsTotalsFromTheLines) {
     // Zero-rated lines carry no VAT; fees count at their own rate.
     Sell mixed = saleOf({ztest::saleLine(QStringLiteral("قلم"), 2, 50, 7.5, 0), ztest::saleLine(QStringLiteral("خبز"), 1, 10, 0, 0)});
     mixed.fees = {ztest::saleFee(QStringLiteral("خدمة"), 10, 1.5, true, false), ztest::saleFee(QStringLiteral("خصم"), 5, 0.75, true, true)};
+    mixed.total = 130.75;
+    mixed.tax = 15.75;
     const auto g = decodeQr(*TlvUtil::generateZatcaQr(linkedDevice(), mixed));
     EXPECT_EQ(g.at(4), "130.75");
     EXPECT_EQ(g.at(5), "15.75");

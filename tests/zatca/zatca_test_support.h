@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures of the e-invoice tests: the authority's published test material (read in place),
 // certificates made on the fly, and libxml2's C14N 1.1 as the oracle of the invoice hash.
+#include "korvi_shared/models/device.h"
 #include "korvi_shared/models/sell.h"
 #include "korvi_shared/services/zatca/zatca_crypto.h"
 #include "korvi_shared/services/zatca/zatca_models.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -225,6 +227,29 @@ inline SellFee saleFee(const QString& name, double amount, double tax, bool taxa
     f.taxable = taxable;
     f.isDiscount = isDiscount;
     return f;
+}
+
+// The fields of a base64 TLV QR text, by tag.
+inline std::map<int, std::string> decodeQr(const std::string& base64) {
+    const std::string bytes = zatca::base64Decode(base64, "QR");
+    std::map<int, std::string> out;
+    for (size_t i = 0; i + 2 <= bytes.size();) {
+        const size_t len = static_cast<unsigned char>(bytes[i + 1]);
+        out[static_cast<unsigned char>(bytes[i])] = bytes.substr(i + 2, len);
+        i += 2 + len;
+    }
+    return out;
+}
+
+// A device holding the published test certificate and key.
+inline Device linkedDevice() {
+    Device d;
+    d.shopName = QStringLiteral("Shop");
+    d.zatcaTaxNo = QStringLiteral("399999999900003");
+    d.taxPerc = 15;
+    d.zatcaCertificate = QString::fromStdString(sdkCertificate());
+    d.zatcaPrivateKey = QString::fromStdString(sdkPrivateKey());
+    return d;
 }
 
 }  // namespace korvi::ztest

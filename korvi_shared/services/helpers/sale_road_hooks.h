@@ -40,6 +40,9 @@ class SaleReporter {
 public:
     virtual ~SaleReporter() = default;
     virtual QCoro::Task<void> reportSale(Sell sale) = 0;
+    // Runs right after the commit, before the sale is handed back: what must exist with the
+    // stored sale (its e-invoice) is made here.
+    virtual void prepareSale(const Sell&) {}
 };
 
 // Reports only for a device that holds its e-invoice certificate and key; without them a sale is
@@ -48,15 +51,21 @@ public:
 class DeviceSaleReporter final : public SaleReporter {
 public:
     using Dispatch = std::function<QCoro::Task<void>(Sell)>;
+    using Prepare = std::function<void(const Sell&)>;
 
     explicit DeviceSaleReporter(DatabaseService& service) : _service(service) {}
     void setDispatch(Dispatch dispatch) { _dispatch = std::move(dispatch); }
+    void setPrepare(Prepare prepare) { _prepare = std::move(prepare); }
+    void prepareSale(const Sell& sale) override {
+        if (_prepare && hasCredentials()) _prepare(sale);
+    }
     bool hasCredentials() const;
     QCoro::Task<void> reportSale(Sell sale) override;
 
 private:
     DatabaseService& _service;
     Dispatch _dispatch;
+    Prepare _prepare;
 };
 
 }  // namespace korvi

@@ -375,6 +375,12 @@ void SalesHelper::notifyStockChanged(const Sell& sale) {
 
 void SalesHelper::reportSaleLogged(const Sell& sale) {
     std::shared_ptr<SaleReporter> reporter = _reporter;
+    try {
+        reporter->prepareSale(sale);
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("createSale.prepareZatcaInvoice"),
+                    QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1)").arg(sale.invoiceNo));
+    }
     // After the sale has been handed back: the report never holds up the register.
     QTimer::singleShot(0, [reporter, sale]() {
         auto run = [](std::shared_ptr<SaleReporter> r, Sell s) -> QCoro::Task<void> {

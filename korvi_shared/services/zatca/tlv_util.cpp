@@ -12,19 +12,6 @@
 
 namespace korvi {
 
-namespace {
-
-// The lines on the cent as the report rounds them, signed as stored, each quantity in its shortest
-// form; their totals come from the lines themselves, not from the stored sale totals.
-std::vector<InvoiceLine> printLines(const Sell& sale, const std::vector<InvoiceAllowanceCharge>& charges) {
-    std::vector<InvoiceLine> lines = ZatcaSaleDocument::documentLines(sale, false, charges, false);
-    for (size_t i = 0; i < lines.size(); ++i)
-        lines[i].quantity = QString::fromStdString(shortestDecimal(sale.items[i].qty));
-    return lines;
-}
-
-}  // namespace
-
 std::optional<QString> TlvUtil::generateZatcaQr(const Device& device, const Sell& sale,
                                                 qint64 invoiceCounter) {
     if (!device.isZatcaLinked()) return std::nullopt;
@@ -45,12 +32,11 @@ std::optional<QString> TlvUtil::generateZatcaQr(const Device& device, const Sell
                                         sale.createdAt.second());
         h.invoiceCounter = invoiceCounter;
         h.previousInvoiceHash = device.zatcaPih.value_or(ZatcaSaleDocument::kFirstInvoiceHash);
-        const auto charges = ZatcaSaleDocument::documentCharges(sale, false);
-        const auto lines = printLines(sale, charges);
-        // The QR's VAT and total are the document's own, worked out from its lines and fees.
-        const ZatcaDocTotals totals = XmlUtil::computeDocTotals(SimplifiedInvoice(h, lines, charges, h.issueDate));
-        h.taxAmount = totals.taxAmount;
-        h.totalAmount = totals.taxInclusiveAmount;
+        auto charges = ZatcaSaleDocument::documentCharges(sale, false);
+        const auto lines = ZatcaSaleDocument::documentLines(sale, false, charges);
+        // What the customer paid, signed as stored; the lines and fees add up to it.
+        h.taxAmount = zatcaRound2(sale.tax);
+        h.totalAmount = zatcaRound2(sale.total);
         h.uuid = newUuidV1();
         auto invoice = std::make_shared<SimplifiedInvoice>(h, lines, charges, h.issueDate);
         return QString::fromStdString(ZatcaManager::getQrString(manager.generateZatcaQrInit(std::move(invoice))));

@@ -84,6 +84,7 @@ void addCustomer(XmlElement& root, const std::optional<Customer>& c) {
 void addDocumentAllowanceCharge(XmlElement& root, const InvoiceAllowanceCharge& ac) {
     XmlElement& e = root.add("cac:AllowanceCharge");
     e.addText("cbc:ChargeIndicator", ac.chargeIndicator ? "true" : "false");
+    if (!ac.reasonCode.isEmpty()) e.addText("cbc:AllowanceChargeReasonCode", ac.reasonCode.toStdString());
     e.addText("cbc:AllowanceChargeReason", ac.reason.toStdString());
     addAmount(e, "cbc:Amount", ac.amount);
     addTaxCategory(e, categoryOf(ac.taxPercent), ac.taxPercent);
@@ -172,20 +173,24 @@ void addDocumentReference(XmlElement& root, const char* id, const std::string& v
 
 ZatcaDocTotals XmlUtil::computeDocTotals(const BaseInvoice& invoice) {
     ZatcaDocTotals totals;
+    double lineNets = 0;
     for (const auto& line : invoice.invoiceLines) {
+        // The amounts as written (on the cent), so that every total agrees with the lines shown.
+        const double net = zatcaRound2(line.lineExtensionAmount);
+        lineNets += net;
         ZatcaTaxGroup& g = groupFor(totals, line.taxPercent);
-        g.taxableAmount += line.lineExtensionAmount;
-        g.taxAmount +=
-            line.taxAmount ? *line.taxAmount : zatcaRound2(line.taxPercent * line.lineExtensionAmount / 100);
+        g.taxableAmount += net;
+        g.taxAmount += line.taxAmount ? *line.taxAmount : zatcaRound2(line.taxPercent * net / 100);
     }
     double allowances = 0;
     double charges = 0;
     for (const auto& ac : invoice.allowanceCharges) {
         const double sign = ac.chargeIndicator ? 1 : -1;
+        const double amount = zatcaRound2(ac.amount);
         ZatcaTaxGroup& g = groupFor(totals, ac.taxPercent);
-        g.taxableAmount += sign * ac.amount;
-        g.taxAmount += sign * zatcaRound2(ac.taxPercent * ac.amount / 100);
-        (ac.chargeIndicator ? charges : allowances) += ac.amount;
+        g.taxableAmount += sign * amount;
+        g.taxAmount += sign * (ac.taxAmount ? *ac.taxAmount : zatcaRound2(ac.taxPercent * amount / 100));
+        (ac.chargeIndicator ? charges : allowances) += amount;
     }
     double taxable = 0;
     double vat = 0;
@@ -200,8 +205,8 @@ ZatcaDocTotals XmlUtil::computeDocTotals(const BaseInvoice& invoice) {
     totals.taxInclusiveAmount = zatcaRound2(totals.taxableAmount + totals.taxAmount);
     totals.allowanceTotalAmount = zatcaRound2(allowances);
     totals.chargeTotalAmount = zatcaRound2(charges);
-    totals.lineExtensionAmount =
-        zatcaRound2(totals.taxableAmount + totals.allowanceTotalAmount - totals.chargeTotalAmount);
+    // The sum of the lines as written, so that it agrees with them to the cent.
+    totals.lineExtensionAmount = zatcaRound2(lineNets);
     return totals;
 }
 

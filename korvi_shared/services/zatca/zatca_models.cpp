@@ -74,6 +74,7 @@ Json InvoiceLine::toMap() const {
 Json InvoiceAllowanceCharge::toMap() const {
     return Json{{"chargeIndicator", chargeIndicator},
                 {"reason", reason.toStdString()},
+                {"reasonCode", reasonCode.toStdString()},
                 {"amount", amount},
                 {"taxPercent", taxPercent}};
 }

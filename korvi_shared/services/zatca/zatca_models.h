@@ -83,6 +83,10 @@ struct InvoiceAllowanceCharge {
     QString reason;
     double amount = 0;
     double taxPercent = 0;
+    // The UNTDID reason code written beside the reason (5189 for allowances, 7161 for charges).
+    QString reasonCode;
+    // The VAT as the sale charged it, on the cent; without it the VAT is the amount at the rate.
+    std::optional<double> taxAmount;
 
     Json toMap() const;
 };

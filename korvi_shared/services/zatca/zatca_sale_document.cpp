@@ -79,17 +79,27 @@ std::vector<double> roundToSum(const std::vector<double>& exact, const std::vect
 std::vector<InvoiceAllowanceCharge> ZatcaSaleDocument::documentCharges(const Sell& sale, bool absolute) {
     std::vector<InvoiceAllowanceCharge> out;
     for (const auto& f : sale.fees) {
-        const double amount = absolute ? std::fabs(f.amount) : f.amount;
+        // The amount as written, so that the document's totals agree with its fees to the cent.
+        const double amount = zatcaRound2(absolute ? std::fabs(f.amount) : f.amount);
         if (amount == 0) continue;
-        const double rate = f.taxable ? zatcaRound2(std::fabs(f.tax / f.amount) * 100) : 0;
-        out.push_back({!f.isDiscount, f.name, amount, rate});
+        const double rate = f.taxable && f.amount != 0 ? zatcaRound2(std::fabs(f.tax / f.amount) * 100) : 0;
+        // Allowance 95 is "Discount"; a fee carries nothing more specific than "mutually defined".
+        out.push_back({!f.isDiscount, f.name, amount, rate, f.isDiscount ? QStringLiteral("95") : QStringLiteral("ZZZ"),
+                       std::nullopt});
     }
     return out;
 }
 
+QString ZatcaSaleDocument::quantityText(double qty) {
+    // As sold, at least two decimals: a weighed 1.235 kg stays 1.235 so that quantity x price is the line net.
+    std::string text = zatcaFixed(qty, 6);
+    const size_t point = text.find('.');
+    while (text.size() > point + 3 && text.back() == '0') text.pop_back();
+    return QString::fromStdString(text);
+}
+
 std::vector<InvoiceLine> ZatcaSaleDocument::documentLines(const Sell& sale, bool absolute,
-                                                          const std::vector<InvoiceAllowanceCharge>& charges,
-                                                          bool toSaleTotals) {
+                                                          std::vector<InvoiceAllowanceCharge>& charges) {
     std::vector<InvoiceLine> lines;
     lines.reserve(sale.items.size());
     std::vector<double> nets;
@@ -104,7 +114,7 @@ std::vector<InvoiceLine> ZatcaSaleDocument::documentLines(const Sell& sale, bool
         }
         InvoiceLine l;
         l.id = QString::number(i + 1);
-        l.quantity = QString::fromStdString(zatcaFixed2(unit.qty));
+        l.quantity = quantityText(unit.qty);
         l.itemName = unit.name;
         l.taxPercent = unit.taxPerc();
         l.unitPrice = unit.price;
@@ -115,27 +125,29 @@ std::vector<InvoiceLine> ZatcaSaleDocument::documentLines(const Sell& sale, bool
         taxed.push_back(l.taxPercent != 0);
         lines.push_back(std::move(l));
     }
-    double total = 0;
-    double vat = 0;
-    if (toSaleTotals) {
-        // The lines carry the sale's totals less the fees' share as the document works it out.
-        const ZatcaDocTotals fees =
-            XmlUtil::computeDocTotals(SimplifiedInvoice(InvoiceHeader{}, {}, charges, QString()));
-        total = zatcaRound2(absolute ? std::fabs(sale.total) : sale.total) - fees.taxInclusiveAmount;
-        vat = zatcaRound2(absolute ? std::fabs(sale.tax) : sale.tax) - fees.taxAmount;
-    } else {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            total += nets[i] + vats[i];
-            vat += vats[i];
-        }
-        total = zatcaRound2(total);
-        vat = zatcaRound2(vat);
+    // The fees' VAT takes part in the cent-spreading beside the taxed lines: with every line
+    // zero-rated, the fees are the only place a missing VAT cent can go.
+    std::vector<const SellFee*> feeOf;
+    for (const auto& f : sale.fees)
+        if (zatcaRound2(absolute ? std::fabs(f.amount) : f.amount) != 0) feeOf.push_back(&f);
+    double feesNet = 0;
+    for (size_t c = 0; c < charges.size() && c < feeOf.size(); ++c) {
+        const double sign = charges[c].chargeIndicator ? 1 : -1;
+        vats.push_back(sign * (absolute ? std::fabs(feeOf[c]->tax) : feeOf[c]->tax));
+        taxed.push_back(charges[c].taxPercent != 0);
+        feesNet += sign * charges[c].amount;
     }
-    const std::vector<double> lineVats = roundToSum(vats, taxed, vat);
-    const std::vector<double> lineNets = roundToSum(nets, any, total - vat);
+    const double total = zatcaRound2(absolute ? std::fabs(sale.total) : sale.total);
+    const double vat = zatcaRound2(absolute ? std::fabs(sale.tax) : sale.tax);
+    const std::vector<double> allVats = roundToSum(vats, taxed, vat);
+    const std::vector<double> lineNets = roundToSum(nets, any, zatcaRound2(total - vat - feesNet));
     for (size_t i = 0; i < lines.size(); ++i) {
         lines[i].lineExtensionAmount = lineNets[i];
-        lines[i].taxAmount = lineVats[i];
+        lines[i].taxAmount = allVats[i];
+    }
+    for (size_t c = 0; c < charges.size() && lines.size() + c < allVats.size(); ++c) {
+        const double sign = charges[c].chargeIndicator ? 1 : -1;
+        charges[c].taxAmount = sign * allVats[lines.size() + c];
     }
     return lines;
 }
@@ -177,7 +189,7 @@ std::shared_ptr<BaseInvoice> ZatcaSaleDocument::reportInvoice(const Sell& sale, 
                                                               qint64 invoiceCounter) {
     const bool note = isNote(sale.type);
     auto charges = documentCharges(sale, note);
-    std::vector<InvoiceLine> lines = documentLines(sale, note, charges, true);
+    std::vector<InvoiceLine> lines = documentLines(sale, note, charges);
 
     const bool standard = sale.customerTaxNo && !sale.customerTaxNo->isEmpty();
     Customer buyer;

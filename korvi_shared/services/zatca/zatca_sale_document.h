@@ -26,16 +26,18 @@ public:
     // "Return", "CreditNote" and "DebitNote" are notes.
     static bool isNote(const QString& saleType);
 
-    // The sale's fees as document charges (allowances for discount fees), net of VAT; absolute for a note.
+    // The sale's fees as document charges (allowances for discount fees), net of VAT and on the
+    // cent, each with its reason code; absolute for a note.
     static std::vector<InvoiceAllowanceCharge> documentCharges(const Sell& sale, bool absolute);
+    // A line's quantity as written: as sold, with at least two decimals.
+    static QString quantityText(double qty);
     // The sale's lines, absolute for a note. Each line's net and VAT are put on the cent so that
-    // they add up to the rounded sums of the exact amounts: the plain rounding first, then any cent
-    // still missing or extra goes to the lines whose own rounding moved them furthest the other way.
-    // With `toSaleTotals` the sums aimed at are the sale's stored total and VAT less the share of
-    // the fees (`charges`), so that the document's totals are what the customer paid.
+    // the document's totals are the sale's stored total and VAT: the plain rounding first, then any
+    // cent still missing or extra goes to the lines whose own rounding moved them furthest the other
+    // way. The fees (`charges`, from documentCharges) keep their written amounts; their VAT is put on
+    // the cent with the lines' and set on `charges`.
     static std::vector<InvoiceLine> documentLines(const Sell& sale, bool absolute,
-                                                  const std::vector<InvoiceAllowanceCharge>& charges,
-                                                  bool toSaleTotals);
+                                                  std::vector<InvoiceAllowanceCharge>& charges);
 
     // The document sent to the gateway: standard when the buyer has a VAT number, else simplified;
     // a note's amounts as absolute values; the sale's fees as document charges and allowances.

@@ -1,0 +1,122 @@
+#include "korvi_shared/services/zatca/zatca_einvoice_store.h"
+
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/zatca/uuid_v1.h"
+#include "korvi_shared/services/zatca/zatca_crypto.h"
+#include "korvi_shared/services/zatca/zatca_manager.h"
+#include "korvi_shared/services/zatca/zatca_sale_document.h"
+
+#include <mutex>
+
+namespace korvi {
+namespace {
+
+// Not in the synchronised schema: the chain belongs to this device alone.
+const char* const kCreateTable =
+    "CREATE TABLE IF NOT EXISTS zatca_einvoices ("
+    " saleId TEXT PRIMARY KEY NOT NULL, counter INTEGER NOT NULL UNIQUE, previousHash TEXT NOT NULL,"
+    " uuid TEXT NOT NULL, invoiceHash TEXT NOT NULL, signedXml TEXT NOT NULL, qr TEXT NOT NULL,"
+    " standard INTEGER NOT NULL, createdAt TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')))";
+
+// Reports of other threads (none today) must not take the same link either.
+std::mutex& chainMutex() {
+    static std::mutex m;
+    return m;
+}
+
+QString text(const Json& row, const char* key) {
+    const auto it = row.find(key);
+    return it == row.end() || it->is_null() ? QString() : QString::fromStdString(it->get<std::string>());
+}
+
+ZatcaEInvoice fromRow(const Json& row) {
+    ZatcaEInvoice e;
+    e.saleId = text(row, "saleId");
+    e.counter = row.at("counter").get<qint64>();
+    e.previousHash = text(row, "previousHash");
+    e.uuid = text(row, "uuid");
+    e.invoiceHash = text(row, "invoiceHash");
+    e.signedXml = text(row, "signedXml");
+    e.qr = text(row, "qr");
+    e.standard = row.at("standard").get<qint64>() != 0;
+    return e;
+}
+
+}  // namespace
+
+ZatcaEInvoiceStore::ZatcaEInvoiceStore(SqliteDatabase& db) : _db(db) { _db.execute(kCreateTable); }
+
+std::optional<ZatcaEInvoice> ZatcaEInvoiceStore::find(const QString& saleId) const {
+    const auto row = _db.queryOne("SELECT * FROM zatca_einvoices WHERE saleId = ?", Json::array({saleId.toStdString()}));
+    if (!row) return std::nullopt;
+    return fromRow(*row);
+}
+
+ZatcaChainHead ZatcaEInvoiceStore::head(const Device& device) const {
+    if (const auto last = _db.queryOne("SELECT counter, invoiceHash FROM zatca_einvoices ORDER BY counter DESC LIMIT 1"))
+        return {last->at("counter").get<qint64>() + 1, text(*last, "invoiceHash")};
+    // A recovered device: its documents carry the hashes the gateway saw.
+    const qint64 carried =
+        _db.queryValue("SELECT COUNT(*) FROM sales WHERE zatcaHash IS NOT NULL AND zatcaHash <> ''").get<qint64>();
+    if (carried > 0) {
+        const Json latest = _db.queryValue(
+            "SELECT zatcaHash FROM sales WHERE zatcaHash IS NOT NULL AND zatcaHash <> ''"
+            " ORDER BY createdAt DESC, rowid DESC LIMIT 1");
+        return {carried + 1, QString::fromStdString(latest.get<std::string>())};
+    }
+    return {1, device.zatcaPih && !device.zatcaPih->isEmpty() ? *device.zatcaPih : ZatcaSaleDocument::kFirstInvoiceHash};
+}
+
+ZatcaEInvoice ZatcaEInvoiceStore::obtain(const Sell& sale, const Device& device,
+                                        const std::optional<QString>& referencedInvoiceNo,
+                                        const QString& customerAddress) {
+    const QString saleId = sale.id.value_or(QString());
+    std::lock_guard lock(chainMutex());
+    if (auto stored = find(saleId)) return *stored;
+
+    return _db.transaction([&] {
+        const ZatcaChainHead h = head(device);
+        Device linked = device;
+        linked.zatcaPih = h.previousHash;
+        const QString uuid = newUuidV1();
+        const auto invoice = ZatcaSaleDocument::reportInvoice(sale, linked, referencedInvoiceNo, customerAddress,
+                                                              uuid, h.nextCounter);
+        // The certificate is the one the security token carries.
+        const std::string certificate = zatca::base64Decode(device.zatcaSecurityToken.value_or(QString()).toStdString(),
+                                                            "security token");
+        const Supplier seller = ZatcaSaleDocument::reportSupplier(device);
+        auto& manager = ZatcaManager::instance();
+        manager.initializeZacta(QString::fromLatin1(certificate.data(), qsizetype(certificate.size())),
+                                device.zatcaPrivateKey, ZatcaSaleDocument::sellerName(device),
+                                ZatcaSaleDocument::sellerVatNumber(device), seller);
+        const ZatcaQr qr = manager.generateZatcaQrInit(invoice);
+        const std::string qrText = ZatcaManager::getQrString(qr);
+        const std::string signedXml = manager.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString, qrText,
+                                                             ZatcaManager::signingTime(DateTime::nowUtc()));
+        ZatcaEInvoice e;
+        e.saleId = saleId;
+        e.counter = h.nextCounter;
+        e.previousHash = h.previousHash;
+        e.uuid = uuid;
+        e.invoiceHash = QString::fromStdString(qr.invoiceHash);
+        e.signedXml = QString::fromStdString(signedXml);
+        e.qr = QString::fromStdString(qrText);
+        e.standard = sale.customerTaxNo && !sale.customerTaxNo->isEmpty();
+        _db.insertRow("zatca_einvoices", Json{{"saleId", saleId.toStdString()},
+                                              {"counter", e.counter},
+                                              {"previousHash", e.previousHash.toStdString()},
+                                              {"uuid", e.uuid.toStdString()},
+                                              {"invoiceHash", e.invoiceHash.toStdString()},
+                                              {"signedXml", signedXml},
+                                              {"qr", qrText},
+                                              {"standard", e.standard ? 1 : 0}});
+        return e;
+    });
+}
+
+void ZatcaEInvoiceStore::setQr(const QString& saleId, const QString& qr) {
+    _db.execute("UPDATE zatca_einvoices SET qr = ? WHERE saleId = ?",
+                Json::array({qr.toStdString(), saleId.toStdString()}));
+}
+
+}  // namespace korvi

@@ -1,0 +1,52 @@
+#pragma once
+// One e-invoice per stored sales document, kept on this device: made once (UUID, counter, previous
+// hash, signed XML, hash, QR) and sent as the same bytes by every report and retry. The counter and
+// previous hash form the device's chain, so making the next e-invoice is serialised.
+#include "korvi_shared/models/device.h"
+#include "korvi_shared/models/sell.h"
+
+#include <QString>
+#include <optional>
+
+namespace korvi {
+
+class SqliteDatabase;
+
+struct ZatcaEInvoice {
+    QString saleId;
+    qint64 counter = 0;       // ICV
+    QString previousHash;     // PIH
+    QString uuid;
+    QString invoiceHash;
+    QString signedXml;        // UTF-8 text
+    QString qr;               // the QR of the signed document, or the gateway's once cleared
+    bool standard = false;    // cleared (buyer with a VAT number) rather than reported
+};
+
+struct ZatcaChainHead {
+    qint64 nextCounter = 1;
+    QString previousHash;
+};
+
+class ZatcaEInvoiceStore {
+public:
+    // Creates the device-local table when it is missing.
+    explicit ZatcaEInvoiceStore(SqliteDatabase& db);
+
+    std::optional<ZatcaEInvoice> find(const QString& saleId) const;
+    // Where the next e-invoice continues the chain: after the latest stored one; on a device with
+    // none, after the latest recovered document carrying a hash (counter = how many carry one);
+    // else from the device's previous hash (or the published first value) with counter 1.
+    ZatcaChainHead head(const Device& device) const;
+    // The document's e-invoice: the stored one, else a new one signed now as the next link.
+    // Throws when the document cannot be signed (no seller name, bad key or certificate).
+    ZatcaEInvoice obtain(const Sell& sale, const Device& device, const std::optional<QString>& referencedInvoiceNo,
+                         const QString& customerAddress);
+    // The QR the gateway returned for a cleared invoice.
+    void setQr(const QString& saleId, const QString& qr);
+
+private:
+    SqliteDatabase& _db;
+};
+
+}  // namespace korvi

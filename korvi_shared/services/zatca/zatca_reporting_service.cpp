@@ -1,0 +1,133 @@
+#include "korvi_shared/services/zatca/zatca_reporting_service.h"
+
+#include "korvi_shared/services/database_console.h"
+
+#include <QCoro/QCoroSignal>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <memory>
+
+namespace korvi {
+namespace {
+
+const QString kServerError = QStringLiteral("Server Error");
+
+ZatcaReportResult failure(const QString& message) { return {kServerError, QString(), QString(), {message}, {}}; }
+
+QString textOf(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return {};
+    return (it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump()))
+        .trimmed();
+}
+
+std::optional<Json> jsonObject(const QByteArray& body) {
+    const Json parsed = Json::parse(body.toStdString(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
+}
+
+}  // namespace
+
+const QString ZatcaReportingService::kDefaultGatewayHost = QStringLiteral("https://gw-fatoora.zatca.gov.sa");
+
+ZatcaReportingService::ZatcaReportingService(ZatcaEInvoiceStore& store, QString host, std::chrono::milliseconds timeout)
+    : _store(store), _baseUrl(std::move(host) + QStringLiteral("/e-invoicing/core/invoices")), _timeout(timeout) {}
+
+QStringList ZatcaReportingService::extractMessages(const Json& list) {
+    QStringList out;
+    if (!list.is_array()) return out;
+    for (const Json& entry : list) {
+        if (!entry.is_object()) continue;
+        const QString message = textOf(entry, "message");
+        QString code = textOf(entry, "code");
+        if (code.isEmpty()) code = textOf(entry, "category");
+        QString item = message;
+        if (!code.isEmpty() && !message.contains(code))
+            item = message.isEmpty() ? QStringLiteral("[%1]").arg(code) : QStringLiteral("[%1] %2").arg(code, message);
+        if (!item.isEmpty()) out << item;
+    }
+    return out;
+}
+
+QString ZatcaReportingService::qrOfClearedInvoice(const QString& clearedInvoiceBase64) {
+    const QString xml = QString::fromUtf8(QByteArray::fromBase64(clearedInvoiceBase64.toLatin1()));
+    static const QRegularExpression qr(QStringLiteral(
+        "<cbc:ID>QR</cbc:ID>\\s*<cac:Attachment>\\s*<cbc:EmbeddedDocumentBinaryObject[^>]*>([^<]*)<"));
+    const auto m = qr.match(xml);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+QCoro::Task<ZatcaReportResult> ZatcaReportingService::reportSale(Sell sale, Device device,
+                                                                 std::optional<QString> referencedInvoiceNo,
+                                                                 std::optional<QString> customerAddress) {
+    if (!device.isZatcaLinked()) co_return failure(QStringLiteral("Device is not linked to ZATCA"));
+
+    ZatcaEInvoice e;
+    try {
+        e = _store.obtain(sale, device, referencedInvoiceNo, customerAddress.value_or(QString()));
+    } catch (const std::exception& ex) {
+        const QString what = QString::fromUtf8(ex.what());
+        databaseConsole(QStringLiteral("[ZATCA] Reporting error: ") + what);
+        co_return failure(what);
+    }
+
+    QNetworkRequest request(QUrl(_baseUrl + (e.standard ? QStringLiteral("/clearance/single")
+                                                        : QStringLiteral("/reporting/single"))));
+    const QByteArray credentials =
+        (device.zatcaSecurityToken.value_or(QString()) + QLatin1Char(':') + device.zatcaSecret.value_or(QString()))
+            .toUtf8()
+            .toBase64();
+    request.setRawHeader("Authorization", "Basic " + credentials);
+    request.setRawHeader("Accept-Language", "ar");
+    request.setRawHeader("Accept-Version", "V2");
+    request.setRawHeader("Accept", "application/json");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    if (e.standard) request.setRawHeader("Clearance-Status", "0");
+    request.setTransferTimeout(int(_timeout.count()));
+    const Json body{{"invoiceHash", e.invoiceHash.toStdString()},
+                    {"uuid", e.uuid.toStdString()},
+                    {"invoice", e.signedXml.toUtf8().toBase64().toStdString()}};
+
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray::fromStdString(body.dump())));
+    co_await qCoro(reply.get(), &QNetworkReply::finished);
+    const QByteArray answer = reply->readAll();
+    const std::optional<Json> parsed = jsonObject(answer);
+    const Json* results = nullptr;
+    if (parsed && parsed->contains("validationResults") && parsed->at("validationResults").is_object())
+        results = &parsed->at("validationResults");
+
+    if (reply->error() == QNetworkReply::NoError) {
+        ZatcaReportResult r{QStringLiteral("PASS"), e.invoiceHash, e.uuid, {}, {}};
+        if (results) {
+            const QString status = textOf(*results, "status");
+            if (!status.isEmpty()) r.status = status;
+            r.errors = extractMessages(results->value("errorMessages", Json()));
+            r.warnings = extractMessages(results->value("warningMessages", Json()));
+        }
+        // A cleared invoice is shown with the gateway's QR.
+        if (e.standard && parsed && parsed->contains("clearedInvoice") && parsed->at("clearedInvoice").is_string()) {
+            const QString qr = qrOfClearedInvoice(QString::fromStdString(parsed->at("clearedInvoice").get<std::string>()));
+            if (!qr.isEmpty()) _store.setQr(e.saleId, qr);
+        }
+        co_return r;
+    }
+
+    // Only the gateway's own words go to the console: the request carries the credentials.
+    databaseConsole(QStringLiteral("[ZATCA] %1 %2").arg(reply->errorString(), QString::fromUtf8(answer.left(2000))));
+    if (results) {
+        const QString status = textOf(*results, "status");
+        co_return ZatcaReportResult{status.isEmpty() ? QStringLiteral("ERROR") : status, QString(), QString(),
+                                    extractMessages(results->value("errorMessages", Json())),
+                                    extractMessages(results->value("warningMessages", Json()))};
+    }
+    const QString message = reply->errorString();
+    co_return failure(message.isEmpty() ? QStringLiteral("Network error") : message);
+}
+
+}  // namespace korvi

@@ -1,0 +1,225 @@
+// Reporting and clearance against a local stand-in of the tax gateway (tests/peers): the request,
+// the answers' mapping, one e-invoice per document and the unbroken chain.
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/zatca/zatca_crypto.h"
+#include "korvi_shared/services/zatca/zatca_einvoice_store.h"
+#include "korvi_shared/services/zatca/zatca_reporting_service.h"
+#include "korvi_shared/services/zatca/zatca_sale_document.h"
+#include "tests/zatca/zatca_test_support.h"
+
+#include <QCoro/QCoroTask>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace korvi;
+
+namespace {
+
+const QString kSecret = QStringLiteral("s3cret");
+
+Device linkedDevice() {
+    Device d;
+    d.shopName = QStringLiteral("متجر");
+    d.zatcaTaxNo = QStringLiteral("399999999900003");
+    d.zatcaCrn = QStringLiteral("1010010000");
+    d.zatcaCity = QStringLiteral("الرياض");
+    d.taxPerc = 15;
+    const std::string cert = ztest::sdkCertificate();
+    d.zatcaCertificate = QString::fromStdString(cert);
+    d.zatcaPrivateKey = QString::fromStdString(ztest::sdkPrivateKey());
+    // The token carries the certificate's base64 body.
+    d.zatcaSecurityToken = QString::fromStdString(zatca::base64Encode(cert));
+    d.zatcaSecret = kSecret;
+    return d;
+}
+
+// The gateway double, started for each test on a free port.
+class GatewayDouble {
+public:
+    bool start(const QString& token) {
+        const QString script = QStringLiteral(KORVI_SOURCE_DIR "/tests/peers/zatca_gateway.js");
+        _p.start(QStringLiteral("node"), {script, token, kSecret});
+        if (!_p.waitForStarted(10000) || !_p.waitForReadyRead(10000)) return false;
+        const QString line = QString::fromUtf8(_p.readLine()).trimmed();
+        if (!line.startsWith(QLatin1String("listening "))) return false;
+        _host = QStringLiteral("http://127.0.0.1:") + line.mid(10);
+        return true;
+    }
+    ~GatewayDouble() {
+        _p.kill();
+        _p.waitForFinished(5000);
+    }
+    const QString& host() const { return _host; }
+    Json call(const QString& path, const QByteArray& body = {}) {
+        QNetworkAccessManager n;
+        QNetworkRequest r(QUrl(_host + path));
+        r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        std::unique_ptr<QNetworkReply> reply(body.isEmpty() ? n.get(r) : n.post(r, body));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        return Json::parse(reply->readAll().toStdString());
+    }
+    void setMode(const char* mode) { call(QStringLiteral("/__mode"), QByteArray("{\"mode\":\"") + mode + "\"}"); }
+    Json log() { return call(QStringLiteral("/__log")); }
+
+private:
+    QProcess _p;
+    QString _host;
+};
+
+
+Sell saleNo(int n, const QString& type = QStringLiteral("Cash")) {
+    Sell s;
+    s.id = QStringLiteral("sale-%1").arg(n);
+    s.invoiceNo = QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0'));
+    s.type = type;
+    s.createdAt = DateTime::fromCivil(2024, 3, 5, 10, 11, 12);
+    const double sign = ZatcaSaleDocument::isNote(type) ? -1 : 1;
+    s.items = {ztest::saleLine(QStringLiteral("قلم"), sign * 2, 50, 7.5, 0)};
+    s.total = sign * 115;
+    s.tax = sign * 15;
+    return s;
+}
+
+class ZatcaReporting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (ztest::dataDir().empty()) GTEST_SKIP() << "no e-invoice test material";
+        if (QProcess::execute(QStringLiteral("node"), {QStringLiteral("--version")}) != 0) GTEST_SKIP() << "no node";
+        ASSERT_TRUE(gateway.start(*linkedDevice().zatcaSecurityToken));
+        db = std::make_unique<SqliteDatabase>(dir.filePath(QStringLiteral("k.db")));
+        db->execute("CREATE TABLE sales (id TEXT, zatcaHash TEXT, createdAt TEXT)");
+        store = std::make_unique<ZatcaEInvoiceStore>(*db);
+    }
+    ZatcaReportResult report(const Sell& sale, const Device& device = linkedDevice(),
+                             std::chrono::milliseconds timeout = ZatcaReportingService::kTimeout) {
+        ZatcaReportingService service(*store, gateway.host(), timeout);
+        return QCoro::waitFor(service.reportSale(sale, device, std::nullopt, std::nullopt));
+    }
+
+    GatewayDouble gateway;
+    QTemporaryDir dir;
+    std::unique_ptr<SqliteDatabase> db;
+    std::unique_ptr<ZatcaEInvoiceStore> store;
+};
+
+}  // namespace
+
+TEST_F(ZatcaReporting, SimplifiedIsReportedAndStandardIsClearedWithTheRequiredHeaders) {
+    const auto r = report(saleNo(1));
+    EXPECT_EQ(r.status, "PASS") << r.errors.join(QStringLiteral("; ")).toStdString();
+    Sell standard = saleNo(2);
+    standard.customerTaxNo = QStringLiteral("300000000000003");
+    standard.customerName = QStringLiteral("شركة");
+    const auto c = report(standard);
+    EXPECT_EQ(c.status, "PASS") << c.errors.join(QStringLiteral("; ")).toStdString();
+    const Json log = gateway.log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0]["path"], "/e-invoicing/core/invoices/reporting/single");
+    EXPECT_TRUE(log[0]["clearanceStatus"].is_null());
+    EXPECT_EQ(log[1]["path"], "/e-invoicing/core/invoices/clearance/single");
+    EXPECT_EQ(log[1]["clearanceStatus"], "0");
+    for (const auto& e : log) {
+        EXPECT_TRUE(e["hashOk"].get<bool>());
+        EXPECT_TRUE(e["signatureOk"].get<bool>());
+        EXPECT_TRUE(e["chainOk"].get<bool>());
+    }
+    EXPECT_EQ(r.uuid.toStdString(), log[0]["uuid"].get<std::string>());
+    // The cleared invoice is shown with the gateway's QR.
+    EXPECT_EQ(store->find(QStringLiteral("sale-2"))->qr, QStringLiteral("Q0xFQVJFRC1RUg=="));
+}
+
+TEST_F(ZatcaReporting, AnswersMapToResults) {
+    const struct {
+        const char* mode;
+        const char* status;
+        QStringList errors;
+        bool sent;  // uuid and hash kept
+    } cases[] = {
+        {"nonjson", "PASS", {}, true},
+        {"WARNING", "WARNING", {}, true},
+        {"400", "ERROR", {QStringLiteral("[C] M")}, false},
+        {"503", "Server Error", {}, false},
+    };
+    int n = 10;
+    for (const auto& c : cases) {
+        gateway.setMode(c.mode);
+        const auto r = report(saleNo(++n));
+        EXPECT_EQ(r.status, c.status) << c.mode;
+        if (!c.errors.isEmpty()) {
+            EXPECT_EQ(r.errors, c.errors) << c.mode;
+        }
+        EXPECT_EQ(!r.uuid.isEmpty(), c.sent) << c.mode;
+        EXPECT_EQ(!r.invoiceHash.isEmpty(), c.sent) << c.mode;
+    }
+    Device unlinked = linkedDevice();
+    unlinked.zatcaPrivateKey.reset();
+    const auto r = report(saleNo(99), unlinked);
+    EXPECT_EQ(r.status, "Server Error");
+    EXPECT_EQ(r.errors, QStringList{QStringLiteral("Device is not linked to ZATCA")});
+}
+
+TEST_F(ZatcaReporting, RetryAfterTimeOutSendsTheSameInvoice) {
+    gateway.setMode("timeout");
+    const auto first = report(saleNo(1), linkedDevice(), std::chrono::milliseconds(500));
+    EXPECT_EQ(first.status, "Server Error");
+    EXPECT_TRUE(first.uuid.isEmpty());
+    gateway.setMode("PASS");
+    const auto again = report(saleNo(1));
+    EXPECT_EQ(again.status, "PASS");
+    const Json log = gateway.log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0]["uuid"], log[1]["uuid"]);
+    EXPECT_EQ(log[0]["hash"], log[1]["hash"]);
+    EXPECT_EQ(log[0]["icv"], log[1]["icv"]);
+}
+
+TEST_F(ZatcaReporting, AHundredDocumentsKeepAnUnbrokenChain) {
+    const QString types[] = {QStringLiteral("Cash"), QStringLiteral("Return"), QStringLiteral("DebitNote")};
+    for (int i = 1; i <= 100; ++i) {
+        const auto r = report(saleNo(i, types[i % 3]));
+        ASSERT_EQ(r.status, "PASS") << i << " " << r.errors.join(QStringLiteral("; ")).toStdString();
+    }
+    // A restart: a new store on the same file continues the chain.
+    store = std::make_unique<ZatcaEInvoiceStore>(*db);
+    EXPECT_EQ(report(saleNo(101)).status, "PASS");
+    const Json log = gateway.log();
+    ASSERT_EQ(log.size(), 101u);
+    for (size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i]["icv"].get<int>(), int(i) + 1);
+        EXPECT_TRUE(log[i]["chainOk"].get<bool>()) << i;
+        EXPECT_TRUE(log[i]["hashOk"].get<bool>()) << i;
+    }
+    EXPECT_EQ(log[0]["pih"].get<std::string>(), ZatcaSaleDocument::kFirstInvoiceHash.toStdString());
+}
+
+TEST(ZatcaChainHead, StartsFromTheDeviceOrTheRecoveredDocuments) {
+    QTemporaryDir dir;
+    SqliteDatabase db(dir.filePath(QStringLiteral("k.db")));
+    db.execute("CREATE TABLE sales (id TEXT, zatcaHash TEXT, createdAt TEXT)");
+    ZatcaEInvoiceStore store(db);
+    Device d;
+    EXPECT_EQ(store.head(d).nextCounter, 1);
+    EXPECT_EQ(store.head(d).previousHash, ZatcaSaleDocument::kFirstInvoiceHash);
+    d.zatcaPih = QStringLiteral("cloudPih");
+    EXPECT_EQ(store.head(d).previousHash, QStringLiteral("cloudPih"));
+    db.execute("INSERT INTO sales VALUES ('a','h1','2024-01-01T10:00:00'),('b',NULL,'2024-01-02T10:00:00'),"
+               "('c','h3','2024-01-03T10:00:00')");
+    EXPECT_EQ(store.head(d).nextCounter, 3);
+    EXPECT_EQ(store.head(d).previousHash, QStringLiteral("h3"));
+}
+
+TEST(ZatcaMessages, GatewayEntriesBecomeCodedTexts) {
+    const Json list = Json::parse(R"([{"code":"C","message":"M"},{"code":"X1","message":"bad X1 here"},
+        {"category":"K"},{},{"code":"","category":"","message":"  plain  "}])");
+    EXPECT_EQ(ZatcaReportingService::extractMessages(list),
+              (QStringList{QStringLiteral("[C] M"), QStringLiteral("bad X1 here"), QStringLiteral("[K]"),
+                           QStringLiteral("plain")}));
+    EXPECT_TRUE(ZatcaReportingService::extractMessages(Json()).isEmpty());
+}

@@ -1,0 +1,124 @@
+// The retry sweep over stored documents: batches of 25 oldest first, rejected documents left alone
+// until asked, open orders never, and a document that keeps failing backed off.
+#include "tests/sale_road/after_sale_fixture.h"
+
+#include "korvi_shared/services/zatca/zatca_reporting.h"
+#include "korvi_shared/services/zatca/zatca_retry_service.h"
+
+#include <map>
+
+namespace korvi::test {
+namespace {
+
+// Answers each invoice number with its scripted status ("PASS" when none), counting the reports.
+class Gateway final : public ZatcaReportingClient {
+public:
+    Gateway(std::map<QString, QString>& answers, std::vector<QString>& sent) : _answers(answers), _sent(sent) {}
+    QCoro::Task<ZatcaReportResult> reportSale(Sell sale, Device, std::optional<QString>, std::optional<QString>) override {
+        _sent.push_back(sale.invoiceNo);
+        const auto it = _answers.find(sale.invoiceNo);
+        const QString status = it == _answers.end() ? QStringLiteral("PASS") : it->second;
+        co_return ZatcaReportResult{status, QStringLiteral("h"), QStringLiteral("u"), {}, {}};
+    }
+
+private:
+    std::map<QString, QString>& _answers;
+    std::vector<QString>& _sent;
+};
+
+class ZatcaRetry : public AfterSaleFixture {
+protected:
+    void SetUp() override {
+        AfterSaleFixture::SetUp();
+        service->setZatcaReportingFactory([this] { return std::make_unique<Gateway>(answers, sent); });
+        retry = std::make_unique<ZatcaRetryService>(*service, [this] { return now; });
+    }
+    void link() {
+        service->device->zatcaCertificate = QStringLiteral("certificate");
+        service->device->zatcaPrivateKey = QStringLiteral("key");
+    }
+    // Sales stored while the device was not linked: none of them reported yet.
+    std::vector<Sell> unreported(int n) {
+        std::vector<Sell> out;
+        for (int i = 0; i < n; ++i) out.push_back(sold({line("i2", "i2-u", 1, 10)}));
+        return out;
+    }
+    void pass() { awaitBlocking(retry->runOnce()); }
+
+    std::map<QString, QString> answers;
+    std::vector<QString> sent;
+    std::chrono::steady_clock::time_point now{};
+    std::unique_ptr<ZatcaRetryService> retry;
+};
+
+}  // namespace
+
+TEST_F(ZatcaRetry, ThirtyPendingGoTwentyFiveOldestThenTheRest) {
+    const auto sales = unreported(30);
+    pass();
+    EXPECT_TRUE(sent.empty());  // no credentials, no pass
+    link();
+    pass();
+    ASSERT_EQ(sent.size(), 25u);
+    for (size_t i = 0; i < 25; ++i) EXPECT_EQ(sent[i], sales[i].invoiceNo);
+    pass();
+    ASSERT_EQ(sent.size(), 30u);
+    EXPECT_EQ(sent[25], sales[25].invoiceNo);
+    pass();
+    EXPECT_EQ(sent.size(), 30u);
+}
+
+TEST_F(ZatcaRetry, RejectedAreSkippedUntilAskedAndOpenOrdersNeverGo) {
+    const auto sales = unreported(3);
+    db().execute("UPDATE sales SET status = 'open' WHERE id = ?", Json::array({sales[2].id->toStdString()}));
+    answers[sales[0].invoiceNo] = QStringLiteral("ERROR");
+    link();
+    pass();
+    EXPECT_EQ(sent, (std::vector<QString>{sales[0].invoiceNo, sales[1].invoiceNo}));
+    EXPECT_TRUE(appLog().contains(QStringLiteral("Skipped inv=%1 status=ERROR; continuing sweep.").arg(sales[0].invoiceNo)));
+    pass();
+    EXPECT_EQ(sent.size(), 2u);
+    answers.clear();
+    EXPECT_EQ(retry->retryAllErrored(), 1);
+    QCoreApplication::processEvents();
+    pass();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[2], sales[0].invoiceNo);
+}
+
+TEST_F(ZatcaRetry, AServerErrorWaitsLongerEachTimeWithoutHoldingBackOthers) {
+    const auto sales = unreported(2);
+    answers[sales[0].invoiceNo] = QStringLiteral("Server Error");
+    link();
+    pass();
+    EXPECT_EQ(sent.size(), 2u);
+    pass();  // the failing one waits; nothing else is pending
+    EXPECT_EQ(sent.size(), 2u);
+    now += ZatcaRetryService::kInterval;
+    pass();
+    EXPECT_EQ(sent.size(), 3u);
+    now += ZatcaRetryService::kInterval;  // the second wait is twice as long
+    pass();
+    EXPECT_EQ(sent.size(), 3u);
+    now += ZatcaRetryService::kInterval;
+    answers.clear();
+    pass();
+    EXPECT_EQ(sent.size(), 4u);
+}
+
+TEST_F(ZatcaRetry, ANoteWhoseSaleIsGoneIsNotSentAndSaysWhy) {
+    const Sell sale = sold({line("i2", "i2-u", 3, 10)});
+    const auto ret = giveBack(sale, {line("i2", "i2-u", 1, 10)});
+    ASSERT_TRUE(ret);
+    Sell orphan = *ret;
+    orphan.invoiceId = QStringLiteral("gone");  // as after the sale's row was lost
+    link();
+    awaitBlocking(service->reportSaleToZatca(orphan));
+    EXPECT_TRUE(sent.empty());
+    const auto stored = service->salesHelper->findSale(*ret->id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->zatcaStatus, QStringLiteral("ERROR"));
+    EXPECT_TRUE(stored->zatcaErrors.value_or(QString()).contains(QStringLiteral("not found")));
+}
+
+}  // namespace korvi::test
