@@ -1,11 +1,11 @@
 // Rendering times of the sale documents: an 80 mm receipt of 10 lines and an A4 invoice of 200 lines.
+#include "bench/gui_bench_main.h"
 #include "korvi_shared/documents/doc_format.h"
 #include "korvi_shared/documents/invoice80.h"
 #include "korvi_shared/documents/invoice_a4.h"
 #include "bench/document_fixtures.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 using namespace korvi;
@@ -36,11 +36,4 @@ BENCHMARK(BM_InvoiceA4TwoHundredLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return korvi::bench::runGuiBenchmarks(argc, argv); }

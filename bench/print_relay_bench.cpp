@@ -2,13 +2,13 @@
 // A4 invoice, each timed from the start of print_relay to the completed job. The counter
 // peak_rss_mb is print_relay's peak resident memory. Skipped when the queue is absent
 // (scripts/setup-test-printer adds it).
+#include "bench/gui_bench_main.h"
 #include "korvi_shared/documents/doc_format.h"
 #include "korvi_shared/documents/invoice80.h"
 #include "korvi_shared/documents/invoice_a4.h"
 #include "bench/document_fixtures.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -86,11 +86,4 @@ BENCHMARK(BM_PrintInvoiceA4TenPages)->Unit(benchmark::kMillisecond)->Iterations(
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return korvi::bench::runGuiBenchmarks(argc, argv); }

@@ -1,5 +1,6 @@
 // The program's start at scale: from the first start step to the root view's first frame over a
 // korvi.db holding 1,000,000 sales and 100,000 items must stay under a second.
+#include "bench/gui_bench_main.h"
 #include "bench/big_database.h"
 #include "korvi_pos/shell/start_sequence.h"
 #include "korvi_shared/l10n/locale_controller.h"
@@ -10,7 +11,6 @@
 #include "korvi_shared/views/shared_views.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QQuickView>
 #include <QTimer>
 
@@ -66,10 +66,4 @@ BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->R
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return korvi::bench::runGuiBenchmarks(argc, argv); }

@@ -44,7 +44,7 @@ public:
     Slot<RestaurantTable> onRestaurantTableUpdated;
     Slot<RestaurantTable> onRestaurantTableCreated;
     Slot<Sell> onSaleCreated;  // fired after the commit; the sale was queued in its transaction
-    Slot<Buy> onPurchaseCreated;
+    Slot<Buy> onPurchaseCreated;  // likewise queued in its transaction
     Slot<Session> onSessionUpdated;
     Slot<Device> onDeviceUpdated;
     IdSlot onAccountDeleted;

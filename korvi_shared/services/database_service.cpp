@@ -162,13 +162,11 @@ void DatabaseService::setupListeners() {
     l.onFeeDefinitionCreated = queueAs(QStringLiteral("fee_definitions"), C);
     l.onRestaurantTableUpdated = queueAs(QStringLiteral("restaurant_tables"), U);
     l.onRestaurantTableCreated = queueAs(QStringLiteral("restaurant_tables"), C);
-    // A sale and a journal entry are queued inside their own transaction by the writer; here
-    // the screens follow.
+    // A sale, a purchase and a journal entry are queued inside their own transaction by the
+    // writer; here the screens follow. Queueing again would add a second row once the first is
+    // already being sent.
     l.onSaleCreated = [this](const Sell&) { databaseListener().notifyUIUpdate(QStringLiteral("sales")); };
-    l.onPurchaseCreated = [this, idOf](const Buy& purchase) {
-        queue(QStringLiteral("purchases"), idOf(purchase), SyncService::kCreate);
-        databaseListener().notifyUIUpdate(QStringLiteral("purchases"));
-    };
+    l.onPurchaseCreated = [this](const Buy&) { databaseListener().notifyUIUpdate(QStringLiteral("purchases")); };
     l.onSessionUpdated = queueAs(QStringLiteral("sessions"), U);
     l.onSessionCreated = queueAs(QStringLiteral("sessions"), C);
     l.onDeviceUpdated = [this, idOf](const Device& changed) {

@@ -155,6 +155,24 @@ TEST_F(PurchaseCreate, AFailureMidWayLeavesNothingAndGivesTheNumberBack) {
     EXPECT_EQ(stored->invoiceNo, "000000001");
 }
 
+TEST_F(PurchaseCreate, OneQueueRowEvenWhenTheSenderTakesItRightAfterTheCommit) {
+    addItem("tea", "Tea", 3, {{"tea-u", 1, "", 2}});
+    // The sender picks the committed row up before the screens hear of the purchase.
+    auto& listener = service->databaseListener();
+    auto next = listener.onPurchaseCreated;
+    listener.onPurchaseCreated = [this, next](const Buy& stored) {
+        const auto rows = db().query("SELECT id FROM sync_queue WHERE tableName = 'purchases'");
+        for (const Json& row : rows) service->syncService().markInFlight(row["id"].get<qint64>());
+        if (next) next(stored);
+    };
+    const auto stored = purchases().createPurchase(purchase({buyLine("tea", "tea-u", 5, 4)}, 20));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'purchases' AND recordId = ?",
+                              Json::array({stored->id->toStdString()}))
+                  .get<qint64>(),
+              1);
+}
+
 TEST_F(PurchaseCreate, TheSameIdTwiceStoresOnePurchaseAndTheQueueHoldsEverything) {
     addItem("tea", "Tea", 0);
     clearQueue();
