@@ -50,7 +50,12 @@ namespace korvi {
     X(RestaurantTableHelper, restaurantTableHelper) \
     X(StockAlertHelper, stockAlertHelper) \
     X(PurchaseHelper, purchaseHelper) \
-    X(CategoryHelper, categoryHelper)
+    X(CategoryHelper, categoryHelper) \
+    X(StocktakeHelper, stocktakeHelper) \
+    X(BomHelper, bomHelper) \
+    X(ProductionHelper, productionHelper) \
+    X(ManufacturingHelper, manufacturingHelper) \
+    X(WorkOrderHelper, workOrderHelper)
 
 #define KORVI_DECLARE_TABLE_SERVICE_CLASS(Type, field) class Type;
 KORVI_TABLE_SERVICES(KORVI_DECLARE_TABLE_SERVICE_CLASS)
