@@ -16,6 +16,11 @@
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/bond_helper.h"
 #include "korvi_shared/services/helpers/category_helper.h"
+#include "korvi_shared/services/helpers/stocktake_helper.h"
+#include "korvi_shared/services/helpers/bom_helper.h"
+#include "korvi_shared/services/helpers/production_helper.h"
+#include "korvi_shared/services/helpers/manufacturing_helper.h"
+#include "korvi_shared/services/helpers/work_order_helper.h"
 #include "korvi_shared/services/helpers/cost_center_helper.h"
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "korvi_shared/services/helpers/device_helper.h"
@@ -92,6 +97,8 @@ void DatabaseService::open() {
     _db = _model->database();
     initializeHelpers();
     installSaleDispatch();
+    // The facade owns the production service for its whole life; the sale road only borrows it.
+    salesHelper->setProductionHooks(std::shared_ptr<SaleProductionHooks>(&productionHelper.get(), [](SaleProductionHooks*) {}));
     initSync();
     requeueUnsynced();
     _listener = std::make_unique<DatabaseListener>();

@@ -53,7 +53,12 @@ namespace korvi {
     X(PurchaseHelper, purchaseHelper) \
     X(CategoryHelper, categoryHelper) \
     X(PosTerminalHelper, posTerminalHelper) \
-    X(PricePreviewHelper, pricePreviewHelper)
+    X(PricePreviewHelper, pricePreviewHelper) \
+    X(StocktakeHelper, stocktakeHelper) \
+    X(BomHelper, bomHelper) \
+    X(ProductionHelper, productionHelper) \
+    X(ManufacturingHelper, manufacturingHelper) \
+    X(WorkOrderHelper, workOrderHelper)
 
 #define KORVI_DECLARE_TABLE_SERVICE_CLASS(Type, field) class Type;
 KORVI_TABLE_SERVICES(KORVI_DECLARE_TABLE_SERVICE_CLASS)
