@@ -24,8 +24,11 @@ TEST_F(DbServiceSyncQueue, ChangesOfOneRecordFoldIntoOneRow) {
         {{"CREATE", "UPDATE", "DELETE"}, {}},
         {{"UPDATE", "UPDATE"}, {"items/r/UPDATE"}},
         {{"UPDATE", "DELETE"}, {"items/r/DELETE"}},
-        {{"UPDATE", "DELETE", "UPDATE"}, {"items/r/DELETE"}},
-        {{"DELETE", "CREATE"}, {"items/r/DELETE"}},
+        // A record re-created after a pending delete goes after it.
+        {{"UPDATE", "DELETE", "UPDATE"}, {"items/r/DELETE", "items/r/UPDATE"}},
+        {{"DELETE", "CREATE"}, {"items/r/DELETE", "items/r/CREATE"}},
+        {{"DELETE", "CREATE", "UPDATE"}, {"items/r/DELETE", "items/r/CREATE"}},
+        {{"DELETE", "CREATE", "DELETE"}, {"items/r/DELETE"}},
     };
     for (const auto& c : cases) {
         clearQueue();
@@ -39,7 +42,7 @@ TEST_F(DbServiceSyncQueue, RecordsAndTablesAreKeptApart) {
     sync().markForSync(QStringLiteral("categories"), QStringLiteral("a"), SyncService::kUpdate);
     sync().markForSync(QStringLiteral("items"), QStringLiteral("b"), SyncService::kDelete);
     EXPECT_EQ(queued(), (QStringList{"items/a/CREATE", "categories/a/UPDATE", "items/b/DELETE"}));
-    EXPECT_EQ(db().queryValue("SELECT retryCount FROM sync_queue LIMIT 1").get<int>(), 0);
+    EXPECT_EQ(db().queryValue("SELECT retryCount FROM sync_queue ORDER BY id LIMIT 1").get<int>(), 0);
     EXPECT_TRUE(DateTime::parse(qstr(db().queryValue("SELECT createdAt FROM sync_queue LIMIT 1"))).has_value());
 }
 
@@ -61,6 +64,7 @@ TEST_F(DbServiceSyncQueue, ChangeDuringUploadIsNotLost) {
         {"UPDATE", "DELETE", false, {"items/r/DELETE"}, true},
         {"UPDATE", nullptr, true, {}, false},
         {"UPDATE", nullptr, false, {"items/r/UPDATE"}, true},
+        {"DELETE", "CREATE", false, {"items/r/DELETE", "items/r/CREATE"}, true},
     };
     for (const auto& c : cases) {
         clearQueue();
@@ -76,7 +80,7 @@ TEST_F(DbServiceSyncQueue, ChangeDuringUploadIsNotLost) {
         EXPECT_FALSE(sync().isInFlight(row));
         EXPECT_EQ(queued(), c.expected) << c.inFlight << "+" << (c.later ? c.later : "-") << " accepted=" << c.accepted;
         if (!c.accepted && !c.expected.isEmpty()) {
-            EXPECT_EQ(db().queryValue("SELECT retryCount FROM sync_queue LIMIT 1").get<int>(), 1);
+            EXPECT_EQ(db().queryValue("SELECT retryCount FROM sync_queue ORDER BY id LIMIT 1").get<int>(), 1);
         }
     }
 }

@@ -7,7 +7,6 @@
 
 namespace korvi {
 
-SyncService::SyncService(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
 
 std::vector<SyncService::QueueRow> SyncService::rowsFor(const QString& tableName, const QString& recordId) {
     auto& stmt = _db.cached("SELECT id, operation FROM sync_queue WHERE tableName = ? AND recordId = ? ORDER BY id");
@@ -27,6 +26,11 @@ void SyncService::insertRow(const QString& tableName, const QString& recordId, c
     _db.insertRow("sync_queue", entry.toMap());
 }
 
+bool SyncService::absorbs(const QueueRow& pending, const QString& laterOperation) {
+    // A record re-created after a pending DELETE must reach the cloud after that delete.
+    return pending.operation != kDelete || laterOperation == kDelete;
+}
+
 void SyncService::fold(const QueueRow& pending, const QString& laterOperation) {
     if (laterOperation != kDelete) return;  // the pending row already sends the latest state
     if (pending.operation == kCreate) {
@@ -42,11 +46,10 @@ void SyncService::markForSync(const QString& tableName, const QString& recordId,
 
 void SyncService::markForSyncInTxn(const QString& tableName, const QString& recordId, const QString& operation) {
     if (!_db.inTransaction()) throw std::logic_error("markForSyncInTxn needs an open transaction");
-    for (const QueueRow& row : rowsFor(tableName, recordId)) {
-        if (!_inFlight.contains(row.id)) {
-            fold(row, operation);
-            return;
-        }
+    const auto rows = rowsFor(tableName, recordId);
+    if (!rows.empty() && !_inFlight.contains(rows.back().id) && absorbs(rows.back(), operation)) {
+        fold(rows.back(), operation);
+        return;
     }
     insertRow(tableName, recordId, operation);
 }
@@ -91,10 +94,12 @@ bool SyncService::finishUpload(qint64 queueRowId, bool accepted) {
         } else {
             _db.execute("UPDATE sync_queue SET retryCount = retryCount + 1 WHERE id = ?", Json::array({queueRowId}));
             // What was queued during the upload joins the row that is to be sent again.
+            const QueueRow refused{queueRowId, qstr((*row)["operation"])};
             for (const QueueRow& later : rowsFor(tableName, recordId)) {
                 if (later.id == queueRowId || _inFlight.contains(later.id)) continue;
+                if (!absorbs(refused, later.operation)) break;
                 _db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({later.id}));
-                fold(QueueRow{queueRowId, qstr((*row)["operation"])}, later.operation);
+                fold(refused, later.operation);
                 break;
             }
         }
@@ -105,6 +110,5 @@ bool SyncService::finishUpload(qint64 queueRowId, bool accepted) {
 void SyncService::initializeSyncSocket() {}
 void SyncService::initializeRecoverySocket() {}
 void SyncService::pullAndApplyZatca() {}
-void SyncService::startAutoSync() {}
 
 }  // namespace korvi

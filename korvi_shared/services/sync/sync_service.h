@@ -1,31 +1,82 @@
 #pragma once
-// The cloud synchronisation service. For now it holds the writing side of the change queue
-// (`sync_queue`): every local change of a synchronised record becomes at most one pending row per
-// record, coalesced as changes follow each other. The uploading side and the cloud channels
-// arrive with the cloud client; until then those operations do nothing.
+// The cloud synchronisation service: the change queue (`sync_queue`), the REST client every cloud
+// call shares, and the upload pass with its periodic tick. Every local change of a synchronised
+// record becomes at most one pending row per record, coalesced as changes follow each other, and
+// the pass sends each row once, oldest first.
+#include "korvi_shared/models/device.h"
+#include "korvi_shared/utils/date_time.h"
+#include "korvi_shared/utils/json.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
+
+class QNetworkAccessManager;
+class QObject;
 
 namespace korvi {
 
 class DatabaseService;
+class LocalShared;
 class SqliteDatabase;
+
+// The outcome of one record call; never an exception for network reasons.
+struct SyncResponse {
+    bool success = false;
+    std::optional<QString> code;
+
+    static inline const QString kNetworkError = QStringLiteral("NETWORK_ERROR");
+    // "success" must be a boolean (absent or null: false) and "code" text; anything else throws
+    // std::invalid_argument.
+    static SyncResponse fromMap(const Json& m);
+    static SyncResponse networkError() { return {false, kNetworkError}; }
+};
+
+// One answer of the cloud as the client saw it. `status` 0: no answer (no connection, time-out).
+struct CloudReply {
+    int status = 0;
+    QByteArray body;
+    bool ok() const { return status >= 200 && status <= 299; }
+};
+
+// What drives the periodic tick; the tests drive it by hand.
+class SyncClock {
+public:
+    virtual ~SyncClock() = default;
+    virtual void start(int intervalMs, std::function<void()> onTick) = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+};
 
 class SyncService {
 public:
     static inline const QString kCreate = QStringLiteral("CREATE");
     static inline const QString kUpdate = QStringLiteral("UPDATE");
     static inline const QString kDelete = QStringLiteral("DELETE");
+    static constexpr int kTickIntervalMs = 5000;
 
     SyncService(SqliteDatabase& db, DatabaseService& service);
+    ~SyncService();
+
+    // The cloud's address: KORVI_CLOUD_URL, else the "cloudUrl" setting. https, or plain http to
+    // a loopback host only; anything else counts as no address (and is said on the console).
+    static std::optional<QUrl> cloudAddress(const LocalShared& shared);
+    bool hasCloud() const { return _baseUrl.has_value(); }
+    // For tests and the settings page: points the client elsewhere (nullopt: no cloud).
+    void setCloudAddress(const std::optional<QUrl>& address);
 
     // Queues a change of one record. A record has at most one pending row, and a new change is
     // folded into it: a later UPDATE or CREATE adds nothing; a DELETE after a pending CREATE
     // removes the row (the cloud never knew the record), after a pending UPDATE it turns the row
-    // into a DELETE. A change made while the record's row is being uploaded gets a row of its own,
-    // sent after that upload.
+    // into a DELETE. A change made while the record's row is being uploaded, or after a pending
+    // DELETE, gets a row of its own, sent after it.
     void markForSync(const QString& tableName, const QString& recordId, const QString& operation = kUpdate);
     // The same, inside the caller's open transaction: the queue row commits (or rolls back) with
     // the record it sends, so a crash can never leave a committed record out of the queue.
@@ -48,12 +99,43 @@ public:
     // whether a change of that record is still queued (then the record must stay unsynchronised).
     bool finishUpload(qint64 queueRowId, bool accepted);
 
-    // Cloud channels. They do nothing until the cloud client exists: no socket is opened, no
-    // timer runs and nothing is pulled.
+    // REST calls below the cloud's "/sync" path. Without a cloud address nothing is sent and the
+    // answer is a network error.
+    QCoro::Task<CloudReply> request(QByteArray method, QString path, std::optional<Json> body = std::nullopt);
+    QCoro::Task<SyncResponse> serverCreate(QString tableName, Json payload);
+    QCoro::Task<SyncResponse> serverUpdate(QString tableName, Json payload, QString recordId);
+    QCoro::Task<SyncResponse> serverDelete(QString tableName, QString recordId);
+    // The record calls' reading of an answer.
+    static SyncResponse responseOf(const CloudReply& reply);
+
+    // One upload pass over the queue; a pass asked for while one runs returns at once.
+    QCoro::Task<void> syncAllTables();
+    bool isSyncing() const { return _isSyncing; }
+    void refreshPendingSyncCount();
+    // Records one row's outcome: accepted (or already known / already gone at the cloud) removes
+    // it and marks the record synchronised when nothing else of it waits.
+    void updateQueue(const SyncResponse& response, qint64 queueRowId, const QString& tableName,
+                     const QString& recordId);
+    // The cloud forms of a queued record; nullopt when it is gone or its table has no lookup.
+    std::optional<Json> getCreatedData(const QString& tableName, const QString& recordId);
+    std::optional<Json> getUpdatedData(const QString& tableName, const QString& recordId);
+    static bool hasLookup(const QString& tableName);
+
+    // The tick: count, upload, then note the time. Runs every 5 s between start and stop.
+    QCoro::Task<void> tick();
+    void startAutoSync();
+    void stopAutoSync();
+    void setClock(std::unique_ptr<SyncClock> clock);
+    int recoveryDepth = 0;  // a recovery download runs while above 0: ticks do nothing
+
+    std::optional<DateTime> lastSyncAt;
+    qint64 pendingSyncCount = 0;
+    qint64 failedSyncCount = 0;
+
+    // Cloud channels not built yet: no socket is opened and nothing is pulled.
     void initializeSyncSocket();
     void initializeRecoverySocket();
     void pullAndApplyZatca();
-    void startAutoSync();
 
 private:
     struct QueueRow {
@@ -62,13 +144,25 @@ private:
     };
     // The record's rows, oldest first.
     std::vector<QueueRow> rowsFor(const QString& tableName, const QString& recordId);
+    // Whether a later operation folds into the pending row (else it queues behind it).
+    static bool absorbs(const QueueRow& pending, const QString& laterOperation);
     // Folds a later operation into a pending row by the rules of markForSync.
     void fold(const QueueRow& pending, const QString& laterOperation);
     void insertRow(const QString& tableName, const QString& recordId, const QString& operation);
+    void ensureDeviceInfo();
+    QCoro::Task<void> uploadRow(qint64 queueRowId, QString tableName, QString recordId, QSet<QString>& failedRecords);
+    QCoro::Task<SyncResponse> renumberSale(Json payload, QString saleId);
 
     SqliteDatabase& _db;
     DatabaseService& _service;
     QSet<qint64> _inFlight;
+    std::unique_ptr<QObject> _owner;
+    QNetworkAccessManager* _dio = nullptr;
+    std::optional<QUrl> _baseUrl;
+    QByteArray _userAgent;
+    std::optional<Device> _cachedDevice;
+    bool _isSyncing = false;
+    std::unique_ptr<SyncClock> _clock;
 };
 
 }  // namespace korvi

@@ -1,0 +1,259 @@
+// The upload pass over the change queue and its periodic tick.
+#include "korvi_shared/services/sync/sync_service.h"
+
+#include "korvi_shared/models/account.h"
+#include "korvi_shared/models/bond.h"
+#include "korvi_shared/models/buy.h"
+#include "korvi_shared/models/category.h"
+#include "korvi_shared/models/cost_center.h"
+#include "korvi_shared/models/fee_definition.h"
+#include "korvi_shared/models/financial_period.h"
+#include "korvi_shared/models/item.h"
+#include "korvi_shared/models/journal_entry.h"
+#include "korvi_shared/models/restaurant_table.h"
+#include "korvi_shared/models/sell.h"
+#include "korvi_shared/models/session.h"
+#include "korvi_shared/models/stock_movement.h"
+#include "korvi_shared/models/unit.h"
+#include "korvi_shared/models/user.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/bond_helper.h"
+#include "korvi_shared/services/helpers/category_helper.h"
+#include "korvi_shared/services/helpers/cost_center_helper.h"
+#include "korvi_shared/services/helpers/fee_helper.h"
+#include "korvi_shared/services/helpers/financial_period_helper.h"
+#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/services/helpers/purchase_helper.h"
+#include "korvi_shared/services/helpers/restaurant_table_helper.h"
+#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/services/helpers/session_helper.h"
+#include "korvi_shared/services/helpers/stock_movement_helper.h"
+#include "korvi_shared/services/helpers/unit_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/app_log.h"
+
+#include <QtDebug>
+
+#include <map>
+
+namespace korvi {
+
+namespace {
+
+// How a table's record is read and put into its cloud forms (create, update).
+struct Lookup {
+    std::function<std::optional<Json>(DatabaseService&, const QString&, bool create)> build;
+};
+
+template <typename T, typename Find>
+Lookup lookup(Find find, Json (T::*createForm)() const, Json (T::*updateForm)() const) {
+    return {[find, createForm, updateForm](DatabaseService& s, const QString& id, bool create) -> std::optional<Json> {
+        const std::optional<T> record = find(s, id);
+        if (!record) return std::nullopt;
+        return ((*record).*(create ? createForm : updateForm))();
+    }};
+}
+
+// Items never carry their stock quantity to the cloud.
+Json itemCreateForm(const Item& item) {
+    Json m = item.toServerCreate();
+    m.erase("qty");
+    return m;
+}
+
+const std::map<QString, Lookup>& lookups() {
+    static const std::map<QString, Lookup> table = {
+        {"items", {[](DatabaseService& s, const QString& id, bool) -> std::optional<Json> {
+             const auto item = s.itemHelper->findItemById(id);
+             if (!item) return std::nullopt;
+             return itemCreateForm(*item);
+         }}},
+        {"sales", lookup<Sell>([](DatabaseService& s, const QString& id) { return s.salesHelper->findSale(id); },
+                               &Sell::toServerCreate, &Sell::toServerUpdate)},
+        {"purchases", lookup<Buy>([](DatabaseService& s, const QString& id) { return s.purchaseHelper->findPurchase(id); },
+                                  &Buy::toServerCreate, &Buy::toServerUpdate)},
+        {"users", lookup<User>([](DatabaseService& s, const QString& id) { return s.userHelper->findUser(id); },
+                               &User::toServerUpdate, &User::toServerUpdate)},
+        {"categories", lookup<Category>([](DatabaseService& s, const QString& id) { return s.categoryHelper->findCategory(id); },
+                                        &Category::toServerUpdate, &Category::toServerUpdate)},
+        {"fee_definitions", lookup<FeeDefinition>([](DatabaseService& s, const QString& id) { return s.feeHelper->findFee(id); },
+                                                  &FeeDefinition::toServerCreate, &FeeDefinition::toServerCreate)},
+        {"cost_centers", lookup<CostCenter>([](DatabaseService& s, const QString& id) { return s.costCenterHelper->findCostCenter(id); },
+                                            &CostCenter::toServerCreate, &CostCenter::toServerCreate)},
+        {"restaurant_tables", lookup<RestaurantTable>([](DatabaseService& s, const QString& id) { return s.restaurantTableHelper->findTable(id); },
+                                                      &RestaurantTable::toServerCreate, &RestaurantTable::toServerCreate)},
+        {"units", lookup<Unit>([](DatabaseService& s, const QString& id) { return s.unitHelper->findUnit(id); },
+                               &Unit::toServerUpdate, &Unit::toServerUpdate)},
+        {"accounts", lookup<Account>([](DatabaseService& s, const QString& id) { return s.accountHelper->findAccount(id); },
+                                     &Account::toServerCreate, &Account::toServerUpdate)},
+        {"financial_periods",
+         lookup<FinancialPeriod>([](DatabaseService& s, const QString& id) { return s.financialPeriodHelper->getFinancialPeriodById(id); },
+                                 &FinancialPeriod::toServerCreate, &FinancialPeriod::toServerCreate)},
+        {"sessions", lookup<Session>([](DatabaseService& s, const QString& id) { return s.sessionHelper->findSession(id); },
+                                     &Session::toServerUpdate, &Session::toServerUpdate)},
+        {"bonds", lookup<Bond>([](DatabaseService& s, const QString& id) { return s.bondHelper->findBond(id); },
+                               &Bond::toServerUpdate, &Bond::toServerUpdate)},
+        {"journal_entries",
+         lookup<JournalEntry>([](DatabaseService& s, const QString& id) { return s.journalEntryHelper->findJournalEntryWithLines(id); },
+                              &JournalEntry::toServerCreate, &JournalEntry::toServerCreate)},
+        {"stock_movements",
+         lookup<StockMovement>([](DatabaseService& s, const QString& id) { return s.stockMovementHelper->findStockMovement(id); },
+                               &StockMovement::toServerUpdate, &StockMovement::toServerUpdate)},
+    };
+    return table;
+}
+
+// The tables whose syncStatus the pass may set: SQL is only ever built from these names.
+bool isSyncedTable(const QString& tableName) {
+    if (tableName == QLatin1String("devices")) return true;
+    for (const char* t : SyncService::queuedTables()) {
+        if (tableName == QLatin1String(t)) return true;
+    }
+    return false;
+}
+
+bool isAccepted(const SyncResponse& r) {
+    return r.success || r.code == QLatin1String("DUPLICATE_RECORD") || r.code == QLatin1String("RECORD_NOT_FOUND");
+}
+
+}  // namespace
+
+bool SyncService::hasLookup(const QString& tableName) { return lookups().count(tableName) > 0; }
+
+std::optional<Json> SyncService::getCreatedData(const QString& tableName, const QString& recordId) {
+    const auto it = lookups().find(tableName);
+    if (it == lookups().end()) return std::nullopt;
+    return it->second.build(_service, recordId, true);
+}
+
+std::optional<Json> SyncService::getUpdatedData(const QString& tableName, const QString& recordId) {
+    const auto it = lookups().find(tableName);
+    if (it == lookups().end()) return std::nullopt;
+    return it->second.build(_service, recordId, false);
+}
+
+void SyncService::refreshPendingSyncCount() {
+    try {
+        const auto row = _db.queryOne("SELECT COUNT(*) AS pending, "
+                                      "COALESCE(SUM(CASE WHEN retryCount > 0 THEN 1 ELSE 0 END), 0) AS failed "
+                                      "FROM sync_queue");
+        if (!row) return;
+        pendingSyncCount = (*row)["pending"].get<qint64>();
+        failedSyncCount = (*row)["failed"].get<qint64>();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[sync] queue count unreadable:" << e.what();  // the old counts stay
+    }
+}
+
+void SyncService::updateQueue(const SyncResponse& response, qint64 queueRowId, const QString& tableName,
+                              const QString& recordId) {
+    const bool accepted = isAccepted(response);
+    const bool stillQueued = finishUpload(queueRowId, accepted);
+    if (accepted && !stillQueued && isSyncedTable(tableName)) {
+        _db.execute("UPDATE " + quoteIdentifier(tableName.toStdString()) + " SET syncStatus = 1 WHERE id = ?",
+                    Json::array({recordId.toStdString()}));
+    }
+}
+
+QCoro::Task<SyncResponse> SyncService::renumberSale(Json payload, QString saleId) {
+    try {
+        const QString oldNo = payload.contains("invoiceNo") && payload["invoiceNo"].is_string() ? qstr(payload["invoiceNo"]) : QString();
+        const QString newNo = co_await _service.reserveNextSellNo();
+        _db.execute("UPDATE sales SET invoiceNo = ? WHERE id = ?", Json::array({newNo.toStdString(), saleId.toStdString()}));
+        // The old number may already be on a printed receipt.
+        appLogError(QStringLiteral("sync.dupSaleRenumbered"),
+                    QStringLiteral("sale=%1 old=%2 new=%3").arg(saleId, oldNo, newNo));
+        qDebug().noquote() << "[sync.dupSaleRetry] Reserved new invoiceNo=" + newNo + " for sale=" + saleId +
+                                  " after DUPLICATE_INVOICE_NO";
+        payload["invoiceNo"] = newNo.toStdString();
+        co_return co_await serverCreate(QStringLiteral("sales"), std::move(payload));
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("sync.dupSaleRetry.failed"), QString::fromUtf8(e.what()));
+        co_return SyncResponse{false, QStringLiteral("DUPLICATE_INVOICE_NO")};
+    }
+}
+
+QCoro::Task<void> SyncService::uploadRow(qint64 queueRowId, QString tableName, QString recordId,
+                                         QSet<QString>& failedRecords) {
+    const QString key = tableName + '\n' + recordId;
+    // Read again: a change made since the pass began may have folded the row away or into a DELETE.
+    const auto current = _db.queryOne("SELECT operation FROM sync_queue WHERE id = ?", Json::array({queueRowId}));
+    if (!current) co_return;
+    const QString operation = qstr((*current)["operation"]);
+    // A later row of a record whose earlier row failed waits, so a refused delete is never
+    // overtaken by the record's re-creation.
+    if (failedRecords.contains(key)) co_return;
+    if (tableName == QLatin1String("devices")) {
+        _db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({queueRowId}));
+        co_return;
+    }
+    std::optional<Json> payload;
+    if (operation != kDelete) {
+        if (!hasLookup(tableName)) co_return;  // kept until its table can be read
+        payload = operation == kCreate ? getCreatedData(tableName, recordId) : getUpdatedData(tableName, recordId);
+        if (!payload) {
+            qDebug().noquote() << "[sync] dropped" << operation << "of" << tableName << recordId << ": the record is gone";
+            _db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({queueRowId}));
+            co_return;
+        }
+    }
+    markInFlight(queueRowId);
+    SyncResponse response;
+    try {
+        if (operation == kCreate) {
+            response = co_await serverCreate(tableName, *payload);
+            if (tableName == QLatin1String("sales") && response.code == QLatin1String("DUPLICATE_INVOICE_NO")) {
+                response = co_await renumberSale(*payload, recordId);
+            }
+        } else if (operation == kUpdate) {
+            response = co_await serverUpdate(tableName, *payload, recordId);
+        } else {
+            response = co_await serverDelete(tableName, recordId);
+        }
+    } catch (...) {
+        finishUpload(queueRowId, false);
+        throw;
+    }
+    updateQueue(response, queueRowId, tableName, recordId);
+    if (!isAccepted(response)) failedRecords.insert(key);
+}
+
+QCoro::Task<void> SyncService::syncAllTables() {
+    // Without a cloud address nothing is sent, and nothing counts as failed.
+    if (_isSyncing || !_baseUrl) co_return;
+    _isSyncing = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{_isSyncing};
+    const Json rows = _db.query("SELECT id, tableName, recordId FROM sync_queue ORDER BY createdAt, id");
+    QSet<QString> failedRecords;
+    for (const Json& r : rows) {
+        co_await uploadRow(r["id"].get<qint64>(), qstr(r["tableName"]), qstr(r["recordId"]), failedRecords);
+    }
+}
+
+QCoro::Task<void> SyncService::tick() {
+    if (recoveryDepth > 0) co_return;
+    try {
+        refreshPendingSyncCount();
+        co_await syncAllTables();
+        lastSyncAt = DateTime::now();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[sync] tick error: " + QString::fromUtf8(e.what());
+    }
+}
+
+void SyncService::startAutoSync() {
+    if (!_clock || _clock->isActive()) return;
+    _clock->start(kTickIntervalMs, [this] { (void)tick(); });
+}
+
+void SyncService::stopAutoSync() {
+    if (_clock) _clock->stop();
+}
+
+}  // namespace korvi

@@ -1,0 +1,90 @@
+#pragma once
+// The local cloud started on a free loopback port with its test hooks: answers can be scripted
+// per route and every request it received can be read back.
+#include "korvi_shared/services/database_service_lock.h"
+#include "korvi_shared/utils/json.h"
+#include "tests/services/dbs_fixture.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace korvi::test {
+
+class CloudPeer {
+public:
+    explicit CloudPeer(const QString& storeDir = {}) {
+        QStringList args{QStringLiteral(KORVI_SOURCE_DIR "/cloud_local/server.js"), "--port", "0", "--test-hooks"};
+        if (!storeDir.isEmpty()) args << "--store" << storeDir;
+        _process.setProgram(QStringLiteral("node"));
+        _process.setArguments(args);
+        _process.start();
+        if (!_process.waitForStarted(10000)) return;
+        QByteArray line;
+        while (!line.contains('\n') && _process.waitForReadyRead(10000)) line += _process.readLine();
+        const QByteArray prefix = "cloud_local listening on ";
+        if (line.startsWith(prefix)) _url = QUrl(QString::fromUtf8(line.mid(prefix.size()).trimmed()));
+    }
+    ~CloudPeer() { stop(); }
+
+    bool isUp() const { return _url.isValid() && !_url.isEmpty(); }
+    QUrl url() const { return _url; }
+    void stop() {
+        if (_process.state() == QProcess::NotRunning) return;
+        _process.terminate();
+        if (!_process.waitForFinished(5000)) _process.kill();
+    }
+
+    // A rule: method, path (exact, or a prefix with "prefix": true), and any of status, body,
+    // delayMs, times, failShare, ratePerSecond.
+    void script(Json rule) { call("POST", "/__test/script", rule); }
+    Json requests() { return call("GET", "/__test/requests"); }
+    Json records() { return call("GET", "/__test/records"); }
+    // "METHOD path" of every device request, in arrival order.
+    QStringList requestLines() {
+        QStringList out;
+        for (const Json& r : requests()) out << qstr(r["method"]) + " " + qstr(r["path"]);
+        return out;
+    }
+
+private:
+    Json call(const QByteArray& method, const QString& path, const std::optional<Json>& body = std::nullopt) {
+        QNetworkAccessManager client;
+        QUrl target = _url;
+        target.setPath(path);
+        QNetworkRequest req(target);
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply* reply = client.sendCustomRequest(req, method, body ? QByteArray::fromStdString(body->dump()) : QByteArray());
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const QByteArray bytes = reply->readAll();
+        reply->deleteLater();
+        EXPECT_FALSE(bytes.isEmpty()) << "no answer from the local cloud's " << path.toStdString();
+        return bytes.isEmpty() ? Json() : Json::parse(bytes.toStdString());
+    }
+
+    QProcess _process;
+    QUrl _url;
+};
+
+// A database service whose cloud client talks to a fresh local cloud.
+class CloudFixture : public DbServiceFixture {
+protected:
+    void SetUp() override {
+        DbServiceFixture::SetUp();
+        ASSERT_TRUE(peer.isUp()) << "the local cloud did not start (node missing?)";
+        sync().setCloudAddress(peer.url());
+    }
+    SyncService& sync() { return service->syncService(); }
+
+    CloudPeer peer;
+};
+
+}  // namespace korvi::test

@@ -1,0 +1,231 @@
+// The upload pass over the change queue against the local cloud.
+#include "korvi_shared/models/sell.h"
+#include "korvi_shared/services/helpers/item_helper.h"
+#include "tests/sync/cloud_peer.h"
+
+#include <QFile>
+
+namespace korvi::test {
+namespace {
+
+class ManualClock : public SyncClock {
+public:
+    void start(int intervalMs, std::function<void()> onTick) override {
+        interval = intervalMs;
+        _onTick = std::move(onTick);
+        ++starts;
+    }
+    void stop() override { _onTick = nullptr; }
+    bool isActive() const override { return bool(_onTick); }
+    void fire() { if (_onTick) _onTick(); }
+    int interval = 0;
+    int starts = 0;
+
+private:
+    std::function<void()> _onTick;
+};
+
+class SyncUpload : public CloudFixture {
+protected:
+    void SetUp() override {
+        CloudFixture::SetUp();
+        clearQueue();
+    }
+    void pass() { awaitBlocking(sync().syncAllTables()); }
+
+    Item makeItem(const QString& id, const QString& name) {
+        Item item;
+        item.id = id;
+        item.name = name;
+        item.unit = id + "-pc";
+        item.qty = 0;  // no opening-stock movement in the queue
+        ItemUnit unit;
+        unit.id = id + "-pc";
+        unit.item = id;
+        unit.name = QStringLiteral("pc");
+        unit.qty = 1;
+        unit.serialNo = id + "-pc";
+        EXPECT_TRUE(service->itemHelper->createItem(item));
+        EXPECT_TRUE(service->itemHelper->createItemUnit(unit));
+        return item;
+    }
+    qint64 syncStatusOf(const char* table, const QString& id) {
+        return db().queryValue(std::string("SELECT syncStatus FROM ") + table + " WHERE id = ?", Json::array({id.toStdString()}))
+            .get<qint64>();
+    }
+    qint64 retriesOf(const QString& recordId) {
+        return db().queryValue("SELECT retryCount FROM sync_queue WHERE recordId = ? ORDER BY id LIMIT 1",
+                               Json::array({recordId.toStdString()}))
+            .get<qint64>();
+    }
+
+};
+
+TEST_F(SyncUpload, CreatedThenUpdatedItemGoesOnceWithItsLatestState) {
+    Item item = makeItem(QStringLiteral("i1"), QStringLiteral("Tea"));
+    item.name = QStringLiteral("Green tea");
+    ASSERT_TRUE(service->itemHelper->updateItem(item));
+    ASSERT_EQ(queued(), QStringList{"items/i1/CREATE"});
+    pass();
+
+    const Json requests = peer.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["method"], "POST");
+    EXPECT_EQ(requests[0]["path"], "/sync/items");
+    EXPECT_EQ(requests[0]["body"]["name"], "Green tea");
+    EXPECT_EQ(requests[0]["body"]["units"].size(), 1u);
+    EXPECT_FALSE(requests[0]["body"].contains("qty"));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(syncStatusOf("items", QStringLiteral("i1")), 1);
+}
+
+TEST_F(SyncUpload, AnswersDecideWhatStaysQueued) {
+    struct Case {
+        const char* operation;
+        Json answer;  // status and body of the scripted answer; null: the cloud's own answer
+        bool rowGone;
+        qint64 retries;
+    };
+    const Case cases[] = {
+        {"UPDATE", Json{{"status", 409}, {"body", {{"success", false}, {"code", "DUPLICATE_RECORD"}}}}, true, 0},
+        {"DELETE", Json{{"status", 404}, {"body", {{"success", false}, {"code", "RECORD_NOT_FOUND"}}}}, true, 0},
+        {"UPDATE", Json{{"status", 500}, {"body", "Internal error"}}, false, 1},
+        {"UPDATE", Json{{"status", 200}, {"body", {{"code", "X"}}}}, false, 1},
+        {"UPDATE", Json{{"status", 400}, {"body", Json::array({1})}}, false, 1},
+        {"UPDATE", Json{{"status", 426}, {"body", {{"code", "CLIENT_TOO_OLD"}}}}, false, 1},
+        {"UPDATE", Json(), true, 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString id = QStringLiteral("c%1").arg(++n);
+        makeItem(id, id);
+        clearQueue();
+        db().execute("UPDATE items SET syncStatus = 0 WHERE id = ?", Json::array({id.toStdString()}));
+        sync().markForSync(QStringLiteral("items"), id, QString::fromUtf8(c.operation));
+        if (!c.answer.is_null()) {
+            Json rule = c.answer;
+            rule["path"] = "/sync/items/" + id.toStdString();
+            rule["times"] = 1;
+            peer.script(rule);
+        }
+        pass();
+        const std::string label = std::string(c.operation) + " " + c.answer.dump();
+        EXPECT_EQ(queued().isEmpty(), c.rowGone) << label;
+        if (!c.rowGone) {
+            EXPECT_EQ(retriesOf(id), c.retries) << label;
+            EXPECT_EQ(syncStatusOf("items", id), 0) << label;
+        } else if (std::string(c.operation) == "UPDATE") {
+            EXPECT_EQ(syncStatusOf("items", id), 1) << label;
+        }
+    }
+}
+
+TEST_F(SyncUpload, SaleWithATakenNumberIsRenumberedAndSentAgain) {
+    seedDevice(QStringLiteral("000000041"));
+    Sell sale;
+    sale.id = QStringLiteral("s1");
+    sale.invoiceNo = QStringLiteral("000000041");
+    sale.type = QStringLiteral("Cash");
+    db().insertRow("sales", sale.toMap());
+    sync().markForSync(QStringLiteral("sales"), QStringLiteral("s1"), SyncService::kCreate);
+    peer.script({{"method", "POST"}, {"path", "/sync/sales"}, {"status", 409},
+                 {"body", {{"success", false}, {"code", "DUPLICATE_INVOICE_NO"}}}, {"times", 1}});
+    pass();
+
+    const Json requests = peer.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]["body"]["invoiceNo"], "000000041");
+    EXPECT_EQ(requests[1]["body"]["invoiceNo"], "000000042");
+    EXPECT_EQ(qstr(db().queryValue("SELECT invoiceNo FROM sales WHERE id = 's1'")), "000000042");
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(syncStatusOf("sales", QStringLiteral("s1")), 1);
+    const QString log = QString::fromUtf8(readAll(env.file("app_log.txt")));
+    EXPECT_TRUE(log.contains("sync.dupSaleRenumbered") && log.contains("000000041") && log.contains("000000042")) << log.toStdString();
+}
+
+TEST_F(SyncUpload, RefusedDeleteHoldsBackTheRecreation) {
+    sync().markForSync(QStringLiteral("items"), QStringLiteral("x"), SyncService::kDelete);
+    makeItem(QStringLiteral("x"), QStringLiteral("Again"));
+    ASSERT_EQ(queued(), (QStringList{"items/x/DELETE", "items/x/CREATE"}));
+    peer.script({{"method", "DELETE"}, {"path", "/sync/items/x"}, {"status", 500}, {"body", "down"}, {"times", 1}});
+    pass();
+    EXPECT_EQ(peer.requestLines(), QStringList{"DELETE /sync/items/x"});
+    EXPECT_EQ(queued(), (QStringList{"items/x/DELETE", "items/x/CREATE"}));
+    pass();
+    EXPECT_EQ(peer.requestLines(), (QStringList{"DELETE /sync/items/x", "DELETE /sync/items/x", "POST /sync/items"}));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(syncStatusOf("items", QStringLiteral("x")), 1);
+}
+
+TEST_F(SyncUpload, RowsWithoutARecordOrWithoutALookup) {
+    sync().markForSync(QStringLiteral("items"), QStringLiteral("missing"), SyncService::kCreate);
+    sync().markForSync(QStringLiteral("boms"), QStringLiteral("b1"), SyncService::kCreate);
+    sync().markForSync(QStringLiteral("devices"), QStringLiteral("d1"), SyncService::kUpdate);
+    ConsoleCapture console;
+    pass();
+    EXPECT_TRUE(peer.requestLines().isEmpty());
+    EXPECT_EQ(queued(), QStringList{"boms/b1/CREATE"});
+    EXPECT_TRUE(console.contains(QStringLiteral("missing")));
+}
+
+TEST_F(SyncUpload, UnreachableCloudCountsEveryRowAsFailed) {
+    for (const char* id : {"u1", "u2", "u3"}) makeItem(QString::fromUtf8(id), QString::fromUtf8(id));
+    const QUrl address = peer.url();
+    sync().setCloudAddress(std::nullopt);
+    pass();  // no cloud configured: nothing is tried
+    EXPECT_EQ(retriesOf(QStringLiteral("u1")), 0);
+    sync().setCloudAddress(address);
+    peer.stop();
+    ManualClock* clock = new ManualClock;
+    sync().setClock(std::unique_ptr<SyncClock>(clock));
+    sync().startAutoSync();
+    sync().startAutoSync();  // a second start keeps the running tick
+    EXPECT_EQ(clock->starts, 1);
+    EXPECT_EQ(clock->interval, SyncService::kTickIntervalMs);
+
+    awaitBlocking(sync().tick());
+    EXPECT_EQ(sync().pendingSyncCount, 3);
+    EXPECT_EQ(sync().failedSyncCount, 0);
+    awaitBlocking(sync().tick());
+    EXPECT_EQ(sync().failedSyncCount, 3);
+    EXPECT_EQ(sync().pendingSyncCount, 3);
+    for (const char* id : {"u1", "u2", "u3"}) EXPECT_EQ(retriesOf(QString::fromUtf8(id)), 2) << id;
+    EXPECT_TRUE(sync().lastSyncAt.has_value());
+
+    sync().lastSyncAt.reset();
+    sync().recoveryDepth = 1;  // a recovery download runs: the tick leaves everything alone
+    awaitBlocking(sync().tick());
+    EXPECT_FALSE(sync().lastSyncAt.has_value());
+    EXPECT_EQ(retriesOf(QStringLiteral("u1")), 2);
+    sync().recoveryDepth = 0;
+    sync().stopAutoSync();
+    EXPECT_FALSE(clock->isActive());
+}
+
+TEST_F(SyncUpload, OnePassAtATimeAndChangesMeanwhileGoAfter) {
+    makeItem(QStringLiteral("p1"), QStringLiteral("First"));
+    peer.script({{"method", "POST"}, {"path", "/sync/items"}, {"delayMs", 300}, {"times", 1}});
+    auto running = sync().syncAllTables();
+    // While the CREATE is out: a second pass returns at once, and an edit gets a row of its own.
+    QEventLoop wait;
+    QTimer::singleShot(100, &wait, &QEventLoop::quit);
+    wait.exec();
+    ASSERT_TRUE(sync().isSyncing());
+    pass();
+    Item item = *service->itemHelper->findItemById(QStringLiteral("p1"));
+    item.name = QStringLiteral("Second");
+    ASSERT_TRUE(service->itemHelper->updateItem(item));
+    EXPECT_EQ(queued(), (QStringList{"items/p1/CREATE", "items/p1/UPDATE"}));
+    awaitBlocking(std::move(running));
+
+    EXPECT_EQ(peer.requestLines(), QStringList{"POST /sync/items"});
+    EXPECT_EQ(queued(), QStringList{"items/p1/UPDATE"});
+    EXPECT_EQ(syncStatusOf("items", QStringLiteral("p1")), 0);  // the edit is not at the cloud yet
+    pass();
+    EXPECT_EQ(peer.requestLines(), (QStringList{"POST /sync/items", "PUT /sync/items/p1"}));
+    EXPECT_EQ(peer.records()["items"]["p1"]["name"], "Second");
+    EXPECT_EQ(syncStatusOf("items", QStringLiteral("p1")), 1);
+}
+
+}  // namespace
+}  // namespace korvi::test
