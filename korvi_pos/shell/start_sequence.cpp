@@ -16,6 +16,7 @@
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/network_clients.h"
+#include "korvi_shared/services/zatca/zatca_retry_service.h"
 #include "korvi_shared/utils/app_version.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/utils/navigator_key.h"
@@ -116,7 +117,10 @@ bool StartSequence::prepare() {
         if (center) center->recompute();
     };
     _alertCenter->start();
-    // The e-invoice retry sweep and the updater start here once they exist.
+    // Documents the gateway has not answered yet are taken again in the background; the sweep
+    // does nothing on a device without e-invoice credentials. The updater starts here once it exists.
+    _zatcaRetry = std::make_unique<ZatcaRetryService>(*_database);
+    _zatcaRetry->start();
 
     _sellTabs = new SellTabsProvider([provider = _appProvider] { return provider ? provider->vatRate() : 15.0; }, this);
     connect(_appProvider, &AppProvider::changed, _sellTabs, &SellTabsProvider::refreshVatRate);

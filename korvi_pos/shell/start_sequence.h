@@ -28,6 +28,7 @@ class MessageBarModel;
 class Router;
 class SellTabsProvider;
 class SnackbarModel;
+class ZatcaRetryService;
 
 class StartSequence : public QObject {
     Q_OBJECT
@@ -67,6 +68,8 @@ public:
     AppProvider* appProvider() const;
     SellTabsProvider* sellTabs() const;
     AlertCenter* alertCenter() const;
+    // The e-invoice retry sweep, armed once the database is up (none when the start failed).
+    ZatcaRetryService* zatcaRetry() const { return _zatcaRetry.get(); }
     SnackbarModel* snackbar() const;
     MessageBarModel* messageBar() const;
     Router* router() const;
@@ -87,6 +90,7 @@ private:
     QPointer<AppProvider> _appProvider;
     QPointer<SellTabsProvider> _sellTabs;
     QPointer<AlertCenter> _alertCenter;
+    std::unique_ptr<ZatcaRetryService> _zatcaRetry;
     QPointer<SnackbarModel> _snackbar;
     QPointer<MessageBarModel> _messageBar;
     QPointer<Router> _router;

@@ -8,6 +8,7 @@
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/zatca/zatca_retry_service.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/support/view_kit.h"
 
@@ -98,6 +99,14 @@ TEST_F(StartSequenceTest, TheAlertCentreIsKeptStartedAndHearsStockChanges) {
     start->alertCenter()->stop();
 }
 
+TEST_F(StartSequenceTest, TheEInvoiceRetrySweepIsArmedAtStart) {
+    ViewKit kit;
+    auto start = prepare(kit, {});
+    ASSERT_TRUE(start->zatcaRetry());
+    EXPECT_TRUE(start->zatcaRetry()->started());
+    start->alertCenter()->stop();
+}
+
 TEST_F(StartSequenceTest, TheRootViewOpensTheStartPageAndTheTabsFollowTheDevice) {
     ViewKit kit(QStringLiteral("ar"));
     auto start = prepare(kit, {});
@@ -132,6 +141,7 @@ TEST_F(StartSequenceTest, AnUnreadableDatabaseShowsTheErrorPageAndStartsNothing)
     EXPECT_EQ(start->failedStep(), QStringLiteral("database"));
     EXPECT_FALSE(start->appProvider());
     EXPECT_FALSE(start->alertCenter());
+    EXPECT_FALSE(start->zatcaRetry());
     const QString log = QString::fromUtf8(readAll(kit.env().file(QStringLiteral("app_log.txt"))));
     EXPECT_TRUE(log.contains(QStringLiteral("[startup.database]"))) << log.toStdString();
 
