@@ -20,12 +20,8 @@ QCoro::Task<void> SellScreenState::changeItemQuantity(quint64 lineKey) {
         if (at < 0) co_return;
         const auto qty = co_await _presenter->changeQuantity(opened->sellItems()[at].qty);
         if (!qty || *qty <= 0) co_return;
-        auto tab = activeCopy();
-        const int now = tab && tab->id() == opened->id() ? indexOfKey(*tab, lineKey) : -1;
-        if (now < 0) co_return;
-        tab->updateQuantity(now, *qty);
-        tab->bumpToFront(now);
-        commitLines(*tab);
+        const double wanted = *qty;
+        editLineAgain(opened->id(), lineKey, [wanted](SellTab& tab, int now) { tab.updateQuantity(now, wanted); });
     } catch (...) {
         handleError(QStringLiteral("Failed to change quantity"), errorText(std::current_exception()));
     }
@@ -44,15 +40,13 @@ QCoro::Task<void> SellScreenState::changeItemPrice(quint64 lineKey) {
         const SellItem& line = opened->sellItems()[at];
         const auto split = co_await _presenter->changePrice(line.price + line.tax, line.taxPerc());
         if (!split || split->first < 0) co_return;
-        auto tab = activeCopy();
-        const int now = tab && tab->id() == opened->id() ? indexOfKey(*tab, lineKey) : -1;
-        if (now < 0) co_return;
-        SellItem changed = tab->sellItems()[now];
-        changed.price = split->first;
-        changed.tax = split->second;
-        tab->updateItem(now, changed);
-        tab->bumpToFront(now);
-        commitLines(*tab);
+        const std::pair<double, double> prices{split->first, split->second};
+        editLineAgain(opened->id(), lineKey, [prices](SellTab& tab, int now) {
+            SellItem changed = tab.sellItems()[now];
+            changed.price = prices.first;
+            changed.tax = prices.second;
+            tab.updateItem(now, changed);
+        });
     } catch (...) {
         handleError(QStringLiteral("Failed to change price"), errorText(std::current_exception()));
     }
@@ -83,15 +77,13 @@ QCoro::Task<void> SellScreenState::changeItemDiscount(quint64 lineKey) {
         }
         const auto gross = co_await _presenter->itemDiscount(line, unit);
         if (!gross) co_return;
-        auto tab = activeCopy();
-        const int now = tab && tab->id() == opened->id() ? indexOfKey(*tab, lineKey) : -1;
-        if (now < 0) co_return;
-        SellItem changed = tab->sellItems()[now];
-        const double t = changed.taxPerc();
-        changed.discount = t > 0 ? *gross / (1 + t / 100) : *gross;
-        tab->updateItem(now, changed);
-        tab->bumpToFront(now);
-        commitLines(*tab);
+        const double grossDiscount = *gross;
+        editLineAgain(opened->id(), lineKey, [grossDiscount](SellTab& tab, int now) {
+            SellItem changed = tab.sellItems()[now];
+            const double t = changed.taxPerc();
+            changed.discount = t > 0 ? grossDiscount / (1 + t / 100) : grossDiscount;
+            tab.updateItem(now, changed);
+        });
     } catch (...) {
         handleError(QStringLiteral("Failed to apply discount"), errorText(std::current_exception()));
     }
@@ -142,6 +134,19 @@ QCoro::Task<void> SellScreenState::manageItemAdditives(quint64 lineKey) {
     } catch (...) {
         handleError(QStringLiteral("Failed to manage additives"), errorText(std::current_exception()));
     }
+}
+
+// A dialog's answer finds its line again on the tab it was opened from, by its key; when that tab
+// is no longer the active one or the line has gone, the answer is dropped.
+bool SellScreenState::editLineAgain(const QString& tabId, quint64 lineKey,
+                                    const std::function<void(SellTab&, int)>& edit) {
+    auto tab = activeCopy();
+    const int now = tab && tab->id() == tabId ? indexOfKey(*tab, lineKey) : -1;
+    if (now < 0) return false;
+    edit(*tab, now);
+    tab->bumpToFront(now);
+    commitLines(*tab);
+    return true;
 }
 
 void SellScreenState::removeItem(int index) {

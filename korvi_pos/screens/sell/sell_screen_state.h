@@ -98,6 +98,7 @@ private:
     // The active tab as a working copy; nothing when there is none.
     std::optional<SellTab> activeCopy() const;
     void commitLines(SellTab& tab);
+    bool editLineAgain(const QString& tabId, quint64 lineKey, const std::function<void(SellTab&, int)>& edit);
     void replaceActiveFees(const std::vector<FeeDefinition>& fees);
     static int indexOfKey(const SellTab& tab, quint64 key);
     void keyLines(SellTab& tab);
