@@ -15,6 +15,7 @@
 #include "korvi_shared/services/alert_service/alert_center.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/startup_maintenance.h"
 #include "korvi_shared/services/network_clients.h"
 #include "korvi_shared/services/zatca/zatca_retry_service.h"
 #include "korvi_shared/utils/app_version.h"
@@ -156,6 +157,26 @@ bool StartSequence::showRoot(QQuickView* view) {
     DialogService::setRoot(new DialogService(view->engine(), view->rootObject(), this));
 
     return true;
+}
+
+StartupMaintenance* StartSequence::startMaintenance(std::function<void()> done) {
+    if (!_database || failed()) {
+        if (done) done();
+        return nullptr;
+    }
+    if (!_maintenance) {
+        _maintenance = new StartupMaintenance(*_database, this);
+        connect(_maintenance, &StartupMaintenance::progress, this, [](int finished, int total, const QString& marker, bool failed) {
+            std::fprintf(stderr, "[main] start-up repair %d/%d %s%s\n", finished, total, qPrintable(marker),
+                         failed ? " failed (will retry next boot)" : "");
+        });
+    }
+    if (done) {
+        if (_maintenance->isDone()) done();
+        else connect(_maintenance, &StartupMaintenance::finished, this, std::move(done), Qt::SingleShotConnection);
+    }
+    _maintenance->start();
+    return _maintenance;
 }
 
 }  // namespace korvi
