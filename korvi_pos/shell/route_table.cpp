@@ -21,13 +21,13 @@ std::vector<RouteEntry> programRoutes() {
     const QString reports = QStringLiteral("reports");
     const QString settings = QStringLiteral("settingsManage");
     return {
-        publicRoute("/", "qrc:/korvi_pos/shell/StartPage.qml"),
-        publicRoute("/login"),
+        publicRoute("/", "qrc:/korvi_pos/screens/startup/SplashScreen.qml"),
+        publicRoute("/login", "qrc:/korvi_pos/screens/startup/LoginScreen.qml"),
         publicRoute("/import"),
         userRoute("/import-preview"),
         publicRoute("/recovery"),
-        publicRoute("/reconnect"),
-        publicRoute("/device-mode"),
+        publicRoute("/reconnect", "qrc:/korvi_pos/screens/startup/ReconnectScreen.qml"),
+        publicRoute("/device-mode", "qrc:/korvi_pos/screens/startup/DeviceModeScreen.qml"),
         publicRoute("/pos-discovery"),
         userRoute("/home"),
         userRoute("/sell", {QStringLiteral("sell")}),

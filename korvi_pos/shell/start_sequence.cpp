@@ -2,6 +2,7 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
+#include "korvi_pos/screens/startup/startup_screens.h"
 #include "korvi_pos/shell/app_shell.h"
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_pos/shell/router.h"
@@ -134,6 +135,7 @@ bool StartSequence::prepare() {
 bool StartSequence::showRoot(QQuickView* view) {
     if (!view || !view->engine()) return false;
     installUiKit(view->engine());
+    installStartupScreens();
     TitleBarSession::instance().attach(_appProvider, _router);
     AlertBellModel::setDefaultCenter(_alertCenter);
     QQmlContext* context = view->rootContext();

@@ -69,7 +69,7 @@ TEST(RouteTable, ScreensNotBuiltYetOpenTheStartPage) {
     const User admin = withRoles({"sell"});
     EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/sell"), &admin), QStringLiteral("/"));
     EXPECT_EQ(RouteTable::instance().pageFor(QStringLiteral("/import"), nullptr),
-              QUrl(QStringLiteral("qrc:/korvi_pos/shell/StartPage.qml")));
+              QUrl(QStringLiteral("qrc:/korvi_pos/screens/startup/SplashScreen.qml")));
 }
 
 TEST(Router, StartUpPagesReplaceThemselvesOtherPagesPile) {

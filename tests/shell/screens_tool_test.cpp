@@ -8,6 +8,8 @@
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/alert_service/alert_center.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/support/view_kit.h"
 
@@ -36,6 +38,23 @@ void renderKitGallery(const QString& language, const QString& outDir) {
     EXPECT_TRUE(kit.view().grabWindow().save(QDir(outDir).filePath(fileNameOf(QStringLiteral("ui-kit"), language))));
 }
 
+// A shop with a device row and two users, for the login.
+void seedLoginFixture(DatabaseService& database) {
+    Device device;
+    device.shopName = QStringLiteral("متجر الوردة — Rose Market");
+    device.currentSell = device.currentBuy = device.currentBond = device.currentJournalEntry = QStringLiteral("000000000");
+    database.deviceHelper->createDevice(device);
+    database.initDevice();
+    for (const auto& [name, username] : {std::pair{"Admin", "admin"}, std::pair{"سارة أحمد", "sara"}}) {
+        User user;
+        user.name = QString::fromUtf8(name);
+        user.username = QString::fromUtf8(username);
+        user.password = QStringLiteral("807192");
+        database.userHelper->createUser(user);
+    }
+    database.shared().setString(QStringLiteral("deviceMode"), QStringLiteral("PRIMARY"));
+}
+
 void render(const QString& route, const QString& language, const QString& outDir) {
     if (route == QLatin1String("ui-kit")) return renderKitGallery(language, outDir);
     ViewKit kit(language);
@@ -50,6 +69,7 @@ void render(const QString& route, const QString& language, const QString& outDir
         broken->open();
         return broken.get();
     });
+    if (route == QLatin1String("/login")) seedLoginFixture(kit.database());
     start.prepare();
     ASSERT_TRUE(start.showRoot(&kit.view()));
     ASSERT_TRUE(kit.show());

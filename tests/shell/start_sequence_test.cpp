@@ -1,5 +1,6 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
+#include "korvi_pos/shell/router.h"
 #include "korvi_pos/shell/start_sequence.h"
 #include "korvi_pos/shell/startup_error.h"
 #include "korvi_shared/l10n/locale_controller.h"
@@ -107,13 +108,13 @@ TEST_F(StartSequenceTest, TheEInvoiceRetrySweepIsArmedAtStart) {
     start->alertCenter()->stop();
 }
 
-TEST_F(StartSequenceTest, TheRootViewOpensTheStartPageAndTheTabsFollowTheDevice) {
+TEST_F(StartSequenceTest, TheRootViewOpensTheSplashAndTheTabsFollowTheDevice) {
     ViewKit kit(QStringLiteral("ar"));
     auto start = prepare(kit, {});
     ASSERT_TRUE(start->showRoot(&kit.view()));
     ASSERT_TRUE(kit.show());
-    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("startPage")) != nullptr; }));
-    EXPECT_EQ(kit.object(QStringLiteral("startRouteLabel"))->property("text").toString(), QStringLiteral("/"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("splashScreen")) != nullptr; }));
+    EXPECT_EQ(start->router()->currentRoute(), QStringLiteral("/"));
     EXPECT_FALSE(kit.item(QStringLiteral("startupErrorPage"))->isVisible());
 
     start->sellTabs()->createTab();
