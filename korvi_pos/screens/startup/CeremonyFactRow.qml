@@ -13,6 +13,7 @@ Row {
         width: fact.width - 30
         text: fact.leftToRight ? "\u2066" + fact.text + "\u2069" : fact.text
         color: "white"; elide: Text.ElideRight
+        horizontalAlignment: Text.AlignLeft
         font.family: Theme.fontFamily; font.pixelSize: 14
     }
 }

@@ -10,7 +10,7 @@ Rectangle {
     Row {
         anchors.fill: parent; anchors.leftMargin: 10
         spacing: 4
-        Text { text: "\u{1F310}"; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 14 }
+        Text { text: "\u25CE"; color: "#0B1B33"; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 15 }
         ComboBox {
             id: box
             objectName: "ceremonyLanguage"

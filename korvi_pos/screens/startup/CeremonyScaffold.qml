@@ -76,6 +76,7 @@ Rectangle {
                         text: frame.shopLine; color: frame.amber
                         font.family: Theme.fontFamily; font.pixelSize: 18
                         wrapMode: Text.WordWrap; maximumLineCount: 3; elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignLeft  // the start side, whatever the name's script
                     }
                 }
             }
@@ -117,6 +118,7 @@ Rectangle {
                         objectName: "ceremonyBandShopLine"
                         visible: frame.shopLine.length > 0
                         width: parent.width; text: frame.shopLine; color: frame.amber; elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignLeft
                         font.family: Theme.fontFamily; font.pixelSize: 14
                     }
                 }

@@ -44,7 +44,7 @@ CeremonyScaffold {
             objectName: "loginFilter"
             visible: logic.showFilter
             width: parent.width
-            placeholderText: "\u{1F50D} " + S.search
+            placeholderText: S.search
             font.family: Theme.fontFamily
             onTextChanged: logic.filterText = text
             Keys.onDownPressed: users.itemAtIndex(0) && users.itemAtIndex(0).forceActiveFocus()
@@ -101,8 +101,8 @@ CeremonyScaffold {
                         Column {
                             width: parent.width - 36 - 24 - 24
                             anchors.verticalCenter: parent.verticalCenter
-                            Text { width: parent.width; text: row.modelData.name; elide: Text.ElideRight; font.family: Theme.fontFamily; font.pixelSize: 15; color: Theme.bodyText }
-                            Text { visible: row.modelData.username.length > 0; width: parent.width; text: row.modelData.username; elide: Text.ElideRight; font.pixelSize: 12; color: Theme.secondaryText; LayoutMirroring.enabled: false; horizontalAlignment: Lang.rightToLeft ? Text.AlignRight : Text.AlignLeft }
+                            Text { width: parent.width; text: row.modelData.name; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; font.family: Theme.fontFamily; font.pixelSize: 15; color: Theme.bodyText }
+                            Text { visible: row.modelData.username.length > 0; width: parent.width; text: row.modelData.username; elide: Text.ElideRight; font.pixelSize: 12; color: Theme.secondaryText; horizontalAlignment: Text.AlignLeft }
                         }
                         Text { anchors.verticalCenter: parent.verticalCenter; text: row.selected ? "\u25C9" : "\u25CB"; font.pixelSize: 18; color: row.selected ? "#e3a229" : "#BDBDBD" }
                     }
@@ -124,7 +124,7 @@ CeremonyScaffold {
             width: parent.width
             echoMode: obscured ? TextInput.Password : TextInput.Normal
             property bool obscured: true
-            placeholderText: "\u{1F512} " + S.password
+            placeholderText: S.password
             font.family: Theme.fontFamily
             rightPadding: 40
             focus: true
@@ -147,6 +147,7 @@ CeremonyScaffold {
         }
         Text {
             objectName: "loginRequired"
+            width: parent.width; horizontalAlignment: Text.AlignLeft
             visible: logic.passwordMessageKey.length > 0
             text: visible ? S[logic.passwordMessageKey] : ""
             color: "#D32F2F"; font.family: Theme.fontFamily; font.pixelSize: 12
@@ -178,7 +179,7 @@ CeremonyScaffold {
         }
 
         Rectangle { width: parent.width; height: 1; color: Theme.outline }
-        Text { text: S.supportAvailable; color: Theme.secondaryText; font.family: Theme.fontFamily; font.pixelSize: 12 }
+        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: S.supportAvailable; color: Theme.secondaryText; font.family: Theme.fontFamily; font.pixelSize: 12 }
         Flow {
             width: parent.width; spacing: 10
             CeremonyContactChip { objectName: "supportEmail"; visible: value.length > 0; icon: "\u2709"; value: CeremonyFrame.supportEmail; label: S.emailSupport }

@@ -88,7 +88,7 @@ OrbitBackdrop {
         Flow {
             width: parent.width
             spacing: splash.compact ? 18 : 28
-            readonly property var chips: [["\u{1F6D2}", S.sales], ["\u{1F4E6}", S.inventory], ["\u{1F4C8}", S.reports], ["\u{1F512}", S.secureAndReliable]]
+            readonly property var chips: [["\u{1F4B5}", S.sales], ["\u{1F4E6}", S.inventory], ["\u{1F4C8}", S.reports], ["\u{1F512}", S.secureAndReliable]]
             leftPadding: Math.max(0, (width - (4 * 88 + 3 * spacing)) / 2)
             Repeater {
                 model: parent.chips
