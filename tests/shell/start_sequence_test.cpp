@@ -9,6 +9,8 @@
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/startup_maintenance.h"
+#include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/services/zatca/zatca_retry_service.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/support/view_kit.h"
@@ -97,6 +99,21 @@ TEST_F(StartSequenceTest, TheAlertCentreIsKeptStartedAndHearsStockChanges) {
     EXPECT_TRUE(start->alertCenter()->isRunning());
     EXPECT_TRUE(kit.database().databaseListener().onItemStockChanged);
     EXPECT_TRUE(kit.database().databaseListener().onPurchaseStored);
+    start->alertCenter()->stop();
+}
+
+TEST_F(StartSequenceTest, TheStartUpRepairsRunAfterTheRootViewAndMarkThemselves) {
+    ViewKit kit;
+    auto start = prepare(kit, {});
+    // Nothing of them ran while the start prepared the window.
+    EXPECT_FALSE(kit.settings().getString(QStringLiteral("heal:stock_ledger_reconcile")).has_value());
+    bool done = false;
+    StartupMaintenance* maintenance = start->startMaintenance([&] { done = true; });
+    ASSERT_TRUE(maintenance);
+    EXPECT_EQ(start->startMaintenance(), maintenance);  // one run per start
+    ASSERT_TRUE(ViewKit::waitFor([&] { return done; }, 20000));
+    EXPECT_TRUE(kit.settings().getString(QStringLiteral("heal:stock_ledger_reconcile")).has_value());
+    EXPECT_EQ(kit.database().syncService().recoveryDepth, 0);
     start->alertCenter()->stop();
 }
 
