@@ -1,7 +1,10 @@
 // The start-up screens in a real window: the frame's two forms, the device-mode choice by key
 // and by click, the login's wrong and right passwords, and the splash opening the choice.
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/screens/startup/ceremony_frame.h"
 #include "korvi_pos/screens/startup/startup_screens.h"
+#include "korvi_pos/ui_kit/message_bar.h"
+#include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
@@ -10,6 +13,8 @@
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/support/view_kit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -132,6 +137,24 @@ TEST_P(StartupViewTest, TheLinkScreenShowsItsCodeAndQrAndSaysOfflineWithoutAChan
     EXPECT_GT(kit.item("reconnectQr")->childItems().size(), 20);
     EXPECT_FALSE(state->property("online").toBool());
     EXPECT_TRUE(shown("ceremonyStepTrail"));  // 1000 wide: the split form
+}
+
+TEST_P(StartupViewTest, CopyingPutsTheValueOnTheClipboardAndSaysSoForTwoSeconds) {
+    MessageBarModel bar;
+    setRootMessageBar(&bar);
+    ASSERT_TRUE(open("ReconnectScreen.qml"));
+    const QString code = kit.object("reconnectState")->property("code").toString();
+    ASSERT_TRUE(kit.click(QStringLiteral("reconnectCopy")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), code);  // lower case, with "-"
+    EXPECT_TRUE(bar.isShown());
+    EXPECT_EQ(bar.kind(), QStringLiteral("success"));
+    EXPECT_EQ(bar.text(), kit.locale().s().copiedToClipboard(kit.locale().s().recoveryCode()));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return !bar.isShown(); }, 2600));
+    setRootMessageBar(nullptr);
+    // Without build settings the support chips stay hidden.
+    ASSERT_TRUE(open("LoginScreen.qml"));
+    EXPECT_FALSE(shown("supportEmail"));
+    EXPECT_FALSE(shown("supportPhone"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartupViewTest, ::testing::Values("en", "ar"));

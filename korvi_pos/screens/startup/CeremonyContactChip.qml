@@ -31,6 +31,6 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: CeremonyFrame.copy(chip.value, chip.label)
+        onClicked: CeremonyFrame.copy(chip.value, S.copiedToClipboard(chip.label))
     }
 }

@@ -49,7 +49,7 @@ CeremonyScaffold {
                     text: "\u2398"
                     ToolTip.text: S.copy
                     ToolTip.visible: hovered
-                    onClicked: logic.copyCode()
+                    onClicked: logic.copyCode(S.copiedToClipboard(S.recoveryCode))
                 }
             }
         }

@@ -1,7 +1,6 @@
 #include "korvi_pos/screens/startup/ceremony_frame.h"
 
 #include "korvi_pos/ui_kit/message_bar.h"
-#include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/utils/app_version.h"
 
 #include <QClipboard>
@@ -34,10 +33,9 @@ QString CeremonyFrame::version() { return AppVersion::version; }
 QString CeremonyFrame::supportEmail() { return QString::fromUtf8(KORVI_SUPPORT_EMAIL).trimmed(); }
 QString CeremonyFrame::supportPhone() { return QString::fromUtf8(KORVI_SUPPORT_PHONE).trimmed(); }
 
-void CeremonyFrame::copy(const QString& value, const QString& label) {
+void CeremonyFrame::copy(const QString& value, const QString& notice) {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(value);
-    if (MessageBarModel* bar = rootMessageBar())
-        bar->show(LocaleController::instance().s().copiedToClipboard(label), QStringLiteral("success"), 2000);
+    if (MessageBarModel* bar = rootMessageBar()) bar->show(notice, QStringLiteral("success"), 2000);
 }
 
 }  // namespace korvi

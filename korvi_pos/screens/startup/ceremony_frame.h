@@ -33,8 +33,9 @@ public:
     static QString supportEmail();
     static QString supportPhone();
 
-    // Puts `value` on the clipboard and shows "<label> copied to clipboard" for 2 s.
-    Q_INVOKABLE static void copy(const QString& value, const QString& label);
+    // Puts `value` on the clipboard and shows `notice` (the view's "<label> copied to clipboard",
+    // in the language it shows) as a success message for 2 s.
+    Q_INVOKABLE static void copy(const QString& value, const QString& notice);
 };
 
 }  // namespace korvi

@@ -3,7 +3,6 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/startup/ceremony_frame.h"
 #include "korvi_pos/shell/router.h"
-#include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/platform/barcode_symbol.h"
 
 #include <QUuid>
@@ -51,6 +50,6 @@ QCoro::Task<void> ReconnectState::answered(Json record) {
     else if (_router) _router->push(QStringLiteral("/recovery"));
 }
 
-void ReconnectState::copyCode() { CeremonyFrame::copy(_code, LocaleController::instance().s().recoveryCode()); }
+void ReconnectState::copyCode(const QString& notice) { CeremonyFrame::copy(_code, notice); }
 
 }  // namespace korvi

@@ -55,8 +55,8 @@ public:
 
     // Called at every build: reads the connection and registers the one handler once.
     Q_INVOKABLE void attach();
-    // The copy button: the code on the clipboard and "Recovery Code copied to clipboard".
-    Q_INVOKABLE void copyCode();
+    // The copy button: the code on the clipboard and `notice` ("Recovery Code copied to clipboard").
+    Q_INVOKABLE void copyCode(const QString& notice);
     Q_INVOKABLE void stop() { _shown = false; }
     bool listening() const { return _listening; }
 
