@@ -56,7 +56,7 @@ CeremonyScaffold {
             color: "white"; border.color: Theme.outline
             Row {
                 anchors.centerIn: parent; spacing: 8
-                Text { text: logic.hasUsers ? "\u{1F50E}" : "\u{1F6B7}"; font.pixelSize: 16 }
+                Text { text: logic.hasUsers ? "\u2205" : "\u2298"; font.pixelSize: 16 }
                 Text { text: S.noData; color: Theme.secondaryText; font.family: Theme.fontFamily; font.pixelSize: 14 }
             }
         }

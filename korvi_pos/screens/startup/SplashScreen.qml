@@ -28,6 +28,34 @@ OrbitBackdrop {
         z: 1
     }
 
+    // An amber glow round the middle and, on a large enough window, a faint grid over the upper
+    // half; drawn again only when the size changes.
+    Canvas {
+        id: backdrop
+        objectName: "splashBackdrop"
+        anchors.fill: parent
+        opacity: splash.fade
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            const cx = width / 2, cy = height * 0.42, radius = width * 1.3 / 2
+            const glow = ctx.createRadialGradient(cx, cy, 0, cx, cy, radius)
+            glow.addColorStop(0, Qt.rgba(0.89, 0.64, 0.16, 0.10))
+            glow.addColorStop(1, Qt.rgba(0.89, 0.64, 0.16, 0))
+            ctx.fillStyle = glow
+            ctx.fillRect(0, 0, width, height)
+            if (width < 320 || height < 240) return
+            ctx.strokeStyle = Qt.rgba(0.89, 0.64, 0.16, 0.06)
+            ctx.lineWidth = 1
+            ctx.beginPath()
+            for (let x = 0; x <= width; x += 32) { ctx.moveTo(x + 0.5, 0); ctx.lineTo(x + 0.5, height / 2) }
+            for (let y = 0; y <= height / 2; y += 32) { ctx.moveTo(0, y + 0.5); ctx.lineTo(width, y + 0.5) }
+            ctx.stroke()
+        }
+    }
+
     property real fade: 0
     NumberAnimation on fade { from: 0; to: 1; duration: 1200; easing.type: Easing.InOutQuad; running: true }
     property real glow: 0
@@ -52,7 +80,14 @@ OrbitBackdrop {
                 width: 140 + 14 * splash.glow; height: width; radius: width / 2
                 color: "#e3a229"; opacity: 0.1 + 0.1 * splash.glow
             }
-            KorviMark { anchors.centerIn: parent; height: 96 }
+            KorviMark {
+                anchors.centerIn: parent; height: 96
+                scale: 0.86
+                SequentialAnimation on scale {
+                    PauseAnimation { duration: 400 }
+                    NumberAnimation { to: 1; duration: 900; easing.type: Easing.OutBack }
+                }
+            }
         }
         Text {
             width: parent.width
@@ -88,7 +123,7 @@ OrbitBackdrop {
         Flow {
             width: parent.width
             spacing: splash.compact ? 18 : 28
-            readonly property var chips: [["\u{1F4B5}", S.sales], ["\u{1F4E6}", S.inventory], ["\u{1F4C8}", S.reports], ["\u{1F512}", S.secureAndReliable]]
+            readonly property var chips: [["\u{1F4B3}", S.sales], ["\u{1F4E6}", S.inventory], ["\u{1F4C8}", S.reports], ["\u{1F512}", S.secureAndReliable]]
             leftPadding: Math.max(0, (width - (4 * 88 + 3 * spacing)) / 2)
             Repeater {
                 model: parent.chips
