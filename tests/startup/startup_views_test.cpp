@@ -2,7 +2,11 @@
 // and by click, the login's wrong and right passwords, and the splash opening the choice.
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/startup/ceremony_frame.h"
+#include "korvi_pos/screens/startup/splash_state.h"
 #include "korvi_pos/screens/startup/startup_screens.h"
+#include "korvi_shared/services/device_seeding.h"
+#include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_pos/ui_kit/message_bar.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_pos/shell/router.h"
@@ -101,6 +105,7 @@ TEST_P(StartupViewTest, TheLoginRefusesAWrongPasswordAndOpensHomeOnTheRightOne) 
     ASSERT_TRUE(open("LoginScreen.qml"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("loginPassword"); }));
     EXPECT_FALSE(shown("loginFilter"));
+    EXPECT_FALSE(shown("ceremonyStepTrail"));  // the login is no numbered step
 
     kit.key(Qt::Key_Return);  // nothing typed
     EXPECT_TRUE(shown("loginRequired"));
@@ -155,6 +160,42 @@ TEST_P(StartupViewTest, CopyingPutsTheValueOnTheClipboardAndSaysSoForTwoSeconds)
     ASSERT_TRUE(open("LoginScreen.qml"));
     EXPECT_FALSE(shown("supportEmail"));
     EXPECT_FALSE(shown("supportPhone"));
+}
+
+// The program's splash over a seeded device: the chart's roots carry generated ids, and the
+// splash still finds all five, starts the sync and opens the login without a download.
+TEST_P(StartupViewTest, ALinkedPrimaryWithASeededChartGoesToTheLoginWithoutADownload) {
+    Device device;
+    device.shopName = QStringLiteral("Shop");
+    ASSERT_TRUE(kit.database().deviceHelper->createDevice(device));
+    kit.database().initDevice();
+    ASSERT_TRUE(EnhancedSalesExtension::initDeviceData(kit.database()));
+    provider.setDeviceMode(QStringLiteral("PRIMARY"));
+
+    SplashEnvironment env = SplashEnvironment::of(&provider, &router);
+    int pulls = 0;
+    env.pullAccounts = [&pulls]() -> QCoro::Task<void> {
+        ++pulls;
+        co_return;
+    };
+    QStringList routes;
+    env.replaceWith = [&routes](const QString& r) { routes << r; };
+    int syncs = 0;
+    env.beginAutoSync = [&syncs, begin = env.beginAutoSync] {
+        ++syncs;
+        begin();
+    };
+    struct Instant : StartupClock {
+        void after(int, QObject*, std::function<void()> fn) override { fn(); }
+    };
+    SplashState splash;
+    splash.setEnvironment(env);
+    splash.setClock(std::make_shared<Instant>());
+    splash.start();
+    EXPECT_EQ(routes, QStringList{"/login"});
+    EXPECT_EQ(pulls, 0);
+    EXPECT_EQ(syncs, 1);
+    kit.database().syncService().stopAutoSync();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartupViewTest, ::testing::Values("en", "ar"));
