@@ -32,7 +32,7 @@ Item {
         objectName: "bondCard"
         anchors.left: buyCard.right; anchors.leftMargin: 14
         width: band.share; height: parent.height
-        icon: "\u{1F9FE}"
+        icon: "\u2261"
         label: S.bond
         enabled: !!band.home && band.home.canVoucher
         onActivated: band.home.newVoucher()
@@ -72,7 +72,7 @@ Item {
             Behavior on color { ColorAnimation { duration: 150 } }
             Text {
                 anchors.centerIn: parent
-                text: card.LayoutMirroring.enabled ? "\u2190" : "\u2192"
+                text: Lang.rightToLeft ? "\u2190" : "\u2192"
                 font.pixelSize: 20; font.bold: true
                 color: card.hovered ? "#E3A229" : "#0B2545"
             }

@@ -85,7 +85,7 @@ Item {
                         anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
                         spacing: 12
                         Text { objectName: "attentionCount_" + row.modelData.kind; text: row.modelData.count; color: panelView.toneColor(row.modelData.tone); font.pixelSize: 16; font.bold: true }
-                        Text { text: row.LayoutMirroring.enabled ? "\u2039" : "\u203A"; color: "#9E9E9E"; font.pixelSize: 18 }
+                        Text { text: Lang.rightToLeft ? "\u2039" : "\u203A"; color: "#9E9E9E"; font.pixelSize: 18 }
                     }
                     MouseArea {
                         id: rowArea

@@ -34,7 +34,7 @@ Rectangle {
 
         Pill {
             Layout.preferredWidth: 190
-            icon: "\u{1F4C5}"
+            icon: "\u23F1"
             Text {
                 id: clock
                 objectName: "homeClock"
@@ -55,7 +55,7 @@ Rectangle {
         Pill {
             id: localePill
             objectName: "localePill"
-            icon: "\u{1F310}"
+            icon: "\u25CE"
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: TitleBarLogic.languageLabel(bar.home ? bar.home.localeCode : "ar") + "  \u25BE"
