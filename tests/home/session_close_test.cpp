@@ -141,6 +141,29 @@ TEST_F(SessionCloseTest, ClosePresentsTheReportAndItsConfirmation) {
     EXPECT_EQ(sessions().size(), 2u);
 }
 
+TEST_F(SessionCloseTest, TheShiftReportIsWrittenAndConfirmingPrintsItOnThePrimaryPrinter) {
+    SessionCloseService::setReportRenderer({});  // the 80 mm document itself
+    logIn({"closeSession"});
+    PosPrinter printer;
+    printer.id = QStringLiteral("p1");
+    printer.address = QStringLiteral("NoSuchShiftPrinter");
+    printer.isPrimary = true;
+    service->printers = {printer};
+    SessionCloseService closer(provider, totals);
+    const auto report = closer.buildReport();
+    EXPECT_EQ(report.file, platform::appSupportFile(QStringLiteral("session.pdf")));
+    EXPECT_TRUE(readAll(report.file).startsWith("%PDF"));
+    closer.confirm(report);
+    // The print runs in the background; this printer does not exist, so its failure is shown.
+    const auto printed = [&] {
+        for (const MessageData& m : alerts->shown)
+            if (m.message.contains(QStringLiteral("NoSuchShiftPrinter"))) return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(printed, 30000));
+    EXPECT_EQ(sessions().size(), 2u);
+}
+
 TEST_F(SessionCloseTest, TheHomeRunsOneFlowAtATimeAndCancelKeepsTheShift) {
     logIn({"closeSession"});
     const QString shiftId = *service->session->id;

@@ -1,6 +1,7 @@
 #include "korvi_pos/screens/home/session_close_service.h"
 
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_shared/documents/invoice80.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
@@ -17,7 +18,7 @@ namespace korvi {
 namespace {
 
 SessionCloseService::ReportRenderer& renderer() {
-    static SessionCloseService::ReportRenderer installed;
+    static SessionCloseService::ReportRenderer installed = &Invoice80::createSession;
     return installed;
 }
 
@@ -29,7 +30,9 @@ const QStringList& SessionCloseService::reportedEntryTypes() {
     return types;
 }
 
-void SessionCloseService::setReportRenderer(ReportRenderer r) { renderer() = std::move(r); }
+void SessionCloseService::setReportRenderer(ReportRenderer r) {
+    renderer() = r ? std::move(r) : ReportRenderer(&Invoice80::createSession);
+}
 
 SessionCloseService::SessionCloseService(AppProvider& app, SessionUtils& totals) : _app(app), _totals(totals) {}
 
@@ -38,7 +41,6 @@ SessionCloseService::Report SessionCloseService::buildReport() {
     DatabaseService& database = _app.databaseService();
     if (!database.session) throw std::runtime_error("No current shift to close");
     if (!database.device) throw std::runtime_error("Device not initialized");
-    if (!renderer()) throw std::runtime_error("No shift report document is installed");
     Report report;
     report.at = now;
     report.shift = *database.session;

@@ -27,7 +27,8 @@ public:
     static const QStringList& reportedEntryTypes();
 
     // Writes the 80 mm shift report and returns its path: the currency image, the device, the
-    // report time, the regular font, the shift's totals, its start and its vouchers.
+    // report time, the regular font, the shift's totals, its start and its vouchers. The 80 mm
+    // document unless another is set (an empty one puts it back).
     using ReportRenderer = std::function<QString(const QString& currencySvg, const Device& device, const DateTime& at,
                                                  const QByteArray& font, const SessionUtils& totals,
                                                  const DateTime& shiftStart, const std::vector<JournalEntry>& entries)>;
