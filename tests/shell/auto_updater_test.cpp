@@ -3,6 +3,7 @@
 #include "korvi_pos/shell/auto_updater.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "tests/support/test_env.h"
+#include "tests/sync/cloud_peer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -209,6 +210,26 @@ TEST_F(AutoUpdaterTest, IncompleteManifestsAndRefusedAddressesDoNothing) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 15000));
     EXPECT_EQ(manifestCalls, before);
     EXPECT_EQ(log().count("[updater.check] manifest"), 1) << log().toStdString();
+}
+
+TEST_F(AutoUpdaterTest, TheLocalCloudAnnouncesAnUpdateOverPlainHttpOnThisMachine) {
+    test::CloudPeer cloud;
+    ASSERT_TRUE(cloud.isUp()) << "the local cloud did not start (node missing?)";
+    const QByteArray file = "a new version of the program";
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex());
+    cloud.script(Json{{"method", "GET"}, {"path", "/sync/latest-version"}, {"status", 200},
+                      {"body", Json{{"version", "1.6.0"}, {"url", (cloud.url().toString() + "/files/korvi-1.6.0.deb").toStdString()},
+                                    {"sha256", digest.toStdString()}}}});
+    cloud.script(Json{{"method", "GET"}, {"path", "/files/korvi-1.6.0.deb"}, {"status", 200}, {"body", file.toStdString()}});
+    updater.setAddressSource([&cloud] { return std::optional<QUrl>(cloud.url()); });
+    const auto staged = runCheck();
+    ASSERT_TRUE(staged.has_value()) << log().toStdString();
+    EXPECT_EQ(test::readAll(*staged), file);
+    EXPECT_EQ(cloud.requestLines(), (QStringList{"GET /sync/latest-version", "GET /files/korvi-1.6.0.deb"}));
+    // The manifest request is a plain one: no device header, no program user agent.
+    const Json first = cloud.requests()[0];
+    EXPECT_FALSE(first["headers"].contains("device-id"));
+    EXPECT_FALSE(qstr(first["headers"].value("user-agent", "")).startsWith("KorviPOS"));
 }
 
 TEST_F(AutoUpdaterTest, ASecondStartReplacesTheTimerAndItsCheckReturnsWhileTheFirstIsBusy) {
