@@ -96,6 +96,23 @@ TEST_P(HomeViewTest, TilesAndShortcutsOpenTheirRoutes) {
     }
 }
 
+TEST_P(HomeViewTest, TheKeyboardReachesTheShortcutsAndTiles) {
+    logIn({"sell", "buy", "sales"});
+    ASSERT_TRUE(loadHome());
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("newSaleCard")->hasActiveFocus(); }));
+    kit.key(Qt::Key_Return);
+    EXPECT_EQ(router.currentRoute(), "/sell");
+    kit.key(Qt::Key_Tab);
+    EXPECT_TRUE(kit.item("buyCard")->hasActiveFocus());
+    kit.key(Qt::Key_Space);
+    EXPECT_EQ(router.currentRoute(), "/buy");
+    // The voucher card is disabled for this user: Tab goes on to the first tile it may open.
+    kit.key(Qt::Key_Tab);
+    EXPECT_TRUE(kit.item("tile_sales")->hasActiveFocus());
+    kit.key(Qt::Key_Enter);
+    EXPECT_EQ(router.currentRoute(), "/sales");
+}
+
 TEST_P(HomeViewTest, DisabledTilesAndShortcutsOpenNothing) {
     logIn({"sales"});
     ASSERT_TRUE(loadHome());

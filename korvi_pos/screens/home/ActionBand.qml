@@ -9,6 +9,8 @@ Item {
     property QtObject home
     height: 132
     readonly property real share: (width - 28) / 4
+    // Enter on the home starts a sale: the sale card takes the focus first.
+    function focusSale() { sellCard.forceActiveFocus() }
 
     SellCard {
         id: sellCard
@@ -44,7 +46,11 @@ Item {
         readonly property bool hovered: area.containsMouse && enabled
         radius: 18
         color: enabled ? "#E3A229" : "#E4E4E4"
-        border.color: hovered ? "#0B2545" : "transparent"
+        border.color: hovered || activeFocus ? "#0B2545" : "transparent"
+        activeFocusOnTab: enabled
+        Keys.onReturnPressed: if (enabled) activated()
+        Keys.onEnterPressed: if (enabled) activated()
+        Keys.onSpacePressed: if (enabled) activated()
         border.width: 2
         Behavior on border.color { ColorAnimation { duration: 150 } }
         Accessible.role: Accessible.Button
@@ -94,8 +100,12 @@ Item {
         readonly property bool hovered: secondaryArea.containsMouse && enabled
         radius: 18
         color: "white"
-        border.color: hovered ? "#A0661A" : "#E0E0E0"
-        border.width: hovered ? 1.8 : 1.2
+        border.color: hovered || activeFocus ? "#A0661A" : "#E0E0E0"
+        border.width: hovered || activeFocus ? 1.8 : 1.2
+        activeFocusOnTab: enabled
+        Keys.onReturnPressed: if (enabled) activated()
+        Keys.onEnterPressed: if (enabled) activated()
+        Keys.onSpacePressed: if (enabled) activated()
         Behavior on border.color { ColorAnimation { duration: 150 } }
         Accessible.role: Accessible.Button
         Accessible.name: label

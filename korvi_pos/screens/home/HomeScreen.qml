@@ -91,6 +91,8 @@ Rectangle {
         onClosed: home.reportClosed()
     }
 
+    Component.onCompleted: actionBand.focusSale()
+
     Connections {
         target: home
         function onReportReady(file) {

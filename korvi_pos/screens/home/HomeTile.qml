@@ -12,8 +12,13 @@ Rectangle {
     objectName: "tile_" + module.id
     width: 212; height: 66; radius: 14
     color: hovered ? module.tint : "#FAF9F6"
-    border.color: hovered ? module.ink : "#E2E2E2"
-    border.width: hovered ? 1.5 : 1.1
+    border.color: hovered || activeFocus ? module.ink : "#E2E2E2"
+    border.width: hovered || activeFocus ? 1.5 : 1.1
+    // Keyboard: Tab reaches every tile the user may open; Enter or Space opens it.
+    activeFocusOnTab: active
+    Keys.onReturnPressed: if (active) activated()
+    Keys.onEnterPressed: if (active) activated()
+    Keys.onSpacePressed: if (active) activated()
     Behavior on color { ColorAnimation { duration: 150 } }
     Accessible.role: Accessible.Button
     Accessible.name: module.title || ""
