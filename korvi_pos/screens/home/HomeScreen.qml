@@ -7,12 +7,17 @@ import "../../ui_kit"
 
 // Route "/home": the shift, the shortcuts, today's figures, what needs attention and the
 // module deck, under the caption and the home's top bar. Every rule is the HomeState's.
-Rectangle {
+// A focus scope, so that the sale card keeps the keyboard when the page stack gives it focus.
+FocusScope {
     id: page
     objectName: "homeScreen"
-    color: "#F6F4EF"
-    border.color: Qt.rgba(0, 0, 0, 0.35)
-    border.width: 1
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#F6F4EF"
+        border.color: Qt.rgba(0, 0, 0, 0.35)
+        border.width: 1
+    }
 
     readonly property QtObject appRouter: router
     readonly property QtObject alerts: alertCenter
