@@ -81,7 +81,14 @@ protected:
 
 TEST_P(HomeViewTest, TilesAndShortcutsOpenTheirRoutes) {
     logIn(canonicalRoleNames());
+    const std::string now = DateTime::now().toIso();
+    kit.database().database().execute(
+        "INSERT INTO sales (id, invoiceNo, type, status, total, createdAt, lastModified) VALUES ('held', '1', 'Cash', 'open', 5, ?, ?)",
+        Json::array({now, now}));
     ASSERT_TRUE(loadHome());
+    EXPECT_EQ(text("attentionCount_parked"), "1");
+    ASSERT_TRUE(kit.click("attention_parked"));
+    EXPECT_EQ(router.currentRoute(), "/sell");
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("tile_products") != nullptr; }));
     EXPECT_EQ(text("shiftStatus"), kit.locale().s().onShift());
     EXPECT_EQ(text("homeUserName"), "Mona");
