@@ -3,6 +3,9 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/startup/startup_screens.h"
+#include "korvi_pos/screens/home/home_registration.h"
+#include "korvi_pos/services/notifications/notification_service.h"
+#include "korvi_pos/shell/auto_updater.h"
 #include "korvi_pos/shell/app_shell.h"
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_pos/shell/router.h"
@@ -18,6 +21,7 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/startup_maintenance.h"
 #include "korvi_shared/services/network_clients.h"
+#include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/services/zatca/zatca_retry_service.h"
 #include "korvi_shared/utils/app_version.h"
 #include "korvi_shared/utils/local_shared.h"
@@ -76,7 +80,7 @@ bool StartSequence::prepare() {
     AlertStack::install(std::make_shared<SnackbarAlertStack>(_snackbar));
     _messageBar = new MessageBarModel(this);
     setRootMessageBar(_messageBar);
-    // Desktop notifications are registered here once they exist.
+    NotificationService::instance().initialize();
 
     LocalShared& settings = _settings ? *_settings : LocalShared::getInstance();
     if (!_locale) _locale = &LocaleController::instance();
@@ -120,9 +124,12 @@ bool StartSequence::prepare() {
     };
     _alertCenter->start();
     // Documents the gateway has not answered yet are taken again in the background; the sweep
-    // does nothing on a device without e-invoice credentials. The updater starts here once it exists.
+    // does nothing on a device without e-invoice credentials.
     _zatcaRetry = std::make_unique<ZatcaRetryService>(*_database);
     _zatcaRetry->start();
+    // The updater asks the cloud's host, read again at every check so a changed address counts.
+    AutoUpdater::instance().setAddressSource([&settings] { return SyncService::cloudAddress(settings); });
+    AutoUpdater::instance().start();
 
     _sellTabs = new SellTabsProvider([provider = _appProvider] { return provider ? provider->vatRate() : 15.0; }, this);
     connect(_appProvider, &AppProvider::changed, _sellTabs, &SellTabsProvider::refreshVatRate);
@@ -136,6 +143,7 @@ bool StartSequence::showRoot(QQuickView* view) {
     if (!view || !view->engine()) return false;
     installUiKit(view->engine());
     installStartupScreens();
+    registerHomeTypes();
     TitleBarSession::instance().attach(_appProvider, _router);
     AlertBellModel::setDefaultCenter(_alertCenter);
     QQmlContext* context = view->rootContext();
@@ -157,6 +165,9 @@ bool StartSequence::showRoot(QQuickView* view) {
     navigator.overlay = view->rootObject();
     navigatorKey().attach(std::move(navigator));
     DialogService::setRoot(new DialogService(view->engine(), view->rootObject(), this));
+    NotificationService::instance().setNavigator([router = _router](const QString& route) {
+        if (router) router->push(route);
+    });
 
     return true;
 }

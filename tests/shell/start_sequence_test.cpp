@@ -1,5 +1,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
+#include "korvi_pos/services/notifications/notification_service.h"
+#include "korvi_pos/shell/auto_updater.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/shell/start_sequence.h"
 #include "korvi_pos/shell/startup_error.h"
@@ -11,11 +13,13 @@
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/startup_maintenance.h"
 #include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/zatca/zatca_retry_service.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/support/view_kit.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QQuickView>
 #include <gtest/gtest.h>
 
@@ -170,6 +174,31 @@ TEST_F(StartSequenceTest, AnUnreadableDatabaseShowsTheErrorPageAndStartsNothing)
     EXPECT_EQ(kit.object(QStringLiteral("startupErrorMessage"))->property("text").toString(),
               start->startupError()->message());
     EXPECT_TRUE(start->startupError()->logFile().endsWith(QStringLiteral("app_log.txt")));
+}
+
+TEST_F(StartSequenceTest, ALoginLandsOnHomeAndAStockNotificationTapOpensProducts) {
+    ViewKit kit(QStringLiteral("en"));
+    auto start = prepare(kit, {});
+    EXPECT_TRUE(NotificationService::instance().isInitialized());
+    EXPECT_TRUE(AutoUpdater::instance().timerActive());
+    ASSERT_TRUE(start->showRoot(&kit.view()));
+    ASSERT_TRUE(kit.show());
+    User u;
+    u.name = QStringLiteral("Mona");
+    u.username = QStringLiteral("mona");
+    u.password = QStringLiteral("secret-1");
+    u.roles = {QStringLiteral("inventoryManage")};
+    start->appProvider()->setUser(kit.database().userHelper->createUser(u));
+    start->router()->push(QStringLiteral("/home"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("homeScreen")) != nullptr; }));
+    EXPECT_TRUE(kit.item(QStringLiteral("shiftBand"))->isVisible());
+
+    // The products screen is not built yet, so the route opens home over home: one move.
+    QSignalSpy moves(start->router(), &Router::navigated);
+    NotificationService::instance().handleTap(QStringLiteral(R"({"type":"low_stock"})"));
+    EXPECT_EQ(moves.count(), 1);
+    NotificationService::instance().setNavigator({});
+    start->alertCenter()->stop();
 }
 
 }  // namespace

@@ -52,6 +52,10 @@ std::vector<Sell> SalesHelper::findOpenSales() {
     return orders;
 }
 
+qint64 SalesHelper::countOpenSales() {
+    return _db.cached("SELECT COUNT(*) AS n FROM sales WHERE status = ?").all(Json::array({"open"})).front()["n"].get<qint64>();
+}
+
 std::optional<Sell> SalesHelper::findOpenSaleForTable(const QString& tableId) {
     const auto rows = _db.cached("SELECT * FROM sales WHERE status = ? AND tableId = ? ORDER BY lastModified DESC LIMIT 1")
                           .all(Json::array({"open", tableId.toStdString()}));
