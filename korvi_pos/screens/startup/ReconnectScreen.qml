@@ -76,6 +76,7 @@ CeremonyScaffold {
 
     Row {
         objectName: "reconnectConnection"
+        width: parent.width  // starts on the start side in both directions
         spacing: 8
         Text { text: logic.online ? "\u2601\u2713" : "\u2601\u2715"; color: logic.online ? "#2E7D32" : "#C62828"; font.pixelSize: 15 }
         Text { text: logic.online ? S.online : S.offline; color: logic.online ? "#2E7D32" : "#C62828"; font.family: Theme.fontFamily; font.pixelSize: 14 }
