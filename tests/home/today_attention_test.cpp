@@ -122,6 +122,19 @@ TEST_F(AttentionPanelTest, BadgeCountsRowsNotAlertsAndNothingIsAllClear) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.counts().parked == 3; }, 2000));
 }
 
+TEST_F(AttentionPanelTest, ParkingAndDroppingAnOrderReachTheHeldCount) {
+    AttentionPanelState panel(*service, nullptr);
+    Sell order = cashSale({line("i1", "i1-u", 1, 10)}, 10);
+    order.tableId = QStringLiteral("t1");
+    order.tableName = QStringLiteral("T1");
+    const auto parked = sales->upsertOpenSale(order);
+    ASSERT_TRUE(parked.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.counts().parked == 1; }, 2000));
+    EXPECT_EQ(sales->deleteOpenSale(*parked->id), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.counts().parked == 0; }, 2000));
+    EXPECT_TRUE(panel.allClear());
+}
+
 TEST(AttentionRowsTest, RowsComeInPanelOrderWithTheirTones) {
     const QVariantList rows = AttentionPanelState::rowsFor({1, 2, 3, 4});
     QStringList kinds, tones;
