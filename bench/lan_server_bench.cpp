@@ -58,8 +58,8 @@ struct Primary {
                        "'000000000', '000000000', '000000000', '000000000', 15, '2025-01-01T00:00:00.000')");
             for (const auto& seed : kDefaultChartOfAccounts) db.insertRow("accounts", accountFromSeed(seed).toMap());
             auto& item = db.cached("INSERT INTO items (id, name, nameEn, taxPerc, type, unit, category, categoryName, qty, "
-                                   "reorderIndex, syncStatus, lastModified) VALUES (?, ?, ?, 15, 'item', ?, 'cat', 'Shelf', "
-                                   "1000000, ?, 1, '2025-01-01T00:00:00.000')");
+                                   "lowStockThreshold, reorderIndex, syncStatus, lastModified) VALUES (?, ?, ?, 15, 'item', ?, "
+                                   "'cat', 'Shelf', 1000000, 5, ?, 1, '2025-01-01T00:00:00.000')");
             auto& unit = db.cached("INSERT INTO item_units (id, item, unitId, name, serialNo, price, qty, purchasePrice, "
                                    "syncStatus, lastModified) VALUES (?, ?, 'pc', 'pc', ?, 11.5, ?, 7.25, 1, '2025-01-01T00:00:00.000')");
             for (int i = 0; i < items; ++i) {
@@ -159,7 +159,7 @@ void BM_PosItemsRoute(benchmark::State& state) {
     }
     state.counters["body_MB"] = double(bytes) / 1e6;
 }
-BENCHMARK(BM_PosItemsRoute)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PosItemsRoute)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 void BM_ScanSilentSubnet(benchmark::State& state) {
     // 253 hosts of 127.0.0.0/24 that accept the connection and never answer.
@@ -194,7 +194,7 @@ void BM_ScanSilentSubnet(benchmark::State& state) {
     }
     state.counters["accepted"] = double(held.size());
 }
-BENCHMARK(BM_ScanSilentSubnet)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanSilentSubnet)->UseManualTime()->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // ---- the driver process: 50 terminals, each with its own connection, token and session ----
 

@@ -177,5 +177,37 @@ TEST_F(PosRoutesTest, ShiftsAndQuotations) {
     EXPECT_EQ(count("price_preview_items"), 1);
 }
 
+TEST_F(PosRoutesTest, ItemsAreSavedThroughTheItemService) {
+    signIn({QStringLiteral("sell"), QStringLiteral("inventoryManage")});
+    const Answer created = client.post(QStringLiteral("/api/pos/items"), {{"name", "Juice"}, {"type", "item"}, {"taxPerc", 15}, {"qty", 0}});
+    ASSERT_EQ(created.status, 200) << created.text().toStdString();
+    const Json item = created.json();
+    EXPECT_EQ(item["name"], "Juice");
+    EXPECT_TRUE(item.contains("units"));
+    Json renamed = item;
+    renamed["nameEn"] = "Juice";
+    EXPECT_EQ(client.post(QStringLiteral("/api/pos/items"), renamed).json()["nameEn"], "Juice");
+    EXPECT_EQ(count("items"), 2);
+    const Answer duplicate = client.post(QStringLiteral("/api/pos/items"), {{"name", "Juice"}, {"type", "item"}});
+    EXPECT_EQ(duplicate.status, 500);
+    EXPECT_EQ(duplicate.text(), QStringLiteral("item save failed"));
+}
+
+TEST_F(PosRoutesTest, AFailureInsideARouteIsLoggedAndAnsweredShortly) {
+    signIn();
+    // A quotation without its date cannot be read.
+    const Answer broken = client.post(QStringLiteral("/api/pos/price-previews"), {{"previewNo", "x"}, {"user", "u"}, {"userName", "U"}, {"tax", 0}, {"discount", 0}, {"total", 1}});
+    EXPECT_EQ(broken.status, 500);
+    EXPECT_TRUE(broken.text().startsWith(QStringLiteral("waiter.pos.pricePreview: "))) << broken.text().toStdString();
+    EXPECT_TRUE(appLog().contains(QStringLiteral("[waiter.pos.pricePreview] ")));
+    // A database failure says so without its SQL.
+    db().execute("ALTER TABLE restaurant_tables RENAME TO restaurant_tables_gone");
+    const Answer dbError = client.get(QStringLiteral("/api/pos/tables"));
+    EXPECT_EQ(dbError.status, 500);
+    EXPECT_EQ(dbError.text(), QStringLiteral("waiter.pos.tables: database error"));
+    EXPECT_FALSE(dbError.text().contains(QStringLiteral("SELECT")));
+    db().execute("ALTER TABLE restaurant_tables_gone RENAME TO restaurant_tables");
+}
+
 }  // namespace
 }  // namespace korvi::test

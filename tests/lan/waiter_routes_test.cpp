@@ -1,3 +1,5 @@
+#include "korvi_shared/models/category.h"
+#include "korvi_shared/services/helpers/category_helper.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "tests/lan/lan_fixture.h"
 
@@ -114,6 +116,48 @@ TEST_F(WaiterRoutesTest, LoginAndTheSwitch) {
     waiter->stop();
     for (const char* path : {"/tables", "/config", "/users", "/items"}) EXPECT_EQ(client.get(QString::fromLatin1(path)).status, 404) << path;
     EXPECT_EQ(client.get(QStringLiteral("/api/health")).status, 200);
+}
+
+TEST_F(WaiterRoutesTest, CatalogInTheWaiterForm) {
+    Category food;
+    food.name = QStringLiteral("Food");
+    food.type = QStringLiteral("sellOnly");
+    const QString foodId = *service->categoryHelper->createCategory(food)->id;
+    Category stock;
+    stock.name = QStringLiteral("Stock");
+    stock.type = QStringLiteral("purchaseOnly");
+    service->categoryHelper->createCategory(stock);
+    addItem(QStringLiteral("cheese"), QStringLiteral("Cheese"), 1, {}, QStringLiteral("add"));
+    db().execute("UPDATE items SET category = ? WHERE id = 'tea'", Json::array({foodId.toStdString()}));
+    const Json categories = client.get(QStringLiteral("/categories")).json();
+    ASSERT_EQ(categories.size(), 1u);
+    EXPECT_EQ(categories[0]["name"], "Food");
+    EXPECT_EQ(client.get(QStringLiteral("/items")).json().size(), 2u);
+    const Json food1 = client.get(QStringLiteral("/items?category=") + foodId).json();
+    ASSERT_EQ(food1.size(), 1u);
+    EXPECT_EQ(food1[0]["units"].size(), 2u);
+    EXPECT_EQ(food1[0]["units"][1]["qty"], 4.0);
+    EXPECT_EQ(client.get(QStringLiteral("/items?category=none")).text(), QStringLiteral("[]"));
+    const Json adds = client.get(QStringLiteral("/adds-items")).json();
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_EQ(adds[0]["_id"], "cheese");
+}
+
+TEST_F(WaiterRoutesTest, APrimaryStartedLaterTakesOverTheStandaloneServer) {
+    server->stop();
+    EXPECT_FALSE(waiter->isRunning());
+    const quint16 port = freePort();
+    waiter->setPort(port);
+    waiter->setAddressLookup([] { return QList<QHostAddress>{}; });
+    ASSERT_TRUE(waiter->start());
+    EXPECT_TRUE(waiter->isStandalone());
+    server->setListenAddress(QHostAddress(QHostAddress::LocalHost), port);
+    server->start();  // the port is handed over, the waiter routes stay on
+    EXPECT_FALSE(waiter->isStandalone());
+    EXPECT_TRUE(waiter->isRunning());
+    HttpClient onPrimary(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    EXPECT_EQ(onPrimary.get(QStringLiteral("/tables")).status, 200);
+    EXPECT_EQ(onPrimary.get(QStringLiteral("/api/health")).status, 200);
 }
 
 TEST(StandaloneWaiterServer, FallsBackToLoopbackWithItsOwnHeader) {

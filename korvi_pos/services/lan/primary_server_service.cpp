@@ -11,8 +11,6 @@ namespace korvi {
 
 namespace {
 
-Json nullable(const std::optional<QString>& text) { return text ? toJson(*text) : Json(); }
-
 void addCors(LanResponse& response) {
     response.setHeader("access-control-allow-origin", "*");
     response.setHeader("access-control-allow-methods", "GET, POST, PUT, DELETE, OPTIONS");
@@ -48,8 +46,8 @@ Json PrimaryServerService::health() const {
     out["serverVersion"] = 1;
     out["companyName"] = device ? toJson(device->companyName) : Json();
     out["shopName"] = device ? toJson(device->shopName) : Json();
-    out["taxNo"] = device ? nullable(device->taxNo) : Json();
-    out["deviceId"] = device ? nullable(device->id) : Json();
+    out["taxNo"] = device ? nullableText(device->taxNo) : Json();
+    out["deviceId"] = device ? nullableText(device->id) : Json();
     out["timestamp"] = DateTime::now().toIso();
     return out;
 }
@@ -80,9 +78,12 @@ void PrimaryServerService::start() {
     server->setAfterRequest([](const LanRequest&, LanResponse& response) { addCors(response); });
     server->setLogTag(QStringLiteral("[PrimaryServer] "));
     if (_waiter) server->setWebSocketPath(QStringLiteral("/ws"), [waiter = _waiter](QWebSocket* socket) { waiter->acceptWebSocket(socket); });
+    const bool takeOver = _waiter && _waiter->isStandalone();
+    if (takeOver) _waiter->releaseStandalone();
     if (!server->listen(_address, _port)) {
         const QString error = server->errorString();
         delete server;
+        if (takeOver) _waiter->resumeStandalone();
         qWarning().noquote() << QStringLiteral("[PrimaryServer] BIND FAILED on %1:%2 — %3. Something else may already be listening on "
                                                "this port, or the installer firewall rule (KorviPrimary) is blocking it.")
                                     .arg(_address.toString())

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -66,6 +67,9 @@ private:
 };
 
 using LanHandler = std::function<QCoro::Task<LanResponse>(LanRequest)>;
+
+// A text field of a wire form: the text, or null.
+inline Json nullableText(const std::optional<QString>& text) { return text ? toJson(*text) : Json(); }
 
 // An answer that is ready now, as a task.
 QCoro::Task<LanResponse> readyResponse(LanResponse response);

@@ -31,8 +31,6 @@ Json rowsOf(const std::vector<T>& records) {
     return out;
 }
 
-Json nullable(const std::optional<QString>& text) { return text ? toJson(*text) : Json(); }
-
 }  // namespace
 
 LanRouter WaiterServer::buildPosRouter() {
@@ -131,7 +129,7 @@ LanResponse WaiterServer::postLink(const LanRequest& request) {
     }
     Json primary = Json::object();
     const auto& device = _database.device;
-    primary["id"] = device ? nullable(device->id) : Json();
+    primary["id"] = device ? nullableText(device->id) : Json();
     primary["companyName"] = device ? toJson(device->companyName) : Json();
     primary["shopName"] = device ? toJson(device->shopName) : Json();
     Json answer = Json::object();
@@ -163,8 +161,8 @@ LanResponse WaiterServer::config() const {
     Json out = Json::object();
     out["taxPerc"] = device ? Json(device->taxPerc) : Json(0);
     out["shopName"] = device ? toJson(device->shopName) : Json();
-    out["shopNameEn"] = device ? nullable(device->shopNameEn) : Json();
-    out["address"] = device ? nullable(device->address) : Json();
+    out["shopNameEn"] = device ? nullableText(device->shopNameEn) : Json();
+    out["address"] = device ? nullableText(device->address) : Json();
     out["currency"] = "SAR";
     return LanResponse::json(out);
 }
@@ -172,7 +170,7 @@ LanResponse WaiterServer::config() const {
 LanResponse WaiterServer::users() {
     Json out = Json::array();
     for (const User& user : _database.userHelper->findUsers()) {
-        out.push_back({{"_id", nullable(user.id)}, {"name", user.name.toStdString()}, {"username", user.username.toStdString()}});
+        out.push_back({{"_id", nullableText(user.id)}, {"name", user.name.toStdString()}, {"username", user.username.toStdString()}});
     }
     return LanResponse::json(out);
 }

@@ -21,8 +21,6 @@ namespace korvi {
 
 namespace {
 
-Json nullable(const std::optional<QString>& text) { return text ? toJson(*text) : Json(); }
-
 // A sale of a body: the row form, its lines read one by one from "items".
 Sell saleOf(const Json& body) {
     Json head = body;
@@ -84,9 +82,9 @@ QCoro::Task<LanResponse> WaiterServer::postSale(LanRequest request, PosContext c
     answer["zatcaQr"] = qr;
     Json seller = Json::object();
     seller["shopName"] = device ? toJson(device->shopName) : Json();
-    seller["shopNameEn"] = device ? nullable(device->shopNameEn) : Json();
-    seller["taxNo"] = device ? nullable(device->taxNo) : Json();
-    seller["address"] = device ? nullable(device->address) : Json();
+    seller["shopNameEn"] = device ? nullableText(device->shopNameEn) : Json();
+    seller["taxNo"] = device ? nullableText(device->taxNo) : Json();
+    seller["address"] = device ? nullableText(device->address) : Json();
     seller["taxPerc"] = device ? Json(device->taxPerc) : Json();
     answer["seller"] = std::move(seller);
     co_return LanResponse::json(answer);

@@ -20,23 +20,21 @@ namespace korvi {
 
 namespace {
 
-Json nullable(const std::optional<QString>& text) { return text ? toJson(*text) : Json(); }
-
 Json itemToWire(const Item& item) {
     Json units = Json::array();
     for (const ItemUnit& u : item.units) {
-        units.push_back({{"_id", nullable(u.id)}, {"name", u.name.toStdString()}, {"nameEn", nullable(u.nameEn)},
+        units.push_back({{"_id", nullableText(u.id)}, {"name", u.name.toStdString()}, {"nameEn", nullableText(u.nameEn)},
                          {"serialNo", u.serialNo.toStdString()}, {"qty", u.qty}, {"price", u.price}});
     }
     Json out = Json::object();
-    out["_id"] = nullable(item.id);
+    out["_id"] = nullableText(item.id);
     out["name"] = item.name.toStdString();
-    out["nameEn"] = nullable(item.nameEn);
-    out["image"] = nullable(item.image);
+    out["nameEn"] = nullableText(item.nameEn);
+    out["image"] = nullableText(item.image);
     out["type"] = item.type.toStdString();
     out["unit"] = item.unit.toStdString();
-    out["category"] = nullable(item.category);
-    out["categoryName"] = nullable(item.categoryName);
+    out["category"] = nullableText(item.category);
+    out["categoryName"] = nullableText(item.categoryName);
     out["taxPerc"] = item.taxPerc;
     out["price"] = item.price ? Json(*item.price) : Json();
     out["qty"] = item.qty;
@@ -117,7 +115,7 @@ LanResponse WaiterServer::waiterLogin(const LanRequest& request) {
     auto checked = checkLogin(request, request.jsonObjectBody());
     if (auto* refused = std::get_if<LanResponse>(&checked)) return *refused;
     const User& user = std::get<User>(checked);
-    return LanResponse::json({{"_id", nullable(user.id)}, {"name", user.name.toStdString()}, {"username", user.username.toStdString()}});
+    return LanResponse::json({{"_id", nullableText(user.id)}, {"name", user.name.toStdString()}, {"username", user.username.toStdString()}});
 }
 
 double WaiterServer::waiterLineTax(const SellItem& line, QHash<QString, double>& rates) {
@@ -177,14 +175,14 @@ LanResponse WaiterServer::waiterTables() {
                 line["item"] = l.item.toStdString();
                 line["category"] = l.category.toStdString();
                 line["name"] = l.name.toStdString();
-                line["nameEn"] = nullable(l.nameEn);
+                line["nameEn"] = nullableText(l.nameEn);
                 line["qty"] = l.qty;
                 line["price"] = l.price;
                 line["tax"] = waiterLineTax(l, rates);
                 line["discount"] = l.discount;
                 line["unit"] = l.unit.toStdString();
                 line["unitName"] = l.unitName.toStdString();
-                line["unitNameEn"] = nullable(l.unitNameEn);
+                line["unitNameEn"] = nullableText(l.unitNameEn);
                 line["extras"] = std::move(extras);
                 lines.push_back(std::move(line));
             }
@@ -192,10 +190,10 @@ LanResponse WaiterServer::waiterTables() {
         Json row = Json::object();
         row["_id"] = id.toStdString();
         row["name"] = table.name.toStdString();
-        row["nameEn"] = nullable(table.nameEn);
+        row["nameEn"] = nullableText(table.nameEn);
         row["reorderIndex"] = table.reorderIndex;
         row["items"] = std::move(lines);
-        row["openSaleId"] = order != orders.constEnd() ? nullable(order->id) : Json();
+        row["openSaleId"] = order != orders.constEnd() ? nullableText(order->id) : Json();
         out.push_back(std::move(row));
     }
     return LanResponse::json(out);
@@ -205,8 +203,8 @@ LanResponse WaiterServer::waiterCategories() {
     Json out = Json::array();
     for (const Category& c : _database.categoryHelper->findCategories()) {
         if (c.type != QStringLiteral("sellOnly") && c.type != QStringLiteral("sellAndPurchase")) continue;
-        out.push_back({{"_id", nullable(c.id)}, {"name", c.name.toStdString()}, {"nameEn", nullable(c.nameEn)},
-                       {"image", nullable(c.image)}, {"type", c.type.toStdString()}});
+        out.push_back({{"_id", nullableText(c.id)}, {"name", c.name.toStdString()}, {"nameEn", nullableText(c.nameEn)},
+                       {"image", nullableText(c.image)}, {"type", c.type.toStdString()}});
     }
     return LanResponse::json(out);
 }
@@ -265,7 +263,7 @@ LanResponse WaiterServer::postWaiterItems(const LanRequest& request) {
         const auto stored = _database.salesHelper->upsertOpenSale(order);
         broadcast({{"_id", tableId.toStdString()}, {"name", table->name.toStdString()}, {"items", broadcastLines(stored ? &*stored : nullptr)}});
         return LanResponse::json({{"tableId", tableId.toStdString()},
-                                  {"openSaleId", stored ? nullable(stored->id) : Json()},
+                                  {"openSaleId", stored ? nullableText(stored->id) : Json()},
                                   {"itemsCount", stored ? stored->items.size() : 0}});
     } catch (const SqliteError& e) {
         appLogError(QStringLiteral("waiter-server.postItems"), QString::fromUtf8(e.what()));
@@ -318,7 +316,7 @@ QCoro::Task<LanResponse> WaiterServer::postInvoice(LanRequest request) {
     // Paying removes the order in the sale's transaction; this only makes sure of it.
     _database.salesHelper->deleteOpenSale(orderId);
     broadcast({{"_id", tableId.toStdString()}, {"name", table ? table->name.toStdString() : std::string()}, {"items", Json::array()}});
-    co_return LanResponse::json({{"_id", nullable(stored->id)}, {"invoiceNo", stored->invoiceNo.toStdString()}, {"total", stored->total}});
+    co_return LanResponse::json({{"_id", nullableText(stored->id)}, {"invoiceNo", stored->invoiceNo.toStdString()}, {"total", stored->total}});
 }
 
 }  // namespace korvi

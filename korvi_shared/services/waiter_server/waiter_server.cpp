@@ -85,10 +85,16 @@ std::optional<LanResponse> WaiterServer::checkDevice(const LanRequest& request, 
     auto found = _database.posTerminalHelper->validateToken(token);
     if (!found || !found->id) return LanResponse::text(401, QStringLiteral("invalid or revoked terminal token"));
     terminal = *found;
-    try {
-        _database.posTerminalHelper->touchLastSeen(*found->id);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("[pos-api] touchLastSeen failed: ") + QString::fromUtf8(e.what());
+    // Last seen to the minute: a write of its own on every request would cost each sale a commit.
+    const qint64 nowMicros = now().epochMicros();
+    qint64& touched = _lastTouched[*found->id];
+    if (touched == 0 || nowMicros - touched >= kTouchIntervalMicros) {
+        touched = nowMicros;
+        try {
+            _database.posTerminalHelper->touchLastSeen(*found->id);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << QStringLiteral("[pos-api] touchLastSeen failed: ") + QString::fromUtf8(e.what());
+        }
     }
     return std::nullopt;
 }
@@ -272,14 +278,24 @@ std::optional<QString> WaiterServer::connectUrl() const {
 void WaiterServer::attachHost(std::function<QString()> lanAddress, quint16 port) {
     _host = std::move(lanAddress);
     _hostPort = port;
-    if (_standalone) {
-        // The primary takes the port over; the waiter routes stay on, now served by it.
-        _standalone->close();
-        _standalone->deleteLater();
-        _standalone = nullptr;
+    if (_running && !_standalone) {
         _boundHost = _host();
         _boundPort = _hostPort;
     }
+}
+
+void WaiterServer::releaseStandalone() {
+    if (!_standalone) return;
+    _standalone->close();
+    _standalone->deleteLater();
+    _standalone = nullptr;
+}
+
+void WaiterServer::resumeStandalone() {
+    if (!_running || _standalone) return;
+    _running = false;
+    _boundHost.reset();
+    start();
 }
 
 void WaiterServer::detachHost() {

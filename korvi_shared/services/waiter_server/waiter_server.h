@@ -39,6 +39,7 @@ public:
     static constexpr int kSweepIntervalMs = 10 * 60 * 1000;
     static constexpr int kMaxRefusals = 5;  // refused /link or /login per address and minute
     static constexpr qint64 kRefusalWindowMicros = 60LL * 1000000;
+    static constexpr qint64 kTouchIntervalMicros = 60LL * 1000000;  // a terminal's last-seen stamp
 
     using Clock = std::function<DateTime()>;
     // The machine's IPv4 LAN addresses, interface by interface (loopback and link-local left out).
@@ -70,6 +71,10 @@ public:
 
     // The primary's server tells when it serves (with its LAN address) and when it stops.
     void attachHost(std::function<QString()> lanAddress, quint16 port);
+    // The primary takes the port over from a running stand-alone server (its routes stay on),
+    // and gives it back when its own bind fails.
+    void releaseStandalone();
+    void resumeStandalone();
     void detachHost();
 
     // Sends {"type":"table","data":data} to every connected waiter device.
@@ -162,6 +167,7 @@ private:
     quint16 _port = kPort;
     QHash<QString, PosSession> _sessions;  // SHA-256 of the session token → session
     QHash<QString, std::deque<qint64>> _refusals;  // address → times of refused logins
+    QHash<QString, qint64> _lastTouched;  // terminal id → when its last-seen stamp was written
     QList<QWebSocket*> _wsClients;
     QTimer _sweep;
     LanHttpServer* _standalone = nullptr;
