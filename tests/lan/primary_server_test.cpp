@@ -188,8 +188,15 @@ TEST_F(PrimaryServerTest, LoginTrimsTheNameButNotThePassword) {
     const QString token = pair();
     addUser(QStringLiteral("admin"), {QStringLiteral("sell")}, QStringLiteral("pw-1"));
     const QHash<QByteArray, QByteArray> device{{"X-Pos-Device-Token", token.toUtf8()}};
+    ConsoleCapture console;
     const Answer ok = client.call("POST", QStringLiteral("/api/pos/login"), R"({"username":" admin ","password":"pw-1"})", device);
     ASSERT_EQ(ok.status, 200);
+    // The request log names the request, never its credentials.
+    EXPECT_TRUE(console.contains(QStringLiteral("[PrimaryServer] POST /api/pos/login 200 ")));
+    for (const QString& line : console.lines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("pw-1")) || line.contains(token) || line.contains(qstr(ok.json()["sessionToken"])))
+            << line.toStdString();
+    }
     const Json a = ok.json();
     EXPECT_FALSE(a["user"].contains("password"));
     EXPECT_EQ(a["user"]["username"], "admin");
@@ -224,6 +231,18 @@ TEST_F(PrimaryServerTest, SessionsLastTwelveHoursOnTheirOwnTerminalUntilLogout) 
     const QHash<QByteArray, QByteArray> again{{"X-Pos-Device-Token", token.toUtf8()}, {"X-Pos-User-Session", fresh.toUtf8()}};
     EXPECT_EQ(client.call("POST", QStringLiteral("/api/pos/logout"), {}, again).status, 200);
     EXPECT_EQ(client.call("GET", QStringLiteral("/api/pos/units"), {}, again).text(), QStringLiteral("session expired"));
+
+    // A restart forgets every session; the device token still works.
+    const QString beforeRestart = login(token, QStringLiteral("cashier2"));
+    server.reset();
+    waiter = std::make_unique<WaiterServer>(*service);
+    waiter->setClock([&clock] { return clock; });
+    server = std::make_unique<PrimaryServerService>();
+    server->setListenAddress(QHostAddress(QHostAddress::LocalHost), 0);
+    serve();
+    EXPECT_EQ(client.call("GET", QStringLiteral("/api/pos/units"), {},
+                          {{"X-Pos-Device-Token", token.toUtf8()}, {"X-Pos-User-Session", beforeRestart.toUtf8()}}).text(),
+              QStringLiteral("session expired"));
 
     // The sweep drops what nobody presents again.
     login(token, QStringLiteral("cashier2"));
