@@ -100,8 +100,11 @@ QCoro::Task<std::optional<DiscoveredPrimary>> LanDiscoveryService::probeOne(QStr
     QNetworkRequest request(url);
     request.setTransferTimeout(_timeoutMs);
     request.setRawHeader("Accept", "application/json");
-    std::unique_ptr<QNetworkReply> reply(_http->get(request));
-    co_await reply.get();
+    // The manager owns its replies: one still running when the service goes is deleted with it.
+    QPointer<QNetworkReply> reply = _http->get(request);
+    co_await reply.data();
+    if (!reply) co_return std::nullopt;
+    reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) co_return std::nullopt;
     const QByteArray body = reply->readAll();

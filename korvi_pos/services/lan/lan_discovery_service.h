@@ -4,6 +4,7 @@
 #include <QCoro/QCoroTask>
 #include <QHostAddress>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -85,3 +86,5 @@ private:
 };
 
 }  // namespace korvi
+
+Q_DECLARE_METATYPE(korvi::DiscoveredPrimary)

@@ -50,21 +50,15 @@ LanRouter WaiterServer::buildPosRouter() {
                  [this](const LanRequest&, const PosContext&) { return config(); });
     posSyncRoute(r, "GET", QStringLiteral("/users"), QStringLiteral("pos.users"), kSell,
                  [this](const LanRequest&, const PosContext&) { return users(); });
-    list("/items", "pos.items", [this] {
-        Json out = Json::array();
-        for (const Item& item : allItems()) out.push_back(item.toExport());
-        return out;
-    });
+    posSyncRoute(r, "GET", QStringLiteral("/items"), QStringLiteral("pos.items"), kSell,
+                 [this](const LanRequest&, const PosContext&) { return exportedItems(allItems()); });
     list("/categories", "pos.categories", [this] { return rowsOf(_database.categoryHelper->findCategories()); });
     posSyncRoute(r, "GET", QStringLiteral("/customers"), QStringLiteral("pos.customers"), kSell,
                  [this](const LanRequest&, const PosContext&) { return customers(); });
     posSyncRoute(r, "GET", QStringLiteral("/accounts/payment"), QStringLiteral("pos.paymentAccounts"), kSell,
                  [this](const LanRequest&, const PosContext&) { return paymentAccounts(); });
-    list("/services", "pos.services", [this] {
-        Json out = Json::array();
-        for (const Item& item : allItems(QStringLiteral("service"))) out.push_back(item.toExport());
-        return out;
-    });
+    posSyncRoute(r, "GET", QStringLiteral("/services"), QStringLiteral("pos.services"), kSell,
+                 [this](const LanRequest&, const PosContext&) { return exportedItems(allItems(QStringLiteral("service"))); });
     list("/sell-fees", "pos.sellFees", [this] { return rowsOf(_database.feeHelper->findFees(true)); });
     list("/units", "pos.units", [this] { return rowsOf(_database.unitHelper->findUnits()); });
     list("/tables", "pos.tables", [this] { return rowsOf(_database.restaurantTableHelper->findTables()); });
@@ -190,6 +184,21 @@ LanResponse WaiterServer::paymentAccounts() const {
             out.push_back(a.toMap());
     }
     return LanResponse::json(out);
+}
+
+LanResponse WaiterServer::exportedItems(std::vector<Item> items) {
+    // Written item by item: the whole catalog never exists as one JSON tree as well.
+    std::string body = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) body += ',';
+        body += items[i].toExport().dump();
+        items[i] = Item();
+    }
+    body += ']';
+    LanResponse response;
+    response.body = QByteArray::fromStdString(body);
+    response.setHeader("Content-Type", "application/json");
+    return response;
 }
 
 std::vector<Item> WaiterServer::allItems(const std::optional<QString>& type) {

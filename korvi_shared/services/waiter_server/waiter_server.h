@@ -143,6 +143,7 @@ private:
     LanResponse closeSession(const PosContext& context);
     // Every item (of one type when given) with its units, in two queries.
     std::vector<Item> allItems(const std::optional<QString>& type = std::nullopt);
+    static LanResponse exportedItems(std::vector<Item> items);
     std::optional<QString> storedStatus(const QString& saleId);
 
     // Waiter routes (waiter_routes.cpp).
