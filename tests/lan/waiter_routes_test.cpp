@@ -114,6 +114,14 @@ TEST_F(WaiterRoutesTest, LoginAndTheSwitch) {
     EXPECT_EQ(client.post(QStringLiteral("/login"), {{"username", "waiter1"}, {"password", "x"}}).status, 401);
     EXPECT_EQ(waiter->connectUrl(), std::optional<QString>(base()));
     waiter->stop();
+    QWebSocket socket;
+    QEventLoop loop;
+    QObject::connect(&socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(*server->port())));
+    loop.exec();
+    EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(waiter->wsClientCount(), 0);
     for (const char* path : {"/tables", "/config", "/users", "/items"}) EXPECT_EQ(client.get(QString::fromLatin1(path)).status, 404) << path;
     EXPECT_EQ(client.get(QStringLiteral("/api/health")).status, 200);
 }
@@ -180,6 +188,8 @@ TEST(StandaloneWaiterServer, FallsBackToLoopbackWithItsOwnHeader) {
     const Answer config = client.get(QStringLiteral("/config"));
     EXPECT_EQ(config.status, 200);
     EXPECT_EQ(config.header("X-Powered-By"), "Korvi Waiter");
+    // Without a device row.
+    EXPECT_EQ(config.json(), Json({{"taxPerc", 0}, {"shopName", nullptr}, {"shopNameEn", nullptr}, {"address", nullptr}, {"currency", "SAR"}}));
     const Answer options = client.call("OPTIONS", QStringLiteral("/config"));
     EXPECT_EQ(options.status, 404);
     EXPECT_FALSE(options.hasHeader("access-control-allow-origin"));
