@@ -6,6 +6,7 @@
 #include "korvi_pos/screens/home/home_registration.h"
 #include "korvi_pos/services/notifications/notification_service.h"
 #include "korvi_pos/shell/auto_updater.h"
+#include "korvi_pos/services/lan/primary_server_service.h"
 #include "korvi_pos/shell/app_shell.h"
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_pos/shell/router.h"
@@ -46,6 +47,13 @@ StartSequence::StartSequence(QStringList arguments, QObject* parent)
 StartSequence::~StartSequence() {
     if (_alertCenter) _alertCenter->stop();
     if (rootMessageBar() == _messageBar) setRootMessageBar(nullptr);
+    if (_appProvider) {
+        // The server outlives this start; the waiter server and database it was given do not.
+        PrimaryServerService& lanServer = PrimaryServerService::instance();
+        lanServer.stop();
+        lanServer.setWaiterServer(nullptr);
+        lanServer.setDeviceProvider(nullptr);
+    }
 }
 
 AppProvider* StartSequence::appProvider() const { return _appProvider; }
@@ -107,8 +115,27 @@ bool StartSequence::prepare() {
 
     // A terminal boots against its primary and sells through it; that client is the terminal's.
     _terminal = isTerminalDevice(*_database);
-    // The LAN server's device source and waiter server are set here in every mode, and the
-    // server started on a primary with the switch on, once the LAN server exists.
+    // The LAN server's device source and waiter server are set in every mode; the server starts
+    // on a primary with the switch on. A port already taken is logged and the program goes on.
+    PrimaryServerService& lanServer = PrimaryServerService::instance();
+    lanServer.setDeviceProvider([database = _database] { return database->device; });
+    lanServer.setWaiterServer(&_appProvider->waiterServer());
+    _appProvider->setPosServerControl({.start = [&lanServer]() -> QString {
+                                           try {
+                                               lanServer.start();
+                                               return {};
+                                           } catch (const std::exception& e) {
+                                               return QString::fromUtf8(e.what());
+                                           }
+                                       },
+                                       .stop = [&lanServer] { lanServer.stop(); }});
+    if (!_terminal && _appProvider->isPrimary() && _appProvider->posServerEnabled()) {
+        try {
+            lanServer.start();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << QStringLiteral("[main] LAN server not started: ") + QString::fromUtf8(e.what());
+        }
+    }
 
     if (_startRoute == QLatin1String("/import")) _appProvider->setPendingImportFile(_arguments.first());
 
