@@ -46,10 +46,14 @@ BlockPtr half(const DocFont& font, const std::optional<Half>& h) {
                                             label(font, h->english, HAlign::Left, Qt::LeftToRight));
 }
 
-BlockPtr halvesLine(const DocFont& font, const std::optional<Half>& right, const std::optional<Half>& left) {
+BlockPtr halvesLine(BlockPtr right, BlockPtr left) {
     auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 0, VAlign::Center);
-    row->flex(half(font, right)).fixed(std::make_shared<HalvesBar>(), 21).flex(half(font, left));
+    row->flex(std::move(right)).fixed(std::make_shared<HalvesBar>(), 21).flex(std::move(left));
     return row;
+}
+
+BlockPtr halvesLine(const DocFont& font, const std::optional<Half>& right, const std::optional<Half>& left) {
+    return halvesLine(half(font, right), half(font, left));
 }
 
 BlockPtr framedBox(BlockPtr child) {
@@ -86,38 +90,48 @@ BlockPtr shopGroup(const DocFont& font, const Device& device, const std::optiona
     return group;
 }
 
-BlockPtr header(const DocFont& font, const Buy& purchase, const Device& device, const std::optional<QByteArray>& logo,
-                int page, int pageCount) {
-    auto invoice = std::make_shared<ColumnBlock>();
-    std::optional<Half> vat;
-    if (device.taxNo) vat = Half{QStringLiteral("Vat No"), *device.taxNo, QStringLiteral("الرقم الضريبي")};
-    invoice->add(halvesLine(font, Half{QStringLiteral("Inv.No"), shortInvoiceNo(purchase.invoiceNo), QStringLiteral("رقم الفاتورة")},
-                            vat),
-                 HAlign::Stretch);
-    const Half kind = purchase.type == QLatin1String("Return")
-                          ? Half{QStringLiteral("Invoice Type"), QStringLiteral("إرجاع"), QStringLiteral("نوع الفاتورة")}
-                          : Half{QStringLiteral("Payment Method"), paymentLabel(purchase.type), QStringLiteral("طريقة الدفع")};
-    invoice->add(halvesLine(font, Half{QStringLiteral("Inv.Date"), documentTime(purchase.createdAt), QStringLiteral("تاريخ الفاتورة")},
-                            kind),
-                 HAlign::Stretch);
-    invoice->add(halvesLine(font,
-                            Half{QStringLiteral("Page"), QStringLiteral("%1  / %2").arg(page).arg(pageCount),
-                                 QStringLiteral("الصفحة")},
-                            Half{QStringLiteral("Seller"), purchase.userName, QStringLiteral("البائع")}),
-                 HAlign::Stretch);
+// The header of every page. Only the page line changes from page to page: the rest is built
+// once and shared, so its layout is worked out once.
+class PageHeader {
+public:
+    PageHeader(const DocFont& font, const Buy& purchase, const Device& device, const std::optional<QByteArray>& logo)
+        : _font(font) {
+        std::optional<Half> vat;
+        if (device.taxNo) vat = Half{QStringLiteral("Vat No"), *device.taxNo, QStringLiteral("الرقم الضريبي")};
+        _number = halvesLine(font, Half{QStringLiteral("Inv.No"), shortInvoiceNo(purchase.invoiceNo), QStringLiteral("رقم الفاتورة")},
+                             vat);
+        const Half kind = purchase.type == QLatin1String("Return")
+                              ? Half{QStringLiteral("Invoice Type"), QStringLiteral("إرجاع"), QStringLiteral("نوع الفاتورة")}
+                              : Half{QStringLiteral("Payment Method"), paymentLabel(purchase.type), QStringLiteral("طريقة الدفع")};
+        _date = halvesLine(font, Half{QStringLiteral("Inv.Date"), documentTime(purchase.createdAt), QStringLiteral("تاريخ الفاتورة")},
+                           kind);
+        _seller = half(font, Half{QStringLiteral("Seller"), purchase.userName, QStringLiteral("البائع")});
+        _shop = shopGroup(font, device, logo);
+        _supplier = framedBox(halvesLine(font,
+                                         Half{QStringLiteral("Vat No"), purchase.supplierTaxNo.value_or(QString()),
+                                              QStringLiteral("رقم الضريبي")},
+                                         Half{QStringLiteral("Supplier"), purchase.supplierName, QStringLiteral("المورد")}));
+    }
 
-    auto col = std::make_shared<ColumnBlock>();
-    col->add(shopGroup(font, device, logo), HAlign::Stretch);
-    col->add(framedBox(invoice), HAlign::Stretch);
-    col->space(5);
-    col->add(framedBox(halvesLine(font,
-                                  Half{QStringLiteral("Vat No"), purchase.supplierTaxNo.value_or(QString()),
-                                       QStringLiteral("رقم الضريبي")},
-                                  Half{QStringLiteral("Supplier"), purchase.supplierName, QStringLiteral("المورد")})),
-             HAlign::Stretch);
-    col->space(5);
-    return col;
-}
+    BlockPtr page(int page, int pageCount) const {
+        auto invoice = std::make_shared<ColumnBlock>();
+        invoice->add(_number, HAlign::Stretch);
+        invoice->add(_date, HAlign::Stretch);
+        const Half pageHalf{QStringLiteral("Page"), QStringLiteral("%1  / %2").arg(page).arg(pageCount), QStringLiteral("الصفحة")};
+        invoice->add(halvesLine(half(_font, pageHalf), _seller), HAlign::Stretch);
+        auto col = std::make_shared<ColumnBlock>();
+        col->add(_shop, HAlign::Stretch);
+        col->add(framedBox(invoice), HAlign::Stretch);
+        col->space(5);
+        col->add(_supplier, HAlign::Stretch);
+        col->space(5);
+        return col;
+    }
+
+private:
+    DocFont _font;
+    BlockPtr _number, _date, _seller, _shop, _supplier;
+};
 
 BlockPtr centred(BlockPtr child) {
     auto col = std::make_shared<ColumnBlock>();
@@ -125,11 +139,10 @@ BlockPtr centred(BlockPtr child) {
     return col;
 }
 
-// From the right: the amount, 4 pt, the riyal glyph; centred.
-BlockPtr amountCell(const DocFont& font, double amount) {
+// From the right: the amount, 4 pt, the riyal glyph (one drawing shared by every cell); centred.
+BlockPtr amountCell(const DocFont& font, double amount, const BlockPtr& glyph) {
     auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 4, VAlign::Center);
-    row->natural(label(font, formatCurrency(amount), HAlign::Center, Qt::LeftToRight))
-        .natural(std::make_shared<SvgBlock>(riyalSvg(Qt::black), 11, 11));
+    row->natural(label(font, formatCurrency(amount), HAlign::Center, Qt::LeftToRight)).natural(glyph);
     return centred(row);
 }
 
@@ -146,9 +159,10 @@ std::shared_ptr<TableBlock> itemsTable(const DocFont& font, const Buy& purchase)
     table->setHeader({label(font, QStringLiteral("الإجمالي"), HAlign::Center), label(font, QStringLiteral("السعر"), HAlign::Center),
                       label(font, QStringLiteral("الكمية"), HAlign::Center), label(font, QStringLiteral("  إسم الصنف")),
                       label(font, QStringLiteral("#"), HAlign::Center)});
+    const BlockPtr glyph = std::make_shared<SvgBlock>(riyalSvg(Qt::black), 11, 11);
     int n = 0;
     for (const BuyItem& l : purchase.items) {
-        table->addRow({amountCell(font, l.price * l.qty), amountCell(font, l.price),
+        table->addRow({amountCell(font, l.price * l.qty, glyph), amountCell(font, l.price, glyph),
                        label(font, decimalWithPoint(l.qty), HAlign::Center, Qt::LeftToRight),
                        label(font, QStringLiteral("  ") + l.name), label(font, QString::number(++n), HAlign::Center)});
     }
@@ -209,7 +223,10 @@ QByteArray InvoiceA4::buildBuyPdfBytes(const Buy& purchase, const Device& device
                                        const QString& qrText) {
     const DocFont font = DocFont::fromBytes(fontBytes);
     FlowDocument doc(QPageSize(QPageSize::A4), margins);
-    doc.setHeader([&](int page, int count) { return header(font, purchase, device, logo, page, count); });
+    const PageHeader header(font, purchase, device, logo);
+    // While the pages are laid out only the header's height counts: one header serves them all.
+    const BlockPtr measuring = header.page(1, 0);
+    doc.setHeader([&](int page, int count) { return count == 0 ? measuring : header.page(page, count); });
     const BlockPtr foot = footer(font, purchase, device, qrText);
     doc.setFooter([foot](int, int) { return foot; });
     doc.add(itemsTable(font, purchase));
