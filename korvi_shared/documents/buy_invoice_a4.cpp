@@ -83,6 +83,7 @@ BlockPtr shopGroup(const DocFont& font, const Device& device, const std::optiona
     if (logo) {
         BoxStyle s;
         s.margin = QMarginsF(0, InvoiceA4::kMmToPt, 0, 0);
+        s.childAlign = HAlign::Center;
         row->natural(box(std::make_shared<ImageBlock>(*logo, 55, 55), s));
     }
     auto group = std::make_shared<ColumnBlock>();

@@ -4,6 +4,8 @@
 #include "tests/documents/pdf_words.h"
 #include "tests/support/test_env.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -174,5 +176,38 @@ TEST(DocumentsQuotationA4, TotalsRowsByTaxAndDiscount) {
         const QString text = pdfText(a4(preview, device));
         for (const QString& p : c.present) EXPECT_TRUE(text.contains(p)) << c.total << ": " << p.toStdString();
         for (const QString& a : c.absent) EXPECT_FALSE(text.contains(a)) << c.total << ": " << a.toStdString();
+    }
+}
+
+// Every new builder takes the shop's logo; one that cannot be read fails the build and leaves
+// the file an earlier call wrote as it was.
+TEST(DocumentsLogo, NewDocumentsDrawALogoAndRefuseAnUnreadableOne) {
+    TempAppSupport dir;
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const Device device = sampleDevice();
+    Buy purchase;
+    purchase.type = QStringLiteral("Cash");
+    JournalEntry entry;
+    entry.serialNo = QStringLiteral("000000001");
+    const QMarginsF margins(30, 30, 30, 30);
+    const std::vector<std::pair<const char*, std::function<QString(const std::optional<QByteArray>&)>>> builders = {
+        {"purchase 80", [&](const auto& logo) { return Invoice80::createBuy(purchase, riyalSvg(Qt::black), device, docFont(), logo, QStringLiteral("qr")); }},
+        {"purchase A4", [&](const auto& logo) { return InvoiceA4::createBuy(purchase, device, logo, margins, QStringLiteral("qr")); }},
+        {"journal entry", [&](const auto& logo) { return InvoiceA4::createJournalEntry(device, entry, logo, std::nullopt, QStringLiteral("قيد")); }},
+        {"quotation 80", [&](const auto& logo) { return Invoice80::createPricePreview(riyalSvg(Qt::black), device, docFont(), logo, samplePreview()); }},
+        {"quotation A4", [&](const auto& logo) { return InvoiceA4::createPricePreview(device, docFont(), logo, samplePreview()); }},
+    };
+    for (const auto& [name, build] : builders) {
+        const QString path = build(png);
+        keepForViewing(path, QStringLiteral("logo %1.pdf").arg(QLatin1String(name)));
+        const QByteArray written = readAll(path);
+        EXPECT_TRUE(written.startsWith("%PDF")) << name;
+        EXPECT_THROW(build(QByteArray("not a picture")), std::exception) << name;
+        EXPECT_EQ(readAll(path), written) << name;
     }
 }
