@@ -1,6 +1,8 @@
 #pragma once
 // The shop, font and sales that the document benches render.
 #include "korvi_shared/documents/sale_document.h"
+#include "korvi_shared/models/buy.h"
+#include "korvi_shared/models/journal_entry.h"
 
 #include <QFile>
 #include <QString>
@@ -42,6 +44,50 @@ inline DocSale sale(int lines, const QString& nameFormat = QStringLiteral("صن�
     }
     s.cash = s.total;
     return s;
+}
+
+inline Device device() {
+    const DocShop s = shop();
+    Device d;
+    d.shopName = s.shopName;
+    d.taxNo = s.taxNo;
+    d.address = s.address;
+    d.contacts = s.contacts;
+    return d;
+}
+
+inline Buy purchase(int lines) {
+    Buy b;
+    b.invoiceNo = QStringLiteral("000000042");
+    b.userName = QStringLiteral("أحمد");
+    b.supplierName = QStringLiteral("مؤسسة التوريد");
+    b.type = QStringLiteral("Cash");
+    b.createdAt = DateTime::fromCivil(2025, 3, 7, 21, 5);
+    for (int i = 0; i < lines; ++i) {
+        BuyItem l;
+        l.name = QStringLiteral("مادة رقم %1").arg(i + 1);
+        l.qty = 1 + i % 3;
+        l.price = 10 + i;
+        b.items.push_back(l);
+        b.total += l.price * l.qty;
+    }
+    b.cash = b.total;
+    return b;
+}
+
+// A monthly depreciation entry: an expense and an accumulated-depreciation line per asset.
+inline JournalEntry depreciationEntry(int assets) {
+    JournalEntry e;
+    e.serialNo = QStringLiteral("000000077");
+    e.date = DateTime::fromCivil(2025, 3, 31, 23, 59);
+    e.userName = QStringLiteral("أحمد");
+    for (int i = 0; i < assets; ++i) {
+        e.lines.push_back(JournalEntryLine::makeDebit(QStringLiteral("x"), QStringLiteral("مصروف الإهلاك"),
+                                                      QStringLiteral("5301"), 125.5));
+        e.lines.push_back(JournalEntryLine::makeCredit(QStringLiteral("y"), QStringLiteral("مجمع إهلاك أصل %1").arg(i + 1),
+                                                       QStringLiteral("1209"), 125.5));
+    }
+    return e;
 }
 
 }  // namespace korvi::bench

@@ -12,8 +12,10 @@
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/zatca/tlv_util.h"
+#include "korvi_shared/services/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/documents/invoice80.h"
+#include "korvi_shared/documents/doc_pages.h"
 #include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/models/sell_tab.h"
@@ -249,6 +251,18 @@ std::vector<AppProvider::KitchenJob> AppProvider::kitchenJobs(const std::vector<
     return jobs;
 }
 
+std::optional<PosPrinter> AppProvider::primaryPrinterOrAlert(const QString& title) const {
+    std::optional<PosPrinter> printer = primaryPrinter();
+    if (!printer)
+        AlertStack::instance().showAlert({title, logicText("noPrinterConfigured", QStringLiteral("No printer configured"))}, true);
+    return printer;
+}
+
+void AppProvider::showDocumentFailure(const QString& title, const char* operation, const std::exception& error) const {
+    appLogError(QString::fromLatin1(operation), QString::fromUtf8(error.what()));
+    AlertStack::instance().showAlert({title, logicText("errorGenerating", QStringLiteral("Error generating"))}, true);
+}
+
 void AppProvider::showPrintFailure(const QString& printerName, const platform::PrintOutcome& outcome) const {
     appLogError(QStringLiteral("print"), QStringLiteral("%1: exit=%2 %3").arg(printerName).arg(outcome.exitCode).arg(outcome.error));
     AlertStack::instance().showAlert(
@@ -262,31 +276,42 @@ QCoro::Task<bool> AppProvider::printOnPrimary(QByteArray pdf, PosPrinter printer
     co_return outcome.printed;
 }
 
+QString AppProvider::saleQr(const Sell& sale) const {
+    if (!device()) throw std::runtime_error("Device not initialized");
+    // The e-invoice stored for the sale is what the tax authority holds: its QR is the one to print.
+    if (sale.id)
+        if (const auto stored = databaseService().zatcaInvoices().find(*sale.id); stored && !stored->qr.isEmpty())
+            return stored->qr;
+    const Device& shop = *device();
+    QString qr = TlvUtil::generateZatcaQr(shop, sale).value_or(QString());
+    if (qr.isEmpty()) qr = TlvUtil::generate(shop.shopName, sale.createdAt, shop.taxNo.value_or(QString()), sale.tax, sale.total);
+    return qr;
+}
+
+QByteArray AppProvider::saleDocument(const Sell& sale, const PosPrinter& printer, std::optional<int> orderNo) const {
+    const QString qr = saleQr(sale);
+    const Device& shop = *device();
+    std::optional<QString> phone;
+    if (sale.customer && !sale.customer->isEmpty())
+        if (auto account = databaseService().accountHelper->findAccount(*sale.customer)) phone = account->phone;
+    const QHash<QString, QString> addNames = databaseService().itemHelper->addNamesById();
+    return printer.type == QLatin1String("A4")
+               ? InvoiceA4::buildSellPdfBytes(_boldFont, DocShop::of(shop), addNames, _font, logo(), saleMargins(printer), qr,
+                                              DocSale::of(sale))
+               : Invoice80::buildSellPdf(_currency, phone, DocShop::of(shop), addNames, _font, logo(),
+                                         _invoiceOptions.orderNoEnabled, qr, DocSale::of(sale), orderNo);
+}
+
 QCoro::Task<bool> AppProvider::printSell(Sell sale, QString orderType) {
-    const std::optional<PosPrinter> printer = primaryPrinter();
-    if (!printer) {
-        AlertStack::instance().showAlert({salesTitle(), logicText("noPrinterConfigured", QStringLiteral("No printer configured"))}, true);
-        co_return false;
-    }
+    const std::optional<PosPrinter> printer = primaryPrinterOrAlert(salesTitle());
+    if (!printer) co_return false;
     QByteArray pdf;
     QHash<QString, QString> addNames;
     std::optional<int> orderNo;
     try {
-        if (!device()) throw std::runtime_error("Device not initialized");
-        const Device& shop = *device();
-        QString qr = TlvUtil::generateZatcaQr(shop, sale).value_or(QString());
-        if (qr.isEmpty())
-            qr = TlvUtil::generate(shop.shopName, sale.createdAt, shop.taxNo.value_or(QString()), sale.tax, sale.total);
-        std::optional<QString> phone;
-        if (sale.customer && !sale.customer->isEmpty())
-            if (auto account = databaseService().accountHelper->findAccount(*sale.customer)) phone = account->phone;
-        addNames = databaseService().itemHelper->addNamesById();
         if (_invoiceOptions.orderNoEnabled) orderNo = int(_invoiceOptions.orderNoCounter);
-        pdf = printer->type == QLatin1String("A4")
-                  ? InvoiceA4::buildSellPdfBytes(_boldFont, DocShop::of(shop), addNames, _font, logo(), saleMargins(*printer),
-                                                 qr, DocSale::of(sale))
-                  : Invoice80::buildSellPdf(_currency, phone, DocShop::of(shop), addNames, _font, logo(),
-                                            _invoiceOptions.orderNoEnabled, qr, DocSale::of(sale), orderNo);
+        pdf = saleDocument(sale, *printer, orderNo);
+        addNames = databaseService().itemHelper->addNamesById();
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("printSell"), QString::fromUtf8(e.what()));
         AlertStack::instance().showAlert({salesTitle(), QString::fromUtf8(e.what())}, true);
@@ -301,6 +326,50 @@ QCoro::Task<bool> AppProvider::printSell(Sell sale, QString orderType) {
     const bool printed = co_await printOnPrimary(std::move(pdf), *printer);
     if (_invoiceOptions.kitchenPrintEnabled) co_await printKitchenTickets(sale, orderType, orderNo, addNames);
     co_return printed;
+}
+
+QByteArray AppProvider::purchaseDocument(const Buy& purchase, const PosPrinter& printer) const {
+    if (!device()) throw std::runtime_error("Device not initialized");
+    const Device& shop = *device();
+    // The shop's own name, VAT number and figures: the purchase is the shop's record.
+    const QString qr = TlvUtil::generate(shop.shopName, purchase.createdAt, shop.taxNo.value_or(QString()), purchase.tax,
+                                         purchase.total);
+    if (printer.type == QLatin1String("A4"))
+        return InvoiceA4::buildBuyPdfBytes(purchase, shop, _boldFont.value_or(_font), logo(),
+                                           InvoiceA4::marginsFromPrinter(printer, InvoiceA4::kA4PurchaseMarginPt), qr);
+    return Invoice80::buildBuyPdf(purchase, _currency, shop, _font, logo(), qr);
+}
+
+QCoro::Task<bool> AppProvider::printPurchases(Buy purchase) {
+    const QString title = logicText("purchases", QStringLiteral("Purchases"));
+    const std::optional<PosPrinter> printer = primaryPrinterOrAlert(title);
+    if (!printer) co_return false;
+    QByteArray pdf;
+    try {
+        pdf = purchaseDocument(purchase, *printer);
+    } catch (const std::exception& e) {
+        showDocumentFailure(title, "printPurchases", e);
+        co_return false;
+    }
+    co_return co_await printOnPrimary(std::move(pdf), *printer);
+}
+
+QCoro::Task<QString> AppProvider::renderJournalEntry(JournalEntry entry, bool print, QString typeLabel,
+                                                     std::optional<QString> sourceRefLabel) {
+    QByteArray pdf;
+    QString path;
+    try {
+        if (!device()) throw std::runtime_error("Device not initialized");
+        pdf = InvoiceA4::buildJournalEntryPdf(*device(), entry, _boldFont.value_or(_font), logo(), sourceRefLabel, typeLabel);
+        path = doc::writeDocumentFile(InvoiceA4::journalEntryFileName(entry.serialNo), pdf);
+    } catch (const std::exception& e) {
+        showDocumentFailure(logicText("journalEntryShort", QStringLiteral("Entry")), "renderJournalEntry", e);
+        co_return QString();
+    }
+    if (print)
+        if (const std::optional<PosPrinter> printer = primaryPrinter())
+            co_await printOnPrimary(std::move(pdf), *printer, QStringLiteral("journal_entry"));
+    co_return path;
 }
 
 QCoro::Task<int> AppProvider::printKitchenTickets(Sell sale, QString orderType, std::optional<int> orderNo,
@@ -364,11 +433,8 @@ QCoro::Task<bool> AppProvider::printBarcodeFile(QString path, QString printerNam
 
 QCoro::Task<bool> AppProvider::testPrinter(QString printerName) {
     if (printerName.isEmpty()) {
-        const std::optional<PosPrinter> printer = primaryPrinter();
-        if (!printer) {
-            AlertStack::instance().showAlert({salesTitle(), logicText("noPrinterConfigured", QStringLiteral("No printer configured"))}, true);
-            co_return false;
-        }
+        const std::optional<PosPrinter> printer = primaryPrinterOrAlert(salesTitle());
+        if (!printer) co_return false;
         printerName = printer->address;
     }
     const platform::PrintOutcome outcome = co_await printPdfCopy(testPagePdf(printerName), printerName, this);

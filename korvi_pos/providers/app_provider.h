@@ -4,6 +4,8 @@
 // shift and printers the database service holds, the sale gateway, and all printing.
 #include "korvi_pos/providers/sell_gateway.h"
 #include "korvi_shared/models/account.h"
+#include "korvi_shared/models/buy.h"
+#include "korvi_shared/models/journal_entry.h"
 #include "korvi_shared/models/device.h"
 #include "korvi_shared/models/session.h"
 #include "korvi_shared/models/user.h"
@@ -127,6 +129,13 @@ public:
     // The sale's document on the primary printer, then the kitchen tickets. False when nothing
     // was printed on the primary printer.
     QCoro::Task<bool> printSell(Sell sale, QString orderType);
+    // The purchase's document on the primary printer (A4 by its type, else the 80 mm roll). False
+    // when nothing was printed.
+    QCoro::Task<bool> printPurchases(Buy purchase);
+    // The entry's A4 document, written into the application-support folder; printed as well when
+    // asked and a primary printer exists. The file's path, empty when it could not be made.
+    QCoro::Task<QString> renderJournalEntry(JournalEntry entry, bool print, QString typeLabel,
+                                            std::optional<QString> sourceRefLabel = std::nullopt);
     // A ready PDF on the primary printer; false (and nothing done) without one.
     QCoro::Task<bool> printFile(QString path);
     QCoro::Task<bool> printPdfBytes(QByteArray bytes, QString name);
@@ -137,6 +146,12 @@ public:
 
     // The A4 sale margins of a printer in points (a missing one counts 8).
     static QMarginsF saleMargins(const PosPrinter& printer);
+    // The QR a sale's documents print: its stored e-invoice's, else one made now.
+    QString saleQr(const Sell& sale) const;
+    // The documents as they go to `printer`: A4 when its type is "A4", else the 80 mm roll.
+    // Throw when they cannot be made.
+    QByteArray saleDocument(const Sell& sale, const PosPrinter& printer, std::optional<int> orderNo) const;
+    QByteArray purchaseDocument(const Buy& purchase, const PosPrinter& printer) const;
     // The kitchen tickets of a sale: per printer address (in filing order) the category id with
     // its lines, from the printers that list categories.
     using KitchenJob = std::pair<QString, std::vector<std::pair<QString, std::vector<SellItem>>>>;
@@ -150,6 +165,8 @@ private:
     QCoro::Task<int> printKitchenTickets(Sell sale, QString orderType, std::optional<int> orderNo,
                                          QHash<QString, QString> addNames);
     void showPrintFailure(const QString& printerName, const platform::PrintOutcome& outcome) const;
+    void showDocumentFailure(const QString& title, const char* operation, const std::exception& error) const;
+    std::optional<PosPrinter> primaryPrinterOrAlert(const QString& title) const;
     void loadAssets();
     void readSettings();
     void storeQuicks();

@@ -162,13 +162,19 @@ QSizeF TextBlock::measure(double maxWidth) const {
         return {0, fm.height()};
     }
     const double width = std::min(maxWidth, kUnbounded);
+    for (const Measured& m : _measured)
+        if (m.width == width) return m.size;
     const Fitted f = fit(width);
     std::unique_ptr<QTextLayout> layout;
-    const QSizeF size = layOut(layout, f.text, _font.font(f.size), _style, width);
+    const QFont font = _font.font(f.size);
+    const QSizeF size = layOut(layout, f.text, font, _style, width);
     // Qt counts a line's trailing space when it breaks lines: without that slack, the text laid
     // out again at its own widest line would break differently.
-    const double slack = QFontMetricsF(_font.font(f.size), measureDevice()).horizontalAdvance(QLatin1Char(' ')) + 0.5;
-    return {std::min(size.width() + slack, width), size.height()};
+    const double slack = QFontMetricsF(font, measureDevice()).horizontalAdvance(QLatin1Char(' ')) + 0.5;
+    const QSizeF measured(std::min(size.width() + slack, width), size.height());
+    _measured[_nextSlot] = {width, measured};
+    _nextSlot = 1 - _nextSlot;
+    return measured;
 }
 
 void TextBlock::paint(QPainter& painter, const QRectF& rect) const {

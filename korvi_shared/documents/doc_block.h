@@ -58,6 +58,14 @@ private:
     DocFont _font;
     QString _text;
     TextStyle _style;
+    // Layouts are asked for the same widths again and again (natural, then the one given):
+    // the last two answers are kept.
+    struct Measured {
+        double width = -1;
+        QSizeF size;
+    };
+    mutable Measured _measured[2];
+    mutable int _nextSlot = 0;
 };
 
 // Blocks stacked from top to bottom, each placed by its own alignment.

@@ -27,6 +27,27 @@ void beginPainter(QPainter& painter, QPdfWriter& writer) {
     painter.setRenderHint(QPainter::TextAntialiasing);
 }
 
+// Pages of one size on white; `paintPage` draws page n (from 0) of `count`.
+QByteArray paginatedPdf(const QPageSize& size, int count, const std::function<void(QPainter&, int)>& paintPage) {
+    const QRectF area(QPointF(0, 0), QSizeF(size.sizePoints()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        prepareWriter(writer, size);
+        QPainter painter;
+        beginPainter(painter, writer);
+        for (int p = 0; p < count; ++p) {
+            if (p > 0 && !writer.newPage()) throw std::runtime_error("PDF page cannot be added");
+            painter.fillRect(area, Qt::white);
+            paintPage(painter, p);
+        }
+        if (!painter.end()) throw std::runtime_error("PDF cannot be finished");
+    }
+    return bytes;
+}
+
 }  // namespace
 
 // ---- roll
@@ -82,7 +103,7 @@ QVector<QVector<FlowDocument::Placement>> FlowDocument::paginate() const {
     double y = 0, top = 0;
     auto newPage = [&] {
         pages.push_back({});
-        const BlockPtr header = _header ? _header(int(pages.size())) : nullptr;
+        const BlockPtr header = _header ? _header(int(pages.size()), 0) : nullptr;
         top = _margins.top() + (header ? header->measure(width).height() : 0);
         y = top;
     };
@@ -138,37 +159,51 @@ QByteArray FlowDocument::render() const {
     const auto pages = paginate();
     const QSizeF page = pageSizePt();
     const double width = page.width() - _margins.left() - _margins.right();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        prepareWriter(writer, _pageSize);
-        QPainter painter;
-        beginPainter(painter, writer);
-        for (int p = 0; p < pages.size(); ++p) {
-            if (p > 0 && !writer.newPage()) throw std::runtime_error("PDF page cannot be added");
-            painter.fillRect(QRectF(QPointF(0, 0), page), Qt::white);
-            if (_header) {
-                if (const BlockPtr header = _header(p + 1)) {
-                    const double h = header->measure(width).height();
-                    header->paint(painter, QRectF(_margins.left(), _margins.top(), width, h));
-                }
-            }
-            for (const Placement& pl : pages[p]) {
-                if (pl.block) pl.block->paint(painter, pl.rect);
-                else if (pl.row < 0) pl.table->paintHeader(painter, pl.rect.topLeft(), pl.widths);
-                else pl.table->paintRow(painter, pl.row, pl.rect.topLeft(), pl.widths);
-            }
-            if (_footer) {
-                const BlockPtr footer = _footer(p + 1, int(pages.size()));
-                const double h = footer->measure(width).height();
-                footer->paint(painter, QRectF(_margins.left(), page.height() - _margins.bottom() - h, width, h));
+    const int count = int(pages.size());
+    return paginatedPdf(_pageSize, count, [&](QPainter& painter, int p) {
+        if (_header) {
+            if (const BlockPtr header = _header(p + 1, count)) {
+                const double h = header->measure(width).height();
+                header->paint(painter, QRectF(_margins.left(), _margins.top(), width, h));
             }
         }
-        if (!painter.end()) throw std::runtime_error("PDF cannot be finished");
-    }
-    return bytes;
+        for (const Placement& pl : pages[p]) {
+            if (pl.block) pl.block->paint(painter, pl.rect);
+            else if (pl.row < 0) pl.table->paintHeader(painter, pl.rect.topLeft(), pl.widths);
+            else pl.table->paintRow(painter, pl.row, pl.rect.topLeft(), pl.widths);
+        }
+        if (_footer) {
+            const BlockPtr footer = _footer(p + 1, count);
+            const double h = footer->measure(width).height();
+            footer->paint(painter, QRectF(_margins.left(), page.height() - _margins.bottom() - h, width, h));
+        }
+    });
+}
+
+// ---- pages laid out one by one
+
+PageSetDocument::PageSetDocument(const QPageSize& pageSize, const QMarginsF& margins)
+    : _pageSize(pageSize), _margins(margins) {}
+
+void PageSetDocument::addPage(BlockPtr top, BlockPtr foot) { _pages.push_back({std::move(top), std::move(foot)}); }
+
+QByteArray PageSetDocument::render() const {
+    const QRectF text = QRectF(QPointF(0, 0), QSizeF(_pageSize.sizePoints())).marginsRemoved(_margins);
+    return paginatedPdf(_pageSize, int(_pages.size()), [&](QPainter& painter, int p) {
+        const auto& [top, foot] = _pages[p];
+        const double footHeight = foot ? foot->measure(text.width()).height() : 0;
+        // The top part stops where the foot begins: cut, never drawn over it.
+        painter.save();
+        painter.setClipRect(text.adjusted(0, 0, 0, -footHeight));
+        if (top) top->paint(painter, QRectF(text.topLeft(), QSizeF(text.width(), top->measure(text.width()).height())));
+        painter.restore();
+        if (foot) {
+            painter.save();
+            painter.setClipRect(text);
+            foot->paint(painter, QRectF(text.left(), text.bottom() - footHeight, text.width(), footHeight));
+            painter.restore();
+        }
+    });
 }
 
 FlowDocument::FooterFn pageNumberFooter(const DocFont& font, double size, const QColor& color) {

@@ -28,7 +28,9 @@ private:
 // between rows and repeat their header row.
 class FlowDocument {
 public:
-    using HeaderFn = std::function<BlockPtr(int pageNumber)>;              // from 1; null: none
+    // From 1; null: none. The page count is 0 while the pages are laid out: a header's height
+    // must not depend on it.
+    using HeaderFn = std::function<BlockPtr(int pageNumber, int pageCount)>;
     using FooterFn = std::function<BlockPtr(int pageNumber, int pageCount)>;  // same height on every page
 
     FlowDocument(const QPageSize& pageSize, const QMarginsF& margins);
@@ -59,6 +61,21 @@ private:
     HeaderFn _header;
     FooterFn _footer;
     QVector<Item> _items;
+};
+
+// Pages of a fixed size laid out one by one: each page's top part from the top of its text
+// area, its foot at the bottom; what does not fit is cut at the margins and above the foot.
+class PageSetDocument {
+public:
+    PageSetDocument(const QPageSize& pageSize, const QMarginsF& margins);
+    void addPage(BlockPtr top, BlockPtr foot);
+    int pageCount() const { return int(_pages.size()); }
+    QByteArray render() const;
+
+private:
+    QPageSize _pageSize;
+    QMarginsF _margins;
+    QVector<std::pair<BlockPtr, BlockPtr>> _pages;
 };
 
 // "n / N", centred: the usual page-number footer.

@@ -42,7 +42,7 @@ QVector<double> TableBlock::columnWidths(double maxWidth) const {
     for (const Row& r : _rows) widen(r);
     for (int i = 0; i < n; ++i) w[i] = _columns[i].fixed ? _columns[i].minWidth : std::max(w[i], _columns[i].minWidth);
     const double total = std::accumulate(w.begin(), w.end(), 0.0);
-    if (total > maxWidth && total > 0) {
+    if ((total > maxWidth || _style.fillWidth) && total > 0) {
         for (double& x : w) x *= maxWidth / total;
     }
     return w;
@@ -85,29 +85,34 @@ void TableBlock::paintHeader(QPainter& painter, QPointF topLeft, const QVector<d
     const double w = std::accumulate(widths.begin(), widths.end(), 0.0);
     if (_style.headerBackground.alpha() > 0) painter.fillRect(QRectF(topLeft, QSizeF(w, h)), _style.headerBackground);
     paintCells(painter, _header, topLeft, widths, h, _style.fillHeaderCells);
+    if (_style.frameHeader) paintFrame(painter, QRectF(topLeft, QSizeF(w, h)), widths);
+}
+
+void TableBlock::paintFrame(QPainter& painter, const QRectF& r, const QVector<double>& widths) const {
+    if (_style.rowFrameWidth <= 0) return;
+    const double f = _style.rowFrameWidth / 2;
+    const QRectF s = r.adjusted(f, f, -f, -f);
+    const auto line = [&](QPointF a, QPointF b) {
+        strokeLine(painter, a, b, _style.rowFrameWidth, _style.rowFrameColor, _style.rowFrameStyle);
+    };
+    line(s.topLeft(), s.topRight());
+    line(s.bottomLeft(), s.bottomRight());
+    line(s.topLeft(), s.bottomLeft());
+    line(s.topRight(), s.bottomRight());
+    double x = r.left();
+    for (int k = 0; k < widths.size(); ++k) {
+        if (k > 0 && _style.verticalRules.contains(k)) line(QPointF(x, s.top()), QPointF(x, s.bottom()));
+        x += widths[k];
+    }
 }
 
 void TableBlock::paintRow(QPainter& painter, int row, QPointF topLeft, const QVector<double>& widths) const {
     const double h = rowHeight(row, widths);
     const double w = std::accumulate(widths.begin(), widths.end(), 0.0);
-    paintCells(painter, _rows[row], topLeft, widths, h, false);
     const QRectF r(topLeft, QSizeF(w, h));
-    if (_style.rowFrameWidth > 0) {
-        const double f = _style.rowFrameWidth / 2;
-        const QRectF s = r.adjusted(f, f, -f, -f);
-        const auto line = [&](QPointF a, QPointF b) {
-            strokeLine(painter, a, b, _style.rowFrameWidth, _style.rowFrameColor, _style.rowFrameStyle);
-        };
-        line(s.topLeft(), s.topRight());
-        line(s.bottomLeft(), s.bottomRight());
-        line(s.topLeft(), s.bottomLeft());
-        line(s.topRight(), s.bottomRight());
-        double x = r.left();
-        for (int k = 0; k < widths.size(); ++k) {
-            if (k > 0 && _style.verticalRules.contains(k)) line(QPointF(x, s.top()), QPointF(x, s.bottom()));
-            x += widths[k];
-        }
-    }
+    if (row % 2 == 0 && _style.stripeBackground.alpha() > 0) painter.fillRect(r, _style.stripeBackground);
+    paintCells(painter, _rows[row], topLeft, widths, h, false);
+    paintFrame(painter, r, widths);
     if (_style.rowRuleWidth > 0) {
         const double y = r.bottom() - _style.rowRuleWidth / 2;
         strokeLine(painter, QPointF(r.left(), y), QPointF(r.right(), y), _style.rowRuleWidth, _style.rowRuleColor,

@@ -13,16 +13,19 @@ struct TableStyle {
     // false: the columns share the width by weight; true: each takes its widest cell (at least
     // minWidth) and all are scaled down together when they are wider than the space.
     bool widest = false;
+    bool fillWidth = false;  // with `widest`: narrower columns are widened together to fill the space
     QMarginsF cellPadding;
     VAlign cellAlign = VAlign::Center;
     bool fillHeaderCells = false;  // header cells take the full row height (framed cells line up)
     QColor headerBackground = Qt::transparent;
-    double rowFrameWidth = 0;  // frame around every body row
+    double rowFrameWidth = 0;  // frame around every body row (and the header row with frameHeader)
+    bool frameHeader = false;
     QColor rowFrameColor = Qt::black;
     LineStyle rowFrameStyle = LineStyle::Solid;
     QVector<int> verticalRules;  // boundaries k (between columns k-1 and k) set off in body rows
     double rowRuleWidth = 0;     // a line under every body row
     QColor rowRuleColor = Qt::black;
+    QColor stripeBackground = Qt::transparent;  // behind the first, third, fifth … body row
     bool repeatHeader = true;    // on every page the table runs over
 };
 
@@ -49,6 +52,7 @@ public:
 
 private:
     double cellsHeight(const Row& cells, const QVector<double>& widths) const;
+    void paintFrame(QPainter& painter, const QRectF& r, const QVector<double>& widths) const;
     void paintCells(QPainter& painter, const Row& cells, QPointF topLeft, const QVector<double>& widths, double height,
                     bool fill) const;
     QVector<TableColumn> _columns;

@@ -3,7 +3,11 @@
 // return the path; they never print. Errors reach the caller.
 #include "korvi_shared/models/pos_printer.h"
 #include "korvi_shared/documents/doc_block.h"
+#include "korvi_shared/documents/doc_table.h"
 #include "korvi_shared/documents/sale_document.h"
+#include "korvi_shared/models/buy.h"
+#include "korvi_shared/models/journal_entry.h"
+#include "korvi_shared/models/price_preview.h"
 
 #include <QByteArray>
 #include <QMarginsF>
@@ -42,8 +46,39 @@ public:
                           DocSale::of(sale, std::move(correctedInvoiceNo)));
     }
 
+    static constexpr double kA4PurchaseMarginPt = 30;
+
+    // A purchase or purchase return, with bilingual labels, in the bundled bold document font;
+    // writes "invoice.pdf".
+    static QString createBuy(const Buy& purchase, const Device& device, const std::optional<QByteArray>& logo,
+                             const QMarginsF& margins, const QString& qrText);
+    static QByteArray buildBuyPdfBytes(const Buy& purchase, const Device& device, const QByteArray& font,
+                                       const std::optional<QByteArray>& logo, const QMarginsF& margins,
+                                       const QString& qrText);
+
+    // The printable form of a journal entry of any length; writes "journal_entry_<serial>.pdf".
+    static QString createJournalEntry(const Device& device, const JournalEntry& entry,
+                                      const std::optional<QByteArray>& logo,
+                                      const std::optional<QString>& sourceRefLabel, const QString& typeLabel);
+    static QByteArray buildJournalEntryPdf(const Device& device, const JournalEntry& entry, const QByteArray& font,
+                                           const std::optional<QByteArray>& logo,
+                                           const std::optional<QString>& sourceRefLabel, const QString& typeLabel);
+    // "journal_entry_" and the serial number with every character but [0-9A-Za-z_-] made "_".
+    static QString journalEntryFileName(const QString& serialNo);
+
+    // A saved quotation, marked as no tax invoice, 12 lines a page; writes "price_preview.pdf".
+    static QString createPricePreview(const Device& device, const QByteArray& font, const std::optional<QByteArray>& logo,
+                                      const PricePreview& preview);
+    static QByteArray buildPricePreviewPdf(const Device& device, const QByteArray& font,
+                                           const std::optional<QByteArray>& logo, const PricePreview& preview);
+
+    // The bundled bold face the purchase and journal-entry documents are set in.
+    static QByteArray documentBoldFont();
+
     // A framed two-cell row: amount with the riyal glyph at the left, label at the right; 14 pt.
     static doc::BlockPtr valPriceWidget(const doc::DocFont& font, const QString& label, double amount);
+    // The two cells of such a row.
+    static doc::TableBlock::Row valPriceCells(const doc::DocFont& font, const QString& label, double amount);
 };
 
 }  // namespace korvi

@@ -257,7 +257,7 @@ QByteArray SellInvoiceA4::build(const DocShop& device, const AddOnNames& itemNam
 
     FlowDocument doc(QPageSize(QPageSize::A4), margins);
     const QString running = title + QStringLiteral(" — ") + sale.invoiceNo;
-    doc.setHeader([font, running](int page) -> BlockPtr {
+    doc.setHeader([font, running](int page, int) -> BlockPtr {
         if (page < 2) return nullptr;
         auto col = std::make_shared<ColumnBlock>();
         col->add(line(font, running, 9, muted, HAlign::Right), HAlign::Stretch);
