@@ -23,6 +23,9 @@ Popup {
     y: Overlay.overlay ? Overlay.overlay.height - height : 0
     onClosed: finished(true)
     onOpened: doneButton.forceActiveFocus()
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 400; easing.type: Easing.OutCubic }
+    }
 
     background: Rectangle { radius: 16; color: "white" }
 

@@ -24,6 +24,7 @@ SellDialogShell {
     scrollable: false
     initialFocus: field
     Component.onCompleted: model.loadPreloaded()
+    onOpened: slideIn.start()
 
     ColumnLayout {
         width: parent.width
@@ -37,6 +38,9 @@ SellDialogShell {
             placeholderText: dialog.services ? S.searchServicesHint : S.searchItemsHint
             leftPadding: 40
             rightPadding: 40
+            transform: Translate { id: shift }
+            // The field slides in from the side as the dialog opens.
+            NumberAnimation { id: slideIn; target: shift; property: "x"; from: Lang.rightToLeft ? -40 : 40; to: 0; duration: 400; easing.type: Easing.OutCubic }
             onTextEdited: dialog.model.onSearchChanged(text)
             Keys.onReturnPressed: dialog.model.performSearch()
             Keys.onEnterPressed: dialog.model.performSearch()
