@@ -288,14 +288,24 @@ TEST_F(SellDialogViewsTest, AUnitCardTappedAndConfirmed) {
         u.price = 1234.5;
         item.units.push_back(u);
     }
+    {
+        Asking<std::optional<ItemUnit>> asking(presenter->chooseUnit(item));
+        opened("unitDialog");
+        EXPECT_EQ(text("unit.price0"), QStringLiteral("1,234.50"));
+        click("unit.card1");
+        click("sellDialogShell.primary");
+        const auto& result = asking.answer();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->id, QStringLiteral("pack"));
+    }
+    // Without the mouse: the arrows move the choice and Enter confirms it.
     Asking<std::optional<ItemUnit>> asking(presenter->chooseUnit(item));
     opened("unitDialog");
-    EXPECT_EQ(text("unit.price0"), QStringLiteral("1,234.50"));
-    click("unit.card1");
-    click("sellDialogShell.primary");
+    kit.key(Qt::Key_Down);
+    kit.key(Qt::Key_Return);
     const auto& result = asking.answer();
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->id, QStringLiteral("pack"));
+    EXPECT_EQ(result->id, QStringLiteral("box"));
 }
 
 TEST_F(SellDialogViewsTest, QuantityByKeypad) {
