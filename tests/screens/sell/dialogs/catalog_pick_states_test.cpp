@@ -157,6 +157,8 @@ TEST_F(CatalogSearchStateTest, TheFeesSheetReturnsThePickedActiveDefinitionsInLo
     FeeDefinition delivery;
     delivery.id = ids[1];
     FeesSheetState sheet({delivery, gone, FeeDefinition{}});
+    EXPECT_TRUE(sheet.confirm().empty()) << "Done before the load returns nothing";
+    EXPECT_EQ(sheet.pickedCount(), 2) << "a definition since deactivated still counts";
     sheet.load(*fees);
     EXPECT_FALSE(sheet.loading());
     sheet.toggle(ids[0]);
