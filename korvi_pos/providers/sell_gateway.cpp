@@ -9,4 +9,8 @@ QCoro::Task<std::optional<Sell>> LocalSellGateway::createSale(Sell sale) {
     co_return co_await _database.salesHelper->createSale(std::move(sale));
 }
 
+QCoro::Task<std::optional<Sell>> LocalSellGateway::payOpenSale(Sell sale, QString openOrderId) {
+    co_return co_await _database.salesHelper->payOpenSale(std::move(sale), std::move(openOrderId));
+}
+
 }  // namespace korvi

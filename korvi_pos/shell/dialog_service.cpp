@@ -67,6 +67,11 @@ QUrl DialogService::expiryWarningDialog() { return QUrl(QStringLiteral("qrc:/kor
 QCoro::Task<QVariant> DialogService::open(QUrl dialog, QVariantMap properties) {
     if (!_engine || !_overlay) co_return QVariant();
     QQmlComponent component(_engine, dialog);
+    // Qt 6.4 crashes when asked to create from a component that did not load.
+    if (!component.isReady()) {
+        appLogError(QStringLiteral("dialog"), component.errorString());
+        co_return QVariant();
+    }
     properties.insert(QStringLiteral("parent"), QVariant::fromValue<QQuickItem*>(_overlay.data()));
     QObject* popup = component.createWithInitialProperties(properties, _engine->rootContext());
     if (!popup) {

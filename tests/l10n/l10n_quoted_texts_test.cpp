@@ -61,8 +61,9 @@ const QuotedText kQuotedTexts[] = {
     {"saveAndPrintDescription", SLanguage::Arabic, "حفظ المعاملة وطباعة الإيصال"},
     {"saveOnlyDescription", SLanguage::English, "Save transaction without printing receipt"},
     {"saveOnlyDescription", SLanguage::Arabic, "حفظ المعاملة دون طباعة إيصال"},
-    {"printOnlyDescription", SLanguage::English, "Print receipt without saving to database"},
-    {"printOnlyDescription", SLanguage::Arabic, "طباعة الإيصال دون الحفظ في قاعدة البيانات"},
+    // "Print Only" saves the sale too (an unsaved sale has no number): its description says so.
+    {"printOnlyDescription", SLanguage::English, "Print the receipt; the transaction is saved as well"},
+    {"printOnlyDescription", SLanguage::Arabic, "طباعة الإيصال مع حفظ المعاملة"},
     {"noPrinterConfigured", SLanguage::English, "No printer configured"},
     {"noPrinterConfigured", SLanguage::Arabic, "لا توجد طابعة مهيأة"},
     {"discountExceedsMaximum", SLanguage::English, "Discount Exceeds Maximum"},

@@ -182,6 +182,9 @@ QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, co
     sale.fees = fees;
     sale.createdAt = DateTime::now();
     sale.lastModified = sale.createdAt;
+    // A tab loaded from a parked table order pays that order: stored and removed together.
+    if (tab.openSaleId && !tab.openSaleId->isEmpty())
+        co_return co_await _app.sellGateway().payOpenSale(std::move(sale), *tab.openSaleId);
     co_return co_await _app.sellGateway().createSale(std::move(sale));
 }
 

@@ -175,5 +175,40 @@ TEST_F(SellCheckoutTest, AVatRegisteredCustomerWithoutAFullAddressIsAskedForIt) 
     EXPECT_EQ(gateway->sent.front().address, presenter->addressAnswer);
 }
 
+TEST_F(SellCheckoutTest, ATabLoadedFromAParkedOrderPaysItAndTheOrderGoesWithTheSale) {
+    cartOf(115);
+    Sell parked;
+    parked.id = QStringLiteral("parked-1");
+    parked.tableId = QStringLiteral("t1");
+    parked.tableName = QStringLiteral("T1");
+    parked.items = {line("it1", "it1-u", 1, 100, 15)};
+    ASSERT_TRUE(service->salesHelper->upsertOpenSale(parked));
+    RestaurantTable table;
+    table.id = QStringLiteral("t1");
+    table.name = QStringLiteral("T1");
+    tabs.bindActiveTabToTable(table, service->salesHelper->findOpenSaleForTable(QStringLiteral("t1")));
+    presenter->tenderAnswer = TransactionResult{115, 115, false};
+
+    gateway->mode = ScriptedGateway::Mode::Throw;
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    EXPECT_EQ(service->salesHelper->findOpenSales().size(), 1u) << "a failed payment leaves the order parked";
+    EXPECT_EQ(tab().openSaleId, QStringLiteral("parked-1"));
+
+    gateway->mode = ScriptedGateway::Mode::Store;
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    EXPECT_EQ(gateway->paidOrders, (QStringList{QStringLiteral("parked-1"), QStringLiteral("parked-1")}));
+    EXPECT_TRUE(service->salesHelper->findOpenSales().empty());
+    EXPECT_EQ(count("sales"), 1);
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(SellCheckoutTest, AFailureIsLoggedUnderTheRegistersTagAndShownUnderSales) {
+    state->handleError(QStringLiteral("Failed to add new product"), QStringLiteral("disk full"));
+    const QString log = appLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("[sellScreen] Failed to add new product: disk full"))) << log.toStdString();
+    ASSERT_EQ(alerts->shown.size(), 1u);
+    EXPECT_EQ(alerts->shown.front().message, QStringLiteral("Failed to add new product"));
+}
+
 }  // namespace
 }  // namespace korvi::test

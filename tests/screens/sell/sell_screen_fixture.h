@@ -98,6 +98,14 @@ struct ScriptedGateway final : SellGateway {
         if (mode == Mode::Refuse) co_return std::nullopt;
         co_return co_await local.createSale(std::move(sale));
     }
+    QCoro::Task<std::optional<Sell>> payOpenSale(Sell sale, QString orderId) override {
+        sent.push_back(sale);
+        paidOrders << orderId;
+        if (mode == Mode::Throw) throw std::runtime_error("connection reset");
+        if (mode == Mode::Refuse) co_return std::nullopt;
+        co_return co_await local.payOpenSale(std::move(sale), std::move(orderId));
+    }
+    QStringList paidOrders;
     LocalSellGateway local;
     Mode mode = Mode::Store;
     std::vector<Sell> sent;

@@ -1,6 +1,8 @@
 #include "korvi_pos/screens/sell/dialogs/catalog_pick_states.h"
 
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/models/record_forms.h"
+#include "korvi_shared/utils/number_helpers.h"
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 
@@ -122,11 +124,81 @@ void CatalogSearchState::loadPreloaded() {
     Q_EMIT changed();
 }
 
+CatalogSearchState::Query CatalogSearchState::queryFor(Kind kind, const QString& trimmed) {
+    const QString like = QLatin1Char('%') + trimmed + QLatin1Char('%');
+    // Goods oldest first (ids begin with their creation time), services by name.
+    return {QStringLiteral("type = ? AND (name LIKE ? OR categoryName LIKE ?)"),
+            {kind == Kind::Item ? QStringLiteral("item") : QStringLiteral("service"), like, like},
+            kMaxResults,
+            kind == Kind::Item ? QStringLiteral("id ASC") : QStringLiteral("name ASC")};
+}
+
 std::vector<Item> CatalogSearchState::query(const QString& trimmed) const {
+    const Query q = queryFor(_kind, trimmed);
+    Json args = Json::array();
+    for (const QString& a : q.args) args.push_back(a.toStdString());
     Json filter = Json::object();
-    const std::string like = "%" + trimmed.toStdString() + "%";
-    filter["type = ? AND (name LIKE ? OR categoryName LIKE ?)"] = Json::array({typeName().toStdString(), like, like});
-    return _items.findItems(filter, {.limit = kMaxResults, .offset = std::nullopt, .orderBy = QStringLiteral("name ASC")});
+    filter[q.where.toStdString()] = args;
+    return _items.findItems(filter, {.limit = q.limit, .offset = std::nullopt, .orderBy = q.orderBy});
+}
+
+QList<QPair<int, int>> CatalogSearchState::highlightRanges(const QString& name, const QString& query) {
+    QList<QPair<int, int>> ranges;
+    if (query.isEmpty()) return ranges;
+    int from = 0;
+    while (from <= name.size()) {
+        const int at = name.indexOf(query, from, Qt::CaseInsensitive);
+        if (at < 0) break;
+        ranges.append({at, int(query.size())});
+        from = at + int(query.size());
+    }
+    return ranges;
+}
+
+QString CatalogSearchState::highlightedHtml(const QString& name, const QString& query, const QString& tint) {
+    QString html;
+    int at = 0;
+    for (const auto& [start, length] : highlightRanges(name, query)) {
+        html += name.mid(at, start - at).toHtmlEscaped();
+        html += QStringLiteral("<span style=\"font-weight:bold;background-color:%1\">").arg(tint)
+                + name.mid(start, length).toHtmlEscaped() + QStringLiteral("</span>");
+        at = start + length;
+    }
+    return html + name.mid(at).toHtmlEscaped();
+}
+
+QVariantList CatalogSearchState::cards() const {
+    QVariantList list;
+    const QString tint = QStringLiteral("rgba(21,101,192,0.3)");
+    for (const Item& item : shown()) {
+        const int units = int(item.units.size());
+        list << QVariantMap{
+            {QStringLiteral("nameHtml"), highlightedHtml(AddsSheetState::displayName(item), _query, tint)},
+            {QStringLiteral("categoryName"), item.categoryName.value_or(QString())},
+            {QStringLiteral("stockText"),
+             logicText("stock", QStringLiteral("Stock")) + QStringLiteral(": ") + QString::number(item.qty, 'f', 2)},
+            {QStringLiteral("priceText"), units > 0 ? formatCurrency(item.units.front().price) : QString()},
+            {QStringLiteral("moreUnitsText"), units > 1 ? QStringLiteral("+%1 ").arg(units - 1) + logicText("moreUnits", QStringLiteral("more units"))
+                                                        : QString()},
+            {QStringLiteral("image"), item.image.value_or(QString())}};
+    }
+    return list;
+}
+
+void CatalogSearchState::clearSearch() {
+    _query.clear();
+    ++_generation;
+    _searched = false;
+    _loading = false;
+    _results.clear();
+    Q_EMIT changed();
+}
+
+bool CatalogSearchState::select(int index) {
+    const auto& list = shown();
+    if (index < 0 || size_t(index) >= list.size()) return false;
+    _selected = list[size_t(index)];
+    return true;
 }
 
 void CatalogSearchState::onSearchChanged(const QString& text) {

@@ -5,7 +5,10 @@
 #include "korvi_shared/models/item.h"
 #include "korvi_shared/models/sell_item.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
+#include <QVariantList>
 #include <QSet>
 #include <QTimer>
 
@@ -56,6 +59,8 @@ public:
     bool loading() const { return _loading; }
     const std::vector<FeeDefinition>& loaded() const { return _loaded; }
     bool isPicked(const QString& id) const { return _picked.contains(id); }
+    // Ids of definitions since deactivated count too.
+    int pickedCount() const { return int(_picked.size()); }
     void toggle(const QString& id);
     // The loaded definitions that are picked, in the loaded order.
     std::vector<FeeDefinition> confirm() const;
@@ -70,6 +75,12 @@ private:
 // An answer that a newer query has overtaken is dropped.
 class CatalogSearchState : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool services READ isServices CONSTANT)
+    Q_PROPERTY(QString query READ queryText NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool searched READ searched NOTIFY changed)
+    // What the list shows, each as {nameHtml, categoryName, stockText, priceText, moreUnitsText, image}.
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
 public:
     enum class Kind { Item, Service };
     static constexpr int kDebounceMs = 300;
@@ -77,10 +88,33 @@ public:
 
     CatalogSearchState(Kind kind, ItemHelper& items, QObject* parent = nullptr);
 
-    void loadPreloaded();
-    void onSearchChanged(const QString& text);
+    Q_INVOKABLE void loadPreloaded();
+    Q_INVOKABLE void onSearchChanged(const QString& text);
     // Enter: at once.
-    void performSearch();
+    Q_INVOKABLE void performSearch();
+    // The field emptied: the start list is back. A pending pause still runs out.
+    Q_INVOKABLE void clearSearch();
+    // The card at `index` of what is shown becomes the answer.
+    Q_INVOKABLE bool select(int index);
+    const std::optional<Item>& selected() const { return _selected; }
+
+    bool isServices() const { return _kind == Kind::Service; }
+    QString queryText() const { return _query; }
+    QVariantList cards() const;
+
+    // What a search asks of the catalog.
+    struct Query {
+        QString where;
+        QStringList args;
+        int limit = kMaxResults;
+        QString orderBy;
+    };
+    static Query queryFor(Kind kind, const QString& trimmed);
+    // Where the untrimmed query occurs in `name`, ignoring case, scanning on after each match:
+    // (start, length) pairs that never overlap.
+    static QList<QPair<int, int>> highlightRanges(const QString& name, const QString& query);
+    // The name as rich text with those ranges bold on `tint`.
+    static QString highlightedHtml(const QString& name, const QString& query, const QString& tint);
 
     const std::vector<Item>& preloaded() const { return _preloaded; }
     const std::vector<Item>& results() const { return _results; }
@@ -112,6 +146,7 @@ private:
     bool _searched = false;
     quint64 _generation = 0;
     Runner _runner;
+    std::optional<Item> _selected;
 };
 
 }  // namespace korvi

@@ -21,6 +21,7 @@ public:
     void pressDigit(int digit);
     void pressPoint();
     void clear();
+    void clearError() { _error = false; }
     // The accepted number, or nothing with the error flag set.
     std::optional<double> submit();
     QString errorText() const;

@@ -121,6 +121,28 @@ TEST_F(CatalogSearchStateTest, AFailedSearchEmptiesTheListAndSaysWhy) {
     EXPECT_FALSE(s.loading());
 }
 
+TEST_F(CatalogSearchStateTest, CardsShowTheFirstUnitsPriceTheOtherUnitsAndTheStock) {
+    addItem("g1", "Coca Cola", 12.5, {{"g1-can", 1}, {"g1-pack", 6}, {"g1-box", 24}});
+    addItem("g2", "Cola light", 3);
+    add("g3", "Water", "item", "Cola drinks");
+    CatalogSearchState s(CatalogSearchState::Kind::Item, *items);
+    s.setRunner([&s](QString trimmed, auto done, auto) { done(s.query(trimmed)); });
+    s.onSearchChanged(QStringLiteral("co"));
+    s.performSearch();
+    const QVariantList cards = s.cards();
+    ASSERT_EQ(cards.size(), 3);  // oldest first; the category name matched "Water"
+    const QVariantMap first = cards[0].toMap();
+    EXPECT_EQ(first.value("stockText").toString(), QStringLiteral("Stock: 12.50"));
+    EXPECT_EQ(first.value("moreUnitsText").toString(), QStringLiteral("+2 more units"));
+    EXPECT_EQ(first.value("nameHtml").toString().count(QStringLiteral("<span")), 2);
+    EXPECT_EQ(cards[1].toMap().value("moreUnitsText").toString(), QString());
+    EXPECT_FALSE(cards[1].toMap().value("priceText").toString().isEmpty());
+    EXPECT_EQ(cards[2].toMap().value("nameHtml").toString(), QStringLiteral("Water"));
+    ASSERT_TRUE(s.select(2));
+    EXPECT_EQ(s.selected()->id, QStringLiteral("g3"));
+    EXPECT_FALSE(s.select(3));
+}
+
 TEST_F(CatalogSearchStateTest, TheFeesSheetReturnsThePickedActiveDefinitionsInLoadedOrder) {
     seedChart();
     std::vector<QString> ids;
@@ -135,6 +157,8 @@ TEST_F(CatalogSearchStateTest, TheFeesSheetReturnsThePickedActiveDefinitionsInLo
     FeeDefinition delivery;
     delivery.id = ids[1];
     FeesSheetState sheet({delivery, gone, FeeDefinition{}});
+    EXPECT_TRUE(sheet.confirm().empty()) << "Done before the load returns nothing";
+    EXPECT_EQ(sheet.pickedCount(), 2) << "a definition since deactivated still counts";
     sheet.load(*fees);
     EXPECT_FALSE(sheet.loading());
     sheet.toggle(ids[0]);

@@ -1,0 +1,161 @@
+#include "korvi_pos/screens/sell/dialog_sell_presenter.h"
+
+#include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/screens/sell/dialogs/amount_entry.h"
+#include "korvi_pos/screens/sell/dialogs/line_dialog_models.h"
+#include "korvi_pos/screens/sell/dialogs/pick_dialog_models.h"
+#include "korvi_pos/shell/dialog_service.h"
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_pos/ui_kit/message_bar.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/fee_helper.h"
+#include "korvi_shared/services/helpers/item_helper.h"
+
+#include <QQmlEngine>
+
+namespace korvi {
+
+namespace {
+
+// Opens `file` with its model and answers whether it closed with a value (the model holds it).
+QCoro::Task<bool> showWith(QString file, QObject* model) {
+    DialogService* service = DialogService::root();
+    if (!service) co_return false;
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    // Named locals: GCC 12 mishandles braced temporaries inside a co_await expression.
+    QVariantMap properties;
+    properties.insert(QStringLiteral("model"), QVariant::fromValue(model));
+    const QUrl url = DialogSellPresenter::dialogUrl(file);
+    const QVariant answer = co_await service->open(url, properties);
+    co_return answer.toBool();
+}
+
+}  // namespace
+
+QUrl DialogSellPresenter::dialogUrl(const QString& file) {
+    return QUrl(QStringLiteral("qrc:/korvi_pos/screens/sell/dialogs/") + file);
+}
+
+QCoro::Task<std::optional<ItemUnit>> DialogSellPresenter::chooseUnit(Item item) {
+    UnitDialogModel model(item);
+    if (!co_await showWith(QStringLiteral("UnitDialog.qml"), &model)) co_return std::nullopt;
+    co_return model.confirm();
+}
+
+QCoro::Task<std::optional<Item>> DialogSellPresenter::search(bool services) {
+    CatalogSearchState model(services ? CatalogSearchState::Kind::Service : CatalogSearchState::Kind::Item,
+                             *_app.databaseService().itemHelper);
+    if (!co_await showWith(QStringLiteral("SearchDialog.qml"), &model)) co_return std::nullopt;
+    co_return model.selected();
+}
+
+QCoro::Task<std::optional<Item>> DialogSellPresenter::searchItem() { return search(false); }
+QCoro::Task<std::optional<Item>> DialogSellPresenter::searchService() { return search(true); }
+
+QCoro::Task<std::optional<double>> DialogSellPresenter::askNumber(QString title, double initial, bool priceMode) {
+    QuantityDialogModel model(title, initial, priceMode);
+    if (!co_await showWith(QStringLiteral("QuantityDialog.qml"), &model)) co_return std::nullopt;
+    co_return model.value();
+}
+
+QCoro::Task<std::optional<double>> DialogSellPresenter::changeQuantity(double current) {
+    co_return co_await askNumber(logicText("qty", QStringLiteral("Qty")), current, false);
+}
+
+QCoro::Task<std::optional<std::pair<double, double>>> DialogSellPresenter::changePrice(double grossPrice, double taxPerc) {
+    PriceDialogModel model(grossPrice, taxPerc);
+    if (!co_await showWith(QStringLiteral("PriceDialog.qml"), &model)) co_return std::nullopt;
+    co_return model.value();
+}
+
+QCoro::Task<std::optional<double>> DialogSellPresenter::itemDiscount(SellItem line, std::optional<ItemUnit> unit) {
+    ItemDiscountModel model(line, unit);
+    if (!co_await showWith(QStringLiteral("ItemDiscountDialog.qml"), &model)) co_return std::nullopt;
+    co_return model.value();
+}
+
+QCoro::Task<void> DialogSellPresenter::additives(SellItem line, std::vector<Item> adds, std::function<void(QString)> switchOn,
+                                                 std::function<void(QString)> switchOff) {
+    AddsSheetModel model(line, std::move(adds), std::move(switchOn), std::move(switchOff));
+    co_await showWith(QStringLiteral("AddsPicker.qml"), &model);
+}
+
+QCoro::Task<std::optional<std::vector<FeeDefinition>>> DialogSellPresenter::fees(std::vector<FeeDefinition> applied) {
+    FeesSheetModel model(applied, *_app.databaseService().feeHelper);
+    if (!co_await showWith(QStringLiteral("FeesSheet.qml"), &model)) co_return std::nullopt;
+    co_return model.confirm();
+}
+
+QCoro::Task<std::optional<QString>> DialogSellPresenter::address(QString current) {
+    AddressDialogModel model(current);
+    if (!co_await showWith(QStringLiteral("AddressDialog.qml"), &model)) co_return std::nullopt;
+    co_return model.address().address();
+}
+
+QCoro::Task<std::optional<TransactionResult>> DialogSellPresenter::tender(QString type, double total) {
+    TenderEntryState model(type, total, _app.quicks());
+    if (!co_await showWith(QStringLiteral("TenderDialog.qml"), &model)) co_return std::nullopt;
+    co_return model.result();
+}
+
+QCoro::Task<std::optional<TransactionResult>> DialogSellPresenter::printChoice() {
+    PrintChoiceModel model(_app.primaryPrinter().has_value());
+    if (!co_await showWith(QStringLiteral("PrintChoiceDialog.qml"), &model)) co_return std::nullopt;
+    co_return model.result();
+}
+
+QCoro::Task<std::optional<double>> DialogSellPresenter::invoiceDiscount(double current, double ratePercent, double allowed) {
+    InvoiceDiscountState model(current, ratePercent, allowed);
+    if (!co_await showWith(QStringLiteral("InvoiceDiscountDialog.qml"), &model)) co_return std::nullopt;
+    co_return model.result();
+}
+
+QCoro::Task<std::optional<QString>> DialogSellPresenter::askContactLine() {
+    ContactFormModel model;
+    if (!co_await showWith(QStringLiteral("ContactForm.qml"), &model)) co_return std::nullopt;
+    co_return model.value();
+}
+
+// ---- dialogs of other screens
+
+QCoro::Task<std::optional<Item>> DialogSellPresenter::newProduct() {
+    if (!_others) co_return std::nullopt;
+    co_return co_await _others->newProduct();
+}
+
+QCoro::Task<std::optional<SellItem>> DialogSellPresenter::addService(Item service) {
+    if (!_others) co_return std::nullopt;
+    co_return co_await _others->addService(std::move(service));
+}
+
+QCoro::Task<QString> DialogSellPresenter::orderType() {
+    if (!_others) co_return QStringLiteral("dineIn");
+    co_return co_await _others->orderType();
+}
+
+QCoro::Task<std::optional<TablePickResult>> DialogSellPresenter::pickTable() {
+    if (!_others) co_return std::nullopt;
+    co_return co_await _others->pickTable();
+}
+
+QCoro::Task<bool> DialogSellPresenter::savePricePreview(std::vector<SellItem> lines, double tax, double discount,
+                                                        double total, std::optional<Account> customer) {
+    if (!_others) co_return false;
+    co_return co_await _others->savePricePreview(std::move(lines), tax, discount, total, std::move(customer));
+}
+
+QCoro::Task<bool> DialogSellPresenter::askResetAfterPreview() {
+    if (!_others) co_return false;
+    co_return co_await _others->askResetAfterPreview();
+}
+
+QCoro::Task<std::optional<PricePreview>> DialogSellPresenter::loadPricePreview() {
+    if (!_others) co_return std::nullopt;
+    co_return co_await _others->loadPricePreview();
+}
+
+void DialogSellPresenter::confirm(QString text) {
+    if (MessageBarModel* bar = rootMessageBar()) bar->show(text, QStringLiteral("success"));
+}
+
+}  // namespace korvi

@@ -1,0 +1,140 @@
+#include "korvi_pos/screens/sell/dialogs/amount_entry.h"
+
+#include "korvi_pos/screens/sell/dialogs/discount_states.h"
+#include "korvi_pos/screens/sell/dialogs/numeric_entry_state.h"
+#include "korvi_shared/utils/money.h"
+#include "korvi_shared/utils/number_helpers.h"
+
+namespace korvi {
+
+namespace {
+
+QString digitsOf(const QString& text) {
+    QString digits;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
+    return digits;
+}
+
+}  // namespace
+
+QString hundredthsText(const QString& digits, bool negative) {
+    const QString text = formatCurrency(digits.toDouble() / 100);
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+QString cashRegisterEdit(const QString& oldText, const QString& edited) {
+    for (const QChar c : edited)
+        if (c.isSpace()) return oldText;
+    const bool negative = edited.startsWith(QLatin1Char('-'));
+    const QString digits = digitsOf(edited);
+    if (digits.isEmpty() || digits == QLatin1String("00") || digits == QLatin1String("000"))
+        return negative ? QStringLiteral("-") : QString();
+    return hundredthsText(digits, negative);
+}
+
+// ---- tender
+
+TenderEntryState::TenderEntryState(QString type, double total, QStringList quicks, QObject* parent)
+    : QObject(parent), _type(std::move(type)), _total(total), _quicks(std::move(quicks)), _text(formatCurrency(total)) {}
+
+QString TenderEntryState::totalText() const { return formatCurrency(_total); }
+
+void TenderEntryState::setText(const QString& text) {
+    _text = text;
+    _errorKey.clear();
+    Q_EMIT changed();
+}
+
+void TenderEntryState::pressDigit(int digit) {
+    if (digit < 0 || digit > 9) return;
+    setText(hundredthsText(digitsOf(_text + QString::number(digit)), _text.startsWith(QLatin1Char('-'))));
+}
+
+void TenderEntryState::pressPoint() {
+    if (!_text.contains(QLatin1Char('.'))) setText(_text + QLatin1Char('.'));
+}
+
+void TenderEntryState::clear() { setText(QString()); }
+
+void TenderEntryState::typeText(const QString& edited) { setText(cashRegisterEdit(_text, edited)); }
+
+void TenderEntryState::pickQuick(const QString& amount) { setText(formatCurrency(parseUnformatted(amount).value_or(0))); }
+
+std::optional<double> TenderEntryState::amount() const {
+    if (_text.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double value = unFormatCurrency(_text).toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+bool TenderEntryState::figureShown() const { return amount().has_value(); }
+
+double TenderEntryState::figure() const {
+    const double typed = amount().value_or(0);
+    return money::roundTo(_type == QLatin1String("Dual") ? _total - typed : typed - _total);
+}
+
+QString TenderEntryState::figureText() const { return figureShown() ? formatCurrency(figure()) : QString(); }
+
+QString TenderEntryState::figureTone() const {
+    if (_type == QLatin1String("Dual")) return figure() > 0 ? QStringLiteral("primary") : QStringLiteral("bad");
+    return figure() >= 0 ? QStringLiteral("good") : QStringLiteral("bad");
+}
+
+bool TenderEntryState::submit(bool print) {
+    const auto typed = amount();
+    // The result needs a number: an entry without digits is refused under both tenders.
+    if (!typed) _errorKey = QStringLiteral("fieldRequired");
+    else if (_type == QLatin1String("Dual") && *typed > _total - 0.005) _errorKey = QStringLiteral("incorrectAmount");
+    else _errorKey.clear();
+    Q_EMIT changed();
+    if (!_errorKey.isEmpty()) return false;
+    _result = TransactionResult{_total, *typed, print};
+    return true;
+}
+
+// ---- invoice discount
+
+InvoiceDiscountState::InvoiceDiscountState(double currentExcluded, double ratePercent, double allowed, QObject* parent)
+    : QObject(parent), _rate(ratePercent), _allowed(allowed) {
+    const InvoiceDiscountStart start = InvoiceDiscountStart::of(currentExcluded, ratePercent);
+    _excluded = start.excluded;
+    _included = start.included;
+}
+
+double InvoiceDiscountState::parse(const QString& text) {
+    QString kept;
+    for (const QChar c : text)
+        if (c != QLatin1Char(',') && !c.isSpace()) kept.append(c);
+    bool ok = false;
+    const double value = kept.trimmed().toDouble(&ok);
+    return ok ? value : 0;
+}
+
+namespace {
+QString fieldText(double amount) { return amount == 0 ? QString() : QString::number(amount, 'f', 2); }
+}  // namespace
+
+void InvoiceDiscountState::typeExcluded(const QString& edited) {
+    _excluded = cashRegisterEdit(_excluded, edited);
+    _included = fieldText(toIncluded(parse(_excluded)));
+    _errorKey.clear();
+    Q_EMIT changed();
+}
+
+void InvoiceDiscountState::typeIncluded(const QString& edited) {
+    _included = cashRegisterEdit(_included, edited);
+    _excluded = fieldText(toExcluded(parse(_included)));
+    _errorKey.clear();
+    Q_EMIT changed();
+}
+
+bool InvoiceDiscountState::save() {
+    _errorKey = result() < 0 ? QStringLiteral("invalidDiscountAmount") : QString();
+    Q_EMIT changed();
+    return _errorKey.isEmpty();
+}
+
+}  // namespace korvi

@@ -1,0 +1,115 @@
+#pragma once
+// The register's money entries: the tender dialog's amount with its keypad, and the invoice
+// discount's two linked fields. Digits shift in from the right as hundredths, like a cash
+// register.
+#include "korvi_pos/screens/sell/sell_presenter.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace korvi {
+
+// `digits` read as a whole number of hundredths, with comma groups and two decimals.
+QString hundredthsText(const QString& digits, bool negative);
+// A keyboard edit of a cash-register field: an edit holding a blank is refused (the old text
+// stays); otherwise its digits shift in as hundredths, negative when the edit starts with a
+// minus; no digits, or only "00" or "000" (a backspace over "0.00"), leave the minus or nothing.
+QString cashRegisterEdit(const QString& oldText, const QString& edited);
+
+// The amount handed over for a "Cash" or "Dual" tender.
+class TenderEntryState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString type READ type CONSTANT)
+    Q_PROPERTY(QString totalText READ totalText CONSTANT)
+    Q_PROPERTY(QStringList quicks READ quicks CONSTANT)
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(bool figureShown READ figureShown NOTIFY changed)
+    Q_PROPERTY(QString figureText READ figureText NOTIFY changed)
+    // "good" (green), "bad" (red) or "primary".
+    Q_PROPERTY(QString figureTone READ figureTone NOTIFY changed)
+    Q_PROPERTY(QString errorKey READ errorKey NOTIFY changed)
+public:
+    TenderEntryState(QString type, double total, QStringList quicks, QObject* parent = nullptr);
+
+    QString type() const { return _type; }
+    double total() const { return _total; }
+    QString totalText() const;
+    QStringList quicks() const { return _quicks; }
+    QString text() const { return _text; }
+    bool figureShown() const;
+    double figure() const;
+    QString figureText() const;
+    QString figureTone() const;
+    QString errorKey() const { return _errorKey; }
+
+    Q_INVOKABLE void pressDigit(int digit);
+    Q_INVOKABLE void pressPoint();
+    Q_INVOKABLE void clear();
+    // A keyboard edit; the field shows `text` afterwards, caret at the end.
+    Q_INVOKABLE void typeText(const QString& edited);
+    Q_INVOKABLE void pickQuick(const QString& amount);
+    // Checks the entry; true when the result is ready.
+    Q_INVOKABLE bool submit(bool print);
+    const std::optional<TransactionResult>& result() const { return _result; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void setText(const QString& text);
+    std::optional<double> amount() const;
+
+    QString _type;
+    double _total;
+    QStringList _quicks;
+    QString _text;
+    QString _errorKey;
+    std::optional<TransactionResult> _result;
+};
+
+// The tab's discount typed without VAT or with it, each field following the other.
+class InvoiceDiscountState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString excludedText READ excludedText NOTIFY changed)
+    Q_PROPERTY(QString includedText READ includedText NOTIFY changed)
+    Q_PROPERTY(bool overLimit READ overLimit NOTIFY changed)
+    Q_PROPERTY(QString allowedText READ allowedText CONSTANT)
+    Q_PROPERTY(QString errorKey READ errorKey NOTIFY changed)
+public:
+    static constexpr double kLimitTolerance = 0.005;
+
+    InvoiceDiscountState(double currentExcluded, double ratePercent, double allowed, QObject* parent = nullptr);
+
+    QString excludedText() const { return _excluded; }
+    QString includedText() const { return _included; }
+    bool overLimit() const { return parse(_excluded) > _allowed + kLimitTolerance; }
+    QString allowedText() const { return QString::number(_allowed, 'f', 2); }
+    QString errorKey() const { return _errorKey; }
+
+    Q_INVOKABLE void typeExcluded(const QString& edited);
+    Q_INVOKABLE void typeIncluded(const QString& edited);
+    // True when the amount may be kept: a negative one would be spread as a hidden surcharge.
+    Q_INVOKABLE bool save();
+    double result() const { return parse(_excluded); }
+
+    // Commas and blanks removed; empty or unreadable is 0; a minus is kept.
+    static double parse(const QString& text);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    double toIncluded(double amount) const { return _rate > 0 ? amount * (1 + _rate / 100) : amount; }
+    double toExcluded(double amount) const { return _rate > 0 ? amount / (1 + _rate / 100) : amount; }
+
+    double _rate;
+    double _allowed;
+    QString _excluded;
+    QString _included;
+    QString _errorKey;
+};
+
+}  // namespace korvi
