@@ -139,7 +139,15 @@ TEST(StartChecks, FreshStartIsPrivateAndASecondStartEndsAtOnce) {
     for (const char* name : {"korvi.db", "korvi.db-wal", "store.bl", "korvi.lock"})
         EXPECT_EQ(modeOf(dir.file(name)), 0600u) << name;
 
-    QTest::qWait(500);
+    // The first program keeps writing for a while after its window (start-up repairs on their
+    // worker, the idle checkpoint): take the files once they have been still for two seconds.
+    QByteArray settled;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray now = hashOf(dir.file("korvi.db")) + hashOf(dir.file("korvi.db-wal"));
+        if (now == settled) break;
+        settled = now;
+        QTest::qWait(2000);
+    }
     const QByteArray db = hashOf(dir.file("korvi.db"));
     const QByteArray store = hashOf(dir.file("store.bl"));
     auto second = startProgram(dir);
