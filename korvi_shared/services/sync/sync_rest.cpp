@@ -125,10 +125,12 @@ QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, st
     QByteArray payload;
     if (body) payload = QByteArray::fromStdString(body->dump());
     QNetworkReply* reply = body ? _dio->sendCustomRequest(req, method, payload) : _dio->sendCustomRequest(req, method);
-    co_await qCoro(reply).waitForFinished();
     CloudReply out;
+    // Taken in as it arrives: a large answer (a recovery table) is never copied in one piece.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &out] { out.body += reply->readAll(); });
+    co_await qCoro(reply).waitForFinished();
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    out.body = reply->readAll();
+    out.body += reply->readAll();
     if (reply->error() != QNetworkReply::NoError && out.status == 0) {
         qDebug().noquote() << "[sync] <" << method << url.path() << "failed:" << reply->errorString();
     } else {
