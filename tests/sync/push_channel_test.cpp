@@ -1,5 +1,7 @@
 // The push channel against the local cloud's socket.io server: opening and replacing `/device`,
 // the connect steps, pushed actions with their acknowledgements, and the socket delivery switch.
+#include "korvi_shared/models/bom.h"
+#include "korvi_shared/models/work_order.h"
 #include "korvi_shared/services/sync/ack_queue.h"
 #include "korvi_shared/services/sync/socket_io_client.h"
 #include "korvi_shared/services/sync/sync_status_service.h"
@@ -162,6 +164,30 @@ TEST_F(PushChannel, ActionsAreAppliedRoutedAndAcknowledgedByTheirOutcome) {
     timers->advance(2000);
     ASSERT_TRUE(waitUntil([&] { return acks().size() == 1; }));
     EXPECT_EQ(acks()[0], (Json{{"actionIds", {"dup", "dev", "unknown", "p-1"}}}));
+}
+
+TEST_F(PushChannel, BillsWorkOrdersAndStocktakesArriveThroughTheirServices) {
+    connectDevice();
+    BOM bom;
+    bom.id = QStringLiteral("bom-p");
+    bom.itemId = QStringLiteral("cake");
+    bom.productionMode = QStringLiteral("auto");
+    WorkOrder order;
+    order.id = QStringLiteral("wo-p");
+    order.bomId = QStringLiteral("bom-p");
+    auto action = [](const char* type, const char* op, const char* id, Json data) {
+        return Json{{"type", type}, {"operation", op}, {"actionId", id}, {"data", std::move(data)}};
+    };
+    pushEvents(peer, "/device", "action",
+               Json::array({action("bom", "new", "b-1", bom.toServerCreate()),
+                            action("work_order", "new", "w-1", order.toServerCreate()),
+                            action("stocktake", "new", "s-1",
+                                   {{"_id", "st-p"}, {"status", "draft"}, {"lines", Json::array({{{"_id", "stl-p"}, {"itemId", "cake"}}})}}),
+                            action("work_order", "delete", "w-2", "wo-p")}));
+    ASSERT_TRUE(waitUntil([&] { return sync().ackQueue().ids().size() == 4; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM boms WHERE id = 'bom-p' AND syncStatus = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM work_orders WHERE id = 'wo-p'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM stocktake_lines WHERE stocktakeId = 'st-p'"), 1);
 }
 
 TEST_F(PushChannel, AfterARestartStoredIdsWaitForTheFirstActionAndGoWithIt) {
