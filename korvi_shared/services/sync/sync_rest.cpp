@@ -35,6 +35,8 @@ private:
     std::unique_ptr<QTimer> _timer;
 };
 
+constexpr qint64 kReplyReadBufferBytes = 1 << 20;
+
 bool isLoopback(const QString& host) {
     if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
     QHostAddress address;
@@ -126,7 +128,9 @@ QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, st
     if (body) payload = QByteArray::fromStdString(body->dump());
     QNetworkReply* reply = body ? _dio->sendCustomRequest(req, method, payload) : _dio->sendCustomRequest(req, method);
     CloudReply out;
-    // Taken in as it arrives: a large answer (a recovery table) is never copied in one piece.
+    // Taken in as it arrives, a bounded piece at a time: a large answer (a recovery table) never
+    // holds the event loop while it is copied.
+    reply->setReadBufferSize(kReplyReadBufferBytes);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &out] { out.body += reply->readAll(); });
     co_await qCoro(reply).waitForFinished();
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
