@@ -10,6 +10,7 @@
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
+const { Push, servePage } = require('./push');
 
 function parseArgs(argv) {
   const args = { host: '127.0.0.1', port: 0, store: null, testHooks: false };
@@ -132,7 +133,7 @@ class Script {
 function page(store) {
   const counts = Object.entries(store.tables).map(([t, rows]) => `<li>${t}: ${Object.keys(rows).length}</li>`).join('');
   return `<!doctype html><meta charset="utf-8"><title>Korvi local cloud</title>` +
-    `<h1>Korvi local cloud</h1><p>Records kept on this machine:</p><ul>${counts || '<li>none yet</li>'}</ul>`;
+    `<h1>Korvi local cloud</h1><p><a href="/link">Link a device</a></p><p>Records kept on this machine:</p><ul>${counts || '<li>none yet</li>'}</ul>`;
 }
 
 function start(args) {
@@ -155,12 +156,15 @@ function start(args) {
       if (args.testHooks && url.pathname.startsWith('/__test/')) {
         const hook = url.pathname.slice('/__test/'.length);
         if (hook === 'requests' && req.method === 'GET') return send(200, script.requests);
-        if (hook === 'reset' && req.method === 'POST') { script.reset(); store.tables = Object.create(null); return send(200, { ok: true }); }
+        if (hook === 'reset' && req.method === 'POST') { script.reset(); push.clearLog(); store.tables = Object.create(null); return send(200, { ok: true }); }
+        const pushed = push.hook(hook, req.method, text ? JSON.parse(text) : null);
+        if (pushed) return send(...pushed);
         if (hook === 'script' && req.method === 'POST') { script.rules.push(JSON.parse(text)); return send(200, { ok: true }); }
         if (hook === 'records' && req.method === 'GET') return send(200, store.tables);
         return send(404, { ok: false });
       }
       if (req.method === 'GET' && url.pathname === '/') return send(200, page(store), 'text/html; charset=utf-8');
+      if (servePage(push, req, url, text, res)) return;
 
       let body = null;
       if (text !== '') {
@@ -187,10 +191,11 @@ function start(args) {
           return send(rule.status, rule.body === undefined ? '' : rule.body, raw ? 'text/plain' : 'application/json');
         }
       }
-      const [status, value] = answer(store, req.method, url, body);
+      const [status, value] = push.answer(req.method, url.pathname, body) || answer(store, req.method, url, body);
       send(status, value);
     });
   });
+  const push = new Push(server, store);
   server.listen(args.port, args.host, () => {
     const { port } = server.address();
     console.log(`cloud_local listening on http://${args.host}:${port}`);

@@ -15,6 +15,7 @@
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/message_bar.h"
 #include "korvi_pos/ui_kit/snackbar_alert_stack.h"
+#include "korvi_pos/ui_kit/sync_status_chip.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/services/alert_service/alert_center.h"
@@ -23,6 +24,7 @@
 #include "korvi_shared/services/startup_maintenance.h"
 #include "korvi_shared/services/network_clients.h"
 #include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/services/sync/sync_status_service.h"
 #include "korvi_shared/services/zatca/zatca_retry_service.h"
 #include "korvi_shared/utils/app_version.h"
 #include "korvi_shared/utils/local_shared.h"
@@ -46,6 +48,7 @@ StartSequence::StartSequence(QStringList arguments, QObject* parent)
 
 StartSequence::~StartSequence() {
     if (_alertCenter) _alertCenter->stop();
+    if (_zatcaRetry) _database->syncService().setZatcaRetry(nullptr);
     if (rootMessageBar() == _messageBar) setRootMessageBar(nullptr);
     if (_appProvider) {
         // The server outlives this start; the waiter server and database it was given do not.
@@ -157,6 +160,7 @@ bool StartSequence::prepare() {
     // The updater asks the cloud's host, read again at every check so a changed address counts.
     AutoUpdater::instance().setAddressSource([&settings] { return SyncService::cloudAddress(settings); });
     AutoUpdater::instance().start();
+    _database->syncService().setZatcaRetry(_zatcaRetry.get());  // and after each push connection
 
     _sellTabs = new SellTabsProvider([provider = _appProvider] { return provider ? provider->vatRate() : 15.0; }, this);
     connect(_appProvider, &AppProvider::changed, _sellTabs, &SellTabsProvider::refreshVatRate);
@@ -173,6 +177,7 @@ bool StartSequence::showRoot(QQuickView* view) {
     registerHomeTypes();
     TitleBarSession::instance().attach(_appProvider, _router);
     AlertBellModel::setDefaultCenter(_alertCenter);
+    if (_database && _database->isOpen()) SyncStatusChipState::setDefaultService(&_database->syncService().statusService());
     QQmlContext* context = view->rootContext();
     context->setContextProperty(QStringLiteral("appShell"), _shell);
     context->setContextProperty(QStringLiteral("startupError"), _errors);

@@ -45,6 +45,14 @@ public:
     void script(Json rule) { call("POST", "/__test/script", rule); }
     Json requests() { return call("GET", "/__test/requests"); }
     Json records() { return call("GET", "/__test/records"); }
+    // The requests without the socket delivery switch that opening a device's push connection sends.
+    Json recordRequests() {
+        Json out = Json::array();
+        for (const Json& r : requests()) {
+            if (r["path"] != "/sync/device/enable-socket-sync") out.push_back(r);
+        }
+        return out;
+    }
     // "METHOD path" of every device request, in arrival order.
     QStringList requestLines() {
         QStringList out;
@@ -52,7 +60,7 @@ public:
         return out;
     }
 
-private:
+    // Any route or hook of the local cloud, answered as JSON.
     Json call(const QByteArray& method, const QString& path, const std::optional<Json>& body = std::nullopt) {
         QNetworkAccessManager client;
         QUrl target = _url;
@@ -70,6 +78,7 @@ private:
         return bytes.isEmpty() ? Json() : Json::parse(bytes.toStdString());
     }
 
+private:
     QProcess _process;
     QUrl _url;
 };

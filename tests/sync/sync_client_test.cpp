@@ -84,7 +84,7 @@ TEST_F(SyncClient, HeadersWithAndWithoutADevice) {
     seedDevice();
     EXPECT_TRUE(awaitBlocking(fresh.serverUpdate(QStringLiteral("items"), Json{{"name", "b"}}, QStringLiteral("a"))).success);
 
-    const Json requests = peer.requests();
+    const Json requests = peer.recordRequests();
     ASSERT_EQ(requests.size(), 2u);
     for (const Json& r : requests) {
         EXPECT_EQ(r["headers"]["user-agent"], "KorviPOS/1.0.0");

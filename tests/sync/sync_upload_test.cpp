@@ -132,7 +132,7 @@ TEST_F(SyncUpload, SaleWithATakenNumberIsRenumberedAndSentAgain) {
                  {"body", {{"success", false}, {"code", "DUPLICATE_INVOICE_NO"}}}, {"times", 1}});
     pass();
 
-    const Json requests = peer.requests();
+    const Json requests = peer.recordRequests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0]["body"]["invoiceNo"], "000000041");
     EXPECT_EQ(requests[1]["body"]["invoiceNo"], "000000042");

@@ -6,6 +6,7 @@
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/bom_helper.h"
 #include "korvi_shared/services/helpers/stock_movement_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 
@@ -114,6 +115,15 @@ void ItemHelper::writeQtyAudit(const QString& itemId, double change, const char*
 void ItemHelper::afterItemWrite(const Item& item) {
     _service.invalidateProductionItemCache();
     resetPrimaryUnitConversionFactor(item);
+    // A produced item can be sold at once: it gets an empty automatic bill when it has none. The
+    // item is already stored, so a failure here is reported and the bill made at the next save.
+    if (!item.isProductionItem) return;
+    try {
+        _service.bomHelper->ensureActiveBomForProductionItem(item);
+    } catch (const std::exception& e) {
+        databaseConsole(QStringLiteral("[item_helper] bill of materials for %1 not made: %2")
+                            .arg(item.id.value_or(QString()), QString::fromUtf8(e.what())));
+    }
 }
 
 void ItemHelper::resetPrimaryUnitConversionFactor(const Item& item) {

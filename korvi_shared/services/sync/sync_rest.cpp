@@ -35,6 +35,8 @@ private:
     std::unique_ptr<QTimer> _timer;
 };
 
+constexpr qint64 kReplyReadBufferBytes = 1 << 20;
+
 bool isLoopback(const QString& host) {
     if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
     QHostAddress address;
@@ -125,10 +127,14 @@ QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, st
     QByteArray payload;
     if (body) payload = QByteArray::fromStdString(body->dump());
     QNetworkReply* reply = body ? _dio->sendCustomRequest(req, method, payload) : _dio->sendCustomRequest(req, method);
-    co_await qCoro(reply).waitForFinished();
     CloudReply out;
+    // Taken in as it arrives, a bounded piece at a time: a large answer (a recovery table) never
+    // holds the event loop while it is copied.
+    reply->setReadBufferSize(kReplyReadBufferBytes);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &out] { out.body += reply->readAll(); });
+    co_await qCoro(reply).waitForFinished();
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    out.body = reply->readAll();
+    out.body += reply->readAll();
     if (reply->error() != QNetworkReply::NoError && out.status == 0) {
         qDebug().noquote() << "[sync] <" << method << url.path() << "failed:" << reply->errorString();
     } else {

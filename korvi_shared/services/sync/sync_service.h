@@ -5,6 +5,7 @@
 // the pass sends each row once, oldest first.
 #include "korvi_shared/models/device.h"
 #include "korvi_shared/services/sync/sync_queue_writer.h"
+#include "korvi_shared/services/sync/sync_timers.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/json.h"
 
@@ -12,7 +13,11 @@
 #include <QCoro/QCoroTask>
 #include <QSet>
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <functional>
 #include <memory>
@@ -24,9 +29,14 @@ class QObject;
 
 namespace korvi {
 
+class AckQueue;
+class ActionHandler;
 class DatabaseService;
 class LocalShared;
+class SocketIoClient;
 class SqliteDatabase;
+class SyncStatusService;
+class ZatcaRetryService;
 
 // The outcome of one record call; never an exception for network reasons.
 struct SyncResponse {
@@ -130,15 +140,51 @@ public:
     void stopAutoSync();
     void setClock(std::unique_ptr<SyncClock> clock);
     int recoveryDepth = 0;  // a recovery download runs while above 0: ticks do nothing
+    void beginRecovery() { ++recoveryDepth; }
+    void endRecovery() { recoveryDepth = std::max(0, recoveryDepth - 1); }
 
     std::optional<DateTime> lastSyncAt;
     qint64 pendingSyncCount = 0;
     qint64 failedSyncCount = 0;
 
-    // Cloud channels not built yet: no socket is opened and nothing is pulled.
+    // Cloud channels not built yet: nothing is pulled.
+    void pullAndApplyZatca();
+
+    // The push channel (sync_push.cpp). `/device` is (re)opened on every device reload; without a
+    // device row `/recover` waits for the device's record. The socket address carries the device
+    // uuid and is never logged.
     void initializeSyncSocket();
     void initializeRecoverySocket();
-    void pullAndApplyZatca();
+    void closeSockets();
+    SocketIoClient* deviceSocket() const { return _deviceSocket.get(); }
+    SocketIoClient* recoverySocket() const { return _recoverySocket.get(); }
+    SyncStatusService& statusService();
+    AckQueue& ackQueue();
+    bool ackQueueStarted() const { return _ackQueueStarted; }
+    // Asks the cloud to deliver changes over the socket while the device row does not say so.
+    QCoro::Task<void> selfFlipSocketSyncIfNeeded();
+    // Applies a pushed "action" and queues its acknowledgement; errors go to app_log.txt.
+    void onAction(const Json& payload);
+    void logSocketError(const QString& error);
+    // The timers of the push channel, the acknowledgements, the status and the recovery waits.
+    void setTimers(std::shared_ptr<SyncTimers> timers);
+    SyncTimers& timers();
+    // The e-invoice retry sweep, run again on each push connection; null when none runs.
+    void setZatcaRetry(ZatcaRetryService* retry) { _zatcaRetry = retry; }
+    // Where the remote commands and the claim passes plug in: the connect step, the "device:"
+    // events and the pushed documents without a number call them when set.
+    std::function<QCoro::Task<void>()> fetchAndExecuteCommands;
+    std::function<void(const QString& kind)> runClaimPass;  // "accounts", "purchases", "bonds", "journal_entries"
+
+    // Device recovery (sync_recovery.cpp).
+    struct RecoveryTableResult {
+        QString table;
+        std::optional<QString> error;
+    };
+    using RecoveryProgress = std::function<void(const QString& table, qint64 total, qint64 done)>;
+    QCoro::Task<bool> handleDeviceRecovery(Json deviceRecord);
+    QCoro::Task<bool> claimDeviceUuid(QString deviceId, QString newUuid);
+    QCoro::Task<RecoveryTableResult> recoverDataFromServer(QString table, RecoveryProgress progress = {});
 
 private:
     void ensureDeviceInfo();
@@ -156,6 +202,21 @@ private:
     std::optional<Device> _cachedDevice;
     bool _isSyncing = false;
     std::unique_ptr<SyncClock> _clock;
+
+    QCoro::Task<void> onDeviceConnected();
+    void onDeviceDisconnected();
+    void runCommandFetch();
+    std::shared_ptr<SocketIoClient> makeSocket(const QString& nsp, QList<QPair<QString, QString>> query);
+    // Shared pointers: this class's other files need not know these types.
+    std::shared_ptr<SyncTimers> _timers;
+    std::shared_ptr<SocketIoClient> _deviceSocket;
+    std::shared_ptr<SocketIoClient> _recoverySocket;
+    std::shared_ptr<SyncStatusService> _statusService;
+    std::shared_ptr<AckQueue> _ackQueue;
+    std::shared_ptr<ActionHandler> _actionHandler;
+    bool _ackQueueStarted = false;
+    QString _lastSocketError;
+    ZatcaRetryService* _zatcaRetry = nullptr;
 };
 
 }  // namespace korvi

@@ -254,6 +254,7 @@ void SyncService::startAutoSync() {
 
 void SyncService::stopAutoSync() {
     if (_clock) _clock->stop();
+    closeSockets();
 }
 
 }  // namespace korvi

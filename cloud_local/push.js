@@ -1,0 +1,140 @@
+// The local cloud's push side: the Socket.IO namespaces /device and /recover on the REST port,
+// the device-link page (the shop owner types the one-time code the device shows), the uuid claim
+// of a recovered device and, with --test-hooks, hooks to push events, drop connections and read
+// back what the devices sent.
+'use strict';
+const crypto = require('crypto');
+const { Server } = require('socket.io');
+
+const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/i;
+
+function escapeHtml(text) {
+  return String(text).replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c]));
+}
+
+function linkPage(message, fields = {}) {
+  const field = (name, label, extra = '') =>
+    `<p><label for="${name}">${label}</label><br><input id="${name}" name="${name}" value="${escapeHtml(fields[name] || '')}" ${extra}></p>`;
+  return '<!doctype html><meta charset="utf-8"><title>Link a device</title>' +
+    '<h1>Link a device</h1>' +
+    (message ? `<p id="result">${escapeHtml(message)}</p>` : '') +
+    '<form method="post" action="/link">' +
+    field('code', 'Code shown on the device', 'required size="40"') +
+    field('shopName', 'Shop name', 'required') +
+    field('taxNo', 'VAT number (15 digits)', 'required') +
+    field('address', 'Address') +
+    '<p><button id="submit" type="submit">Link</button></p></form>';
+}
+
+class Push {
+  constructor(httpServer, store) {
+    this.store = store;
+    this.log = { connections: [], events: [] };
+    this.io = new Server(httpServer, { transports: ['websocket'], serveClient: false });
+    this.device = this.io.of('/device');
+    this.recover = this.io.of('/recover');
+    for (const nsp of [this.device, this.recover]) {
+      nsp.on('connection', (socket) => {
+        const { EIO, transport, ...query } = socket.handshake.query;
+        this.log.connections.push({ nsp: nsp.name, query, at: Date.now() });
+        socket.onAny((event, payload) => this.log.events.push({ nsp: nsp.name, event, payload, at: Date.now() }));
+        socket.on('disconnect', (reason) => this.log.events.push({ nsp: nsp.name, event: 'disconnect', payload: reason, at: Date.now() }));
+      });
+    }
+  }
+
+  // The device record for a linked shop, in the cloud's form.
+  makeDevice(fields) {
+    const id = crypto.randomUUID();
+    const now = new Date().toISOString();
+    const record = {
+      _id: id, uuid: crypto.randomUUID(), company: { name: fields.shopName }, shopName: fields.shopName,
+      taxNo: fields.taxNo, address: fields.address || null, taxPerc: 15, closeEvery: 12,
+      currentSell: '000000000', currentBuy: '000000000', currentBond: '000000000', currentJournalEntry: '000000000',
+      lastClosing: now, createdAt: now, lastModified: now,
+    };
+    this.store.table('devices')[id] = record;
+    this.store.changed();
+    return record;
+  }
+
+  // POST /link: the form of the link page.
+  link(form) {
+    const fields = { code: (form.get('code') || '').trim(), shopName: (form.get('shopName') || '').trim(),
+      taxNo: (form.get('taxNo') || '').trim(), address: (form.get('address') || '').trim() };
+    if (!UUID_V4.test(fields.code)) return [400, linkPage('The code is not valid: type it as the device shows it.', fields)];
+    if (!fields.shopName) return [400, linkPage('Type the shop name.', fields)];
+    if (!/^\d{15}$/.test(fields.taxNo)) return [400, linkPage('The VAT number has 15 digits.', fields)];
+    const waiting = this.recover.sockets.size;
+    if (waiting === 0) return [409, linkPage('No device is waiting to be linked: open the link screen on the device.', fields)];
+    const record = this.makeDevice(fields);
+    this.recover.emit(fields.code.toLowerCase(), record);
+    return [200, linkPage(`Linked: ${fields.shopName}. The device continues by itself.`)];
+  }
+
+  // Routes of the push side under /sync; null when the route is not one of them.
+  answer(method, pathname, body) {
+    if (method === 'POST' && pathname === '/sync/recover/claim-device-uuid') {
+      if (!body || typeof body.deviceId !== 'string' || !UUID_V4.test(body.newUuid || '')) {
+        return [400, { success: false, code: 'INVALID_BODY' }];
+      }
+      const devices = this.store.table('devices');
+      if (!(body.deviceId in devices)) return [404, { success: false, code: 'RECORD_NOT_FOUND' }];
+      const taken = Object.values(devices).some((d) => d.uuid === body.newUuid && d._id !== body.deviceId);
+      if (taken) return [409, { success: false, code: 'DUPLICATE_RECORD' }];
+      devices[body.deviceId].uuid = body.newUuid;
+      this.store.changed();
+      return [200, { success: true }];
+    }
+    return null;
+  }
+
+  // Test hooks below /__test/; null when the hook is not one of them.
+  hook(name, method, body) {
+    if (name === 'socket-log' && method === 'GET') return [200, this.log];
+    if (name === 'push' && method === 'POST') {
+      // {nsp, event, payload | payloads, uuid?}: to every connection of the namespace, or to one
+      // device's; "payloads" sends one event for each, back to back.
+      const nsp = body.nsp === '/recover' ? this.recover : this.device;
+      const payloads = Array.isArray(body.payloads) ? body.payloads : [body.payload];
+      let sent = 0;
+      for (const socket of nsp.sockets.values()) {
+        if (body.uuid !== undefined && socket.handshake.query.uuid !== body.uuid) continue;
+        for (const payload of payloads) socket.emit(body.event, payload);
+        sent += 1;
+      }
+      return [200, { sent }];
+    }
+    if (name === 'drop' && method === 'POST') {
+      // Closes the transport under each connection, as a lost network would: the device reconnects.
+      const nsp = body && body.nsp === '/recover' ? this.recover : this.device;
+      const sockets = [...nsp.sockets.values()];
+      for (const socket of sockets) socket.conn.close();
+      return [200, { dropped: sockets.length }];
+    }
+    if (name === 'seed' && method === 'POST') {
+      // {table, rows}: records the recovery download will serve.
+      const rows = this.store.table(body.table);
+      for (const row of body.rows) rows[row._id] = row;
+      this.store.changed();
+      return [200, { count: body.rows.length }];
+    }
+    return null;
+  }
+
+  clearLog() { this.log = { connections: [], events: [] }; }
+}
+
+// Serves the link page; true when the request was one of its.
+function servePage(push, req, url, text, res) {
+  if (url.pathname !== '/link') return false;
+  let status = 405;
+  let html = 'Method not allowed';
+  if (req.method === 'GET') [status, html] = [200, linkPage('')];
+  else if (req.method === 'POST') [status, html] = push.link(new URLSearchParams(text));
+  res.writeHead(status, { 'Content-Type': 'text/html; charset=utf-8' });
+  res.end(html);
+  return true;
+}
+
+module.exports = { Push, servePage };

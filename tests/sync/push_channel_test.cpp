@@ -1,0 +1,323 @@
+// The push channel against the local cloud's socket.io server: opening and replacing `/device`,
+// the connect steps, pushed actions with their acknowledgements, and the socket delivery switch.
+#include "korvi_shared/models/bom.h"
+#include "korvi_shared/models/work_order.h"
+#include "korvi_shared/services/sync/ack_queue.h"
+#include "korvi_shared/services/sync/socket_io_client.h"
+#include "korvi_shared/services/sync/sync_status_service.h"
+#include "tests/sync/push_peer.h"
+
+#include <QCoro/QCoroSignal>
+#include <QTcpServer>
+
+namespace korvi::test {
+namespace {
+
+Json unitAction(const QString& actionId, const QString& unitId, const QString& name) {
+    return Json{{"type", "unit"},
+                {"operation", "new"},
+                {"actionId", actionId.toStdString()},
+                {"data", {{"_id", unitId.toStdString()}, {"name", name.toStdString()}}}};
+}
+
+class PushChannel : public CloudFixture {
+protected:
+    void SetUp() override {
+        CloudFixture::SetUp();
+        sync().setTimers(timers);
+        sync().fetchAndExecuteCommands = [this]() -> QCoro::Task<void> {
+            ++commandFetches;
+            co_return;
+        };
+        sync().runClaimPass = [this](const QString& kind) { claims << kind; };
+    }
+    void TearDown() override {
+        sync().closeSockets();
+        sync().fetchAndExecuteCommands = nullptr;
+        sync().runClaimPass = nullptr;
+    }
+
+    // A device whose push connection is up and registered.
+    void connectDevice() {
+        seedDevice();
+        ASSERT_TRUE(sync().deviceSocket());
+        ASSERT_TRUE(waitUntil([&] { return sync().deviceSocket()->connected() && registrations() >= 1; }));
+    }
+    std::size_t registrations() { return sentEvents(peer, "/device", "register").size(); }
+    std::vector<Json> acks() { return requestBodies(peer, "POST", "/sync/ack"); }
+    qint64 count(const char* sql) { return db().queryValue(sql).get<qint64>(); }
+    QString appLog() { return QString::fromUtf8(readAll(env.file(QStringLiteral("app_log.txt")))); }
+
+    std::shared_ptr<ManualSyncTimers> timers = std::make_shared<ManualSyncTimers>();
+    int commandFetches = 0;
+    QStringList claims;
+};
+
+TEST_F(PushChannel, SelfFlipIsAskedOnceAndKeptWhenAcknowledged) {
+    ConsoleCapture console;
+    connectDevice();
+    ASSERT_TRUE(waitUntil([&] { return service->device->socketSyncEnabled; }));
+    EXPECT_EQ(count("SELECT socketSyncEnabled FROM device"), 1);
+    EXPECT_TRUE(console.contains("[socketSync] self-flip acknowledged by server"));
+    EXPECT_EQ(requestBodies(peer, "POST", "/sync/device/enable-socket-sync").size(), 1u);
+
+    sync().initializeSyncSocket();  // the next opening
+    ASSERT_TRUE(waitUntil([&] { return registrations() == 2; }));
+    EXPECT_EQ(requestBodies(peer, "POST", "/sync/device/enable-socket-sync").size(), 1u);
+}
+
+TEST_F(PushChannel, SelfFlipRefusedIsDeferred) {
+    ConsoleCapture console;
+    peer.script({{"method", "POST"}, {"path", "/sync/device/enable-socket-sync"}, {"status", 500}, {"body", "down"}});
+    connectDevice();
+    ASSERT_TRUE(waitUntil([&] { return console.contains("[socketSync] self-flip deferred: HTTP 500"); }));
+    EXPECT_FALSE(service->device->socketSyncEnabled);
+    EXPECT_EQ(count("SELECT socketSyncEnabled FROM device"), 0);
+}
+
+TEST_F(PushChannel, EachConnectionRegistersFetchesClaimsAndDropsComeBack) {
+    ConsoleCapture console;
+    connectDevice();
+    const Json log = socketLog(peer);
+    ASSERT_EQ(log["connections"].size(), 1u);
+    EXPECT_EQ(log["connections"][0]["query"], (Json{{"uuid", "dev-uuid"}}));
+    EXPECT_EQ(sentEvents(peer, "/device", "register").front(), (Json{{"deviceId", "dev-uuid"}}));
+    ASSERT_TRUE(waitUntil([&] { return claims.size() == 4; }));
+    EXPECT_EQ(commandFetches, 1);
+    EXPECT_EQ(claims, (QStringList{"accounts", "purchases", "bonds", "journal_entries"}));
+    for (const QString& line : console.lines()) EXPECT_FALSE(line.contains("dev-uuid")) << line.toStdString();
+
+    // Each "device:" event fetches the commands once.
+    pushEvent(peer, "/device", "device:reset-data", Json{{"any", 1}});
+    ASSERT_TRUE(waitUntil([&] { return commandFetches == 2; }));
+    pushEvent(peer, "/device", "device:update", nullptr);
+    pushEvent(peer, "/device", "device:zatca-linked", "x");
+    ASSERT_TRUE(waitUntil([&] { return commandFetches == 4; }));
+
+    // A lost connection: the disconnect step, then the client comes back and registers again.
+    ASSERT_EQ(dropConnections(peer, "/device"), 1);
+    ASSERT_TRUE(waitUntil([&] { return console.contains("Sync socket disconnected"); }));
+    timers->advance(5000);  // the longest reconnection wait
+    ASSERT_TRUE(waitUntil([&] { return registrations() == 2 && commandFetches == 5; }));
+    EXPECT_EQ(sync().statusService().status(), SyncStatus::connected);
+
+    // A device reload replaces the connection without the disconnect step.
+    const int disconnectLines = int(console.lines().filter("Sync socket disconnected").size());
+    timers->advance(40'000);
+    EXPECT_EQ(sync().statusService().status(), SyncStatus::connected);
+    service->initDevice();
+    ASSERT_TRUE(waitUntil([&] { return registrations() == 3; }));
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(int(console.lines().filter("Sync socket disconnected").size()), disconnectLines);
+    EXPECT_EQ(sync().statusService().status(), SyncStatus::connected);
+}
+
+TEST_F(PushChannel, ABurstIsAcknowledgedInTwentyThenTheRestTwoSecondsLater) {
+    connectDevice();
+    Json burst = Json::array();
+    for (int i = 1; i <= 25; ++i) burst.push_back(unitAction(QStringLiteral("a-%1").arg(i), QStringLiteral("unit-%1").arg(i), "U"));
+    pushEvents(peer, "/device", "action", burst);
+    ASSERT_TRUE(waitUntil([&] { return count("SELECT COUNT(*) FROM units WHERE id LIKE 'unit-%'") == 25; }));
+    ASSERT_TRUE(waitUntil([&] { return acks().size() == 1 && !sync().ackQueue().isFlushing(); }));
+    Json first = Json::array();
+    for (int i = 1; i <= 20; ++i) first.push_back(QStringLiteral("a-%1").arg(i).toStdString());
+    EXPECT_EQ(acks()[0], (Json{{"actionIds", first}}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ack_queue"), 5);
+
+    timers->advance(1999);
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(acks().size(), 1u);
+    timers->advance(1);
+    ASSERT_TRUE(waitUntil([&] { return acks().size() == 2 && !sync().ackQueue().isFlushing(); }));
+    EXPECT_EQ(acks()[1], (Json{{"actionIds", {"a-21", "a-22", "a-23", "a-24", "a-25"}}}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ack_queue"), 0);
+    EXPECT_TRUE(sync().ackQueue().ids().empty());
+}
+
+TEST_F(PushChannel, ActionsAreAppliedRoutedAndAcknowledgedByTheirOutcome) {
+    connectDevice();
+    const Json actions = Json::array({
+        unitAction("dup", "unit-d", "first"),
+        unitAction("dup", "unit-d", "second"),  // delivered again: applied again, acknowledged once
+        Json{{"type", "item"}, {"operation", "delete"}, {"actionId", "bad-delete"}, {"data", {{"_id", "x"}}}},
+        Json{{"type", "device"}, {"operation", "update"}, {"actionId", "dev"}, {"data", {{"_id", "d"}, {"uuid", "secret-uuid"}}}},
+        Json{{"type", "gadget"}, {"operation", "new"}, {"actionId", "unknown"}, {"data", Json::object()}},
+        Json{{"type", "purchase"}, {"operation", "new"}, {"actionId", "p-1"},
+             {"data", {{"_id", "pur-1"}, {"invoiceNo", ""}, {"items", Json::array()}}}},
+        Json{{"type", "unit"}, {"operation", "new"}, {"data", Json::object()}},  // no id: ignored
+        Json::array({1, 2}),                                                      // not an object: ignored
+    });
+    pushEvents(peer, "/device", "action", actions);
+    ASSERT_TRUE(waitUntil([&] { return sync().ackQueue().ids().size() == 4; }));
+
+    EXPECT_EQ(qstr(db().queryValue("SELECT name FROM units WHERE id = 'unit-d'")), "second");
+    const std::deque<QString> held = sync().ackQueue().ids();
+    EXPECT_EQ(std::vector<QString>(held.begin(), held.end()), (std::vector<QString>{"dup", "dev", "unknown", "p-1"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM purchases WHERE id = 'pur-1'"), 0);
+    EXPECT_EQ(claims.filter("purchases").size(), 2);  // the connect step's pass and this one
+    const QString log = appLog();
+    EXPECT_TRUE(log.contains("[action.item.delete]")) << log.toStdString();
+    EXPECT_TRUE(log.contains("[action.device.unhandled] op=update body=")) << log.toStdString();
+    EXPECT_FALSE(log.contains("secret-uuid"));
+    EXPECT_TRUE(log.contains("[action.unknown] type=gadget op=new")) << log.toStdString();
+
+    timers->advance(2000);
+    ASSERT_TRUE(waitUntil([&] { return acks().size() == 1; }));
+    EXPECT_EQ(acks()[0], (Json{{"actionIds", {"dup", "dev", "unknown", "p-1"}}}));
+}
+
+TEST_F(PushChannel, BillsWorkOrdersAndStocktakesArriveThroughTheirServices) {
+    connectDevice();
+    BOM bom;
+    bom.id = QStringLiteral("bom-p");
+    bom.itemId = QStringLiteral("cake");
+    bom.productionMode = QStringLiteral("auto");
+    WorkOrder order;
+    order.id = QStringLiteral("wo-p");
+    order.bomId = QStringLiteral("bom-p");
+    auto action = [](const char* type, const char* op, const char* id, Json data) {
+        return Json{{"type", type}, {"operation", op}, {"actionId", id}, {"data", std::move(data)}};
+    };
+    pushEvents(peer, "/device", "action",
+               Json::array({action("bom", "new", "b-1", bom.toServerCreate()),
+                            action("work_order", "new", "w-1", order.toServerCreate()),
+                            action("stocktake", "new", "s-1",
+                                   {{"_id", "st-p"}, {"status", "draft"}, {"lines", Json::array({{{"_id", "stl-p"}, {"itemId", "cake"}}})}}),
+                            action("work_order", "delete", "w-2", "wo-p")}));
+    ASSERT_TRUE(waitUntil([&] { return sync().ackQueue().ids().size() == 4; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM boms WHERE id = 'bom-p' AND syncStatus = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM work_orders WHERE id = 'wo-p'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM stocktake_lines WHERE stocktakeId = 'st-p'"), 1);
+}
+
+TEST_F(PushChannel, AfterARestartStoredIdsWaitForTheFirstActionAndGoWithIt) {
+    seedDevice();
+    sync().closeSockets();
+    db().execute("INSERT INTO ack_queue (actionId, queuedAt) VALUES ('old-1', 1), ('old-2', 2)");
+    SyncService restarted(db(), *service);
+    restarted.setCloudAddress(peer.url());
+    restarted.setTimers(timers);
+    timers->advance(60'000);
+    waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(acks().empty());
+
+    restarted.onAction(unitAction("new-1", "unit-n", "N"));
+    timers->advance(2000);
+    ASSERT_TRUE(waitUntil([&] { return acks().size() == 1 && !restarted.ackQueue().isFlushing(); }));
+    EXPECT_EQ(acks()[0], (Json{{"actionIds", {"old-1", "old-2", "new-1"}}}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ack_queue"), 0);
+}
+
+TEST_F(PushChannel, RefusedAcknowledgementsAreKeptAndRetriedEveryTwoSeconds) {
+    seedDevice();
+    sync().closeSockets();
+    peer.script({{"method", "POST"}, {"path", "/sync/ack"}, {"status", 503}, {"body", "busy"}, {"times", 2}});
+    sync().onAction(unitAction("r-1", "unit-r", "R"));
+    for (std::size_t sent = 1; sent <= 3; ++sent) {
+        timers->advance(2000);
+        ASSERT_TRUE(waitUntil([&] { return acks().size() == sent && !sync().ackQueue().isFlushing(); })) << sent;
+    }
+    EXPECT_TRUE(sync().ackQueue().ids().empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ack_queue"), 0);
+}
+
+TEST(AckQueueCapacity, TheIdBeyondFiveThousandDropsTheOldest) {
+    TempAppSupport env;
+    SqliteDatabase db(env.file("ack.db"));
+    db.queryValue("PRAGMA synchronous = OFF;");
+    db.execute("CREATE TABLE ack_queue (actionId TEXT NOT NULL PRIMARY KEY, queuedAt INTEGER NOT NULL)");
+    auto timers = std::make_shared<ManualSyncTimers>();
+    int posts = 0;
+    auto never = std::make_shared<QTimer>();
+    // The first request never ends, so the queue only grows.
+    AckQueue queue(db, [&posts, never](Json) -> QCoro::Task<CloudReply> {
+        ++posts;
+        co_await qCoro(never.get(), &QTimer::timeout);
+        co_return CloudReply{};
+    }, timers);
+    for (int i = 0; i <= 5000; ++i) queue.enqueue(QStringLiteral("id-%1").arg(i));
+    EXPECT_EQ(posts, 1);
+    ASSERT_EQ(queue.ids().size(), 5000u);
+    EXPECT_EQ(queue.ids().front(), "id-1");
+    EXPECT_EQ(queue.ids().back(), "id-5000");
+    EXPECT_EQ(db.queryValue("SELECT COUNT(*) FROM ack_queue").get<qint64>(), 5000);
+    EXPECT_FALSE(db.queryOne("SELECT 1 FROM ack_queue WHERE actionId = 'id-0'"));
+    queue.enqueue("id-5000");  // already held
+    EXPECT_EQ(queue.ids().size(), 5000u);
+}
+
+TEST_F(PushChannel, RepeatedOfflineErrorsOnRecoverAreSaidOnce) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    sync().setCloudAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    ConsoleCapture console;
+    sync().initializeRecoverySocket();
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        ASSERT_TRUE(waitUntil([&] { return sync().recoverySocket()->reconnectAttempts() == attempt; })) << attempt;
+        timers->advance(5000);
+    }
+    EXPECT_EQ(console.lines().filter("Socket offline: ").size(), 1);
+    EXPECT_TRUE(console.lines().filter("Socket offline: ").first().contains("Connection refused"));
+    sync().logSocketError("Connection reset by peer");
+    sync().logSocketError("Connection reset by peer");
+    sync().logSocketError("Bad handshake");
+    sync().logSocketError("Connection reset by peer");
+    EXPECT_EQ(console.lines().filter("Socket offline: ").size(), 3);
+    EXPECT_EQ(console.lines().filter("Error socket Bad handshake").size(), 1);
+}
+
+TEST(SyncStatusServiceTest, DropsAreMeasuredFromTheFirstDisconnect) {
+    struct Step {
+        qint64 atMs;
+        const char* event;  // "down", "up" or "" (only the clock moves)
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<const char*> emitted;
+        const char* finalStatus;
+    };
+    const Case cases[] = {
+        {"never down", {{60'000, ""}}, {}, "connected"},
+        {"20 s drop", {{0, "down"}, {20'000, "up"}, {120'000, ""}}, {}, "connected"},
+        {"40 s drop", {{0, "down"}, {29'999, ""}, {30'000, ""}, {40'000, "up"}}, {"degraded", "connected"}, "connected"},
+        {"offline at 300 s", {{0, "down"}, {299'999, ""}, {300'000, ""}}, {"degraded", "offline"}, "offline"},
+        {"second drop measures from the first", {{0, "down"}, {25'000, ""}, {60'000, "down"}, {300'000, ""}}, {"degraded", "offline"}, "offline"},
+    };
+    for (const Case& c : cases) {
+        auto timers = std::make_shared<ManualSyncTimers>();
+        SyncStatusService status(timers);
+        QStringList seen;
+        QObject::connect(&status, &SyncStatusService::statusChanged, [&] { seen << status.statusText(); });
+        qint64 at = 0;
+        for (const Step& s : c.steps) {
+            timers->advance(s.atMs - at);
+            at = s.atMs;
+            if (QByteArray(s.event) == "down") status.onSocketDisconnected();
+            if (QByteArray(s.event) == "up") status.onSocketConnected();
+        }
+        QStringList expected;
+        for (const char* e : c.emitted) expected << e;
+        EXPECT_EQ(seen, expected) << c.name;
+        EXPECT_EQ(status.statusText(), c.finalStatus) << c.name;
+        if (QByteArray(c.finalStatus) == "connected") {
+            EXPECT_EQ(timers->pending(), 0u) << c.name;
+        }
+    }
+}
+
+TEST(SyncStatusServiceTest, DegradedComesAtTheFirstRecheckAfterThirtySeconds) {
+    auto timers = std::make_shared<ManualSyncTimers>();
+    SyncStatusService status(timers);
+    timers->advance(2'500);  // the drop falls between two re-checks
+    status.onSocketDisconnected();
+    timers->advance(29'999);
+    EXPECT_EQ(status.status(), SyncStatus::connected);
+    timers->advance(5'000);
+    EXPECT_EQ(status.status(), SyncStatus::degraded);
+}
+
+}  // namespace
+}  // namespace korvi::test

@@ -1,0 +1,318 @@
+// Device recovery against the local cloud: the device row from the pushed record with its uuid
+// claim, and each table's download with its merge rules, slices, retries and progress.
+#include "korvi_shared/services/helpers/bom_helper.h"
+#include "korvi_shared/services/sync/socket_io_client.h"
+#include "tests/sync/push_peer.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+#include <QUuid>
+
+namespace korvi::test {
+namespace {
+
+// The cloud form of account "ac-1".
+Json accountCloud(const char* accountNo, const char* name, double balance) {
+    Account a;
+    a.id = QStringLiteral("ac-1");
+    a.accountNo = QString::fromUtf8(accountNo);
+    a.name = QString::fromUtf8(name);
+    a.type = QStringLiteral("debtor");
+    a.subType = QStringLiteral("budget");
+    a.balance = balance;
+    return a.toServerCreate();
+}
+
+class Recovery : public CloudFixture {
+protected:
+    void SetUp() override {
+        CloudFixture::SetUp();
+        sync().setTimers(timers);
+    }
+    void TearDown() override { sync().closeSockets(); }
+
+    // Starts one table's download; the result lands in `result` once it ends.
+    void start(const QString& table) {
+        result.reset();
+        progress.clear();
+        running = [](Recovery* self, QString t) -> QCoro::Task<void> {
+            SyncService::RecoveryProgress onProgress = [self](const QString&, qint64 total, qint64 done) {
+                self->progress.push_back({total, done});
+            };
+            auto r = co_await self->sync().recoverDataFromServer(t, onProgress);
+            self->result = r;
+        }(this, table);
+    }
+    SyncService::RecoveryTableResult recover(const QString& table, const Json& cloudRows) {
+        peer.call("POST", "/__test/reset");
+        seedCloudTable(peer, table, cloudRows);
+        start(table);
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+        return result.value_or(SyncService::RecoveryTableResult{});
+    }
+    Json value(const std::string& sql) { return db().queryValue(sql); }
+    qint64 count(const std::string& sql) { return value(sql).get<qint64>(); }
+
+    std::shared_ptr<ManualSyncTimers> timers = std::make_shared<ManualSyncTimers>();
+    std::optional<SyncService::RecoveryTableResult> result;
+    std::vector<std::pair<qint64, qint64>> progress;
+    QCoro::Task<void> running;
+};
+
+TEST_F(Recovery, EachTableMergesByItsRule) {
+    struct Case {
+        const char* name;
+        const char* table;
+        Json first;               // downloaded first (empty: nothing)
+        const char* localChange;  // then changed on the device
+        Json second;              // downloaded again
+        std::vector<std::pair<std::string, Json>> expect;  // SQL → value
+    };
+    const Case cases[] = {
+        {"an item keeps its stock and takes the cloud's name and price", "items",
+         Json::array({{{"_id", "it-1"}, {"name", "Old"}, {"price", 1}, {"qty", 0}}}), "UPDATE items SET qty = 7 WHERE id = 'it-1'",
+         Json::array({{{"_id", "it-1"}, {"name", "New"}, {"price", 9.5}, {"qty", 100},
+                       {"units", Json::array({{{"_id", "it-1-u"}, {"item", "it-1"}, {"name", "Piece"}, {"qty", 1}, {"price", 9.5}}})}}}),
+         {{"SELECT qty FROM items WHERE id = 'it-1'", 7.0},
+          {"SELECT name || '/' || price FROM items WHERE id = 'it-1'", "New/9.5"},
+          {"SELECT COUNT(*) FROM item_units WHERE item = 'it-1'", 1},
+          {"SELECT syncStatus FROM items WHERE id = 'it-1'", 1}}},
+        {"a sale already present stays as it was, lines included", "sales",
+         Json::array({{{"_id", "s-1"}, {"invoiceNo", "000000001"}, {"total", 10},
+                       {"items", Json::array({{{"_id", "l-1"}, {"name", "Tea"}, {"qty", 1}, {"price", 10}}})}}}),
+         "",
+         Json::array({{{"_id", "s-1"}, {"invoiceNo", "000000001"}, {"total", 99},
+                       {"items", Json::array({{{"_id", "l-2"}, {"name", "Coffee"}, {"qty", 2}, {"price", 9}}})}}}),
+         {{"SELECT total FROM sales WHERE id = 's-1'", 10.0},
+          {"SELECT group_concat(name) FROM sales_items WHERE invoiceId = 's-1'", "Tea"}}},
+        {"a journal entry keeps its header and takes the cloud's lines", "journal_entries",
+         Json::array({{{"_id", "je-1"}, {"serialNo", "000000001"}, {"note", "first"}, {"createdAt", "2026-11-01T10:00:00.000"}, {"date", "2026-11-01T10:00:00.000Z"}, {"type", "manual"}, {"user", "u"}, {"userName", "U"},
+                       {"lines", Json::array({{{"accountId", "a"}, {"accountNo", "1"}, {"accountName", "Cash"}, {"debit", 5}, {"credit", 0}}})}}}),
+         "",
+         Json::array({{{"_id", "je-1"}, {"serialNo", "000000001"}, {"note", "second"}, {"createdAt", "2026-11-01T10:00:00.000"}, {"date", "2026-11-01T10:00:00.000Z"}, {"type", "manual"}, {"user", "u"}, {"userName", "U"},
+                       {"lines", Json::array({{{"accountId", "a"}, {"accountNo", "1"}, {"accountName", "Cash"}, {"debit", 7}, {"credit", 0}},
+                                              {{"accountId", "b"}, {"accountNo", "2"}, {"accountName", "Bank"}, {"debit", 0}, {"credit", 7}}})}}}),
+         {{"SELECT note FROM journal_entries WHERE id = 'je-1'", "first"},
+          {"SELECT COUNT(*) FROM journal_entry_lines WHERE journalEntryId = 'je-1'", 2}}},
+        {"purchases without a number are left to the claim", "purchases", Json::array(), "",
+         Json::array({{{"_id", "pu-1"}, {"invoiceNo", ""}},
+                      {{"_id", "pu-2"}, {"invoiceNo", "000000002"}, {"serialStatus", "pending"}},
+                      {{"_id", "pu-3"}, {"invoiceNo", "000000003"}, {"items", Json::array({{{"_id", "pl-1"}, {"name", "Sugar"}}})}}}),
+         {{"SELECT group_concat(id) FROM purchases", "pu-3"}, {"SELECT COUNT(*) FROM purchases_items", 1}}},
+        {"an account keeps its number and balance", "accounts",
+         Json::array({accountCloud("1101", "Cash", 5)}),
+         "UPDATE accounts SET balance = 42 WHERE id = 'ac-1'",
+         Json::array({accountCloud("9999", "Cash box", 0)}),
+         {{"SELECT accountNo || '/' || balance || '/' || name FROM accounts WHERE id = 'ac-1'", "1101/42.0/Cash box"}}},
+        {"a user's password is stored protected", "users", Json::array(), "",
+         Json::array({{{"_id", "u-1"}, {"name", "Sara"}, {"username", "sara"}, {"password", "plain-secret"}, {"roles", Json::array({"admin"})}}}),
+         {{"SELECT COUNT(*) FROM users WHERE id = 'u-1'", 1}, {"SELECT COUNT(*) FROM users WHERE password LIKE '%plain-secret%'", 0}}},
+        {"a unit takes the cloud's name", "units", Json::array({{{"_id", "un-1"}, {"name", "Box"}}}), "",
+         Json::array({{{"_id", "un-1"}, {"name", "Crate"}}}), {{"SELECT name FROM units WHERE id = 'un-1'", "Crate"}}},
+        {"a stocktake is written with its lines", "stocktakes", Json::array(), "",
+         Json::array({{{"_id", "st-1"}, {"status", "draft"},
+                       {"lines", Json::array({{{"_id", "stl-1"}, {"itemId", "it-1"}}, {{"_id", "stl-2"}, {"itemId", "it-2"}}})}}}),
+         {{"SELECT COUNT(*) FROM stocktake_lines WHERE stocktakeId = 'st-1'", 2},
+          {"SELECT syncStatus FROM stocktakes WHERE id = 'st-1'", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.first.empty()) {
+            ASSERT_FALSE(recover(c.table, c.first).error);
+        }
+        if (*c.localChange) db().execute(c.localChange);
+        const auto r = recover(c.table, c.second);
+        ASSERT_FALSE(r.error) << r.error->toStdString();
+        EXPECT_EQ(progress.back(), (std::pair<qint64, qint64>{qint64(c.second.size()), qint64(c.second.size())}))
+            << progress.size();
+        for (const auto& [sql, expected] : c.expect) EXPECT_EQ(value(sql), expected) << sql;
+    }
+}
+
+TEST_F(Recovery, RowsGoInSlicesOfAHundredWithProgressEveryTwentyFive) {
+    Json rows = Json::array();
+    for (int i = 0; i < 250; ++i) rows.push_back({{"_id", QStringLiteral("un-%1").arg(i, 3, 10, QChar('0')).toStdString()}, {"name", "U"}});
+    const auto r = recover("units", rows);
+    ASSERT_FALSE(r.error);
+    std::vector<std::pair<qint64, qint64>> expected;
+    for (int done = 0; done <= 250; done += 25) expected.push_back({250, done});
+    expected.push_back({250, 250});
+    EXPECT_EQ(progress, expected);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id LIKE 'un-%'"), 250);
+    EXPECT_EQ(sync().recoveryDepth, 0);
+
+    // A bad row: the slices before it stay, its own slice is rolled back, later rows are not read.
+    rows = Json::array();
+    for (int i = 0; i < 250; ++i) rows.push_back({{"_id", QStringLiteral("b-%1").arg(i, 3, 10, QChar('0')).toStdString()}, {"name", "U"}});
+    rows[150] = {{"_id", "b-150"}, {"name", Json::array({1})}};
+    const auto failed = recover("units", rows);
+    ASSERT_TRUE(failed.error);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id LIKE 'b-%'"), 100);
+    EXPECT_EQ(sync().recoveryDepth, 0);
+}
+
+TEST_F(Recovery, NetworkFailuresAreTriedThreeTimes) {
+    for (int failures : {2, 3}) {
+        SCOPED_TRACE(failures);
+        peer.call("POST", "/__test/reset");
+        seedCloudTable(peer, "units", Json::array({{{"_id", "net-1"}, {"name", "U"}}}));
+        peer.script({{"method", "GET"}, {"path", "/sync/units"}, {"status", 503}, {"body", "busy"}, {"times", failures}});
+        db().execute("DELETE FROM units WHERE id = 'net-1'");
+        start("units");
+        auto gets = [&] { return requestBodies(peer, "GET", "/sync/units").size(); };
+        // Each wait starts once the failed answer is in.
+        ASSERT_TRUE(waitUntil([&] { return gets() == 1 && timers->pending() == 1; }));
+        timers->advance(499);
+        waitUntil([] { return false; }, 200);
+        EXPECT_EQ(gets(), 1u);
+        timers->advance(1);
+        ASSERT_TRUE(waitUntil([&] { return gets() == 2 && timers->pending() == 1; }));
+        timers->advance(999);
+        waitUntil([] { return false; }, 200);
+        EXPECT_EQ(gets(), 2u);
+        timers->advance(1);
+        ASSERT_TRUE(waitUntil([&] { return gets() == 3 && result.has_value(); }));
+        EXPECT_EQ(result->error.has_value(), failures == 3);
+        if (failures == 3) {
+            EXPECT_EQ(*result->error, "HTTP 503");
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id = 'net-1'"), failures == 3 ? 0 : 1);
+        EXPECT_EQ(sync().recoveryDepth, 0);
+    }
+}
+
+TEST_F(Recovery, AnAnswerThatIsNotAListWritesNothing) {
+    peer.script({{"method", "GET"}, {"path", "/sync/units"}, {"status", 200}, {"body", {{"rows", 3}}}});
+    start("units");
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->error);
+    EXPECT_EQ(progress, (std::vector<std::pair<qint64, qint64>>{{0, 0}, {0, 0}}));
+    // Unknown tables are counted and written nowhere.
+    const auto r = recover("gadgets", Json::array({{{"_id", "g"}}}));
+    EXPECT_FALSE(r.error);
+    EXPECT_EQ(progress.back(), (std::pair<qint64, qint64>{1, 1}));
+}
+
+TEST_F(Recovery, ProducedItemsGetTheirAutomaticBill) {
+    const auto r = recover("items", Json::array({{{"_id", "cake"}, {"name", "Cake"}, {"isProductionItem", true}},
+                                                 {{"_id", "tea"}, {"name", "Tea"}}}));
+    ASSERT_FALSE(r.error);
+    ASSERT_TRUE(waitUntil([&] { return service->bomHelper->findCurrentBomForItem("cake").has_value(); }));
+    EXPECT_EQ(service->bomHelper->findCurrentBomForItem("cake")->productionMode, "auto");
+    EXPECT_FALSE(service->bomHelper->findCurrentBomForItem("tea"));
+}
+
+TEST_F(Recovery, TheTickStandsStillWhileADownloadRuns) {
+    seedDevice();
+    sync().closeSockets();
+    db().execute("INSERT INTO sync_queue (tableName, recordId, operation, retryCount, createdAt) VALUES ('units', 'x', 'CREATE', 0, '2026-01-01T00:00:00.000')");
+    sync().beginRecovery();
+    const auto before = peer.requests().size();
+    awaitBlocking(sync().tick());
+    EXPECT_EQ(peer.requests().size(), before);
+    EXPECT_FALSE(sync().lastSyncAt);
+    sync().endRecovery();
+    sync().endRecovery();  // never below zero
+    EXPECT_EQ(sync().recoveryDepth, 0);
+}
+
+TEST_F(Recovery, ADeviceRecordWithoutUuidClaimsOneFirst) {
+    seedCloudTable(peer, "devices", Json::array({{{"_id", "dev-1"}, {"shopName", "Shop"}}}));
+    const Json record = {{"_id", "dev-1"}, {"company", {{"name", "Shop"}}}, {"shopName", "Shop"}, {"taxPerc", 15},
+                         {"currentSell", "000000005"}, {"currentBuy", "000000000"}, {"currentBond", "000000000"}, {"closeEvery", 12},
+                         {"lastClosing", "2026-01-01T00:00:00.000Z"}, {"createdAt", "2026-01-01T00:00:00.000Z"}};
+
+    peer.script({{"method", "POST"}, {"path", "/sync/recover/claim-device-uuid"}, {"status", 409}, {"body", {{"success", false}}}, {"times", 1}});
+    {
+        ConsoleCapture console;
+        EXPECT_FALSE(awaitBlocking(sync().handleDeviceRecovery(record)));
+        EXPECT_TRUE(console.contains("[handleDeviceRecovery] uuid claim failed for device dev-1 — recovery aborted"));
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM device"), 0);
+
+    EXPECT_TRUE(awaitBlocking(sync().handleDeviceRecovery(record)));
+    const std::vector<Json> claims = requestBodies(peer, "POST", "/sync/recover/claim-device-uuid");
+    ASSERT_EQ(claims.size(), 2u);
+    const QString uuid = qstr(claims[1]["newUuid"]);
+    EXPECT_EQ(claims[1]["deviceId"], "dev-1");
+    EXPECT_EQ(QUuid(uuid).version(), QUuid::Random);
+    for (const Json& r : peer.requests()) {
+        if (qstr(r["path"]).endsWith("claim-device-uuid")) {
+            EXPECT_FALSE(r["headers"].contains("device-id"));
+        }
+    }
+    EXPECT_EQ(qstr(value("SELECT uuid FROM device")), uuid);
+    ASSERT_TRUE(service->device);
+    EXPECT_EQ(service->device->uuid, uuid);
+    // The reload opened the push connection with the claimed uuid.
+    ASSERT_TRUE(waitUntil([&] { return sentEvents(peer, "/device", "register").size() == 1; }));
+    EXPECT_EQ(sentEvents(peer, "/device", "register").front(), (Json{{"deviceId", uuid.toStdString()}}));
+}
+
+}  // namespace
+}  // namespace korvi::test
+
+namespace korvi::test {
+namespace {
+
+// Posts the link page's form as a browser would; the answer page.
+QString postLinkForm(const QUrl& cloud, const QList<QPair<QString, QString>>& fields, int* status) {
+    QUrlQuery form;
+    for (const auto& [k, v] : fields) form.addQueryItem(k, QString::fromUtf8(QUrl::toPercentEncoding(v)));
+    QUrl target = cloud;
+    target.setPath("/link");
+    QNetworkRequest req(target);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QNetworkAccessManager client;
+    QNetworkReply* reply = client.post(req, form.toString(QUrl::FullyEncoded).toUtf8());
+    waitUntil([&] { return reply->isFinished(); });
+    *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString page = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    return page;
+}
+
+TEST_F(Recovery, TheLinkPageHandsTheWaitingDeviceItsRecord) {
+    const QString code = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    int status = 0;
+    EXPECT_TRUE(postLinkForm(peer.url(), {{"code", code}, {"shopName", "Shop"}, {"taxNo", "300000000000003"}}, &status)
+                    .contains("No device is waiting"));
+    EXPECT_EQ(status, 409);
+
+    sync().initializeRecoverySocket();
+    ASSERT_TRUE(sync().recoverySocket());
+    std::optional<Json> record;
+    sync().recoverySocket()->on(code, [&](const Json& payload) { record = payload; });
+    ASSERT_TRUE(waitUntil([&] { return sync().recoverySocket()->connected(); }));
+
+    const struct {
+        QString code, shop, vat;
+        const char* says;
+    } refused[] = {
+        {"not-a-code", "Shop", "300000000000003", "The code is not valid"},
+        {code, "", "300000000000003", "Type the shop name"},
+        {code, "Shop", "12345", "The VAT number has 15 digits"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_TRUE(postLinkForm(peer.url(), {{"code", r.code}, {"shopName", r.shop}, {"taxNo", r.vat}}, &status).contains(r.says)) << r.says;
+        EXPECT_EQ(status, 400);
+    }
+    const QString page = postLinkForm(
+        peer.url(), {{"code", code}, {"shopName", "متجر الورد"}, {"taxNo", "300000000000003"}, {"address", "Riyadh <main>"}}, &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(page.contains("Linked: متجر الورد")) << page.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return record.has_value(); }));
+
+    EXPECT_TRUE(awaitBlocking(sync().handleDeviceRecovery(*record)));
+    ASSERT_TRUE(service->device);
+    EXPECT_EQ(service->device->shopName, "متجر الورد");
+    EXPECT_EQ(service->device->taxNo.value_or(QString()), "300000000000003");
+    EXPECT_EQ(service->device->address.value_or(QString()), "Riyadh <main>");
+    EXPECT_FALSE(service->device->uuid.isEmpty());
+    EXPECT_TRUE(requestBodies(peer, "POST", "/sync/recover/claim-device-uuid").empty());
+    ASSERT_TRUE(waitUntil([&] { return sentEvents(peer, "/device", "register").size() == 1; }));
+}
+
+}  // namespace
+}  // namespace korvi::test
