@@ -121,6 +121,8 @@ bool StartSequence::prepare() {
     // does nothing on a device without e-invoice credentials. The updater starts here once it exists.
     _zatcaRetry = std::make_unique<ZatcaRetryService>(*_database);
     _zatcaRetry->start();
+    // The cloud tick from here on; without a cloud address it sends nothing.
+    _database->beginAutoSync();
 
     _sellTabs = new SellTabsProvider([provider = _appProvider] { return provider ? provider->vatRate() : 15.0; }, this);
     connect(_appProvider, &AppProvider::changed, _sellTabs, &SellTabsProvider::refreshVatRate);

@@ -109,6 +109,5 @@ bool SyncService::finishUpload(qint64 queueRowId, bool accepted) {
 
 void SyncService::initializeSyncSocket() {}
 void SyncService::initializeRecoverySocket() {}
-void SyncService::pullAndApplyZatca() {}
 
 }  // namespace korvi

@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -132,10 +133,34 @@ public:
     qint64 pendingSyncCount = 0;
     qint64 failedSyncCount = 0;
 
-    // Cloud channels not built yet: no socket is opened and nothing is pulled.
+    // Cloud channels not built yet: no socket is opened.
     void initializeSyncSocket();
     void initializeRecoverySocket();
-    void pullAndApplyZatca();
+
+    // Remote commands (sync_commands.cpp). Fetches the waiting commands, runs each in order and
+    // reports it executed, then pulls the e-invoice credentials. A fetch asked for while one runs
+    // runs once more after it, so no announcement of new commands is lost.
+    QCoro::Task<void> fetchAndExecuteCommands();
+    bool isFetchingCommands() const { return _isFetchingCommands; }
+    // Takes the cloud's e-invoice credentials when they were linked later than the local ones,
+    // and drops the local ones when the cloud has unlinked them. Never throws.
+    QCoro::Task<void> pullAndApplyZatca();
+    int zatcaPullsRunning() const { return _zatcaPulls; }
+    // Forwards one e-invoice outcome to the cloud; false when it was not taken (nothing retried).
+    QCoro::Task<bool> reportZatca(QString invoiceNo, QString status, QString hash, QString uuid,
+                                  QStringList errors, QStringList warnings);
+
+    enum class ClaimKind { Accounts, Purchases, Bonds, JournalEntries };
+    // Claims of documents created in the cloud (sync_claims.cpp): each numbered from the device's
+    // own series and stored here. One pass per kind at a time; a pass asked for meanwhile runs once
+    // more after it. They never throw.
+    QCoro::Task<void> claimPendingAccounts();
+    QCoro::Task<void> claimPendingPurchases();
+    QCoro::Task<void> claimPendingBonds();
+    QCoro::Task<void> claimPendingJournalEntries();
+    // The first free child number under a parent account: its number and a 3-digit suffix, then
+    // 4 digits and up once 001 to 999 are taken.
+    QString nextFreeChildAccountNo(const QString& parentNo);
 
 private:
     struct QueueRow {
@@ -152,6 +177,12 @@ private:
     void ensureDeviceInfo();
     QCoro::Task<void> uploadRow(qint64 queueRowId, QString tableName, QString recordId, QSet<QString>& failedRecords);
     QCoro::Task<SyncResponse> renumberSale(Json payload, QString saleId);
+    QCoro::Task<void> runCommands();
+    void runCommand(const QString& type, const Json& payload);
+    QCoro::Task<void> claimPending(ClaimKind kind);
+    QCoro::Task<void> claimPass(ClaimKind kind);
+    QCoro::Task<void> claimRow(ClaimKind kind, Json row);
+    void insertClaimed(ClaimKind kind, const QString& id, Json row);
 
     SqliteDatabase& _db;
     DatabaseService& _service;
@@ -162,6 +193,12 @@ private:
     QByteArray _userAgent;
     std::optional<Device> _cachedDevice;
     bool _isSyncing = false;
+    bool _isFetchingCommands = false;
+    bool _fetchAgain = false;
+    bool _applyingZatca = false;
+    int _zatcaPulls = 0;
+    QSet<int> _claiming;     // kinds whose pass runs
+    QSet<int> _claimAgain;   // kinds asked for again meanwhile
     std::unique_ptr<SyncClock> _clock;
 };
 
