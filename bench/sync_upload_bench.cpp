@@ -70,8 +70,8 @@ BENCHMARK(BM_UploadPassPerRow)->Iterations(1)->Repetitions(3)->ReportAggregatesO
 // Against a cloud that takes at most kRate requests a second and refuses the rest (429): passes
 // run until the queue is empty. Accepted rows a second should come out at the cloud's rate, with
 // every record at the cloud in the end.
-constexpr int kRateRows = 3000;
-constexpr int kRate = 1000;
+constexpr int kRateRows = 1000;
+constexpr int kRate = 200;
 void BM_UploadRateLimited(benchmark::State& state) {
     World& w = world();
     double seconds = 0, passes = 0, requests = 0;

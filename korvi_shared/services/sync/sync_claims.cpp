@@ -103,7 +103,8 @@ void SyncService::insertClaimed(ClaimKind kind, const QString& id, Json row) {
             _db.execute("DELETE FROM accounts WHERE id = ?", Json::array({id.toStdString()}));
             _db.insertRow("accounts", account.toMap());
         });
-        _service.reloadAccountCache();
+        // One account into the chart the screens read; a reload of the whole chart costs more than the claim.
+        if (!_service.accounts.replace(account)) _service.accounts.append(account);
         stored = true;
         DatabaseListener::fire(_service.databaseListener().onAccountCreated, account);
         break;
