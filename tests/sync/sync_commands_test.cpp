@@ -4,6 +4,7 @@
 #include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/zatca/zatca_reporting.h"
 #include "tests/sync/cloud_peer.h"
 
 #include <QFile>
@@ -185,6 +186,33 @@ TEST_F(SyncCommands, ReportGoesToTheCloudAndFailsQuietlyOffline) {
     ConsoleCapture console;
     EXPECT_FALSE(awaitBlocking(sync().reportZatca("000000002", "PASS", "h", "u", {}, {})));
     EXPECT_TRUE(console.contains("[ZATCA] Server report update failed: "));
+}
+
+// A gateway that answers every document with warnings.
+class WarningGateway final : public ZatcaReportingClient {
+public:
+    QCoro::Task<ZatcaReportResult> reportSale(Sell, Device, std::optional<QString>, std::optional<QString>) override {
+        co_return ZatcaReportResult{QStringLiteral("WARNING"), QStringLiteral("hash-1"), QStringLiteral("uuid-1"), {}, {QStringLiteral("w")}};
+    }
+};
+
+TEST_F(SyncCommands, EveryGatewayOutcomeIsForwardedToTheCloud) {
+    seedDevice();
+    service->device->zatcaCertificate = QStringLiteral("certificate");
+    service->device->zatcaPrivateKey = QStringLiteral("key");
+    service->setZatcaReportingFactory([] { return std::make_unique<WarningGateway>(); });
+    Sell sale;
+    sale.id = QStringLiteral("s1");
+    sale.invoiceNo = QStringLiteral("000000005");
+    sale.type = QStringLiteral("Cash");
+    db().insertRow("sales", sale.toMap());
+    awaitBlocking(service->reportSaleToZatca(sale));
+    ASSERT_EQ(peer.requestLines(), QStringList{"POST /sync/zatca/report"});
+    const Json body = peer.requests()[0]["body"];
+    EXPECT_EQ(body["invoiceNo"], "000000005");
+    EXPECT_EQ(body["status"], "WARNING");
+    EXPECT_EQ(body["hash"], "hash-1");
+    EXPECT_EQ(body["warnings"], Json::array({"w"}));
 }
 
 }  // namespace
