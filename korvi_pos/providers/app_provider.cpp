@@ -1,4 +1,5 @@
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_shared/services/waiter_server/waiter_server.h"
 
 #include "korvi_pos/providers/print_dispatch.h"
 #include "korvi_pos/ui_kit/message_bar.h"
@@ -133,6 +134,11 @@ void AppProvider::setPosServerEnabled(bool enabled) {
         _posServer.stop();
     }
     Q_EMIT changed();
+}
+
+WaiterServer& AppProvider::waiterServer() {
+    if (!_waiterServer) _waiterServer = new WaiterServer(databaseService(), this);
+    return *_waiterServer;
 }
 
 void AppProvider::storeQuicks() { _settings->setString(QStringLiteral("quicks"), _quicks.join(QLatin1Char(','))); }

@@ -30,6 +30,7 @@ namespace korvi {
 class DatabaseService;
 class LocalShared;
 class LocaleController;
+class WaiterServer;
 
 // A document font or the currency image could not be loaded.
 class AssetLoadError : public std::runtime_error {
@@ -90,6 +91,8 @@ public:
         std::function<void()> stop;
     };
     void setPosServerControl(PosServerControl control) { _posServer = std::move(control); }
+    // The one waiter server of the process, made over the database service on first use.
+    WaiterServer& waiterServer();
 
     // What the database service holds.
     const std::optional<Device>& device() const;
@@ -164,6 +167,7 @@ private:
     QString _currency;
     std::shared_ptr<SellGateway> _sellGateway;
     PosServerControl _posServer;
+    WaiterServer* _waiterServer = nullptr;
     quint64 _feeCallback = 0;
 };
 

@@ -32,7 +32,10 @@ Item {
         }
     }
 
-    Component.onCompleted: if (router && !startupError.active) router.push(appShell.startRoute)
+    // The start page holds the window until the start route (the splash) takes its place; without
+    // the central state (a failed start) it stays.
+    Component.onCompleted: if (router && !startupError.active && typeof appProvider !== "undefined" && appProvider)
+                               router.replace(appShell.startRoute)
 
     StartupErrorPage {
         anchors.fill: parent

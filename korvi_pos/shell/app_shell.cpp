@@ -134,13 +134,17 @@ bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& a
 
     // The window stays hidden until the root view has been built, then shows in one step; the
     // structural check of the database follows, off the event loop.
-    QTimer::singleShot(0, windowFrame, [windowFrame, database, errors, texts, shell] {
+    // The start-up repairs run on their own worker from then on too; the start page's spinner
+    // turns until both have ended.
+    QTimer::singleShot(0, windowFrame, [windowFrame, database, errors, texts, shell, start] {
         showMainWindow(windowFrame);
         if (!database) return shell->setBusy(false);
-        startDatabaseCheck(database->database().path(), errors, texts.databaseDamaged(StartupError::isolated(errors->logFile())),
-                           [shell = QPointer<AppShell>(shell)] {
-                               if (shell) shell->setBusy(false);
-                           });
+        auto pending = std::make_shared<int>(2);
+        auto oneDone = [shell = QPointer<AppShell>(shell), pending] {
+            if (--*pending == 0 && shell) shell->setBusy(false);
+        };
+        startDatabaseCheck(database->database().path(), errors, texts.databaseDamaged(StartupError::isolated(errors->logFile())), oneDone);
+        start->startMaintenance(oneDone);
     });
     return true;
 }

@@ -2,6 +2,11 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
+#include "korvi_pos/screens/startup/startup_screens.h"
+#include "korvi_pos/screens/home/home_registration.h"
+#include "korvi_pos/services/notifications/notification_service.h"
+#include "korvi_pos/shell/auto_updater.h"
+#include "korvi_pos/services/lan/primary_server_service.h"
 #include "korvi_pos/shell/app_shell.h"
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_pos/shell/router.h"
@@ -15,7 +20,9 @@
 #include "korvi_shared/services/alert_service/alert_center.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/startup_maintenance.h"
 #include "korvi_shared/services/network_clients.h"
+#include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/services/zatca/zatca_retry_service.h"
 #include "korvi_shared/utils/app_version.h"
 #include "korvi_shared/utils/local_shared.h"
@@ -40,6 +47,13 @@ StartSequence::StartSequence(QStringList arguments, QObject* parent)
 StartSequence::~StartSequence() {
     if (_alertCenter) _alertCenter->stop();
     if (rootMessageBar() == _messageBar) setRootMessageBar(nullptr);
+    if (_appProvider) {
+        // The server outlives this start; the waiter server and database it was given do not.
+        PrimaryServerService& lanServer = PrimaryServerService::instance();
+        lanServer.stop();
+        lanServer.setWaiterServer(nullptr);
+        lanServer.setDeviceProvider(nullptr);
+    }
 }
 
 AppProvider* StartSequence::appProvider() const { return _appProvider; }
@@ -74,7 +88,7 @@ bool StartSequence::prepare() {
     AlertStack::install(std::make_shared<SnackbarAlertStack>(_snackbar));
     _messageBar = new MessageBarModel(this);
     setRootMessageBar(_messageBar);
-    // Desktop notifications are registered here once they exist.
+    NotificationService::instance().initialize();
 
     LocalShared& settings = _settings ? *_settings : LocalShared::getInstance();
     if (!_locale) _locale = &LocaleController::instance();
@@ -101,8 +115,27 @@ bool StartSequence::prepare() {
 
     // A terminal boots against its primary and sells through it; that client is the terminal's.
     _terminal = isTerminalDevice(*_database);
-    // The LAN server's device source and waiter server are set here in every mode, and the
-    // server started on a primary with the switch on, once the LAN server exists.
+    // The LAN server's device source and waiter server are set in every mode; the server starts
+    // on a primary with the switch on. A port already taken is logged and the program goes on.
+    PrimaryServerService& lanServer = PrimaryServerService::instance();
+    lanServer.setDeviceProvider([database = _database] { return database->device; });
+    lanServer.setWaiterServer(&_appProvider->waiterServer());
+    _appProvider->setPosServerControl({.start = [&lanServer]() -> QString {
+                                           try {
+                                               lanServer.start();
+                                               return {};
+                                           } catch (const std::exception& e) {
+                                               return QString::fromUtf8(e.what());
+                                           }
+                                       },
+                                       .stop = [&lanServer] { lanServer.stop(); }});
+    if (!_terminal && _appProvider->isPrimary() && _appProvider->posServerEnabled()) {
+        try {
+            lanServer.start();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << QStringLiteral("[main] LAN server not started: ") + QString::fromUtf8(e.what());
+        }
+    }
 
     if (_startRoute == QLatin1String("/import")) _appProvider->setPendingImportFile(_arguments.first());
 
@@ -118,11 +151,14 @@ bool StartSequence::prepare() {
     };
     _alertCenter->start();
     // Documents the gateway has not answered yet are taken again in the background; the sweep
-    // does nothing on a device without e-invoice credentials. The updater starts here once it exists.
+    // does nothing on a device without e-invoice credentials.
     _zatcaRetry = std::make_unique<ZatcaRetryService>(*_database);
     _zatcaRetry->start();
     // The cloud tick from here on; without a cloud address it sends nothing.
     _database->beginAutoSync();
+    // The updater asks the cloud's host, read again at every check so a changed address counts.
+    AutoUpdater::instance().setAddressSource([&settings] { return SyncService::cloudAddress(settings); });
+    AutoUpdater::instance().start();
 
     _sellTabs = new SellTabsProvider([provider = _appProvider] { return provider ? provider->vatRate() : 15.0; }, this);
     connect(_appProvider, &AppProvider::changed, _sellTabs, &SellTabsProvider::refreshVatRate);
@@ -135,6 +171,8 @@ bool StartSequence::prepare() {
 bool StartSequence::showRoot(QQuickView* view) {
     if (!view || !view->engine()) return false;
     installUiKit(view->engine());
+    installStartupScreens();
+    registerHomeTypes();
     TitleBarSession::instance().attach(_appProvider, _router);
     AlertBellModel::setDefaultCenter(_alertCenter);
     QQmlContext* context = view->rootContext();
@@ -156,8 +194,31 @@ bool StartSequence::showRoot(QQuickView* view) {
     navigator.overlay = view->rootObject();
     navigatorKey().attach(std::move(navigator));
     DialogService::setRoot(new DialogService(view->engine(), view->rootObject(), this));
+    NotificationService::instance().setNavigator([router = _router](const QString& route) {
+        if (router) router->push(route);
+    });
 
     return true;
+}
+
+StartupMaintenance* StartSequence::startMaintenance(std::function<void()> done) {
+    if (!_database || failed()) {
+        if (done) done();
+        return nullptr;
+    }
+    if (!_maintenance) {
+        _maintenance = new StartupMaintenance(*_database, this);
+        connect(_maintenance, &StartupMaintenance::progress, this, [](int finished, int total, const QString& marker, bool failed) {
+            std::fprintf(stderr, "[main] start-up repair %d/%d %s%s\n", finished, total, qPrintable(marker),
+                         failed ? " failed (will retry next boot)" : "");
+        });
+    }
+    if (done) {
+        if (_maintenance->isDone()) done();
+        else connect(_maintenance, &StartupMaintenance::finished, this, std::move(done), Qt::SingleShotConnection);
+    }
+    _maintenance->start();
+    return _maintenance;
 }
 
 }  // namespace korvi

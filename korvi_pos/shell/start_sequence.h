@@ -28,6 +28,7 @@ class MessageBarModel;
 class Router;
 class SellTabsProvider;
 class SnackbarModel;
+class StartupMaintenance;
 class ZatcaRetryService;
 
 class StartSequence : public QObject {
@@ -56,6 +57,9 @@ public:
     // failed step). The string table and theme are installed on the view beforehand. False when
     // the root view cannot be made.
     bool showRoot(QQuickView* view);
+    // After the first frame: the start-up repairs on their worker (none when the start failed).
+    // `done` runs on the loop once they have ended.
+    StartupMaintenance* startMaintenance(std::function<void()> done = {});
 
     QString startRoute() const { return _startRoute; }
     bool failed() const;
@@ -91,6 +95,7 @@ private:
     QPointer<SellTabsProvider> _sellTabs;
     QPointer<AlertCenter> _alertCenter;
     std::unique_ptr<ZatcaRetryService> _zatcaRetry;
+    QPointer<StartupMaintenance> _maintenance;
     QPointer<SnackbarModel> _snackbar;
     QPointer<MessageBarModel> _messageBar;
     QPointer<Router> _router;

@@ -133,7 +133,8 @@ TextBlock::Fitted TextBlock::fit(double width) const {
         double widest = 0;
         for (const QString& p : paragraphs) widest = std::max(widest, fm.horizontalAdvance(p));
         if (widest > width && widest > 0) {
-            out.size = std::max(_style.minSize, _style.size * width / widest * 0.995);
+            // Advances do not scale exactly with the size: shrink until the text really fits.
+            out.size = std::max(_style.minSize, commonFitSize(_font, paragraphs, _style.size, width));
             QFontMetricsF small(_font.font(out.size), measureDevice());
             QStringList cut;
             for (const QString& p : paragraphs) cut << small.elidedText(p, Qt::ElideRight, width);

@@ -41,12 +41,17 @@ QString documentDate(const DateTime& time) {
            QLatin1Char('/') + twoDigits(t.day());
 }
 
-QString documentTime(const DateTime& time) {
+QString documentTime(const DateTime& time, const QString& gap) {
     const DateTime t = time.toLocal();
     const int h = t.hour();
     const int h12 = h % 12 == 0 ? 12 : h % 12;
-    return documentDate(t) + QLatin1Char(' ') + twoDigits(h12) + QLatin1Char(':') + twoDigits(t.minute()) +
+    return documentDate(t) + gap + twoDigits(h12) + QLatin1Char(':') + twoDigits(t.minute()) +
            (h < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+}
+
+QString documentClock(const DateTime& time) {
+    const DateTime t = time.toLocal();
+    return twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute());
 }
 
 QString riyalSvg(const QColor& color) {

@@ -11,8 +11,10 @@ QString removeZero(double value);
 QString decimalWithPoint(double value);
 // No decimals when whole, else exactly two: 2 -> "2", 1.5 -> "1.50", 7.5 -> "7.50".
 QString wholeOrTwoDecimals(double value);
-// "yyyy/MM/dd hh:mm a" in English, in local time: 2025/03/07 09:05 PM.
-QString documentTime(const DateTime& time);
+// "yyyy/MM/dd hh:mm a" in English, in local time: 2025/03/07 09:05 PM; `gap` between date and time.
+QString documentTime(const DateTime& time, const QString& gap = QStringLiteral(" "));
+// "HH:mm" on the 24-hour clock, in local time.
+QString documentClock(const DateTime& time);
 // "yyyy/MM/dd", in local time.
 QString documentDate(const DateTime& time);
 

@@ -3,6 +3,10 @@
 // folder and returns the file's path; it never prints. Errors (unreadable font, SVG or logo,
 // a file that cannot be written) are thrown to the caller.
 #include "korvi_shared/documents/sale_document.h"
+#include "korvi_shared/models/buy.h"
+#include "korvi_shared/models/journal_entry.h"
+#include "korvi_shared/models/price_preview.h"
+#include "korvi_shared/utils/session_utils.h"
 
 #include <QByteArray>
 #include <QString>
@@ -56,6 +60,29 @@ public:
     // The kitchen's Arabic order-type word, or the order type unchanged.
     static QString kitchenOrderTypeLabel(const QString& orderType);
 
+    // A purchase or purchase return; writes "invoice.pdf".
+    static QString createBuy(const Buy& purchase, const QString& currencySvg, const Device& device,
+                             const QByteArray& font, const std::optional<QByteArray>& logo, const QString& qrText);
+    static QByteArray buildBuyPdf(const Buy& purchase, const QString& currencySvg, const Device& device,
+                                  const QByteArray& font, const std::optional<QByteArray>& logo, const QString& qrText);
+
+    // A saved price quotation, marked as no tax invoice; writes "price_preview.pdf".
+    static QString createPricePreview(const QString& currencySvg, const Device& device, const QByteArray& font,
+                                      const std::optional<QByteArray>& logo, const PricePreview& preview);
+    static QByteArray buildPricePreviewPdf(const QString& currencySvg, const Device& device, const QByteArray& font,
+                                           const std::optional<QByteArray>& logo, const PricePreview& preview);
+
+    // The shift report: per-user and total figures of the shift and, when given, the voucher
+    // entries of the period with their lines; writes "session.pdf".
+    static QString createSession(const QString& currencySvg, const Device& device, const DateTime& finishTime,
+                                 const QByteArray& font, const SessionUtils& figures, const DateTime& startTime,
+                                 const std::vector<JournalEntry>& jes = {});
+    static QByteArray buildSessionPdf(const QString& currencySvg, const Device& device, const DateTime& finishTime,
+                                      const QByteArray& font, const SessionUtils& figures, const DateTime& startTime,
+                                      const std::vector<JournalEntry>& jes = {});
+    // The label key of a voucher entry's type; an unknown type comes back unchanged.
+    static QString _jeTypeKey(const QString& type);
+
     static QByteArray buildSellPdf(const QString& currencySvg, const std::optional<QString>& customerPhone,
                                    const DocShop& device, const AddOnNames& addNames, const QByteArray& font,
                                    const std::optional<QByteArray>& logo, bool orderNumbersOn, const QString& qrText,
@@ -65,5 +92,8 @@ public:
                                            const KitchenLines& lines, std::optional<int> orderNo,
                                            const QString& orderType);
 };
+
+// A quotation line's name, with " (unit)" when it has a unit name.
+QString pricePreviewItemName(const PricePreviewItem& line);
 
 }  // namespace korvi

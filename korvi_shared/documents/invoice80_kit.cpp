@@ -4,6 +4,7 @@
 #include "korvi_shared/utils/number_helpers.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QHash>
 #include <numeric>
 
@@ -72,6 +73,7 @@ const Label kLabels[] = {
     {"tableLabel", "Table", "الطاولة"},
     {"waiter", "Waiter", "النادل"},
     {"phone", "Phone", "الجوال"},
+    {"user", "User", "المستخدم"},
 };
 
 const QHash<QString, const Label*>& labelMap() {
@@ -122,6 +124,12 @@ BlockPtr Invoice80Kit::text(const QString& t, double size, Qt::LayoutDirection d
     s.align = align;
     s.color = color;
     return doc::text(_font, t, s);
+}
+
+BlockPtr Invoice80Kit::wordFitText(const QString& t, double size, double width, Qt::LayoutDirection direction,
+                                   HAlign align) const {
+    const QStringList words = t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return text(t, commonFitSize(_font, words, size, width), direction, align);
 }
 
 BlockPtr Invoice80Kit::_buildDualTextRow(const QString& key, const QColor& color, double size) const {
@@ -222,6 +230,23 @@ BlockPtr Invoice80Kit::contactsBlock(const QStringList& contacts) const {
     return box(inner, s);
 }
 
+BlockPtr Invoice80Kit::tenderSplit(const QString& currency, double ePayment, double cash) const {
+    auto split = std::make_shared<ColumnBlock>();
+    split->add(_valPriceDualWidget(QStringLiteral("ePayment"), currency, ePayment), HAlign::Stretch);
+    split->add(_valPriceDualWidget(QStringLiteral("cash"), currency, cash), HAlign::Stretch);
+    BoxStyle s;
+    s.width = share(0.70);
+    s.margin = QMarginsF(3, 3, 3, 3);
+    return box(split, s);
+}
+
+BlockPtr Invoice80Kit::qrCode(const QString& qrText) const {
+    BoxStyle s;
+    s.padding = QMarginsF(15, 15, 15, 15);
+    s.childAlign = HAlign::Center;
+    return box(std::make_shared<QrBlock>(qrText, kPageWidth * 0.42), s);
+}
+
 namespace {
 
 // Widths of the line table's columns (Total, Price, Qty, Item) in `width`. Each column starts at
@@ -229,9 +254,9 @@ namespace {
 // more than its widest word. When the columns are too wide together they are scaled alike; when
 // that leaves the item column narrower than its widest word, the figure columns give up the
 // difference and their figures print smaller (one size per column).
-QVector<double> lineTableWidths(const QVector<double>& figureNatural, double itemWord, double width) {
+QVector<double> lineTableWidths(const QVector<double>& figureNatural, double itemShare, double itemWord, double width) {
     QVector<double> w = figureNatural;
-    w << std::max(Invoice80Kit::kPageWidth * 0.41, itemWord);
+    w << std::max(Invoice80Kit::kPageWidth * itemShare, itemWord);
     const double total = std::accumulate(w.begin(), w.end(), 0.0);
     if (total > width)
         for (double& x : w) x *= width / total;
@@ -247,8 +272,8 @@ QVector<double> lineTableWidths(const QVector<double>& figureNatural, double ite
 
 }  // namespace
 
-std::shared_ptr<TableBlock> Invoice80Kit::lineTable(const QVector<TableLine>& lines) const {
-    constexpr double kFigureSize = 17;
+std::shared_ptr<TableBlock> Invoice80Kit::lineTable(const QVector<TableLine>& lines, const LineTableLayout& layout) const {
+    const double kFigureSize = layout.size;
     constexpr double kFigurePad = 4;
     constexpr double kItemPad = 3;
     BoxStyle headCell;
@@ -267,7 +292,7 @@ std::shared_ptr<TableBlock> Invoice80Kit::lineTable(const QVector<TableLine>& li
         figures[2] << l.qty;
         items << l.item;
     }
-    const double shares[3] = {0.22, 0.22, 0.15};
+    const double shares[3] = {layout.totalShare, layout.priceShare, layout.qtyShare};
     QVector<double> natural;
     for (int c = 0; c < 3; ++c) {
         QFontMetricsF fm(_font.font(kFigureSize), measureDevice());
@@ -276,7 +301,7 @@ std::shared_ptr<TableBlock> Invoice80Kit::lineTable(const QVector<TableLine>& li
         natural << std::max(w, header[c]->measure(100000).width());
     }
     const QVector<double> widths =
-        lineTableWidths(natural, widestWord(_font, items, kFigureSize) + kItemPad + 1, share(1.0));
+        lineTableWidths(natural, layout.itemShare, widestWord(_font, items, kFigureSize) + kItemPad + 1, share(1.0));
 
     TableStyle style;
     style.widest = true;

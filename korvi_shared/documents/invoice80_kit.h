@@ -33,6 +33,9 @@ public:
 
     doc::BlockPtr text(const QString& text, double size, Qt::LayoutDirection direction = Qt::RightToLeft,
                        doc::HAlign align = doc::HAlign::Center, const QColor& color = Qt::black) const;
+    // Wraps only between words: the size, or smaller so that the widest word fits `width`.
+    doc::BlockPtr wordFitText(const QString& text, double size, double width, Qt::LayoutDirection direction,
+                              doc::HAlign align) const;
     doc::BlockPtr _buildDualTextRow(const QString& key, const QColor& color, double size) const;
     // The same with the two texts given.
     doc::BlockPtr dualText(const QString& arabic, const QString& english, const QColor& color, double size) const;
@@ -56,11 +59,26 @@ public:
     doc::BlockPtr shopVatBox(const QString& taxNo) const;
     doc::BlockPtr contactsBlock(const QStringList& contacts) const;
 
+    // The "Dual" tender split: e-payment then cash, 70 % wide against the right edge.
+    doc::BlockPtr tenderSplit(const QString& currency, double ePayment, double cash) const;
+    // The QR symbol, 42 % of the page wide with 15 pt around it, centred.
+    doc::BlockPtr qrCode(const QString& qrText) const;
+
     struct TableLine {
         QString total, price, qty, item;
     };
+    // Cell size and the columns' shares of the page: the least width of each figure column and
+    // the item column's width.
+    struct LineTableLayout {
+        double size = 17;
+        double totalShare = 0.22, priceShare = 0.22, qtyShare = 0.15;
+        double itemShare = 0.41;
+    };
     // Total, Price, Qty, Item from the left; columns take their widest cell.
-    std::shared_ptr<doc::TableBlock> lineTable(const QVector<TableLine>& lines) const;
+    std::shared_ptr<doc::TableBlock> lineTable(const QVector<TableLine>& lines) const {
+        return lineTable(lines, LineTableLayout());
+    }
+    std::shared_ptr<doc::TableBlock> lineTable(const QVector<TableLine>& lines, const LineTableLayout& layout) const;
 
 private:
     doc::DocFont _font;

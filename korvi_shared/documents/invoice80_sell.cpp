@@ -116,22 +116,10 @@ QByteArray Invoice80::buildSellPdf(const QString& currencySvg, const std::option
     if (fig.tax > 0) page.add(kit._valPriceDualWidget(k("tax"), currencySvg, fig.tax), HAlign::Stretch);
     if (fig.total > 0) page.add(kit._valPriceDualWidget(k("totalPrice"), currencySvg, fig.total), HAlign::Stretch);
 
-    if (sale.type == QLatin1String("Dual")) {
-        auto split = std::make_shared<ColumnBlock>();
-        split->add(kit._valPriceDualWidget(k("ePayment"), currencySvg, sale.ePayment), HAlign::Stretch);
-        split->add(kit._valPriceDualWidget(k("cash"), currencySvg, sale.cash), HAlign::Stretch);
-        BoxStyle s;
-        s.width = Invoice80Kit::share(0.70);
-        s.margin = QMarginsF(3, 3, 3, 3);
-        page.add(box(split, s), HAlign::Right);
-    }
+    if (sale.type == QLatin1String("Dual")) page.add(kit.tenderSplit(currencySvg, sale.ePayment, sale.cash), HAlign::Right);
     page.add(kit.contactsBlock(device.contacts));
     page.add(kit.footRule());
-    const double qrSide = Invoice80Kit::kPageWidth * 0.42;
-    BoxStyle qrBox;
-    qrBox.padding = QMarginsF(15, 15, 15, 15);
-    qrBox.childAlign = HAlign::Center;
-    page.add(box(std::make_shared<QrBlock>(qrText, qrSide), qrBox), HAlign::Stretch);
+    page.add(kit.qrCode(qrText), HAlign::Stretch);
     if (present(device.note)) {
         BoxStyle s;
         s.width = Invoice80Kit::share(0.85);

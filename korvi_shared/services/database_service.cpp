@@ -56,10 +56,8 @@ DatabaseService& DatabaseService::getInstance(LocalShared& shared) {
     static std::unique_ptr<DatabaseService> instance;
     if (!instance) instance = std::make_unique<DatabaseService>(shared);
     instance->_shared = &shared;
-    if (!instance->isOpen()) {
-        instance->open();
-        instance->runStartupRepairs();
-    }
+    // The start-up repairs follow after the first frame, on a worker (StartupMaintenance).
+    if (!instance->isOpen()) instance->open();
     return *instance;
 }
 

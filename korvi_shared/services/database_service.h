@@ -12,6 +12,7 @@
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service_account_cache.h"
 #include "korvi_shared/services/database_service_lock.h"
+#include "korvi_shared/services/startup_repairs.h"
 #include "korvi_shared/services/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/services/zatca/zatca_reporting.h"
 
@@ -177,16 +178,21 @@ public:
     // left to the report, which tries again.
     void prepareZatcaInvoice(const Sell& sale);
 
-    // Start-up repairs (database_service_repairs.cpp). runStartupRepairs runs them in their fixed
-    // order; each repair is one transaction, a marker-guarded one is marked only after it
-    // committed, and a failure is printed and retried at the next start.
-    struct RepairResult {
-        qint64 elapsedMicros = 0;
-        int count = 0;
-    };
+    // Start-up repairs (database_service_repairs.cpp, startup_repairs.cpp). runStartupRepairs runs
+    // them in their fixed order over the program's connection; each repair is one transaction, a
+    // marker-guarded one is marked only after it committed, and a failure is printed, logged and
+    // retried at the next start. The running program runs them on a worker thread instead
+    // (StartupMaintenance), which hands each outcome back through finishStartupRepair or
+    // startupRepairFailed and ends with afterStartupRepairs.
+    using RepairResult = korvi::RepairResult;
     void runStartupRepairs();
+    void finishStartupRepair(const GuardedRepair& repair, const RepairResult& result);
+    void startupRepairFailed(const GuardedRepair& repair, const QString& error);
+    void afterStartupRepairs();
     void _mirrorLegacyMigrationMarkers();
     void _postOpeningInventoryJournalEntryIfNeeded();
+    // The opening inventory entry of `value`, unless one exists already.
+    void postOpeningInventoryEntry(double value);
     RepairResult rebuildBalancesFromJEs();
     RepairResult runPrimaryUnitConversionHeal();
     RepairResult runStockLedgerReconcile();
@@ -202,6 +208,10 @@ public:
     // data after a backup copy of korvi.db, whose path resetBusinessData returns.
     void hydratePosCatalog(const PosCatalog& catalog);
     StockRebuildResult runStockRebuildFromLedger();
+    // The same two on a worker thread over a connection of its own, so the screen never waits
+    // on them; the account cache follows on the loop. Failures reach the awaiting caller.
+    QCoro::Task<StockRebuildResult> runStockRebuildFromLedgerOnWorker();
+    QCoro::Task<void> hydratePosCatalogOnWorker(PosCatalog catalog);
     void updateDeviceInfo(const Json& payload);
     QString resetBusinessData();
     // A consistent copy of the open database beside korvi.db; its path.

@@ -4,11 +4,13 @@
 #include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/database_worker.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/stock_rebuild_plan.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/date_time.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -136,6 +138,21 @@ void DatabaseService::hydratePosCatalog(const PosCatalog& catalog) {
 StockRebuildResult DatabaseService::runStockRebuildFromLedger() {
     if (!_db) return {};
     return rebuildStockFromLedger(*_db);
+}
+
+// The futures are named: GCC 12 mishandles temporaries inside a co_await expression.
+QCoro::Task<StockRebuildResult> DatabaseService::runStockRebuildFromLedgerOnWorker() {
+    if (!_db) co_return StockRebuildResult{};
+    QFuture<StockRebuildResult> work = runOnOwnConnection<StockRebuildResult>(database().path(), rebuildStockFromLedger);
+    const StockRebuildResult result = co_await work;
+    co_return result;
+}
+
+QCoro::Task<void> DatabaseService::hydratePosCatalogOnWorker(PosCatalog catalog) {
+    std::function<void(SqliteDatabase&)> job = [catalog = std::move(catalog)](SqliteDatabase& db) { applyPosCatalog(db, catalog); };
+    QFuture<void> work = runOnOwnConnection<void>(database().path(), std::move(job));
+    co_await work;
+    reloadAccountCache();
 }
 
 namespace {

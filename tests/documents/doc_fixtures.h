@@ -38,6 +38,21 @@ inline DocShop sampleShop() {
     return s;
 }
 
+// The same shop as a device row, for the builders that take the record.
+inline Device sampleDevice() {
+    const DocShop shop = sampleShop();
+    Device d;
+    d.companyName = shop.companyName;
+    d.shopName = shop.shopName;
+    d.taxNo = shop.taxNo;
+    d.regNo = shop.regNo;
+    d.address = shop.address;
+    d.note = shop.note;
+    d.taxPerc = shop.taxPerc;
+    d.contacts = shop.contacts;
+    return d;
+}
+
 inline DocSaleLine line(const QString& name, double qty, double price, double tax, double discount = 0,
                         const QString& unit = QString()) {
     DocSaleLine l;

@@ -34,20 +34,8 @@ TEST(HealMarkerVersions, MinimumVersionIsComparedNumerically) {
     }
 }
 
-class HealRepairsTest : public StockLedgerFixture {
+class HealRepairsTest : public RepairFixture {
 protected:
-    // Markers carry the running version; an empty one would make versioned repairs run again.
-    void SetUp() override {
-        _version = AppVersion::version;
-        AppVersion::version = QStringLiteral("2.2.0");
-        StockLedgerFixture::SetUp();
-    }
-    void TearDown() override {
-        StockLedgerFixture::TearDown();
-        AppVersion::version = _version;
-    }
-    QString _version;
-
     void restart() {
         service.reset();
         shared = std::make_unique<LocalShared>(env.file("store.bl"));

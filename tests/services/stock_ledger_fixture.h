@@ -1,5 +1,6 @@
 #pragma once
 // The sale road's fixture with a writer of stock movements and a reader of stock on hand.
+#include "korvi_shared/utils/app_version.h"
 #include "tests/sale_road/sale_road_fixture.h"
 
 namespace korvi::test {
@@ -20,6 +21,22 @@ protected:
         return db().queryValue("SELECT qty FROM items WHERE id = ?", Json::array({item})).get<double>();
     }
     qint64 count(const char* table) { return db().queryValue(std::string("SELECT COUNT(*) FROM ") + table).get<qint64>(); }
+};
+
+// The fixture of the start-up repairs: markers carry the running version, and an empty one would
+// make versioned repairs run again.
+class RepairFixture : public StockLedgerFixture {
+protected:
+    void SetUp() override {
+        _version = AppVersion::version;
+        AppVersion::version = QStringLiteral("2.2.0");
+        StockLedgerFixture::SetUp();
+    }
+    void TearDown() override {
+        StockLedgerFixture::TearDown();
+        AppVersion::version = _version;
+    }
+    QString _version;
 };
 
 }  // namespace korvi::test

@@ -65,11 +65,14 @@ TEST(RouteTable, RolesAndTheLoginDecideElseHomeOpens) {
         EXPECT_EQ(table.resolve(QString::fromLatin1(c.name), c.user), QString::fromLatin1(c.opens)) << c.name;
 }
 
-TEST(RouteTable, ScreensNotBuiltYetOpenTheStartPage) {
+TEST(RouteTable, ScreensNotBuiltYetOpenHome) {
     const User admin = withRoles({"sell"});
-    EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/sell"), &admin), QStringLiteral("/"));
+    EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/sell"), &admin), QStringLiteral("/home"));
+    EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/sell"), nullptr), QStringLiteral("/"));
+    EXPECT_EQ(RouteTable::instance().pageFor(QStringLiteral("/no-such-screen"), &admin),
+              QUrl(QStringLiteral("qrc:/korvi_pos/screens/home/HomeScreen.qml")));
     EXPECT_EQ(RouteTable::instance().pageFor(QStringLiteral("/import"), nullptr),
-              QUrl(QStringLiteral("qrc:/korvi_pos/shell/StartPage.qml")));
+              QUrl(QStringLiteral("qrc:/korvi_pos/screens/startup/SplashScreen.qml")));
 }
 
 TEST(Router, StartUpPagesReplaceThemselvesOtherPagesPile) {

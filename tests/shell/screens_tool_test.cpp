@@ -8,6 +8,10 @@
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/alert_service/alert_center.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/utils/permissions.h"
+#include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/support/view_kit.h"
 
@@ -36,6 +40,43 @@ void renderKitGallery(const QString& language, const QString& outDir) {
     EXPECT_TRUE(kit.view().grabWindow().save(QDir(outDir).filePath(fileNameOf(QStringLiteral("ui-kit"), language))));
 }
 
+// A shop with a device row and two users, for the login.
+void seedLoginFixture(DatabaseService& database) {
+    Device device;
+    device.shopName = QStringLiteral("متجر الوردة — Rose Market");
+    device.currentSell = device.currentBuy = device.currentBond = device.currentJournalEntry = QStringLiteral("000000000");
+    database.deviceHelper->createDevice(device);
+    database.initDevice();
+    for (const auto& [name, username] : {std::pair{"Admin", "admin"}, std::pair{"سارة أحمد", "sara"}}) {
+        User user;
+        user.name = QString::fromUtf8(name);
+        user.username = QString::fromUtf8(username);
+        user.password = QStringLiteral("807192");
+        database.userHelper->createUser(user);
+    }
+    database.shared().setString(QStringLiteral("deviceMode"), QStringLiteral("PRIMARY"));
+}
+
+// Pages behind the login show an administrator with an open shift over a few of today's documents.
+void logInForScreens(StartSequence& start, DatabaseService& database) {
+    if (!start.appProvider()) return;
+    User admin;
+    admin.name = QStringLiteral("Mona Saleh");
+    admin.username = QStringLiteral("mona");
+    admin.password = QStringLiteral("screens-1");
+    admin.roles = canonicalRoleNames();
+    start.appProvider()->setUser(database.userHelper->createUser(admin));
+    const DateTime today = DateTime::now().startOfDay();
+    for (int i = 0; i < 12; ++i) {
+        const std::string at = today.addMicros(int64_t(8 * 3600 + i * 900) * 1'000'000).toIso();
+        database.database().execute(
+            "INSERT INTO sales (id, invoiceNo, type, status, total, cash, tax, user, userName, createdAt, lastModified) "
+            "VALUES (?, ?, 'Cash', ?, ?, ?, 0, 'u', 'Mona', ?, ?)",
+            Json::array({"screens-" + std::to_string(i), std::to_string(i + 1), i < 2 ? "open" : "closed", 115.5 * (i + 1),
+                         115.5 * (i + 1), at, at}));
+    }
+}
+
 void render(const QString& route, const QString& language, const QString& outDir) {
     if (route == QLatin1String("ui-kit")) return renderKitGallery(language, outDir);
     ViewKit kit(language);
@@ -50,7 +91,10 @@ void render(const QString& route, const QString& language, const QString& outDir
         broken->open();
         return broken.get();
     });
+    if (route == QLatin1String("/login")) seedLoginFixture(kit.database());
     start.prepare();
+    if (route.startsWith(QLatin1Char('/')) && route != QLatin1String("/") && route != QLatin1String("/login"))
+        logInForScreens(start, kit.database());
     ASSERT_TRUE(start.showRoot(&kit.view()));
     ASSERT_TRUE(kit.show());
     std::optional<bool> answer;

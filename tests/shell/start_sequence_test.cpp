@@ -1,5 +1,8 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
+#include "korvi_pos/services/notifications/notification_service.h"
+#include "korvi_pos/shell/auto_updater.h"
+#include "korvi_pos/shell/router.h"
 #include "korvi_pos/shell/start_sequence.h"
 #include "korvi_pos/shell/startup_error.h"
 #include "korvi_shared/l10n/locale_controller.h"
@@ -8,11 +11,15 @@
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/startup_maintenance.h"
+#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/zatca/zatca_retry_service.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/support/view_kit.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QQuickView>
 #include <gtest/gtest.h>
 
@@ -99,6 +106,21 @@ TEST_F(StartSequenceTest, TheAlertCentreIsKeptStartedAndHearsStockChanges) {
     start->alertCenter()->stop();
 }
 
+TEST_F(StartSequenceTest, TheStartUpRepairsRunAfterTheRootViewAndMarkThemselves) {
+    ViewKit kit;
+    auto start = prepare(kit, {});
+    // Nothing of them ran while the start prepared the window.
+    EXPECT_FALSE(kit.settings().getString(QStringLiteral("heal:stock_ledger_reconcile")).has_value());
+    bool done = false;
+    StartupMaintenance* maintenance = start->startMaintenance([&] { done = true; });
+    ASSERT_TRUE(maintenance);
+    EXPECT_EQ(start->startMaintenance(), maintenance);  // one run per start
+    ASSERT_TRUE(ViewKit::waitFor([&] { return done; }, 20000));
+    EXPECT_TRUE(kit.settings().getString(QStringLiteral("heal:stock_ledger_reconcile")).has_value());
+    EXPECT_EQ(kit.database().syncService().recoveryDepth, 0);
+    start->alertCenter()->stop();
+}
+
 TEST_F(StartSequenceTest, TheEInvoiceRetrySweepIsArmedAtStart) {
     ViewKit kit;
     auto start = prepare(kit, {});
@@ -107,13 +129,13 @@ TEST_F(StartSequenceTest, TheEInvoiceRetrySweepIsArmedAtStart) {
     start->alertCenter()->stop();
 }
 
-TEST_F(StartSequenceTest, TheRootViewOpensTheStartPageAndTheTabsFollowTheDevice) {
+TEST_F(StartSequenceTest, TheRootViewOpensTheSplashAndTheTabsFollowTheDevice) {
     ViewKit kit(QStringLiteral("ar"));
     auto start = prepare(kit, {});
     ASSERT_TRUE(start->showRoot(&kit.view()));
     ASSERT_TRUE(kit.show());
-    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("startPage")) != nullptr; }));
-    EXPECT_EQ(kit.object(QStringLiteral("startRouteLabel"))->property("text").toString(), QStringLiteral("/"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("splashScreen")) != nullptr; }));
+    EXPECT_EQ(start->router()->currentRoute(), QStringLiteral("/"));
     EXPECT_FALSE(kit.item(QStringLiteral("startupErrorPage"))->isVisible());
 
     start->sellTabs()->createTab();
@@ -152,6 +174,31 @@ TEST_F(StartSequenceTest, AnUnreadableDatabaseShowsTheErrorPageAndStartsNothing)
     EXPECT_EQ(kit.object(QStringLiteral("startupErrorMessage"))->property("text").toString(),
               start->startupError()->message());
     EXPECT_TRUE(start->startupError()->logFile().endsWith(QStringLiteral("app_log.txt")));
+}
+
+TEST_F(StartSequenceTest, ALoginLandsOnHomeAndAStockNotificationTapOpensProducts) {
+    ViewKit kit(QStringLiteral("en"));
+    auto start = prepare(kit, {});
+    EXPECT_TRUE(NotificationService::instance().isInitialized());
+    EXPECT_TRUE(AutoUpdater::instance().timerActive());
+    ASSERT_TRUE(start->showRoot(&kit.view()));
+    ASSERT_TRUE(kit.show());
+    User u;
+    u.name = QStringLiteral("Mona");
+    u.username = QStringLiteral("mona");
+    u.password = QStringLiteral("secret-1");
+    u.roles = {QStringLiteral("inventoryManage")};
+    start->appProvider()->setUser(kit.database().userHelper->createUser(u));
+    start->router()->push(QStringLiteral("/home"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("homeScreen")) != nullptr; }));
+    EXPECT_TRUE(kit.item(QStringLiteral("shiftBand"))->isVisible());
+
+    // The products screen is not built yet, so the route opens home over home: one move.
+    QSignalSpy moves(start->router(), &Router::navigated);
+    NotificationService::instance().handleTap(QStringLiteral(R"({"type":"low_stock"})"));
+    EXPECT_EQ(moves.count(), 1);
+    NotificationService::instance().setNavigator({});
+    start->alertCenter()->stop();
 }
 
 }  // namespace

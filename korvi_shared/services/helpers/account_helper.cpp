@@ -125,7 +125,8 @@ qint64 AccountHelper::countAccounts(const Json& filter) {
 }
 
 qint64 AccountHelper::countRoots() {
-    const Json count = _db.queryValue("SELECT COUNT(*) FROM accounts WHERE id IN (?, ?, ?, ?, ?)",
+    // By number: seeded roots carry generated ids, so counting ids "1" to "5" missed them.
+    const Json count = _db.queryValue("SELECT COUNT(DISTINCT accountNo) FROM accounts WHERE accountNo IN (?, ?, ?, ?, ?)",
                                       Json::array({"1", "2", "3", "4", "5"}));
     return count.is_number_integer() ? count.get<qint64>() : 0;
 }

@@ -31,7 +31,7 @@ public:
     // Any error gives an empty list (printed).
     std::vector<Account> findAccounts(const Json& filter = Json::object(), const helpers::Paging& paging = {});
     qint64 countAccounts(const Json& filter = Json::object());
-    // How many of the ids "1" to "5" exist.
+    // How many of the root accounts numbered "1" to "5" exist.
     qint64 countRoots();
     bool accountNoExists(const QString& accountNo);
     // A page of up to 12 employees with their related accounts; an empty list on any error.

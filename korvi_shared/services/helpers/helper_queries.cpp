@@ -59,4 +59,38 @@ QString textForm(const Json& value) {
     return QString::fromStdString(value.dump());
 }
 
+namespace {
+
+// A bound as stored texts write it: "T" between date and time, no zone, a fraction only as long
+// as it needs to be, so that a text of the same instant with fewer digits compares equal or above.
+std::string boundText(const DateTime& at) {
+    std::string text = at.toIso();
+    if (!text.empty() && text.back() == 'Z') text.pop_back();
+    const auto dot = text.find('.');
+    if (dot != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+std::string dayText(const DateTime& at) { return at.toLocal().toIso().substr(0, 10); }
+
+}  // namespace
+
+FilterClause instantRange(const char* column, const DateTime& from, const DateTime& to, bool toInclusive) {
+    const std::string c = column;
+    const std::string upper = toInclusive ? " <= ?" : " < ?";
+    const std::string normal = "replace(" + c + ", ' ', 'T')";
+    const std::string utcText = "rtrim(" + normal + ", 'Z')";
+    FilterClause clause;
+    clause.where = "(" + c + " >= ? AND " + c + " < ? AND ((" + c + " NOT LIKE '%Z' AND " + normal + " >= ? AND " + normal +
+                   upper + ") OR (" + c + " LIKE '%Z' AND " + utcText + " >= ? AND " + utcText + upper + ")))";
+    // Whole days around the range, wider than any zone offset: texts of either form fall inside.
+    clause.args = Json::array({dayText(from.toLocal().startOfDay().addDays(-1)), dayText(to.toLocal().startOfDay().addDays(2)),
+                               boundText(from.toLocal()), boundText(to.toLocal()), boundText(from.toUtc()),
+                               boundText(to.toUtc())});
+    return clause;
+}
+
 }  // namespace korvi::helpers

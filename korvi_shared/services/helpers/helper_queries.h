@@ -4,6 +4,7 @@
 // empty object means no condition. Conditions and orderings come from our own code, never from
 // outside input; the values always travel as bound arguments.
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QString>
@@ -38,6 +39,11 @@ std::string selectSql(const char* table, const FilterClause& clause, const Pagin
 // UPDATE table SET <every key of row> = ? WHERE <where>; the keys are quoted identifiers.
 int64_t updateRow(SqliteDatabase& db, const char* table, const Json& row, const std::string& where,
                   const Json& whereArgs);
+
+// A condition on a stored date-time text `column` (local, or UTC with "Z"; "T" or " " between
+// date and time) that holds when its instant lies in [from, to] ([from, to) when `toInclusive` is
+// false). A window of whole days before it keeps the column's index in use.
+FilterClause instantRange(const char* column, const DateTime& from, const DateTime& to, bool toInclusive = true);
 
 // The text form of a JSON value: a string as it is, a number or flag in its written form.
 QString textForm(const Json& value);

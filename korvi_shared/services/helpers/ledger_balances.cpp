@@ -54,6 +54,10 @@ QStringList LedgerBalances::touched() const {
 }
 
 QStringList LedgerBalances::write(SqliteDatabase& db, SyncService* queue) const {
+    return write(db, queue ? &queue->queueWriter() : nullptr);
+}
+
+QStringList LedgerBalances::write(SqliteDatabase& db, SyncQueueWriter* queue) const {
     QStringList written;
     const Json now = wr::date(DateTime::now());
     for (const QString& id : _order) {
@@ -61,7 +65,7 @@ QStringList LedgerBalances::write(SqliteDatabase& db, SyncService* queue) const 
         if (change == 0) continue;
         db.cached("UPDATE accounts SET balance = balance + ?, syncStatus = 0, lastModified = ? WHERE id = ?")
             .run(Json::array({change, now, id.toStdString()}));
-        if (queue) queue->markForSyncInTxn(QStringLiteral("accounts"), id, SyncService::kUpdate);
+        if (queue) queue->markInTxn(QStringLiteral("accounts"), id, SyncService::kUpdate);
         written << id;
     }
     return written;

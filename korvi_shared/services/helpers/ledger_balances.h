@@ -18,6 +18,7 @@ class AccountCache;
 class DatabaseService;
 class SqliteDatabase;
 class SyncService;
+class SyncQueueWriter;
 
 class LedgerBalances {
 public:
@@ -38,6 +39,7 @@ public:
     // lastModified) and, given the sync service, queues each of them in the same transaction.
     // Returns the ids written, in the order they were first reached.
     QStringList write(SqliteDatabase& db, SyncService* queue = nullptr) const;
+    QStringList write(SqliteDatabase& db, SyncQueueWriter* queue) const;
     // The accounts whose balance changes, in the order they were first reached.
     QStringList touched() const;
     // The change of an account's balance in its own sense.

@@ -266,6 +266,13 @@ qint64 PurchaseHelper::countPurchases(const Json& filter) {
     return _db.queryValue(sql, clause.args).get<qint64>();
 }
 
+double PurchaseHelper::sumPurchases(const Json& filter) {
+    const auto clause = allFilterClauses(filter);
+    std::string sql = "SELECT TOTAL(total) FROM purchases";
+    if (!clause.where.empty()) sql += " WHERE " + clause.where;
+    return _db.queryValue(sql, clause.args).get<double>();
+}
+
 // ---- cloud --------------------------------------------------------------------------------
 
 void PurchaseHelper::applyServerUpsert(const Json& server) {

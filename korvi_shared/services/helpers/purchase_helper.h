@@ -56,6 +56,8 @@ public:
     // Every filter entry, joined with AND; arguments in entry order.
     std::vector<Buy> findPurchases(const Json& filter = Json::object(), const helpers::Paging& paging = {});
     qint64 countPurchases(const Json& filter = Json::object());
+    // The sum of the matching purchases' totals (invoices and returns alike), summed by the database.
+    double sumPurchases(const Json& filter = Json::object());
 
     // Returns. A full return takes back what is left of every line; a partial one the given lines
     // (quantities in the unit returned, the purchase line's price). std::nullopt when refused.

@@ -100,6 +100,12 @@ public:
     // Closed documents only. Filter: condition → arguments, all entries joined with AND.
     std::vector<Sell> findSales(const Json& filter = Json::object(), const helpers::Paging& paging = {});
     qint64 countSales(const Json& filter = Json::object());
+    // How many closed documents match and the sum of their totals, counted by the database.
+    struct SalesSum {
+        qint64 count = 0;
+        double total = 0;
+    };
+    SalesSum sumSales(const Json& filter = Json::object());
     void updateSaleZatcaStatus(const QString& saleId, const std::optional<QString>& status,
                                const std::optional<QString>& hash, const std::optional<QString>& uuid,
                                const std::optional<QString>& errors, const std::optional<QString>& warnings);
@@ -132,6 +138,7 @@ public:
     // "open" are ever replaced or deleted here.
     std::optional<Sell> upsertOpenSale(Sell order);
     std::vector<Sell> findOpenSales();
+    qint64 countOpenSales();
     std::optional<Sell> findOpenSaleForTable(const QString& tableId);
     int deleteOpenSale(const QString& orderId);
     // Pays an open order: the sale is created and the order deleted in one transaction.

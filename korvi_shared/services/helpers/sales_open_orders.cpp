@@ -3,6 +3,8 @@
 #include "korvi_shared/services/helpers/sales_helper.h"
 
 #include "korvi_shared/models/record_io.h"
+#include "korvi_shared/services/database_listener.h"
+#include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
@@ -41,6 +43,8 @@ std::optional<Sell> SalesHelper::upsertOpenSale(Sell order) {
         _fees.insertSellFees(*order.id, order.fees);
         txn.commit();
     }
+    // The screens counting held orders follow.
+    _service.databaseListener().notifyUIUpdate(QStringLiteral("sales"));
     return findSale(*order.id);
 }
 
@@ -50,6 +54,10 @@ std::vector<Sell> SalesHelper::findOpenSales() {
         orders.push_back(readSale(row));
     }
     return orders;
+}
+
+qint64 SalesHelper::countOpenSales() {
+    return _db.cached("SELECT COUNT(*) AS n FROM sales WHERE status = ?").all(Json::array({"open"})).front()["n"].get<qint64>();
 }
 
 std::optional<Sell> SalesHelper::findOpenSaleForTable(const QString& tableId) {
@@ -75,6 +83,7 @@ int SalesHelper::deleteOpenSale(const QString& orderId) {
                            .empty();
     deleteOpenOrderRows(orderId);
     txn.commit();
+    if (open) _service.databaseListener().notifyUIUpdate(QStringLiteral("sales"));
     return open ? 1 : 0;
 }
 

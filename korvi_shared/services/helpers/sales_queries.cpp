@@ -70,6 +70,12 @@ qint64 SalesHelper::countSales(const Json& filter) {
     return count.get<qint64>();
 }
 
+SalesHelper::SalesSum SalesHelper::sumSales(const Json& filter) {
+    const auto clause = closedSalesClause(filter);
+    const Json row = _db.cached("SELECT COUNT(*) AS n, TOTAL(total) AS amount FROM sales WHERE " + clause.where).all(clause.args).front();
+    return {row["n"].get<qint64>(), row["amount"].get<double>()};
+}
+
 void SalesHelper::updateSaleZatcaStatus(const QString& saleId, const std::optional<QString>& status,
                                         const std::optional<QString>& hash, const std::optional<QString>& uuid,
                                         const std::optional<QString>& errors, const std::optional<QString>& warnings) {

@@ -4,6 +4,7 @@
 // record becomes at most one pending row per record, coalesced as changes follow each other, and
 // the pass sends each row once, oldest first.
 #include "korvi_shared/models/device.h"
+#include "korvi_shared/services/sync/sync_queue_writer.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/json.h"
 
@@ -82,6 +83,7 @@ public:
     // The same, inside the caller's open transaction: the queue row commits (or rolls back) with
     // the record it sends, so a crash can never leave a committed record out of the queue.
     void markForSyncInTxn(const QString& tableName, const QString& recordId, const QString& operation = kUpdate);
+    SyncQueueWriter& queueWriter() { return _queue; }
 
     // The synchronised tables whose rows travel to the cloud on their own (lines and units go
     // with their parent record).
@@ -95,6 +97,7 @@ public:
     // folded into what is already on its way.
     void markInFlight(qint64 queueRowId);
     bool isInFlight(qint64 queueRowId) const { return _inFlight.contains(queueRowId); }
+    const QSet<qint64>* inFlightRows() const { return &_inFlight; }
     // Ends a row's upload. Accepted: the row goes. Refused: its retryCount grows and a change
     // queued for the record during the upload is folded into it by the rules above. Returns
     // whether a change of that record is still queued (then the record must stay unsynchronised).
@@ -163,17 +166,6 @@ public:
     QString nextFreeChildAccountNo(const QString& parentNo);
 
 private:
-    struct QueueRow {
-        qint64 id = 0;
-        QString operation;
-    };
-    // The record's rows, oldest first.
-    std::vector<QueueRow> rowsFor(const QString& tableName, const QString& recordId);
-    // Whether a later operation folds into the pending row (else it queues behind it).
-    static bool absorbs(const QueueRow& pending, const QString& laterOperation);
-    // Folds a later operation into a pending row by the rules of markForSync.
-    void fold(const QueueRow& pending, const QString& laterOperation);
-    void insertRow(const QString& tableName, const QString& recordId, const QString& operation);
     void ensureDeviceInfo();
     QCoro::Task<void> uploadRow(qint64 queueRowId, QString tableName, QString recordId, QSet<QString>& failedRecords);
     QCoro::Task<SyncResponse> renumberSale(Json payload, QString saleId);
@@ -187,6 +179,7 @@ private:
     SqliteDatabase& _db;
     DatabaseService& _service;
     QSet<qint64> _inFlight;
+    SyncQueueWriter _queue{_db, &_inFlight};
     std::unique_ptr<QObject> _owner;
     QNetworkAccessManager* _dio = nullptr;
     std::optional<QUrl> _baseUrl;

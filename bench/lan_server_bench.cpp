@@ -1,0 +1,276 @@
+// The primary's LAN server at scale, over real loopback sockets: 50 terminals selling through it
+// from a separate driver process, the terminal catalog of 100,000 items with 200,000 units, and a
+// /24 scan whose hosts all accept and never answer.
+#include "korvi_pos/services/lan/lan_discovery_service.h"
+#include "korvi_pos/services/lan/primary_server_service.h"
+#include "korvi_shared/models/account.h"
+#include "korvi_shared/models/user.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/pos_terminal_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/utils/local_shared.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace korvi;
+
+namespace {
+
+constexpr int kTerminals = 50;
+constexpr int kSalesPerTerminal = 20;
+
+void waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A primary over a fresh korvi.db in a folder of its own, serving on 127.0.0.1.
+struct Primary {
+    explicit Primary(int items, int unitsPerItem) {
+        qputenv("KORVI_APP_SUPPORT_DIR", dir.path().toUtf8());
+        shared = std::make_unique<LocalShared>(dir.filePath(QStringLiteral("store.bl")));
+        service = std::make_unique<DatabaseService>(*shared);
+        service->open();
+        SqliteDatabase& db = service->database();
+        db.transaction([&] {
+            db.execute("INSERT INTO device (id, uuid, companyName, shopName, currentSell, currentBuy, currentBond, "
+                       "currentJournalEntry, taxPerc, lastModified) VALUES ('dev', 'bench-device', 'Bench Co', 'Bench Shop', "
+                       "'000000000', '000000000', '000000000', '000000000', 15, '2025-01-01T00:00:00.000')");
+            for (const auto& seed : kDefaultChartOfAccounts) db.insertRow("accounts", accountFromSeed(seed).toMap());
+            auto& item = db.cached("INSERT INTO items (id, name, nameEn, taxPerc, type, unit, category, categoryName, qty, "
+                                   "lowStockThreshold, reorderIndex, syncStatus, lastModified) VALUES (?, ?, ?, 15, 'item', ?, "
+                                   "'cat', 'Shelf', 1000000, 5, ?, 1, '2025-01-01T00:00:00.000')");
+            auto& unit = db.cached("INSERT INTO item_units (id, item, unitId, name, serialNo, price, qty, purchasePrice, "
+                                   "syncStatus, lastModified) VALUES (?, ?, 'pc', 'pc', ?, 11.5, ?, 7.25, 1, '2025-01-01T00:00:00.000')");
+            for (int i = 0; i < items; ++i) {
+                const std::string id = "item-" + std::to_string(i);
+                item.run(Json::array({id, "Item " + std::to_string(i), "Item " + std::to_string(i), id + "-u0", i}));
+                for (int u = 0; u < unitsPerItem; ++u) {
+                    unit.run(Json::array({id + "-u" + std::to_string(u), id, std::to_string(6280000000000LL + i * 4 + u), u + 1}));
+                }
+            }
+        });
+        service->initDevice();
+        service->applicationStarted();
+        User cashier;
+        cashier.name = QStringLiteral("Cashier");
+        cashier.username = QStringLiteral("cashier");
+        cashier.roles = {QStringLiteral("sell")};
+        cashier.password = QStringLiteral("pw");
+        service->userHelper->createUser(cashier);
+        waiter = std::make_unique<WaiterServer>(*service);
+        server = std::make_unique<PrimaryServerService>();
+        server->setListenAddress(QHostAddress(QHostAddress::LocalHost), 0);
+        server->setDeviceProvider([this] { return service->device; });
+        server->setWaiterServer(waiter.get());
+        server->start();
+    }
+    ~Primary() {
+        server.reset();
+        waiter.reset();
+        service.reset();
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(*server->port()); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<LocalShared> shared;
+    std::unique_ptr<DatabaseService> service;
+    std::unique_ptr<WaiterServer> waiter;
+    std::unique_ptr<PrimaryServerService> server;
+};
+
+QNetworkReply* send(QNetworkAccessManager& http, const QString& url, const QByteArray& method, const QByteArray& body,
+                    const QHash<QByteArray, QByteArray>& headers) {
+    QNetworkRequest request{QUrl(url)};
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) request.setRawHeader(it.key(), it.value());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    return http.sendCustomRequest(request, method, body);
+}
+
+void BM_FiftyTerminalsSell(benchmark::State& state) {
+    const bool pauses = state.range(0) != 0;
+    for (auto _ : state) {
+        Primary primary(10000, 1);
+        QStringList tokens;
+        for (int t = 0; t < kTerminals; ++t) {
+            tokens << primary.service->posTerminalHelper->registerTerminal(QStringLiteral("term-%1").arg(t), QStringLiteral("T%1").arg(t)).second;
+        }
+        QProcess driver;
+        driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        driver.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--driver"), primary.base(), pauses ? QStringLiteral("1") : QStringLiteral("0"), tokens.join(',')});
+        waitFor([&driver] { return driver.state() == QProcess::NotRunning; }, 600000);
+        const QStringList figures = QString::fromUtf8(driver.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+        if (figures.size() != 3) {
+            state.SkipWithError("driver failed");
+            return;
+        }
+        state.counters["median_ms"] = figures[0].toDouble();
+        state.counters["p99_ms"] = figures[1].toDouble();
+        state.counters["sales_ok"] = figures[2].toDouble();
+        // Each sale stored once, numbered 000000001..000001000 without gap or repeat.
+        SqliteDatabase& db = primary.service->database();
+        const Json row = db.queryOne("SELECT COUNT(*) AS n, COUNT(DISTINCT invoiceNo) AS d, MIN(invoiceNo) AS lo, MAX(invoiceNo) AS hi FROM sales").value();
+        const bool exact = row["n"] == kTerminals * kSalesPerTerminal && row["d"] == row["n"] && row["lo"] == "000000001" &&
+                           row["hi"] == "000001000";
+        state.counters["numbers_exact"] = exact ? 1 : 0;
+        if (!exact) state.SkipWithError("sales or numbers not exact");
+    }
+}
+BENCHMARK(BM_FiftyTerminalsSell)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PosItemsRoute(benchmark::State& state) {
+    Primary primary(100000, 2);
+    const QString token = primary.service->posTerminalHelper->registerTerminal(QStringLiteral("t"), QStringLiteral("T")).second;
+    QNetworkAccessManager http;
+    http.setProxy(QNetworkProxy::NoProxy);
+    QNetworkReply* login = send(http, primary.base() + QStringLiteral("/api/pos/login"), "POST", R"({"username":"cashier","password":"pw"})",
+                                {{"X-Pos-Device-Token", token.toUtf8()}});
+    waitFor([login] { return login->isFinished(); }, 10000);
+    const Json session = Json::parse(login->readAll().toStdString());
+    const QHash<QByteArray, QByteArray> headers{{"X-Pos-Device-Token", token.toUtf8()},
+                                                {"X-Pos-User-Session", QByteArray::fromStdString(session["sessionToken"].get<std::string>())}};
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QNetworkReply* reply = send(http, primary.base() + QStringLiteral("/api/pos/items"), "GET", {}, headers);
+        waitFor([reply] { return reply->isFinished(); }, 120000);
+        bytes = reply->readAll().size();
+        reply->deleteLater();
+    }
+    state.counters["body_MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_PosItemsRoute)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+void BM_ScanSilentSubnet(benchmark::State& state) {
+    // 253 hosts of 127.0.0.0/24 that accept the connection and never answer.
+    QTcpServer probe;
+    probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    std::vector<std::unique_ptr<QTcpServer>> hosts;
+    std::vector<QTcpSocket*> held;
+    for (int n = 1; n <= 254; ++n) {
+        if (n == 20) continue;
+        auto server = std::make_unique<QTcpServer>();
+        if (!server->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(n)), port)) {
+            state.SkipWithError("could not bind the silent hosts");
+            return;
+        }
+        QObject::connect(server.get(), &QTcpServer::newConnection, [s = server.get(), &held] {
+            while (QTcpSocket* socket = s->nextPendingConnection()) held.push_back(socket);
+        });
+        hosts.push_back(std::move(server));
+    }
+    LanDiscoveryService discovery;
+    discovery.setPort(port);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        LanScan* scan = discovery.scan(QStringLiteral("127.0.0.20"));
+        waitFor([scan] { return scan->isFinished(); }, 10000);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        scan->deleteLater();
+        state.counters["found"] = scan->results().size();
+    }
+    state.counters["accepted"] = double(held.size());
+}
+BENCHMARK(BM_ScanSilentSubnet)->UseManualTime()->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// ---- the driver process: 50 terminals, each with its own connection, token and session ----
+
+int runDriver(const QString& base, bool pauses, const QStringList& tokens) {
+    struct Terminal {
+        std::unique_ptr<QNetworkAccessManager> http;
+        QHash<QByteArray, QByteArray> headers;
+        int sold = 0;
+    };
+    std::vector<Terminal> terminals(tokens.size());
+    std::vector<double> latencies;
+    int failures = 0;
+    int finished = 0;
+    std::function<void(int)> sellNext;
+    sellNext = [&](int t) {
+        Terminal& term = terminals[t];
+        if (term.sold == kSalesPerTerminal) {
+            ++finished;
+            return;
+        }
+        Json lines = Json::array();
+        for (int l = 0; l < 5; ++l) {
+            const std::string item = "item-" + std::to_string(QRandomGenerator::global()->bounded(10000));
+            lines.push_back({{"item", item}, {"name", item}, {"unit", item + "-u0"}, {"unitName", "pc"}, {"qty", 1}, {"price", 10},
+                             {"tax", 1.5}, {"discount", 0}});
+        }
+        const Json sale = {{"id", "drv-" + std::to_string(t) + "-" + std::to_string(term.sold)}, {"type", "Cash"}, {"cash", 57.5},
+                           {"tax", 7.5}, {"discount", 0}, {"total", 57.5}, {"paid", 57.5}, {"items", lines}};
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        QNetworkReply* reply = send(*term.http, base + QStringLiteral("/api/pos/sales"), "POST", QByteArray::fromStdString(sale.dump()), term.headers);
+        QObject::connect(reply, &QNetworkReply::finished, [&, reply, timer, t] {
+            latencies.push_back(double(timer->nsecsElapsed()) / 1e6);
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) ++failures;
+            reply->deleteLater();
+            ++terminals[t].sold;
+            const int pause = pauses ? int(QRandomGenerator::global()->bounded(501)) : 0;
+            QTimer::singleShot(pause, [&, t] { sellNext(t); });
+        });
+    };
+    for (int t = 0; t < int(tokens.size()); ++t) {
+        Terminal& term = terminals[t];
+        term.http = std::make_unique<QNetworkAccessManager>();
+        term.http->setProxy(QNetworkProxy::NoProxy);
+        term.headers = {{"X-Pos-Device-Token", tokens[t].toUtf8()}};
+        QNetworkReply* login = send(*term.http, base + QStringLiteral("/api/pos/login"), "POST", R"({"username":"cashier","password":"pw"})", term.headers);
+        QObject::connect(login, &QNetworkReply::finished, [&, login, t] {
+            const Json answer = Json::parse(login->readAll().toStdString(), nullptr, false);
+            login->deleteLater();
+            if (!answer.is_object() || !answer.contains("sessionToken")) {
+                ++failures;
+                ++finished;
+                return;
+            }
+            terminals[t].headers["X-Pos-User-Session"] = QByteArray::fromStdString(answer["sessionToken"].get<std::string>());
+            sellNext(t);
+        });
+    }
+    waitFor([&] { return finished == int(tokens.size()); }, 600000);
+    std::sort(latencies.begin(), latencies.end());
+    if (latencies.empty()) return 1;
+    const double median = latencies[latencies.size() / 2];
+    const double p99 = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    std::printf("%.2f %.2f %d\n", median, p99, int(latencies.size()) - failures);
+    return failures == 0 ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc == 5 && QByteArray(argv[1]) == "--driver") {
+        return runDriver(QString::fromUtf8(argv[2]), QByteArray(argv[3]) == "1", QString::fromUtf8(argv[4]).split(QLatin1Char(',')));
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import Korvi.Shared
+import Korvi.UiKit
+import Korvi.Home
+import "../../ui_kit"
+
+// Route "/home": the shift, the shortcuts, today's figures, what needs attention and the
+// module deck, under the caption and the home's top bar. Every rule is the HomeState's.
+// A focus scope, so that the sale card keeps the keyboard when the page stack gives it focus.
+FocusScope {
+    id: page
+    objectName: "homeScreen"
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#F6F4EF"
+        border.color: Qt.rgba(0, 0, 0, 0.35)
+        border.width: 1
+    }
+
+    readonly property QtObject appRouter: router
+    readonly property QtObject alerts: alertCenter
+
+    HomeState {
+        id: home
+        objectName: "homeState"
+        provider: appProvider
+        router: page.appRouter
+        alertCenter: page.alerts
+        language: Lang.locale
+    }
+
+    Column {
+        id: header
+        anchors { top: parent.top; left: parent.left; right: parent.right; margins: 1 }
+        TitleBar {
+            objectName: "homeTitleBar"
+            width: parent.width
+            showInfoStrip: false
+            isPushedPage: false
+        }
+        HomeTopBar {
+            width: parent.width
+            home: home
+        }
+    }
+
+    Item {
+        id: body
+        objectName: "homeBody"
+        anchors { top: header.bottom; left: parent.left; right: parent.right; bottom: parent.bottom; margins: 20 }
+        opacity: 0
+        transform: Translate { id: slide; y: page.height * 0.04 }
+        ParallelAnimation {
+            running: true
+            NumberAnimation { target: body; property: "opacity"; from: 0; to: 1; duration: 420; easing.type: Easing.OutQuad }
+            NumberAnimation { target: slide; property: "y"; from: page.height * 0.04; to: 0; duration: 420; easing.type: Easing.OutCubic }
+        }
+
+        ShiftBand {
+            id: shiftBand
+            width: parent.width
+            home: home
+        }
+        ActionBand {
+            id: actionBand
+            anchors.top: shiftBand.bottom; anchors.topMargin: 16
+            width: parent.width
+            home: home
+        }
+        TodayStrip {
+            id: todayStrip
+            anchors.top: actionBand.bottom; anchors.topMargin: 14
+            width: parent.width
+            figures: home.today
+        }
+        AttentionPanel {
+            id: attention
+            anchors.top: todayStrip.bottom; anchors.topMargin: 12
+            width: parent.width
+            home: home
+            panel: home.attention
+        }
+        ModuleDeck {
+            anchors { top: attention.bottom; topMargin: 12; left: parent.left; right: parent.right; bottom: parent.bottom }
+            home: home
+        }
+    }
+
+    ViewInvoice {
+        id: reportViewer
+        objectName: "shiftReportViewer"
+        printLabel: S.closeSession
+        printAction: function() { home.confirmClose() }
+        onClosed: home.reportClosed()
+    }
+
+    Component.onCompleted: actionBand.focusSale()
+
+    Connections {
+        target: home
+        function onReportReady(file) {
+            reportViewer.file = file
+            reportViewer.open()
+        }
+    }
+}

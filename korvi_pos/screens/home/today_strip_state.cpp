@@ -1,0 +1,68 @@
+#include "korvi_pos/screens/home/today_strip_state.h"
+
+#include "korvi_pos/screens/home/debounced_refresh.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/services/helpers/purchase_helper.h"
+#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/utils/number_helpers.h"
+
+#include <QDebug>
+
+namespace korvi {
+
+namespace {
+
+const QString kDash = QStringLiteral("\u2014");
+
+Json rangeFilter(const helpers::FilterClause& range, const std::string& extra = {}) {
+    return Json::object({{range.where + extra, range.args}});
+}
+
+}  // namespace
+
+TodayStripState::TodayStripState(DatabaseService& database, QObject* parent) : QObject(parent), _database(database) {
+    refresh();
+    _debounce = new DebouncedRefresh(database.databaseListener(),
+                                     {QStringLiteral("sales"), QStringLiteral("purchases"), QStringLiteral("journal_entries"),
+                                      QStringLiteral("items")},
+                                     [this] { refresh(); }, this);
+}
+
+TodayStripState::~TodayStripState() = default;
+
+std::pair<DateTime, DateTime> TodayStripState::dayBounds(const DateTime& now) {
+    const DateTime start = now.toLocal().startOfDay();
+    return {start, DateTime::fromEpochMicros(start.epochMicros() + 86'400'000'000LL, false)};
+}
+
+TodayFigures TodayStripState::read(DatabaseService& database, const DateTime& now) {
+    const auto [start, end] = dayBounds(now);
+    TodayFigures figures;
+    const auto sold = database.salesHelper->sumSales(
+        rangeFilter(helpers::instantRange("createdAt", start, end), " AND type NOT IN ('CreditNote','DebitNote','Return')"));
+    figures.salesTotal = sold.total;
+    figures.invoiceCount = sold.count;
+    figures.purchasesTotal = database.purchaseHelper->sumPurchases(rangeFilter(helpers::instantRange("createdAt", start, end)));
+    figures.journalEntryCount = database.journalEntryHelper->countJournalEntries(rangeFilter(helpers::instantRange("createdAt", start, end)));
+    return figures;
+}
+
+void TodayStripState::refresh() {
+    try {
+        _figures = read(_database, _clock());
+        Q_EMIT changed();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[TodayStrip] refresh failed: " + QString::fromUtf8(e.what());
+    }
+}
+
+bool TodayStripState::refreshPending() const { return _debounce->pending(); }
+
+QString TodayStripState::salesTotalText() const { return _figures ? formatCurrency(_figures->salesTotal) : kDash; }
+QString TodayStripState::invoiceCountText() const { return _figures ? QString::number(_figures->invoiceCount) : kDash; }
+QString TodayStripState::purchasesTotalText() const { return _figures ? formatCurrency(_figures->purchasesTotal) : kDash; }
+QString TodayStripState::journalEntryCountText() const { return _figures ? QString::number(_figures->journalEntryCount) : kDash; }
+
+}  // namespace korvi

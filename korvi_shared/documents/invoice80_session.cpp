@@ -1,0 +1,224 @@
+#include "korvi_shared/documents/doc_format.h"
+#include "korvi_shared/documents/doc_graphics.h"
+#include "korvi_shared/documents/invoice80.h"
+#include "korvi_shared/documents/invoice80_kit.h"
+#include "korvi_shared/utils/number_helpers.h"
+
+#include <algorithm>
+
+namespace korvi {
+using namespace doc;
+
+namespace {
+
+QString k(const char* key) { return QString::fromLatin1(key); }
+
+const QStringList kCashReceivedTypes = {QStringLiteral("cash_in"), QStringLiteral("customer_payment")};
+const QStringList kCashSpentTypes = {QStringLiteral("cash_out"), QStringLiteral("supplier_payment"),
+                                     QStringLiteral("expense")};
+
+// The blocks of a section are "(page width − 15 pt)" wide, which is wider than the column:
+// they take the column.
+double sectionWidth() { return Invoice80Kit::share((Invoice80Kit::kPageWidth - 15) / Invoice80Kit::kPageWidth); }
+
+// One line, shrunk to its space rather than wrapped.
+BlockPtr fitted(const Invoice80Kit& kit, const QString& t, double size, Qt::LayoutDirection direction, HAlign align) {
+    TextStyle s;
+    s.size = size;
+    s.direction = direction;
+    s.align = align;
+    s.minSize = 4;
+    return doc::text(kit.font(), t, s);
+}
+
+// Glyph, 2 pt, amount, centred in its part.
+BlockPtr glyphAmount(const Invoice80Kit& kit, const QString& currency, double amount, double size) {
+    auto row = std::make_shared<RowBlock>(Qt::LeftToRight, 2, VAlign::Center);
+    row->natural(kit.currencyGlyph(currency, size)).natural(fitted(kit, formatCurrency(amount), size, Qt::LeftToRight, HAlign::Left));
+    auto col = std::make_shared<ColumnBlock>();
+    col->add(row, HAlign::Center);
+    return col;
+}
+
+BlockPtr padded(BlockPtr child, const QMarginsF& padding) {
+    BoxStyle s;
+    s.padding = padding;
+    return box(std::move(child), s);
+}
+
+// English label, glyph and amount, Arabic label, in the proportions 3 : 3 : 4.
+BlockPtr sessionTotalRow(const Invoice80Kit& kit, const QString& key, const QString& currency, double amount) {
+    constexpr double kSize = 14;
+    const QMarginsF labelPad(4, 3, 4, 3);
+    auto row = std::make_shared<RowBlock>(Qt::LeftToRight, 0, VAlign::Center);
+    row->flex(padded(fitted(kit, Invoice80Kit::_getEnglishText(key), kSize, Qt::LeftToRight, HAlign::Left), labelPad), 3)
+        .flex(glyphAmount(kit, currency, amount, kSize), 3)
+        .flex(padded(fitted(kit, Invoice80Kit::_getArabicText(key), kSize, Qt::RightToLeft, HAlign::Right), labelPad), 4);
+    BoxStyle s;
+    s.borderWidth = 1;
+    s.borderStyle = LineStyle::Dotted;
+    return box(row, s);
+}
+
+// A user's name reads right to left as soon as it holds an Arabic letter, even after Latin ones.
+QString userNameText(const QString& name) {
+    if (isArabic(name) && directionOf(name, Qt::LeftToRight) != Qt::RightToLeft) return QChar(0x200F) + name;
+    return name;
+}
+
+std::shared_ptr<TableBlock> usersTable(const Invoice80Kit& kit, const SessionUtils& figures) {
+    const double shares[] = {27, 21, 32, 20};
+    TableStyle style;
+    style.rowFrameWidth = 1;
+    style.rowFrameStyle = LineStyle::Dotted;
+    style.verticalRules = {1, 2, 3};
+    style.fillHeaderCells = true;
+    auto table = std::make_shared<TableBlock>(
+        QVector<TableColumn>{{shares[0]}, {shares[1]}, {shares[2]}, {shares[3]}}, style);
+
+    BoxStyle headCell;
+    headCell.borderWidth = 1;
+    headCell.padding = QMarginsF(3, 3, 3, 3);
+    headCell.childAlign = HAlign::Center;
+    TableBlock::Row header;
+    for (const char* key : {"user", "cash", "ePayment", "tax"})
+        header << box(fit(kit._buildDualTextRow(k(key), Qt::black, 11)), headCell);
+    table->setHeader(header);
+
+    // Each figure column prints at one size, the one its widest figure fits.
+    const double width = Invoice80Kit::share(1.0);
+    const QMarginsF namePad(2, 1, 2, 1);
+    const QMarginsF amountPad[] = {{1, 2, 1, 2}, {1, 2, 3, 2}, {1, 2, 3, 2}};
+    QStringList columns[3];
+    for (const SessionData& user : figures.users) {
+        columns[0] << formatCurrency(user.cash);
+        columns[1] << formatCurrency(user.ePayment);
+        columns[2] << formatCurrency(user.tax);
+    }
+    double sizes[3];
+    for (int c = 0; c < 3; ++c) {
+        const double inner = width * shares[c + 1] / 100 - amountPad[c].left() - amountPad[c].right() - 1;
+        sizes[c] = commonFitSize(kit.font(), columns[c], 14, inner);
+    }
+    const auto amount = [&](int c, double value) {
+        return padded(kit.text(formatCurrency(value), sizes[c], Qt::LeftToRight, HAlign::Center), amountPad[c]);
+    };
+    const double nameWidth = width * shares[0] / 100 - namePad.left() - namePad.right() - 1;
+    for (const SessionData& user : figures.users) {
+        table->addRow({padded(kit.wordFitText(userNameText(user.userName), 18, nameWidth, Qt::LeftToRight, HAlign::Center),
+                              namePad),
+                       amount(0, user.cash), amount(1, user.ePayment), amount(2, user.tax)});
+    }
+    return table;
+}
+
+BlockPtr sectionBox(BlockPtr child) {
+    BoxStyle s;
+    s.width = sectionWidth();
+    s.margin = QMarginsF(0, 3, 0, 3);
+    return box(std::move(child), s);
+}
+
+BlockPtr band(BlockPtr child, const QColor& shade) {
+    BoxStyle s;
+    s.background = shade;
+    s.borderWidth = 0.5;
+    s.padding = QMarginsF(4, 2, 4, 2);
+    return box(std::move(child), s);
+}
+
+BlockPtr jeRow(const Invoice80Kit& kit, const JournalEntry& entry) {
+    constexpr double kLabel = 13;
+    constexpr double kGap = 2;
+    const QMarginsF pad(3, 2, 3, 2);
+    const double timeWidth = Invoice80Kit::kPageWidth * 0.12;
+    const double amountWidth = Invoice80Kit::kPageWidth * 0.22;
+    const double labelWidth =
+        (sectionWidth() - pad.left() - pad.right() - timeWidth - amountWidth - 3 * kGap) / 2 - 1;
+    const QString key = Invoice80::_jeTypeKey(entry.type);
+    auto row = std::make_shared<RowBlock>(Qt::LeftToRight, kGap, VAlign::Center);
+    row->fixed(fitted(kit, documentClock(entry.date), kLabel, Qt::LeftToRight, HAlign::Left), timeWidth)
+        .flex(kit.wordFitText(Invoice80Kit::_getEnglishText(key), kLabel, labelWidth, Qt::LeftToRight, HAlign::Left))
+        .flex(kit.wordFitText(Invoice80Kit::_getArabicText(key), kLabel, labelWidth, Qt::RightToLeft, HAlign::Right))
+        .fixed(fitted(kit, formatCurrency(entry.totalDebit()), 14, Qt::LeftToRight, HAlign::Right), amountWidth);
+    return padded(row, pad);
+}
+
+// Nothing at all for no entries; else the title, one row per entry and the subtotal.
+BlockPtr jeSection(const Invoice80Kit& kit, const QString& currency, const std::vector<JournalEntry>& entries,
+                   const QString& titleKey) {
+    if (entries.empty()) return nullptr;
+    auto col = std::make_shared<ColumnBlock>();
+    auto title = std::make_shared<RowBlock>(Qt::LeftToRight, 4, VAlign::Center);
+    title->flex(fitted(kit, Invoice80Kit::_getEnglishText(titleKey), 14, Qt::LeftToRight, HAlign::Left))
+        .flex(fitted(kit, Invoice80Kit::_getArabicText(titleKey), 14, Qt::RightToLeft, HAlign::Right));
+    col->add(band(title, QColor(0xee, 0xee, 0xee)), HAlign::Stretch);
+    double subtotal = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) col->add(rule(1, 0.3, QColor(0x8c, 0x8c, 0x8c)), HAlign::Stretch);
+        col->add(jeRow(kit, entries[i]), HAlign::Stretch);
+        subtotal += entries[i].totalDebit();
+    }
+    auto sum = std::make_shared<SpreadRowBlock>(kit.text(QStringLiteral("Subtotal"), 14, Qt::LeftToRight, HAlign::Left),
+                                                glyphAmount(kit, currency, subtotal, 14),
+                                                kit.text(QStringLiteral("الإجمالي"), 14, Qt::RightToLeft, HAlign::Right));
+    col->add(band(sum, QColor(0xf7, 0xf7, 0xf7)), HAlign::Stretch);
+    return sectionBox(col);
+}
+
+// The entries of the given types, earliest first.
+std::vector<JournalEntry> entriesOf(const std::vector<JournalEntry>& jes, const QStringList& types) {
+    std::vector<JournalEntry> out;
+    for (const JournalEntry& e : jes)
+        if (types.contains(e.type)) out.push_back(e);
+    std::stable_sort(out.begin(), out.end(), [](const JournalEntry& a, const JournalEntry& b) { return a.date < b.date; });
+    return out;
+}
+
+}  // namespace
+
+QString Invoice80::_jeTypeKey(const QString& type) {
+    if (type == QLatin1String("cash_in")) return k("jeCashIn");
+    if (type == QLatin1String("cash_out")) return k("jeCashOut");
+    if (type == QLatin1String("customer_payment")) return k("jeCustomerPayment");
+    if (type == QLatin1String("supplier_payment")) return k("jeSupplierPayment");
+    if (type == QLatin1String("expense")) return k("jeExpense");
+    return type;
+}
+
+QByteArray Invoice80::buildSessionPdf(const QString& currencySvg, const Device& device, const DateTime& finishTime,
+                                      const QByteArray& font, const SessionUtils& figures, const DateTime& startTime,
+                                      const std::vector<JournalEntry>& jes) {
+    const Invoice80Kit kit(font);
+    RollDocument page = kit.page();
+    page.add(kit.text(device.shopName, 21), HAlign::Stretch);
+    page.add(kit._buildDualTextRow(k("closeSession"), Qt::black, 12));
+    page.add(kit.headRule());
+    page.add(kit.infoRow(k("startTime"), documentTime(startTime)), HAlign::Stretch);
+    page.add(kit.infoRow(k("finishTime"), documentTime(finishTime)), HAlign::Stretch);
+    page.add(kit.sectionRule(), HAlign::Stretch);
+    page.add(usersTable(kit, figures), HAlign::Stretch, 1);
+
+    auto totals = std::make_shared<ColumnBlock>();
+    const std::pair<const char*, double> rows[] = {{"ePayment", figures.ePayment},
+                                                   {"cash", figures.cash},
+                                                   {"delayed", figures.delayed},
+                                                   {"tax", figures.tax},
+                                                   {"totalPrice", figures.totalPrice}};
+    for (const auto& [key, amount] : rows) totals->add(sessionTotalRow(kit, k(key), currencySvg, amount), HAlign::Stretch);
+    page.add(sectionBox(totals));
+
+    if (BlockPtr received = jeSection(kit, currencySvg, entriesOf(jes, kCashReceivedTypes), k("cashReceivedTitle")))
+        page.add(received);
+    if (BlockPtr spent = jeSection(kit, currencySvg, entriesOf(jes, kCashSpentTypes), k("cashSpentTitle"))) page.add(spent);
+    return page.render();
+}
+
+QString Invoice80::createSession(const QString& currencySvg, const Device& device, const DateTime& finishTime,
+                                 const QByteArray& font, const SessionUtils& figures, const DateTime& startTime,
+                                 const std::vector<JournalEntry>& jes) {
+    return writeDocumentFile(QStringLiteral("session.pdf"),
+                             buildSessionPdf(currencySvg, device, finishTime, font, figures, startTime, jes));
+}
+
+}  // namespace korvi

@@ -1,0 +1,295 @@
+#include "korvi_shared/services/startup_repairs.h"
+
+#include "korvi_shared/models/account.h"
+#include "korvi_shared/models/stock_movement.h"
+#include "korvi_shared/services/database_console.h"
+#include "korvi_shared/services/database_service_account_cache.h"
+#include "korvi_shared/services/helpers/ledger_balances.h"
+#include "korvi_shared/services/migrations/heal_marker.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/utils/date_time.h"
+#include "korvi_shared/utils/finance_utils.h"
+#include "korvi_shared/utils/local_shared.h"
+
+#include <QElapsedTimer>
+
+#include <cmath>
+#include <functional>
+
+namespace korvi {
+
+namespace {
+
+constexpr double kQtyTolerance = 0.0001;
+
+struct Stopwatch {
+    QElapsedTimer timer;
+    Stopwatch() { timer.start(); }
+    qint64 micros() const { return timer.nsecsElapsed() / 1000; }
+};
+
+QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+AccountCache chartOf(SqliteDatabase& db) {
+    AccountCache chart;
+    std::vector<Account> accounts;
+    for (const Json& row : db.query("SELECT * FROM accounts")) accounts.push_back(Account::fromMap(row));
+    chart.replaceAll(std::move(accounts));
+    return chart;
+}
+
+}  // namespace
+
+RepairResult rebuildBalancesFromJournal(RepairConnection& c) {
+    Stopwatch watch;
+    RepairResult result;
+    // Sums per account in SQL, rolled up once through the chart: the same balances as replaying
+    // every line side in turn, without one account write per line.
+    c.db.transaction([&] {
+        c.db.execute("UPDATE accounts SET balance = 0, syncStatus = 0, lastModified = ?", Json::array({DateTime::now().toIso()}));
+        const AccountCache chart = chartOf(c.db);
+        LedgerBalances balances(chart);
+        const auto sums = c.db.query(
+            "SELECT accountId, "
+            "SUM(CASE WHEN debit > 0 THEN debit ELSE 0 END) AS debits, "
+            "SUM(CASE WHEN credit > 0 THEN credit ELSE 0 END) AS credits, "
+            "SUM(CASE WHEN debit > 0 THEN 1 ELSE 0 END) + SUM(CASE WHEN credit > 0 THEN 1 ELSE 0 END) AS sides "
+            "FROM journal_entry_lines WHERE accountId IS NOT NULL AND accountId != '' GROUP BY accountId");
+        for (const Json& row : sums) {
+            const QString id = qstr(row["accountId"]);
+            const double debits = row["debits"].is_number() ? row["debits"].get<double>() : 0;
+            const double credits = row["credits"].is_number() ? row["credits"].get<double>() : 0;
+            if (debits > 0) balances.debit(id, debits);
+            if (credits > 0) balances.credit(id, credits);
+            result.count += row["sides"].is_number() ? row["sides"].get<int>() : 0;
+        }
+        balances.write(c.db, &c.queue);
+    });
+    result.elapsedMicros = watch.micros();
+    return result;
+}
+
+RepairResult healPrimaryUnitConversion(RepairConnection& c) {
+    Stopwatch watch;
+    RepairResult result;
+    result.count = int(c.db.execute(
+        "UPDATE item_units SET qty = 1.0, syncStatus = 0, lastModified = ? "
+        "WHERE ABS(qty - 1.0) > 0.0001 "
+        "AND EXISTS (SELECT 1 FROM items WHERE items.id = item_units.item AND items.unit = item_units.id)",
+        Json::array({DateTime::now().toIso()})));
+    result.elapsedMicros = watch.micros();
+    return result;
+}
+
+RepairResult reconcileStockLedger(RepairConnection& c) {
+    Stopwatch watch;
+    RepairResult result;
+    const auto rows = c.db.query(
+        "SELECT i.id AS id, i.qty AS qty, COALESCE(m.ledger, 0) AS ledger FROM items i LEFT JOIN ("
+        " SELECT itemUnit, SUM(CASE type WHEN 'IN' THEN quantity WHEN 'OUT' THEN -quantity ELSE 0 END) AS ledger"
+        " FROM stock_movements GROUP BY itemUnit) m ON m.itemUnit = i.id");
+    c.db.transaction([&] {
+        for (const Json& row : rows) {
+            if (!row["id"].is_string() || qstr(row["id"]).isEmpty()) continue;
+            const QString id = qstr(row["id"]);
+            const double qty = row["qty"].is_number() ? row["qty"].get<double>() : 0;
+            const double ledger = row["ledger"].is_number() ? row["ledger"].get<double>() : 0;
+            const double difference = qty - ledger;
+            if (std::abs(difference) < kQtyTolerance) continue;
+            StockMovement movement;
+            movement.itemUnit = id;
+            movement.type = difference > 0 ? QStringLiteral("IN") : QStringLiteral("OUT");
+            movement.quantity = std::abs(difference);
+            movement.notes = QStringLiteral("Opening stock reconciliation (2.1.18)");
+            movement.user = c.user;
+            movement.createdAt = movement.lastModified = DateTime::now();
+            movement.syncStatus = 0;
+            try {
+                // A savepoint per item: one refused movement affects only its item.
+                c.db.transaction([&] {
+                    const Json stored = movement.toMap();
+                    c.db.insertRow("stock_movements", stored);
+                    c.queue.markInTxn(QStringLiteral("stock_movements"), qstr(stored["id"]), SyncService::kCreate);
+                });
+                ++result.count;
+            } catch (const std::exception& e) {
+                databaseConsole(QStringLiteral("[heal:stock_ledger] item=%1 delta=%2 failed: %3")
+                                    .arg(id, QString::number(difference), errorText(e)));
+            }
+        }
+    });
+    result.elapsedMicros = watch.micros();
+    return result;
+}
+
+namespace {
+
+// Queues every selected record (id in the first column) that the queue does not hold yet, in one
+// transaction; a record that fails is printed and skipped.
+int backfill(RepairConnection& c, const QString& table, const std::string& select,
+             const std::function<void(const Json&)>& queued,
+             const std::function<QString(const Json&, const std::exception&)>& failed) {
+    int count = 0;
+    const auto rows = c.db.query(select, Json::array({table.toStdString()}));
+    c.db.transaction([&] {
+        for (const Json& row : rows) {
+            const QString id = row["id"].is_string() ? qstr(row["id"]) : QString();
+            if (id.isEmpty()) continue;
+            try {
+                c.db.transaction([&] { c.queue.markInTxn(table, id, SyncService::kCreate); });
+                ++count;
+                if (queued) queued(row);
+            } catch (const std::exception& e) {
+                databaseConsole(failed(row, e));
+            }
+        }
+    });
+    return count;
+}
+
+std::string notQueued(const char* table, const char* columns, const char* extraCondition = nullptr) {
+    std::string sql = std::string("SELECT ") + columns + " FROM " + table +
+                      " WHERE id NOT IN (SELECT recordId FROM sync_queue WHERE tableName = ? AND recordId IS NOT NULL)";
+    if (extraCondition) sql += std::string(" AND ") + extraCondition;
+    return sql;
+}
+
+QString idFailure(const QString& tag, const Json& row, const std::exception& e) {
+    return tag + QStringLiteral(" id=") + (row["id"].is_string() ? qstr(row["id"]) : QString()) +
+           QStringLiteral(" failed: ") + errorText(e);
+}
+
+RepairResult wholeTableBackfill(RepairConnection& c, const char* table, const char* tag) {
+    Stopwatch watch;
+    RepairResult result;
+    result.count = backfill(c, QString::fromUtf8(table), notQueued(table, "id"), nullptr,
+                            [tag](const Json& row, const std::exception& e) { return idFailure(QString::fromUtf8(tag), row, e); });
+    result.elapsedMicros = watch.micros();
+    return result;
+}
+
+}  // namespace
+
+RepairResult backfillAccountSync(RepairConnection& c) {
+    Stopwatch watch;
+    auto accountNo = [](const Json& row) {
+        const QString no = row["accountNo"].is_string() ? qstr(row["accountNo"]) : QString();
+        return no.isEmpty() ? QStringLiteral("?") : no;
+    };
+    RepairResult result;
+    result.count = backfill(
+        c, QStringLiteral("accounts"), notQueued("accounts", "id, accountNo", "accountNo IN ('129', '545', '546')"),
+        [&](const Json& row) {
+            databaseConsole(QStringLiteral("[heal:account_sync_backfill] enqueued acc=") + accountNo(row) +
+                            QStringLiteral(" id=") + qstr(row["id"]));
+        },
+        [&](const Json& row, const std::exception& e) {
+            return QStringLiteral("[heal:account_sync_backfill] acc=") + accountNo(row) + QStringLiteral(" id=") +
+                   qstr(row["id"]) + QStringLiteral(" failed: ") + errorText(e);
+        });
+    result.elapsedMicros = watch.micros();
+    return result;
+}
+
+RepairResult backfillBomSync(RepairConnection& c) { return wholeTableBackfill(c, "boms", "[heal:bom_sync_backfill]"); }
+
+RepairResult backfillCostCenterSync(RepairConnection& c) {
+    return wholeTableBackfill(c, "cost_centers", "[heal:cost_center_sync_backfill]");
+}
+
+RepairResult backfillWorkOrderSync(RepairConnection& c) {
+    return wholeTableBackfill(c, "work_orders", "[heal:work_order_sync_backfill]");
+}
+
+RepairResult backfillImportedCatalogSync(RepairConnection& c) {
+    Stopwatch watch;
+    RepairResult result;
+    for (const char* table : {"units", "categories", "items"}) {
+        const QString tag = QStringLiteral("[heal:imported_catalog] ") + QString::fromUtf8(table);
+        result.count += backfill(c, QString::fromUtf8(table), notQueued(table, "id", "syncStatus = 0"), nullptr,
+                                 [&](const Json& row, const std::exception& e) { return idFailure(tag, row, e); });
+    }
+    result.elapsedMicros = watch.micros();
+    return result;
+}
+
+std::optional<double> openingInventoryValueDue(SqliteDatabase& db) {
+    if (db.queryValue("SELECT COUNT(*) FROM device").get<qint64>() == 0) return std::nullopt;
+    if (db.queryValue("SELECT COUNT(*) FROM accounts").get<qint64>() == 0) return std::nullopt;
+    const auto inventory = db.queryOne("SELECT balance FROM accounts WHERE accountNo = '124' LIMIT 1");
+    if (!inventory) {
+        databaseConsole(QStringLiteral("[database] perpetual-opening heal: account 124 missing, skip"));
+        return std::nullopt;
+    }
+    const double balance = (*inventory)["balance"].is_number() ? (*inventory)["balance"].get<double>() : 0;
+    if (std::abs(balance) > 0.01) return std::nullopt;
+    if (db.queryValue("SELECT COUNT(*) AS c FROM journal_entries WHERE note LIKE '[perpetual-inventory-opening]%'")
+            .get<qint64>() > 0) {
+        return std::nullopt;
+    }
+    if (db.queryValue("SELECT COUNT(*) AS c FROM items WHERE qty > 0").get<qint64>() == 0) return std::nullopt;
+    const double value = computeInventoryValueAtCost(db);
+    if (value < 0.01) return std::nullopt;
+    if (!db.queryOne("SELECT 1 FROM accounts WHERE accountNo = '32' LIMIT 1")) {
+        databaseConsole(QStringLiteral("[database] perpetual-opening heal: account 32 missing, skip"));
+        return std::nullopt;
+    }
+    return value;
+}
+
+const std::vector<GuardedRepair>& guardedStartupRepairs() {
+    static const std::vector<GuardedRepair> repairs = {
+        {"v1.5.3_balance_heal", QStringLiteral("1.5.3"), "[database] v1.5.3 balance heal: replayed ", " JE line side(s) in ",
+         "[database] v1.5.3 balance heal failed (will retry next boot): ", &rebuildBalancesFromJournal},
+        {"primary_unit_conversion_heal", QStringLiteral("2.1.4"), "[database] primary-unit conversion heal: ",
+         " unit(s) reset to 1.0, in ", "[database] primary-unit conversion heal failed (will retry next boot): ",
+         &healPrimaryUnitConversion},
+        {"account_sync_backfill", QStringLiteral("2.1.5"), "[database] account sync backfill: ", " account(s) enqueued, in ",
+         "[database] account sync backfill failed (will retry next boot): ", &backfillAccountSync},
+        {"bom_sync_backfill", QStringLiteral("2.1.7"), "[database] bom sync backfill: ", " bom(s) enqueued, in ",
+         "[database] bom sync backfill failed (will retry next boot): ", &backfillBomSync},
+        {"cost_center_sync_backfill", QStringLiteral("2.1.7"), "[database] cost-center sync backfill: ",
+         " row(s) enqueued, in ", "[database] cost-center sync backfill failed (will retry next boot): ",
+         &backfillCostCenterSync},
+        {"work_order_sync_backfill", QStringLiteral("2.1.7"), "[database] work-order sync backfill: ",
+         " row(s) enqueued, in ", "[database] work-order sync backfill failed (will retry next boot): ",
+         &backfillWorkOrderSync},
+        {"imported_catalog_sync_backfill", std::nullopt, "[database] imported catalog backfill: ", " row(s) enqueued in ",
+         "[database] imported catalog backfill failed: ", &backfillImportedCatalogSync},
+        {"stock_ledger_reconcile", std::nullopt, "[database] stock ledger reconcile: ", " correction(s) in ",
+         "[database] stock ledger reconcile failed: ", &reconcileStockLedger},
+    };
+    return repairs;
+}
+
+std::vector<GuardedRepair> dueStartupRepairs(const LocalShared& store) {
+    std::vector<GuardedRepair> due;
+    for (const GuardedRepair& r : guardedStartupRepairs())
+        if (!HealMarker::isApplied(store, QString::fromUtf8(r.marker), r.sinceVersion)) due.push_back(r);
+    return due;
+}
+
+void mirrorLegacyMigrationMarkers(SqliteDatabase& db, LocalShared& store) {
+    try {
+        if (!db.queryOne("SELECT name FROM sqlite_master WHERE type='table' AND name='db_migrations'")) return;
+        for (const Json& row : db.query("SELECT name, appliedAt FROM db_migrations")) {
+            const QString name = row["name"].is_string() ? qstr(row["name"]) : QString();
+            if (name.isEmpty() || HealMarker::isApplied(store, name)) continue;
+            QString appliedAt = row["appliedAt"].is_string() ? qstr(row["appliedAt"]) : QString();
+            if (appliedAt.isEmpty()) appliedAt = DateTime::now().toIsoQ();
+            if (!store.setString(HealMarker::_key(name), QStringLiteral("legacy@") + appliedAt)) {
+                throw std::runtime_error("the settings store could not be written");
+            }
+        }
+    } catch (const std::exception& e) {
+        databaseConsole(QStringLiteral("[database] legacy marker mirror failed: ") + errorText(e));
+    }
+}
+
+QString repairSucceededLine(const GuardedRepair& repair, const RepairResult& result) {
+    return QString::fromUtf8(repair.head) + QString::number(result.count) + QString::fromUtf8(repair.tail) +
+           QString::number(result.elapsedMicros / 1000) + QStringLiteral(" ms");
+}
+
+}  // namespace korvi

@@ -1,0 +1,326 @@
+#include "korvi_shared/services/waiter_server/lan_http.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QMetaObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace korvi {
+
+namespace {
+
+QByteArray reasonPhrase(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 409: return "Conflict";
+    case 411: return "Length Required";
+    case 413: return "Payload Too Large";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+QStringList splitPath(const QString& path) {
+    QStringList parts = path.split(QLatin1Char('/'));
+    if (!parts.isEmpty() && parts.front().isEmpty()) parts.removeFirst();
+    return parts;
+}
+
+}  // namespace
+
+QCoro::Task<LanResponse> readyResponse(LanResponse response) { co_return response; }
+
+QByteArray LanRequest::header(const char* name) const { return headers.value(QByteArray(name).toLower()); }
+
+QString LanRequest::queryValue(const QString& key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
+
+Json LanRequest::jsonBody() const {
+    try {
+        return Json::parse(body.constData(), body.constData() + body.size());
+    } catch (const Json::exception&) {
+        throw LanRequestError(400, QStringLiteral("invalid JSON body"));
+    }
+}
+
+Json LanRequest::jsonObjectBody() const {
+    Json value = jsonBody();
+    if (!value.is_object()) throw LanRequestError(400, QStringLiteral("JSON object expected"));
+    return value;
+}
+
+LanResponse LanResponse::text(int status, const QString& body) {
+    LanResponse r;
+    r.status = status;
+    r.body = body.toUtf8();
+    r.setHeader("Content-Type", "text/plain; charset=utf-8");
+    return r;
+}
+
+LanResponse LanResponse::json(const Json& body, int status) {
+    LanResponse r;
+    r.status = status;
+    r.body = QByteArray::fromStdString(body.dump());
+    r.setHeader("Content-Type", "application/json");
+    return r;
+}
+
+void LanResponse::setHeader(const QByteArray& name, const QByteArray& value) {
+    for (auto& [n, v] : headers) {
+        if (n.compare(name, Qt::CaseInsensitive) == 0) {
+            n = name;
+            v = value;
+            return;
+        }
+    }
+    headers.emplace_back(name, value);
+}
+
+QByteArray LanResponse::header(const QByteArray& name) const {
+    for (const auto& [n, v] : headers) {
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+    }
+    return {};
+}
+
+void LanRouter::add(const QByteArray& method, const QString& pattern, LanHandler handler) {
+    _routes.push_back({method, splitPath(pattern), std::move(handler)});
+}
+
+void LanRouter::mount(const QString& prefix, const LanRouter& router) {
+    QStringList head;
+    for (const QString& part : splitPath(prefix)) {
+        if (!part.isEmpty()) head << part;
+    }
+    for (const Route& route : router._routes) _routes.push_back({route.method, head + route.segments, route.handler});
+}
+
+QCoro::Task<LanResponse> LanRouter::dispatch(LanRequest request) const {
+    const QStringList parts = splitPath(request.path);
+    for (const Route& route : _routes) {
+        if (route.method != request.method || route.segments.size() != parts.size()) continue;
+        QHash<QString, QString> params;
+        bool match = true;
+        for (qsizetype i = 0; i < parts.size() && match; ++i) {
+            const QString& seg = route.segments[i];
+            if (seg.startsWith(QLatin1Char('<')) && seg.endsWith(QLatin1Char('>'))) params.insert(seg.mid(1, seg.size() - 2), parts[i]);
+            else match = seg == parts[i];
+        }
+        if (!match) continue;
+        request.params = std::move(params);
+        co_return co_await route.handler(std::move(request));
+    }
+    co_return LanResponse::text(404, QStringLiteral("Route not found"));
+}
+
+struct LanHttpServer::Connection {
+    bool haveHead = false;
+    bool busy = false;
+    bool closeAfter = false;
+    qint64 remaining = 0;
+    LanRequest request;
+};
+
+LanHttpServer::LanHttpServer(LanHandler handler, QObject* parent) : QObject(parent), _handler(std::move(handler)) {}
+
+LanHttpServer::~LanHttpServer() { close(); }
+
+void LanHttpServer::setWebSocketPath(const QString& path, std::function<void(QWebSocket*)> onSocket) {
+    _wsPath = path;
+    _onWebSocket = std::move(onSocket);
+    if (!_wsServer) {
+        _wsServer = new QWebSocketServer(QStringLiteral("korvi"), QWebSocketServer::NonSecureMode, this);
+        connect(_wsServer, &QWebSocketServer::newConnection, this, [this] {
+            while (QWebSocket* socket = _wsServer->nextPendingConnection()) {
+                if (_onWebSocket) _onWebSocket(socket);
+                else socket->deleteLater();
+            }
+        });
+    }
+}
+
+bool LanHttpServer::listen(const QHostAddress& address, quint16 port) {
+    close();
+    _server = new QTcpServer(this);
+    connect(_server, &QTcpServer::newConnection, this, &LanHttpServer::onNewConnection);
+    if (!_server->listen(address, port)) {
+        _error = _server->errorString();
+        delete _server;
+        _server = nullptr;
+        return false;
+    }
+    _error.clear();
+    return true;
+}
+
+bool LanHttpServer::isListening() const { return _server && _server->isListening(); }
+quint16 LanHttpServer::serverPort() const { return _server ? _server->serverPort() : 0; }
+QHostAddress LanHttpServer::serverAddress() const { return _server ? _server->serverAddress() : QHostAddress(); }
+
+void LanHttpServer::close() {
+    if (_server) {
+        _server->close();
+        _server->deleteLater();
+        _server = nullptr;
+    }
+    const auto sockets = _connections.keys();
+    _connections.clear();
+    for (QTcpSocket* socket : sockets) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+void LanHttpServer::onNewConnection() {
+    while (_server && _server->hasPendingConnections()) {
+        QTcpSocket* socket = _server->nextPendingConnection();
+        socket->setParent(this);
+        _connections.insert(socket, std::make_shared<Connection>());
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropConnection(socket); });
+    }
+}
+
+void LanHttpServer::dropConnection(QTcpSocket* socket) {
+    if (_connections.remove(socket)) socket->deleteLater();
+}
+
+void LanHttpServer::onReadyRead(QTcpSocket* socket) {
+    const auto found = _connections.constFind(socket);
+    if (found == _connections.constEnd()) return;
+    const std::shared_ptr<Connection> conn = found.value();
+    while (!conn->busy && !conn->closeAfter) {
+        if (!conn->haveHead) {
+            const QByteArray peeked = socket->peek(kMaxHeaderBytes + 4);
+            const qsizetype end = peeked.indexOf("\r\n\r\n");
+            LanRequest request;
+            request.peer = socket->peerAddress();
+            const qint64 started = QDateTime::currentMSecsSinceEpoch();
+            if (end < 0) {
+                if (peeked.size() > kMaxHeaderBytes) {
+                    write(socket, request, LanResponse::text(431, QStringLiteral("request headers too large")), true, started);
+                }
+                return;
+            }
+            const QList<QByteArray> lines = peeked.left(end).split('\n');
+            const QList<QByteArray> first = lines.front().trimmed().split(' ');
+            if (first.size() != 3 || !first[2].startsWith("HTTP/1.")) {
+                write(socket, request, LanResponse::text(400, QStringLiteral("bad request")), true, started);
+                return;
+            }
+            request.method = first[0];
+            const QByteArray target = first[1];
+            const qsizetype q = target.indexOf('?');
+            request.path = QUrl::fromPercentEncoding(q < 0 ? target : target.left(q));
+            if (q >= 0) request.query = QUrlQuery(QString::fromUtf8(target.mid(q + 1)));
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const QByteArray line = lines[i].trimmed();
+                const qsizetype colon = line.indexOf(':');
+                if (colon <= 0) continue;
+                request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+            }
+            if (_wsServer && request.method == "GET" && request.path == _wsPath &&
+                request.header("upgrade").toLower().contains("websocket")) {
+                // The handshake is read by the WebSocket server from the untouched bytes.
+                _connections.remove(socket);
+                socket->disconnect(this);
+                socket->setParent(nullptr);
+                _wsServer->handleConnection(socket);
+                return;
+            }
+            socket->read(end + 4);
+            const QByteArray connection = request.header("connection").toLower();
+            conn->closeAfter = connection.contains("close") || (first[2] == "HTTP/1.0" && !connection.contains("keep-alive"));
+            if (!request.header("transfer-encoding").isEmpty()) {
+                write(socket, request, LanResponse::text(411, QStringLiteral("length required")), true, started);
+                return;
+            }
+            bool ok = true;
+            const QByteArray lengthText = request.header("content-length");
+            const qint64 length = lengthText.isEmpty() ? 0 : lengthText.toLongLong(&ok);
+            if (!ok || length < 0) {
+                write(socket, request, LanResponse::text(400, QStringLiteral("bad request")), true, started);
+                return;
+            }
+            if (length > kMaxBodyBytes) {
+                write(socket, request, LanResponse::text(413, QStringLiteral("request body too large")), true, started);
+                return;
+            }
+            conn->request = std::move(request);
+            conn->remaining = length;
+            conn->haveHead = true;
+        }
+        if (conn->remaining > 0) {
+            const QByteArray chunk = socket->read(conn->remaining);
+            conn->request.body += chunk;
+            conn->remaining -= chunk.size();
+            if (conn->remaining > 0) return;
+        }
+        conn->haveHead = false;
+        conn->busy = true;
+        serve(socket, std::move(conn->request));
+        conn->request = LanRequest();
+    }
+}
+
+void LanHttpServer::serve(QTcpSocket* socket, LanRequest request) {
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    QPointer<LanHttpServer> self(this);
+    QPointer<QTcpSocket> peer(socket);
+    auto run = [](QPointer<LanHttpServer> self, QPointer<QTcpSocket> peer, LanRequest request,
+                  qint64 started) -> QCoro::Task<void> {
+        LanResponse response;
+        try {
+            response = co_await self->_handler(request);
+        } catch (const LanRequestError& e) {
+            response = LanResponse::text(e.status(), QString::fromStdString(e.what()));
+        } catch (const std::exception&) {
+            response = LanResponse::text(500, QStringLiteral("internal error"));
+        }
+        if (!self || !peer) co_return;
+        const auto found = self->_connections.constFind(peer.data());
+        if (found == self->_connections.constEnd()) co_return;
+        const std::shared_ptr<Connection> conn = found.value();
+        self->write(peer, request, std::move(response), conn->closeAfter, started);
+        conn->busy = false;
+        if (!conn->closeAfter && peer->bytesAvailable() > 0) {
+            QMetaObject::invokeMethod(self, [self, peer] {
+                if (self && peer) self->onReadyRead(peer);
+            }, Qt::QueuedConnection);
+        }
+    };
+    run(self, peer, std::move(request), started);
+}
+
+void LanHttpServer::write(QTcpSocket* socket, const LanRequest& request, LanResponse response, bool close,
+                          qint64 startedMs) {
+    if (_after) _after(request, response);
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+    for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    out += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
+    out += response.body;
+    socket->write(out);
+    if (!_logTag.isEmpty()) {
+        qInfo().noquote() << QStringLiteral("%1%2 %3 %4 %5ms")
+                                 .arg(_logTag, QString::fromLatin1(request.method), request.path)
+                                 .arg(response.status)
+                                 .arg(QDateTime::currentMSecsSinceEpoch() - startedMs);
+    }
+    if (close) {
+        if (const auto found = _connections.constFind(socket); found != _connections.constEnd()) found.value()->closeAfter = true;
+        socket->disconnectFromHost();
+    }
+}
+
+}  // namespace korvi

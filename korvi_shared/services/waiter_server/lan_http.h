@@ -1,0 +1,141 @@
+#pragma once
+// The request and answer of the LAN server, its route table and the small HTTP/1.1 server that
+// carries them. The server is our own over QTcpServer so that a body is refused on its declared
+// length before any of it is buffered, and so that every answer passes one after-request hook.
+#include "korvi_shared/utils/json.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+class QWebSocket;
+class QWebSocketServer;
+
+namespace korvi {
+
+struct LanRequest {
+    QByteArray method;
+    QString path;  // percent-decoded, without the query
+    QUrlQuery query;
+    QHash<QByteArray, QByteArray> headers;  // names lower-cased
+    QByteArray body;
+    QHostAddress peer;
+    QHash<QString, QString> params;  // path parameters of the matched route
+
+    // The header's value, its name matched without regard to case; empty when absent.
+    QByteArray header(const char* name) const;
+    QString queryValue(const QString& key) const;
+    // The body as a JSON value; a body that is not JSON throws LanRequestError 400.
+    Json jsonBody() const;
+    // The body as a JSON object (400 "JSON object expected" otherwise).
+    Json jsonObjectBody() const;
+};
+
+struct LanResponse {
+    int status = 200;
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    static LanResponse text(int status, const QString& body);
+    static LanResponse json(const Json& body, int status = 200);
+    // Sets the header, replacing one of the same name (case-insensitive).
+    void setHeader(const QByteArray& name, const QByteArray& value);
+    QByteArray header(const QByteArray& name) const;
+};
+
+// A request the route refuses with its own status and plain text, without a log entry.
+class LanRequestError : public std::runtime_error {
+public:
+    LanRequestError(int status, const QString& text) : std::runtime_error(text.toStdString()), _status(status) {}
+    int status() const { return _status; }
+
+private:
+    int _status;
+};
+
+using LanHandler = std::function<QCoro::Task<LanResponse>(LanRequest)>;
+
+// A text field of a wire form: the text, or null.
+inline Json nullableText(const std::optional<QString>& text) { return text ? toJson(*text) : Json(); }
+
+// An answer that is ready now, as a task.
+QCoro::Task<LanResponse> readyResponse(LanResponse response);
+
+// Method and path to handler. Patterns are paths whose "<name>" segments match any one segment
+// (the empty one included) and are handed over as parameters.
+class LanRouter {
+public:
+    void add(const QByteArray& method, const QString& pattern, LanHandler handler);
+    // Every route of `router` under `prefix` ("/api/pos" or "" for the root).
+    void mount(const QString& prefix, const LanRouter& router);
+    bool empty() const { return _routes.empty(); }
+    // The matching route's answer, else 404 "Route not found".
+    QCoro::Task<LanResponse> dispatch(LanRequest request) const;
+
+private:
+    struct Route {
+        QByteArray method;
+        QStringList segments;
+        LanHandler handler;
+    };
+    std::vector<Route> _routes;
+};
+
+class LanHttpServer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kMaxBodyBytes = 1024 * 1024;
+    static constexpr qint64 kMaxHeaderBytes = 64 * 1024;
+
+    explicit LanHttpServer(LanHandler handler, QObject* parent = nullptr);
+    ~LanHttpServer() override;
+
+    // Upgrade requests for `path` become WebSockets handed to `onSocket` (which owns them).
+    void setWebSocketPath(const QString& path, std::function<void(QWebSocket*)> onSocket);
+    // Runs on every answer before it is written (404s and refusals of the reader included).
+    void setAfterRequest(std::function<void(const LanRequest&, LanResponse&)> hook) { _after = std::move(hook); }
+    // One console line per answered request, written with this tag: method, path, status and
+    // duration, never header values or bodies.
+    void setLogTag(const QString& tag) { _logTag = tag; }
+
+    bool listen(const QHostAddress& address, quint16 port);
+    QString errorString() const { return _error; }
+    bool isListening() const;
+    quint16 serverPort() const;
+    QHostAddress serverAddress() const;
+    // Stops listening and drops every open connection; requests in progress are abandoned.
+    void close();
+
+private:
+    struct Connection;
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void serve(QTcpSocket* socket, LanRequest request);
+    void write(QTcpSocket* socket, const LanRequest& request, LanResponse response, bool close, qint64 startedMs);
+    void dropConnection(QTcpSocket* socket);
+
+    LanHandler _handler;
+    std::function<void(const LanRequest&, LanResponse&)> _after;
+    QString _logTag;
+    QString _wsPath;
+    std::function<void(QWebSocket*)> _onWebSocket;
+    QTcpServer* _server = nullptr;
+    QWebSocketServer* _wsServer = nullptr;
+    QHash<QTcpSocket*, std::shared_ptr<Connection>> _connections;
+    QString _error;
+};
+
+}  // namespace korvi

@@ -1,0 +1,193 @@
+// The terminal routes that change the primary's data: sales through the primary's own sale road,
+// open orders, items, quotations, customers' data and cashier shifts.
+#include "korvi_shared/models/account.h"
+#include "korvi_shared/models/item.h"
+#include "korvi_shared/models/price_preview.h"
+#include "korvi_shared/models/session.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/services/helpers/price_preview_helper.h"
+#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/services/helpers/session_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_shared/utils/permissions.h"
+
+#include <QSet>
+
+namespace korvi {
+
+namespace {
+
+// A sale of a body: the row form, its lines read one by one from "items".
+Sell saleOf(const Json& body) {
+    Json head = body;
+    head.erase("items");
+    Sell sale = Sell::fromMap(head);
+    sale.items.clear();
+    if (const auto lines = body.find("items"); lines != body.end() && lines->is_array()) {
+        for (const Json& line : *lines) {
+            if (!line.is_object()) throw LanRequestError(400, QStringLiteral("JSON object expected"));
+            sale.items.push_back(SellItem::fromMap(line));
+        }
+    }
+    return sale;
+}
+
+Json withLines(const Sell& sale) {
+    Json row = sale.toMap();
+    Json lines = Json::array();
+    for (const SellItem& line : sale.items) lines.push_back(line.toMap(sale.id.value_or(QString())));
+    row["items"] = std::move(lines);
+    return row;
+}
+
+const QSet<QString>& patchableCustomerFields() {
+    static const QSet<QString> fields{QStringLiteral("address"), QStringLiteral("phone"), QStringLiteral("taxNo"),
+                                      QStringLiteral("name")};
+    return fields;
+}
+
+}  // namespace
+
+std::optional<QString> WaiterServer::storedStatus(const QString& saleId) {
+    const Json status = _database.database().queryValue("SELECT status FROM sales WHERE id = ? LIMIT 1",
+                                                        Json::array({saleId.toStdString()}));
+    if (status.is_null()) return std::nullopt;
+    return status.is_string() ? qstr(status) : QString();
+}
+
+QCoro::Task<LanResponse> WaiterServer::postSale(LanRequest request, PosContext context) {
+    Sell sale = saleOf(request.jsonObjectBody());
+    // The seller is whoever logged in on the terminal, not what the body claims.
+    sale.user = context.user.id.value_or(QString());
+    sale.userName = context.user.name;
+    if (sale.id && !sale.id->isEmpty()) {
+        if (storedStatus(*sale.id) == QStringLiteral("open")) co_return LanResponse::text(409, QStringLiteral("not a sale: the id is an open order"));
+    }
+    // A sale posted again (an answer lost on the way) is answered from the stored one.
+    std::optional<Sell> stored = co_await _database.salesHelper->createSale(std::move(sale));
+    if (!stored) co_return LanResponse::text(500, QStringLiteral("createSale returned null"));
+    Json answer = stored->toMap();
+    // The QR of the e-invoice made for this sale, never one signed anew.
+    Json qr;
+    const auto& device = _database.device;
+    if (device && device->zatcaPrivateKey && !device->zatcaPrivateKey->isEmpty() && device->zatcaCertificate &&
+        !device->zatcaCertificate->isEmpty() && stored->id) {
+        if (const auto einvoice = _database.zatcaInvoices().find(*stored->id); einvoice && !einvoice->qr.isEmpty())
+            qr = toJson(einvoice->qr);
+    }
+    answer["zatcaQr"] = qr;
+    Json seller = Json::object();
+    seller["shopName"] = device ? toJson(device->shopName) : Json();
+    seller["shopNameEn"] = device ? nullableText(device->shopNameEn) : Json();
+    seller["taxNo"] = device ? nullableText(device->taxNo) : Json();
+    seller["address"] = device ? nullableText(device->address) : Json();
+    seller["taxPerc"] = device ? Json(device->taxPerc) : Json();
+    answer["seller"] = std::move(seller);
+    co_return LanResponse::json(answer);
+}
+
+LanResponse WaiterServer::openSales() {
+    Json out = Json::array();
+    for (const Sell& order : _database.salesHelper->findOpenSales()) out.push_back(withLines(order));
+    return LanResponse::json(out);
+}
+
+LanResponse WaiterServer::saveOpenSale(const LanRequest& request) {
+    Sell order = saleOf(request.jsonObjectBody());
+    if (order.id && !order.id->isEmpty()) {
+        const auto status = storedStatus(*order.id);
+        if (status && *status != QStringLiteral("open")) return LanResponse::text(409, QStringLiteral("not an open order"));
+    }
+    const auto stored = _database.salesHelper->upsertOpenSale(std::move(order));
+    if (!stored) return LanResponse::text(500, QStringLiteral("upsertOpenSale returned null"));
+    return LanResponse::json(stored->toMap());
+}
+
+LanResponse WaiterServer::deleteOpenSale(const LanRequest& request) {
+    const QString id = request.params.value(QStringLiteral("id")).trimmed();
+    if (id.isEmpty()) return LanResponse::text(400, QStringLiteral("id required"));
+    const auto status = storedStatus(id);
+    if (status && *status != QStringLiteral("open")) return LanResponse::text(409, QStringLiteral("not an open order"));
+    _database.salesHelper->deleteOpenSale(id);
+    return LanResponse::json({{"deleted", true}});
+}
+
+LanResponse WaiterServer::saveItem(const LanRequest& request) {
+    const Item item = Item::fromMap(request.jsonObjectBody());
+    ItemHelper& items = *_database.itemHelper;
+    const bool exists = item.id && !item.id->isEmpty() && items.findItemById(*item.id);
+    const auto saved = exists ? items.updateItem(item) : items.createItem(item);
+    if (!saved || !saved->id) return LanResponse::text(500, QStringLiteral("item save failed"));
+    const auto stored = items.findItemById(*saved->id);
+    return LanResponse::json((stored ? *stored : *saved).toExport());
+}
+
+LanResponse WaiterServer::savePricePreview(const LanRequest& request) {
+    const Json body = request.jsonObjectBody();
+    PricePreview preview = PricePreview::fromMap(body);
+    preview.previewNo.clear();
+    if (const auto lines = body.find("items"); lines != body.end() && lines->is_array()) {
+        for (const Json& line : *lines) {
+            if (!line.is_object()) throw LanRequestError(400, QStringLiteral("JSON object expected"));
+            // The quotation's id is given by the store.
+            Json row = line;
+            if (!row.contains("previewId")) row["previewId"] = "";
+            preview.items.push_back(PricePreviewItem::fromMap(row));
+        }
+    }
+    const auto stored = _database.pricePreviewHelper->createPreview(preview);
+    if (!stored) return LanResponse::text(500, QStringLiteral("price preview save failed"));
+    return LanResponse::json(stored->toMap());
+}
+
+LanResponse WaiterServer::patchCustomer(const LanRequest& request, const PosContext& context) {
+    const QString id = request.params.value(QStringLiteral("id")).trimmed();
+    if (id.isEmpty()) return LanResponse::text(400, QStringLiteral("id required"));
+    const Json body = request.jsonObjectBody();
+    bool addressOnly = !body.empty();
+    for (const auto& [key, value] : body.items()) {
+        const QString name = QString::fromStdString(key);
+        if (!patchableCustomerFields().contains(name)) return LanResponse::text(400, QStringLiteral("field not allowed: %1").arg(name));
+        if (name != QStringLiteral("address")) addressOnly = false;
+    }
+    const QString role = addressOnly ? QStringLiteral("sell") : QStringLiteral("customers");
+    if (!userHas(context.user, role)) return LanResponse::text(403, QStringLiteral("role %1 required").arg(role));
+    const auto found = _database.accountHelper->findAccount(id);
+    if (!found || found->parentNo != QStringLiteral("125")) return LanResponse::text(404, QStringLiteral("customer not found"));
+    Json row = found->toMap();
+    for (const auto& [key, value] : body.items()) row[key] = value;
+    row["id"] = id.toStdString();
+    const auto saved = _database.accountHelper->updateAccount(Account::fromMap(row));
+    if (!saved) return LanResponse::text(500, QStringLiteral("customer update failed"));
+    return LanResponse::json(saved->toMap());
+}
+
+LanResponse WaiterServer::currentSession() {
+    const auto last = _database.sessionHelper->findSessions(Json::object(), 1, QStringLiteral("started DESC"));
+    if (last.empty() || last.front().finished) return LanResponse::json({{"open", false}});
+    return LanResponse::json({{"open", true}, {"session", last.front().toMap()}});
+}
+
+LanResponse WaiterServer::openSession(const PosContext& context) {
+    const QString userId = context.user.id.value_or(QString());
+    if (userId.isEmpty()) return LanResponse::text(401, QStringLiteral("no user session"));
+    auto session = _database.sessionHelper->getUserActiveSession(userId);
+    if (!session) session = _database.sessionHelper->startSession(userId, context.user.name);
+    if (!session) return LanResponse::text(500, QStringLiteral("could not open session"));
+    return LanResponse::json(session->toMap());
+}
+
+LanResponse WaiterServer::closeSession(const PosContext& context) {
+    const QString userId = context.user.id.value_or(QString());
+    if (userId.isEmpty()) return LanResponse::text(401, QStringLiteral("no user session"));
+    const auto session = _database.sessionHelper->getUserActiveSession(userId);
+    if (!session || !session->id) return LanResponse::text(404, QStringLiteral("no open session"));
+    const bool closed = _database.sessionHelper->finishSession(*session->id).has_value();
+    return LanResponse::json({{"closed", closed}});
+}
+
+}  // namespace korvi

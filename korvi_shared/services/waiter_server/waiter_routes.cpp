@@ -1,0 +1,322 @@
+// The waiter router: what waiter devices read and post to take table orders, and the /ws channel
+// on which a table's changes are announced. Its lines carry discount and VAT for the whole line.
+#include "korvi_shared/models/category.h"
+#include "korvi_shared/models/item.h"
+#include "korvi_shared/models/restaurant_table.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/category_helper.h"
+#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/services/helpers/restaurant_table_helper.h"
+#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/bson_id.h"
+
+#include <algorithm>
+
+namespace korvi {
+
+namespace {
+
+Json itemToWire(const Item& item) {
+    Json units = Json::array();
+    for (const ItemUnit& u : item.units) {
+        units.push_back({{"_id", nullableText(u.id)}, {"name", u.name.toStdString()}, {"nameEn", nullableText(u.nameEn)},
+                         {"serialNo", u.serialNo.toStdString()}, {"qty", u.qty}, {"price", u.price}});
+    }
+    Json out = Json::object();
+    out["_id"] = nullableText(item.id);
+    out["name"] = item.name.toStdString();
+    out["nameEn"] = nullableText(item.nameEn);
+    out["image"] = nullableText(item.image);
+    out["type"] = item.type.toStdString();
+    out["unit"] = item.unit.toStdString();
+    out["category"] = nullableText(item.category);
+    out["categoryName"] = nullableText(item.categoryName);
+    out["taxPerc"] = item.taxPerc;
+    out["price"] = item.price ? Json(*item.price) : Json();
+    out["qty"] = item.qty;
+    out["units"] = std::move(units);
+    return out;
+}
+
+QString anyText(const Json& line, const char* key) {
+    const auto found = line.find(key);
+    if (found == line.end() || found->is_null()) return {};
+    return found->is_string() ? qstr(*found) : qstr(found->dump());
+}
+
+std::optional<QString> textOrNull(const Json& line, const char* key) {
+    const auto found = line.find(key);
+    if (found == line.end() || found->is_null()) return std::nullopt;
+    if (!found->is_string()) throw LanRequestError(400, QStringLiteral("%1 must be text").arg(QString::fromLatin1(key)));
+    return qstr(*found);
+}
+
+double number(const Json& line, const char* key) {
+    const auto found = line.find(key);
+    if (found == line.end()) return 0;
+    if (found->is_number()) return found->get<double>();
+    if (found->is_string()) {
+        bool ok = false;
+        const double value = qstr(*found).trimmed().toDouble(&ok);
+        return ok ? value : 0;
+    }
+    return 0;
+}
+
+SellItem lineFromWire(const Json& wire) {
+    if (!wire.is_object()) throw LanRequestError(400, QStringLiteral("JSON object expected"));
+    SellItem line;
+    line.item = wire.contains("item") ? anyText(wire, "item") : anyText(wire, "itemId");
+    line.category = anyText(wire, "category");
+    line.unit = anyText(wire, "unit");
+    line.unitName = anyText(wire, "unitName");
+    line.name = anyText(wire, "name");
+    line.nameEn = textOrNull(wire, "nameEn");
+    line.unitNameEn = textOrNull(wire, "unitNameEn");
+    line.qty = number(wire, "qty");
+    line.price = number(wire, "price");
+    line.tax = number(wire, "tax");
+    line.discount = number(wire, "discount");
+    if (const auto extras = wire.find("extras"); extras != wire.end() && extras->is_array()) {
+        for (const Json& e : *extras) line.extras << (e.is_string() ? qstr(e) : qstr(e.dump()));
+    }
+    return line;
+}
+
+bool sameAddOns(QStringList a, QStringList b) {
+    if (a.size() != b.size()) return false;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+}
+
+}  // namespace
+
+LanRouter WaiterServer::buildRouter() {
+    LanRouter r;
+    waiterRoute(r, "GET", QStringLiteral("/config"), QStringLiteral("config"), sync([this](const LanRequest&) { return config(); }));
+    waiterRoute(r, "GET", QStringLiteral("/users"), QStringLiteral("users"), sync([this](const LanRequest&) { return users(); }));
+    waiterRoute(r, "POST", QStringLiteral("/login"), QStringLiteral("login"), sync([this](const LanRequest& q) { return waiterLogin(q); }));
+    waiterRoute(r, "GET", QStringLiteral("/tables"), QStringLiteral("tables"), sync([this](const LanRequest&) { return waiterTables(); }));
+    waiterRoute(r, "GET", QStringLiteral("/categories"), QStringLiteral("categories"), sync([this](const LanRequest&) { return waiterCategories(); }));
+    waiterRoute(r, "GET", QStringLiteral("/items"), QStringLiteral("items"), sync([this](const LanRequest& q) { return waiterItems(q); }));
+    waiterRoute(r, "GET", QStringLiteral("/adds-items"), QStringLiteral("adds-items"), sync([this](const LanRequest&) { return waiterAddItems(); }));
+    waiterRoute(r, "POST", QStringLiteral("/items"), QStringLiteral("postItems"), sync([this](const LanRequest& q) { return postWaiterItems(q); }));
+    waiterRoute(r, "POST", QStringLiteral("/invoice"), QStringLiteral("postInvoice"), [this](LanRequest q) { return postInvoice(std::move(q)); });
+    return r;
+}
+
+LanResponse WaiterServer::waiterLogin(const LanRequest& request) {
+    if (tooManyRefusals(request.peer)) return LanResponse::text(429, QStringLiteral("too many attempts"));
+    auto checked = checkLogin(request, request.jsonObjectBody());
+    if (auto* refused = std::get_if<LanResponse>(&checked)) return *refused;
+    const User& user = std::get<User>(checked);
+    return LanResponse::json({{"_id", nullableText(user.id)}, {"name", user.name.toStdString()}, {"username", user.username.toStdString()}});
+}
+
+double WaiterServer::waiterLineTax(const SellItem& line, QHash<QString, double>& rates) {
+    auto found = rates.constFind(line.item);
+    if (found == rates.constEnd()) {
+        double rate = 0;
+        if (const auto item = _database.itemHelper->findItemById(line.item); item && item->taxPerc > 0) rate = item->taxPerc;
+        else rate = _database.device ? _database.device->taxPerc : 0;
+        found = rates.insert(line.item, rate);
+    }
+    const double discountPerUnit = line.qty > 0 ? line.discount / line.qty : 0;
+    return (line.price - discountPerUnit) * *found / 100 * line.qty;
+}
+
+void WaiterServer::priceWaiterOrder(Sell& order) {
+    QHash<QString, double> rates;
+    double tax = 0, discount = 0, gross = 0;
+    for (SellItem& line : order.items) {
+        line.tax = waiterLineTax(line, rates);
+        tax += line.tax;
+        discount += line.discount;
+        gross += line.qty * line.price;
+    }
+    order.tax = tax;
+    order.discount = discount;
+    order.total = gross + tax - discount;
+}
+
+Json WaiterServer::broadcastLines(const Sell* order) {
+    if (!order) return Json();
+    Json lines = Json::array();
+    for (const SellItem& l : order->items) {
+        lines.push_back({{"item", l.item.toStdString()}, {"name", l.name.toStdString()}, {"qty", l.qty}, {"price", l.price}});
+    }
+    return lines;
+}
+
+LanResponse WaiterServer::waiterTables() {
+    const auto tables = _database.restaurantTableHelper->findTables();
+    // The most recently changed open order of each table (the list comes newest first).
+    QHash<QString, Sell> orders;
+    for (Sell& order : _database.salesHelper->findOpenSales()) {
+        if (order.tableId && !orders.contains(*order.tableId)) orders.insert(*order.tableId, std::move(order));
+    }
+    QHash<QString, double> rates;
+    Json out = Json::array();
+    for (const RestaurantTable& table : tables) {
+        const QString id = table.id.value_or(QString());
+        const auto order = orders.constFind(id);
+        Json lines = Json::array();
+        if (order != orders.constEnd()) {
+            for (const SellItem& l : order->items) {
+                Json extras = Json::array();
+                for (const QString& e : l.extras) extras.push_back(e.toStdString());
+                Json line = Json::object();
+                line["_id"] = l.id.value_or(QString()).toStdString();
+                line["item"] = l.item.toStdString();
+                line["category"] = l.category.toStdString();
+                line["name"] = l.name.toStdString();
+                line["nameEn"] = nullableText(l.nameEn);
+                line["qty"] = l.qty;
+                line["price"] = l.price;
+                line["tax"] = waiterLineTax(l, rates);
+                line["discount"] = l.discount;
+                line["unit"] = l.unit.toStdString();
+                line["unitName"] = l.unitName.toStdString();
+                line["unitNameEn"] = nullableText(l.unitNameEn);
+                line["extras"] = std::move(extras);
+                lines.push_back(std::move(line));
+            }
+        }
+        Json row = Json::object();
+        row["_id"] = id.toStdString();
+        row["name"] = table.name.toStdString();
+        row["nameEn"] = nullableText(table.nameEn);
+        row["reorderIndex"] = table.reorderIndex;
+        row["items"] = std::move(lines);
+        row["openSaleId"] = order != orders.constEnd() ? nullableText(order->id) : Json();
+        out.push_back(std::move(row));
+    }
+    return LanResponse::json(out);
+}
+
+LanResponse WaiterServer::waiterCategories() {
+    Json out = Json::array();
+    for (const Category& c : _database.categoryHelper->findCategories()) {
+        if (c.type != QStringLiteral("sellOnly") && c.type != QStringLiteral("sellAndPurchase")) continue;
+        out.push_back({{"_id", nullableText(c.id)}, {"name", c.name.toStdString()}, {"nameEn", nullableText(c.nameEn)},
+                       {"image", nullableText(c.image)}, {"type", c.type.toStdString()}});
+    }
+    return LanResponse::json(out);
+}
+
+LanResponse WaiterServer::waiterItems(const LanRequest& request) {
+    const bool filtered = request.query.hasQueryItem(QStringLiteral("category"));
+    const QString category = request.queryValue(QStringLiteral("category"));
+    Json out = Json::array();
+    for (const Item& item : allItems()) {
+        if (filtered && item.category.value_or(QString()) != category) continue;
+        out.push_back(itemToWire(item));
+    }
+    return LanResponse::json(out);
+}
+
+LanResponse WaiterServer::waiterAddItems() {
+    Json out = Json::array();
+    for (const Item& item : allItems(QStringLiteral("add"))) out.push_back(itemToWire(item));
+    return LanResponse::json(out);
+}
+
+LanResponse WaiterServer::postWaiterItems(const LanRequest& request) {
+    const QString tableId = request.queryValue(QStringLiteral("table")).trimmed();
+    if (tableId.isEmpty()) return LanResponse::text(400, QStringLiteral("table query param required"));
+    const Json body = request.jsonBody();
+    if (!body.is_array()) throw LanRequestError(400, QStringLiteral("JSON array expected"));
+    const auto table = _database.restaurantTableHelper->findTable(tableId);
+    if (!table) return LanResponse::text(404, QStringLiteral("table not found"));
+    std::vector<SellItem> posted;
+    for (const Json& wire : body) posted.push_back(lineFromWire(wire));
+
+    auto current = _database.salesHelper->findOpenSaleForTable(tableId);
+    Sell order;
+    if (current) {
+        order = std::move(*current);
+    } else {
+        order.id = BsonId::generate();
+        order.type = QStringLiteral("cash");
+        order.user = _database.user ? _database.user->id.value_or(QString()) : QString();
+        order.userName = _database.user ? _database.user->name : QString();
+        order.createdAt = DateTime::now();
+        order.tableId = tableId;
+        order.tableName = table->name;
+        order.orderType = QStringLiteral("dineIn");
+        order.status = QStringLiteral("open");
+    }
+    for (SellItem& line : posted) {
+        auto same = std::find_if(order.items.begin(), order.items.end(), [&line](const SellItem& l) {
+            return l.item == line.item && l.unit == line.unit && sameAddOns(l.extras, line.extras);
+        });
+        if (same != order.items.end()) same->qty += line.qty;
+        else order.items.push_back(std::move(line));
+    }
+    try {
+        priceWaiterOrder(order);
+        const auto stored = _database.salesHelper->upsertOpenSale(order);
+        broadcast({{"_id", tableId.toStdString()}, {"name", table->name.toStdString()}, {"items", broadcastLines(stored ? &*stored : nullptr)}});
+        return LanResponse::json({{"tableId", tableId.toStdString()},
+                                  {"openSaleId", stored ? nullableText(stored->id) : Json()},
+                                  {"itemsCount", stored ? stored->items.size() : 0}});
+    } catch (const SqliteError& e) {
+        appLogError(QStringLiteral("waiter-server.postItems"), QString::fromUtf8(e.what()));
+        return LanResponse::text(500, QStringLiteral("waiter.postItems: database error"));
+    }
+}
+
+QCoro::Task<LanResponse> WaiterServer::postInvoice(LanRequest request) {
+    const QString tableId = request.queryValue(QStringLiteral("table")).trimmed();
+    const QString userId = request.queryValue(QStringLiteral("user")).trimmed();
+    if (tableId.isEmpty() || userId.isEmpty()) co_return LanResponse::text(400, QStringLiteral("table + user query params required"));
+    const Json body = request.jsonObjectBody();
+    const auto table = _database.restaurantTableHelper->findTable(tableId);
+    const auto waiter = _database.userHelper->findUser(userId);
+    const auto order = _database.salesHelper->findOpenSaleForTable(tableId);
+    if (!order || !order->id) co_return LanResponse::text(404, QStringLiteral("no open sale for this table"));
+
+    Sell sale;
+    sale.createdAt = DateTime::now();
+    for (const SellItem& l : order->items) {
+        SellItem line = l;
+        line.id.reset();
+        line.invoiceId.clear();
+        line.tax = 0;
+        sale.items.push_back(std::move(line));
+    }
+    priceWaiterOrder(sale);
+    const QString type = anyText(body, "type");
+    sale.type = type.isEmpty() ? QStringLiteral("cash") : type;
+    sale.cash = number(body, "cash");
+    sale.ePayment = number(body, "ePayment");
+    sale.paid = body.contains("paid") ? number(body, "paid") : number(body, "total");
+    const QString orderType = anyText(body, "orderType");
+    sale.orderType = orderType.isEmpty() ? QStringLiteral("dineIn") : orderType;
+    const auto& primaryUser = _database.user;
+    sale.user = primaryUser && primaryUser->id ? *primaryUser->id : userId;
+    sale.userName = primaryUser ? primaryUser->name : waiter ? waiter->name : QString();
+    if (table) {
+        sale.tableId = table->id;
+        sale.tableName = table->name;
+    }
+    if (waiter) {
+        sale.waiter = waiter->id;
+        sale.waiterName = waiter->name;
+    }
+    sale.status = QStringLiteral("closed");
+    const QString orderId = *order->id;
+    const auto stored = co_await _database.salesHelper->payOpenSale(std::move(sale), orderId);
+    if (!stored) co_return LanResponse::text(500, QStringLiteral("createSale returned null"));
+    // Paying removes the order in the sale's transaction; this only makes sure of it.
+    _database.salesHelper->deleteOpenSale(orderId);
+    broadcast({{"_id", tableId.toStdString()}, {"name", table ? table->name.toStdString() : std::string()}, {"items", Json::array()}});
+    co_return LanResponse::json({{"_id", nullableText(stored->id)}, {"invoiceNo", stored->invoiceNo.toStdString()}, {"total", stored->total}});
+}
+
+}  // namespace korvi

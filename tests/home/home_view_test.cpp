@@ -1,0 +1,211 @@
+// The home page and the points-of-sale page in a real window, driven by clicks: tiles and
+// shortcuts open their routes, the close-shift flow shows the report, the logout and the language
+// pill work, and both pages load in Arabic and English without a QML warning.
+#include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/screens/home/home_registration.h"
+#include "korvi_pos/screens/home/session_close_service.h"
+#include "korvi_pos/shell/router.h"
+#include "korvi_pos/ui_kit/kit_registration.h"
+#include "korvi_pos/ui_kit/title_bar_session.h"
+#include "korvi_shared/l10n/locale_controller.h"
+#include "korvi_shared/l10n/lookup_s.h"
+#include "korvi_shared/platform/app_support.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/session_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/utils/permissions.h"
+#include "tests/home/home_fixture.h"
+#include "tests/support/view_kit.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickView>
+#include <gtest/gtest.h>
+
+namespace korvi::test {
+namespace {
+
+class HomeViewTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        installUiKit(kit.view().engine());
+        registerHomeTypes();
+        provider.init(kit.database(), kit.settings(), &kit.locale());
+        router.setTable(&routes);
+        TitleBarSession::instance().attach(&provider, &router);
+        kit.setContextProperty("appProvider", &provider);
+        kit.setContextProperty("router", &router);
+        kit.setContextProperty("alertCenter", nullptr);
+        SessionCloseService::setReportRenderer([](const QString&, const Device&, const DateTime&, const QByteArray&,
+                                                  const SessionUtils&, const DateTime&, const std::vector<JournalEntry>&) {
+            const QString path = platform::appSupportFile(QStringLiteral("session.pdf"));
+            QPdfWriter writer(path);
+            QPainter painter(&writer);
+            painter.drawText(100, 100, QStringLiteral("shift report"));
+            return path;
+        });
+        Device device;
+        device.uuid = QStringLiteral("dev");
+        device.shopName = QStringLiteral("Shop");
+        kit.database().deviceHelper->createDevice(device);
+        kit.database().initDevice();
+    }
+    void TearDown() override {
+        SessionCloseService::setReportRenderer({});
+        TitleBarSession::instance().attach(nullptr, nullptr);
+    }
+
+    void logIn(const QStringList& roles) {
+        User u;
+        u.name = QStringLiteral("Mona");
+        u.username = QStringLiteral("mona");
+        u.password = QStringLiteral("secret-1");
+        u.roles = roles;
+        const auto stored = kit.database().userHelper->createUser(u);
+        ASSERT_TRUE(stored.has_value());
+        provider.setUser(stored);
+        ASSERT_TRUE(kit.database().session.has_value());
+        router.push("/home");
+    }
+    QQuickItem* loadHome() { return kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/home/HomeScreen.qml"))); }
+    QString text(const QString& name) { return kit.item(name) ? kit.item(name)->property("text").toString() : QString(); }
+    std::size_t shifts() { return kit.database().sessionHelper->findSessions(Json::object()).size(); }
+
+    ViewKit kit{QString::fromLatin1(GetParam()), 1400, 1300};
+    RouteTable routes = everyRouteHasAPage();
+    AppProvider provider;
+    Router router{[this]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+};
+
+TEST_P(HomeViewTest, TilesAndShortcutsOpenTheirRoutes) {
+    logIn(canonicalRoleNames());
+    const std::string now = DateTime::now().toIso();
+    kit.database().database().execute(
+        "INSERT INTO sales (id, invoiceNo, type, status, total, createdAt, lastModified) VALUES ('held', '1', 'Cash', 'open', 5, ?, ?)",
+        Json::array({now, now}));
+    ASSERT_TRUE(loadHome());
+    EXPECT_EQ(text("attentionCount_parked"), "1");
+    ASSERT_TRUE(kit.click("attention_parked"));
+    EXPECT_EQ(router.currentRoute(), "/sell");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("tile_products") != nullptr; }));
+    EXPECT_EQ(text("shiftStatus"), kit.locale().s().onShift());
+    EXPECT_EQ(text("homeUserName"), "Mona");
+    const struct {
+        const char* control;
+        const char* route;
+    } paths[] = {{"tile_products", "/products"}, {"tile_settings", "/settings"}, {"tile_sales", "/sales"}, {"newSaleCard", "/sell"},
+                 {"buyCard", "/buy"}, {"bondCard", "/bond"}};
+    for (const auto& p : paths) {
+        ASSERT_TRUE(kit.click(p.control));
+        EXPECT_EQ(router.currentRoute(), p.route) << p.control;
+    }
+}
+
+TEST_P(HomeViewTest, TheKeyboardReachesTheShortcutsAndTiles) {
+    logIn({"sell", "buy", "sales"});
+    ASSERT_TRUE(loadHome());
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("newSaleCard")->hasActiveFocus(); }));
+    kit.key(Qt::Key_Return);
+    EXPECT_EQ(router.currentRoute(), "/sell");
+    kit.key(Qt::Key_Tab);
+    EXPECT_TRUE(kit.item("buyCard")->hasActiveFocus());
+    kit.key(Qt::Key_Space);
+    EXPECT_EQ(router.currentRoute(), "/buy");
+    // The voucher card is disabled for this user: Tab goes on to the first tile it may open.
+    kit.key(Qt::Key_Tab);
+    EXPECT_TRUE(kit.item("tile_sales")->hasActiveFocus());
+    kit.key(Qt::Key_Enter);
+    EXPECT_EQ(router.currentRoute(), "/sales");
+}
+
+TEST_P(HomeViewTest, DisabledTilesAndShortcutsOpenNothing) {
+    logIn({"sales"});
+    ASSERT_TRUE(loadHome());
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("tile_products") != nullptr; }));
+    for (const char* control : {"tile_products", "newSaleCard", "bondCard"}) {
+        kit.click(control);
+        EXPECT_EQ(router.currentRoute(), "/home") << control;
+    }
+    EXPECT_FALSE(kit.item("closeShiftButton")->isVisible());
+    kit.click("tile_sales");
+    EXPECT_EQ(router.currentRoute(), "/sales");
+}
+
+TEST_P(HomeViewTest, CloseShiftShowsTheReportAndItsButtonStartsTheNextShift) {
+    logIn({"closeSession"});
+    const QString first = *kit.database().session->id;
+    ASSERT_TRUE(loadHome());
+    ASSERT_TRUE(kit.click("closeShiftButton"));
+    QObject* viewer = kit.object("shiftReportViewer");
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return viewer->property("opened").toBool() && kit.item("viewerCancel"); }));
+    EXPECT_FALSE(kit.item("closeShiftButton")->isVisible());
+    kit.click("viewerCancel");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("closeShiftButton")->isVisible(); }));
+    EXPECT_EQ(*kit.database().session->id, first);
+    EXPECT_EQ(shifts(), 1u);
+
+    kit.click("closeShiftButton");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("viewerPrint") && kit.item("viewerPrint")->isVisible(); }));
+    EXPECT_TRUE(text("viewerPrint").contains(kit.locale().s().closeSession()));
+    kit.click("viewerPrint");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return shifts() == 2u; }));
+    EXPECT_NE(*kit.database().session->id, first);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("closeShiftButton")->isVisible(); }));
+}
+
+TEST_P(HomeViewTest, LogoutReturnsToTheStartWithTheShiftOpenAndTheBellOpensItsPanel) {
+    logIn({"sell"});
+    const QString shift = *kit.database().session->id;
+    ASSERT_TRUE(loadHome());
+    // The caption's own bell sits in its hidden info strip: this is the top bar's.
+    auto* bell = qobject_cast<QQuickItem*>(findObject(kit.item("homeBell"), "bellButton"));
+    auto* panel = findObject(kit.item("homeBell"), "bellPanel");
+    ASSERT_TRUE(bell && panel);
+    kit.click(bell);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return panel->property("opened").toBool(); }));
+    kit.click(bell);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !panel->property("visible").toBool(); }));
+
+    kit.click("homeLogout");
+    QObject* dialog = kit.object("homeLogoutDialog");
+    ASSERT_TRUE(dialog);
+    auto* yes = qobject_cast<QQuickItem*>(findObject(dialog, "logoutYes"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return dialog->property("opened").toBool() && yes && yes->isVisible(); }));
+    kit.click(yes);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return router.currentRoute() == "/"; }));
+    EXPECT_FALSE(provider.user().has_value());
+    ASSERT_TRUE(kit.database().session.has_value());
+    EXPECT_EQ(*kit.database().session->id, shift);
+    EXPECT_FALSE(kit.database().session->finished.has_value());
+}
+
+TEST_P(HomeViewTest, TheLanguagePillSwitchesTheLanguage) {
+    logIn(canonicalRoleNames());
+    ASSERT_TRUE(loadHome());
+    kit.click("localePill");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("locale_en") && kit.item("locale_en")->isVisible(); }));
+    const bool wasEnglish = kit.locale().locale() == "en";
+    kit.click(wasEnglish ? "locale_ar" : "locale_en");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.locale().locale() == (wasEnglish ? "ar" : "en"); }));
+    QQuickItem* users = kit.item("tile_users");
+    ASSERT_TRUE(users);
+    EXPECT_EQ(users->property("module").toMap().value("title").toString(),
+              wasEnglish ? lookupS(u"ar").manage() + " " + lookupS(u"ar").users() : QStringLiteral("Manage Users"));
+}
+
+TEST_P(HomeViewTest, PointsOfSalesIsATitledEmptyPageAndBackReturns) {
+    logIn({"sell"});
+    router.push("/pointsOfSales");
+    ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/points_of_sales/PointsOfSalesScreen.qml"))));
+    EXPECT_EQ(text("pageTitle"), kit.locale().s().pointsOfSales());
+    ASSERT_TRUE(kit.click("backButton"));
+    EXPECT_EQ(router.currentRoute(), "/home");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HomeViewTest, ::testing::Values("en", "ar"));
+
+}  // namespace
+}  // namespace korvi::test

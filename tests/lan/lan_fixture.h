@@ -1,0 +1,151 @@
+#pragma once
+// A primary over a fresh korvi.db serving on 127.0.0.1 (a free port), and a real HTTP client that
+// waits for each answer on the event loop, as a terminal or waiter device would talk to it.
+#include "korvi_pos/services/lan/primary_server_service.h"
+#include "korvi_shared/models/restaurant_table.h"
+#include "korvi_shared/services/helpers/pos_terminal_helper.h"
+#include "korvi_shared/services/helpers/restaurant_table_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "tests/sale_road/sale_road_fixture.h"
+
+#include <QEventLoop>
+#include <QCryptographicHash>
+#include <QNetworkAccessManager>
+#include <QRegularExpression>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTcpServer>
+#include <QTimer>
+
+namespace korvi::test {
+
+struct Answer {
+    int status = 0;
+    QByteArray body;
+    QList<QNetworkReply::RawHeaderPair> headers;
+    QString text() const { return QString::fromUtf8(body); }
+    Json json() const { return Json::parse(body.constData(), body.constData() + body.size(), nullptr, false); }
+    QByteArray header(const QByteArray& name) const {
+        for (const auto& [n, v] : headers) {
+            if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+        }
+        return {};
+    }
+    bool hasHeader(const QByteArray& name) const {
+        for (const auto& h : headers) {
+            if (h.first.compare(name, Qt::CaseInsensitive) == 0) return true;
+        }
+        return false;
+    }
+};
+
+// A free TCP port on 127.0.0.1 at the moment of asking.
+inline quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
+    return probe.serverPort();
+}
+
+class HttpClient {
+public:
+    explicit HttpClient(QString base) : _base(std::move(base)) { _http.setProxy(QNetworkProxy::NoProxy); }
+    void setBase(QString base) { _base = std::move(base); }
+    QHash<QByteArray, QByteArray> headers;
+
+    Answer call(const QByteArray& method, const QString& path, const QByteArray& body = {},
+                const QHash<QByteArray, QByteArray>& extra = {}) {
+        QNetworkRequest request(QUrl(_base + path));
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it) request.setRawHeader(it.key(), it.value());
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it) request.setRawHeader(it.key(), it.value());
+        if (!body.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply* reply = _http.sendCustomRequest(request, method, body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        if (!reply->isFinished()) loop.exec();
+        Answer answer;
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.body = reply->readAll();
+        answer.headers = reply->rawHeaderPairs();
+        reply->deleteLater();
+        return answer;
+    }
+    Answer get(const QString& path) { return call("GET", path); }
+    Answer post(const QString& path, const Json& body) { return call("POST", path, QByteArray::fromStdString(body.dump())); }
+
+private:
+    QString _base;
+    QNetworkAccessManager _http;
+};
+
+class LanFixture : public SaleRoadFixture {
+protected:
+    void SetUp() override {
+        SaleRoadFixture::SetUp();
+        waiter = std::make_unique<WaiterServer>(*service);
+        server = std::make_unique<PrimaryServerService>();
+        server->setListenAddress(QHostAddress(QHostAddress::LocalHost), 0);
+        server->setDeviceProvider([this] { return service->device; });
+        server->setLanAddress([] { return QStringLiteral("127.0.0.1"); });
+    }
+    void TearDown() override {
+        server.reset();
+        waiter.reset();
+        SaleRoadFixture::TearDown();
+    }
+
+    // Serves with the LAN routes; the client points at it.
+    void serve(bool withWaiter = true) {
+        server->setWaiterServer(withWaiter ? waiter.get() : nullptr);
+        server->start();
+        client.setBase(base());
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(*server->port()); }
+
+    User addUser(const QString& username, const QStringList& roles, const QString& password = QStringLiteral("pw-1"),
+                 const QString& name = QString()) {
+        User u;
+        u.name = name.isEmpty() ? username : name;
+        u.username = username;
+        u.roles = roles;
+        u.password = password;
+        return *service->userHelper->createUser(u);
+    }
+
+    // A manager who approves pairings and a paired terminal's token.
+    QString pair(const QString& deviceUuid = QStringLiteral("term-1")) {
+        if (!service->userHelper->userExists(QStringLiteral("manager")))
+            addUser(QStringLiteral("manager"), {QStringLiteral("posManage"), QStringLiteral("sell")});
+        const Answer a = client.post(QStringLiteral("/api/pos/link"), {{"nickname", "Till 2"}, {"deviceUuid", deviceUuid.toStdString()},
+                                                                       {"username", "manager"}, {"password", "pw-1"}});
+        EXPECT_EQ(a.status, 200) << a.text().toStdString();
+        return qstr(a.json()["token"]);
+    }
+    QString login(const QString& deviceToken, const QString& username, const QString& password = QStringLiteral("pw-1")) {
+        const Answer a = client.call("POST", QStringLiteral("/api/pos/login"),
+                                     QByteArray::fromStdString(Json({{"username", username.toStdString()}, {"password", password.toStdString()}}).dump()),
+                                     {{"X-Pos-Device-Token", deviceToken.toUtf8()}});
+        EXPECT_EQ(a.status, 200) << a.text().toStdString();
+        return a.status == 200 ? qstr(a.json()["sessionToken"]) : QString();
+    }
+    // A terminal paired and a user logged in on it: the client carries both headers.
+    void signIn(const QStringList& roles = {QStringLiteral("sell")}, const QString& username = QStringLiteral("cashier2")) {
+        const QString token = pair();
+        if (!service->userHelper->userExists(username)) addUser(username, roles);
+        client.headers["X-Pos-Device-Token"] = token.toUtf8();
+        client.headers["X-Pos-User-Session"] = login(token, username).toUtf8();
+    }
+    QString addTable(const QString& name) {
+        RestaurantTable t;
+        t.name = name;
+        return *service->restaurantTableHelper->createTable(t)->id;
+    }
+
+    std::unique_ptr<WaiterServer> waiter;
+    std::unique_ptr<PrimaryServerService> server;
+    HttpClient client{QString()};
+};
+
+}  // namespace korvi::test

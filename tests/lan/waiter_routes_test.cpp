@@ -1,0 +1,203 @@
+#include "korvi_shared/models/category.h"
+#include "korvi_shared/services/helpers/category_helper.h"
+#include "korvi_shared/services/helpers/sales_helper.h"
+#include "tests/lan/lan_fixture.h"
+
+#include <QWebSocket>
+
+namespace korvi::test {
+namespace {
+
+class WaiterRoutesTest : public LanFixture {
+protected:
+    void SetUp() override {
+        LanFixture::SetUp();
+        readyToSell();
+        addItem(QStringLiteral("tea"), QStringLiteral("Tea"), 100, {{QStringLiteral("tea-cup"), 1}, {QStringLiteral("tea-pot"), 4}});
+        table = addTable(QStringLiteral("T1"));
+        serve();
+        ASSERT_TRUE(waiter->start());
+    }
+    Answer postItems(const Json& lines) { return client.post(QStringLiteral("/items?table=") + table, lines); }
+    Json tableRow() {
+        for (const Json& t : client.get(QStringLiteral("/tables")).json()) {
+            if (t["_id"] == table.toStdString()) return t;
+        }
+        return Json();
+    }
+    QString table;
+};
+
+TEST_F(WaiterRoutesTest, PostedLinesMergeBySameItemUnitAndAddOns) {
+    ASSERT_EQ(postItems(Json::array({{{"item", "tea"}, {"unit", "tea-cup"}, {"qty", 1}, {"price", 10}, {"extras", {"b", "a"}}}})).status, 200);
+    const Answer second = postItems(Json::array({{{"itemId", "tea"}, {"unit", "tea-cup"}, {"qty", "2"}, {"price", 12}, {"extras", {"a", "b"}}},
+                                                 {{"item", "tea"}, {"unit", "tea-pot"}, {"qty", 1}, {"price", 30}}}));
+    ASSERT_EQ(second.status, 200) << second.text().toStdString();
+    EXPECT_EQ(second.json()["itemsCount"], 2);
+    const Json lines = tableRow()["items"];
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(lines[0]["qty"].get<double>(), 3);
+    EXPECT_DOUBLE_EQ(lines[0]["price"].get<double>(), 10);  // the first line keeps its price
+    EXPECT_EQ(lines[1]["unit"], "tea-pot");
+    EXPECT_TRUE(lines[0]["extras"].is_array());
+}
+
+TEST_F(WaiterRoutesTest, LineTaxUsesTheDeviceRateAndWholeLineDiscount) {
+    Device d = *service->device;
+    d.taxPerc = 15;
+    service->deviceHelper->updateDevice(d);
+    ASSERT_EQ(postItems(Json::array({{{"item", "tea"}, {"unit", "tea-cup"}, {"qty", 0}, {"price", 10}, {"discount", 4}},
+                                     {{"item", "tea"}, {"unit", "tea-pot"}, {"qty", 2}, {"price", 10}, {"discount", 4}}})).status, 200);
+    const Json lines = tableRow()["items"];
+    EXPECT_DOUBLE_EQ(lines[0]["tax"].get<double>(), 0);
+    EXPECT_NEAR(lines[1]["tax"].get<double>(), (10 - 2) * 0.15 * 2, 1e-9);
+}
+
+TEST_F(WaiterRoutesTest, TablesListFreeTablesAndTheNewestOrder) {
+    const Json free = tableRow();
+    EXPECT_EQ(free["items"], Json::array());
+    EXPECT_TRUE(free["openSaleId"].is_null());
+    const Answer posted = postItems(Json::array({{{"item", "tea"}, {"unit", "tea-cup"}, {"qty", 1}, {"price", 10}}}));
+    EXPECT_EQ(tableRow()["openSaleId"], posted.json()["openSaleId"]);
+    EXPECT_EQ(client.post(QStringLiteral("/items?table=nope"), Json::array()).status, 404);
+    EXPECT_EQ(client.post(QStringLiteral("/items"), Json::array()).text(), QStringLiteral("table query param required"));
+}
+
+TEST_F(WaiterRoutesTest, TheWsChannelHearsTableChanges) {
+    QWebSocket socket;
+    QEventLoop loop;
+    QObject::connect(&socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(*server->port())));
+    loop.exec();
+    ASSERT_EQ(socket.state(), QAbstractSocket::ConnectedState);
+    for (int i = 0; i < 20 && waiter->wsClientCount() == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(waiter->wsClientCount(), 1);
+    QStringList messages;
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, [&messages](const QString& m) { messages << m; });
+    postItems(Json::array({{{"item", "tea"}, {"unit", "tea-cup"}, {"qty", 1}, {"price", 10}}}));
+    for (int i = 0; i < 50 && messages.isEmpty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(messages.size(), 1);
+    const Json m = Json::parse(messages.front().toStdString());
+    EXPECT_EQ(m["type"], "table");
+    EXPECT_EQ(m["data"]["_id"], table.toStdString());
+    EXPECT_EQ(m["data"]["name"], "T1");
+    EXPECT_EQ(m["data"]["items"][0], Json({{"item", "tea"}, {"name", ""}, {"qty", 1.0}, {"price", 10.0}}));
+
+    socket.close();
+    for (int i = 0; i < 50 && waiter->wsClientCount() != 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(waiter->wsClientCount(), 0);
+}
+
+TEST_F(WaiterRoutesTest, InvoiceTurnsTheOrderIntoASale) {
+    const User waiterUser = addUser(QStringLiteral("waiter1"), {QStringLiteral("sell")}, QStringLiteral("pw-1"), QStringLiteral("Waiter One"));
+    postItems(Json::array({{{"item", "tea"}, {"unit", "tea-cup"}, {"qty", 2}, {"price", 10}}}));
+    service->user.reset();  // nobody logged in on the primary
+    const Answer paid = client.post(QStringLiteral("/invoice?table=%1&user=%2").arg(table, *waiterUser.id), {{"cash", "20"}, {"total", 20}});
+    ASSERT_EQ(paid.status, 200) << paid.text().toStdString();
+    const Json a = paid.json();
+    EXPECT_EQ(qstr(a["invoiceNo"]).size(), 9);
+    const Sell sale = *service->salesHelper->findSale(qstr(a["_id"]));
+    EXPECT_EQ(sale.user, *waiterUser.id);
+    EXPECT_EQ(sale.userName, QStringLiteral("Waiter One"));
+    EXPECT_EQ(sale.waiterName, std::optional<QString>(QStringLiteral("Waiter One")));
+    EXPECT_TRUE(tableRow()["openSaleId"].is_null());
+    EXPECT_EQ(client.post(QStringLiteral("/invoice?table=%1&user=x").arg(table), Json::object()).text(), QStringLiteral("no open sale for this table"));
+    EXPECT_EQ(client.post(QStringLiteral("/invoice?table=%1").arg(table), Json::object()).text(), QStringLiteral("table + user query params required"));
+}
+
+TEST_F(WaiterRoutesTest, LoginAndTheSwitch) {
+    addUser(QStringLiteral("waiter1"), {QStringLiteral("sell")});
+    const Answer ok = client.post(QStringLiteral("/login"), {{"username", " waiter1 "}, {"password", "pw-1"}});
+    ASSERT_EQ(ok.status, 200);
+    EXPECT_EQ(ok.json().size(), 3u);
+    EXPECT_EQ(client.post(QStringLiteral("/login"), {{"username", "waiter1"}, {"password", "x"}}).status, 401);
+    EXPECT_EQ(waiter->connectUrl(), std::optional<QString>(base()));
+    waiter->stop();
+    QWebSocket socket;
+    QEventLoop loop;
+    QObject::connect(&socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(*server->port())));
+    loop.exec();
+    EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(waiter->wsClientCount(), 0);
+    for (const char* path : {"/tables", "/config", "/users", "/items"}) EXPECT_EQ(client.get(QString::fromLatin1(path)).status, 404) << path;
+    EXPECT_EQ(client.get(QStringLiteral("/api/health")).status, 200);
+}
+
+TEST_F(WaiterRoutesTest, CatalogInTheWaiterForm) {
+    Category food;
+    food.name = QStringLiteral("Food");
+    food.type = QStringLiteral("sellOnly");
+    const QString foodId = *service->categoryHelper->createCategory(food)->id;
+    Category stock;
+    stock.name = QStringLiteral("Stock");
+    stock.type = QStringLiteral("purchaseOnly");
+    service->categoryHelper->createCategory(stock);
+    addItem(QStringLiteral("cheese"), QStringLiteral("Cheese"), 1, {}, QStringLiteral("add"));
+    db().execute("UPDATE items SET category = ? WHERE id = 'tea'", Json::array({foodId.toStdString()}));
+    const Json categories = client.get(QStringLiteral("/categories")).json();
+    ASSERT_EQ(categories.size(), 1u);
+    EXPECT_EQ(categories[0]["name"], "Food");
+    EXPECT_EQ(client.get(QStringLiteral("/items")).json().size(), 2u);
+    const Json food1 = client.get(QStringLiteral("/items?category=") + foodId).json();
+    ASSERT_EQ(food1.size(), 1u);
+    EXPECT_EQ(food1[0]["units"].size(), 2u);
+    EXPECT_EQ(food1[0]["units"][1]["qty"], 4.0);
+    EXPECT_EQ(client.get(QStringLiteral("/items?category=none")).text(), QStringLiteral("[]"));
+    const Json adds = client.get(QStringLiteral("/adds-items")).json();
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_EQ(adds[0]["_id"], "cheese");
+}
+
+TEST_F(WaiterRoutesTest, APrimaryStartedLaterTakesOverTheStandaloneServer) {
+    server->stop();
+    EXPECT_FALSE(waiter->isRunning());
+    const quint16 port = freePort();
+    waiter->setPort(port);
+    waiter->setAddressLookup([] { return QList<QHostAddress>{}; });
+    ASSERT_TRUE(waiter->start());
+    EXPECT_TRUE(waiter->isStandalone());
+    server->setListenAddress(QHostAddress(QHostAddress::LocalHost), port);
+    server->start();  // the port is handed over, the waiter routes stay on
+    EXPECT_FALSE(waiter->isStandalone());
+    EXPECT_TRUE(waiter->isRunning());
+    HttpClient onPrimary(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    EXPECT_EQ(onPrimary.get(QStringLiteral("/tables")).status, 200);
+    EXPECT_EQ(onPrimary.get(QStringLiteral("/api/health")).status, 200);
+}
+
+TEST(StandaloneWaiterServer, FallsBackToLoopbackWithItsOwnHeader) {
+    TempAppSupport env;
+    LocalShared shared(env.file(QStringLiteral("store.bl")));
+    DatabaseService service(shared);
+    service.open();
+    WaiterServer waiter(service);
+    const quint16 port = freePort();
+    waiter.setPort(port);
+    // An address that is not this machine's cannot be bound; loopback is taken instead.
+    waiter.setAddressLookup([] { return QList<QHostAddress>{QHostAddress(QStringLiteral("127.0.0.9")), QHostAddress(QStringLiteral("203.0.113.7"))}; });
+    ConsoleCapture console;
+    ASSERT_TRUE(waiter.start());
+    EXPECT_TRUE(waiter.start());
+    EXPECT_EQ(waiter.connectUrl(), std::optional<QString>(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    EXPECT_TRUE(console.contains(QStringLiteral("[waiter-server] bind 203.0.113.7:%1 failed → ").arg(port)));
+    EXPECT_FALSE(console.contains(QStringLiteral("127.0.0.9")));
+    HttpClient client(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    const Answer config = client.get(QStringLiteral("/config"));
+    EXPECT_EQ(config.status, 200);
+    EXPECT_EQ(config.header("X-Powered-By"), "Korvi Waiter");
+    // Without a device row.
+    EXPECT_EQ(config.json(), Json({{"taxPerc", 0}, {"shopName", nullptr}, {"shopNameEn", nullptr}, {"address", nullptr}, {"currency", "SAR"}}));
+    const Answer options = client.call("OPTIONS", QStringLiteral("/config"));
+    EXPECT_EQ(options.status, 404);
+    EXPECT_FALSE(options.hasHeader("access-control-allow-origin"));
+    EXPECT_EQ(client.get(QStringLiteral("/api/health")).status, 404);
+    waiter.stop();
+    EXPECT_FALSE(waiter.connectUrl());
+    console.lines();
+}
+
+}  // namespace
+}  // namespace korvi::test
