@@ -2,6 +2,7 @@
 // balance roll-up of one five-line journal entry in one transaction.
 #include "korvi_shared/models/account.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/ledger_balances.h"
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
@@ -76,13 +77,16 @@ void BM_PostFiveLineEntryBalances(benchmark::State& state) {
     const QString cash = w.idOf("12101"), sales = w.idOf("421"), vat = w.idOf("216"), cogs = w.idOf("545"),
                   inventory = w.idOf("124");
     for (auto _ : state) {
-        w.service->database().transaction([&] {
-            w.service->balanceTo(cash, 115);
-            w.service->balanceFrom(sales, 100);
-            w.service->balanceFrom(vat, 15);
-            w.service->balanceTo(cogs, 60);
-            w.service->balanceFrom(inventory, 60);
+        const QStringList posted = w.service->database().transaction([&] {
+            LedgerBalances balances(w.service->accounts);
+            balances.debit(cash, 115);
+            balances.credit(sales, 100);
+            balances.credit(vat, 15);
+            balances.debit(cogs, 60);
+            balances.credit(inventory, 60);
+            return balances.write(w.service->database(), &w.service->syncService());
         });
+        reloadPostedAccounts(*w.service, posted);
     }
     benchmark::DoNotOptimize(customer);
 }

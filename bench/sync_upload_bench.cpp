@@ -1,19 +1,12 @@
 // The upload pass against the local cloud on loopback: 10,000 queued items (each with its unit)
 // sent one request per row, beside the bare round trip of the same client (the floor).
+#include "bench/sync_bench_world.h"
 #include "korvi_shared/models/item.h"
-#include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/database_service_lock.h"
-#include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/sync/sync_service.h"
-#include "korvi_shared/utils/local_shared.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
@@ -21,29 +14,8 @@ using namespace korvi;
 
 constexpr int kRows = 10000;
 
-struct World {
-    QTemporaryDir dir;
-    QProcess cloud;
-    std::unique_ptr<LocalShared> shared;
-    std::unique_ptr<DatabaseService> service;
-
+struct World : CloudWorld {
     World() {
-        cloud.start(QStringLiteral("node"), {QStringLiteral(KORVI_SOURCE_DIR "/cloud_local/server.js"), "--port", "0"});
-        cloud.waitForStarted();
-        QByteArray line;
-        while (!line.contains('\n') && cloud.waitForReadyRead(10000)) line += cloud.readLine();
-        const QUrl url(QString::fromUtf8(line.mid(line.indexOf("http")).trimmed()));
-
-        qputenv("KORVI_APP_SUPPORT_DIR", dir.path().toUtf8());
-        shared = std::make_unique<LocalShared>(dir.filePath("store.bl"));
-        service = std::make_unique<DatabaseService>(*shared);
-        service->open();
-        Device d;
-        d.uuid = "bench";
-        d.currentSell = d.currentBuy = d.currentBond = d.currentJournalEntry = "000000000";
-        service->deviceHelper->createDevice(d);
-        service->initDevice();
-        service->syncService().setCloudAddress(url);
         auto& db = service->database();
         db.transaction([&] {
             for (int i = 0; i < kRows; ++i) {
@@ -62,15 +34,11 @@ struct World {
             }
         });
     }
-    ~World() {
-        cloud.terminate();
-        cloud.waitForFinished();
-    }
-    void queueAll() {
+    void queueAll(int rows = kRows) {
         auto& db = service->database();
         db.execute("DELETE FROM sync_queue");
         db.transaction([&] {
-            for (int i = 0; i < kRows; ++i)
+            for (int i = 0; i < rows; ++i)
                 service->syncService().markForSyncInTxn("items", QStringLiteral("item-%1").arg(i), SyncService::kCreate);
         });
     }
@@ -99,6 +67,42 @@ void BM_UploadPassPerRow(benchmark::State& state) {
 }
 BENCHMARK(BM_UploadPassPerRow)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Against a cloud that takes at most kRate requests a second and refuses the rest (429): passes
+// run until the queue is empty. Accepted rows a second should come out at the cloud's rate, with
+// every record at the cloud in the end.
+constexpr int kRateRows = 1000;
+constexpr int kRate = 200;
+void BM_UploadRateLimited(benchmark::State& state) {
+    World& w = world();
+    double seconds = 0, passes = 0, requests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.hook("reset");
+        w.hook("script", Json{{"method", "POST"}, {"path", "/sync/items"}, {"ratePerSecond", kRate}});
+        w.db().execute("UPDATE items SET syncStatus = 0");
+        w.queueAll(kRateRows);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        while (w.db().queryValue("SELECT COUNT(*) FROM sync_queue").get<qint64>() > 0) {
+            awaitBlocking(w.sync().syncAllTables());
+            ++passes;
+        }
+        seconds += clock.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        requests += double(w.read("requests").size());
+        const auto atCloud = w.read("records")["items"].size();
+        if (atCloud != size_t(kRateRows)) state.SkipWithError("rows lost");
+        state.ResumeTiming();
+    }
+    const double runs = double(state.iterations());
+    state.counters["rate_limit_per_s"] = kRate;
+    state.counters["accepted_per_s"] = runs * kRateRows / seconds;
+    state.counters["requests_per_row"] = requests / (runs * kRateRows);
+    state.counters["passes"] = passes / runs;
+}
+BENCHMARK(BM_UploadRateLimited)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The floor: the same client's bare round trip to the same cloud.
 void BM_BareRoundTrip(benchmark::State& state) {
     World& w = world();
@@ -110,13 +114,4 @@ BENCHMARK(BM_BareRoundTrip)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(be
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    // The client's request log would time the terminal, not the pass.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runSyncBenchmarks(argc, argv); }

@@ -79,12 +79,10 @@ function answer(store, method, url, body) {
   if (parts[0] !== 'sync') return [404, { success: false, code: 'NOT_FOUND' }];
   const rest = parts.slice(1);
   const route = rest.join('/');
-  if (method === 'GET' && route === 'commands') return [200, { commands: [] }];
-  if (method === 'GET' && route === 'zatca') return [200, { linked: false }];
   if (method === 'GET' && route === 'latest-version') return [200, {}];
-  if (method === 'GET' && rest[0] === 'pending' && rest.length === 2) return [200, []];
   if (method === 'POST' && (route === 'ack' || route === 'device/enable-socket-sync')) return [200, { success: true }];
-  if (method === 'POST' && rest[0] === 'commands' && rest[2] === 'executed') return [200, { success: true }];
+  const own = deviceRoutes(store, method, rest, body);
+  if (own) return own;
 
   const [table, id] = rest;
   if (!table || !TABLE_NAME.test(table) || rest.length > 2) return [404, { success: false, code: 'NOT_FOUND' }];
@@ -115,6 +113,71 @@ function answer(store, method, url, body) {
     return [200, { success: true }];
   }
   return [404, { success: false, code: 'NOT_FOUND' }];
+}
+
+// Commands for the device, its e-invoice credentials and the documents made here that wait for
+// the device's number. Kept in the store under names no device table can take.
+const COMMANDS = '#commands';
+const ZATCA = '#zatca';
+const REPORTS = '#zatca_reports';
+const CLAIM_KEYS = Object.assign(Object.create(null),
+  { accounts: 'accountNo', purchases: 'invoiceNo', bonds: 'serialNo', journal_entries: 'serialNo' });
+const pendingTable = (kind) => `#pending:${kind}`;
+const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+
+function deviceRoutes(store, method, rest, body) {
+  const route = rest.join('/');
+  if (method === 'GET' && route === 'commands') return [200, { commands: Object.values(store.table(COMMANDS)) }];
+  if (method === 'POST' && rest[0] === 'commands' && rest.length === 3 && rest[2] === 'executed') {
+    const commands = store.table(COMMANDS);
+    if (!(rest[1] in commands)) return [404, { success: false, code: 'RECORD_NOT_FOUND' }];
+    delete commands[rest[1]];
+    store.changed();
+    return [200, { success: true }];
+  }
+  if (method === 'GET' && route === 'zatca') return [200, store.table(ZATCA).current || { linked: false }];
+  if (method === 'POST' && route === 'zatca/report') {
+    if (!isObject(body) || typeof body.invoiceNo !== 'string') return [400, { success: false, code: 'INVALID_BODY' }];
+    store.table(REPORTS)[body.invoiceNo] = body;
+    store.changed();
+    return [200, { success: true }];
+  }
+  if (rest[0] !== 'pending' || !(rest[1] in CLAIM_KEYS)) return null;
+  const kind = rest[1];
+  const pending = store.table(pendingTable(kind));
+  if (method === 'GET' && rest.length === 2) return [200, Object.values(pending)];
+  if (method === 'PUT' && rest.length === 4 && rest[3] === 'claim') {
+    const id = rest[2];
+    const key = CLAIM_KEYS[kind];
+    if (!(id in pending)) return [404, { success: false, code: 'RECORD_NOT_FOUND' }];
+    if (!isObject(body) || typeof body[key] !== 'string' || body[key] === '') return [400, { success: false, code: 'INVALID_BODY' }];
+    const rows = store.table(kind);
+    // A number belongs to one record: a second claim of it is refused.
+    if (Object.values(rows).some((r) => r[key] === body[key])) return [409, { success: false, code: 'NUMBER_TAKEN' }];
+    const row = { ...pending[id], [key]: body[key] };
+    delete row.serialStatus;
+    rows[id] = row;
+    delete pending[id];
+    store.changed();
+    return [200, { success: true, row }];
+  }
+  return null;
+}
+
+// Test hooks that put work for the device in place: a command, the credentials, a pending row.
+function deviceHook(store, hook, value) {
+  if (hook === 'commands' && isObject(value) && typeof value._id === 'string') {
+    store.table(COMMANDS)[value._id] = value;
+  } else if (hook === 'zatca' && isObject(value)) {
+    store.table(ZATCA).current = value;
+  } else if (hook === 'pending' && isObject(value) && value.kind in CLAIM_KEYS && isObject(value.row) &&
+             typeof value.row._id === 'string') {
+    store.table(pendingTable(value.kind))[value.row._id] = { serialStatus: 'pending', ...value.row };
+  } else {
+    return false;
+  }
+  store.changed();
+  return true;
 }
 
 // Scripted answers for the tests: the first rule whose method and path match answers instead of
@@ -161,6 +224,7 @@ function start(args) {
         if (pushed) return send(...pushed);
         if (hook === 'script' && req.method === 'POST') { script.rules.push(JSON.parse(text)); return send(200, { ok: true }); }
         if (hook === 'records' && req.method === 'GET') return send(200, store.tables);
+        if (req.method === 'POST' && deviceHook(store, hook, JSON.parse(text || 'null'))) return send(200, { ok: true });
         return send(404, { ok: false });
       }
       if (req.method === 'GET' && url.pathname === '/') return send(200, page(store), 'text/html; charset=utf-8');

@@ -157,6 +157,8 @@ bool StartSequence::prepare() {
     // does nothing on a device without e-invoice credentials.
     _zatcaRetry = std::make_unique<ZatcaRetryService>(*_database);
     _zatcaRetry->start();
+    // The cloud tick from here on; without a cloud address it sends nothing.
+    _database->beginAutoSync();
     // The updater asks the cloud's host, read again at every check so a changed address counts.
     AutoUpdater::instance().setAddressSource([&settings] { return SyncService::cloudAddress(settings); });
     AutoUpdater::instance().start();

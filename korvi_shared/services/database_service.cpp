@@ -245,7 +245,7 @@ void DatabaseService::applicationStarted() {
     auto available = posPrinterHelper->getAvailablePrinters();
     printers.clear();
     printers.insert(printers.end(), available.begin(), available.end());
-    syncService().pullAndApplyZatca();
+    (void)syncService().pullAndApplyZatca();  // its answer is awaited on the event loop
 }
 
 void DatabaseService::beginAutoSync() { syncService().startAutoSync(); }

@@ -158,11 +158,11 @@ public:
     QCoro::Task<void> increaseBuy();
     QCoro::Task<void> increaseBond();
     QCoro::Task<void> increaseJournalEntry();
-
-    // Balance roll-up: a debit (balanceTo) or credit (balanceFrom) on one account and each of its
-    // ancestors, each level in its own natural sign, written through the account service.
-    void balanceTo(const QString& accountId, double amount);
-    void balanceFrom(const QString& accountId, double amount);
+    // Takes back a reserved purchase, voucher or journal-entry number that was not used, when the
+    // counter still stands on it (no later number was taken meanwhile); returns whether it did.
+    bool giveBackBuyNo(const QString& number);
+    bool giveBackBondNo(const QString& number);
+    bool giveBackJournalEntryNo(const QString& number);
 
     // E-invoice dispatch of a stored sale, return or note (database_service_zatca.cpp): reports it
     // through the installed gateway client, stores the outcome on the document and logs every
@@ -244,9 +244,10 @@ private:
     void requeueUnsynced();
     void loadLogo();
     void queue(const QString& table, const QString& id, const QString& operation);
-    void balanceWalk(const QString& accountId, double amount, bool debit);
     QCoro::Task<QString> reserve(const char* column, bool nonDecimalCountsAsZero);
     QString advanceStoredCounter(const char* column, bool nonDecimalCountsAsZero);
+    bool giveBack(const char* column, const QString& number);
+    void setCachedCounter(const std::string& column, const QString& value);
     QString nextFromCache(QString Device::*counter) const;
 
     LocalShared* _shared;

@@ -51,14 +51,37 @@ QString DatabaseService::advanceStoredCounter(const char* column, bool lenient) 
             .run(Json::array({value->toStdString(), id}));
         return *value;
     });
-    if (device) {
-        if (col == "currentSell") device->currentSell = next;
-        else if (col == "currentBuy") device->currentBuy = next;
-        else if (col == "currentBond") device->currentBond = next;
-        else if (col == "currentJournalEntry") device->currentJournalEntry = next;
-    }
+    setCachedCounter(col, next);
     return next;
 }
+
+void DatabaseService::setCachedCounter(const std::string& col, const QString& value) {
+    if (!device) return;
+    if (col == "currentSell") device->currentSell = value;
+    else if (col == "currentBuy") device->currentBuy = value;
+    else if (col == "currentBond") device->currentBond = value;
+    else if (col == "currentJournalEntry") device->currentJournalEntry = value;
+}
+
+bool DatabaseService::giveBack(const char* column, const QString& number) {
+    if (!device || !device->id) return false;
+    bool ok = false;
+    const qint64 n = number.toLongLong(&ok, 10);
+    if (!ok || n < 1) return false;
+    const QString previous = formatDocumentNo(n - 1);
+    const std::string col(column);
+    // Only while the counter still stands on this number: a later one in use must never be freed.
+    const qint64 changed = database().execute("UPDATE device SET " + quoteIdentifier(col) + " = ? WHERE id = ? AND " +
+                                                  quoteIdentifier(col) + " = ?",
+                                              Json::array({previous.toStdString(), device->id->toStdString(), number.toStdString()}));
+    if (changed == 0) return false;
+    setCachedCounter(col, previous);
+    return true;
+}
+
+bool DatabaseService::giveBackBuyNo(const QString& number) { return giveBack("currentBuy", number); }
+bool DatabaseService::giveBackBondNo(const QString& number) { return giveBack("currentBond", number); }
+bool DatabaseService::giveBackJournalEntryNo(const QString& number) { return giveBack("currentJournalEntry", number); }
 
 QCoro::Task<QString> DatabaseService::reserve(const char* column, bool lenient) {
     if (!device) throw std::runtime_error(kDeviceNotInitialized);

@@ -4,6 +4,7 @@
 
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/services/zatca/zatca_reporting_service.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/json.h"
@@ -97,6 +98,9 @@ QCoro::Task<void> DatabaseService::reportSaleToZatca(Sell sale) {
         const ZatcaReportResult result = co_await client->reportSale(sale, *device, referencedNo, sale.address);
         salesHelper->updateSaleZatcaStatus(id, result.status, result.invoiceHash, result.uuid, jsonList(result.errors),
                                            jsonList(result.warnings));
+        // The cloud shows each sale's gateway status; its failure is printed there and changes nothing here.
+        co_await syncService().reportZatca(invoiceNo, result.status, result.invoiceHash, result.uuid, result.errors,
+                                           result.warnings);
         if (result.status != QLatin1String("PASS")) {
             appLogError(QStringLiteral("zatca.reportSale"), QStringLiteral("invoiceNo=%1 status=%2 errors=%3 warnings=%4")
                                                                 .arg(invoiceNo, result.status, bracketed(result.errors),

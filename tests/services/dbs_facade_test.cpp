@@ -1,3 +1,4 @@
+#include "korvi_shared/services/helpers/ledger_balances.h"
 #include "tests/services/dbs_fixture.h"
 
 namespace korvi::test {
@@ -84,7 +85,12 @@ TEST_F(DbServiceAccounts, ArchiveDeleteAndCloudCopies) {
     EXPECT_TRUE(archived.archived);
     EXPECT_EQ(archived.phone, "0500");
 
-    service->balanceTo(*cash.id, 25);
+    const QStringList posted = db().transaction([&] {
+        LedgerBalances balances(service->accounts);
+        balances.debit(*cash.id, 25);
+        return balances.write(db());
+    });
+    reloadPostedAccounts(*service, posted);
     Json pushed = {{"_id", cash.id->toStdString()}, {"name", "Renamed"}, {"accountNo", "12101"}, {"isGeneral", false},
                    {"isPrimary", false}, {"type", "debtor"}, {"subType", "budget"}, {"balance", 999}, {"creditLimit", 0},
                    {"parentNo", "121"}, {"archived", true}, {"lastModified", "2026-01-01T10:00:00.000"}};

@@ -5,6 +5,8 @@
 #include "korvi_shared/utils/json.h"
 #include "tests/services/dbs_fixture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -43,6 +45,9 @@ public:
     // A rule: method, path (exact, or a prefix with "prefix": true), and any of status, body,
     // delayMs, times, failShare, ratePerSecond.
     void script(Json rule) { call("POST", "/__test/script", rule); }
+    // Work put in place for the device: "commands" (a command), "zatca" (the credentials answer),
+    // "pending" ({"kind", "row"}: a document waiting for the device's number).
+    void put(const QString& hook, Json value) { call("POST", "/__test/" + hook, value); }
     Json requests() { return call("GET", "/__test/requests"); }
     Json records() { return call("GET", "/__test/records"); }
     // The requests without the socket delivery switch that opening a device's push connection sends.
@@ -83,6 +88,13 @@ private:
     QUrl _url;
 };
 
+// Lets the event loop run for a while, so that a call started by the test gets under way.
+inline void spinFor(int ms) {
+    QEventLoop wait;
+    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
 // A database service whose cloud client talks to a fresh local cloud.
 class CloudFixture : public DbServiceFixture {
 protected:
@@ -91,7 +103,21 @@ protected:
         ASSERT_TRUE(peer.isUp()) << "the local cloud did not start (node missing?)";
         sync().setCloudAddress(peer.url());
     }
+    void TearDown() override {
+        // Pulls started by device reloads finish before the service goes.
+        QDeadlineTimer deadline(10000);
+        while (sync().zatcaPullsRunning() > 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        DbServiceFixture::TearDown();
+    }
     SyncService& sync() { return service->syncService(); }
+    // The device row, seeded without a cloud: its reload's credential pull would be one request
+    // more in every test.
+    Device seedDevice(const QString& currentSell = QStringLiteral("000000000")) {
+        sync().setCloudAddress(std::nullopt);
+        Device d = DbServiceFixture::seedDevice(currentSell);
+        sync().setCloudAddress(peer.url());
+        return d;
+    }
 
     CloudPeer peer;
 };

@@ -25,21 +25,22 @@ protected:
     void SetUp() override {
         CloudFixture::SetUp();
         sync().setTimers(timers);
-        sync().fetchAndExecuteCommands = [this]() -> QCoro::Task<void> {
+        sync().commandFetchHook = [this]() -> QCoro::Task<void> {
             ++commandFetches;
             co_return;
         };
-        sync().runClaimPass = [this](const QString& kind) { claims << kind; };
+        sync().claimPassHook = [this](const QString& kind) { claims << kind; };
     }
     void TearDown() override {
         sync().closeSockets();
-        sync().fetchAndExecuteCommands = nullptr;
-        sync().runClaimPass = nullptr;
+        sync().commandFetchHook = nullptr;
+        sync().claimPassHook = nullptr;
     }
 
     // A device whose push connection is up and registered.
     void connectDevice() {
         seedDevice();
+        sync().initializeSyncSocket();  // the device was stored before the cloud address was set
         ASSERT_TRUE(sync().deviceSocket());
         ASSERT_TRUE(waitUntil([&] { return sync().deviceSocket()->connected() && registrations() >= 1; }));
     }

@@ -1,5 +1,8 @@
 // The upload pass over the change queue against the local cloud.
+#include "korvi_shared/models/bom.h"
 #include "korvi_shared/models/sell.h"
+#include "korvi_shared/models/stocktake.h"
+#include "korvi_shared/models/work_order.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "tests/sync/cloud_peer.h"
 
@@ -159,13 +162,37 @@ TEST_F(SyncUpload, RefusedDeleteHoldsBackTheRecreation) {
 
 TEST_F(SyncUpload, RowsWithoutARecordOrWithoutALookup) {
     sync().markForSync(QStringLiteral("items"), QStringLiteral("missing"), SyncService::kCreate);
-    sync().markForSync(QStringLiteral("boms"), QStringLiteral("b1"), SyncService::kCreate);
+    sync().markForSync(QStringLiteral("fixed_assets"), QStringLiteral("f1"), SyncService::kCreate);
     sync().markForSync(QStringLiteral("devices"), QStringLiteral("d1"), SyncService::kUpdate);
     ConsoleCapture console;
     pass();
     EXPECT_TRUE(peer.requestLines().isEmpty());
-    EXPECT_EQ(queued(), QStringList{"boms/b1/CREATE"});
+    EXPECT_EQ(queued(), QStringList{"fixed_assets/f1/CREATE"});
     EXPECT_TRUE(console.contains(QStringLiteral("missing")));
+}
+
+TEST_F(SyncUpload, StocktakesBomsAndWorkOrdersTravel) {
+    makeItem(QStringLiteral("made"), QStringLiteral("Bread"));
+    clearQueue();
+    Stocktake stocktake;
+    stocktake.id = QStringLiteral("st1");
+    db().insertRow("stocktakes", stocktake.toMap());
+    BOM bom;
+    bom.id = QStringLiteral("bom1");
+    bom.itemId = QStringLiteral("made");
+    db().insertRow("boms", bom.toMap());
+    WorkOrder order;
+    order.id = QStringLiteral("wo1");
+    order.itemId = QStringLiteral("made");
+    db().insertRow("work_orders", order.toMap());
+    sync().markForSync(QStringLiteral("stocktakes"), QStringLiteral("st1"), SyncService::kCreate);
+    sync().markForSync(QStringLiteral("boms"), QStringLiteral("bom1"), SyncService::kCreate);
+    sync().markForSync(QStringLiteral("work_orders"), QStringLiteral("wo1"), SyncService::kUpdate);
+    pass();
+    EXPECT_EQ(peer.requestLines(), (QStringList{"POST /sync/stocktakes", "POST /sync/boms", "PUT /sync/work_orders/wo1"}));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(syncStatusOf("boms", QStringLiteral("bom1")), 1);
+    EXPECT_EQ(peer.records()["work_orders"]["wo1"]["itemId"], "made");
 }
 
 TEST_F(SyncUpload, UnreachableCloudCountsEveryRowAsFailed) {
@@ -207,9 +234,7 @@ TEST_F(SyncUpload, OnePassAtATimeAndChangesMeanwhileGoAfter) {
     peer.script({{"method", "POST"}, {"path", "/sync/items"}, {"delayMs", 300}, {"times", 1}});
     auto running = sync().syncAllTables();
     // While the CREATE is out: a second pass returns at once, and an edit gets a row of its own.
-    QEventLoop wait;
-    QTimer::singleShot(100, &wait, &QEventLoop::quit);
-    wait.exec();
+    spinFor(100);
     ASSERT_TRUE(sync().isSyncing());
     pass();
     Item item = *service->itemHelper->findItemById(QStringLiteral("p1"));

@@ -124,16 +124,13 @@ QCoro::Task<void> SyncService::onDeviceConnected() {
     statusService().onSocketConnected();
     const QString uuid = _cachedDevice ? _cachedDevice->uuid : QString();
     if (_deviceSocket) _deviceSocket->emitEvent(QStringLiteral("register"), Json{{"deviceId", uuid.toStdString()}});
-    if (fetchAndExecuteCommands) {
-        try {
-            co_await fetchAndExecuteCommands();
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "[sync] command fetch failed:" << e.what();
-        }
+    try {
+        if (commandFetchHook) co_await commandFetchHook();
+        else co_await fetchAndExecuteCommands();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[sync] command fetch failed:" << e.what();
     }
-    if (runClaimPass) {
-        for (const char* kind : {"accounts", "purchases", "bonds", "journal_entries"}) runClaimPass(QString::fromLatin1(kind));
-    }
+    for (const char* kind : {"accounts", "purchases", "bonds", "journal_entries"}) runClaimPass(QString::fromLatin1(kind));
     if (_zatcaRetry) (void)_zatcaRetry->runOnce();
 }
 
@@ -144,7 +141,16 @@ void SyncService::onDeviceDisconnected() {
 }
 
 void SyncService::runCommandFetch() {
-    if (fetchAndExecuteCommands) (void)fetchAndExecuteCommands();
+    if (commandFetchHook) (void)commandFetchHook();
+    else (void)fetchAndExecuteCommands();
+}
+
+void SyncService::runClaimPass(const QString& kind) {
+    if (claimPassHook) return claimPassHook(kind);
+    if (kind == QLatin1String("accounts")) (void)claimPendingAccounts();
+    else if (kind == QLatin1String("purchases")) (void)claimPendingPurchases();
+    else if (kind == QLatin1String("bonds")) (void)claimPendingBonds();
+    else if (kind == QLatin1String("journal_entries")) (void)claimPendingJournalEntries();
 }
 
 void SyncService::initializeRecoverySocket() {
@@ -220,7 +226,7 @@ void SyncService::onAction(const Json& payload) {
             ackQueue().load();
         }
         ackQueue().enqueue(actionId);
-        if (operation == QLatin1String("new") && data.is_object() && runClaimPass) {
+        if (operation == QLatin1String("new") && data.is_object()) {
             const QString kind = claimKindFor(type, data);
             if (!kind.isEmpty()) runClaimPass(kind);
         }

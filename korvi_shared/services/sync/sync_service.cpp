@@ -68,6 +68,4 @@ bool SyncService::finishUpload(qint64 queueRowId, bool accepted) {
     });
 }
 
-void SyncService::pullAndApplyZatca() {}
-
 }  // namespace korvi

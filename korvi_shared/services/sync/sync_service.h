@@ -15,6 +15,7 @@
 #include <QString>
 #include <QList>
 #include <QPair>
+#include <QStringList>
 #include <QUrl>
 
 #include <algorithm>
@@ -147,9 +148,6 @@ public:
     qint64 pendingSyncCount = 0;
     qint64 failedSyncCount = 0;
 
-    // Cloud channels not built yet: nothing is pulled.
-    void pullAndApplyZatca();
-
     // The push channel (sync_push.cpp). `/device` is (re)opened on every device reload; without a
     // device row `/recover` waits for the device's record. The socket address carries the device
     // uuid and is never logged.
@@ -171,10 +169,12 @@ public:
     SyncTimers& timers();
     // The e-invoice retry sweep, run again on each push connection; null when none runs.
     void setZatcaRetry(ZatcaRetryService* retry) { _zatcaRetry = retry; }
-    // Where the remote commands and the claim passes plug in: the connect step, the "device:"
-    // events and the pushed documents without a number call them when set.
-    std::function<QCoro::Task<void>()> fetchAndExecuteCommands;
-    std::function<void(const QString& kind)> runClaimPass;  // "accounts", "purchases", "bonds", "journal_entries"
+    // The connect step, the "device:" events and the pushed documents without a number fetch the
+    // commands and run the claim passes; tests put their own calls in these places.
+    std::function<QCoro::Task<void>()> commandFetchHook;
+    std::function<void(const QString& kind)> claimPassHook;
+    // Starts the claim pass of one kind: "accounts", "purchases", "bonds" or "journal_entries".
+    void runClaimPass(const QString& kind);
 
     // Device recovery (sync_recovery.cpp).
     struct RecoveryTableResult {
@@ -186,10 +186,41 @@ public:
     QCoro::Task<bool> claimDeviceUuid(QString deviceId, QString newUuid);
     QCoro::Task<RecoveryTableResult> recoverDataFromServer(QString table, RecoveryProgress progress = {});
 
+    // Remote commands (sync_commands.cpp). Fetches the waiting commands, runs each in order and
+    // reports it executed, then pulls the e-invoice credentials. A fetch asked for while one runs
+    // runs once more after it, so no announcement of new commands is lost.
+    QCoro::Task<void> fetchAndExecuteCommands();
+    bool isFetchingCommands() const { return _isFetchingCommands; }
+    // Takes the cloud's e-invoice credentials when they were linked later than the local ones,
+    // and drops the local ones when the cloud has unlinked them. Never throws.
+    QCoro::Task<void> pullAndApplyZatca();
+    int zatcaPullsRunning() const { return _zatcaPulls; }
+    // Forwards one e-invoice outcome to the cloud; false when it was not taken (nothing retried).
+    QCoro::Task<bool> reportZatca(QString invoiceNo, QString status, QString hash, QString uuid,
+                                  QStringList errors, QStringList warnings);
+
+    enum class ClaimKind { Accounts, Purchases, Bonds, JournalEntries };
+    // Claims of documents created in the cloud (sync_claims.cpp): each numbered from the device's
+    // own series and stored here. One pass per kind at a time; a pass asked for meanwhile runs once
+    // more after it. They never throw.
+    QCoro::Task<void> claimPendingAccounts();
+    QCoro::Task<void> claimPendingPurchases();
+    QCoro::Task<void> claimPendingBonds();
+    QCoro::Task<void> claimPendingJournalEntries();
+    // The first free child number under a parent account: its number and a 3-digit suffix, then
+    // 4 digits and up once 001 to 999 are taken.
+    QString nextFreeChildAccountNo(const QString& parentNo);
+
 private:
     void ensureDeviceInfo();
     QCoro::Task<void> uploadRow(qint64 queueRowId, QString tableName, QString recordId, QSet<QString>& failedRecords);
     QCoro::Task<SyncResponse> renumberSale(Json payload, QString saleId);
+    QCoro::Task<void> runCommands();
+    void runCommand(const QString& type, const Json& payload);
+    QCoro::Task<void> claimPending(ClaimKind kind);
+    QCoro::Task<void> claimPass(ClaimKind kind);
+    QCoro::Task<void> claimRow(ClaimKind kind, Json row);
+    void insertClaimed(ClaimKind kind, const QString& id, Json row);
 
     SqliteDatabase& _db;
     DatabaseService& _service;
@@ -201,6 +232,12 @@ private:
     QByteArray _userAgent;
     std::optional<Device> _cachedDevice;
     bool _isSyncing = false;
+    bool _isFetchingCommands = false;
+    bool _fetchAgain = false;
+    bool _applyingZatca = false;
+    int _zatcaPulls = 0;
+    QSet<int> _claiming;     // kinds whose pass runs
+    QSet<int> _claimAgain;   // kinds asked for again meanwhile
     std::unique_ptr<SyncClock> _clock;
 
     QCoro::Task<void> onDeviceConnected();

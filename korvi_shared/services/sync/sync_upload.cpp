@@ -13,7 +13,10 @@
 #include "korvi_shared/models/restaurant_table.h"
 #include "korvi_shared/models/sell.h"
 #include "korvi_shared/models/session.h"
+#include "korvi_shared/models/bom.h"
 #include "korvi_shared/models/stock_movement.h"
+#include "korvi_shared/models/stocktake.h"
+#include "korvi_shared/models/work_order.h"
 #include "korvi_shared/models/unit.h"
 #include "korvi_shared/models/user.h"
 #include "korvi_shared/services/database_service.h"
@@ -29,10 +32,14 @@
 #include "korvi_shared/services/helpers/restaurant_table_helper.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/helpers/session_helper.h"
+#include "korvi_shared/services/helpers/bom_helper.h"
 #include "korvi_shared/services/helpers/stock_movement_helper.h"
+#include "korvi_shared/services/helpers/stocktake_helper.h"
+#include "korvi_shared/services/helpers/work_order_helper.h"
 #include "korvi_shared/services/helpers/unit_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/sync_answers.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <QtDebug>
@@ -99,6 +106,12 @@ const std::map<QString, Lookup>& lookups() {
         {"journal_entries",
          lookup<JournalEntry>([](DatabaseService& s, const QString& id) { return s.journalEntryHelper->findJournalEntryWithLines(id); },
                               &JournalEntry::toServerCreate, &JournalEntry::toServerCreate)},
+        {"stocktakes", lookup<Stocktake>([](DatabaseService& s, const QString& id) { return s.stocktakeHelper->findStocktake(id); },
+                                         &Stocktake::toServerCreate, &Stocktake::toServerCreate)},
+        {"boms", lookup<BOM>([](DatabaseService& s, const QString& id) { return s.bomHelper->findBom(id); },
+                             &BOM::toServerCreate, &BOM::toServerCreate)},
+        {"work_orders", lookup<WorkOrder>([](DatabaseService& s, const QString& id) { return s.workOrderHelper->findWorkOrder(id); },
+                                          &WorkOrder::toServerCreate, &WorkOrder::toServerCreate)},
         {"stock_movements",
          lookup<StockMovement>([](DatabaseService& s, const QString& id) { return s.stockMovementHelper->findStockMovement(id); },
                                &StockMovement::toServerUpdate, &StockMovement::toServerUpdate)},
@@ -224,11 +237,7 @@ QCoro::Task<void> SyncService::uploadRow(qint64 queueRowId, QString tableName, Q
 QCoro::Task<void> SyncService::syncAllTables() {
     // Without a cloud address nothing is sent, and nothing counts as failed.
     if (_isSyncing || !_baseUrl) co_return;
-    _isSyncing = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{_isSyncing};
+    const FlagScope syncing(_isSyncing);
     const Json rows = _db.query("SELECT id, tableName, recordId FROM sync_queue ORDER BY createdAt, id");
     QSet<QString> failedRecords;
     for (const Json& r : rows) {
@@ -241,6 +250,13 @@ QCoro::Task<void> SyncService::tick() {
     try {
         refreshPendingSyncCount();
         co_await syncAllTables();
+        // Documents created in the cloud come through the push socket once it is the sync path.
+        if (!_service.device || !_service.device->socketSyncEnabled) {
+            co_await claimPendingAccounts();
+            co_await claimPendingPurchases();
+            co_await claimPendingBonds();
+            co_await claimPendingJournalEntries();
+        }
         lastSyncAt = DateTime::now();
     } catch (const std::exception& e) {
         qWarning().noquote() << "[sync] tick error: " + QString::fromUtf8(e.what());
