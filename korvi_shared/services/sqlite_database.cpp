@@ -119,6 +119,11 @@ bool SqliteStatement::step() {
 
 int SqliteStatement::columnCount() const { return sqlite3_column_count(_stmt); }
 
+std::string_view SqliteStatement::columnText(int index) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, index));
+    return text ? std::string_view(text, size_t(sqlite3_column_bytes(_stmt, index))) : std::string_view();
+}
+
 std::string SqliteStatement::columnName(int index) const {
     const char* name = sqlite3_column_name(_stmt, index);
     return name ? name : std::string();

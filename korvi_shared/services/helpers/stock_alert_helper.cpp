@@ -3,6 +3,7 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/models/table_definitions.h"
 #include "korvi_shared/services/sqlite_database.h"
 
 namespace korvi {
@@ -17,22 +18,21 @@ StockAlertHelper::StockAlertHelper(SqliteDatabase& db, DatabaseService& service)
 std::vector<LowStockItem> StockAlertHelper::getLowStockItems() {
     std::vector<LowStockItem> low;
     try {
-        // The partial index on items for reminded items keeps this a short range scan on a large catalog.
-        const auto rows = _db.cached(
-                                 "SELECT id, name, nameEn, qty, lowStockThreshold FROM items"
-                                 " WHERE qtyReminderEnabled = 1 AND lowStockThreshold > 0 AND qty <= lowStockThreshold"
-                                 " ORDER BY qty ASC")
-                              .all();
-        low.reserve(rows.size());
-        for (const Json& row : rows) {
+        // The partial index holds exactly these items, in this order; the columns are read one by
+        // one, without a row object each.
+        SqliteStatement& rows = _db.cached(std::string("SELECT id, name, nameEn, qty, lowStockThreshold FROM items WHERE ") +
+                                           TableDefinitions::kLowStockCondition + " ORDER BY qty ASC");
+        while (rows.step()) {
             LowStockItem item;
-            item.id = textOf(row["id"]);
-            item.name = textOf(row["name"]);
-            item.nameEn = textOf(row["nameEn"]);
-            item.qty = row["qty"].is_number() ? row["qty"].get<double>() : 0;
-            item.lowStockThreshold = row["lowStockThreshold"].is_number() ? row["lowStockThreshold"].get<qint64>() : 0;
+            item.id = textOf(rows.column(0));
+            item.name = textOf(rows.column(1));
+            item.nameEn = textOf(rows.column(2));
+            const Json qty = rows.column(3), threshold = rows.column(4);
+            item.qty = qty.is_number() ? qty.get<double>() : 0;
+            item.lowStockThreshold = threshold.is_number() ? threshold.get<qint64>() : 0;
             low.push_back(std::move(item));
         }
+        rows.reset();
     } catch (const std::exception& e) {
         databaseConsole(QStringLiteral("Error getting low stock items: ") + QString::fromUtf8(e.what()));
         return {};

@@ -79,7 +79,7 @@ DatabaseTable TableDefinitions::_createSyncQueueTable() {
                 datetime("lastAttempt"),
             },
             {
-                index(t, "idx_sync_queue_retry", {"retryCount"}),
+                // The upload reads the queue in this order; nothing looks rows up by retryCount.
                 index(t, "idx_sync_queue_created", {"createdAt"}),
                 // Every queued change first asks whether its record is already queued.
                 index(t, "idx_sync_queue_table_record", {"tableName", "recordId"}),
