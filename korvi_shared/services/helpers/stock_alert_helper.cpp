@@ -41,19 +41,24 @@ std::vector<LowStockItem> StockAlertHelper::getLowStockItems() {
 }
 
 void StockAlertHelper::checkItemStockLevel(const QString& itemId) {
+    // Runs after every sale line: the columns are read one by one, and an item without a quantity
+    // or threshold is reported without unwinding an exception.
+    const auto problem = [&](const QString& what) {
+        databaseConsole(QStringLiteral("Error checking stock level for item %1: %2").arg(itemId, what));
+    };
     try {
-        const auto row = _db.cached("SELECT name, qty, lowStockThreshold, qtyReminderEnabled FROM items WHERE id = ? LIMIT 1")
-                             .all(Json::array({itemId.toStdString()}));
-        if (row.empty()) return;
-        const Json& r = row.front();
-        if (!r["qty"].is_number() || !r["lowStockThreshold"].is_number())
-            throw std::runtime_error("the item has no quantity or threshold");
-        const bool reminder = r["qtyReminderEnabled"].is_number() && r["qtyReminderEnabled"].get<double>() == 1;
-        const qint64 threshold = r["lowStockThreshold"].get<qint64>();
-        const double qty = r["qty"].get<double>();
-        if (isLowStock(reminder, threshold, qty)) showLowStockAlert(textOf(r["name"]), threshold, qty);
+        SqliteStatement& row = _db.cached("SELECT name, qty, lowStockThreshold, qtyReminderEnabled FROM items WHERE id = ? LIMIT 1");
+        row.bindAll(Json::array({itemId.toStdString()}));
+        if (!row.step()) return;
+        const Json name = row.column(0), qtyValue = row.column(1), thresholdValue = row.column(2), reminderValue = row.column(3);
+        row.reset();
+        if (!qtyValue.is_number() || !thresholdValue.is_number()) return problem(QStringLiteral("the item has no quantity or threshold"));
+        const bool reminder = reminderValue.is_number() && reminderValue.get<double>() == 1;
+        const qint64 threshold = thresholdValue.get<qint64>();
+        const double qty = qtyValue.get<double>();
+        if (isLowStock(reminder, threshold, qty)) showLowStockAlert(textOf(name), threshold, qty);
     } catch (const std::exception& e) {
-        databaseConsole(QStringLiteral("Error checking stock level for item %1: %2").arg(itemId, QString::fromUtf8(e.what())));
+        problem(QString::fromUtf8(e.what()));
     }
 }
 
