@@ -152,6 +152,7 @@ TEST_F(DatabaseMigration, RetiredIndexesOfAnOlderFileAreDroppedAndNoOtherIndex) 
         {"stock_movements", "idx_stock_movements_itemUnit", "itemUnit"},
         {"journal_entry_lines", "idx_jel_accountId", "accountId"},
         {"sync_queue", "idx_sync_queue_table", "tableName"},
+        {"sync_queue", "idx_sync_queue_table_record", "tableName, recordId"},
         {"sales_items", "idx_sales_items_sync", "syncStatus, lastModified"},
         {"stock_movements", "idx_stock_movements_type", "type"},
         {"sync_queue", "idx_sync_queue_retry", "retryCount"},

@@ -288,9 +288,11 @@ TEST_F(DatabaseSchema, QueriesOfRetiredIndexesStillSearchByIndex) {
         {"SELECT * FROM journal_entries WHERE id IN (SELECT journalEntryId FROM journal_entry_lines WHERE accountId = ?)",
          "idx_jel_accountId_je"},
         {"UPDATE journal_entry_lines SET accountId = ? WHERE accountId = ?", "idx_jel_accountId_je"},
-        {"SELECT id, operation FROM sync_queue WHERE tableName = ? AND recordId = ? ORDER BY id",
-         "idx_sync_queue_table_record"},
-        {"SELECT COUNT(*) FROM sync_queue WHERE tableName = ?", "idx_sync_queue_table_record"},
+        {"SELECT id, operation FROM sync_queue WHERE tableName = ? AND recordId = ? ORDER BY id", "idx_sync_queue_record"},
+        {"DELETE FROM sync_queue WHERE tableName = ? AND recordId = ?", "idx_sync_queue_record"},
+        {"SELECT id FROM sales t WHERE t.syncStatus = 0 AND NOT EXISTS "
+         "(SELECT 1 FROM sync_queue q WHERE q.tableName = ? AND q.recordId = t.id)",
+         "idx_sync_queue_record"},
         {"SELECT id, tableName, recordId FROM sync_queue ORDER BY createdAt, id", "idx_sync_queue_created"},
         // The partial indexes serve a query for one value.
         {"SELECT id, name, nameEn, qty, lowStockThreshold FROM items WHERE qtyReminderEnabled = 1 AND lowStockThreshold > 0"
