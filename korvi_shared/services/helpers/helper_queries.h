@@ -21,6 +21,10 @@ struct FilterClause {
 
 FilterClause firstFilterClause(const Json& filter);
 
+// The rows of a query with an IN list of `listSize` placeholders: lists come in few sizes, so the
+// statement of each size up to 32 is prepared once and kept.
+std::vector<Json> inListRows(SqliteDatabase& db, const std::string& sql, qsizetype listSize, const Json& args);
+
 struct Paging {
     std::optional<int> limit;
     std::optional<int> offset;
@@ -38,10 +42,6 @@ std::string selectSql(const char* table, const FilterClause& clause, const Pagin
 // UPDATE table SET <every key of row> = ? WHERE <where>; the keys are quoted identifiers.
 int64_t updateRow(SqliteDatabase& db, const char* table, const Json& row, const std::string& where,
                   const Json& whereArgs);
-
-// The rows of a query with an IN list of `listSize` placeholders: lists come in few sizes, so the
-// statement of each size up to 32 is prepared once and kept.
-std::vector<Json> inListRows(SqliteDatabase& db, const std::string& sql, qsizetype listSize, const Json& args);
 
 // The text form of a JSON value: a string as it is, a number or flag in its written form.
 QString textForm(const Json& value);
