@@ -1,5 +1,7 @@
 #include "korvi_shared/services/sqlite_database.h"
 
+#include "korvi_shared/services/sqlite_page_cache.h"
+
 #include <sqlite3.h>
 
 #include <cctype>
@@ -119,6 +121,11 @@ bool SqliteStatement::step() {
 
 int SqliteStatement::columnCount() const { return sqlite3_column_count(_stmt); }
 
+std::string_view SqliteStatement::columnText(int index) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, index));
+    return text ? std::string_view(text, size_t(sqlite3_column_bytes(_stmt, index))) : std::string_view();
+}
+
 std::string SqliteStatement::columnName(int index) const {
     const char* name = sqlite3_column_name(_stmt, index);
     return name ? name : std::string();
@@ -188,6 +195,7 @@ int64_t SqliteStatement::run(const Json& args) {
 // SqliteDatabase
 
 SqliteDatabase::SqliteDatabase(const QString& path, OpenMode mode) : _path(path) {
+    installLeanPageCache();  // before SQLite starts, with the first connection
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
     case OpenMode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
@@ -297,8 +305,9 @@ std::vector<int64_t> SqliteDatabase::executeBatch(const std::vector<BatchStep>& 
 // SqliteTransaction
 
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : _db(db), _level(db._depth + 1) {
-    if (_level == 1) db.execute("BEGIN IMMEDIATE");
-    else db.execute("SAVEPOINT " + savepointName());
+    // Kept prepared: every write of the program passes through these few statements.
+    if (_level == 1) db.cached("BEGIN IMMEDIATE").run();
+    else db.cached("SAVEPOINT " + savepointName()).run();
     db._depth = _level;
 }
 
@@ -316,8 +325,8 @@ std::string SqliteTransaction::savepointName() const { return "korvi_sp_" + std:
 void SqliteTransaction::commit() {
     if (!_open) throw SqliteError(SQLITE_MISUSE, "transaction already finished");
     if (_db._depth != _level) throw SqliteError(SQLITE_MISUSE, "an inner transaction is still open");
-    if (_level == 1) _db.execute("COMMIT");
-    else _db.execute("RELEASE " + savepointName());
+    if (_level == 1) _db.cached("COMMIT").run();
+    else _db.cached("RELEASE " + savepointName()).run();
     _open = false;
     _db._depth = _level - 1;
 }

@@ -81,6 +81,9 @@ public:
     // REAL a real, TEXT a string, NULL null, BLOB binary. A repeated column name keeps the last value.
     Json row() const;
     Json column(int index) const;
+    // A column's text form without a copy, valid until the next step or reset (empty for NULL):
+    // for scans that read many rows.
+    std::string_view columnText(int index) const;
     int columnCount() const;
     std::string columnName(int index) const;
 

@@ -50,6 +50,19 @@ protected:
         db->execute(older.createSql());
     }
 
+    // An index as an older version made it, in place of any of the same name.
+    struct OlderIndex {
+        const char* table;
+        const char* name;
+        const char* columns;
+    };
+    void createOlderIndexes(const std::vector<OlderIndex>& indexes) {
+        for (const auto& i : indexes) {
+            db->execute(std::string("DROP INDEX IF EXISTS ") + i.name);
+            db->execute(std::string("CREATE INDEX ") + i.name + " ON " + i.table + " (" + i.columns + ")");
+        }
+    }
+
     test::TempAppSupport env;
     std::unique_ptr<SqliteDatabase> db;
     std::vector<DatabaseTable> tables = TableDefinitions::getAllTables();
@@ -132,21 +145,19 @@ TEST_F(DatabaseMigration, IndexWithOtherUniquenessIsRebuiltAndUndeclaredOnesStay
 
 TEST_F(DatabaseMigration, RetiredIndexesOfAnOlderFileAreDroppedAndNoOtherIndex) {
     migrate();
-    const struct {
-        const char* table;
-        const char* name;
-        const char* columns;
-    } retired[] = {
+    const std::vector<OlderIndex> retired = {
         {"sales", "idx_sales_status", "status"},
         {"sales_items", "idx_sales_items_invoiceId", "invoiceId"},
         {"purchases_items", "idx_purchases_items_invoiceId", "invoiceId"},
         {"stock_movements", "idx_stock_movements_itemUnit", "itemUnit"},
         {"journal_entry_lines", "idx_jel_accountId", "accountId"},
         {"sync_queue", "idx_sync_queue_table", "tableName"},
+        {"sync_queue", "idx_sync_queue_table_record", "tableName, recordId"},
+        {"sales_items", "idx_sales_items_sync", "syncStatus, lastModified"},
+        {"stock_movements", "idx_stock_movements_type", "type"},
+        {"sync_queue", "idx_sync_queue_retry", "retryCount"},
     };
-    for (const auto& r : retired) {
-        db->execute(std::string("CREATE INDEX ") + r.name + " ON " + r.table + " (" + r.columns + ")");
-    }
+    createOlderIndexes(retired);
     db->execute("CREATE INDEX idx_sales_extra ON sales (status)");                  // ours to keep: not on the list
     db->execute("CREATE UNIQUE INDEX idx_units_sales_like ON units (nameEn)");
     db->execute("INSERT INTO sales_items (id, item, invoiceId) VALUES ('l1', 'i1', 's1')");
@@ -157,6 +168,41 @@ TEST_F(DatabaseMigration, RetiredIndexesOfAnOlderFileAreDroppedAndNoOtherIndex) 
     EXPECT_TRUE(indexesOf("units").count("idx_units_sales_like"));
     EXPECT_TRUE(indexesOf("sales").count("idx_sales_status_createdAt"));
     EXPECT_EQ(db->queryValue("SELECT id FROM sales_items WHERE invoiceId = 's1'"), "l1");
+}
+
+// Indexes an older file holds over every row are rebuilt over the rows their declaration keeps:
+// the low-stock index over the items that are low, the optional references over the rows that have
+// one. The queries read the same rows as before.
+TEST_F(DatabaseMigration, WholeTableIndexesBecomeTheirDeclaredPartialOnes) {
+    migrate();
+    const std::vector<OlderIndex> older = {
+        {"items", "idx_items_lowStock", "qtyReminderEnabled, lowStockThreshold, qty"},
+        {"sales", "idx_sales_customer", "customer"},
+        {"sales", "idx_sales_table", "tableId"},
+        {"sales", "idx_sales_invoiceId", "invoiceId"},
+        {"journal_entry_lines", "idx_jel_costCenter", "costCenter"},
+    };
+    createOlderIndexes(older);
+    db->executeScript(
+        "INSERT INTO items (id, unit, qty, lowStockThreshold, qtyReminderEnabled) VALUES"
+        " ('low', 'u', 2, 5, 1), ('fine', 'u', 9, 5, 1), ('off', 'u', 1, 5, 0);"
+        "INSERT INTO sales (id, customer, tableId, invoiceId) VALUES ('s1', 'c1', 't1', NULL), ('s2', NULL, NULL, 's1');");
+    migrate();
+
+    for (const auto& o : older) {
+        const auto row = db->queryOne("SELECT partial FROM pragma_index_list(?) WHERE name = ?", Json::array({o.table, o.name}));
+        ASSERT_TRUE(row) << o.name;
+        EXPECT_EQ((*row)["partial"], 1) << o.name;
+    }
+    EXPECT_EQ(db->queryValue("SELECT group_concat(name) FROM pragma_index_info('idx_items_lowStock')"), "qty");
+    EXPECT_EQ(db->queryValue("SELECT group_concat(id) FROM items WHERE " + std::string(TableDefinitions::kLowStockCondition)),
+              "low");
+    EXPECT_EQ(db->queryValue("SELECT id FROM sales WHERE customer = 'c1' AND tableId = 't1'"), "s1");
+    EXPECT_EQ(db->queryValue("SELECT id FROM sales WHERE invoiceId = 's1'"), "s2");
+
+    const std::string migrated = schemaText();
+    migrate();
+    EXPECT_EQ(schemaText(), migrated);
 }
 
 TEST_F(DatabaseMigration, MigratingAnUpToDateFileChangesNothing) {
@@ -172,7 +218,7 @@ TEST_F(DatabaseMigration, MissingTableIsCreatedWhileOthersOnlyGainWhatTheyLack) 
     db->execute("INSERT INTO units (id, name) VALUES ('u1', 'حبة')");
     migrate();
     EXPECT_EQ(columnsOf("stock_movements").size(), 14u);
-    EXPECT_EQ(indexesOf("stock_movements").size(), 4u);
+    EXPECT_EQ(indexesOf("stock_movements").size(), 3u);
     EXPECT_EQ(db->queryValue("SELECT name FROM units WHERE id = 'u1'"), "حبة");
 }
 

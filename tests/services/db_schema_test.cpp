@@ -273,7 +273,8 @@ TEST_F(DatabaseSchema, JournalLinesComeBackInInsertionOrder) {
 
 }  // namespace
 
-// The queries that once had an index of their own on the leading columns still search by index.
+// The queries that once had an index of their own still search by index, and the partial indexes
+// serve the queries they are made for.
 TEST_F(DatabaseSchema, QueriesOfRetiredIndexesStillSearchByIndex) {
     const struct {
         const char* sql;
@@ -287,9 +288,22 @@ TEST_F(DatabaseSchema, QueriesOfRetiredIndexesStillSearchByIndex) {
         {"SELECT * FROM journal_entries WHERE id IN (SELECT journalEntryId FROM journal_entry_lines WHERE accountId = ?)",
          "idx_jel_accountId_je"},
         {"UPDATE journal_entry_lines SET accountId = ? WHERE accountId = ?", "idx_jel_accountId_je"},
-        {"SELECT id, operation FROM sync_queue WHERE tableName = ? AND recordId = ? ORDER BY id",
-         "idx_sync_queue_table_record"},
-        {"SELECT COUNT(*) FROM sync_queue WHERE tableName = ?", "idx_sync_queue_table_record"},
+        {"SELECT id, operation FROM sync_queue WHERE tableName = ? AND recordId = ? ORDER BY id", "idx_sync_queue_record"},
+        {"DELETE FROM sync_queue WHERE tableName = ? AND recordId = ?", "idx_sync_queue_record"},
+        {"SELECT id FROM sales t WHERE t.syncStatus = 0 AND NOT EXISTS "
+         "(SELECT 1 FROM sync_queue q WHERE q.tableName = ? AND q.recordId = t.id)",
+         "idx_sync_queue_record"},
+        {"SELECT id, tableName, recordId FROM sync_queue ORDER BY createdAt, id", "idx_sync_queue_created"},
+        // The partial indexes serve a query for one value.
+        {"SELECT id, name, nameEn, qty, lowStockThreshold FROM items WHERE qtyReminderEnabled = 1 AND lowStockThreshold > 0"
+         " AND qty <= lowStockThreshold ORDER BY qty ASC",
+         "idx_items_lowStock"},
+        {"SELECT * FROM sales WHERE customer = ?", "idx_sales_customer"},
+        {"SELECT * FROM sales WHERE (invoiceId = ? AND type = ?) AND status = 'closed'", "idx_sales_invoiceId"},
+        {"SELECT * FROM sales WHERE tableId = ?", "idx_sales_table"},
+        {"SELECT * FROM journal_entry_lines WHERE costCenter = ?", "idx_jel_costCenter"},
+        {"SELECT * FROM stock_movements WHERE type = ? AND itemUnit = ?", "idx_stock_movements_itemUnit_createdAt"},
+        {"SELECT * FROM stock_movements WHERE type = ? AND createdAt >= ? AND createdAt <= ?", "idx_stock_movements_createdAt"},
     };
     for (const auto& c : cases) {
         const std::string sql = c.sql;

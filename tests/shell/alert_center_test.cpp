@@ -5,6 +5,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace korvi::test {
 namespace {
 
@@ -135,6 +137,48 @@ TEST_F(AlertCenterTest, TheThirtyDayHorizonHoldsForStoredDatesAndDateTimes) {
     EXPECT_EQ(found, (QStringList{"expired:m:old", "expiring:m:d30", "expiring:m:t30", "expiring:m:z30"}));
     center->incrementalUpdate(QStringLiteral("m"));
     EXPECT_EQ(center->count(), 4);
+}
+
+// The scan reads its rows straight from the statement; every stored form of a date words its alert
+// exactly as the entry builder does, and a text that is no date gives none.
+TEST_F(AlertCenterTest, ScannedBatchesReadAsTheEntryBuilderReadsThem) {
+    stockItem(QStringLiteral("m"), 50, 5, true, true, QStringLiteral("Milk"));
+    const QStringList stored = {inDays(2),
+                                inDays(-3) + QStringLiteral("T08:15:00.000"),
+                                inDays(1) + QStringLiteral("T23:30:00.000+03:00"),  // the day before, in UTC
+                                inDays(4) + QStringLiteral("T01:00:00Z"),
+                                QStringLiteral(" ") + inDays(5) + QStringLiteral(" "),
+                                inDays(6) + QStringLiteral("\n"),
+                                inDays(-1),
+                                inDays(1),
+                                QStringLiteral("2026-02-30"),
+                                QStringLiteral("12/20/2026"),
+                                QStringLiteral("  ")};
+    for (int i = 0; i < stored.size(); ++i) batch(QStringLiteral("b%1").arg(i), QStringLiteral("m"), stored[i]);
+    center->recompute();
+
+    std::map<QString, AlertEntry> scanned;
+    for (const AlertEntry& e : center->activeAlerts()) scanned[e.key] = e;
+    int expected = 0;
+    const QString label = AlertCenter::itemLabel(QStringLiteral("صنف m"), QStringLiteral("Milk"));
+    for (int i = 0; i < stored.size(); ++i) {
+        const auto built = center->expiryEntry(QStringLiteral("b%1").arg(i), stored[i], QStringLiteral("m"), label, today);
+        if (!built) continue;
+        ++expected;
+        ASSERT_TRUE(scanned.count(built->key)) << stored[i].toStdString();
+        const AlertEntry& got = scanned[built->key];
+        EXPECT_EQ(got.message, built->message) << stored[i].toStdString();
+        EXPECT_EQ(got.type, built->type);
+        EXPECT_EQ(got.severity, built->severity);
+        EXPECT_EQ(got.itemId, QStringLiteral("m"));
+    }
+    EXPECT_EQ(expected, 9);  // 2026-02-30 reads as 2 March
+    EXPECT_EQ(int(scanned.size()), expected);
+
+    // The same clock again: everything is known, nothing flashes a second time.
+    const size_t flashed = alerts->shown.size();
+    center->recompute();
+    EXPECT_EQ(alerts->shown.size(), flashed);
 }
 
 TEST_F(AlertCenterTest, DismissalsLastUntilTheNextRecompute) {

@@ -5,6 +5,8 @@
 #include "korvi_shared/services/zatca/zatca_reporting.h"
 #include "korvi_shared/services/zatca/zatca_retry_service.h"
 
+#include <QTest>
+
 #include <map>
 
 namespace korvi::test {
@@ -119,6 +121,28 @@ TEST_F(ZatcaRetry, ANoteWhoseSaleIsGoneIsNotSentAndSaysWhy) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->zatcaStatus, QStringLiteral("ERROR"));
     EXPECT_TRUE(stored->zatcaErrors.value_or(QString()).contains(QStringLiteral("not found")));
+}
+
+// A second start() leaves the first timers as they are: the first pass runs once and the periodic
+// pass once per interval, not twice. Every pass reports the one pending sale: its "Server Error"
+// keeps it pending, and the clock the back-off reads moves a day at every look.
+TEST_F(ZatcaRetry, StartingTwiceArmsOneSetOfTimers) {
+    using namespace std::chrono_literals;
+    retry = std::make_unique<ZatcaRetryService>(*service, [this] { return now += 24h; },
+                                                ZatcaRetryService::Schedule{20ms, 1000ms});
+    const auto sales = unreported(1);
+    answers[sales[0].invoiceNo] = QStringLiteral("Server Error");
+    link();
+    retry->start();
+    retry->start();
+    EXPECT_TRUE(retry->started());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent.empty(); }, 10000));
+    QTest::qWait(150);  // a second first-pass timer would have fired by now
+    EXPECT_EQ(sent.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent.size() >= 2; }, 10000));
+    QTest::qWait(150);  // and a second periodic timer too
+    EXPECT_EQ(sent.size(), 2u);
 }
 
 }  // namespace korvi::test

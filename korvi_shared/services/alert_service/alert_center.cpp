@@ -11,6 +11,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 
 namespace korvi {
 
@@ -53,6 +55,38 @@ std::optional<QDate> expiryDay(const QString& stored) {
     return std::nullopt;
 }
 
+// The same day read straight from a row: a text that starts with a digit and ends in a plain
+// character has nothing to trim, so it goes to the date-time reader as it is; anything else (and
+// whatever that reader refuses) takes the general path above.
+std::optional<QDate> expiryDay(std::string_view stored) {
+    const auto plainEnd = [](char c) { return uchar(c) < 0x80 && !std::isspace(uchar(c)); };
+    if (!stored.empty() && std::isdigit(uchar(stored.front())) && plainEnd(stored.back())) {
+        if (const auto parsed = DateTime::parse(std::string(stored))) return QDate(parsed->year(), parsed->month(), parsed->day());
+    }
+    return expiryDay(QString::fromUtf8(stored.data(), qsizetype(stored.size())));
+}
+
+void appendNumber(QString& out, qint64 n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(QLatin1StringView(digits, end - digits));
+}
+
+// yyyy-MM-dd, as QDate::toString writes it.
+void appendIsoDay(QString& out, const QDate& day) {
+    if (day.year() < 1 || day.year() > 9999) {
+        out.append(day.toString(QStringLiteral("yyyy-MM-dd")));
+        return;
+    }
+    const auto digit = [](int n) { return char('0' + n % 10); };
+    const int y = day.year(), m = day.month(), d = day.day();
+    const char text[10] = {digit(y / 1000), digit(y / 100), digit(y / 10), digit(y), '-', digit(m / 10), digit(m),
+                           '-', digit(d / 10), digit(d)};
+    out.append(QLatin1StringView(text, 10));
+}
+
+QString fromRow(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
 int rank(AlertSeverity s) { return int(s); }
 
 }  // namespace
@@ -67,11 +101,13 @@ QString alertTypeName(AlertType type) {
 }
 
 void AlertCenter::Entries::put(AlertEntry entry) {
-    if (auto it = index.constFind(entry.key); it != index.constEnd()) {
-        list[*it] = std::move(entry);
+    const qsizetype known = index.size();
+    size_t& slot = index[entry.key];  // one lookup whether the key is new or not
+    if (index.size() == known) {
+        list[slot] = std::move(entry);
         return;
     }
-    index.insert(entry.key, list.size());
+    slot = list.size();
     list.push_back(std::move(entry));
 }
 
@@ -111,8 +147,17 @@ void AlertCenter::dispose() {
     blockSignals(true);
 }
 
+void AlertCenter::appendItemLabel(QString& out, QStringView name, QStringView nameEn) {
+    out.append(name);
+    if (!nameEn.isEmpty()) out.append(QStringLiteral(" / ")).append(nameEn);
+}
+
 QString AlertCenter::itemLabel(const QString& name, const QString& nameEn) {
-    return nameEn.isEmpty() ? name : name + QStringLiteral(" / ") + nameEn;
+    if (nameEn.isEmpty()) return name;
+    QString label;
+    label.reserve(name.size() + 3 + nameEn.size());
+    appendItemLabel(label, name, nameEn);
+    return label;
 }
 
 DateTime AlertCenter::firstSeen(const QString& key, const DateTime& at) const {
@@ -143,24 +188,43 @@ std::optional<AlertEntry> AlertCenter::expiryEntry(const QString& lineId, const 
                                                    const DateTime& today, const DateTime& at) const {
     const std::optional<QDate> day = expiryDay(expiryDate);
     if (!day) return std::nullopt;
-    const qint64 days = QDate(today.year(), today.month(), today.day()).daysTo(*day);
+    return expiryEntry(lineId, *day, QDate(today.year(), today.month(), today.day()), itemId, label, {}, at);
+}
+
+std::optional<AlertEntry> AlertCenter::expiryEntry(const QString& lineId, const QDate& day, const QDate& today,
+                                                   const QString& itemId, QStringView name, QStringView nameEn,
+                                                   const DateTime& at) const {
+    const qint64 days = today.daysTo(day);
     if (days > 30) return std::nullopt;
-    const QString dayText = day->toString(QStringLiteral("yyyy-MM-dd"));
+    // One buffer per text: the rebuild makes thousands of these.
     AlertEntry e;
+    QString& message = e.message;
+    message.reserve(48 + name.size() + nameEn.size());
     if (days < 0) {
         e.type = AlertType::expired;
         e.severity = AlertSeverity::critical;
-        e.message = QStringLiteral("انتهت صلاحية ") + label + QStringLiteral(" (") + QString::number(-days) +
-                    QLatin1Char(' ') + (days == -1 ? QStringLiteral("يوم") : QStringLiteral("أيام")) +
-                    QStringLiteral(" منذ ") + dayText + QLatin1Char(')');
+        message.append(QStringLiteral("انتهت صلاحية "));
+        appendItemLabel(message, name, nameEn);
+        message.append(QStringLiteral(" ("));
+        appendNumber(message, -days);
+        message.append(QLatin1Char(' ')).append(days == -1 ? QStringLiteral("يوم") : QStringLiteral("أيام"));
+        message.append(QStringLiteral(" منذ "));
+        appendIsoDay(message, day);
     } else {
         e.type = AlertType::expiring;
         e.severity = days <= 7 ? AlertSeverity::warning : AlertSeverity::info;
-        e.message = QStringLiteral("صلاحية ") + label + QStringLiteral(" تنتهي خلال ") + QString::number(days) +
-                    QLatin1Char(' ') + (days == 1 ? QStringLiteral("يوم") : QStringLiteral("أيام")) +
-                    QStringLiteral(" (") + dayText + QLatin1Char(')');
+        message.append(QStringLiteral("صلاحية "));
+        appendItemLabel(message, name, nameEn);
+        message.append(QStringLiteral(" تنتهي خلال "));
+        appendNumber(message, days);
+        message.append(QLatin1Char(' ')).append(days == 1 ? QStringLiteral("يوم") : QStringLiteral("أيام"));
+        message.append(QStringLiteral(" ("));
+        appendIsoDay(message, day);
     }
-    e.key = alertTypeName(e.type) + QLatin1Char(':') + itemId + QLatin1Char(':') + lineId;
+    message.append(QLatin1Char(')'));
+    const QString type = alertTypeName(e.type);
+    e.key.reserve(type.size() + itemId.size() + lineId.size() + 2);
+    e.key.append(type).append(QLatin1Char(':')).append(itemId).append(QLatin1Char(':')).append(lineId);
     e.itemId = itemId;
     e.firstSeenAt = firstSeen(e.key, at);
     return e;
@@ -174,14 +238,16 @@ void AlertCenter::addExpiryRows(const char* filter, Json args, const DateTime& t
                             " pi.expiryDate IS NOT NULL AND pi.expiryDate != '' AND pi.expiryDate < ?";
     const DateTime last = today.addDays(31);
     args.push_back(QDate(last.year(), last.month(), last.day()).toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+    const QDate todayDate(today.year(), today.month(), today.day());
     SqliteStatement& statement = _database.database().cached(sql);
     statement.bindAll(args);
     while (statement.step()) {
-        const QString expiry = text(statement.column(1));
-        const QString name = text(statement.column(3));
-        const QString nameEn = text(statement.column(4));
-        if (auto entry = expiryEntry(text(statement.column(0)), expiry, text(statement.column(2)), itemLabel(name, nameEn),
-                                     today, at))
+        const std::optional<QDate> day = expiryDay(statement.columnText(1));
+        if (!day) continue;
+        const QString name = fromRow(statement.columnText(3));
+        const QString nameEn = fromRow(statement.columnText(4));
+        if (auto entry = expiryEntry(fromRow(statement.columnText(0)), *day, todayDate, fromRow(statement.columnText(2)),
+                                     name, nameEn, at))
             into.put(std::move(*entry));
     }
     statement.reset();
@@ -198,11 +264,13 @@ void AlertCenter::recompute() {
             _lowStockReader ? _lowStockReader() : _database.stockAlertHelper->getLowStockItems();
         for (const LowStockItem& item : low) fresh.put(lowStockEntry(item, at));
         addExpiryRows("i.expiryReminderEnabled = 1 AND", Json::array(), today, at, fresh);
-        std::vector<const AlertEntry*> added;
-        for (const AlertEntry& e : fresh.list)
-            if (!_entries.contains(e.key)) added.push_back(&e);
+        // An entry held before keeps its first-seen time, so only one stamped with this rebuild's
+        // time can be new (the lookup settles it when an old one carries the same time).
         std::vector<AlertEntry> toFlash;
-        for (size_t i = 0; i < added.size() && int(i) < kFlashesPerRecompute; ++i) toFlash.push_back(*added[i]);
+        for (const AlertEntry& e : fresh.list) {
+            if (int(toFlash.size()) == kFlashesPerRecompute) break;
+            if (e.firstSeenAt.sameAs(at) && !_entries.contains(e.key)) toFlash.push_back(e);
+        }
         _entries = std::move(fresh);
         _dismissed.clear();
         Q_EMIT changed();

@@ -7,6 +7,7 @@
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/json.h"
 
+#include <QDate>
 #include <QObject>
 #include <QHash>
 #include <QSet>
@@ -99,6 +100,11 @@ private:
     AlertEntry lowStockEntry(const LowStockItem& item, const DateTime& at) const;
     std::optional<AlertEntry> expiryEntry(const QString& lineId, const QString& expiryDate, const QString& itemId,
                                           const QString& label, const DateTime& today, const DateTime& at) const;
+    // The entry of a batch expiring on `day`, or none when that is more than 30 days after `today`.
+    std::optional<AlertEntry> expiryEntry(const QString& lineId, const QDate& day, const QDate& today,
+                                          const QString& itemId, QStringView name, QStringView nameEn,
+                                          const DateTime& at) const;
+    static void appendItemLabel(QString& out, QStringView name, QStringView nameEn);
     // Batches of the expiring and expired kinds; `filter` narrows the join (its arguments first).
     void addExpiryRows(const char* filter, Json args, const DateTime& today, const DateTime& at, Entries& into) const;
     void flash(const AlertEntry& entry) const;

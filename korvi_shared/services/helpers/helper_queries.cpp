@@ -53,6 +53,11 @@ int64_t updateRow(SqliteDatabase& db, const char* table, const Json& row, const 
     return db.cached(sql).run(args);
 }
 
+std::vector<Json> inListRows(SqliteDatabase& db, const std::string& sql, qsizetype listSize, const Json& args) {
+    constexpr qsizetype kKeptUpTo = 32;
+    return listSize <= kKeptUpTo ? db.cached(sql).all(args) : db.query(sql, args);
+}
+
 QString textForm(const Json& value) {
     if (value.is_string()) return qstr(value);
     if (value.is_null()) return {};

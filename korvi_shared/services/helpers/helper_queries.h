@@ -22,6 +22,10 @@ struct FilterClause {
 
 FilterClause firstFilterClause(const Json& filter);
 
+// The rows of a query with an IN list of `listSize` placeholders: lists come in few sizes, so the
+// statement of each size up to 32 is prepared once and kept.
+std::vector<Json> inListRows(SqliteDatabase& db, const std::string& sql, qsizetype listSize, const Json& args);
+
 struct Paging {
     std::optional<int> limit;
     std::optional<int> offset;

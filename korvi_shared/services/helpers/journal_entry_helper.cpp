@@ -171,8 +171,9 @@ QString JournalEntryHelper::nextSerialNoInTxn() {
 void JournalEntryHelper::afterCommit(const QStringList& accounts) {
     reloadPostedAccounts(_service, accounts);
     if (_service.device && _service.device->id) {
-        const Json counter = _db.queryValue("SELECT currentJournalEntry FROM device WHERE id = ? LIMIT 1",
-                                            Json::array({_service.device->id->toStdString()}));
+        const auto rows = _db.cached("SELECT currentJournalEntry FROM device WHERE id = ? LIMIT 1")
+                              .all(Json::array({_service.device->id->toStdString()}));
+        const Json counter = rows.empty() ? Json() : rows.front()["currentJournalEntry"];
         if (counter.is_string()) _service.device->currentJournalEntry = qstr(counter);
     }
 }

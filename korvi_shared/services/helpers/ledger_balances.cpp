@@ -4,6 +4,7 @@
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/database_service_account_cache.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/sync/sync_service.h"
 
@@ -81,7 +82,7 @@ void reloadPostedAccounts(DatabaseService& service, const QStringList& accountId
         args.push_back(id.toStdString());
     }
     sql += ")";
-    for (const Json& row : service.database().query(sql, args)) {
+    for (const Json& row : helpers::inListRows(service.database(), sql, accountIds.size(), args)) {
         if (row["balance"].is_number()) service.accounts.setBalance(qstr(row["id"]), row["balance"].get<double>());
     }
 }

@@ -40,12 +40,6 @@ double realOr(const Json& value, double fallback) {
     return fallback;
 }
 
-// An IN list of a basket's size is prepared once and kept: baskets come in few sizes.
-std::vector<Json> inListRows(SqliteDatabase& db, const std::string& sql, qsizetype listSize, const Json& args) {
-    constexpr qsizetype kKeptUpTo = 32;
-    return listSize <= kKeptUpTo ? db.cached(sql).all(args) : db.query(sql, args);
-}
-
 Json idArray(const QStringList& ids) {
     Json a = Json::array();
     for (const QString& id : ids) a.push_back(id.toStdString());
@@ -206,7 +200,7 @@ SaleItemUnitCache SalesHelper::preloadItemUnitData(const std::vector<SellItem>& 
     }
     if (!itemIds.isEmpty()) {
         const std::string sql = "SELECT id, unit, qty FROM items WHERE id IN (" + placeholders(itemIds.size()) + ")";
-        for (const Json& row : inListRows(_db, sql, itemIds.size(), idArray(itemIds))) {
+        for (const Json& row : helpers::inListRows(_db, sql, itemIds.size(), idArray(itemIds))) {
             const QString id = qstr(row["id"]);
             const QString unit = helpers::textForm(row["unit"]);
             if (!unit.isEmpty()) cache.primaryUnitByItem.insert(id, unit);
@@ -218,7 +212,7 @@ SaleItemUnitCache SalesHelper::preloadItemUnitData(const std::vector<SellItem>& 
     }
     if (!unitIds.isEmpty()) {
         const std::string sql = "SELECT id, qty, purchasePrice FROM item_units WHERE id IN (" + placeholders(unitIds.size()) + ")";
-        for (const Json& row : inListRows(_db, sql, unitIds.size(), idArray(unitIds))) {
+        for (const Json& row : helpers::inListRows(_db, sql, unitIds.size(), idArray(unitIds))) {
             const QString id = qstr(row["id"]);
             cache.factorByUnit.insert(id, realOr(row["qty"], 1));
             cache.purchasePriceByUnit.insert(id, realOr(row["purchasePrice"], 0));

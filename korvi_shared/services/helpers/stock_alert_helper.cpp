@@ -3,6 +3,7 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/models/table_definitions.h"
 #include "korvi_shared/services/sqlite_database.h"
 
 namespace korvi {
@@ -17,22 +18,21 @@ StockAlertHelper::StockAlertHelper(SqliteDatabase& db, DatabaseService& service)
 std::vector<LowStockItem> StockAlertHelper::getLowStockItems() {
     std::vector<LowStockItem> low;
     try {
-        // The partial index on items for reminded items keeps this a short range scan on a large catalog.
-        const auto rows = _db.cached(
-                                 "SELECT id, name, nameEn, qty, lowStockThreshold FROM items"
-                                 " WHERE qtyReminderEnabled = 1 AND lowStockThreshold > 0 AND qty <= lowStockThreshold"
-                                 " ORDER BY qty ASC")
-                              .all();
-        low.reserve(rows.size());
-        for (const Json& row : rows) {
+        // The partial index holds exactly these items, in this order; the columns are read one by
+        // one, without a row object each.
+        SqliteStatement& rows = _db.cached(std::string("SELECT id, name, nameEn, qty, lowStockThreshold FROM items WHERE ") +
+                                           TableDefinitions::kLowStockCondition + " ORDER BY qty ASC");
+        while (rows.step()) {
             LowStockItem item;
-            item.id = textOf(row["id"]);
-            item.name = textOf(row["name"]);
-            item.nameEn = textOf(row["nameEn"]);
-            item.qty = row["qty"].is_number() ? row["qty"].get<double>() : 0;
-            item.lowStockThreshold = row["lowStockThreshold"].is_number() ? row["lowStockThreshold"].get<qint64>() : 0;
+            item.id = textOf(rows.column(0));
+            item.name = textOf(rows.column(1));
+            item.nameEn = textOf(rows.column(2));
+            const Json qty = rows.column(3), threshold = rows.column(4);
+            item.qty = qty.is_number() ? qty.get<double>() : 0;
+            item.lowStockThreshold = threshold.is_number() ? threshold.get<qint64>() : 0;
             low.push_back(std::move(item));
         }
+        rows.reset();
     } catch (const std::exception& e) {
         databaseConsole(QStringLiteral("Error getting low stock items: ") + QString::fromUtf8(e.what()));
         return {};
@@ -41,19 +41,24 @@ std::vector<LowStockItem> StockAlertHelper::getLowStockItems() {
 }
 
 void StockAlertHelper::checkItemStockLevel(const QString& itemId) {
+    // Runs after every sale line: the columns are read one by one, and an item without a quantity
+    // or threshold is reported without unwinding an exception.
+    const auto problem = [&](const QString& what) {
+        databaseConsole(QStringLiteral("Error checking stock level for item %1: %2").arg(itemId, what));
+    };
     try {
-        const auto row = _db.cached("SELECT name, qty, lowStockThreshold, qtyReminderEnabled FROM items WHERE id = ? LIMIT 1")
-                             .all(Json::array({itemId.toStdString()}));
-        if (row.empty()) return;
-        const Json& r = row.front();
-        if (!r["qty"].is_number() || !r["lowStockThreshold"].is_number())
-            throw std::runtime_error("the item has no quantity or threshold");
-        const bool reminder = r["qtyReminderEnabled"].is_number() && r["qtyReminderEnabled"].get<double>() == 1;
-        const qint64 threshold = r["lowStockThreshold"].get<qint64>();
-        const double qty = r["qty"].get<double>();
-        if (isLowStock(reminder, threshold, qty)) showLowStockAlert(textOf(r["name"]), threshold, qty);
+        SqliteStatement& row = _db.cached("SELECT name, qty, lowStockThreshold, qtyReminderEnabled FROM items WHERE id = ? LIMIT 1");
+        row.bindAll(Json::array({itemId.toStdString()}));
+        if (!row.step()) return;
+        const Json name = row.column(0), qtyValue = row.column(1), thresholdValue = row.column(2), reminderValue = row.column(3);
+        row.reset();
+        if (!qtyValue.is_number() || !thresholdValue.is_number()) return problem(QStringLiteral("the item has no quantity or threshold"));
+        const bool reminder = reminderValue.is_number() && reminderValue.get<double>() == 1;
+        const qint64 threshold = thresholdValue.get<qint64>();
+        const double qty = qtyValue.get<double>();
+        if (isLowStock(reminder, threshold, qty)) showLowStockAlert(textOf(name), threshold, qty);
     } catch (const std::exception& e) {
-        databaseConsole(QStringLiteral("Error checking stock level for item %1: %2").arg(itemId, QString::fromUtf8(e.what())));
+        problem(QString::fromUtf8(e.what()));
     }
 }
 

@@ -3,14 +3,16 @@
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/date_time.h"
 
+#include <cctype>
 #include <map>
 #include <string>
 
 namespace korvi {
 namespace {
 
-// Indexes older files carry whose columns lead another index of the same table: every query they
-// served is served by the longer one, and each cost the sale road a page write per row.
+// Indexes older files carry that no query needs any more: another declared index of the same table
+// serves their queries (a longer one on the same leading columns), or nothing reads by them. Each
+// cost the sale road a page write per sale.
 struct RetiredIndex {
     const char* table;
     const char* name;
@@ -21,8 +23,28 @@ constexpr RetiredIndex kRetiredIndexes[] = {
     {"purchases_items", "idx_purchases_items_invoiceId"},  // idx_purchases_items_invoiceId_item
     {"stock_movements", "idx_stock_movements_itemUnit"},  // idx_stock_movements_itemUnit_createdAt
     {"journal_entry_lines", "idx_jel_accountId"},        // idx_jel_accountId_je
-    {"sync_queue", "idx_sync_queue_table"},              // idx_sync_queue_table_record
+    {"sync_queue", "idx_sync_queue_table"},              // idx_sync_queue_record
+    {"sync_queue", "idx_sync_queue_table_record"},       // idx_sync_queue_record, record first
+    {"sales_items", "idx_sales_items_sync"},             // lines travel with their sale
+    {"stock_movements", "idx_stock_movements_type"},     // two values: the item and date indexes serve
+    {"sync_queue", "idx_sync_queue_retry"},              // nothing looks rows up by retryCount
 };
+
+// The condition of a partial index as SQLite keeps its statement ("CREATE INDEX n ON t (a) WHERE
+// c"): the text after the column list, empty for a whole-table index.
+std::string storedCondition(const std::string& sql) {
+    const size_t open = sql.find('(');
+    const size_t close = open == std::string::npos ? open : sql.find(')', open);
+    if (close == std::string::npos) return {};
+    size_t at = sql.find_first_not_of(" \t\n", close + 1);
+    if (at == std::string::npos || sql.size() - at < 5) return {};
+    std::string word = sql.substr(at, 5);
+    for (char& c : word) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (word != "WHERE") return {};
+    at = sql.find_first_not_of(" \t\n", at + 5);
+    const size_t end = sql.find_last_not_of(" \t\n;");
+    return at == std::string::npos || end < at ? std::string() : sql.substr(at, end - at + 1);
+}
 
 bool declares(const DatabaseTable& table, const std::string& indexName) {
     for (const auto& index : table.indexes) {
@@ -74,9 +96,16 @@ void AutoMigration::migrateTable(const DatabaseTable& table) {
         if (row.value("origin", std::string()) != "c" || name.rfind("sqlite_", 0) == 0) continue;
         liveUnique[name] = isUniqueFlag(row.contains("unique") ? row["unique"] : Json(nullptr));
     }
+    std::map<std::string, std::string> liveCondition;
+    for (const auto& row : _db->query("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?",
+                                      Json::array({table.name}))) {
+        const Json& sql = row["sql"];
+        if (sql.is_string()) liveCondition[row["name"].get<std::string>()] = storedCondition(sql.get<std::string>());
+    }
+    // A declared index is rebuilt when its uniqueness or its partial condition has changed.
     for (const auto& index : table.indexes) {
         const auto it = liveUnique.find(index.name);
-        if (it != liveUnique.end() && it->second != index.unique) {
+        if (it != liveUnique.end() && (it->second != index.unique || liveCondition[index.name] != index.where)) {
             _db->execute("DROP INDEX IF EXISTS " + quoteIdentifier(index.name) + ";");
             liveUnique.erase(it);
         }

@@ -1,8 +1,8 @@
 #pragma once
 // Brings an existing korvi.db up to the declared schema, additively: missing tables, missing
-// columns and missing indexes are created, and an index whose uniqueness differs from its
-// declaration is rebuilt. Nothing else is dropped or renamed; undeclared columns and indexes stay,
-// except a short fixed list of retired indexes that only repeated the leading columns of another.
+// columns and missing indexes are created, and an index whose uniqueness or partial condition
+// differs from its declaration is rebuilt. Nothing else is dropped or renamed; undeclared columns
+// and indexes stay, except a short fixed list of retired indexes that no query needs any more.
 // The live schema, read from SQLite's catalogue, is the only record of what exists: migration
 // reads no data rows, so its cost does not grow with the data.
 #include "korvi_shared/services/models/database_table.h"

@@ -66,7 +66,9 @@ std::string DatabaseIndex::createSql() const {
         if (i) out += ", ";
         out += quoteIdentifier(columns[i]);
     }
-    return out + ");";
+    out += ")";
+    if (!where.empty()) out += " WHERE " + where;
+    return out + ";";
 }
 
 std::string DatabaseTable::createSql() const {

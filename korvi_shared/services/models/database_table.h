@@ -51,8 +51,10 @@ struct DatabaseIndex {
     std::string tableName;
     std::vector<std::string> columns;
     bool unique = false;
+    // A partial index holds only the rows this condition (SQL of our own) is true for.
+    std::string where;
 
-    // CREATE [UNIQUE ]INDEX IF NOT EXISTS "name" ON "table" ("a", "b");
+    // CREATE [UNIQUE ]INDEX IF NOT EXISTS "name" ON "table" ("a", "b")[ WHERE condition];
     std::string createSql() const;
 };
 

@@ -30,6 +30,12 @@ inline DatabaseIndex index(const char* table, const char* name, std::initializer
 inline DatabaseIndex uniqueIndex(const char* table, const char* name, std::initializer_list<const char*> columns) {
     return index(table, name, columns, true);
 }
+inline DatabaseIndex partialIndex(const char* table, const char* name, std::initializer_list<const char*> columns,
+                                  const char* where) {
+    DatabaseIndex out = index(table, name, columns);
+    out.where = where;
+    return out;
+}
 // The usual (syncStatus, lastModified) index of a synchronised table.
 inline DatabaseIndex syncIndex(const char* table, const char* name) {
     return index(table, name, {"syncStatus", "lastModified"});

@@ -7,6 +7,9 @@ namespace korvi {
 
 using namespace schema;
 
+const char* const TableDefinitions::kLowStockCondition =
+    "qtyReminderEnabled = 1 AND lowStockThreshold > 0 AND qty <= lowStockThreshold";
+
 std::vector<DatabaseTable> TableDefinitions::getAllTables() {
     return {
         _createUsersTable(),
@@ -79,8 +82,9 @@ DatabaseTable TableDefinitions::_createItemsTable() {
                 index(t, "idx_items_type", {"type"}),
                 index(t, "idx_items_name", {"name"}),
                 index(t, "idx_items_production", {"isProductionItem"}),
-                // The low-stock list reads only watched items, and their quantity from the index.
-                index(t, "idx_items_lowStock", {"qtyReminderEnabled", "lowStockThreshold", "qty"}),
+                // Only the items that are low right now, lowest first: the low-stock list reads these
+                // few rows, and a sale of an item that stays above its threshold writes nothing here.
+                partialIndex(t, "idx_items_lowStock", {"qty"}, kLowStockCondition),
                 syncIndex(t, "idx_items_sync"),
             }};
 }
@@ -169,7 +173,7 @@ DatabaseTable TableDefinitions::_createStockMovementsTable() {
                 text("productionRunId"),
             },
             {
-                index(t, "idx_stock_movements_type", {"type"}),
+                // No index on type: it holds two values, so a list of one type reads the item or date index.
                 index(t, "idx_stock_movements_createdAt", {"createdAt"}),
                 index(t, "idx_stock_movements_itemUnit_createdAt", {"itemUnit", "createdAt"}),
                 syncIndex(t, "idx_stock_movements_sync"),

@@ -11,6 +11,9 @@ class LocalShared;
 
 class TableDefinitions {
 public:
+    // The condition of the low-stock index; a query with exactly these terms reads the index.
+    static const char* const kLowStockCondition;
+
     // A fresh list of the 36 declarations, users first, ack_queue last.
     static std::vector<DatabaseTable> getAllTables();
     // The same list; the settings store is accepted for the opener's sake and not consulted.

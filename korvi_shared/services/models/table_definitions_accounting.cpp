@@ -81,7 +81,8 @@ DatabaseTable TableDefinitions::_createJournalEntryLinesTable() {
             },
             {
                 index(t, "idx_jel_journalEntryId", {"journalEntryId"}),
-                index(t, "idx_jel_costCenter", {"costCenter"}),
+                // Only lines charged to a cost centre, the few a cost-centre report reads.
+                partialIndex(t, "idx_jel_costCenter", {"costCenter"}, "costCenter IS NOT NULL"),
                 index(t, "idx_jel_accountId_je", {"accountId", "journalEntryId"}),
             }};
 }

@@ -79,10 +79,12 @@ DatabaseTable TableDefinitions::_createSyncQueueTable() {
                 datetime("lastAttempt"),
             },
             {
-                index(t, "idx_sync_queue_retry", {"retryCount"}),
+                // The upload reads the queue in this order; nothing looks rows up by retryCount.
                 index(t, "idx_sync_queue_created", {"createdAt"}),
-                // Every queued change first asks whether its record is already queued.
-                index(t, "idx_sync_queue_table_record", {"tableName", "recordId"}),
+                // Every queued change first asks whether its record is already queued. The record
+                // leads: new ids grow with time, so a sale's rows land on the last page instead of
+                // the end of one section per table.
+                index(t, "idx_sync_queue_record", {"recordId", "tableName"}),
             }};
 }
 

@@ -46,14 +46,17 @@ DatabaseTable TableDefinitions::_createSalesTable() {
             {
                 // invoiceNo is deliberately not unique: open table orders all hold empty text.
                 index(t, "idx_sales_invoiceNo", {"invoiceNo"}),
-                index(t, "idx_sales_customer", {"customer"}),
+                // Most sales have no customer, no table and correct no other sale: only the rows
+                // that do are indexed (a query for one value reads these), and a walk-in sale
+                // writes none of the three.
+                partialIndex(t, "idx_sales_customer", {"customer"}, "customer IS NOT NULL"),
                 index(t, "idx_sales_user", {"user"}),
                 index(t, "idx_sales_createdAt", {"createdAt"}),
                 syncIndex(t, "idx_sales_sync"),
-                index(t, "idx_sales_table", {"tableId"}),
+                partialIndex(t, "idx_sales_table", {"tableId"}, "tableId IS NOT NULL"),
                 index(t, "idx_sales_status_createdAt", {"status", "createdAt"}),
                 // Returns and notes of a sale are found by the sale they point to.
-                index(t, "idx_sales_invoiceId", {"invoiceId"}),
+                partialIndex(t, "idx_sales_invoiceId", {"invoiceId"}, "invoiceId IS NOT NULL"),
             }};
 }
 
@@ -80,8 +83,8 @@ DatabaseTable TableDefinitions::_createSalesItemsTable() {
                 lastModifiedColumn(),
             },
             {
+                // No sync index: lines travel with their sale and are never looked up by it.
                 index(t, "idx_sales_items_item", {"item"}),
-                syncIndex(t, "idx_sales_items_sync"),
                 index(t, "idx_sales_items_invoiceId_item", {"invoiceId", "item"}),
             }};
 }

@@ -25,8 +25,9 @@ std::chrono::seconds backOff(int times) {
 }  // namespace
 
 ZatcaRetryService::ZatcaRetryService(DatabaseService& service,
-                                     std::function<std::chrono::steady_clock::time_point()> now)
-    : _service(service), _now(now ? std::move(now) : [] { return std::chrono::steady_clock::now(); }) {
+                                     std::function<std::chrono::steady_clock::time_point()> now, Schedule schedule)
+    : _service(service), _now(now ? std::move(now) : [] { return std::chrono::steady_clock::now(); }),
+      _schedule(schedule) {
     _first.setSingleShot(true);
     auto pass = [this] { runOnce(); };
     QObject::connect(&_first, &QTimer::timeout, pass);
@@ -36,8 +37,8 @@ ZatcaRetryService::ZatcaRetryService(DatabaseService& service,
 void ZatcaRetryService::start() {
     if (_started) return;
     _started = true;
-    _first.start(kFirstDelay);
-    _periodic.start(kInterval);
+    _first.start(_schedule.first);
+    _periodic.start(_schedule.every);
 }
 
 bool ZatcaRetryService::backedOff(const QString& saleId) const {

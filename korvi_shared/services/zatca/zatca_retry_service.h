@@ -22,11 +22,18 @@ public:
     static constexpr std::chrono::seconds kFirstDelay{30};
     static constexpr std::chrono::seconds kInterval{120};
 
+    // When the passes run after start(): the program keeps 30 s and 120 s; tests shorten them.
+    struct Schedule {
+        std::chrono::milliseconds first;
+        std::chrono::milliseconds every;
+    };
+
     // `now` gives the time the back-off is measured in (the clock, unless a test sets one).
     explicit ZatcaRetryService(DatabaseService& service,
-                               std::function<std::chrono::steady_clock::time_point()> now = {});
+                               std::function<std::chrono::steady_clock::time_point()> now = {},
+                               Schedule schedule = {kFirstDelay, kInterval});
 
-    // Arms the timers once: a pass after 30 s, then one every 120 s.
+    // Arms the timers once: a pass after `first`, then one every `every`.
     void start();
     bool started() const { return _started; }
     bool running() const { return _running; }
@@ -46,6 +53,7 @@ private:
 
     DatabaseService& _service;
     std::function<std::chrono::steady_clock::time_point()> _now;
+    Schedule _schedule;
     bool _started = false;
     bool _running = false;
     QTimer _first;
