@@ -68,7 +68,7 @@ TEST_P(PosDiscoveryViewTest, TheScannedPrimaryIsListedAndEnterOpensThePairing) {
     ASSERT_TRUE(shown("primary_127.0.0.5"));
     EXPECT_FALSE(shown("posDiscoveryNone"));
     const QString label = kit.item(QStringLiteral("primaryLabel"))->property("text").toString();
-    EXPECT_EQ(label, QStringLiteral("Al Noor") + kit.locale().s().posDiscoveryTaxLabel(QStringLiteral("300")));
+    EXPECT_EQ(label, QStringLiteral("\u2068Al Noor\u2069") + kit.locale().s().posDiscoveryTaxLabel(QStringLiteral("300")));
     EXPECT_TRUE(kit.item(QStringLiteral("posDiscoveryStatus"))->property("text").toString().contains(QStringLiteral("127.0.0.37")));
 
     QSignalSpy moves(&router, &Router::navigated);

@@ -25,7 +25,7 @@ CeremonyScaffold {
 
     Row {
         width: parent.width; spacing: 12
-        Text { anchors.verticalCenter: parent.verticalCenter; text: "\U0001F50E"; font.pixelSize: 26; color: Theme.bodyText }
+        Text { anchors.verticalCenter: parent.verticalCenter; text: "\u25CE"; font.pixelSize: 26; color: Theme.bodyText }
         Column {
             width: parent.width - 50; spacing: 4
             Text {
@@ -79,7 +79,7 @@ CeremonyScaffold {
                     spacing: 12
                     Rectangle {
                         width: 40; height: 40; radius: 20; color: "#FFF4DC"
-                        Text { anchors.centerIn: parent; text: "\U0001F5A5"; font.pixelSize: 18 }
+                        Text { anchors.centerIn: parent; text: "\uD83D\uDDA5"; font.pixelSize: 18 }
                     }
                     Column {
                         width: parent.width - 40 - 24 - 24
@@ -89,12 +89,15 @@ CeremonyScaffold {
                             id: label
                             objectName: "primaryLabel"
                             width: parent.width; elide: Text.ElideRight
-                            text: card.modelData.name + (card.modelData.taxNo.length > 0 ? S.posDiscoveryTaxLabel(card.modelData.taxNo) : "")
+                            // The shop's name may be in either script: isolated, so the line keeps the screen's direction.
+                            text: "\u2068" + card.modelData.name + "\u2069" + (card.modelData.taxNo.length > 0 ? S.posDiscoveryTaxLabel(card.modelData.taxNo) : "")
+                            horizontalAlignment: Text.AlignLeft
                             font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold; color: Theme.bodyText
                         }
                         Text {
                             width: parent.width
                             text: "\u2066" + card.modelData.host + ":" + card.modelData.port + "\u2069"
+                            horizontalAlignment: Text.AlignLeft
                             font.family: Theme.fontFamily; font.pixelSize: 12; color: "#757575"
                         }
                     }
@@ -186,7 +189,7 @@ CeremonyScaffold {
             Text { text: S.posDiscoveryIpLabel; color: Theme.secondaryText; font.family: Theme.fontFamily; font.pixelSize: 12 }
             Row {
                 width: parent.width; spacing: 6
-                Text { anchors.verticalCenter: parent.verticalCenter; text: "\U0001F5A7"; font.pixelSize: 16 }
+                Text { anchors.verticalCenter: parent.verticalCenter; text: "\uD83D\uDDA7"; font.pixelSize: 16 }
                 TextField {
                     id: ipField
                     objectName: "posDiscoveryIpField"
