@@ -28,7 +28,7 @@ std::vector<RouteEntry> programRoutes() {
         publicRoute("/recovery"),
         publicRoute("/reconnect", "qrc:/korvi_pos/screens/startup/ReconnectScreen.qml"),
         publicRoute("/device-mode", "qrc:/korvi_pos/screens/startup/DeviceModeScreen.qml"),
-        publicRoute("/pos-discovery"),
+        publicRoute("/pos-discovery", "qrc:/korvi_pos/screens/startup/PosDiscoveryScreen.qml"),
         userRoute("/home", {}, "qrc:/korvi_pos/screens/home/HomeScreen.qml"),
         userRoute("/sell", {QStringLiteral("sell")}),
         userRoute("/bonds", {QStringLiteral("bonds")}),

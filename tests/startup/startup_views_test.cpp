@@ -16,6 +16,7 @@
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/support/view_kit.h"
+#include "tests/startup/startup_view_wiring.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -30,12 +31,7 @@ namespace {
 class StartupViewTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        installUiKit(kit.view().engine());
-        installStartupScreens();
-        provider.init(kit.database(), kit.settings(), &kit.locale());
-        TitleBarSession::instance().attach(&provider, &router);
-        kit.setContextProperty(QStringLiteral("appProvider"), &provider);
-        kit.setContextProperty(QStringLiteral("router"), &router);
+        wireStartupView(kit, provider, router);
     }
     void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
 
