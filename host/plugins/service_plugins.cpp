@@ -4,7 +4,7 @@
 #include "korvi_shared/platform/barcode_symbol.h"
 #include "korvi_shared/platform/print_relay_launcher.h"
 #include "korvi_shared/platform/private_files.h"
-#include "korvi_shared/platform/secret_protector.h"
+#include "korvi_shared/platform/secure_storage.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -16,43 +16,11 @@
 #include <QUrl>
 
 namespace korvi::host {
-namespace {
 
-QString storagePath() { return platform::appSupportFile(QStringLiteral("secure_storage.json")); }
-
-QJsonObject loadStorage() {
-    QFile f(storagePath());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
-}
-
-bool saveStorage(const QJsonObject& o) {
-    QSaveFile f(storagePath());
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
-    if (!f.commit()) return false;
-    platform::restrictToOwner(storagePath());
-    return true;
-}
-
-}  // namespace
-
-QString SecureStoragePlugin::read(const QString& key) const {
-    const QJsonObject o = loadStorage();
-    if (!o.contains(key)) return {};
-    return platform::SecretProtector::unprotect(o.value(key).toString()).value_or(QString());
-}
-bool SecureStoragePlugin::containsKey(const QString& key) const { return loadStorage().contains(key); }
-bool SecureStoragePlugin::write(const QString& key, const QString& value) {
-    QJsonObject o = loadStorage();
-    o.insert(key, platform::SecretProtector::protect(value));
-    return saveStorage(o);
-}
-bool SecureStoragePlugin::remove(const QString& key) {
-    QJsonObject o = loadStorage();
-    o.remove(key);
-    return saveStorage(o);
-}
+QString SecureStoragePlugin::read(const QString& key) const { return platform::SecureStorage::read(key); }
+bool SecureStoragePlugin::containsKey(const QString& key) const { return platform::SecureStorage::containsKey(key); }
+bool SecureStoragePlugin::write(const QString& key, const QString& value) { return platform::SecureStorage::write(key, value); }
+bool SecureStoragePlugin::remove(const QString& key) { return platform::SecureStorage::remove(key); }
 
 QStringList PrintingPlugin::printers() const { return QPrinterInfo::availablePrinterNames(); }
 QString PrintingPlugin::defaultPrinter() const { return QPrinterInfo::defaultPrinterName(); }

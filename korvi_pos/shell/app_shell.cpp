@@ -116,6 +116,8 @@ bool runApplication(QQuickView* view, QObject* windowFrame, const QStringList& a
     // the error page up and the window still comes up.
     start->prepare();
     DatabaseService* database = start->database();
+    // A terminal finds its primary before the first view; the window is not up yet.
+    if (start->isTerminal()) QCoro::waitFor(start->bootTerminal());
 
     // The theme's faces follow the language in force: each language has one that covers its letters.
     registerSharedViews();

@@ -6,7 +6,11 @@
 #include "korvi_pos/screens/home/home_registration.h"
 #include "korvi_pos/services/notifications/notification_service.h"
 #include "korvi_pos/shell/auto_updater.h"
+#include "korvi_pos/services/lan/lan_discovery_service.h"
 #include "korvi_pos/services/lan/primary_server_service.h"
+#include "korvi_pos/pos_terminal/pos_terminal_api_client.h"
+#include "korvi_pos/pos_terminal/terminal_sell_gateway.h"
+#include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_pos/shell/app_shell.h"
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_pos/shell/router.h"
@@ -118,6 +122,12 @@ bool StartSequence::prepare() {
 
     // A terminal boots against its primary and sells through it; that client is the terminal's.
     _terminal = isTerminalDevice(*_database);
+    if (_terminal) {
+        // Sales go to the primary whatever the boot finds; the client has the stored host until then.
+        PosTerminalApiClient& client = PosTerminalApiClient::instance();
+        client.init(*_database->device->primaryHost);
+        _appProvider->setSellGateway(std::make_shared<TerminalSellGateway>(client));
+    }
     // The LAN server's device source and waiter server are set in every mode; the server starts
     // on a primary with the switch on. A port already taken is logged and the program goes on.
     PrimaryServerService& lanServer = PrimaryServerService::instance();
@@ -204,6 +214,23 @@ bool StartSequence::showRoot(QQuickView* view) {
     });
 
     return true;
+}
+
+QCoro::Task<PosTerminalBootOutcome> StartSequence::bootTerminal() {
+    if (!_terminal || !_database || !_database->device) co_return PosTerminalBootOutcome::stranded;
+    static LanDiscoveryService* discovery = new LanDiscoveryService();
+    DatabaseService* database = _database;
+    const auto onHostChanged = [database](QString host) -> QCoro::Task<void> {
+        if (!database->device) co_return;
+        Device row = *database->device;
+        row.primaryHost = host;
+        if (!database->deviceHelper->updateDevice(row)) throw std::runtime_error("the primary's new address could not be stored");
+    };
+    _terminalOutcome = co_await PosTerminalApp::bootstrap(onHostChanged, _database->device->primaryDeviceId,
+                                                          *_database->device->primaryHost, *discovery,
+                                                          PosTerminalApiClient::instance());
+    std::fprintf(stderr, "[main] terminal boot: %s\n", qPrintable(toString(*_terminalOutcome)));
+    co_return *_terminalOutcome;
 }
 
 StartupMaintenance* StartSequence::startMaintenance(std::function<void()> done) {

@@ -4,6 +4,9 @@
 // catalog file, alert centre, then the root view. A step that fails (database, fonts, central
 // state) is written to app_log.txt and standard error, and the root view shows the lasting
 // start-up error page naming it; nothing that needs that service starts.
+#include "korvi_pos/pos_terminal/pos_terminal_app.h"
+
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -60,6 +63,10 @@ public:
     // After the first frame: the start-up repairs on their worker (none when the start failed).
     // `done` runs on the loop once they have ended.
     StartupMaintenance* startMaintenance(std::function<void()> done = {});
+    // On a terminal, after prepare(): finds the primary (a new address is written to the device
+    // row) and points the terminal client at it. Bounded by the probes' time-outs.
+    QCoro::Task<PosTerminalBootOutcome> bootTerminal();
+    std::optional<PosTerminalBootOutcome> terminalOutcome() const { return _terminalOutcome; }
 
     QString startRoute() const { return _startRoute; }
     bool failed() const;
@@ -91,6 +98,7 @@ private:
     AppShell* _shell;
     StartupError* _errors;
     bool _terminal = false;
+    std::optional<PosTerminalBootOutcome> _terminalOutcome;
     QPointer<AppProvider> _appProvider;
     QPointer<SellTabsProvider> _sellTabs;
     QPointer<AlertCenter> _alertCenter;

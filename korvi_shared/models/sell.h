@@ -47,6 +47,10 @@ struct Sell {
     std::optional<QString> zatcaErrors{};
     std::optional<QString> zatcaWarnings{};
     std::optional<QString> zatcaReportedAt{};
+    // A sale stored by the primary for a terminal: the QR of the e-invoice the primary reports
+    // and its seller block (name, VAT number), which the terminal's receipt prints. Never stored.
+    std::optional<QString> primaryQr{};
+    std::optional<Json> primarySeller{};
 
     Json toMap() const;
     // A `sales` row, or a map nesting the lines (cloud line form) under `items` and the fees

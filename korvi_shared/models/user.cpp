@@ -54,6 +54,20 @@ Json User::toMap() const {
 
 User User::fromMap(const Json& m) { return readUser(m, true); }
 
+User User::fromLan(const Json& lan) {
+    if (!lan.is_object()) throw RecordReadError("user: object expected");
+    User u;
+    u.id = rd::optionalText(lan, "id");
+    if (!u.id || u.id->isEmpty()) u.id = rd::optionalText(lan, "_id");
+    u.name = rd::requiredText(lan, "name");
+    u.username = rd::requiredText(lan, "username");
+    u.roles = rd::requiredTextList(lan, "roles");
+    for (QString& role : u.roles) role = role.trimmed();
+    u.syncStatus = rd::integer(lan, "syncStatus", 0);
+    u.lastModified = rd::strictDate(lan, "lastModified");
+    return u;
+}
+
 User User::fromServer(const Json& server) {
     if (!rd::field(server, "roles").is_array()) throw RecordReadError("field 'roles': not a list");
     return readUser(normaliseServerMap(server, {"roles"}), false);

@@ -1,0 +1,320 @@
+#include "korvi_pos/pos_terminal/pos_terminal_api_client.h"
+
+#include "korvi_shared/platform/secure_storage.h"
+#include "korvi_shared/services/network_clients.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+namespace korvi {
+namespace {
+
+void consoleLine(const QString& line) { qWarning().noquote() << line; }
+
+template <typename T, typename Reader>
+std::vector<T> readAll(const std::optional<Json>& list, Reader read) {
+    std::vector<T> out;
+    if (!list) return out;
+    out.reserve(list->size());
+    for (const Json& row : *list) {
+        if (!row.is_object()) throw PosApiError("object expected in list");
+        out.push_back(read(row));
+    }
+    return out;
+}
+
+QString textOf(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? qstr(*found) : QString();
+}
+
+}  // namespace
+
+bool PosLoginOutcome::revoked() const { return status == 401 && message.contains(QStringLiteral("revoked")); }
+
+Json PosTerminalApiClient::Answer::json() const {
+    Json parsed = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    if (parsed.is_discarded()) throw PosApiError("answer is not JSON");
+    return parsed;
+}
+
+PosTerminalApiClient::PosTerminalApiClient(QObject* parent) : QObject(parent), _http(makeNetworkClient(this)) {
+    // The primary sits on the LAN: never through a configured proxy.
+    _http->setProxy(QNetworkProxy::NoProxy);
+}
+
+PosTerminalApiClient::~PosTerminalApiClient() = default;
+
+PosTerminalApiClient& PosTerminalApiClient::instance() {
+    static PosTerminalApiClient* client = new PosTerminalApiClient();
+    return *client;
+}
+
+void PosTerminalApiClient::init(const QString& host) {
+    const QString stored = platform::SecureStorage::read(QString::fromLatin1(kTokenKey));
+    _deviceToken = stored.isEmpty() ? std::nullopt : std::optional<QString>(stored);
+    _host = host.trimmed();
+}
+
+void PosTerminalApiClient::requireInit() const {
+    if (_host.isEmpty()) throw PosApiError("terminal client used before init");
+}
+
+void PosTerminalApiClient::setDeviceToken(const QString& token) {
+    if (!platform::SecureStorage::write(QString::fromLatin1(kTokenKey), token))
+        throw PosApiError("the device token could not be stored");
+    _deviceToken = token;
+}
+
+void PosTerminalApiClient::clearAll() {
+    _deviceToken.reset();
+    sessionToken.reset();
+    if (!platform::SecureStorage::remove(QString::fromLatin1(kTokenKey))) throw PosApiError("the device token could not be removed");
+}
+
+QCoro::Task<PosTerminalApiClient::Answer> PosTerminalApiClient::send(QByteArray method, QString host, QString path,
+                                                                      std::optional<Json> body, bool credentials) {
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    url.setPort(_port);
+    url.setPath(path);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(_receiveMs);
+    request.setRawHeader("Accept", "application/json");
+    // Read at the moment the request leaves, so a finished login counts for what follows.
+    if (credentials && _deviceToken) request.setRawHeader("X-Pos-Device-Token", _deviceToken->toUtf8());
+    if (credentials && sessionToken) request.setRawHeader("X-Pos-User-Session", sessionToken->toUtf8());
+    QByteArray payload;
+    if (body) {
+        payload = QByteArray::fromStdString(body->dump());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    }
+    QPointer<QNetworkReply> reply = _http->sendCustomRequest(request, method, payload);
+    // The connection must be made within the connect time-out; the answer then has its own.
+    auto connectTimer = std::make_shared<bool>(false);
+    QTimer* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, [reply, connectTimer] {
+        *connectTimer = true;
+        if (reply) reply->abort();
+    });
+    connect(reply, &QNetworkReply::requestSent, timer, &QTimer::stop);
+    connect(reply, &QNetworkReply::metaDataChanged, timer, &QTimer::stop);
+    timer->start(_connectMs);
+    co_await reply.data();
+    if (!reply) throw PosApiError("request abandoned");
+    reply->deleteLater();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() == 0) {
+        if (*connectTimer) throw PosApiError("connection to the primary timed out");
+        if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
+            throw PosApiError("the primary did not answer in time");
+        throw PosApiError(reply->errorString().toStdString());
+    }
+    co_return Answer{status.toInt(), reply->readAll()};
+}
+
+QCoro::Task<PosTerminalApiClient::Answer> PosTerminalApiClient::call(QByteArray method, QString path, std::optional<Json> body) {
+    requireInit();
+    co_return co_await send(std::move(method), _host, QStringLiteral("/api/pos") + path, std::move(body), true);
+}
+
+QCoro::Task<PosLinkOutcome> PosTerminalApiClient::link(std::optional<QString> deviceUuid, QString nickname, QString host,
+                                                       QString username, QString password) {
+    PosLinkOutcome outcome;
+    try {
+        Json body = Json::object();
+        body["nickname"] = nickname.toStdString();
+        body["deviceUuid"] = deviceUuid ? Json(deviceUuid->toStdString()) : Json();
+        body["username"] = username.toStdString();
+        body["password"] = password.toStdString();
+        // Pairing sends no credentials of this terminal.
+        const Answer answer = co_await send(QByteArrayLiteral("POST"), host.trimmed(), QStringLiteral("/api/pos/link"), body, false);
+        outcome.status = answer.status;
+        if (answer.status != 200) {
+            consoleLine(QStringLiteral("[pos-api] link failed: %1 %2").arg(answer.status).arg(answer.text()));
+            outcome.failure = answer.status == 403   ? PosLinkOutcome::Failure::Refused
+                              : answer.status == 429 ? PosLinkOutcome::Failure::TooManyAttempts
+                                                     : PosLinkOutcome::Failure::Other;
+            co_return outcome;
+        }
+        Json json = answer.json();
+        if (json.is_string()) json = Json::parse(json.get<std::string>(), nullptr, false);
+        if (!json.is_object() || !json.contains("token") || !json["token"].is_string()) throw PosApiError("answer without a token");
+        PosLinkResult result;
+        result.token = qstr(json["token"]);
+        if (const auto primary = json.find("primaryDevice"); primary != json.end() && primary->is_object()) {
+            const QString id = textOf(*primary, "id");
+            if (!id.isEmpty()) result.primaryDeviceId = id;
+            result.companyName = textOf(*primary, "companyName");
+            result.shopName = textOf(*primary, "shopName");
+        }
+        outcome.result = std::move(result);
+    } catch (const std::exception& e) {
+        consoleLine(QStringLiteral("[pos-api] link error: ") + QString::fromUtf8(e.what()));
+        outcome.failure = outcome.status ? PosLinkOutcome::Failure::Other : PosLinkOutcome::Failure::Unreachable;
+    }
+    co_return outcome;
+}
+
+QCoro::Task<PosLoginOutcome> PosTerminalApiClient::login(QString username, QString password) {
+    Json body = Json::object();
+    body["username"] = username.toStdString();
+    body["password"] = password.toStdString();
+    const Answer answer = co_await call(QByteArrayLiteral("POST"), QStringLiteral("/login"), std::move(body));
+    PosLoginOutcome outcome;
+    outcome.status = answer.status;
+    if (answer.status != 200) {
+        outcome.message = answer.text();
+        consoleLine(QStringLiteral("[pos-api] login failed: %1 %2").arg(answer.status).arg(answer.text()));
+        co_return outcome;
+    }
+    const Json json = answer.json();
+    if (!json.is_object() || !json.contains("sessionToken") || !json["sessionToken"].is_string() || !json.contains("user"))
+        throw PosApiError("login answer of an unexpected shape");
+    User user;
+    try {
+        user = User::fromLan(json["user"]);
+    } catch (const std::exception& e) {
+        throw PosApiError(std::string("login answer: ") + e.what());
+    }
+    sessionToken = qstr(json["sessionToken"]);
+    outcome.user = std::move(user);
+    co_return outcome;
+}
+
+QCoro::Task<bool> PosTerminalApiClient::logout() {
+    const Answer answer = co_await call(QByteArrayLiteral("POST"), QStringLiteral("/logout"));
+    co_return answer.status == 200;
+}
+
+QCoro::Task<bool> PosTerminalApiClient::ping(std::optional<QString> expectedPrimaryId) {
+    // The health answer needs no session, so reachability shows before anyone logs in.
+    try {
+        requireInit();
+        const Answer answer = co_await send(QByteArrayLiteral("GET"), _host, QStringLiteral("/api/health"), std::nullopt, false);
+        if (answer.status != 200) co_return false;
+        const Json json = answer.json();
+        if (!json.is_object() || json.value("deviceType", Json()) != Json("primary")) co_return false;
+        if (expectedPrimaryId && !expectedPrimaryId->isEmpty()) co_return textOf(json, "deviceId") == *expectedPrimaryId;
+        co_return true;
+    } catch (const std::exception&) {
+        co_return false;
+    }
+}
+
+QCoro::Task<std::optional<Json>> PosTerminalApiClient::fetchList(QString path, bool strict) {
+    const Answer answer = co_await call(QByteArrayLiteral("GET"), path);
+    if (answer.status != 200) {
+        if (strict) throw PosApiRefused(answer.status, QStringLiteral("%1: %2").arg(path, answer.text()));
+        co_return std::nullopt;
+    }
+    Json json = answer.json();
+    if (!json.is_array()) throw PosApiError(path.toStdString() + ": list expected");
+    co_return json;
+}
+
+QCoro::Task<std::vector<Item>> PosTerminalApiClient::fetchItems(bool strict) {
+    co_return readAll<Item>(co_await fetchList(QStringLiteral("/items"), strict), &Item::fromMap);
+}
+QCoro::Task<std::vector<Category>> PosTerminalApiClient::fetchCategories(bool strict) {
+    co_return readAll<Category>(co_await fetchList(QStringLiteral("/categories"), strict), &Category::fromMap);
+}
+QCoro::Task<std::vector<Account>> PosTerminalApiClient::fetchCustomers(bool strict) {
+    co_return readAll<Account>(co_await fetchList(QStringLiteral("/customers"), strict), &Account::fromMap);
+}
+QCoro::Task<std::vector<Account>> PosTerminalApiClient::fetchPaymentAccounts(bool strict) {
+    co_return readAll<Account>(co_await fetchList(QStringLiteral("/accounts/payment"), strict), &Account::fromMap);
+}
+QCoro::Task<std::vector<Unit>> PosTerminalApiClient::fetchUnits(bool strict) {
+    co_return readAll<Unit>(co_await fetchList(QStringLiteral("/units"), strict), &Unit::fromMap);
+}
+QCoro::Task<std::vector<FeeDefinition>> PosTerminalApiClient::fetchSellFees(bool strict) {
+    co_return readAll<FeeDefinition>(co_await fetchList(QStringLiteral("/sell-fees"), strict), &FeeDefinition::fromMap);
+}
+QCoro::Task<std::vector<RestaurantTable>> PosTerminalApiClient::fetchTables(bool strict) {
+    co_return readAll<RestaurantTable>(co_await fetchList(QStringLiteral("/tables"), strict), &RestaurantTable::fromMap);
+}
+
+QCoro::Task<std::optional<Session>> PosTerminalApiClient::fetchCurrentSession() {
+    const Answer answer = co_await call(QByteArrayLiteral("GET"), QStringLiteral("/sessions/current"));
+    if (answer.status != 200) co_return std::nullopt;
+    const Json json = answer.json();
+    if (!json.is_object()) throw PosApiError("session answer of an unexpected shape");
+    if (json.value("open", Json(false)) != Json(true) || !json.contains("session")) co_return std::nullopt;
+    co_return Session::fromMap(json["session"]);
+}
+
+QCoro::Task<std::optional<Session>> PosTerminalApiClient::openSession() {
+    const Answer answer = co_await call(QByteArrayLiteral("POST"), QStringLiteral("/sessions/open"));
+    if (answer.status != 200) co_return std::nullopt;
+    const Json json = answer.json();
+    if (!json.is_object()) throw PosApiError("session answer of an unexpected shape");
+    co_return Session::fromMap(json);
+}
+
+QCoro::Task<bool> PosTerminalApiClient::closeSession() {
+    const Answer answer = co_await call(QByteArrayLiteral("POST"), QStringLiteral("/sessions/close"));
+    co_return answer.status == 200;
+}
+
+QCoro::Task<std::optional<Sell>> PosTerminalApiClient::postSale(Sell sale) {
+    const QString saleId = sale.id.value_or(QString());
+    Json body = sale.toMap();
+    Json lines = Json::array();
+    for (const SellItem& line : sale.items) lines.push_back(line.toMap(saleId));
+    body["items"] = std::move(lines);
+    Json fees = Json::array();
+    for (const SellFee& fee : sale.fees) fees.push_back(fee.toServerSubdoc());
+    body["fees"] = std::move(fees);
+    const Answer answer = co_await call(QByteArrayLiteral("POST"), QStringLiteral("/sales"), std::move(body));
+    if (answer.status != 200) {
+        consoleLine(QStringLiteral("[pos-api] postSale failed: %1 %2").arg(answer.status).arg(answer.text()));
+        co_return std::nullopt;
+    }
+    Json json = answer.json();
+    if (!json.is_object()) throw PosApiError("sale answer of an unexpected shape");
+    const Json qr = json.value("zatcaQr", Json());
+    const Json seller = json.value("seller", Json());
+    json.erase("zatcaQr");
+    json.erase("seller");
+    Sell stored;
+    try {
+        stored = Sell::fromMap(json);
+    } catch (const std::exception& e) {
+        throw PosApiError(std::string("sale answer: ") + e.what());
+    }
+    if (qr.is_string() && !qr.get<std::string>().empty()) stored.primaryQr = qstr(qr);
+    if (seller.is_object()) stored.primarySeller = seller;
+    // The answer carries neither lines nor fees: those posted are the ones stored.
+    stored.items = std::move(sale.items);
+    stored.fees = std::move(sale.fees);
+    co_return stored;
+}
+
+QCoro::Task<void> PosTerminalApiClient::deleteOpenSale(QString openOrderId) {
+    try {
+        co_await call(QByteArrayLiteral("DELETE"), QStringLiteral("/sales/open/") + QString::fromUtf8(QUrl::toPercentEncoding(openOrderId)));
+    } catch (const std::exception& e) {
+        consoleLine(QStringLiteral("[pos-api] deleteOpenSale error: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<std::optional<Account>> PosTerminalApiClient::updateCustomer(QString accountId, Json fields) {
+    const Answer answer = co_await call(QByteArrayLiteral("PATCH"), QStringLiteral("/customers/") + QString::fromUtf8(QUrl::toPercentEncoding(accountId)),
+                                        std::move(fields));
+    if (answer.status != 200) co_return std::nullopt;
+    const Json json = answer.json();
+    if (!json.is_object()) throw PosApiError("customer answer of an unexpected shape");
+    co_return Account::fromMap(json);
+}
+
+}  // namespace korvi

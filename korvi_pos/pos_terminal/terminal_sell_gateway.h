@@ -1,0 +1,23 @@
+#pragma once
+// The register's sales on a terminal go to the primary, which stores them; nothing of a sale is
+// kept here. The gateway retries nothing: the register posts again with the same sale id, which
+// the primary answers with the sale it already stored.
+#include "korvi_pos/providers/sell_gateway.h"
+
+namespace korvi {
+
+class PosTerminalApiClient;
+
+class TerminalSellGateway final : public SellGateway {
+public:
+    explicit TerminalSellGateway(PosTerminalApiClient& client) : _client(client) {}
+    // Network failures are raised to the register, which keeps the cart.
+    QCoro::Task<std::optional<Sell>> createSale(Sell sale) override;
+    // The parked order is removed only after the primary stored the sale.
+    QCoro::Task<std::optional<Sell>> payOpenSale(Sell sale, QString openOrderId) override;
+
+private:
+    PosTerminalApiClient& _client;
+};
+
+}  // namespace korvi
