@@ -1,6 +1,7 @@
 #include "korvi_shared/documents/invoice80.h"
 #include "tests/documents/doc_fixtures.h"
 #include "tests/documents/pdf_probe.h"
+#include "tests/support/test_env.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ TEST(BarcodeLabel, SymbologyFollowsDigitsAndCheckDigit) {
 }
 
 TEST(BarcodeLabel, OnePageOfTheLabelSizePerCopy) {
+    TempAppSupport dir;
     const QString path = labelPdf(QStringLiteral("200000700000"), 3);
     const PdfInfo info = pdfInfo(path);
     EXPECT_EQ(info.pages, 3);
@@ -75,6 +77,7 @@ TEST(BarcodeLabel, OnePageOfTheLabelSizePerCopy) {
 }
 
 TEST(BarcodeLabel, PriceZeroAndOneDateLeaveTheirRowsOut) {
+    TempAppSupport dir;
     const QString path = labelPdf(QStringLiteral("1234567"), 1, 5, 3, 0, QDate(2025, 3, 1), std::nullopt);
     const QString text = pdfText(path);
     EXPECT_TRUE(text.contains(QStringLiteral("Oasis")));
@@ -87,6 +90,7 @@ TEST(BarcodeLabel, TextNoSymbologyTakesFailsTheBuilder) {
 }
 
 TEST(BarcodeLabel, BarsScanAsTheChosenSymbology) {
+    TempAppSupport dir;
     if (!canReadQr()) GTEST_SKIP() << "no barcode reader";
 #ifdef KORVI_HAVE_ZXING
     const struct {
