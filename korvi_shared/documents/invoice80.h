@@ -6,7 +6,10 @@
 #include "korvi_shared/models/buy.h"
 #include "korvi_shared/models/journal_entry.h"
 #include "korvi_shared/models/price_preview.h"
+#include "korvi_shared/platform/barcode_symbol.h"
 #include "korvi_shared/utils/session_utils.h"
+
+#include <QDate>
 
 #include <QByteArray>
 #include <QString>
@@ -80,6 +83,24 @@ public:
     static QByteArray buildSessionPdf(const QString& currencySvg, const Device& device, const DateTime& finishTime,
                                       const QByteArray& font, const SessionUtils& figures, const DateTime& startTime,
                                       const std::vector<JournalEntry>& jes = {});
+    // Price labels of one unit, one page of the label's size per copy; writes "barcode.pdf".
+    // Throws when no symbology, Code 128 included, can encode the barcode text.
+    static QString createBarcode(const QString& barcode, const QString& shopName, int copies, const QString& currencySvg,
+                                 const std::optional<QDate>& expiryDate, const QByteArray& font, double heightCm,
+                                 double price, double widthCm, const QString& itemName,
+                                 const std::optional<QDate>& productionDate);
+    static QByteArray buildBarcodePdf(const QString& barcode, const QString& shopName, int copies,
+                                      const QString& currencySvg, const std::optional<QDate>& expiryDate,
+                                      const QByteArray& font, double heightCm, double price, double widthCm,
+                                      const QString& itemName, const std::optional<QDate>& productionDate);
+    struct LabelFontSizes {
+        double shopName, digits, itemName, dates, price;
+    };
+    static LabelFontSizes labelFontSizes(double widthCm, double heightCm);
+    // The symbology a label prints its barcode text in: the first of EAN-13, EAN-8, EAN-5, UPC-A
+    // and UPC-E that takes it, else Code 128.
+    static platform::BarcodeSymbol::Kind labelSymbology(const QString& barcode);
+
     // The label key of a voucher entry's type; an unknown type comes back unchanged.
     static QString _jeTypeKey(const QString& type);
 

@@ -1,0 +1,207 @@
+// Price labels: one page of the label's own size per copy, the shop name, the barcode with its
+// digits, the dates and the name with the price.
+#include "korvi_shared/documents/doc_graphics.h"
+#include "korvi_shared/documents/doc_pages.h"
+#include "korvi_shared/documents/invoice80.h"
+#include "korvi_shared/utils/number_helpers.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <algorithm>
+#include <stdexcept>
+
+namespace korvi {
+using namespace doc;
+using Kind = platform::BarcodeSymbol::Kind;
+
+namespace {
+
+constexpr double kPtPerCm = 72.0 / 2.54;
+
+bool allDigits(const QString& t) {
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// The check digit of EAN and UPC codes: weights 3 and 1 from the right of the digits given.
+int gtinCheckDigit(const QString& digits) {
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i) sum += digits[digits.size() - 1 - i].digitValue() * (i % 2 == 0 ? 3 : 1);
+    return (10 - sum % 10) % 10;
+}
+
+bool checkDigitHolds(const QString& digits) {
+    return gtinCheckDigit(digits.left(digits.size() - 1)) == digits.back().digitValue();
+}
+
+// The UPC-A number a zero-suppressed UPC-E body (number system, six digits) stands for.
+QString upcEToUpcA(const QString& ns, const QString& d) {
+    const QChar last = d[5];
+    QString body;
+    if (last <= QLatin1Char('2')) body = d.left(2) + last + QStringLiteral("0000") + d.mid(2, 3);
+    else if (last == QLatin1Char('3')) body = d.left(3) + QStringLiteral("00000") + d.mid(3, 2);
+    else if (last == QLatin1Char('4')) body = d.left(4) + QStringLiteral("00000") + d[4];
+    else body = d.left(5) + QStringLiteral("0000") + last;
+    return ns + body;
+}
+
+bool upcEAccepts(const QString& t) {
+    if (t.size() == 6) return true;
+    if (t[0] != QLatin1Char('0') && t[0] != QLatin1Char('1')) return false;
+    if (t.size() == 7) return true;
+    const QString upcA = upcEToUpcA(t.left(1), t.mid(1, 6));
+    return gtinCheckDigit(upcA) == t.back().digitValue();
+}
+
+// The bars scaled to the given box, the human-readable digits 3 pt under them.
+class LabelBarcodeBlock : public Block {
+public:
+    LabelBarcodeBlock(const platform::BarcodeSymbol& symbol, double width, double height, const DocFont& font,
+                      double digitsSize)
+        : _symbol(symbol), _width(width), _height(height), _font(font.font(digitsSize)) {
+        for (const QRectF& bar : _symbol.bars) _barsBottom = std::max(_barsBottom, bar.bottom());
+        for (const QRectF& bar : _symbol.bars) _shortestBottom = std::min(_shortestBottom, bar.bottom());
+        _textHeight = _symbol.texts.isEmpty() ? 0 : 3 + QFontMetricsF(_font, measureDevice()).height();
+    }
+    QSizeF measure(double maxWidth) const override { return {std::min(_width, maxWidth), _height + _textHeight}; }
+    void paint(QPainter& painter, const QRectF& rect) const override {
+        const double width = std::min(_width, rect.width());
+        const double sx = width / _symbol.width;
+        const double sy = _barsBottom > 0 ? _height / _barsBottom : 1;
+        const QPointF origin(rect.left() + (rect.width() - width) / 2, rect.top());
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        for (const QRectF& bar : _symbol.bars)
+            painter.drawRect(QRectF(origin.x() + bar.x() * sx, origin.y() + bar.y() * sy, bar.width() * sx + 0.01,
+                                    bar.height() * sy + 0.01));
+        painter.setPen(Qt::black);
+        painter.setFont(_font);
+        const QFontMetricsF metrics(_font, painter.device());
+        const double baseline = origin.y() + _shortestBottom * sy + 3 + metrics.ascent();
+        for (const auto& t : _symbol.texts) {
+            const double x = origin.x() + t.position.x() * sx;
+            const double w = metrics.horizontalAdvance(t.text);
+            const double left = t.align == 1 ? x : t.align == 2 ? x - w : x - w / 2;
+            painter.drawText(QPointF(left, baseline), t.text);
+        }
+        painter.restore();
+    }
+
+private:
+    platform::BarcodeSymbol _symbol;
+    double _width, _height;
+    QFont _font;
+    double _barsBottom = 0, _shortestBottom = 1e9, _textHeight = 0;
+};
+
+// The label's content centred in the whole page.
+class CentredBlock : public Block {
+public:
+    CentredBlock(BlockPtr child, double height) : _child(std::move(child)), _height(height) {}
+    QSizeF measure(double maxWidth) const override { return {maxWidth, _height}; }
+    void paint(QPainter& painter, const QRectF& rect) const override {
+        const QSizeF size = _child->measure(rect.width());
+        _child->paint(painter, QRectF(rect.left(), rect.top() + (rect.height() - size.height()) / 2, rect.width(), size.height()));
+    }
+
+private:
+    BlockPtr _child;
+    double _height;
+};
+
+BlockPtr labelText(const DocFont& font, const QString& t, double size, HAlign align, int maxLines = 1) {
+    TextStyle s;
+    s.size = size;
+    s.align = align;
+    s.maxLines = maxLines;
+    return text(font, t, s);
+}
+
+// Isolated left to right: inside the right-to-left row the date would otherwise read 01-03-2025.
+QString isoDate(const QDate& d) {
+    return QChar(0x2066) + QLocale(QLocale::English).toString(d, QStringLiteral("yyyy-MM-dd")) + QChar(0x2069);
+}
+
+}  // namespace
+
+Invoice80::LabelFontSizes Invoice80::labelFontSizes(double widthCm, double heightCm) {
+    const double s = std::min(widthCm, heightCm);
+    return {std::clamp(3.5 * s, 5.0, 12.0), std::clamp(3 * s, 5.0, 10.0), std::clamp(3.5 * s, 5.0, 12.0),
+            std::clamp(2.5 * s, 4.0, 8.0), std::clamp(6.4 * s, 9.0, 22.0)};
+}
+
+Kind Invoice80::labelSymbology(const QString& t) {
+    if (!allDigits(t)) return Kind::Code128;
+    const int n = int(t.size());
+    if (n == 12) return Kind::Ean13;
+    if (n == 13 && checkDigitHolds(t)) return Kind::Ean13Checked;
+    if (n == 7) return Kind::Ean8;
+    if (n == 8 && checkDigitHolds(t)) return Kind::Ean13Checked;  // zint checks an EAN-8 digit the same way
+    if (n == 5) return Kind::Ean5;
+    if (n == 11) return Kind::UpcA;
+    if (n >= 6 && n <= 8 && upcEAccepts(t)) return Kind::UpcE;
+    return Kind::Code128;
+}
+
+QByteArray Invoice80::buildBarcodePdf(const QString& barcode, const QString& shopName, int copies,
+                                      const QString& currencySvg, const std::optional<QDate>& expiryDate,
+                                      const QByteArray& fontBytes, double heightCm, double price, double widthCm,
+                                      const QString& itemName, const std::optional<QDate>& productionDate) {
+    const DocFont font = DocFont::fromBytes(fontBytes);
+    const LabelFontSizes sizes = labelFontSizes(widthCm, heightCm);
+    const double pageWidth = widthCm * kPtPerCm, pageHeight = heightCm * kPtPerCm;
+
+    QString error;
+    const auto symbol = platform::BarcodeSymbol::encode(labelSymbology(barcode), barcode, &error);
+    if (!symbol) throw std::runtime_error("barcode cannot be made: " + error.toStdString());
+
+    auto column = std::make_shared<ColumnBlock>();
+    column->add(labelText(font, shopName, sizes.shopName, HAlign::Center), HAlign::Stretch);
+    column->add(std::make_shared<LabelBarcodeBlock>(*symbol, pageWidth - 25, pageHeight / 3, font, sizes.digits));
+    if (productionDate && expiryDate) {
+        auto dates = std::make_shared<RowBlock>(Qt::RightToLeft, 0, VAlign::Center);
+        dates->spacer(10);
+        dates->flex(labelText(font, QStringLiteral("الإنتاج  ") + isoDate(*productionDate), sizes.dates, HAlign::Right));
+        dates->flex(labelText(font, QStringLiteral("لإنتهاء  ") + isoDate(*expiryDate), sizes.dates, HAlign::Left));
+        dates->spacer(10);
+        column->add(dates, HAlign::Stretch);
+    }
+    if (price > 0) {
+        auto group = std::make_shared<RowBlock>(Qt::RightToLeft, 0, VAlign::Center);
+        group->spacer(4);
+        group->natural(labelText(font, formatCurrency(price), sizes.price, HAlign::Center));
+        if (!currencySvg.isEmpty()) {
+            group->spacer(3);
+            group->natural(std::make_shared<SvgBlock>(currencySvg, 0.8 * sizes.price, 0.8 * sizes.price));
+        }
+        auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 0, VAlign::Center);
+        row->spacer(10);
+        row->flex(labelText(font, itemName, sizes.itemName, HAlign::Center, 2), 2);
+        BoxStyle bar;
+        bar.background = Qt::black;
+        row->fixed(box(std::make_shared<SpacerBlock>(sizes.price + 2, 1), bar), 1);
+        row->flex(fit(group), 3);
+        row->spacer(10);
+        column->add(row, HAlign::Stretch);
+    }
+    BoxStyle white;
+    white.background = Qt::white;
+    white.padding = QMarginsF(4, 4, 4, 4);
+    const BlockPtr label = std::make_shared<CentredBlock>(box(column, white), pageHeight);
+
+    PageSetDocument document(QPageSize(QSizeF(pageWidth, pageHeight), QPageSize::Point), QMarginsF());
+    for (int i = 0; i < copies; ++i) document.addPage(label, nullptr);
+    return document.render();
+}
+
+QString Invoice80::createBarcode(const QString& barcode, const QString& shopName, int copies, const QString& currencySvg,
+                                 const std::optional<QDate>& expiryDate, const QByteArray& font, double heightCm,
+                                 double price, double widthCm, const QString& itemName,
+                                 const std::optional<QDate>& productionDate) {
+    return writeDocumentFile(QStringLiteral("barcode.pdf"),
+                             buildBarcodePdf(barcode, shopName, copies, currencySvg, expiryDate, font, heightCm, price,
+                                             widthCm, itemName, productionDate));
+}
+
+}  // namespace korvi

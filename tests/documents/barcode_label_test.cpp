@@ -1,0 +1,112 @@
+#include "korvi_shared/documents/invoice80.h"
+#include "tests/documents/doc_fixtures.h"
+#include "tests/documents/pdf_probe.h"
+#include "tests/support/test_env.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace korvi;
+using namespace korvi::test;
+using Kind = platform::BarcodeSymbol::Kind;
+
+namespace {
+
+QString labelPdf(const QString& barcode, int copies = 1, double widthCm = 5, double heightCm = 3, double price = 12.5,
+                 std::optional<QDate> production = QDate(2025, 3, 1), std::optional<QDate> expiry = QDate(2025, 4, 1)) {
+    return Invoice80::createBarcode(barcode, QStringLiteral("Oasis"), copies, QString(), expiry, docFont(), heightCm, price,
+                                    widthCm, QStringLiteral("Tea"), production);
+}
+
+#ifdef KORVI_HAVE_ZXING
+// The first linear barcode on the page: its format name and text.
+std::pair<QString, QString> readLinear(const QString& path) {
+    const QImage img = renderPage(path, 0, 8).convertToFormat(QImage::Format_Grayscale8);
+    ZXing::ImageView view(img.constBits(), img.width(), img.height(), ZXing::ImageFormat::Lum, int(img.bytesPerLine()));
+    ZXing::DecodeHints hints;
+    hints.setTryHarder(true);
+    const auto result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid()) return {};
+    return {QString::fromStdString(ZXing::ToString(result.format())), QString::fromStdString(result.text())};
+}
+#endif
+
+}  // namespace
+
+TEST(BarcodeLabel, FontSizesFollowTheSmallerSideWithinTheirRanges) {
+    const struct {
+        double w, h;
+        Invoice80::LabelFontSizes sizes;
+    } cases[] = {{5, 3, {10.5, 9, 10.5, 7.5, 19.2}}, {2, 1, {5, 5, 5, 4, 9}}, {10, 8, {12, 10, 12, 8, 22}}};
+    for (const auto& c : cases) {
+        const auto s = Invoice80::labelFontSizes(c.w, c.h);
+        EXPECT_DOUBLE_EQ(s.shopName, c.sizes.shopName);
+        EXPECT_DOUBLE_EQ(s.digits, c.sizes.digits);
+        EXPECT_DOUBLE_EQ(s.itemName, c.sizes.itemName);
+        EXPECT_DOUBLE_EQ(s.dates, c.sizes.dates);
+        EXPECT_DOUBLE_EQ(s.price, c.sizes.price);
+    }
+}
+
+TEST(BarcodeLabel, SymbologyFollowsDigitsAndCheckDigit) {
+    const struct {
+        const char* text;
+        Kind kind;
+    } cases[] = {{"200000700000", Kind::Ean13},   {"2000007000001", Kind::Ean13Checked}, {"2000007000002", Kind::Code128},
+                 {"1234567", Kind::Ean8},         {"12345670", Kind::Ean13Checked},      {"12345", Kind::Ean5},
+                 {"03600029145", Kind::UpcA},     {"123456", Kind::UpcE},                {"ABC-12", Kind::Code128},
+                 {"12345678901234", Kind::Code128}};
+    for (const auto& c : cases) EXPECT_EQ(Invoice80::labelSymbology(QString::fromUtf8(c.text)), c.kind) << c.text;
+}
+
+TEST(BarcodeLabel, OnePageOfTheLabelSizePerCopy) {
+    TempAppSupport dir;
+    const QString path = labelPdf(QStringLiteral("200000700000"), 3);
+    const PdfInfo info = pdfInfo(path);
+    EXPECT_EQ(info.pages, 3);
+    EXPECT_DOUBLE_EQ(info.width, 142);
+    EXPECT_DOUBLE_EQ(info.height, 85);
+    // A label large enough to hold every row whole.
+    const QString text = pdfText(labelPdf(QStringLiteral("200000700000"), 1, 10, 8));
+    EXPECT_TRUE(text.contains(QStringLiteral("Oasis")));
+    EXPECT_TRUE(text.contains(QStringLiteral("12.50")));
+    // Read in their own order, not turned round by the right-to-left row.
+    EXPECT_TRUE(text.contains(QStringLiteral("2025-03-01"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2025-04-01"))) << text.toStdString();
+    keepForViewing(path, QStringLiteral("barcode.pdf"));
+}
+
+TEST(BarcodeLabel, PriceZeroAndOneDateLeaveTheirRowsOut) {
+    TempAppSupport dir;
+    const QString path = labelPdf(QStringLiteral("1234567"), 1, 5, 3, 0, QDate(2025, 3, 1), std::nullopt);
+    const QString text = pdfText(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("Oasis")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Tea")));
+    EXPECT_FALSE(text.contains(QStringLiteral("2025-03-01")));
+}
+
+TEST(BarcodeLabel, TextNoSymbologyTakesFailsTheBuilder) {
+    EXPECT_THROW(labelPdf(QStringLiteral("شاي")), std::runtime_error);
+}
+
+TEST(BarcodeLabel, BarsScanAsTheChosenSymbology) {
+    TempAppSupport dir;
+    if (!canReadQr()) GTEST_SKIP() << "no barcode reader";
+#ifdef KORVI_HAVE_ZXING
+    const struct {
+        const char* text;
+        const char* format;
+        const char* decoded;
+    } cases[] = {{"200000700000", "EAN-13", "2000007000001"},
+                 {"2000007000002", "Code128", "2000007000002"},
+                 {"1234567", "EAN-8", "12345670"},
+                 {"ABC-12", "Code128", "ABC-12"}};
+    for (const auto& c : cases) {
+        const auto [format, text] = readLinear(labelPdf(QString::fromUtf8(c.text), 1, 8, 5));
+        EXPECT_EQ(format, QString::fromUtf8(c.format)) << c.text;
+        EXPECT_EQ(text, QString::fromUtf8(c.decoded)) << c.text;
+    }
+    // EAN-5 is an add-on the reader does not take alone: its digits are printed.
+    EXPECT_TRUE(pdfText(labelPdf(QStringLiteral("12345"))).contains(QStringLiteral("12345")));
+#endif
+}
