@@ -148,6 +148,11 @@ public:
     QCoro::Task<QString> reserveNextBuyNo();
     QCoro::Task<QString> reserveNextBondNo();
     QCoro::Task<QString> reserveNextJournalEntryNo();
+    // For a writer that numbers its document inside its own transaction: co_await it before the
+    // transaction to wait its turn for the counters; while the guard lives, takeHeldSellNo takes
+    // the next sale number without waiting (in the caller's transaction when one is open).
+    FifoLock::Awaiter holdCounters() { return _counterLock.acquire(); }
+    QString takeHeldSellNo(const FifoLock::Guard& held);
     // The number the next purchase, voucher or journal entry would take, from the cached device;
     // nothing is stored. A counter that is not a decimal number throws std::invalid_argument.
     QString getCurrentBuyNo() const;

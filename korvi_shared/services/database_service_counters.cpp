@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <stdexcept>
+
 namespace korvi {
 namespace {
 
@@ -87,6 +89,11 @@ QCoro::Task<QString> DatabaseService::reserve(const char* column, bool lenient) 
     if (!device) throw std::runtime_error(kDeviceNotInitialized);
     auto guard = co_await _counterLock.acquire();
     co_return advanceStoredCounter(column, lenient);
+}
+
+QString DatabaseService::takeHeldSellNo(const FifoLock::Guard& held) {
+    if (!held.holds(_counterLock)) throw std::logic_error("the document counters are not held");
+    return advanceStoredCounter("currentSell", true);
 }
 
 QCoro::Task<QString> DatabaseService::reserveNextSellNo() { return reserve("currentSell", true); }

@@ -26,6 +26,7 @@ public:
         Guard& operator=(const Guard&) = delete;
         ~Guard() { release(); }
         void release();
+        bool holds(const FifoLock& lock) const { return _lock == &lock; }
 
     private:
         FifoLock* _lock = nullptr;

@@ -98,6 +98,60 @@ TEST_F(OpenOrders, PayingCreatesTheSaleAndDeletesTheOrderTogether) {
     EXPECT_TRUE(sales->findSale("o2"));
 }
 
+// Another writer holds the document counters while the bill is paid: the sale waits its turn,
+// and the order still goes in the sale's own transaction.
+TEST_F(OpenOrders, PayingWhileTheCountersAreBusyStillTakesTheOrderWithTheSale) {
+    ASSERT_TRUE(sales->upsertOpenSale(order("t1", {line("i2", "i2-u", 2, 10)}, QStringLiteral("o1"))));
+    Sell bill = order("t1", {line("i2", "i2-u", 2, 10)});
+    bill.total = bill.cash = 20;
+
+    std::optional<FifoLock::Guard> busy;
+    auto hold = [&]() -> QCoro::Task<> { busy.emplace(co_await service->holdCounters()); };
+    awaitBlocking(hold());
+    ASSERT_TRUE(busy);
+    auto paying = sales->payOpenSale(bill, "o1");
+    EXPECT_FALSE(paying.isReady());
+    EXPECT_EQ(sales->countSales(), 0);
+    EXPECT_EQ(rowsOf("o1"), 1);
+
+    busy.reset();
+    const auto paid = awaitBlocking(std::move(paying));
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(paid->invoiceNo, QStringLiteral("000000001"));
+    EXPECT_EQ(sales->countSales(), 1);
+    EXPECT_FALSE(sales->findSale("o1"));
+    EXPECT_EQ(rowsOf("o1"), 0);
+    EXPECT_DOUBLE_EQ(itemQty("i2"), 498);
+
+    // A later sale paid while the counters are busy takes no order with it.
+    ASSERT_TRUE(sales->upsertOpenSale(order("t2", {line("i2", "i2-u", 1, 10)}, QStringLiteral("o2"))));
+    awaitBlocking(hold());
+    auto plain = sales->createSale(cashSale({line("i2", "i2-u", 1, 10)}, 10));
+    busy.reset();
+    ASSERT_TRUE(awaitBlocking(std::move(plain)));
+    EXPECT_TRUE(sales->findSale("o2"));
+    EXPECT_EQ(rowsOf("o2"), 1);
+}
+
+// A failure after the order was taken out, inside the sale's transaction, leaves both as they were.
+TEST_F(OpenOrders, AFailedPaymentLeavesTheOrderAndNoSale) {
+    ASSERT_TRUE(sales->upsertOpenSale(order("t1", {line("i2", "i2-u", 2, 10)}, QStringLiteral("o1"))));
+    Sell bill = order("t1", {line("i2", "i2-u", 2, 10)});
+    bill.total = bill.cash = 20;
+    db().execute("CREATE TEMP TRIGGER queue_fails BEFORE INSERT ON sync_queue WHEN NEW.tableName = 'sales' BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+    EXPECT_THROW(awaitBlocking(sales->payOpenSale(bill, "o1")), std::exception);
+    EXPECT_EQ(sales->countSales(), 0);
+    EXPECT_TRUE(sales->findSale("o1"));
+    EXPECT_EQ(rowsOf("o1"), 1);
+    EXPECT_DOUBLE_EQ(itemQty("i2"), 500);
+
+    db().execute("DROP TRIGGER queue_fails");
+    const auto paid = awaitBlocking(sales->payOpenSale(bill, "o1"));
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(paid->invoiceNo, QStringLiteral("000000001"));
+    EXPECT_EQ(rowsOf("o1"), 0);
+}
+
 class RestaurantTables : public OpenOrders {
 protected:
     RestaurantTable table(const char* name, qint64 index = 9999) {

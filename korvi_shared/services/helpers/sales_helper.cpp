@@ -224,6 +224,13 @@ SaleItemUnitCache SalesHelper::preloadItemUnitData(const std::vector<SellItem>& 
 // ---- creation -----------------------------------------------------------------------------
 
 QCoro::Task<std::optional<Sell>> SalesHelper::createSale(Sell sale) {
+    return storeSaleAndFinish(std::move(sale), std::nullopt);
+}
+
+QCoro::Task<std::optional<Sell>> SalesHelper::storeSaleAndFinish(Sell sale, std::optional<QString> paidOrderId) {
+    // Another writer may be numbering a document: the sale waits its turn and keeps the counters
+    // until its transaction is over, so the number never has to be waited for inside it.
+    FifoLock::Guard counters = co_await _service.holdCounters();
     // A terminal that retries after a time-out sends the same sale again: it gets the stored one.
     if (sale.id && !sale.id->isEmpty()) {
         if (auto stored = findSale(*sale.id)) co_return stored;
@@ -240,11 +247,13 @@ QCoro::Task<std::optional<Sell>> SalesHelper::createSale(Sell sale) {
 
     StoredSale stored;
     try {
-        stored = storeSale(std::move(sale));
+        stored = storeSale(std::move(sale), paidOrderId, counters);
     } catch (const NumberReservationError& e) {
         _service.showAlert({salesTitle(), QStringLiteral("Failed to reserve invoice number: ") + QString::fromUtf8(e.what())}, true);
         co_return std::nullopt;
     }
+    // What follows the commit may number documents of its own.
+    counters.release();
     if (!stored.refusals.empty()) {
         for (const MessageData& m : stored.refusals) AlertStack::instance().showAlert(m, true);
         co_return std::nullopt;
@@ -270,7 +279,8 @@ QCoro::Task<std::optional<Sell>> SalesHelper::createSale(Sell sale) {
 // same database cannot sell the same stock or credit in between. The sale counter the
 // transaction advances is restored in the cached device when it rolls back; the journal entry
 // touches the caches only after the commit.
-SalesHelper::StoredSale SalesHelper::storeSale(Sell sale) {
+SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const std::optional<QString>& paidOrderId,
+                                               const FifoLock::Guard& counters) {
     const QString cachedSellNo = _service.device->currentSell;
     StoredSale stored;
     try {
@@ -281,11 +291,11 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale) {
         for (const QString& m : checkStockAvailability(sale.items, cache)) stored.refusals.push_back({salesTitle(), m});
         if (!stored.refusals.empty()) return stored;
         try {
-            sale.invoiceNo = sale_road::takeNumberNow(_service.reserveNextSellNo());
+            sale.invoiceNo = _service.takeHeldSellNo(counters);
         } catch (const std::exception& e) {
             throw NumberReservationError(e.what());
         }
-        insertSaleRow(sale);
+        insertSaleRow(sale, &counters);
         const QString context = QStringLiteral(" (invoiceNo=%1").arg(sale.invoiceNo);
         for (const SellItem& line : sale.items) storeLine(sale, line, cache);
         sale_road::storageStep(QStringLiteral("createSale.productionDecrement"), context + QStringLiteral(")"),
@@ -296,7 +306,7 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale) {
         }
         stored.entry = postSaleEntry(sale, cache);
         // A table order paid by this sale goes with it: never both, never neither.
-        if (const auto paid = std::exchange(_openOrderPaidBySale, std::nullopt)) deleteOpenOrderRows(*paid);
+        if (paidOrderId) deleteOpenOrderRows(*paidOrderId);
         _service.syncService().markForSyncInTxn(QStringLiteral("sales"), *sale.id, SyncService::kCreate);
         txn.commit();
     } catch (...) {
@@ -307,7 +317,7 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale) {
     return stored;
 }
 
-void SalesHelper::insertSaleRow(Sell& sale) {
+void SalesHelper::insertSaleRow(Sell& sale, const FifoLock::Guard* counters) {
     if (!sale.id || sale.id->isEmpty()) sale.id = BsonId::generate();
     sale.syncStatus = 0;
     sale.lastModified = DateTime::now();
@@ -322,7 +332,8 @@ void SalesHelper::insertSaleRow(Sell& sale) {
             const bool numberClash = e.isUniqueViolation() && e.message().find("invoiceNo") != std::string::npos;
             if (!numberClash || retries >= kNumberRetries) throw;
             try {
-                sale.invoiceNo = sale_road::takeNumberNow(_service.reserveNextSellNo());
+                sale.invoiceNo = counters ? _service.takeHeldSellNo(*counters)
+                                          : sale_road::takeNumberNow(_service.reserveNextSellNo());
             } catch (const std::exception&) {
                 // keeps the previous number and tries again
             }

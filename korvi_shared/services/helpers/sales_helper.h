@@ -5,6 +5,7 @@
 #include "korvi_shared/models/journal_entry.h"
 #include "korvi_shared/models/sell.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/services/database_service_lock.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/sale_road_hooks.h"
 
@@ -155,7 +156,10 @@ private:
         std::optional<JournalEntry> entry;
         std::vector<MessageData> refusals;  // when set, nothing was written
     };
-    StoredSale storeSale(Sell sale);
+    // The sale road; a table order the sale pays (paidOrderId) is deleted in the sale's own
+    // transaction, whatever the sale waited for before it.
+    QCoro::Task<std::optional<Sell>> storeSaleAndFinish(Sell sale, std::optional<QString> paidOrderId);
+    StoredSale storeSale(Sell sale, const std::optional<QString>& paidOrderId, const FifoLock::Guard& counters);
     // A return or note as it is about to be written: its row, its lines (quantities positive,
     // as in memory) and how they are stored.
     struct AfterSaleDocument {
@@ -195,7 +199,8 @@ private:
                                                     QStringList& missing) const;
     std::optional<JournalEntry> postDocumentEntry(const Sell& document, SalePosting posting);
     void deleteOpenOrderRows(const QString& orderId);
-    void insertSaleRow(Sell& sale);
+    // A number clash takes the next number: under the sale's held counters when given.
+    void insertSaleRow(Sell& sale, const FifoLock::Guard* counters = nullptr);
     void storeLine(const Sell& sale, const SellItem& line, const SaleItemUnitCache& cache);
     std::optional<JournalEntry> postSaleEntry(const Sell& sale, const SaleItemUnitCache& cache);
     void reportPostingFailure(const Sell& sale, const QString& reason, const QStringList& missing);
@@ -211,7 +216,6 @@ private:
     FeeHelper& _fees;
     std::shared_ptr<SaleProductionHooks> _production;
     std::shared_ptr<SaleReporter> _reporter;
-    std::optional<QString> _openOrderPaidBySale;  // deleted inside the next stored sale's transaction
 };
 
 }  // namespace korvi

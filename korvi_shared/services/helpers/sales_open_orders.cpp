@@ -91,10 +91,7 @@ QCoro::Task<std::optional<Sell>> SalesHelper::payOpenSale(Sell sale, QString ope
     // The sale is a new document of its own; the order it pays goes in the sale's transaction.
     if (sale.id && *sale.id == openOrderId) sale.id.reset();
     sale.status = QStringLiteral("closed");
-    _openOrderPaidBySale = openOrderId;
-    auto stored = createSale(std::move(sale));
-    _openOrderPaidBySale.reset();
-    co_return co_await std::move(stored);
+    co_return co_await storeSaleAndFinish(std::move(sale), std::move(openOrderId));
 }
 
 }  // namespace korvi

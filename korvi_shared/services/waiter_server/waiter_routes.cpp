@@ -313,8 +313,6 @@ QCoro::Task<LanResponse> WaiterServer::postInvoice(LanRequest request) {
     const QString orderId = *order->id;
     const auto stored = co_await _database.salesHelper->payOpenSale(std::move(sale), orderId);
     if (!stored) co_return LanResponse::text(500, QStringLiteral("createSale returned null"));
-    // Paying removes the order in the sale's transaction; this only makes sure of it.
-    _database.salesHelper->deleteOpenSale(orderId);
     broadcast({{"_id", tableId.toStdString()}, {"name", table ? table->name.toStdString() : std::string()}, {"items", Json::array()}});
     co_return LanResponse::json({{"_id", nullableText(stored->id)}, {"invoiceNo", stored->invoiceNo.toStdString()}, {"total", stored->total}});
 }
