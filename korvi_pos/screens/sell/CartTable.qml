@@ -148,7 +148,6 @@ Item {
         anchors.centerIn: parent
         anchors.verticalCenterOffset: 40
         spacing: 6
-        Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u{1F6D2}"; font.pixelSize: 36; color: "#9CA3AF" }
         Text { anchors.horizontalCenter: parent.horizontalCenter; text: S.noItemsInCart; font.family: Theme.fontFamily; font.pixelSize: 15; color: "#374151" }
         Text { anchors.horizontalCenter: parent.horizontalCenter; text: S.scanSearchOrTapToAdd; font.family: Theme.fontFamily; font.pixelSize: 12; color: "#6B7280" }
     }
