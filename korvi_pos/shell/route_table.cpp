@@ -30,7 +30,7 @@ std::vector<RouteEntry> programRoutes() {
         publicRoute("/device-mode", "qrc:/korvi_pos/screens/startup/DeviceModeScreen.qml"),
         publicRoute("/pos-discovery", "qrc:/korvi_pos/screens/startup/PosDiscoveryScreen.qml"),
         userRoute("/home", {}, "qrc:/korvi_pos/screens/home/HomeScreen.qml"),
-        userRoute("/sell", {QStringLiteral("sell")}),
+        userRoute("/sell", {QStringLiteral("sell")}, "qrc:/korvi_pos/screens/sell/SellScreen.qml"),
         userRoute("/bonds", {QStringLiteral("bonds")}),
         userRoute("/services", {suppliers}),
         userRoute("/adds", {inventory}),

@@ -4,6 +4,7 @@
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/startup/startup_screens.h"
 #include "korvi_pos/screens/home/home_registration.h"
+#include "korvi_pos/screens/sell/sell_registration.h"
 #include "korvi_pos/services/notifications/notification_service.h"
 #include "korvi_pos/shell/auto_updater.h"
 #include "korvi_pos/services/lan/lan_discovery_service.h"
@@ -187,6 +188,7 @@ bool StartSequence::showRoot(QQuickView* view) {
     installUiKit(view->engine());
     installStartupScreens();
     registerHomeTypes();
+    registerSellTypes();
     TitleBarSession::instance().attach(_appProvider, _router);
     AlertBellModel::setDefaultCenter(_alertCenter);
     if (_database && _database->isOpen()) SyncStatusChipState::setDefaultService(&_database->syncService().statusService());

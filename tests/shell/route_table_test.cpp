@@ -65,10 +65,17 @@ TEST(RouteTable, RolesAndTheLoginDecideElseHomeOpens) {
         EXPECT_EQ(table.resolve(QString::fromLatin1(c.name), c.user), QString::fromLatin1(c.opens)) << c.name;
 }
 
+TEST(RouteTable, RegisterOpensForASeller) {
+    const User cashier = withRoles({"sell"});
+    EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/sell"), &cashier), QStringLiteral("/sell"));
+    EXPECT_EQ(RouteTable::instance().pageFor(QStringLiteral("/sell"), &cashier),
+              QUrl(QStringLiteral("qrc:/korvi_pos/screens/sell/SellScreen.qml")));
+}
+
 TEST(RouteTable, ScreensNotBuiltYetOpenHome) {
-    const User admin = withRoles({"sell"});
-    EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/sell"), &admin), QStringLiteral("/home"));
-    EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/sell"), nullptr), QStringLiteral("/"));
+    const User admin = withRoles({"bonds"});
+    EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/bonds"), &admin), QStringLiteral("/home"));
+    EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/bonds"), nullptr), QStringLiteral("/"));
     EXPECT_EQ(RouteTable::instance().pageFor(QStringLiteral("/no-such-screen"), &admin),
               QUrl(QStringLiteral("qrc:/korvi_pos/screens/home/HomeScreen.qml")));
     EXPECT_EQ(RouteTable::instance().pageFor(QStringLiteral("/import"), nullptr),

@@ -1,0 +1,174 @@
+// The register screen's controller over a real korvi.db: scans and keys reach the sale, tabs
+// obey their limits, the cart rows carry the figures the table shows, and the customer picker
+// asks for customers only.
+#include "korvi_pos/screens/sell/customer_picker_state.h"
+#include "korvi_pos/screens/sell/sell_screen_controller.h"
+#include "korvi_pos/ui_kit/barcode_wedge_listener.h"
+#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/sales_helper.h"
+#include "tests/screens/sell/sell_screen_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace korvi::test {
+namespace {
+
+class SellScreenControllerTest : public SellScreenFixture {
+protected:
+    void SetUp() override {
+        SellScreenFixture::SetUp();
+        controller = std::make_unique<SellScreenController>(app, tabs, presenter);
+        controller->state()->setClock([this] { return nowMs; });
+        controller->wedge()->setClock([this] { return nowMs; });
+        awaitBlocking(controller->state()->initializeScreen());
+    }
+    void TearDown() override {
+        controller.reset();
+        SellScreenFixture::TearDown();
+    }
+    // Key releases as a scanner types them, `gapMs` apart, ending in Enter.
+    void typeCode(const QString& code, qint64 gapMs = 20) {
+        for (const QChar c : code) {
+            nowMs += gapMs;
+            controller->wedge()->keyReleased(Qt::Key_0 + c.digitValue(), QString(c));
+        }
+        nowMs += gapMs;
+        controller->wedge()->keyReleased(Qt::Key_Return, QStringLiteral("\r"));
+        QCoreApplication::processEvents();
+    }
+    qint64 storedSales() { return qint64(db().query("SELECT id FROM sales", Json::array()).size()); }
+
+    std::unique_ptr<SellScreenController> controller;
+};
+
+TEST_F(SellScreenControllerTest, AScannedItemIsPaidWithF7AndStored) {
+    pricedItem(QStringLiteral("milk"), 11.5, 15, {}, 0, QStringLiteral("6281000000011"));
+    typeCode(QStringLiteral("6281000000011"));
+    ASSERT_EQ(lines().size(), 1u) << alertTexts().join(" / ").toStdString();
+    EXPECT_TRUE(controller->canCheckout());
+    EXPECT_FALSE(controller->canDelayed());
+
+    presenter->tenderAnswer = TransactionResult{11.5, 20.0, false};
+    // Held down: the first press and its repeats start one checkout.
+    EXPECT_TRUE(controller->handleKey(Qt::Key_F7, Qt::NoModifier, false));
+    EXPECT_FALSE(controller->handleKey(Qt::Key_F7, Qt::NoModifier, true));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presenter->opened.count(QStringLiteral("tender")), 1);
+    ASSERT_EQ(gateway->sent.size(), 1u);
+    EXPECT_EQ(gateway->sent[0].type, QStringLiteral("Cash"));
+    EXPECT_EQ(storedSales(), 1);
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(SellScreenControllerTest, WedgeRestartsAfterAPauseAndIgnoresABareEnter) {
+    pricedItem(QStringLiteral("tea"), 5, 15, {}, 0, QStringLiteral("1234567890128"));
+    QStringList codes;
+    QObject::connect(controller->wedge(), &BarcodeWedgeListener::scanned, [&](const QString& c) { codes << c; });
+    typeCode(QStringLiteral("99"));
+    nowMs += 250;  // a pause over 200 ms: the next key starts a new code
+    typeCode(QStringLiteral("1234567890128"));
+    controller->wedge()->keyReleased(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("99"), QStringLiteral("1234567890128")}));
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0].item, QStringLiteral("tea"));
+}
+
+TEST_F(SellScreenControllerTest, DelayedNeedsACustomerAndF10DoesNothingWithout) {
+    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("a"), 10)));
+    EXPECT_TRUE(controller->handleKey(Qt::Key_F10, Qt::NoModifier, false));
+    controller->tender(QStringLiteral("Delayed"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(presenter->opened.contains(QStringLiteral("printChoice")));
+    EXPECT_TRUE(gateway->sent.empty());
+}
+
+TEST_F(SellScreenControllerTest, EmptyTabOffersNoTenderAndNoResetButCtrlRStillResets) {
+    EXPECT_FALSE(controller->canCheckout());
+    EXPECT_FALSE(controller->canReset());
+    EXPECT_FALSE(controller->handleKey(Qt::Key_Escape, Qt::NoModifier, false));
+    EXPECT_TRUE(controller->handleKey(Qt::Key_R, Qt::ControlModifier, false));
+    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("a"), 10)));
+    EXPECT_TRUE(controller->canReset());
+    EXPECT_TRUE(controller->handleKey(Qt::Key_Escape, Qt::NoModifier, false));
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(SellScreenControllerTest, TabsStopAtTenAndTheLastOneStays) {
+    EXPECT_EQ(tabs.count(), 1);
+    EXPECT_FALSE(controller->canCloseTabs());
+    controller->closeTab(0);
+    EXPECT_EQ(tabs.count(), 1);
+    while (tabs.count() < 9) controller->addTab();
+    EXPECT_TRUE(controller->canAddTab());
+    controller->addTab();
+    EXPECT_FALSE(controller->canAddTab());
+    controller->addTab();
+    EXPECT_EQ(tabs.count(), 10);
+    // Closing the active last tab activates the new last one.
+    controller->closeTab(9);
+    EXPECT_EQ(tabs.activeTabIndex(), 8);
+    EXPECT_TRUE(controller->canAddTab());
+    const QVariantList chips = controller->tabChips();
+    ASSERT_EQ(chips.size(), 9);
+    EXPECT_TRUE(chips[8].toMap()[QStringLiteral("active")].toBool());
+}
+
+TEST_F(SellScreenControllerTest, CartRowsCarryTheTableFigures) {
+    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("a"), 11.5)));
+    const QVariantList rows = controller->lines();
+    ASSERT_EQ(rows.size(), 1);
+    const QVariantMap row = rows[0].toMap();
+    EXPECT_EQ(row[QStringLiteral("number")].toInt(), 1);
+    EXPECT_EQ(row[QStringLiteral("qty")].toString(), QStringLiteral("1"));
+    EXPECT_EQ(row[QStringLiteral("price")].toString(), QStringLiteral("10.00"));
+    EXPECT_EQ(row[QStringLiteral("discount")].toString(), QStringLiteral("—"));
+    EXPECT_EQ(row[QStringLiteral("tax")].toString(), QStringLiteral("1.50"));
+    EXPECT_EQ(row[QStringLiteral("total")].toString(), QStringLiteral("11.50"));
+    const QVariantMap f = controller->figures();
+    EXPECT_EQ(f[QStringLiteral("subtotal")].toString(), QStringLiteral("10.00"));
+    EXPECT_EQ(f[QStringLiteral("tax")].toString(), QStringLiteral("1.50"));
+    EXPECT_EQ(f[QStringLiteral("total")].toString(), QStringLiteral("11.50"));
+    EXPECT_EQ(controller->columns(539)[QStringLiteral("showTax")].toBool(), false);
+}
+
+TEST_F(SellScreenControllerTest, PriceTapNeedsTheEditRight) {
+    service->user->roles = QStringList{QStringLiteral("sell")};
+    ASSERT_FALSE(controller->canEdit());
+    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("a"), 10)));
+    controller->changePrice(0);
+    controller->changeQuantity(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presenter->opened, QStringList{QStringLiteral("quantity")});
+}
+
+TEST_F(SellScreenControllerTest, CustomerPickerAsksForDirectCustomersOnly) {
+    const Json filter = CustomerPickerState::filterFor(QStringLiteral(" 05 "));
+    ASSERT_EQ(filter.size(), 1u);
+    EXPECT_EQ(filter.begin().key(), "parentNo = ? and (accountNo LIKE ? or name LIKE ? or phone = ? or taxNo = ?)");
+    EXPECT_EQ(filter.begin().value(), Json::array({"125", "%05%", "%05%", "05", "05"}));
+
+    auto add = [&](const char* no, const char* name, const char* parent, const char* phone) {
+        Account a = accountFromSeed({no, name, "debtor", "budget", false, false, parent});
+        a.phone = QString::fromLatin1(phone);
+        ASSERT_TRUE(service->accountHelper->createAccount(a).has_value());
+    };
+    add("125001", "Zaid", "125", "0500000001");
+    add("125002", "Amal 05", "125", "0555");
+    add("125101", "Under a sub-account", "1251", "05");
+    CustomerPickerState picker;
+    picker.setAppProvider(&app);
+    picker.load(QStringLiteral("05"));
+    QStringList names;
+    for (const Account& a : picker.accounts()) names << a.name;
+    EXPECT_EQ(names, QStringList{QStringLiteral("Amal 05")});
+    picker.load(QString());
+    ASSERT_GE(picker.accounts().size(), 2u);
+
+    controller->chooseCustomer(&picker, 0);
+    EXPECT_EQ(controller->customerName(), picker.accounts()[0].name);
+    controller->clearCustomer();
+    EXPECT_TRUE(controller->customerName().isEmpty());
+}
+
+}  // namespace
+}  // namespace korvi::test
