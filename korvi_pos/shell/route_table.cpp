@@ -25,7 +25,7 @@ std::vector<RouteEntry> programRoutes() {
         publicRoute("/login", "qrc:/korvi_pos/screens/startup/LoginScreen.qml"),
         publicRoute("/import"),
         userRoute("/import-preview"),
-        publicRoute("/recovery"),
+        publicRoute("/recovery", "qrc:/korvi_pos/screens/startup/DeviceRecoveryScreen.qml"),
         publicRoute("/reconnect", "qrc:/korvi_pos/screens/startup/ReconnectScreen.qml"),
         publicRoute("/device-mode", "qrc:/korvi_pos/screens/startup/DeviceModeScreen.qml"),
         publicRoute("/pos-discovery", "qrc:/korvi_pos/screens/startup/PosDiscoveryScreen.qml"),
