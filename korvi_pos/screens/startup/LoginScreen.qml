@@ -22,6 +22,8 @@ CeremonyScaffold {
         onFocusPassword: password.forceActiveFocus()
     }
     Component.onCompleted: logic.load()
+    // The root stack gives the page itself the focus: the password field takes it.
+    StackView.onActivated: password.forceActiveFocus()
     Component.onDestruction: logic.stop()
 
     Item {
