@@ -41,7 +41,14 @@ struct Sheet {
 QString twoDecimals(double v) { return QString::number(v + 0.0, 'f', 2); }
 QString currency(double v) { return formatCurrency(v + 0.0); }
 
-BlockPtr cellText(const DocFont& font, const QString& t, double size) { return label(font, t, size, HAlign::Center); }
+// A figure never breaks over two lines: one too wide for its cell prints smaller.
+BlockPtr cellText(const DocFont& font, const QString& t, double size) {
+    TextStyle s;
+    s.size = size;
+    s.direction = Qt::LeftToRight;
+    s.minSize = 6;
+    return text(font, t, s);
+}
 
 // Cut at the cell's edge rather than wrapped.
 BlockPtr oneLine(const DocFont& font, const QString& t, double size) {
@@ -56,7 +63,7 @@ BlockPtr oneLine(const DocFont& font, const QString& t, double size) {
 TableBlock::Row headerRow(const DocFont& font) {
     TableBlock::Row row;
     for (const char* name : {"إجمالي الفاتورة", "الضريبة", "الخصم", "المجموع الصافي", "الكمية", "التاريخ", "رقم الفاتورة"})
-        row << atTop(cellText(font, QString::fromUtf8(name), 12), kHeaderRowHeight);
+        row << atTop(label(font, QString::fromUtf8(name), 12, HAlign::Center), kHeaderRowHeight);
     return row;
 }
 

@@ -122,6 +122,7 @@ TEST(DocumentsAccountStatement, NarrationAndEntryCell) {
     const QString text = pdfText(path);
     EXPECT_TRUE(text.contains(QStringLiteral("—"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("تسوية الفرق")));
+    EXPECT_TRUE(text.contains(QStringLiteral("من Cash +2"))) << text.toStdString();
     EXPECT_EQ(readsInOrder(words, QStringLiteral("Cash +2")), QString());
     // An entry line's cell: the number over the date.
     const PdfWord* number = findWord(words, QStringLiteral("000000010"));
@@ -129,6 +130,11 @@ TEST(DocumentsAccountStatement, NarrationAndEntryCell) {
     ASSERT_TRUE(number && date);
     EXPECT_LT(number->y1, date->y0);
     EXPECT_NEAR((number->x0 + number->x1) / 2, (date->x0 + date->x1) / 2, 2);
+    // The entry cell at 14 pt, the amounts at 12.
+    const PdfWord* debit = findWord(words, QStringLiteral("40.00"));
+    ASSERT_TRUE(debit);
+    EXPECT_NEAR(number->height() / debit->height(), 14.0 / 12, 0.02);
+    EXPECT_NEAR(date->height() / debit->height(), 14.0 / 12, 0.02);
     // The entry without a number starts its cell with the rule and the date: the date stands above
     // the middle of its row, where a numbered entry's date stands below it.
     const auto centre = [](const PdfWord* w) { return (w->y0 + w->y1) / 2; };

@@ -202,3 +202,35 @@ TEST(DocumentsReportSheet, PurchasesSheetCountsReturnsAgainstAndReplacesTheSales
                                             "115.00 | 15.00 | 0.00 | 100.00 | 2.00 | --"};
     EXPECT_EQ(tableRows(pdfWords(path)), expected);
 }
+
+TEST(DocumentsReportSheet, CellsPrintAtTheirOwnSizes) {
+    TempAppSupport dir;
+    const QVector<PdfWord> words = pdfWords(salesSheet({sale(1, 115, 15, 10, {3})}));
+    // The document row, then the total row, left to right; the invoice number (11 pt) measures the rest.
+    const PdfWord* number = findWord(words, QStringLiteral("100000001"));
+    ASSERT_TRUE(number);
+    const struct {
+        const char* text;
+        int occurrence;
+        double size;
+    } cells[] = {{"115.00", 0, 12}, {"15.00", 0, 12}, {"10.00", 0, 14}, {"100.00", 0, 14}, {"3.00", 0, 12},
+                 {"2025-03-02", 0, 11}, {"115.00", 1, 12}, {"10.00", 1, 12}, {"100.00", 1, 12}, {"3.00", 1, 12}};
+    for (const auto& c : cells) {
+        QVector<const PdfWord*> found;
+        for (const PdfWord& w : words)
+            if (w.text == QLatin1String(c.text)) found << &w;
+        ASSERT_GT(found.size(), c.occurrence) << c.text;
+        std::sort(found.begin(), found.end(), [](const PdfWord* a, const PdfWord* b) { return a->y0 < b->y0; });
+        EXPECT_NEAR(found[c.occurrence]->height() / number->height(), c.size / 11, 0.02) << c.text << " " << c.occurrence;
+    }
+}
+
+TEST(DocumentsReportSheet, LargeFiguresStayOnOneLine) {
+    TempAppSupport dir;
+    const QString path = salesSheet({sale(1, 98765432.1, 12882447.67, 1234567.89), sale(2, 98765432.1, 12882447.67)});
+    const QVector<PdfWord> words = pdfWords(path);
+    // The total row's figures shrink into their cells; the row's discount and net are cut at the edge.
+    for (const char* whole : {"197,530,864.20", "25,764,895.34", "1,234,567.89", "171,765,968.86", "98765432.10"})
+        EXPECT_TRUE(findWord(words, QLatin1String(whole))) << whole << "\n" << pdfText(path).toStdString();
+    EXPECT_EQ(pdfInfo(path).pages, 1);
+}
