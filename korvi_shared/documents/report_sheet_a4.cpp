@@ -41,21 +41,14 @@ struct Sheet {
 QString twoDecimals(double v) { return QString::number(v + 0.0, 'f', 2); }
 QString currency(double v) { return formatCurrency(v + 0.0); }
 
-// A figure never breaks over two lines: one too wide for its cell prints smaller.
-BlockPtr cellText(const DocFont& font, const QString& t, double size) {
+// A figure never breaks over two lines: one too wide for its cell prints smaller, or, where
+// `cut`, is cut at the cell's edge.
+BlockPtr cellText(const DocFont& font, const QString& t, double size, bool cut = false) {
     TextStyle s;
     s.size = size;
     s.direction = Qt::LeftToRight;
-    s.minSize = 6;
-    return text(font, t, s);
-}
-
-// Cut at the cell's edge rather than wrapped.
-BlockPtr oneLine(const DocFont& font, const QString& t, double size) {
-    TextStyle s;
-    s.size = size;
-    s.direction = Qt::LeftToRight;
-    s.maxLines = 1;
+    if (cut) s.maxLines = 1;
+    else s.minSize = 6;
     return text(font, t, s);
 }
 
@@ -70,8 +63,8 @@ TableBlock::Row headerRow(const DocFont& font) {
 TableBlock::Row documentRow(const DocFont& font, const SheetRow& r) {
     return {cellText(font, twoDecimals(r.total), 12),
             cellText(font, currency(r.tax), 12),
-            oneLine(font, currency(r.discount), 14),
-            oneLine(font, currency(r.total - r.tax), 14),
+            cellText(font, currency(r.discount), 14, true),
+            cellText(font, currency(r.total - r.tax), 14, true),
             cellText(font, twoDecimals(r.quantity), 12),
             cellText(font, documentIsoDate(r.createdAt), 11),
             cellText(font, r.invoiceNo, 11)};
