@@ -106,9 +106,16 @@ double widestWord(const DocFont& font, const QStringList& texts, double size) {
     return widest;
 }
 
+QPen linePen(const QColor& color, double width, LineStyle style) {
+    QPen pen(color, width, style == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    // Qt counts a dash pattern in pen widths.
+    if (style == LineStyle::Dashed) pen.setDashPattern({3 / width, 3 / width});
+    return pen;
+}
+
 void strokeLine(QPainter& painter, QPointF from, QPointF to, double width, const QColor& color, LineStyle style) {
     if (width <= 0) return;
-    QPen pen(color, width, style == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine, Qt::FlatCap);
+    const QPen pen = linePen(color, width, style);
     painter.save();
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
@@ -377,7 +384,7 @@ QSizeF BoxBlock::measure(double maxWidth) const {
     const double chrome = s.margin.left() + s.margin.right() + s.padding.left() + s.padding.right() + 2 * s.borderWidth;
     double w = s.width > 0 || s.childAlign == HAlign::Stretch ? outer : child.width() + chrome;
     w = std::min(std::max(w, s.minWidth), maxWidth);
-    const double innerH = s.height > 0 ? s.height : child.height();
+    const double innerH = s.height > 0 ? s.height : std::max(s.minHeight, child.height());
     return {w, innerH + s.margin.top() + s.margin.bottom() + s.padding.top() + s.padding.bottom() + 2 * s.borderWidth};
 }
 
@@ -393,9 +400,7 @@ void BoxBlock::paint(QPainter& painter, const QRectF& rect) const {
         else painter.drawRect(frame);
     }
     if (s.borderWidth > 0) {
-        QPen pen(s.borderColor, s.borderWidth, s.borderStyle == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine,
-                 Qt::FlatCap, Qt::MiterJoin);
-        painter.setPen(pen);
+        painter.setPen(linePen(s.borderColor, s.borderWidth, s.borderStyle));
         painter.setBrush(Qt::NoBrush);
         if (s.radius > 0) painter.drawRoundedRect(stroke, s.radius, s.radius);
         else painter.drawRect(stroke);
@@ -422,6 +427,20 @@ QSizeF RuleBlock::measure(double maxWidth) const { return {_width > 0 ? std::min
 void RuleBlock::paint(QPainter& painter, const QRectF& rect) const {
     const double y = rect.top() + _height / 2;
     strokeLine(painter, QPointF(rect.left(), y), QPointF(rect.right(), y), _thickness, _color, _style);
+}
+
+// ---- halves
+
+void HalvesBarBlock::paint(QPainter& painter, const QRectF& rect) const {
+    const double x = rect.center().x();
+    strokeLine(painter, QPointF(x, rect.center().y() - 6), QPointF(x, rect.center().y() + 6), 1, Qt::black,
+               LineStyle::Solid);
+}
+
+BlockPtr barredHalves(BlockPtr right, BlockPtr left) {
+    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 0, VAlign::Center);
+    row->flex(std::move(right)).fixed(std::make_shared<HalvesBarBlock>(), HalvesBarBlock::kWidth).flex(std::move(left));
+    return row;
 }
 
 // ---- shorthands
