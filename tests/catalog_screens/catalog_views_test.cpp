@@ -13,6 +13,7 @@
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/helpers/unit_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/local_shared.h"
 #include "tests/support/view_kit.h"
 
 #include <QQuickItem>
@@ -57,6 +58,14 @@ protected:
         QQuickItem* field = kit.item(objectName);
         ASSERT_TRUE(field) << objectName.toStdString();
         kit.click(field);
+        kit.type(text);
+    }
+
+    void typeIntoField(const QString& objectName, const QString& text) {
+        QQuickItem* field = kit.item(objectName);
+        ASSERT_TRUE(field) << objectName.toStdString();
+        kit.click(field);
+        kit.key(Qt::Key_A, Qt::ControlModifier);
         kit.type(text);
     }
 
@@ -119,6 +128,75 @@ TEST_P(CatalogViewTest, UnitsAreAddedAndADuplicateIsRefusedWithItsReason) {
     QQuickItem* refusal = kit.item(QStringLiteral("unitForm.refusal"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return refusal && refusal->isVisible(); }));
     EXPECT_EQ(count("SELECT COUNT(*) FROM units"), 2);
+}
+
+TEST_P(CatalogViewTest, ARowsButtonsEditDeleteAndPrintLabels) {
+    auto& items = *kit.database().itemHelper;
+    Item tea;
+    tea.name = QStringLiteral("Tea");
+    tea.unit = QStringLiteral("tea-u");
+    ASSERT_TRUE(items.createItem(tea));
+    const QString id = items.findItems(Json::object()).front().id.value();
+    ItemUnit unit;
+    unit.id = QStringLiteral("tea-u");
+    unit.item = id;
+    unit.name = QStringLiteral("Piece");
+    unit.serialNo = QStringLiteral("6281234567899");
+    unit.qty = 1;
+    unit.price = 5;
+    ASSERT_TRUE(items.createItemUnit(unit));
+    kit.settings().setString(QStringLiteral("printerAddress"), QStringLiteral("KorviPDF"));
+
+    ASSERT_TRUE(open("ProductsScreen.qml"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("unitsCell_") + id) != nullptr; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("unitsCell_") + id));
+    QObject* labels = kit.object(QStringLiteral("barcodeLabelState"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return labels && labels->property("selectedUnit").toInt() == 0; }));
+    typeIntoField(QStringLiteral("labels.width"), QStringLiteral("60"));
+    ASSERT_TRUE(kit.click(QStringLiteral("labels.print")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.settings().getDouble(QStringLiteral("barcodeWidth")).has_value(); }, 60000));
+    EXPECT_EQ(kit.settings().getDouble(QStringLiteral("barcodeWidth")).value_or(0), 60.0);
+
+    ASSERT_TRUE(kit.click(QStringLiteral("edit_") + id));
+    QObject* form = kit.object(QStringLiteral("itemFormState"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return form && form->property("editing").toBool() && !form->property("loading").toBool(); }));
+    EXPECT_EQ(form->property("name").toString(), "Tea");
+    ASSERT_TRUE(kit.click(QStringLiteral("itemForm.close")));
+
+    ASSERT_TRUE(kit.click(QStringLiteral("delete_") + id));
+    QObject* alert = kit.object(QStringLiteral("productsDeleteAlert"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return alert && alert->property("opened").toBool(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("deleteConfirm")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM items") == 0; }));
+}
+
+TEST_P(CatalogViewTest, ScaleDataSwitchesAUnitOnAndSavesItsCode) {
+    auto& items = *kit.database().itemHelper;
+    Item cheese;
+    cheese.name = QStringLiteral("Cheese");
+    cheese.unit = QStringLiteral("ch-kg");
+    const QString id = items.createItem(cheese)->id.value();
+    ItemUnit unit;
+    unit.id = QStringLiteral("ch-kg");
+    unit.item = id;
+    unit.name = QStringLiteral("Kg");
+    unit.serialNo = QStringLiteral("222");
+    unit.qty = 1;
+    ASSERT_TRUE(items.createItemUnit(unit));
+
+    ASSERT_TRUE(open("ScaleProductsScreen.qml"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("scaleSwitch_0")) != nullptr; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("scaleSwitch_0")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return items.findItemUnit(QStringLiteral("ch-kg"))->isScaleItem; }));
+    EXPECT_EQ(items.findItemUnit(QStringLiteral("ch-kg"))->pluCode.value_or(QString()), "00001");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("pluField_0")) && kit.item(QStringLiteral("pluField_0"))->isVisible(); }));
+    QQuickItem* plu = kit.item(QStringLiteral("pluField_0"));
+    kit.click(plu);
+    kit.key(Qt::Key_A, Qt::ControlModifier);
+    kit.type(QStringLiteral("42"));
+    ASSERT_TRUE(kit.click(QStringLiteral("pluSave_0")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return items.findItemUnit(QStringLiteral("ch-kg"))->pluCode == QStringLiteral("42"); }));
+    EXPECT_EQ(bar.text(), kit.locale().s().pluSaved());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CatalogViewTest, ::testing::Values("en", "ar"));

@@ -101,7 +101,7 @@ FocusScope {
             Layout.preferredHeight: 48
             text: "\u2696 " + S.scaleData
             font.family: Theme.fontFamily
-            onClicked: page.StackView.view.push(Qt.resolvedUrl("ScaleProductsScreen.qml"))
+            onClicked: if (page.StackView.view) page.StackView.view.push(Qt.resolvedUrl("ScaleProductsScreen.qml"))
         }
         Button {
             objectName: "addItemButton"

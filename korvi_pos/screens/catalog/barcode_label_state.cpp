@@ -33,7 +33,7 @@ QString mmText(double mm) { return QString::number(qint64(std::round(mm))); }
 
 }  // namespace
 
-BarcodeLabelState::BarcodeLabelState(QObject* parent) : CatalogState(parent), _settings(&LocalShared::getInstance()) {}
+BarcodeLabelState::BarcodeLabelState(QObject* parent) : CatalogState(parent) {}
 
 BarcodeLabelState::BarcodeLabelState(AppProvider& app, LocalShared& settings, QObject* parent)
     : CatalogState(app, parent), _settings(&settings) {}
@@ -65,6 +65,7 @@ void BarcodeLabelState::open(const QString& itemId) {
 }
 
 void BarcodeLabelState::open(const std::vector<ItemUnit>& units, const QString& itemName) {
+    if (!_settings && app()) _settings = app()->settingsStore();
     _units = units;
     _itemName = itemName;
     _selected = units.empty() ? -1 : 0;
