@@ -4,6 +4,7 @@
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/startup/startup_screens.h"
 #include "korvi_pos/screens/catalog/catalog_registration.h"
+#include "korvi_pos/screens/finance/finance_registration.h"
 #include "korvi_pos/screens/home/home_registration.h"
 #include "korvi_pos/screens/sell/sell_registration.h"
 #include "korvi_pos/services/notifications/notification_service.h"
@@ -191,6 +192,7 @@ bool StartSequence::showRoot(QQuickView* view) {
     registerHomeTypes();
     registerSellTypes();
     registerCatalogTypes();
+    registerFinanceTypes();
     TitleBarSession::instance().attach(_appProvider, _router);
     AlertBellModel::setDefaultCenter(_alertCenter);
     if (_database && _database->isOpen()) SyncStatusChipState::setDefaultService(&_database->syncService().statusService());
