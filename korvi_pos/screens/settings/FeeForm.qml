@@ -29,6 +29,11 @@ Popup {
         color: "#B3261E"; font.pixelSize: 11
         Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft
     }
+    component FieldLabel: Text {
+        Layout.fillWidth: true
+        color: Theme.secondaryText; font.pixelSize: 12
+        horizontalAlignment: Text.AlignLeft
+    }
     component SwitchLine: RowLayout {
         property alias title: label.text
         property alias checked: toggle.checked
@@ -49,29 +54,41 @@ Popup {
             spacing: 10
             ColumnLayout {
                 Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                FieldLabel { text: S.name }
                 TextField { id: nameField; objectName: "feeName"; Layout.fillWidth: true; placeholderText: S.name; text: dialog.form.name; onTextEdited: dialog.form.name = text }
                 ErrorLine { objectName: "feeNameError"; text: dialog.form.nameError }
             }
-            TextField { objectName: "feeNameEn"; Layout.fillWidth: true; Layout.alignment: Qt.AlignTop; placeholderText: S.nameEn; text: dialog.form.nameEn; onTextEdited: dialog.form.nameEn = text }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                FieldLabel { text: S.nameEn }
+                TextField { objectName: "feeNameEn"; Layout.fillWidth: true; text: dialog.form.nameEn; onTextEdited: dialog.form.nameEn = text }
+            }
         }
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                FieldLabel { text: S.calcMode }
             ComboBox {
                 objectName: "feeCalcMode"
                 Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
                 model: [S.calcModeFixed, S.calcModePercentOfNet, S.calcModePercentOfGross]
                 readonly property var modes: ["fixed", "percentOfNet", "percentOfGross"]
                 currentIndex: Math.max(0, modes.indexOf(dialog.form.calcMode))
                 onActivated: (index) => dialog.form.calcMode = modes[index]
             }
+            }
             ColumnLayout {
                 Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                FieldLabel { text: dialog.form.percentMode ? S.percent : S.amountLabel }
                 TextField {
                     objectName: "feeValue"
                     Layout.fillWidth: true
-                    placeholderText: dialog.form.percentMode ? S.percent : S.amountLabel
                     text: dialog.form.percentMode ? dialog.form.percent : dialog.form.fixed
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     onTextEdited: { if (dialog.form.percentMode) dialog.form.percent = text; else dialog.form.fixed = text }
@@ -79,7 +96,7 @@ Popup {
                 ErrorLine { objectName: "feeValueError"; text: dialog.form.valueError }
             }
         }
-        Text { text: S.feeAccount; color: Theme.secondaryText; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft }
+        FieldLabel { text: S.feeAccount }
         ComboBox {
             objectName: "feeAccount"
             Layout.fillWidth: true

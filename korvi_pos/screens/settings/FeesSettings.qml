@@ -98,7 +98,7 @@ Item {
                                 delegate: Pill { required property var modelData; label: modelData.text; ink: modelData.color }
                             }
                         }
-                        Text { objectName: "feeDescription"; Layout.fillWidth: true; text: row.modelData.description; color: Theme.secondaryText; font.pixelSize: 12; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight }
+                        Text { objectName: "feeDescription"; Layout.fillWidth: true; text: (Lang.rightToLeft ? "\u200F" : "\u200E") + row.modelData.description; color: Theme.secondaryText; font.pixelSize: 12; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight }
                     }
                     ToolButton { objectName: "feeEdit"; text: "\u270E"; onClicked: page.openForm(row.modelData.id) }
                     ToolButton {

@@ -68,14 +68,29 @@ Item {
         }
     }
 
-    component LockedField: TextField {
-        property string label
+    component FieldLabel: Text {
         Layout.fillWidth: true
-        readOnly: true
-        enabled: false
-        placeholderText: label
-        rightPadding: 30
-        Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "\uD83D\uDD12"; font.pixelSize: 12; opacity: 0.6 }
+        font.family: Theme.fontFamily; font.pixelSize: 12
+        color: Theme.secondaryText
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    // Greyed with a lock mark: filled by the cloud, never edited or validated here.
+    component LockedField: ColumnLayout {
+        property string label
+        property alias text: field.text
+        Layout.fillWidth: true
+        spacing: 2
+        FieldLabel { text: parent.label }
+        TextField {
+            id: field
+            Layout.fillWidth: true
+            readOnly: true
+            enabled: false
+            leftPadding: 30
+            rightPadding: 30
+            Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "\uD83D\uDD12"; font.pixelSize: 12; opacity: 0.6 }
+        }
     }
 
     Flickable {
@@ -118,7 +133,7 @@ Item {
             }
 
             Card {
-                glyph: "\uD83C\uDFE2"; ink: "#1976D2"; title: S.businessDetails
+                glyph: "\u2302"; ink: "#1976D2"; title: S.businessDetails
                 LockedField { text: invoice.companyName; label: S.companyName }
                 RowLayout {
                     Layout.fillWidth: true
@@ -126,21 +141,21 @@ Item {
                     LockedField { text: invoice.shopName; label: S.shopName }
                     LockedField { text: invoice.shopNameEn; label: S.shopNameEn }
                 }
+                FieldLabel { text: S.address + " <font color='#B3261E'>*</font>"; textFormat: Text.StyledText }
                 TextArea {
                     objectName: "invoiceAddress"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 60
-                    placeholderText: S.address + " *"
                     text: invoice.address
                     onTextChanged: if (text !== invoice.address) invoice.address = text
                     background: Rectangle { border.color: invoice.addressError !== "" ? "#B3261E" : Theme.outline; radius: 6 }
                 }
                 Text { visible: text !== ""; objectName: "invoiceAddressError"; text: invoice.addressError; color: "#B3261E"; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft }
+                FieldLabel { text: S.addressEn }
                 TextArea {
                     objectName: "invoiceAddressEn"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 60
-                    placeholderText: S.addressEn
                     text: invoice.addressEn
                     onTextChanged: if (text !== invoice.addressEn) invoice.addressEn = text
                     background: Rectangle { border.color: Theme.outline; radius: 6 }
@@ -151,10 +166,10 @@ Item {
                     LockedField { text: invoice.regNo; label: S.regNo }
                     LockedField { text: invoice.taxNo; label: S.taxNo }
                 }
+                FieldLabel { text: S.tax }
                 TextField {
                     objectName: "invoiceTax"
                     Layout.fillWidth: true
-                    placeholderText: S.tax
                     text: invoice.tax
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     onTextEdited: { const kept = invoice.typeTax(text); if (kept !== text) text = kept }
@@ -208,12 +223,12 @@ Item {
             }
 
             Card {
-                glyph: "\uD83D\uDCDD"; ink: "#EF6C00"; title: S.additionalInformation
+                glyph: "\u270E"; ink: "#EF6C00"; title: S.additionalInformation
+                FieldLabel { text: S.note }
                 TextArea {
                     objectName: "invoiceNote"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 80
-                    placeholderText: S.note
                     text: invoice.note
                     onTextChanged: if (text !== invoice.note) invoice.note = text
                     background: Rectangle { border.color: Theme.outline; radius: 6 }

@@ -72,6 +72,7 @@ Popup {
             placeholderText: "\u2014"
             text: dialog.form.margins[margin.side]
             inputMethodHints: Qt.ImhFormattedNumbersOnly
+            leftPadding: 34; rightPadding: 34
             onTextEdited: dialog.form.setMargin(margin.side, text)
             Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "mm"; color: Theme.secondaryText }
         }
@@ -113,11 +114,11 @@ Popup {
                 Layout.leftMargin: 20; Layout.rightMargin: 20
                 spacing: 10
 
+                Text { text: "\u2399 " + S.name + " *"; font.bold: true; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft }
                 TextField {
                     id: nameField
                     objectName: "printerName"
                     Layout.fillWidth: true
-                    placeholderText: S.name + " *"
                     text: dialog.form.name
                     onTextEdited: dialog.form.name = text
                 }
@@ -142,8 +143,8 @@ Popup {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 10
-                    TypeTile { objectName: "type80mm"; value: "80mm"; glyph: "\uD83E\uDDFE"; ink: "#1976D2"; title: S.receiptPrinter; line: S.standardThermalPrinter }
-                    TypeTile { objectName: "typeA4"; value: "A4"; glyph: "\uD83D\uDCC4"; ink: "#2E7D32"; title: S.a4Document; line: S.fullPagePrinter }
+                    TypeTile { objectName: "type80mm"; value: "80mm"; glyph: "\u2399"; ink: "#1976D2"; title: S.receiptPrinter; line: S.standardThermalPrinter }
+                    TypeTile { objectName: "typeA4"; value: "A4"; glyph: "\u25A4"; ink: "#2E7D32"; title: S.a4Document; line: S.fullPagePrinter }
                 }
 
                 ColumnLayout {

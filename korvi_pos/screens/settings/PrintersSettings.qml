@@ -107,7 +107,7 @@ Item {
                     x: 16; y: 10
                     width: parent.width - 32
                     spacing: 12
-                    Text { text: card.modelData.type === "A4" ? "\uD83D\uDCC4" : "\uD83E\uDDFE"; font.pixelSize: 24 }
+                    Text { text: card.modelData.type === "A4" ? "\u25A4" : "\u2399"; font.pixelSize: 24; color: Theme.primary }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2

@@ -49,7 +49,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 16
                 spacing: 12
-                Text { text: "\u2795"; color: Theme.primary; font.pixelSize: 20 }
+                Text { text: "+"; color: Theme.primary; font.pixelSize: 24; font.bold: true }
                 Text {
                     Layout.fillWidth: true
                     text: S.addQuickAmount
