@@ -48,7 +48,7 @@ std::vector<RouteEntry> programRoutes() {
         userRoute("/tables", {inventory}),
         userRoute("/waiterServer", {settings}),
         userRoute("/pointsOfSales", {}, "qrc:/korvi_pos/screens/points_of_sales/PointsOfSalesScreen.qml"),
-        userRoute("/settings", {settings}),
+        userRoute("/settings", {}, "qrc:/korvi_pos/screens/settings/SettingsScreen.qml"),
         userRoute("/buy", {QStringLiteral("buy")}),
         userRoute("/bond", {QStringLiteral("receipt"), QStringLiteral("catch_receipt")},
                   "qrc:/korvi_pos/screens/finance/BondScreen.qml"),
