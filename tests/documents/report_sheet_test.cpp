@@ -234,3 +234,18 @@ TEST(DocumentsReportSheet, LargeFiguresStayOnOneLine) {
         EXPECT_TRUE(findWord(words, QLatin1String(whole))) << whole << "\n" << pdfText(path).toStdString();
     EXPECT_EQ(pdfInfo(path).pages, 1);
 }
+
+TEST(DocumentsReportSheet, OnlyTheTotalRowIsGrey) {
+    TempAppSupport dir;
+    const QString path = salesSheet(sales(1));
+    const QVector<PdfWord> words = pdfWords(path);
+    const PdfWord* dash = findWord(words, QStringLiteral("--"));
+    const PdfWord* date = findWord(words, QStringLiteral("2025-03-02"));
+    ASSERT_TRUE(dash && date);
+    const double scale = 2;
+    const QImage page = renderPage(path, 0, scale);
+    // Beside the text in the date column, clear of the column rules.
+    const auto shade = [&](const PdfWord* w) { return page.pixelColor(int((w->x0 - 6) * scale), int((w->y0 + w->y1) / 2 * scale)); };
+    EXPECT_EQ(shade(dash), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(shade(date), QColor(Qt::white));
+}
