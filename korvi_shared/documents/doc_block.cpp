@@ -69,6 +69,17 @@ double verticalOffset(VAlign valign, double space, double height) {
     return 0;
 }
 
+// The band of a line that figures take, from the line's top, with 2 pt clear above and below.
+struct FigureBand {
+    double top, height;
+};
+FigureBand figureBand(const QFont& font) {
+    constexpr double kClear = 2;
+    QFontMetricsF fm(font, measureDevice());
+    const QRectF ink = fm.tightBoundingRect(QStringLiteral("0123456789-/."));
+    return {fm.ascent() + ink.top() - kClear, ink.height() + 2 * kClear};
+}
+
 }  // namespace
 
 Qt::LayoutDirection directionOf(const QString& text, Qt::LayoutDirection fallback) {
@@ -178,7 +189,8 @@ QSizeF TextBlock::measure(double maxWidth) const {
     // Qt counts a line's trailing space when it breaks lines: without that slack, the text laid
     // out again at its own widest line would break differently.
     const double slack = QFontMetricsF(font, measureDevice()).horizontalAdvance(QLatin1Char(' ')) + 0.5;
-    const QSizeF measured(std::min(size.width() + slack, width), size.height());
+    const double height = _style.figureBox ? figureBand(font).height : size.height();
+    const QSizeF measured(std::min(size.width() + slack, width), height);
     _measured[_nextSlot] = {width, measured};
     _nextSlot = 1 - _nextSlot;
     return measured;
@@ -191,7 +203,8 @@ void TextBlock::paint(QPainter& painter, const QRectF& rect) const {
     layOut(layout, f.text, _font.font(f.size), _style, rect.width());
     painter.save();
     painter.setPen(_style.color);
-    layout->draw(&painter, rect.topLeft());
+    const double shift = _style.figureBox ? figureBand(_font.font(f.size)).top : 0;
+    layout->draw(&painter, rect.topLeft() - QPointF(0, shift));
     painter.restore();
 }
 

@@ -44,6 +44,9 @@ struct TextStyle {
     int maxLines = 0;    // > 0: text beyond the last allowed line is cut with an ellipsis
     double minSize = 0;  // > 0: one line per paragraph, shrunk down to this size, then cut with an ellipsis
     double lineGap = 0;  // extra space between lines
+    // One line of figures (digits, "-", "/", "."): its box hugs the figures instead of the face's
+    // full line, whose room for Arabic marks above and below would make it twice as tall.
+    bool figureBox = false;
 };
 
 class TextBlock : public Block {

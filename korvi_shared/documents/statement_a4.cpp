@@ -62,6 +62,7 @@ BlockPtr entryCell(const DocFont& font, const JournalEntry& entry) {
     s.size = kEntrySize;
     s.direction = Qt::LeftToRight;
     s.minSize = 6;  // one line each
+    s.figureBox = true;
     if (!entry.serialNo.isEmpty()) col->add(text(font, entry.serialNo, s), HAlign::Stretch);
     col->add(rule(3, 1, Qt::black, 0, LineStyle::Dashed), HAlign::Stretch);
     col->add(text(font, documentIsoDate(entry.date), s), HAlign::Stretch);

@@ -128,7 +128,7 @@ TEST(DocumentsAccountStatement, NarrationAndEntryCell) {
     const PdfWord* number = findWord(words, QStringLiteral("000000010"));
     const PdfWord* date = findWord(words, QStringLiteral("2025-03-03"));
     ASSERT_TRUE(number && date);
-    EXPECT_LT(number->y1, date->y0);
+    EXPECT_GT((date->y0 + date->y1) / 2 - (number->y0 + number->y1) / 2, 14);
     EXPECT_NEAR((number->x0 + number->x1) / 2, (date->x0 + date->x1) / 2, 2);
     // The entry cell at 14 pt, the amounts at 12.
     const PdfWord* debit = findWord(words, QStringLiteral("40.00"));
@@ -153,7 +153,7 @@ TEST(DocumentsAccountStatement, NarrationAndEntryCell) {
 TEST(DocumentsAccountStatement, LongStatementCarriesTheFinalPageCountOnEveryPage) {
     TempAppSupport dir;
     std::vector<JournalEntry> inRange;
-    for (int i = 1; i <= 12; ++i)
+    for (int i = 1; i <= 20; ++i)
         inRange.push_back(entry(QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0')).toLatin1().constData(), 1 + i % 28,
                                 {mine(10, 0), on("x", "المبيعات", 0, 10)}));
     const QString path = statement(account("debtor"), inRange, {}, QStringLiteral("statement_long.pdf"));
@@ -166,8 +166,8 @@ TEST(DocumentsAccountStatement, LongStatementCarriesTheFinalPageCountOnEveryPage
         EXPECT_EQ(text.contains(QStringLiteral("البيان")), p == 1) << p;
     }
     const QStringList balances = balanceColumn(path);
-    ASSERT_EQ(balances.size(), 14);
+    ASSERT_EQ(balances.size(), 22);
     EXPECT_EQ(balances.front(), QStringLiteral("0.00"));
-    EXPECT_EQ(balances.back(), QStringLiteral("120.00"));
+    EXPECT_EQ(balances.back(), QStringLiteral("200.00"));
     EXPECT_TRUE(pdfText(path, 2).contains(QStringLiteral("الرصيد الختامي")));
 }

@@ -1,4 +1,5 @@
 #include "korvi_shared/documents/invoice_a4.h"
+#include "korvi_shared/utils/ledger_narration.h"
 #include "korvi_shared/utils/purchases_utils.h"
 #include "korvi_shared/utils/sales_utils.h"
 #include "tests/documents/doc_fixtures.h"
@@ -233,4 +234,42 @@ TEST(DocumentsReportSheet, LargeFiguresStayOnOneLine) {
     for (const char* whole : {"197,530,864.20", "25,764,895.34", "1,234,567.89", "171,765,968.86", "98765432.10"})
         EXPECT_TRUE(findWord(words, QLatin1String(whole))) << whole << "\n" << pdfText(path).toStdString();
     EXPECT_EQ(pdfInfo(path).pages, 1);
+}
+
+TEST(DocumentsReportSheet, OnlyTheTotalRowIsGrey) {
+    TempAppSupport dir;
+    const QString path = salesSheet(sales(1));
+    const QVector<PdfWord> words = pdfWords(path);
+    const PdfWord* dash = findWord(words, QStringLiteral("--"));
+    const PdfWord* date = findWord(words, QStringLiteral("2025-03-02"));
+    ASSERT_TRUE(dash && date);
+    const double scale = 2;
+    const QImage page = renderPage(path, 0, scale);
+    // Beside the text in the date column, clear of the column rules.
+    const auto shade = [&](const PdfWord* w) { return page.pixelColor(int((w->x0 - 6) * scale), int((w->y0 + w->y1) / 2 * scale)); };
+    EXPECT_EQ(shade(dash), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(shade(date), QColor(Qt::white));
+}
+
+TEST(DocumentsReportSheet, FontThatCannotBeReadFailsAndKeepsThePreviousFiles) {
+    TempAppSupport dir;
+    SalesUtils sales;
+    sales.generateData({sale(1, 23, 3)});
+    PurchasesUtils purchases;
+    StatementUtils statement;
+    const QString sheet = InvoiceA4::createSalesReport(sampleDevice(), kEnd, kStart, docFont(), sales);
+    const QString written = InvoiceA4::createAccountStatement(sampleDevice(), kEnd, docFont(), kStart, statement, QString());
+    QFile sheetFile(sheet), statementFile(written);
+    ASSERT_TRUE(sheetFile.open(QIODevice::ReadOnly) && statementFile.open(QIODevice::ReadOnly));
+    const QByteArray sheetBytes = sheetFile.readAll(), statementBytes = statementFile.readAll();
+    const QByteArray notAFont("not a font");
+    EXPECT_THROW(InvoiceA4::createSalesReport(sampleDevice(), kEnd, kStart, notAFont, sales), std::runtime_error);
+    EXPECT_THROW(InvoiceA4::createPurchasesReport(sampleDevice(), kEnd, kStart, notAFont, purchases), std::runtime_error);
+    EXPECT_THROW(InvoiceA4::createAccountStatement(sampleDevice(), kEnd, notAFont, kStart, statement, QString()),
+                 std::runtime_error);
+    sheetFile.close();
+    statementFile.close();
+    ASSERT_TRUE(sheetFile.open(QIODevice::ReadOnly) && statementFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sheetFile.readAll(), sheetBytes);
+    EXPECT_EQ(statementFile.readAll(), statementBytes);
 }
