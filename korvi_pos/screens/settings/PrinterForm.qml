@@ -205,7 +205,7 @@ Popup {
                                 objectName: "selectCategories"
                                 flat: true
                                 text: S.select
-                                onClicked: selectionComponent.createObject(dialog, { selection: dialog.form.newCategorySelection() }).open()
+                                onClicked: selectionComponent.createObject(frame, { selection: dialog.form.newCategorySelection() }).open()
                             }
                         }
                     }
