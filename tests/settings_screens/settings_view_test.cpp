@@ -167,7 +167,7 @@ TEST_P(SettingsViewTest, AFeeIsAddedAndEdited) {
     ASSERT_TRUE(kit.click("feeEdit"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("feeValue"); }));
     typeInto(QStringLiteral("feeValue"), QStringLiteral("7.5"));
-    ASSERT_TRUE(kit.click("feeSave"));
+    kit.key(Qt::Key_Return);
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.database().feeHelper->findFees(false)[0].fixedAmount == 7.5; }));
     EXPECT_EQ(kit.database().feeHelper->findFees(false).size(), 1u);
     // Deleting asks first; Cancel keeps the fee, Delete removes it.
