@@ -198,6 +198,16 @@ TEST_P(SettingsViewTest, TheInvoiceDataIsSavedWithAContactAndALogo) {
     kit.type(QStringLiteral("0551234567"));
     kit.key(Qt::Key_Return);
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("contactChip_0"); }));
+    // A second line, taken off again by its chip's close mark (the chips sit below the fold).
+    ASSERT_TRUE(kit.click("contactAdd"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("contactForm.entry") && kit.item("contactForm.entry")->hasActiveFocus(); }));
+    kit.type(QStringLiteral("0112223333"));
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("contactChip_1"); }));
+    QQuickItem* flick = kit.item("invoiceFlick");
+    flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+    ASSERT_TRUE(kit.click("contactRemove_1"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !shown("contactChip_1"); }));
     // The platform's file picker stands aside: the page takes the file it would answer.
     QImage img(4, 4, QImage::Format_RGB32);
     img.fill(Qt::green);
@@ -206,7 +216,6 @@ TEST_P(SettingsViewTest, TheInvoiceDataIsSavedWithAContactAndALogo) {
     QObject* state = kit.object("invoiceState");
     ASSERT_TRUE(qobject_cast<InvoiceSettingsState*>(state)->pickLogo(QUrl::fromLocalFile(logo)));
     // The save button sits below the cards: scroll down to it as a user would.
-    QQuickItem* flick = kit.item("invoiceFlick");
     flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
     ASSERT_TRUE(kit.click("invoiceSave"));
     const Device d = *kit.database().deviceHelper->getDevice();
