@@ -204,7 +204,19 @@ TEST_F(PrintersSettingsTest, TestWithoutAnAddressAsksForOne) {
     EXPECT_EQ(f->message(), QStringLiteral("Please select printer address first"));
 }
 
-// print_relay for real: the CUPS PDF queue prints, a queue CUPS does not know fails.
+// A queue CUPS does not know (or no CUPS at all): print_relay ends with an error code.
+TEST_F(PrintersSettingsTest, ATestThatPrintRelayFailsIsReportedAsFailed) {
+    MessageBarModel bar;
+    setRootMessageBar(&bar);
+    const PosPrinter bad = store(QStringLiteral("Bad"), false);
+    auto p = page();
+    EXPECT_FALSE(awaitBlocking(p->runTest(*bad.id)));
+    EXPECT_EQ(p->messageKind(), QStringLiteral("error"));
+    EXPECT_EQ(p->message(), QStringLiteral("Printer test failed"));
+    setRootMessageBar(nullptr);
+}
+
+// print_relay for real: the page and the form print a test page on the CUPS PDF queue.
 TEST_F(PrintersSettingsTest, TestPrintsThroughPrintRelay) {
     if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("KorviPDF")))
         GTEST_SKIP() << "no KorviPDF queue on this machine (scripts/setup-test-printer adds it)";
@@ -213,12 +225,9 @@ TEST_F(PrintersSettingsTest, TestPrintsThroughPrintRelay) {
     PosPrinter good = store(QStringLiteral("Good"), false);
     good.address = QStringLiteral("KorviPDF");
     service->posPrinterHelper->updatePosPrinter(good);
-    const PosPrinter bad = store(QStringLiteral("Bad"), false);
     auto p = page();
     EXPECT_TRUE(awaitBlocking(p->runTest(*good.id)));
     EXPECT_EQ(p->message(), QStringLiteral("Printer test successful"));
-    EXPECT_FALSE(awaitBlocking(p->runTest(*bad.id)));
-    EXPECT_EQ(p->message(), QStringLiteral("Printer test failed"));
     auto f = form(good);
     f->setInstalledPrinters(QPrinterInfo::availablePrinterNames());
     EXPECT_TRUE(awaitBlocking(f->runTest()));

@@ -4,6 +4,7 @@
 // saved with a contact and a logo.
 #include "korvi_pos/screens/settings/invoice_settings_state.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/category_helper.h"
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/helpers/pos_printer_helper.h"
@@ -103,6 +104,42 @@ TEST_P(SettingsViewTest, APrinterIsAddedWithMarginsMadePrimaryTestedAndDeleted) 
     EXPECT_TRUE(ViewKit::waitFor([&] { return shown("printersEmpty"); }));
 }
 
+TEST_P(SettingsViewTest, KitchenCategoriesArePickedInTheirOwnDialog) {
+    for (const char* id : {"grill", "drinks"}) {
+        Category c;
+        c.id = QString::fromLatin1(id);
+        c.name = *c.id;
+        kit.database().categoryHelper->createCategory(c);
+    }
+    logIn({QStringLiteral("posManage")});
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("printerAdd"); }));
+    ASSERT_TRUE(kit.click("printerAdd"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("selectCategories"); }));
+    EXPECT_EQ(kit.item("categoriesSummary")->property("text").toString(), s().noCategoriesSelected());
+    // Cancel after a change leaves the form's choice as it was.
+    ASSERT_TRUE(kit.click("selectCategories"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("categoryRow_grill"); }));
+    ASSERT_TRUE(kit.click("categoryRow_grill"));
+    ASSERT_TRUE(kit.click("categorySelectionCancel"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !shown("categoryRow_grill"); }));
+    EXPECT_EQ(kit.item("categoriesSummary")->property("text").toString(), s().noCategoriesSelected());
+    ASSERT_TRUE(kit.click("selectCategories"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("categoryRow_drinks"); }));
+    ASSERT_TRUE(kit.click("categoryRow_drinks"));
+    ASSERT_TRUE(kit.click("categoryRow_grill"));
+    EXPECT_EQ(kit.item("chosenCount")->property("text").toString(), QStringLiteral("2 ") + s().selected());
+    ASSERT_TRUE(kit.click("categorySelectionDone"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("categoriesSummary")->property("text").toString() == QStringLiteral("2 ") + s().categoriesSelected(); }));
+    // The primary switch empties the choice and hides the section.
+    ASSERT_TRUE(kit.click("printerPrimary"));
+    EXPECT_FALSE(shown("selectCategories"));
+    ASSERT_TRUE(kit.click("printerPrimary"));
+    EXPECT_EQ(kit.item("categoriesSummary")->property("text").toString(), s().noCategoriesSelected());
+    ASSERT_TRUE(kit.click("printerFormCancel"));
+    EXPECT_TRUE(kit.database().posPrinterHelper->findPosPrinters().empty());
+}
+
 TEST_P(SettingsViewTest, AFeeIsAddedAndEdited) {
     Account revenue;
     revenue.id = QStringLiteral("acc-41");
@@ -130,9 +167,21 @@ TEST_P(SettingsViewTest, AFeeIsAddedAndEdited) {
     ASSERT_TRUE(kit.click("feeEdit"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("feeValue"); }));
     typeInto(QStringLiteral("feeValue"), QStringLiteral("7.5"));
-    ASSERT_TRUE(kit.click("feeSave"));
+    kit.key(Qt::Key_Return);
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.database().feeHelper->findFees(false)[0].fixedAmount == 7.5; }));
     EXPECT_EQ(kit.database().feeHelper->findFees(false).size(), 1u);
+    // Deleting asks first; Cancel keeps the fee, Delete removes it.
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !shown("feeForm"); }));
+    ASSERT_TRUE(kit.click("feeDelete"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("confirmDeleteCancel"); }));
+    ASSERT_TRUE(kit.click("confirmDeleteCancel"));
+    EXPECT_EQ(kit.database().feeHelper->findFees(false).size(), 1u);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !shown("confirmDeleteCancel"); }));
+    ASSERT_TRUE(kit.click("feeDelete"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("confirmDeleteYes"); }));
+    ASSERT_TRUE(kit.click("confirmDeleteYes"));
+    EXPECT_TRUE(kit.database().feeHelper->findFees(false).empty());
+    EXPECT_TRUE(ViewKit::waitFor([&] { return shown("feesEmpty"); }));
 }
 
 TEST_P(SettingsViewTest, TheInvoiceDataIsSavedWithAContactAndALogo) {
@@ -149,6 +198,16 @@ TEST_P(SettingsViewTest, TheInvoiceDataIsSavedWithAContactAndALogo) {
     kit.type(QStringLiteral("0551234567"));
     kit.key(Qt::Key_Return);
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("contactChip_0"); }));
+    // A second line, taken off again by its chip's close mark (the chips sit below the fold).
+    ASSERT_TRUE(kit.click("contactAdd"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("contactForm.entry") && kit.item("contactForm.entry")->hasActiveFocus(); }));
+    kit.type(QStringLiteral("0112223333"));
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("contactChip_1"); }));
+    QQuickItem* flick = kit.item("invoiceFlick");
+    flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+    ASSERT_TRUE(kit.click("contactRemove_1"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !shown("contactChip_1"); }));
     // The platform's file picker stands aside: the page takes the file it would answer.
     QImage img(4, 4, QImage::Format_RGB32);
     img.fill(Qt::green);
@@ -157,7 +216,6 @@ TEST_P(SettingsViewTest, TheInvoiceDataIsSavedWithAContactAndALogo) {
     QObject* state = kit.object("invoiceState");
     ASSERT_TRUE(qobject_cast<InvoiceSettingsState*>(state)->pickLogo(QUrl::fromLocalFile(logo)));
     // The save button sits below the cards: scroll down to it as a user would.
-    QQuickItem* flick = kit.item("invoiceFlick");
     flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
     ASSERT_TRUE(kit.click("invoiceSave"));
     const Device d = *kit.database().deviceHelper->getDevice();

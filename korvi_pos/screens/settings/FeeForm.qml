@@ -56,14 +56,14 @@ Popup {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 FieldLabel { text: S.name }
-                TextField { id: nameField; objectName: "feeName"; Layout.fillWidth: true; placeholderText: S.name; text: dialog.form.name; onTextEdited: dialog.form.name = text }
+                TextField { id: nameField; objectName: "feeName"; Layout.fillWidth: true; text: dialog.form.name; onTextEdited: dialog.form.name = text; onAccepted: dialog.save() }
                 ErrorLine { objectName: "feeNameError"; text: dialog.form.nameError }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 FieldLabel { text: S.nameEn }
-                TextField { objectName: "feeNameEn"; Layout.fillWidth: true; text: dialog.form.nameEn; onTextEdited: dialog.form.nameEn = text }
+                TextField { objectName: "feeNameEn"; Layout.fillWidth: true; text: dialog.form.nameEn; onTextEdited: dialog.form.nameEn = text; onAccepted: dialog.save() }
             }
         }
         RowLayout {
@@ -92,6 +92,7 @@ Popup {
                     text: dialog.form.percentMode ? dialog.form.percent : dialog.form.fixed
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     onTextEdited: { if (dialog.form.percentMode) dialog.form.percent = text; else dialog.form.fixed = text }
+                    onAccepted: dialog.save()
                 }
                 ErrorLine { objectName: "feeValueError"; text: dialog.form.valueError }
             }

@@ -74,6 +74,7 @@ Popup {
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             leftPadding: 34; rightPadding: 34
             onTextEdited: dialog.form.setMargin(margin.side, text)
+            onAccepted: dialog.save()
             Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "mm"; color: Theme.secondaryText }
         }
         Text { text: margin.label; font.pixelSize: 11; color: Theme.secondaryText; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft }
@@ -121,6 +122,7 @@ Popup {
                     Layout.fillWidth: true
                     text: dialog.form.name
                     onTextEdited: dialog.form.name = text
+                    onAccepted: dialog.save()
                 }
                 Text { visible: dialog.form.nameError !== ""; objectName: "printerNameError"; text: dialog.form.nameError; color: "#B3261E"; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft }
 
@@ -205,7 +207,7 @@ Popup {
                                 objectName: "selectCategories"
                                 flat: true
                                 text: S.select
-                                onClicked: selectionComponent.createObject(dialog, { selection: dialog.form.newCategorySelection() }).open()
+                                onClicked: selectionComponent.createObject(frame, { selection: dialog.form.newCategorySelection() }).open()
                             }
                         }
                     }
