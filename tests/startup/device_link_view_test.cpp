@@ -136,13 +136,8 @@ TEST_P(DeviceLinkView, TheSplashDownloadsAMissingChartFromTheCloud) {
     SplashEnvironment env = SplashEnvironment::of(&provider, &router);
     QStringList routes;
     env.replaceWith = [&routes](const QString& r) { routes << r; };
-    struct Instant : StartupClock {
-        void after(int, QObject*, std::function<void()> fn) override { fn(); }
-    };
     SplashState splash;
-    splash.setEnvironment(env);
-    splash.setClock(std::make_shared<Instant>());
-    splash.start();
+    runSplashAtOnce(splash, env);
     ASSERT_TRUE(ViewKit::waitFor([&] { return !routes.isEmpty(); }, 15000));
     EXPECT_EQ(routes, QStringList{"/login"});
     EXPECT_EQ(kit.database().accountHelper->countRoots(), 5);
