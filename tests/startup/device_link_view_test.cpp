@@ -2,9 +2,13 @@
 // the cloud's link page links the device and opens the recovery; a failed download shows its
 // details and Retry, and Retry finishes the recovery and opens the login.
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_shared/models/account.h"
+#include "korvi_pos/screens/startup/splash_state.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sync/socket_io_client.h"
 #include "korvi_shared/services/sync/sync_service.h"
@@ -93,6 +97,51 @@ TEST_P(DeviceLinkView, RetryAfterAFailedDownloadFinishesTheRecoveryAndOpensTheLo
     EXPECT_EQ(kit.item("recoveryPercent")->property("text").toString(), QStringLiteral("\u2066100%\u2069"));
     ASSERT_EQ(kit.database().userHelper->findUsers().size(), 1u);
     EXPECT_EQ(sync().recoveryDepth, 0);
+}
+
+TEST_P(DeviceLinkView, TheCloseButtonStopsTheRecoveryAndBringsBackTheLinkScreen) {
+    Device device;
+    device.shopName = QStringLiteral("Shop");
+    ASSERT_TRUE(kit.database().deviceHelper->createDevice(device));
+    kit.database().initDevice();
+    peer.script({{"method", "GET"}, {"path", "/sync/users"}, {"delayMs", 600}});
+    router.replace(QStringLiteral("/recovery"));  // as the link screen leaves it
+    ASSERT_TRUE(open("DeviceRecoveryScreen.qml"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return sync().recoveryDepth > 0; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("closeButton")));
+    EXPECT_EQ(router.currentRoute(), QStringLiteral("/reconnect"));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return sync().recoveryDepth == 0; }));
+    spinFor(300);
+    EXPECT_EQ(router.currentRoute(), QStringLiteral("/reconnect"));  // no login afterwards
+}
+
+// The splash of a linked primary whose chart lacks its roots downloads the accounts and the
+// cached chart follows.
+TEST_P(DeviceLinkView, TheSplashDownloadsAMissingChartFromTheCloud) {
+    Device device;
+    device.shopName = QStringLiteral("Shop");
+    ASSERT_TRUE(kit.database().deviceHelper->createDevice(device));
+    kit.database().initDevice();
+    Json roots = Json::array();
+    for (const char* no : {"1", "2", "3", "4", "5"}) {
+        Account root;
+        root.id = QStringLiteral("root-") + QString::fromLatin1(no);
+        root.accountNo = root.name = QString::fromLatin1(no);
+        root.type = QStringLiteral("debtor");
+        root.subType = QStringLiteral("budget");
+        roots.push_back(root.toServerCreate());
+    }
+    seedCloudTable(peer, "accounts", roots);
+
+    SplashEnvironment env = SplashEnvironment::of(&provider, &router);
+    QStringList routes;
+    env.replaceWith = [&routes](const QString& r) { routes << r; };
+    SplashState splash;
+    runSplashAtOnce(splash, env);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !routes.isEmpty(); }, 15000));
+    EXPECT_EQ(routes, QStringList{"/login"});
+    EXPECT_EQ(kit.database().accountHelper->countRoots(), 5);
+    EXPECT_EQ(kit.database().accounts.size(), 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DeviceLinkView, ::testing::Values("en", "ar"));

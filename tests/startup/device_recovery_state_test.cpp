@@ -144,6 +144,22 @@ TEST_F(DeviceRecovery, AFailedAccountsDownloadStopsItEvenAfterSeedingAndRetryTak
     EXPECT_EQ(sync().recoveryDepth, 1);
 }
 
+TEST_F(DeviceRecovery, AFailureIsDescribedWithoutHeadersAndCutAt2000Characters) {
+    peer.script({{"method", "GET"}, {"path", "/sync/users"}, {"status", 502}, {"body", std::string(5000, 'x')}});
+    const SyncService::RecoveryTableResult r = awaitBlocking(sync().recoverDataFromServer(QStringLiteral("users")));
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(*r.error, "HTTP 502");
+    EXPECT_EQ(r.description.size(), SyncService::kFailureDescriptionChars);
+    EXPECT_TRUE(r.description.startsWith("Bad response from the cloud\nStatus: 502 ")) << r.description.left(200).toStdString();
+    EXPECT_TRUE(r.description.contains("\nURL: GET " + peer.url().toString() + "/sync/users\nBody: xxx"));
+    EXPECT_FALSE(r.description.contains("Device-ID", Qt::CaseInsensitive));
+    EXPECT_FALSE(r.description.contains("dev-uuid"));
+
+    sync().setCloudAddress(std::nullopt);
+    const SyncService::RecoveryTableResult offline = awaitBlocking(sync().recoverDataFromServer(QStringLiteral("users")));
+    EXPECT_EQ(offline.description, "Connection failed\nMessage: no cloud address is configured");
+}
+
 TEST_F(DeviceRecovery, AFailedSalesDownloadAloneIsLoggedAndTheLoginOpens) {
     failDownloads("sales");
     DeviceRecoveryState& s = make();

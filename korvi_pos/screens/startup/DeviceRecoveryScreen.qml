@@ -41,7 +41,7 @@ Rectangle {
         anchors.topMargin: bar.height
         columns: Math.ceil(width / 160)
         clip: true
-        opacity: 0.035
+        opacity: 0.02
         Repeater {
             model: Math.ceil(page.width / 160) * Math.ceil(page.height / 160)
             Item {
