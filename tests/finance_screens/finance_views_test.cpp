@@ -16,42 +16,70 @@
 #include "tests/home/home_fixture.h"
 #include "tests/support/view_kit.h"
 
+#include <QDir>
 #include <QQuickItem>
+#include <QTest>
 #include <QQuickView>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
 namespace {
 
+// A device with the default chart, the central state and a logged-in accountant in `kit`.
+void prepareWorld(ViewKit& kit, AppProvider& provider, Router& router, const RouteTable& routes, MessageBarModel& bar) {
+    installUiKit(kit.view().engine());
+    registerFinanceTypes();
+    DatabaseService& db = kit.database();
+    Device device;
+    device.uuid = QStringLiteral("dev");
+    device.shopName = QStringLiteral("Shop");
+    device.currentJournalEntry = QStringLiteral("000000000");
+    db.deviceHelper->createDevice(device);
+    db.initDevice();
+    db.database().transaction([&] {
+        for (const auto& seed : kDefaultChartOfAccounts) db.database().insertRow("accounts", accountFromSeed(seed).toMap());
+    });
+    db.applicationStarted();
+    provider.init(db, kit.settings(), &kit.locale());
+    router.setTable(&routes);
+    TitleBarSession::instance().attach(&provider, &router);
+    kit.setContextProperty("appProvider", &provider);
+    kit.setContextProperty("router", &router);
+    kit.setContextProperty("messageBar", &bar);
+    User u;
+    u.name = QStringLiteral("Mona");
+    u.username = QStringLiteral("mona");
+    u.password = QStringLiteral("secret-1");
+    u.roles = {QStringLiteral("bonds"), QStringLiteral("receipt"), QStringLiteral("suppliers")};
+    provider.setUser(kit.database().userHelper->createUser(u));
+}
+
+// Entries of every side shape: a sale, a voucher, an opening.
+void storeSampleEntries(DatabaseService& db, int count) {
+    const auto no = [&db](const char* n) { return *db.accounts.findByNo(QString::fromLatin1(n)); };
+    const char* types[] = {"sale", "cash_in", "customer_payment", "opening", "manual"};
+    for (int i = 1; i <= count; ++i) {
+        JournalEntry e;
+        e.serialNo = QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0'));
+        e.date = e.createdAt = DateTime::fromCivil(2024, 5, 1 + i % 28, 10 + i % 8, 15);
+        e.type = QString::fromLatin1(types[i % 5]);
+        e.user = QStringLiteral("u");
+        e.userName = QStringLiteral("سارة أحمد");
+        const Account cash = no("12101"), sales = no("421"), vat = no("216"), equity = no("31");
+        if (e.type == QLatin1String("sale"))
+            e.lines = {JournalEntryLine::makeDebit(*cash.id, cash.name, cash.accountNo, 115 * i),
+                       JournalEntryLine::makeCredit(*sales.id, sales.name, sales.accountNo, 100 * i),
+                       JournalEntryLine::makeCredit(*vat.id, vat.name, vat.accountNo, 15 * i)};
+        else
+            e.lines = {JournalEntryLine::makeDebit(*cash.id, cash.name, cash.accountNo, 50.5 * i),
+                       JournalEntryLine::makeCredit(*equity.id, equity.name, equity.accountNo, 50.5 * i)};
+        db.journalEntryHelper->createJournalEntry(e);
+    }
+}
+
 class FinanceViewTest : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        installUiKit(kit.view().engine());
-        registerFinanceTypes();
-        DatabaseService& db = kit.database();
-        Device device;
-        device.uuid = QStringLiteral("dev");
-        device.shopName = QStringLiteral("Shop");
-        device.currentJournalEntry = QStringLiteral("000000000");
-        db.deviceHelper->createDevice(device);
-        db.initDevice();
-        db.database().transaction([&] {
-            for (const auto& seed : kDefaultChartOfAccounts) db.database().insertRow("accounts", accountFromSeed(seed).toMap());
-        });
-        db.applicationStarted();
-        provider.init(db, kit.settings(), &kit.locale());
-        router.setTable(&routes);
-        TitleBarSession::instance().attach(&provider, &router);
-        kit.setContextProperty("appProvider", &provider);
-        kit.setContextProperty("router", &router);
-        kit.setContextProperty("messageBar", &bar);
-        User u;
-        u.name = QStringLiteral("Mona");
-        u.username = QStringLiteral("mona");
-        u.password = QStringLiteral("secret-1");
-        u.roles = {QStringLiteral("bonds"), QStringLiteral("receipt"), QStringLiteral("suppliers")};
-        provider.setUser(kit.database().userHelper->createUser(u));
-    }
+    void SetUp() override { prepareWorld(kit, provider, router, routes, bar); }
     void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
 
     QQuickItem* load(const char* page) {
@@ -192,6 +220,72 @@ TEST_P(FinanceViewTest, TheTreeOpensAddsAndRefusesADelete) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FinanceViewTest, ::testing::Values("en", "ar"));
+
+// scripts/screens finance: the three routes with data, the entry view and the add dialog open,
+// in Arabic and in English.
+TEST(Screens, RenderFinanceScreens) {
+    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
+    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
+    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("finance")) || outDir.isEmpty())
+        GTEST_SKIP() << "scripts/screens finance renders the finance screens";
+    for (const char* language : {"ar", "en"}) {
+        const auto shoot = [&](ViewKit& kit, const char* name) {
+            QTest::qWait(700);
+            EXPECT_TRUE(kit.view().grabWindow().save(
+                QDir(outDir).filePath(QStringLiteral("finance-%1-%2.png").arg(QString::fromLatin1(name), QString::fromLatin1(language)))));
+        };
+        const auto page = [](const char* qml) { return QUrl(QStringLiteral("qrc:/korvi_pos/screens/finance/") + QString::fromLatin1(qml)); };
+        {
+            ViewKit kit(QString::fromLatin1(language), 1280, 800);
+            AppProvider provider;
+            MessageBarModel bar;
+            RouteTable table = everyRouteHasAPage();
+            Router router([&provider]() -> const User* { return provider.user() ? &*provider.user() : nullptr; });
+            prepareWorld(kit, provider, router, table, bar);
+            storeSampleEntries(kit.database(), 30);
+            ASSERT_TRUE(kit.load(page("BondsScreen.qml")));
+            ViewKit::waitFor([&] { return kit.item(QStringLiteral("bondRow_0")) != nullptr; });
+            shoot(kit, "bonds");
+            kit.click(QStringLiteral("viewButton_0"));
+            shoot(kit, "entry");
+            TitleBarSession::instance().attach(nullptr, nullptr);
+        }
+        {
+            ViewKit kit(QString::fromLatin1(language), 1280, 800);
+            AppProvider provider;
+            MessageBarModel bar;
+            RouteTable table = everyRouteHasAPage();
+            Router router([&provider]() -> const User* { return provider.user() ? &*provider.user() : nullptr; });
+            prepareWorld(kit, provider, router, table, bar);
+            storeSampleEntries(kit.database(), 6);
+            ASSERT_TRUE(kit.load(page("FinanceScreen.qml")));
+            QObject* tree = kit.object(QStringLiteral("accountsTreeState"));
+            for (const char* no : {"1", "12", "121", "5", "51"}) QMetaObject::invokeMethod(tree, "toggle", Q_ARG(QString, QString::fromLatin1(no)));
+            shoot(kit, "tree");
+            kit.click(QStringLiteral("add_125"));
+            shoot(kit, "add-account");
+            TitleBarSession::instance().attach(nullptr, nullptr);
+        }
+        {
+            ViewKit kit(QString::fromLatin1(language), 1280, 800);
+            AppProvider provider;
+            MessageBarModel bar;
+            RouteTable table = everyRouteHasAPage();
+            Router router([&provider]() -> const User* { return provider.user() ? &*provider.user() : nullptr; });
+            prepareWorld(kit, provider, router, table, bar);
+            ASSERT_TRUE(kit.load(page("BondScreen.qml")));
+            QObject* voucher = kit.object(QStringLiteral("voucherState"));
+            QMetaObject::invokeMethod(voucher, "chooseFrom", Q_ARG(QString, *kit.database().accounts.findByNo(QStringLiteral("12101"))->id));
+            QMetaObject::invokeMethod(voucher, "chooseTo", Q_ARG(QString, *kit.database().accounts.findByNo(QStringLiteral("12201"))->id));
+            QMetaObject::invokeMethod(voucher, "typeAmount", Q_ARG(QString, QStringLiteral("125050")));
+            shoot(kit, "voucher");
+            QMetaObject::invokeMethod(voucher, "selectKindIndex", Q_ARG(int, 6));
+            QMetaObject::invokeMethod(voucher, "addLine");
+            shoot(kit, "compound");
+            TitleBarSession::instance().attach(nullptr, nullptr);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace korvi::test

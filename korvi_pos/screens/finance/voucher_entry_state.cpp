@@ -246,7 +246,12 @@ QString VoucherEntryState::differenceText() const {
 
 QString VoucherEntryState::previewTag() const {
     DatabaseService* db = database();
-    const QString next = db ? db->getCurrentJournalEntryNo() : QString();
+    QString next;
+    try {
+        if (db) next = db->getCurrentJournalEntryNo();
+    } catch (const std::exception&) {
+        // No device or an unreadable counter: the tag shows no number; saving reports the cause.
+    }
     const DateTime t = _clock().toLocal();
     return QStringLiteral("#") + next + QStringLiteral(" \u00B7 ") +
            QString::asprintf("%04d-%02d-%02d %02d:%02d", t.year(), t.month(), t.day(), t.hour(), t.minute());
