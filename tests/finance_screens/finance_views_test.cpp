@@ -221,6 +221,19 @@ TEST_P(FinanceViewTest, TheTreeOpensAddsAndRefusesADelete) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, FinanceViewTest, ::testing::Values("en", "ar"));
 
+// One window over its own database, for one language; the title bar lets go of it at the end.
+struct World {
+    explicit World(const char* language) : kit(QString::fromLatin1(language), 1280, 800) {
+        prepareWorld(kit, provider, router, table, bar);
+    }
+    ~World() { TitleBarSession::instance().attach(nullptr, nullptr); }
+    ViewKit kit;
+    AppProvider provider;
+    MessageBarModel bar;
+    RouteTable table = everyRouteHasAPage();
+    Router router{[this]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+};
+
 // scripts/screens finance: the three routes with data, the entry view and the add dialog open,
 // in Arabic and in English.
 TEST(Screens, RenderFinanceScreens) {
@@ -236,27 +249,18 @@ TEST(Screens, RenderFinanceScreens) {
         };
         const auto page = [](const char* qml) { return QUrl(QStringLiteral("qrc:/korvi_pos/screens/finance/") + QString::fromLatin1(qml)); };
         {
-            ViewKit kit(QString::fromLatin1(language), 1280, 800);
-            AppProvider provider;
-            MessageBarModel bar;
-            RouteTable table = everyRouteHasAPage();
-            Router router([&provider]() -> const User* { return provider.user() ? &*provider.user() : nullptr; });
-            prepareWorld(kit, provider, router, table, bar);
+            World world(language);
+            ViewKit& kit = world.kit;
             storeSampleEntries(kit.database(), 30);
             ASSERT_TRUE(kit.load(page("BondsScreen.qml")));
             ViewKit::waitFor([&] { return kit.item(QStringLiteral("bondRow_0")) != nullptr; });
             shoot(kit, "bonds");
             kit.click(QStringLiteral("viewButton_0"));
             shoot(kit, "entry");
-            TitleBarSession::instance().attach(nullptr, nullptr);
         }
         {
-            ViewKit kit(QString::fromLatin1(language), 1280, 800);
-            AppProvider provider;
-            MessageBarModel bar;
-            RouteTable table = everyRouteHasAPage();
-            Router router([&provider]() -> const User* { return provider.user() ? &*provider.user() : nullptr; });
-            prepareWorld(kit, provider, router, table, bar);
+            World world(language);
+            ViewKit& kit = world.kit;
             storeSampleEntries(kit.database(), 6);
             ASSERT_TRUE(kit.load(page("FinanceScreen.qml")));
             QObject* tree = kit.object(QStringLiteral("accountsTreeState"));
@@ -264,15 +268,10 @@ TEST(Screens, RenderFinanceScreens) {
             shoot(kit, "tree");
             kit.click(QStringLiteral("add_125"));
             shoot(kit, "add-account");
-            TitleBarSession::instance().attach(nullptr, nullptr);
         }
         {
-            ViewKit kit(QString::fromLatin1(language), 1280, 800);
-            AppProvider provider;
-            MessageBarModel bar;
-            RouteTable table = everyRouteHasAPage();
-            Router router([&provider]() -> const User* { return provider.user() ? &*provider.user() : nullptr; });
-            prepareWorld(kit, provider, router, table, bar);
+            World world(language);
+            ViewKit& kit = world.kit;
             ASSERT_TRUE(kit.load(page("BondScreen.qml")));
             QObject* voucher = kit.object(QStringLiteral("voucherState"));
             QMetaObject::invokeMethod(voucher, "chooseFrom", Q_ARG(QString, *kit.database().accounts.findByNo(QStringLiteral("12101"))->id));
@@ -282,7 +281,6 @@ TEST(Screens, RenderFinanceScreens) {
             QMetaObject::invokeMethod(voucher, "selectKindIndex", Q_ARG(int, 6));
             QMetaObject::invokeMethod(voucher, "addLine");
             shoot(kit, "compound");
-            TitleBarSession::instance().attach(nullptr, nullptr);
         }
     }
 }
