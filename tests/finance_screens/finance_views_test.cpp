@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QQuickView>
 #include <gtest/gtest.h>
@@ -159,10 +160,52 @@ TEST_P(FinanceViewTest, TheLedgerListIsSearchedAndAnEntryViewed) {
         return kit.item(QStringLiteral("bondRow_1")) == nullptr && row && row->isVisible() &&
                row->property("modelData").toMap()[QStringLiteral("serialNo")] == QStringLiteral("000000013");
     }));
+    // Type, range, order and page, each through its control.
+    const auto shows = [&](int total, const char* firstSerial) {
+        return ViewKit::waitFor([&] {
+            QQuickItem* row = kit.item(QStringLiteral("bondRow_0"));
+            return list->property("total").toInt() == total && !list->property("loading").toBool() && row &&
+                   row->property("modelData").toMap()[QStringLiteral("serialNo")] == QString::fromLatin1(firstSerial);
+        });
+    };
+    typeInto(kit.item(QStringLiteral("searchField")), QString());
+    kit.key(Qt::Key_A, Qt::ControlModifier);
+    kit.key(Qt::Key_Backspace);
+    ASSERT_TRUE(shows(13, "000000013"));
+    QQuickItem* type = kit.item(QStringLiteral("typeFilter"));
+    QMetaObject::invokeMethod(type, "forceActiveFocus");
+    kit.key(Qt::Key_Down);  // "cash_in"
+    EXPECT_TRUE(shows(1, "000000013"));
+    kit.key(Qt::Key_Up);  // all types again
+    EXPECT_TRUE(shows(13, "000000013"));
+    ASSERT_TRUE(kit.click(QStringLiteral("rangeButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("firstDayField")) && kit.item(QStringLiteral("firstDayField"))->isVisible(); }));
+    QQuickItem* first = kit.item(QStringLiteral("firstDayField"));
+    QQuickItem* last = kit.item(QStringLiteral("lastDayField"));
+    first->setProperty("text", QStringLiteral("2024-05-03"));
+    last->setProperty("text", QStringLiteral("2024-05-05"));
+    ASSERT_TRUE(kit.click(QStringLiteral("rangeOk")));
+    EXPECT_TRUE(shows(3, "000000005"));
+    EXPECT_EQ(kit.item(QStringLiteral("rangeButton"))->property("text").toString(), QStringLiteral("3/5 - 5/5"));
+    ASSERT_TRUE(kit.click(QStringLiteral("clearRangeButton")));
+    EXPECT_TRUE(shows(13, "000000013"));
+    QMetaObject::invokeMethod(kit.item(QStringLiteral("orderChoice")), "forceActiveFocus");
+    kit.key(Qt::Key_Down);  // oldest first
+    EXPECT_TRUE(shows(13, "000000001"));
+    ASSERT_TRUE(kit.click(QStringLiteral("page_2")));
+    EXPECT_TRUE(shows(13, "000000013"));
+    typeInto(kit.item(QStringLiteral("searchField")), QStringLiteral("cash"));
+    ASSERT_TRUE(shows(1, "000000013"));
+
     ASSERT_TRUE(kit.click(QStringLiteral("viewButton_0")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("viewSerial")) && kit.item(QStringLiteral("viewSerial"))->isVisible(); }));
     EXPECT_EQ(kit.item(QStringLiteral("viewSerial"))->property("text").toString(), QStringLiteral("000000013"));
     EXPECT_TRUE(kit.item(QStringLiteral("balanceMark"))->property("text").toString().contains(kit.locale().s().balancedShort()));
+    // The folder picker is the platform's; its answer goes to the dialog's state.
+    QTemporaryDir folder;
+    QMetaObject::invokeMethod(kit.object(QStringLiteral("journalEntryViewState")), "downloadFromView",
+                              Q_ARG(QUrl, QUrl::fromLocalFile(folder.path())));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return QFile::exists(folder.filePath(QStringLiteral("journal_entry_000000013.pdf"))); }));
     ASSERT_TRUE(kit.click(QStringLiteral("printButton")));  // no printer: the amber note
     EXPECT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("viewMessage"))->property("text").toString() == QStringLiteral("لم يتم إعداد طابعة"); }));
 }
@@ -177,6 +220,11 @@ TEST_P(FinanceViewTest, TheTreeOpensAddsAndRefusesADelete) {
     used.type = QStringLiteral("debtor");
     used.subType = QStringLiteral("budget");
     ASSERT_TRUE(kit.database().accountHelper->createAccount(used));
+    Account unused = used;
+    unused.id = QStringLiteral("unused");
+    unused.accountNo = QStringLiteral("12103");
+    unused.name = QStringLiteral("Spare till");
+    ASSERT_TRUE(kit.database().accountHelper->createAccount(unused));
     JournalEntryHelper& journal = *kit.database().journalEntryHelper;
     for (bool back : {false, true}) {
         JournalEntry e;
@@ -217,6 +265,25 @@ TEST_P(FinanceViewTest, TheTreeOpensAddsAndRefusesADelete) {
     EXPECT_TRUE(ViewKit::waitFor([&] { return bar.isShown() && bar.text().contains(kit.locale().s().accountHasEntries()); }, 4000))
         << bar.text().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM accounts WHERE id = 'used'"), 1);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !kit.item(QStringLiteral("deleteConfirm")) || !kit.item(QStringLiteral("deleteConfirm"))->isVisible(); }));
+
+    // Edit the new account: its number stays, its name changes.
+    ASSERT_TRUE(kit.click(QStringLiteral("edit_121001")));
+    QQuickItem* name = kit.item(QStringLiteral("accountNameField"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return name->isVisible(); }));
+    typeInto(name, QString());
+    kit.key(Qt::Key_End);
+    kit.type(QStringLiteral(" B"));
+    ASSERT_TRUE(kit.click(QStringLiteral("saveAccount")));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM accounts WHERE accountNo = '121001' AND name = 'Till 2 B'") == 1; }));
+
+    // An unused zero-balance leaf goes.
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("delete_12103")) != nullptr; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("delete_12103")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("deleteConfirm")) && kit.item(QStringLiteral("deleteConfirm"))->isVisible(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("deleteConfirm")));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM accounts WHERE accountNo = '12103'") == 0; }));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("treeRow_12103")) == nullptr; }, 4000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FinanceViewTest, ::testing::Values("en", "ar"));

@@ -338,6 +338,7 @@ QCoro::Task<std::optional<JournalEntry>> VoucherEntryState::save(bool print) {
                 const VoucherKind kind = _kind;
                 const QString number = stored->serialNo;
                 resetForm();
+                refreshAccounts();  // the pickers show the balances the entry moved
                 if (print) {
                     QPointer<AppProvider> provider = _provider;
                     const QString label = voucherKindLabel(kind);
