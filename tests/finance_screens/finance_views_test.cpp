@@ -136,6 +136,39 @@ TEST_P(FinanceViewTest, AVoucherIsTypedAndSaved) {
     EXPECT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("lineDebit_2")) != nullptr; }));
 }
 
+TEST_P(FinanceViewTest, ADepositFromAnEquityAccountAndACompoundEntryOfThreeLines) {
+    ASSERT_TRUE(load("BondScreen.qml"));
+    ASSERT_TRUE(kit.click(QStringLiteral("chip_deposit")));
+    typeInto(qobject_cast<QQuickItem*>(inside("fromPicker", "accountField")), QStringLiteral("31"));
+    kit.key(Qt::Key_Return);
+    typeInto(qobject_cast<QQuickItem*>(inside("toPicker", "accountField")), QStringLiteral("12101"));
+    kit.key(Qt::Key_Return);
+    typeInto(kit.item(QStringLiteral("amountField")), QString());
+    kit.key(Qt::Key_End);
+    kit.type(QStringLiteral("100000"));
+    ASSERT_TRUE(kit.click(QStringLiteral("saveButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM journal_entries WHERE type = 'cash_in'") == 1; }));
+
+    ASSERT_TRUE(kit.click(QStringLiteral("chip_compound")));
+    ASSERT_TRUE(kit.click(QStringLiteral("addLineButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("linePicker_2")) != nullptr; }));
+    const struct {
+        const char* account;
+        const char* field;
+        const char* amount;
+    } lines[] = {{"12101", "lineDebit_0", "10000"}, {"12201", "lineCredit_1", "6000"}, {"31", "lineCredit_2", "4000"}};
+    for (int i = 0; i < 3; ++i) {
+        typeInto(qobject_cast<QQuickItem*>(findObject(kit.item(QStringLiteral("linePicker_%1").arg(i)), QStringLiteral("accountField"))),
+                 QString::fromLatin1(lines[i].account));
+        kit.key(Qt::Key_Return);
+        typeInto(kit.item(QString::fromLatin1(lines[i].field)), QString::fromLatin1(lines[i].amount));
+    }
+    EXPECT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("saveButton"))->isEnabled(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("saveButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM journal_entries WHERE type = 'manual'") == 1; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entry_lines WHERE journalEntryId = (SELECT id FROM journal_entries WHERE type = 'manual')"), 3);
+}
+
 TEST_P(FinanceViewTest, TheLedgerListIsSearchedAndAnEntryViewed) {
     JournalEntryHelper& journal = *kit.database().journalEntryHelper;
     for (int i = 1; i <= 13; ++i) {

@@ -163,11 +163,13 @@ Rectangle {
                     enabled: !voucher.saving
                     onClicked: voucher.addLine()
                 }
+                // A count, not the list: the rows (and the field being typed in) live on while
+                // their values change.
                 Repeater {
-                    model: voucher.lines
+                    model: voucher.lines.length
                     delegate: Row {
-                        required property var modelData
                         required property int index
+                        readonly property var modelData: voucher.lines[index] || ({ account: ({}), debit: "", credit: "" })
                         x: Lang.rightToLeft ? parent.width - width : 0
                         objectName: "line_" + index
                         spacing: 10
