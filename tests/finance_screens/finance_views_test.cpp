@@ -281,9 +281,7 @@ TEST_P(FinanceViewTest, TheTreeOpensAddsAndRefusesADelete) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("accountNameField")) && kit.item(QStringLiteral("accountNameField"))->isVisible(); }));
     EXPECT_EQ(kit.item(QStringLiteral("accountNoField"))->property("text").toString(), QStringLiteral("121001"));
     typeInto(kit.item(QStringLiteral("accountNameField")), QStringLiteral("Till 2"));
-    typeInto(kit.item(QStringLiteral("openingField")), QString());
-    kit.key(Qt::Key_End);
-    kit.type(QStringLiteral("5000"));
+    typeInto(kit.item(QStringLiteral("openingField")), QStringLiteral("5000"));  // wherever the click lands
     ASSERT_TRUE(kit.click(QStringLiteral("saveAccount")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM accounts WHERE accountNo = '121001'") == 1; }));
     EXPECT_DOUBLE_EQ(account("121001").balance, 50);
