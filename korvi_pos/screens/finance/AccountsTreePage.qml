@@ -49,6 +49,7 @@ Item {
             required property bool canEdit
             required property bool canAdd
             required property bool canDelete
+            required property string icon
             objectName: "treeRow_" + accountNo
             width: rows.width; height: 56
             color: rowHover.hovered ? "#F5F7FB" : "white"
@@ -79,7 +80,13 @@ Item {
                     width: 34; height: 34; radius: 8
                     anchors.verticalCenter: parent.verticalCenter
                     color: row.isRoot ? "#263238" : "#ECEFF1"
-                    Text { anchors.centerIn: parent; text: "\u25A6"; color: row.isRoot ? "white" : "#37474F"; font.pixelSize: 15 }
+                    Text {
+                        anchors.centerIn: parent
+                        // By the account's kind; the stored "debtor" and "creditor" take the generic one.
+                        text: ({ root: "\u25A6", asset: "\u2197", liability: "\u2198", equity: "\u25CE",
+                                 revenue: "\u00A4", expense: "\u2298" })[row.icon] || "\u25A1"
+                        color: row.isRoot ? "white" : "#37474F"; font.pixelSize: 15
+                    }
                 }
                 Column {
                     width: Math.max(120, rows.width - row.depth * 22 - 420)
