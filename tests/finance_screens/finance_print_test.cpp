@@ -56,6 +56,18 @@ TEST_F(FinancePrintTest, SaveAndPrintGoesToThePrimaryPrinter) {
     EXPECT_EQ(messages, QStringList{QStringLiteral("تم الإرسال للطابعة")});
 }
 
+TEST_F(FinancePrintTest, ClosingTheViewWhilePrintingIsSafe) {
+    service->printers = {printer("KorviPDF")};
+    const auto saved = saveTransfer(false);
+    ASSERT_TRUE(saved.has_value());
+    auto* view = new JournalEntryViewState;
+    view->setProviderObject(&provider);
+    view->show(*saved, QStringLiteral("Transfer"), QStringLiteral("#5C6880"));
+    QCoro::Task<bool> printing = view->print();
+    delete view;  // the dialog closed while print_relay runs
+    EXPECT_TRUE(awaitBlocking(std::move(printing)));
+}
+
 TEST_F(FinancePrintTest, AFailingPrinterIsReportedAndTheEntryStays) {
     service->printers = {printer("NoSuchPrinter")};
     const auto saved = saveTransfer(true);

@@ -340,6 +340,8 @@ QCoro::Task<std::optional<JournalEntry>> VoucherEntryState::save(bool print) {
                 resetForm();
                 refreshAccounts();  // the pickers show the balances the entry moved
                 if (print) {
+                    // The screen may be left while the voucher prints: nothing of it is touched then.
+                    QPointer<VoucherEntryState> self = this;
                     QPointer<AppProvider> provider = _provider;
                     const QString label = voucherKindLabel(kind);
                     const JournalEntry printed = *stored;
@@ -351,6 +353,7 @@ QCoro::Task<std::optional<JournalEntry>> VoucherEntryState::save(bool print) {
                         const bool printedOk = co_await std::move(printing);
                         (void)printedOk;
                     }
+                    if (!self) co_return stored;
                 }
                 Q_EMIT saved(logicText("bondSavedWithNo", QStringLiteral("Bond #%1 saved").arg(number), {number}));
             }
