@@ -124,6 +124,15 @@ TEST_F(AccountsTreeTest, AnAccountInUseIsNotDeletedAndTheReasonIsKept) {
     EXPECT_FALSE(shown().contains(QStringLiteral("12151")));
 }
 
+TEST_F(AccountsTreeTest, ARowKeepsItsAccountWhenTheCacheIsRefilledUnseen) {
+    for (const char* no : {"1", "12", "121"}) tree.toggle(QString::fromLatin1(no));
+    const int row = tree.rowOf(QStringLiteral("12101"));
+    ASSERT_GE(row, 0);
+    // A cloud delete of an account cached before it, with no notification to the tree.
+    service->accountHelper->applyServerDelete(*byNo("11").id);
+    EXPECT_EQ(tree.data(tree.index(row), AccountsTreeState::AccountNoRole), QStringLiteral("12101"));
+}
+
 TEST_F(AccountsTreeTest, AChartWithoutRootsIsEmpty) {
     EXPECT_FALSE(tree.isEmpty());
     db().execute("UPDATE accounts SET archived = 1 WHERE isGeneral = 1");

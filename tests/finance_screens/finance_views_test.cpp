@@ -16,42 +16,71 @@
 #include "tests/home/home_fixture.h"
 #include "tests/support/view_kit.h"
 
+#include <QDir>
 #include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QQuickView>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
 namespace {
 
+// A device with the default chart, the central state and a logged-in accountant in `kit`.
+void prepareWorld(ViewKit& kit, AppProvider& provider, Router& router, const RouteTable& routes, MessageBarModel& bar) {
+    installUiKit(kit.view().engine());
+    registerFinanceTypes();
+    DatabaseService& db = kit.database();
+    Device device;
+    device.uuid = QStringLiteral("dev");
+    device.shopName = QStringLiteral("Shop");
+    device.currentJournalEntry = QStringLiteral("000000000");
+    db.deviceHelper->createDevice(device);
+    db.initDevice();
+    db.database().transaction([&] {
+        for (const auto& seed : kDefaultChartOfAccounts) db.database().insertRow("accounts", accountFromSeed(seed).toMap());
+    });
+    db.applicationStarted();
+    provider.init(db, kit.settings(), &kit.locale());
+    router.setTable(&routes);
+    TitleBarSession::instance().attach(&provider, &router);
+    kit.setContextProperty("appProvider", &provider);
+    kit.setContextProperty("router", &router);
+    kit.setContextProperty("messageBar", &bar);
+    User u;
+    u.name = QStringLiteral("Mona");
+    u.username = QStringLiteral("mona");
+    u.password = QStringLiteral("secret-1");
+    u.roles = {QStringLiteral("bonds"), QStringLiteral("receipt"), QStringLiteral("suppliers")};
+    provider.setUser(kit.database().userHelper->createUser(u));
+}
+
+// Entries of every side shape: a sale, a voucher, an opening.
+void storeSampleEntries(DatabaseService& db, int count) {
+    const auto no = [&db](const char* n) { return *db.accounts.findByNo(QString::fromLatin1(n)); };
+    const char* types[] = {"sale", "cash_in", "customer_payment", "opening", "manual"};
+    for (int i = 1; i <= count; ++i) {
+        JournalEntry e;
+        e.serialNo = QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0'));
+        e.date = e.createdAt = DateTime::fromCivil(2024, 5, 1 + i % 28, 10 + i % 8, 15);
+        e.type = QString::fromLatin1(types[i % 5]);
+        e.user = QStringLiteral("u");
+        e.userName = QStringLiteral("سارة أحمد");
+        const Account cash = no("12101"), sales = no("421"), vat = no("216"), equity = no("31");
+        if (e.type == QLatin1String("sale"))
+            e.lines = {JournalEntryLine::makeDebit(*cash.id, cash.name, cash.accountNo, 115 * i),
+                       JournalEntryLine::makeCredit(*sales.id, sales.name, sales.accountNo, 100 * i),
+                       JournalEntryLine::makeCredit(*vat.id, vat.name, vat.accountNo, 15 * i)};
+        else
+            e.lines = {JournalEntryLine::makeDebit(*cash.id, cash.name, cash.accountNo, 50.5 * i),
+                       JournalEntryLine::makeCredit(*equity.id, equity.name, equity.accountNo, 50.5 * i)};
+        db.journalEntryHelper->createJournalEntry(e);
+    }
+}
+
 class FinanceViewTest : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        installUiKit(kit.view().engine());
-        registerFinanceTypes();
-        DatabaseService& db = kit.database();
-        Device device;
-        device.uuid = QStringLiteral("dev");
-        device.shopName = QStringLiteral("Shop");
-        device.currentJournalEntry = QStringLiteral("000000000");
-        db.deviceHelper->createDevice(device);
-        db.initDevice();
-        db.database().transaction([&] {
-            for (const auto& seed : kDefaultChartOfAccounts) db.database().insertRow("accounts", accountFromSeed(seed).toMap());
-        });
-        db.applicationStarted();
-        provider.init(db, kit.settings(), &kit.locale());
-        router.setTable(&routes);
-        TitleBarSession::instance().attach(&provider, &router);
-        kit.setContextProperty("appProvider", &provider);
-        kit.setContextProperty("router", &router);
-        kit.setContextProperty("messageBar", &bar);
-        User u;
-        u.name = QStringLiteral("Mona");
-        u.username = QStringLiteral("mona");
-        u.password = QStringLiteral("secret-1");
-        u.roles = {QStringLiteral("bonds"), QStringLiteral("receipt"), QStringLiteral("suppliers")};
-        provider.setUser(kit.database().userHelper->createUser(u));
-    }
+    void SetUp() override { prepareWorld(kit, provider, router, routes, bar); }
     void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
 
     QQuickItem* load(const char* page) {
@@ -107,6 +136,39 @@ TEST_P(FinanceViewTest, AVoucherIsTypedAndSaved) {
     EXPECT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("lineDebit_2")) != nullptr; }));
 }
 
+TEST_P(FinanceViewTest, ADepositFromAnEquityAccountAndACompoundEntryOfThreeLines) {
+    ASSERT_TRUE(load("BondScreen.qml"));
+    ASSERT_TRUE(kit.click(QStringLiteral("chip_deposit")));
+    typeInto(qobject_cast<QQuickItem*>(inside("fromPicker", "accountField")), QStringLiteral("31"));
+    kit.key(Qt::Key_Return);
+    typeInto(qobject_cast<QQuickItem*>(inside("toPicker", "accountField")), QStringLiteral("12101"));
+    kit.key(Qt::Key_Return);
+    typeInto(kit.item(QStringLiteral("amountField")), QString());
+    kit.key(Qt::Key_End);
+    kit.type(QStringLiteral("100000"));
+    ASSERT_TRUE(kit.click(QStringLiteral("saveButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM journal_entries WHERE type = 'cash_in'") == 1; }));
+
+    ASSERT_TRUE(kit.click(QStringLiteral("chip_compound")));
+    ASSERT_TRUE(kit.click(QStringLiteral("addLineButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("linePicker_2")) != nullptr; }));
+    const struct {
+        const char* account;
+        const char* field;
+        const char* amount;
+    } lines[] = {{"12101", "lineDebit_0", "10000"}, {"12201", "lineCredit_1", "6000"}, {"31", "lineCredit_2", "4000"}};
+    for (int i = 0; i < 3; ++i) {
+        typeInto(qobject_cast<QQuickItem*>(findObject(kit.item(QStringLiteral("linePicker_%1").arg(i)), QStringLiteral("accountField"))),
+                 QString::fromLatin1(lines[i].account));
+        kit.key(Qt::Key_Return);
+        typeInto(kit.item(QString::fromLatin1(lines[i].field)), QString::fromLatin1(lines[i].amount));
+    }
+    EXPECT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("saveButton"))->isEnabled(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("saveButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM journal_entries WHERE type = 'manual'") == 1; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entry_lines WHERE journalEntryId = (SELECT id FROM journal_entries WHERE type = 'manual')"), 3);
+}
+
 TEST_P(FinanceViewTest, TheLedgerListIsSearchedAndAnEntryViewed) {
     JournalEntryHelper& journal = *kit.database().journalEntryHelper;
     for (int i = 1; i <= 13; ++i) {
@@ -131,10 +193,52 @@ TEST_P(FinanceViewTest, TheLedgerListIsSearchedAndAnEntryViewed) {
         return kit.item(QStringLiteral("bondRow_1")) == nullptr && row && row->isVisible() &&
                row->property("modelData").toMap()[QStringLiteral("serialNo")] == QStringLiteral("000000013");
     }));
+    // Type, range, order and page, each through its control.
+    const auto shows = [&](int total, const char* firstSerial) {
+        return ViewKit::waitFor([&] {
+            QQuickItem* row = kit.item(QStringLiteral("bondRow_0"));
+            return list->property("total").toInt() == total && !list->property("loading").toBool() && row &&
+                   row->property("modelData").toMap()[QStringLiteral("serialNo")] == QString::fromLatin1(firstSerial);
+        });
+    };
+    typeInto(kit.item(QStringLiteral("searchField")), QString());
+    kit.key(Qt::Key_A, Qt::ControlModifier);
+    kit.key(Qt::Key_Backspace);
+    ASSERT_TRUE(shows(13, "000000013"));
+    QQuickItem* type = kit.item(QStringLiteral("typeFilter"));
+    QMetaObject::invokeMethod(type, "forceActiveFocus");
+    kit.key(Qt::Key_Down);  // "cash_in"
+    EXPECT_TRUE(shows(1, "000000013"));
+    kit.key(Qt::Key_Up);  // all types again
+    EXPECT_TRUE(shows(13, "000000013"));
+    ASSERT_TRUE(kit.click(QStringLiteral("rangeButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("firstDayField")) && kit.item(QStringLiteral("firstDayField"))->isVisible(); }));
+    QQuickItem* first = kit.item(QStringLiteral("firstDayField"));
+    QQuickItem* last = kit.item(QStringLiteral("lastDayField"));
+    first->setProperty("text", QStringLiteral("2024-05-03"));
+    last->setProperty("text", QStringLiteral("2024-05-05"));
+    ASSERT_TRUE(kit.click(QStringLiteral("rangeOk")));
+    EXPECT_TRUE(shows(3, "000000005"));
+    EXPECT_EQ(kit.item(QStringLiteral("rangeButton"))->property("text").toString(), QStringLiteral("3/5 - 5/5"));
+    ASSERT_TRUE(kit.click(QStringLiteral("clearRangeButton")));
+    EXPECT_TRUE(shows(13, "000000013"));
+    QMetaObject::invokeMethod(kit.item(QStringLiteral("orderChoice")), "forceActiveFocus");
+    kit.key(Qt::Key_Down);  // oldest first
+    EXPECT_TRUE(shows(13, "000000001"));
+    ASSERT_TRUE(kit.click(QStringLiteral("page_2")));
+    EXPECT_TRUE(shows(13, "000000013"));
+    typeInto(kit.item(QStringLiteral("searchField")), QStringLiteral("cash"));
+    ASSERT_TRUE(shows(1, "000000013"));
+
     ASSERT_TRUE(kit.click(QStringLiteral("viewButton_0")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("viewSerial")) && kit.item(QStringLiteral("viewSerial"))->isVisible(); }));
     EXPECT_EQ(kit.item(QStringLiteral("viewSerial"))->property("text").toString(), QStringLiteral("000000013"));
     EXPECT_TRUE(kit.item(QStringLiteral("balanceMark"))->property("text").toString().contains(kit.locale().s().balancedShort()));
+    // The folder picker is the platform's; its answer goes to the dialog's state.
+    QTemporaryDir folder;
+    QMetaObject::invokeMethod(kit.object(QStringLiteral("journalEntryViewState")), "downloadFromView",
+                              Q_ARG(QUrl, QUrl::fromLocalFile(folder.path())));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return QFile::exists(folder.filePath(QStringLiteral("journal_entry_000000013.pdf"))); }));
     ASSERT_TRUE(kit.click(QStringLiteral("printButton")));  // no printer: the amber note
     EXPECT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("viewMessage"))->property("text").toString() == QStringLiteral("لم يتم إعداد طابعة"); }));
 }
@@ -149,6 +253,11 @@ TEST_P(FinanceViewTest, TheTreeOpensAddsAndRefusesADelete) {
     used.type = QStringLiteral("debtor");
     used.subType = QStringLiteral("budget");
     ASSERT_TRUE(kit.database().accountHelper->createAccount(used));
+    Account unused = used;
+    unused.id = QStringLiteral("unused");
+    unused.accountNo = QStringLiteral("12103");
+    unused.name = QStringLiteral("Spare till");
+    ASSERT_TRUE(kit.database().accountHelper->createAccount(unused));
     JournalEntryHelper& journal = *kit.database().journalEntryHelper;
     for (bool back : {false, true}) {
         JournalEntry e;
@@ -172,9 +281,7 @@ TEST_P(FinanceViewTest, TheTreeOpensAddsAndRefusesADelete) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("accountNameField")) && kit.item(QStringLiteral("accountNameField"))->isVisible(); }));
     EXPECT_EQ(kit.item(QStringLiteral("accountNoField"))->property("text").toString(), QStringLiteral("121001"));
     typeInto(kit.item(QStringLiteral("accountNameField")), QStringLiteral("Till 2"));
-    typeInto(kit.item(QStringLiteral("openingField")), QString());
-    kit.key(Qt::Key_End);
-    kit.type(QStringLiteral("5000"));
+    typeInto(kit.item(QStringLiteral("openingField")), QStringLiteral("5000"));  // wherever the click lands
     ASSERT_TRUE(kit.click(QStringLiteral("saveAccount")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM accounts WHERE accountNo = '121001'") == 1; }));
     EXPECT_DOUBLE_EQ(account("121001").balance, 50);
@@ -189,9 +296,92 @@ TEST_P(FinanceViewTest, TheTreeOpensAddsAndRefusesADelete) {
     EXPECT_TRUE(ViewKit::waitFor([&] { return bar.isShown() && bar.text().contains(kit.locale().s().accountHasEntries()); }, 4000))
         << bar.text().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM accounts WHERE id = 'used'"), 1);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !kit.item(QStringLiteral("deleteConfirm")) || !kit.item(QStringLiteral("deleteConfirm"))->isVisible(); }));
+
+    // Edit the new account: its number stays, its name changes.
+    ASSERT_TRUE(kit.click(QStringLiteral("edit_121001")));
+    QQuickItem* name = kit.item(QStringLiteral("accountNameField"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return name->isVisible(); }));
+    typeInto(name, QString());
+    kit.key(Qt::Key_End);
+    kit.type(QStringLiteral(" B"));
+    ASSERT_TRUE(kit.click(QStringLiteral("saveAccount")));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM accounts WHERE accountNo = '121001' AND name = 'Till 2 B'") == 1; }));
+
+    // An unused zero-balance leaf goes.
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("delete_12103")) != nullptr; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("delete_12103")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("deleteConfirm")) && kit.item(QStringLiteral("deleteConfirm"))->isVisible(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("deleteConfirm")));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM accounts WHERE accountNo = '12103'") == 0; }));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("treeRow_12103")) == nullptr; }, 4000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FinanceViewTest, ::testing::Values("en", "ar"));
+
+// One window over its own database, for one language; the title bar lets go of it at the end.
+struct World {
+    explicit World(const char* language) : kit(QString::fromLatin1(language), 1280, 800) {
+        prepareWorld(kit, provider, router, table, bar);
+    }
+    ~World() { TitleBarSession::instance().attach(nullptr, nullptr); }
+    ViewKit kit;
+    AppProvider provider;
+    MessageBarModel bar;
+    RouteTable table = everyRouteHasAPage();
+    Router router{[this]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+};
+
+// scripts/screens finance: the three routes with data, the entry view and the add dialog open,
+// in Arabic and in English.
+TEST(Screens, RenderFinanceScreens) {
+    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
+    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
+    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("finance")) || outDir.isEmpty())
+        GTEST_SKIP() << "scripts/screens finance renders the finance screens";
+    for (const char* language : {"ar", "en"}) {
+        const auto shoot = [&](ViewKit& kit, const char* name) {
+            QTest::qWait(700);
+            EXPECT_TRUE(kit.view().grabWindow().save(
+                QDir(outDir).filePath(QStringLiteral("finance-%1-%2.png").arg(QString::fromLatin1(name), QString::fromLatin1(language)))));
+        };
+        const auto page = [](const char* qml) { return QUrl(QStringLiteral("qrc:/korvi_pos/screens/finance/") + QString::fromLatin1(qml)); };
+        {
+            World world(language);
+            ViewKit& kit = world.kit;
+            storeSampleEntries(kit.database(), 30);
+            ASSERT_TRUE(kit.load(page("BondsScreen.qml")));
+            ViewKit::waitFor([&] { return kit.item(QStringLiteral("bondRow_0")) != nullptr; });
+            shoot(kit, "bonds");
+            kit.click(QStringLiteral("viewButton_0"));
+            shoot(kit, "entry");
+        }
+        {
+            World world(language);
+            ViewKit& kit = world.kit;
+            storeSampleEntries(kit.database(), 6);
+            ASSERT_TRUE(kit.load(page("FinanceScreen.qml")));
+            QObject* tree = kit.object(QStringLiteral("accountsTreeState"));
+            for (const char* no : {"1", "12", "121", "5", "51"}) QMetaObject::invokeMethod(tree, "toggle", Q_ARG(QString, QString::fromLatin1(no)));
+            shoot(kit, "tree");
+            kit.click(QStringLiteral("add_125"));
+            shoot(kit, "add-account");
+        }
+        {
+            World world(language);
+            ViewKit& kit = world.kit;
+            ASSERT_TRUE(kit.load(page("BondScreen.qml")));
+            QObject* voucher = kit.object(QStringLiteral("voucherState"));
+            QMetaObject::invokeMethod(voucher, "chooseFrom", Q_ARG(QString, *kit.database().accounts.findByNo(QStringLiteral("12101"))->id));
+            QMetaObject::invokeMethod(voucher, "chooseTo", Q_ARG(QString, *kit.database().accounts.findByNo(QStringLiteral("12201"))->id));
+            QMetaObject::invokeMethod(voucher, "typeAmount", Q_ARG(QString, QStringLiteral("125050")));
+            shoot(kit, "voucher");
+            QMetaObject::invokeMethod(voucher, "selectKindIndex", Q_ARG(int, 6));
+            QMetaObject::invokeMethod(voucher, "addLine");
+            shoot(kit, "compound");
+        }
+    }
+}
 
 }  // namespace
 }  // namespace korvi::test

@@ -269,3 +269,16 @@ TEST_F(VoucherEntryTest, APreviewListsTheLinesToBePosted) {
 
 }  // namespace
 }  // namespace korvi::test
+
+namespace korvi::test {
+namespace {
+
+TEST_F(VoucherEntryTest, AnUnreadableCounterLeavesThePreviewWithoutANumber) {
+    service->device->currentJournalEntry = QStringLiteral("not a number");
+    QString tag;
+    EXPECT_NO_THROW(tag = state.previewTag());
+    EXPECT_TRUE(tag.startsWith(QStringLiteral("# \u00B7 ")));
+}
+
+}  // namespace
+}  // namespace korvi::test

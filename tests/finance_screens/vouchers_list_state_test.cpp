@@ -139,3 +139,29 @@ TEST_F(VouchersListTest, AFailedLoadSaysSoAndIsLogged) {
 
 }  // namespace
 }  // namespace korvi::test
+
+namespace korvi::test {
+namespace {
+
+// Pages of the far half are read from the other end: the same rows in the same order.
+TEST_F(VouchersListTest, EveryPageHoldsTheSameRowsFromEitherEnd) {
+    for (int i = 1; i <= 40; ++i)
+        store(QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0')), QStringLiteral("manual"),
+              DateTime::fromCivil(2024, 3, 1, 8).addDays(i % 7));  // equal dates: the number decides
+    for (int order : {0, 1}) {
+        list.setOrder(order);
+        const Json all = db().query(order == 0 ? "SELECT serialNo FROM journal_entries ORDER BY date DESC, serialNo DESC"
+                                               : "SELECT serialNo FROM journal_entries ORDER BY date ASC, serialNo ASC");
+        for (int page = 1; page <= 4; ++page) {
+            list.choosePage(page);
+            load();
+            QStringList expected;
+            for (std::size_t i = std::size_t(page - 1) * 12; i < std::min<std::size_t>(all.size(), std::size_t(page) * 12); ++i)
+                expected << qstr(all[i]["serialNo"]);
+            EXPECT_EQ(serials(), expected) << order << " page " << page;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvi::test

@@ -23,7 +23,7 @@ Item {
         objectName: "treeEmpty"
         visible: tree.empty
         anchors.centerIn: parent
-        icon: "\u{1F333}"
+        icon: "\u2637"
         title: S.noFound(S.accounts)
     }
 
@@ -49,6 +49,7 @@ Item {
             required property bool canEdit
             required property bool canAdd
             required property bool canDelete
+            required property string icon
             objectName: "treeRow_" + accountNo
             width: rows.width; height: 56
             color: rowHover.hovered ? "#F5F7FB" : "white"
@@ -79,18 +80,25 @@ Item {
                     width: 34; height: 34; radius: 8
                     anchors.verticalCenter: parent.verticalCenter
                     color: row.isRoot ? "#263238" : "#ECEFF1"
-                    Text { anchors.centerIn: parent; text: "\u{1F3E6}"; color: row.isRoot ? "white" : "#37474F"; font.pixelSize: 15 }
+                    Text {
+                        anchors.centerIn: parent
+                        // By the account's kind; the stored "debtor" and "creditor" take the generic one.
+                        text: ({ root: "\u25A6", asset: "\u2197", liability: "\u2198", equity: "\u25CE",
+                                 revenue: "\u00A4", expense: "\u2298" })[row.icon] || "\u25A1"
+                        color: row.isRoot ? "white" : "#37474F"; font.pixelSize: 15
+                    }
                 }
                 Column {
                     width: Math.max(120, rows.width - row.depth * 22 - 420)
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
                         width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: row.name
                         elide: Text.ElideRight
                         font.family: Theme.fontFamily; font.pixelSize: row.isRoot ? 16 : 14; font.bold: row.isRoot
                     }
-                    Text { text: S.accountNo + ": " + row.accountNo; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.secondaryText }
+                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: S.accountNo + ": " + row.accountNo; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.secondaryText }
                 }
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
@@ -127,7 +135,7 @@ Item {
                     width: 30
                     opacity: row.canAdd || row.canDelete ? 1 : 0
                     enabled: row.canAdd || row.canDelete
-                    text: row.canAdd ? "+" : "\u{1F5D1}"
+                    text: row.canAdd ? "\u271A" : "\u2716"
                     ToolTip.visible: hovered; ToolTip.text: row.canAdd ? "Add Sub Account" : "Delete Account"
                     onClicked: {
                         if (row.canAdd) {

@@ -41,12 +41,12 @@ Popup {
 
         Row {
             id: header
-            x: 16; y: 12
+            anchors { left: parent.left; top: parent.top; leftMargin: 16; topMargin: 12 }
             spacing: 10
-            Text { text: "\u2795"; font.pixelSize: 22; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: "\u271A"; font.pixelSize: 22; anchors.verticalCenter: parent.verticalCenter }
             Column {
-                Text { text: S.addNewAccount; font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true }
-                Text { objectName: "parentName"; text: form.parentName; font.family: Theme.fontFamily; color: Theme.secondaryText }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: S.addNewAccount; font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true }
+                Text { objectName: "parentName"; text: form.parentName; horizontalAlignment: Text.AlignLeft; font.family: Theme.fontFamily; color: Theme.secondaryText }
             }
         }
         ToolButton {
@@ -66,8 +66,8 @@ Popup {
                 width: scroller.width
                 spacing: 8
 
-                Text { text: S.basicInfo; font.family: Theme.fontFamily; font.bold: true }
-                Text { text: S.accountName; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: S.basicInfo; font.family: Theme.fontFamily; font.bold: true }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: S.accountName; font.family: Theme.fontFamily; font.pixelSize: 12 }
                 TextField {
                     objectName: "accountNameField"
                     width: parent.width
@@ -76,8 +76,8 @@ Popup {
                     font.family: Theme.fontFamily
                     onTextEdited: form.name = text
                 }
-                Text { visible: form.nameError.length > 0; text: form.nameError; color: "#C62828"; font.pixelSize: 12 }
-                Text { text: S.accountNo; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; visible: form.nameError.length > 0; text: form.nameError; color: "#C62828"; font.pixelSize: 12 }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: S.accountNo; font.family: Theme.fontFamily; font.pixelSize: 12 }
                 TextField {
                     objectName: "accountNoField"
                     width: parent.width
@@ -85,9 +85,10 @@ Popup {
                     placeholderText: "Auto-generated based on type"
                     text: form.accountNo
                 }
-                Text { visible: form.numberError.length > 0; text: form.numberError; color: "#C62828"; font.pixelSize: 12 }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; visible: form.numberError.length > 0; text: form.numberError; color: "#C62828"; font.pixelSize: 12 }
                 Switch {
                     objectName: "primarySwitch"
+                    x: Lang.rightToLeft ? parent.width - width : 0
                     text: S.primaryAccount + " — " + S.mainAccountCategory
                     checked: form.isPrimary
                     font.family: Theme.fontFamily
@@ -98,27 +99,29 @@ Popup {
                     visible: !form.isPrimary
                     width: parent.width
                     spacing: 8
-                    Text { text: S.financialInformation; font.family: Theme.fontFamily; font.bold: true }
-                    Text { text: S.openingBalance; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: S.financialInformation; font.family: Theme.fontFamily; font.bold: true }
+                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: S.openingBalance; font.family: Theme.fontFamily; font.pixelSize: 12 }
                     MoneyField {
                         objectName: "openingField"
                         width: 260
+                        x: Lang.rightToLeft ? parent.width - width : 0
                         placeholderText: "0.00"
                         value: form.openingBalance
                         readOnly: form.editing
                         onTyped: (text) => form.typeOpeningBalance(text)
                     }
-                    Text { visible: form.openingError.length > 0; text: form.openingError; color: "#C62828"; font.pixelSize: 12 }
-                    Text { text: form.showsIdNo ? S.salary : S.creditLimit; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; visible: form.openingError.length > 0; text: form.openingError; color: "#C62828"; font.pixelSize: 12 }
+                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: form.showsIdNo ? S.salary : S.creditLimit; font.family: Theme.fontFamily; font.pixelSize: 12 }
                     MoneyField {
                         objectName: "creditLimitField"
                         width: 260
+                        x: Lang.rightToLeft ? parent.width - width : 0
                         value: form.creditLimit
                         onTyped: (text) => form.typeCreditLimit(text)
                     }
-                    Text { visible: form.creditLimitError.length > 0; text: form.creditLimitError; color: "#C62828"; font.pixelSize: 12 }
+                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; visible: form.creditLimitError.length > 0; text: form.creditLimitError; color: "#C62828"; font.pixelSize: 12 }
 
-                    Text { text: S.additionalInformation; font.family: Theme.fontFamily; font.bold: true }
+                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: S.additionalInformation; font.family: Theme.fontFamily; font.bold: true }
                     Row {
                         visible: form.showsTaxNo || form.showsIdNo
                         spacing: 10
@@ -138,9 +141,11 @@ Popup {
                             onTextEdited: form.taxNo = text
                         }
                     }
+                    Item { width: 1; height: 14 }
                     AccountAutocompletePicker {
                         objectName: "relatedPicker"
                         width: Math.min(parent.width, 500)
+                        x: Lang.rightToLeft ? parent.width - width : 0
                         label: S.accounts
                         accounts: form.relatedOptions
                         value: form.related

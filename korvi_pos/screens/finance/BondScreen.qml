@@ -76,6 +76,7 @@ Rectangle {
 
             // Section header.
             Row {
+                x: Lang.rightToLeft ? parent.width - width : 0
                 spacing: 10
                 Rectangle {
                     width: 36; height: 36; radius: 8; color: voucher.accent
@@ -103,6 +104,7 @@ Rectangle {
                 AccountAutocompletePicker {
                     objectName: "fromPicker"
                     width: Math.min(parent.width, 520)
+                    x: Lang.rightToLeft ? parent.width - width : 0
                     label: S.fromAccount
                     accounts: voucher.fromAccounts
                     value: voucher.fromAccount
@@ -113,6 +115,7 @@ Rectangle {
                 AccountAutocompletePicker {
                     objectName: "toPicker"
                     width: Math.min(parent.width, 520)
+                    x: Lang.rightToLeft ? parent.width - width : 0
                     label: S.toAccount
                     accounts: voucher.toAccounts
                     value: voucher.toAccount
@@ -121,8 +124,9 @@ Rectangle {
                     onChanged: (account) => voucher.chooseTo(account && account.id ? account.id : "")
                 }
                 Column {
+                    x: Lang.rightToLeft ? parent.width - width : 0
                     spacing: 4
-                    Text { text: S.amount; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText }
+                    Text { width: parent.width; text: S.amount; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText }
                     MoneyField {
                         objectName: "amountField"
                         width: 240
@@ -132,12 +136,14 @@ Rectangle {
                     }
                 }
                 Text {
+                    x: Lang.rightToLeft ? parent.width - width : 0
                     objectName: "sameAccountHint"
                     visible: voucher.sameAccount
                     text: S.sameAccountNotAllowed
                     color: "#C62828"; font.family: Theme.fontFamily; font.pixelSize: 13
                 }
                 Text {
+                    x: Lang.rightToLeft ? parent.width - width : 0
                     objectName: "balanceWarning"
                     visible: voucher.showBalanceWarning
                     text: S.amountExceedsBalanceWarning
@@ -151,16 +157,20 @@ Rectangle {
                 width: parent.width
                 spacing: 10
                 Button {
+                    x: Lang.rightToLeft ? parent.width - width : 0
                     objectName: "addLineButton"
                     text: "+ " + S.addLine
                     enabled: !voucher.saving
                     onClicked: voucher.addLine()
                 }
+                // A count, not the list: the rows (and the field being typed in) live on while
+                // their values change.
                 Repeater {
-                    model: voucher.lines
+                    model: voucher.lines.length
                     delegate: Row {
-                        required property var modelData
                         required property int index
+                        readonly property var modelData: voucher.lines[index] || ({ account: ({}), debit: "", credit: "" })
+                        x: Lang.rightToLeft ? parent.width - width : 0
                         objectName: "line_" + index
                         spacing: 10
                         AccountAutocompletePicker {
@@ -202,7 +212,7 @@ Rectangle {
                     color: "white"; border.color: Theme.outline
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
-                        x: 12
+                        anchors.left: parent.left; anchors.leftMargin: 12
                         spacing: 18
                         Text { text: S.debitLabel + ": " + voucher.totalDebitText; font.family: Theme.fontFamily }
                         Text { text: S.credit + ": " + voucher.totalCreditText; font.family: Theme.fontFamily }
@@ -219,7 +229,8 @@ Rectangle {
             Column {
                 spacing: 4
                 width: Math.min(parent.width, 520)
-                Text { text: S.note; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText }
+                x: Lang.rightToLeft ? parent.width - width : 0
+                Text { width: parent.width; text: S.note; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText }
                 TextArea {
                     objectName: "noteField"
                     width: parent.width
@@ -248,7 +259,8 @@ Rectangle {
                     Rectangle {
                         width: parent.width; height: 34; radius: 6; color: voucher.accent
                         Text {
-                            anchors.verticalCenter: parent.verticalCenter; x: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            anchors.left: parent.left; anchors.leftMargin: 10
                             text: S.entryPreview
                             color: "white"; font.family: Theme.fontFamily; font.bold: true
                         }
@@ -262,6 +274,7 @@ Rectangle {
                     }
                     Text {
                         objectName: "previewHint"
+                        width: parent.width
                         visible: voucher.previewHint.length > 0
                         text: voucher.previewHint
                         color: Theme.secondaryText; font.family: Theme.fontFamily
@@ -288,18 +301,20 @@ Rectangle {
                 width: parent.width; height: 40; radius: 8
                 color: "#FDECEA"
                 Text {
-                    anchors.verticalCenter: parent.verticalCenter; x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.left: parent.left; anchors.leftMargin: 12
                     text: "\u26A0 " + voucher.errorText
                     color: "#C62828"; font.family: Theme.fontFamily
                 }
             }
 
             Row {
+                x: Lang.rightToLeft ? parent.width - width : 0
                 spacing: 12
                 Button {
                     objectName: "saveAndPrintButton"
                     visible: !voucher.compound
-                    text: S.saveAndPrint
+                    text: S.saveAndPrint.replace("&", "&&")
                     enabled: !voucher.saving && voucher.canSave
                     onClicked: voucher.saveFromView(true)
                 }

@@ -96,6 +96,7 @@ Rectangle {
                         required property var modelData
                         required property int index
                         width: table.columnWidth(index)
+                        horizontalAlignment: Text.AlignLeft
                         text: modelData
                         font.family: Theme.fontFamily; font.bold: true; color: Theme.bodyText
                     }
@@ -132,14 +133,15 @@ Rectangle {
                     color: hover.hovered ? "#EEF2FF" : (index % 2 === 0 ? "#FAFAFA" : "white")
                     HoverHandler { id: hover }
                     Row {
-                        x: 8
+                        anchors { left: parent.left; right: parent.right; leftMargin: 8; rightMargin: 8 }
                         anchors.verticalCenter: parent.verticalCenter
                         Column {
                             width: table.columnWidth(0)
-                            Text { text: modelData.serialNo; font.family: Theme.fontFamily; font.bold: true }
+                            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.serialNo; font.family: Theme.fontFamily; font.bold: true }
                             Rectangle {
                                 objectName: "typeBadge_" + rowItem.index
                                 property string label: modelData.typeLabel
+                                x: Lang.rightToLeft ? parent.width - width : 0
                                 width: badge.implicitWidth + 12; height: 20; radius: 10
                                 color: modelData.typeColor
                                 Text { id: badge; anchors.centerIn: parent; text: modelData.typeLabel; color: "white"; font.family: Theme.fontFamily; font.pixelSize: 11 }
@@ -147,24 +149,28 @@ Rectangle {
                         }
                         Column {
                             width: table.columnWidth(1)
-                            Text { width: parent.width; elide: Text.ElideRight; text: S.fromAccount + ": " + modelData.from; font.family: Theme.fontFamily; font.pixelSize: 12 }
-                            Text { width: parent.width; elide: Text.ElideRight; text: S.toAccount + ": " + modelData.to; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; text: S.fromAccount + ": " + modelData.from; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; text: S.toAccount + ": " + modelData.to; font.family: Theme.fontFamily; font.pixelSize: 12 }
                         }
                         Column {
                             width: table.columnWidth(2)
-                            Text { text: modelData.userName; font.family: Theme.fontFamily }
-                            Text { text: modelData.date; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.secondaryText }
+                            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.userName; font.family: Theme.fontFamily }
+                            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: "\u2066" + modelData.date + "\u2069"; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.secondaryText }
                         }
-                        Row {
-                            width: table.columnWidth(3)
-                            spacing: 4
-                            LayoutMirroring.enabled: false
-                            RiyalGlyph { size: 13; color: Theme.bodyText; anchors.verticalCenter: parent.verticalCenter }
-                            Text { text: modelData.amount; font.family: Theme.fontFamily }
+                        Item {
+                            width: table.columnWidth(3); height: amountRow.height
+                            Row {
+                                id: amountRow
+                                x: Lang.rightToLeft ? parent.width - width : 0
+                                spacing: 4
+                                LayoutMirroring.enabled: false
+                                RiyalGlyph { size: 13; color: Theme.bodyText; anchors.verticalCenter: parent.verticalCenter }
+                                Text { text: modelData.amount; font.family: Theme.fontFamily }
+                            }
                         }
                         ToolButton {
                             objectName: "viewButton_" + rowItem.index
-                            text: "\u{1F441}"
+                            text: "\u25CE"
                             ToolTip.visible: hovered; ToolTip.text: S.viewBond
                             onClicked: viewDialog.showRow(list, rowItem.index)
                         }

@@ -58,14 +58,14 @@ Popup {
             Item { width: Math.max(0, header.width - 520); height: 1 }
             ToolButton {
                 objectName: "previewButton"
-                text: "\u{1F441}"
+                text: "\u25CE"
                 enabled: !view.busy
                 ToolTip.visible: hovered; ToolTip.text: "معاينة PDF"
                 onClicked: view.previewFromView()
             }
             ToolButton {
                 objectName: "downloadButton"
-                text: "\u2913"
+                text: "\u21E5"
                 enabled: !view.busy
                 ToolTip.visible: hovered; ToolTip.text: "تنزيل PDF"
                 onClicked: folderPicker.open()
@@ -93,15 +93,15 @@ Popup {
             id: info
             anchors { top: header.bottom; topMargin: 10; left: parent.left; right: parent.right; margins: 16 }
             spacing: 4
-            Text { text: view.userName + "   " + view.dateText; font.family: Theme.fontFamily; color: Theme.secondaryText }
-            Text { visible: view.note.length > 0; text: view.note; font.family: Theme.fontFamily; wrapMode: Text.Wrap; width: parent.width }
+            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: view.userName + "   \u2066" + view.dateText + "\u2069"; font.family: Theme.fontFamily; color: Theme.secondaryText }
+            Text { visible: view.note.length > 0; horizontalAlignment: Text.AlignLeft; text: view.note; font.family: Theme.fontFamily; wrapMode: Text.Wrap; width: parent.width }
         }
         Row {
             id: heading
             anchors { top: info.bottom; topMargin: 10; left: parent.left; right: parent.right; margins: 16 }
-            Text { width: heading.width * 0.5; text: S.accountLabel; font.family: Theme.fontFamily; font.bold: true }
-            Text { width: heading.width * 0.25; text: S.debit; font.family: Theme.fontFamily; font.bold: true }
-            Text { width: heading.width * 0.25; text: S.credit; font.family: Theme.fontFamily; font.bold: true }
+            Text { width: heading.width * 0.5; horizontalAlignment: Text.AlignLeft; text: S.accountLabel; font.family: Theme.fontFamily; font.bold: true }
+            Text { width: heading.width * 0.25; horizontalAlignment: Text.AlignLeft; text: S.debit; font.family: Theme.fontFamily; font.bold: true }
+            Text { width: heading.width * 0.25; horizontalAlignment: Text.AlignLeft; text: S.credit; font.family: Theme.fontFamily; font.bold: true }
         }
         ListView {
             id: lines
@@ -118,11 +118,11 @@ Popup {
                     Column {
                         width: parent.width * 0.5
                         anchors.verticalCenter: parent.verticalCenter
-                        Text { text: modelData.accountName; font.family: Theme.fontFamily; elide: Text.ElideRight; width: parent.width }
-                        Text { text: modelData.accountNo; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.secondaryText }
+                        Text { text: modelData.accountName; horizontalAlignment: Text.AlignLeft; font.family: Theme.fontFamily; elide: Text.ElideRight; width: parent.width }
+                        Text { text: modelData.accountNo; horizontalAlignment: Text.AlignLeft; width: parent.width; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.secondaryText }
                     }
-                    Text { width: parent.width * 0.25; anchors.verticalCenter: parent.verticalCenter; text: modelData.debit; color: modelData.hasDebit ? "#2E7D32" : Theme.secondaryText; font.family: Theme.fontFamily }
-                    Text { width: parent.width * 0.25; anchors.verticalCenter: parent.verticalCenter; text: modelData.credit; color: modelData.hasCredit ? "#EA580C" : Theme.secondaryText; font.family: Theme.fontFamily }
+                    Text { width: parent.width * 0.25; horizontalAlignment: Text.AlignLeft; anchors.verticalCenter: parent.verticalCenter; text: modelData.debit; color: modelData.hasDebit ? "#2E7D32" : Theme.secondaryText; font.family: Theme.fontFamily }
+                    Text { width: parent.width * 0.25; horizontalAlignment: Text.AlignLeft; anchors.verticalCenter: parent.verticalCenter; text: modelData.credit; color: modelData.hasCredit ? "#EA580C" : Theme.secondaryText; font.family: Theme.fontFamily }
                 }
             }
         }

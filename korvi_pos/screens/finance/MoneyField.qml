@@ -17,6 +17,9 @@ TextField {
     font.family: Theme.fontFamily
     inputMethodHints: Qt.ImhFormattedNumbersOnly
     validator: RegularExpressionValidator { regularExpression: /[0-9.,]*/ }
+    // The digits fill from the right: whatever is typed belongs at the end.
+    onActiveFocusChanged: if (activeFocus) cursorPosition = text.length
+    onReleased: cursorPosition = text.length
     onTextEdited: {
         field.typed(text)
         text = Qt.binding(function() { return field.value })

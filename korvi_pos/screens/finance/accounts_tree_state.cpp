@@ -43,8 +43,8 @@ void AccountsTreeState::refresh() {
 }
 
 void AccountsTreeState::addNode(std::size_t position, int depth) {
-    _rows.push_back({position, depth});
     const Account& account = database()->accounts.list()[position];
+    _rows.push_back({account.id.value_or(QString()), depth});
     if (!_expanded.contains(account.accountNo)) return;
     for (std::size_t child : _chart.childrenOf(account.accountNo)) addNode(child, depth + 1);
 }
@@ -61,8 +61,7 @@ void AccountsTreeState::rebuildRows() {
 const Account* AccountsTreeState::accountAt(int row) const {
     DatabaseService* db = database();
     if (!db || row < 0 || row >= int(_rows.size())) return nullptr;
-    const std::size_t position = _rows[std::size_t(row)].position;
-    return position < db->accounts.size() ? &db->accounts.list()[position] : nullptr;
+    return db->accounts.findById(_rows[std::size_t(row)].id);
 }
 
 int AccountsTreeState::rowOf(const QString& accountNo) const {

@@ -41,8 +41,10 @@ public:
         CanDeleteRole,
     };
 
+    // By id, not by position: the cache may be refilled (a cloud change) before the next
+    // notification, and a row must never show another account meanwhile.
     struct Row {
-        std::size_t position;  // into the cache's list
+        QString id;
         int depth;
     };
 

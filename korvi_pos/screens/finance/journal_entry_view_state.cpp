@@ -124,12 +124,15 @@ QCoro::Task<bool> JournalEntryViewState::print() {
     }
     setBusy(true);
     bool printed = false;
+    // The dialog may be closed while print_relay runs: nothing of it is touched then.
+    QPointer<JournalEntryViewState> self = this;
     try {
         QCoro::Task<QString> rendering = render();
         const QString path = co_await std::move(rendering);
         QPointer<AppProvider> provider = _provider;
         QCoro::Task<bool> printing = provider->printFile(path);
         printed = co_await std::move(printing);
+        if (!self) co_return printed;
         // A failed run of print_relay is reported by the provider's alert.
         if (printed) Q_EMIT message(QStringLiteral("تم الإرسال للطابعة"), kGreen);
         else Q_EMIT message(QStringLiteral("فشل الطباعة: print_relay"), kRed);

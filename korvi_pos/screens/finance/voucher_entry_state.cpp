@@ -246,7 +246,12 @@ QString VoucherEntryState::differenceText() const {
 
 QString VoucherEntryState::previewTag() const {
     DatabaseService* db = database();
-    const QString next = db ? db->getCurrentJournalEntryNo() : QString();
+    QString next;
+    try {
+        if (db) next = db->getCurrentJournalEntryNo();
+    } catch (const std::exception&) {
+        // No device or an unreadable counter: the tag shows no number; saving reports the cause.
+    }
     const DateTime t = _clock().toLocal();
     return QStringLiteral("#") + next + QStringLiteral(" \u00B7 ") +
            QString::asprintf("%04d-%02d-%02d %02d:%02d", t.year(), t.month(), t.day(), t.hour(), t.minute());
@@ -333,7 +338,10 @@ QCoro::Task<std::optional<JournalEntry>> VoucherEntryState::save(bool print) {
                 const VoucherKind kind = _kind;
                 const QString number = stored->serialNo;
                 resetForm();
+                refreshAccounts();  // the pickers show the balances the entry moved
                 if (print) {
+                    // The screen may be left while the voucher prints: nothing of it is touched then.
+                    QPointer<VoucherEntryState> self = this;
                     QPointer<AppProvider> provider = _provider;
                     const QString label = voucherKindLabel(kind);
                     const JournalEntry printed = *stored;
@@ -345,6 +353,7 @@ QCoro::Task<std::optional<JournalEntry>> VoucherEntryState::save(bool print) {
                         const bool printedOk = co_await std::move(printing);
                         (void)printedOk;
                     }
+                    if (!self) co_return stored;
                 }
                 Q_EMIT saved(logicText("bondSavedWithNo", QStringLiteral("Bond #%1 saved").arg(number), {number}));
             }

@@ -11,6 +11,8 @@
 
 #include <QFutureWatcher>
 
+#include <algorithm>
+
 namespace korvi {
 
 namespace {
@@ -201,9 +203,19 @@ VouchersListState::Page VouchersListState::runQuery(SqliteDatabase& db, Database
     // The helper only reads here, over whichever connection it is given.
     JournalEntryHelper journal(db, service);
     Page page;
-    page.entries = journal.findJournalEntries(query.filter, query.orderBy, kPageSize, query.offset);
-    journal.attachLines(page.entries);
     page.total = journal.countJournalEntries(query.filter);
+    // A page in the far half is read from the other end of the index and turned round: an
+    // OFFSET walks every row it skips, so the last of a million pages would walk them all.
+    const QString flipped = query.orderBy == kNewestFirst ? kOldestFirst : query.orderBy == kOldestFirst ? kNewestFirst : QString();
+    if (!flipped.isEmpty() && query.offset > page.total / 2 && query.offset < page.total) {
+        const qint64 limit = std::min<qint64>(kPageSize, page.total - query.offset);
+        const qint64 offset = page.total - query.offset - limit;
+        page.entries = journal.findJournalEntries(query.filter, flipped, int(limit), int(offset));
+        std::reverse(page.entries.begin(), page.entries.end());
+    } else {
+        page.entries = journal.findJournalEntries(query.filter, query.orderBy, kPageSize, query.offset);
+    }
+    journal.attachLines(page.entries);
     return page;
 }
 
