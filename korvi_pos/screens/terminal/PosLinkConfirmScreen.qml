@@ -12,6 +12,9 @@ FocusScope {
     objectName: "posLinkConfirmScreen"
     readonly property var appRouter: router
     focus: true
+    // As under the root view: Arabic and Urdu lay out right to left.
+    LayoutMirroring.enabled: Lang.rightToLeft
+    LayoutMirroring.childrenInherit: true
 
     function errorText(key, detail) {
         if (key === "posLinkError") return S.posLinkError(detail)
@@ -120,7 +123,7 @@ FocusScope {
                     id: approverField
                     objectName: "posLinkApprover"
                     label: S.posLoginUsername
-                    glyph: "\uD83D\uDC64"
+                    glyph: "\u263A"
                     onAccepted: passwordField.input.forceActiveFocus()
                 }
                 TerminalField {
@@ -141,7 +144,7 @@ FocusScope {
                     width: parent.width
                     height: 46
                     enabled: !logic.busy
-                    text: (logic.busy ? "" : "\uD83D\uDD17  ") + S.posLinkButton
+                    text: (logic.busy ? "" : "\u26D3  ") + S.posLinkButton
                     font.family: Theme.fontFamily
                     onClicked: page.submit()
                     BusyIndicator {

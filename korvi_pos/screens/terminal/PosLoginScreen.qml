@@ -12,6 +12,9 @@ FocusScope {
     objectName: "posLoginScreen"
     readonly property var appRouter: router
     focus: true
+    // As under the root view: Arabic and Urdu lay out right to left.
+    LayoutMirroring.enabled: Lang.rightToLeft
+    LayoutMirroring.childrenInherit: true
 
     function errorText(key, detail) {
         if (key === "posLoginUnreachable") return S.posLoginUnreachable(detail)
@@ -125,7 +128,7 @@ FocusScope {
                     id: userField
                     objectName: "posLoginUser"
                     label: S.posLoginUsername
-                    glyph: "\uD83D\uDC64"
+                    glyph: "\u263A"
                     input.focus: true
                     onAccepted: passwordField.input.forceActiveFocus()
                 }
@@ -147,7 +150,7 @@ FocusScope {
                     width: parent.width
                     height: 46
                     enabled: logic.canPress
-                    text: (logic.busy ? "" : "\u2192  ") + S.posLoginButton
+                    text: (logic.busy ? "" : (Lang.rightToLeft ? "\u2190  " : "\u2192  ")) + S.posLoginButton
                     font.family: Theme.fontFamily
                     onClicked: page.submit()
                     BusyIndicator {

@@ -12,6 +12,9 @@ FocusScope {
     objectName: "posTerminalHomeScreen"
     readonly property var appRouter: router
     focus: true
+    // As under the root view: Arabic and Urdu lay out right to left.
+    LayoutMirroring.enabled: Lang.rightToLeft
+    LayoutMirroring.childrenInherit: true
 
     Rectangle { anchors.fill: parent; color: "#F3F4F6" }
 
@@ -131,7 +134,7 @@ FocusScope {
                     id: registerCard
                     objectName: "posHomeRegister"
                     width: (parent.width - 16) / 2
-                    glyph: "\uD83D\uDED2"
+                    glyph: "\uD83D\uDECD"
                     title: S.posHomeOpenRegister
                     subtitle: logic.loading ? S.posHomeLoading : S.posHomeStartSelling
                     actionable: !logic.loading
@@ -159,11 +162,19 @@ FocusScope {
                 color: "#E8F1FB"
                 border.color: "#90B8E0"
                 Text {
+                    id: infoGlyph
+                    anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
+                    text: "\u2139"
+                    color: "#1F3B57"
+                    font.pixelSize: 18
+                }
+                Text {
                     id: info
-                    anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 14 }
+                    objectName: "posHomeInfoText"
+                    anchors { left: infoGlyph.right; right: parent.right; verticalCenter: parent.verticalCenter; leftMargin: 10; rightMargin: 14 }
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignLeft
-                    text: "\u2139  " + S.posHomeInfo
+                    text: S.posHomeInfo
                     color: "#1F3B57"
                     font.family: Theme.fontFamily; font.pixelSize: 14
                 }

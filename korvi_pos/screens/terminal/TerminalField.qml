@@ -27,7 +27,9 @@ Column {
         objectName: field.objectName + "Input"
         width: parent.width
         font.family: Theme.fontFamily
-        leftPadding: 36
+        // Room for the glyph at the start of the line, on the right in Arabic.
+        leftPadding: input.LayoutMirroring.enabled ? 10 : 36
+        rightPadding: input.LayoutMirroring.enabled ? 36 : 10
         passwordCharacter: "\u2022"
         onAccepted: field.accepted()
         Text {
