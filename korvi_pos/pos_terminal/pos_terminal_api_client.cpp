@@ -22,24 +22,23 @@ namespace {
 void consoleLine(const QString& line) { qWarning().noquote() << line; }
 
 // A list answer read into records. The catalog's lists run to tens of megabytes: they are parsed
-// on a thread of their own so that the screens keep drawing meanwhile.
+// on a thread of their own so that the screens keep drawing meanwhile. The records come back
+// through `records` (awaiting a future of them would copy them all once more).
 template <typename T>
-QFuture<std::vector<T>> readListOffLoop(QByteArray body, QString path, T (*read)(const Json&)) {
-    auto promise = std::make_shared<QPromise<std::vector<T>>>();
-    QFuture<std::vector<T>> future = promise->future();
+QFuture<void> readListOffLoop(QByteArray body, QString path, T (*read)(const Json&), std::shared_ptr<std::vector<T>> records) {
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
     promise->start();
-    QThread* worker = QThread::create([promise, body = std::move(body), path, read] {
+    QThread* worker = QThread::create([promise, body = std::move(body), path, read, records] {
         try {
             const Json list = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
             if (list.is_discarded()) throw PosApiError(path.toStdString() + ": answer is not JSON");
             if (!list.is_array()) throw PosApiError(path.toStdString() + ": list expected");
-            std::vector<T> out;
-            out.reserve(list.size());
+            records->reserve(list.size());
             for (const Json& row : list) {
                 if (!row.is_object()) throw PosApiError("object expected in list");
-                out.push_back(read(row));
+                records->push_back(read(row));
             }
-            promise->addResult(std::move(out));
         } catch (...) {
             promise->setException(std::current_exception());
         }
@@ -246,9 +245,10 @@ QCoro::Task<std::vector<T>> PosTerminalApiClient::fetchRecords(QString path, boo
     auto fetching = fetchList(path, strict);
     std::optional<QByteArray> body = co_await std::move(fetching);
     if (!body) co_return std::vector<T>{};
-    QFuture<std::vector<T>> reading = readListOffLoop<T>(std::move(*body), path, read);
+    auto records = std::make_shared<std::vector<T>>();
+    QFuture<void> reading = readListOffLoop<T>(std::move(*body), path, read, records);
     co_await reading;
-    co_return reading.takeResult();
+    co_return std::move(*records);
 }
 
 QCoro::Task<std::vector<Item>> PosTerminalApiClient::fetchItems(bool strict) {
