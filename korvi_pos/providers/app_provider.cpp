@@ -91,8 +91,10 @@ void AppProvider::readSettings() {
 }
 
 void AppProvider::setUser(const std::optional<User>& user) {
-    // A terminal's shift lives on the primary: no local cashier session is opened for its user.
-    if (isPosTerminalRuntime()) databaseService().user = user;
+    // A linked terminal's shift lives on the primary: no local cashier session is opened for its
+    // user. (A terminal flag without a primary runs the full program, with its own shifts.)
+    const auto& row = device();
+    if (row && row->posTerminalMode && row->primaryHost && !row->primaryHost->isEmpty()) databaseService().user = user;
     else databaseService().setUser(user);
     Q_EMIT changed();
 }

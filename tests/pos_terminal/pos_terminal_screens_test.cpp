@@ -223,6 +223,25 @@ TEST_F(PosLoginTest, TheNameIsTrimmedThePasswordGoesAsTypedAndNoLocalShiftOpens)
     EXPECT_TRUE(api.sessionToken.has_value());
 }
 
+TEST_F(PosLoginTest, OnlyALinkedTerminalLeavesTheShiftToThePrimary) {
+    User local;
+    local.name = QStringLiteral("Local");
+    local.username = QStringLiteral("local");
+    local.roles = {QStringLiteral("sell")};
+    local.password = QStringLiteral("pw");
+    const User stored = *terminal->userHelper->createUser(local);
+    provider->setUser(stored);
+    EXPECT_FALSE(terminal->session.has_value());
+    provider->setUser(std::nullopt);
+    // A terminal flag without its primary runs the full program: its own shift opens.
+    Device row = terminalDevice();
+    row.primaryHost = QString();
+    terminal->deviceHelper->updateDevice(row);
+    provider->setUser(stored);
+    ASSERT_TRUE(terminal->session.has_value());
+    EXPECT_EQ(terminal->session->user, *stored.id);
+}
+
 TEST_F(PosLoginTest, EachFailureHasItsOwnMessageAndNothingOpens) {
     state.submit(QStringLiteral("  "), QStringLiteral("pw"));
     EXPECT_EQ(state.errorKey(), QStringLiteral("posLoginRequired"));
