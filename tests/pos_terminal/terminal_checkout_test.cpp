@@ -8,6 +8,7 @@
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/zatca/tlv_util.h"
+#include "tests/documents/pdf_probe.h"
 #include "tests/pos_terminal/terminal_screen_fixture.h"
 #include "tests/screens/sell/sell_screen_fixture.h"
 
@@ -161,6 +162,18 @@ TEST_F(TerminalCheckoutTest, TheReceiptNamesThePrimaryAsTheSeller) {
     Sell reported = *stored;
     reported.primaryQr = QStringLiteral("AQVQcmltYXJ5");
     EXPECT_EQ(provider->saleQr(reported), QStringLiteral("AQVQcmltYXJ5"));
+    // The printed roll: the primary's VAT number, not this terminal's, and the primary's QR.
+    PosPrinter roll;
+    roll.address = QStringLiteral("P");
+    roll.type = QStringLiteral("80mm");
+    const QString path = terminalEnv->file(QStringLiteral("receipt.pdf"));
+    writeAll(path, provider->saleDocument(reported, roll, std::nullopt));
+    const QString printed = pdfText(path);
+    EXPECT_TRUE(printed.contains(QStringLiteral("300000000000003"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("399999999900003")));
+    if (canReadQr()) {
+        EXPECT_EQ(readQr(path), QStringLiteral("AQVQcmltYXJ5"));
+    }
     // A sale of this device's own keeps this device as the seller.
     Sell own = *stored;
     own.primarySeller.reset();
