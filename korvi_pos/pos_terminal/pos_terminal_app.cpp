@@ -6,6 +6,7 @@
 #include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -26,13 +27,27 @@ namespace {
 QCoro::Task<std::optional<QString>> findPrimary(LanDiscoveryService& discovery, QString wantedId) {
     QPointer<LanScan> scan = discovery.scan();
     auto match = std::make_shared<std::optional<QString>>();
-    QObject context;  // the connection ends with this search
-    QObject::connect(scan, &LanScan::found, &context, [scan, match, wantedId](const DiscoveredPrimary& primary) {
+    // The search ends once, on the match or at the end of the scan, whichever comes first. The
+    // awaited signal is delivered queued, so it must fire only once: a second delivery would find
+    // this frame gone. The timer belongs to the frame and takes any pending delivery with it.
+    QTimer done;
+    done.setSingleShot(true);
+    done.setInterval(0);
+    bool ended = false;
+    const auto finish = [&done, &ended] {
+        if (ended) return;
+        ended = true;
+        done.start();
+    };
+    QObject context;  // the connections end with this search
+    QObject::connect(scan, &LanScan::found, &context, [match, wantedId, &finish](const DiscoveredPrimary& primary) {
         if (*match || primary.deviceId.value_or(QString()) != wantedId) return;
         *match = primary.host;
-        Q_EMIT scan->finished();
+        finish();
     });
-    if (!scan->isFinished()) co_await qCoro(scan.data(), &LanScan::finished);
+    QObject::connect(scan, &LanScan::finished, &context, finish);
+    if (scan->isFinished()) finish();
+    co_await qCoro(&done, &QTimer::timeout);
     if (scan) {
         scan->cancel();
         scan->deleteLater();

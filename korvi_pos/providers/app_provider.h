@@ -63,6 +63,8 @@ public:
     // currency image cannot be loaded.
     AppProvider& init(DatabaseService& database, LocalShared& settings, LocaleController* locale = nullptr);
     bool isInitialized() const { return _database != nullptr; }
+    // The settings store given to init (store.bl); null before.
+    LocalShared* settingsStore() const { return _settings; }
 
     // Stored choices.
     void setUser(const std::optional<User>& user);

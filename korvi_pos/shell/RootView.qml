@@ -15,6 +15,7 @@ Item {
     StackView {
         id: stack
         objectName: "rootStack"
+        focus: true  // the current page takes the keys: the start screens are driven by keyboard
         anchors.fill: parent
         visible: !startupError.active
         initialItem: "StartPage.qml"

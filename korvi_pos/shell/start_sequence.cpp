@@ -4,8 +4,11 @@
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/startup/startup_screens.h"
 #include "korvi_pos/screens/terminal/terminal_screens.h"
+#include "korvi_pos/screens/catalog/catalog_registration.h"
+#include "korvi_pos/screens/finance/finance_registration.h"
 #include "korvi_pos/screens/home/home_registration.h"
 #include "korvi_pos/screens/sell/sell_registration.h"
+#include "korvi_pos/screens/settings/settings_registration.h"
 #include "korvi_pos/services/notifications/notification_service.h"
 #include "korvi_pos/shell/auto_updater.h"
 #include "korvi_pos/services/lan/lan_discovery_service.h"
@@ -194,6 +197,9 @@ bool StartSequence::showRoot(QQuickView* view) {
     installTerminalScreens();
     registerHomeTypes();
     registerSellTypes();
+    registerCatalogTypes();
+    registerFinanceTypes();
+    registerSettingsTypes();
     TitleBarSession::instance().attach(_appProvider, _router);
     AlertBellModel::setDefaultCenter(_alertCenter);
     if (_database && _database->isOpen()) SyncStatusChipState::setDefaultService(&_database->syncService().statusService());

@@ -199,8 +199,10 @@ FocusScope {
                         width: 3; height: parent.height
                         color: Theme.secondary
                     }
+                    // Above the row's own mouse area, so that buttons in cells take their clicks.
                     Row {
                         anchors.fill: parent
+                        z: 1
                         Repeater {
                             model: table.columns.length
                             delegate: Item {

@@ -24,17 +24,6 @@ BlockPtr label(const DocFont& font, const QString& t, HAlign align = HAlign::Rig
     return text(font, t, s);
 }
 
-// A vertical bar 1 pt wide and 12 pt high, 10 pt clear on each side.
-class HalvesBar : public Block {
-public:
-    QSizeF measure(double maxWidth) const override { return {std::min(21.0, maxWidth), 12}; }
-    void paint(QPainter& painter, const QRectF& rect) const override {
-        const double x = rect.center().x();
-        strokeLine(painter, QPointF(x, rect.center().y() - 6), QPointF(x, rect.center().y() + 6), 1, Qt::black,
-                   LineStyle::Solid);
-    }
-};
-
 struct Half {
     QString english, value, arabic;
 };
@@ -46,14 +35,8 @@ BlockPtr half(const DocFont& font, const std::optional<Half>& h) {
                                             label(font, h->english, HAlign::Left, Qt::LeftToRight));
 }
 
-BlockPtr halvesLine(BlockPtr right, BlockPtr left) {
-    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 0, VAlign::Center);
-    row->flex(std::move(right)).fixed(std::make_shared<HalvesBar>(), 21).flex(std::move(left));
-    return row;
-}
-
 BlockPtr halvesLine(const DocFont& font, const std::optional<Half>& right, const std::optional<Half>& left) {
-    return halvesLine(half(font, right), half(font, left));
+    return barredHalves(half(font, right), half(font, left));
 }
 
 BlockPtr framedBox(BlockPtr child) {
@@ -119,7 +102,7 @@ public:
         invoice->add(_number, HAlign::Stretch);
         invoice->add(_date, HAlign::Stretch);
         const Half pageHalf{QStringLiteral("Page"), QStringLiteral("%1  / %2").arg(page).arg(pageCount), QStringLiteral("الصفحة")};
-        invoice->add(halvesLine(half(_font, pageHalf), _seller), HAlign::Stretch);
+        invoice->add(barredHalves(half(_font, pageHalf), _seller), HAlign::Stretch);
         auto col = std::make_shared<ColumnBlock>();
         col->add(_shop, HAlign::Stretch);
         col->add(framedBox(invoice), HAlign::Stretch);

@@ -69,6 +69,17 @@ double verticalOffset(VAlign valign, double space, double height) {
     return 0;
 }
 
+// The band of a line that figures take, from the line's top, with 2 pt clear above and below.
+struct FigureBand {
+    double top, height;
+};
+FigureBand figureBand(const QFont& font) {
+    constexpr double kClear = 2;
+    QFontMetricsF fm(font, measureDevice());
+    const QRectF ink = fm.tightBoundingRect(QStringLiteral("0123456789-/."));
+    return {fm.ascent() + ink.top() - kClear, ink.height() + 2 * kClear};
+}
+
 }  // namespace
 
 Qt::LayoutDirection directionOf(const QString& text, Qt::LayoutDirection fallback) {
@@ -106,9 +117,16 @@ double widestWord(const DocFont& font, const QStringList& texts, double size) {
     return widest;
 }
 
+QPen linePen(const QColor& color, double width, LineStyle style) {
+    QPen pen(color, width, style == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    // Qt counts a dash pattern in pen widths.
+    if (style == LineStyle::Dashed) pen.setDashPattern({3 / width, 3 / width});
+    return pen;
+}
+
 void strokeLine(QPainter& painter, QPointF from, QPointF to, double width, const QColor& color, LineStyle style) {
     if (width <= 0) return;
-    QPen pen(color, width, style == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine, Qt::FlatCap);
+    const QPen pen = linePen(color, width, style);
     painter.save();
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
@@ -171,7 +189,8 @@ QSizeF TextBlock::measure(double maxWidth) const {
     // Qt counts a line's trailing space when it breaks lines: without that slack, the text laid
     // out again at its own widest line would break differently.
     const double slack = QFontMetricsF(font, measureDevice()).horizontalAdvance(QLatin1Char(' ')) + 0.5;
-    const QSizeF measured(std::min(size.width() + slack, width), size.height());
+    const double height = _style.figureBox ? figureBand(font).height : size.height();
+    const QSizeF measured(std::min(size.width() + slack, width), height);
     _measured[_nextSlot] = {width, measured};
     _nextSlot = 1 - _nextSlot;
     return measured;
@@ -184,7 +203,8 @@ void TextBlock::paint(QPainter& painter, const QRectF& rect) const {
     layOut(layout, f.text, _font.font(f.size), _style, rect.width());
     painter.save();
     painter.setPen(_style.color);
-    layout->draw(&painter, rect.topLeft());
+    const double shift = _style.figureBox ? figureBand(_font.font(f.size)).top : 0;
+    layout->draw(&painter, rect.topLeft() - QPointF(0, shift));
     painter.restore();
 }
 
@@ -377,7 +397,7 @@ QSizeF BoxBlock::measure(double maxWidth) const {
     const double chrome = s.margin.left() + s.margin.right() + s.padding.left() + s.padding.right() + 2 * s.borderWidth;
     double w = s.width > 0 || s.childAlign == HAlign::Stretch ? outer : child.width() + chrome;
     w = std::min(std::max(w, s.minWidth), maxWidth);
-    const double innerH = s.height > 0 ? s.height : child.height();
+    const double innerH = s.height > 0 ? s.height : std::max(s.minHeight, child.height());
     return {w, innerH + s.margin.top() + s.margin.bottom() + s.padding.top() + s.padding.bottom() + 2 * s.borderWidth};
 }
 
@@ -393,9 +413,7 @@ void BoxBlock::paint(QPainter& painter, const QRectF& rect) const {
         else painter.drawRect(frame);
     }
     if (s.borderWidth > 0) {
-        QPen pen(s.borderColor, s.borderWidth, s.borderStyle == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine,
-                 Qt::FlatCap, Qt::MiterJoin);
-        painter.setPen(pen);
+        painter.setPen(linePen(s.borderColor, s.borderWidth, s.borderStyle));
         painter.setBrush(Qt::NoBrush);
         if (s.radius > 0) painter.drawRoundedRect(stroke, s.radius, s.radius);
         else painter.drawRect(stroke);
@@ -422,6 +440,20 @@ QSizeF RuleBlock::measure(double maxWidth) const { return {_width > 0 ? std::min
 void RuleBlock::paint(QPainter& painter, const QRectF& rect) const {
     const double y = rect.top() + _height / 2;
     strokeLine(painter, QPointF(rect.left(), y), QPointF(rect.right(), y), _thickness, _color, _style);
+}
+
+// ---- halves
+
+void HalvesBarBlock::paint(QPainter& painter, const QRectF& rect) const {
+    const double x = rect.center().x();
+    strokeLine(painter, QPointF(x, rect.center().y() - 6), QPointF(x, rect.center().y() + 6), 1, Qt::black,
+               LineStyle::Solid);
+}
+
+BlockPtr barredHalves(BlockPtr right, BlockPtr left) {
+    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 0, VAlign::Center);
+    row->flex(std::move(right)).fixed(std::make_shared<HalvesBarBlock>(), HalvesBarBlock::kWidth).flex(std::move(left));
+    return row;
 }
 
 // ---- shorthands

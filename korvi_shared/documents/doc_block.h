@@ -5,9 +5,11 @@
 
 #include <QColor>
 #include <QMarginsF>
+#include <QPen>
 #include <QRectF>
 #include <QString>
 #include <QVector>
+#include <algorithm>
 #include <memory>
 
 class QPainter;
@@ -15,7 +17,7 @@ class QPainter;
 namespace korvi::doc {
 
 enum class HAlign { Left, Center, Right, Stretch };
-enum class LineStyle { Solid, Dotted };
+enum class LineStyle { Solid, Dotted, Dashed };  // Dashed: 3 pt on, 3 pt off
 
 class Block {
 public:
@@ -26,6 +28,8 @@ public:
 };
 using BlockPtr = std::shared_ptr<const Block>;
 
+// A pen of the given style; dashes keep their length in points whatever the width.
+QPen linePen(const QColor& color, double width, LineStyle style);
 // Draws a horizontal or vertical line of the given style between two points.
 void strokeLine(QPainter& painter, QPointF from, QPointF to, double width, const QColor& color, LineStyle style);
 
@@ -40,6 +44,9 @@ struct TextStyle {
     int maxLines = 0;    // > 0: text beyond the last allowed line is cut with an ellipsis
     double minSize = 0;  // > 0: one line per paragraph, shrunk down to this size, then cut with an ellipsis
     double lineGap = 0;  // extra space between lines
+    // One line of figures (digits, "-", "/", "."): its box hugs the figures instead of the face's
+    // full line, whose room for Arabic marks above and below would make it twice as tall.
+    bool figureBox = false;
 };
 
 class TextBlock : public Block {
@@ -165,6 +172,7 @@ struct BoxStyle {
     double width = 0;      // > 0: outer width, at most what is available
     double minWidth = 0;   // outer
     double height = 0;     // > 0: inner height
+    double minHeight = 0;  // inner; the child at the top of it
     HAlign childAlign = HAlign::Stretch;
     bool clip = false;     // cut whatever the child draws outside the box
 };
@@ -204,6 +212,17 @@ public:
 private:
     double _height, _width;
 };
+
+// A vertical bar 1 pt wide and 12 pt high, 10 pt clear on each side.
+class HalvesBarBlock : public Block {
+public:
+    static constexpr double kWidth = 21;
+    QSizeF measure(double maxWidth) const override { return {std::min(kWidth, maxWidth), 12}; }
+    void paint(QPainter& painter, const QRectF& rect) const override;
+};
+
+// Two halves of a line, the first at the right, with the bar between them.
+BlockPtr barredHalves(BlockPtr right, BlockPtr left);
 
 // The direction of the text's first strong letter, else `fallback`.
 Qt::LayoutDirection directionOf(const QString& text, Qt::LayoutDirection fallback);

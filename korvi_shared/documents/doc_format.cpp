@@ -34,12 +34,18 @@ QString wholeOrTwoDecimals(double value) {
     return QString::number(value, 'f', 2);
 }
 
-QString documentDate(const DateTime& time) {
-    // The shop's own clock, whether the sale holds a local or a UTC time.
+namespace {
+// The shop's own clock, whether the record holds a local or a UTC time.
+QString localDate(const DateTime& time, QChar separator) {
     const DateTime t = time.toLocal();
-    return QString::number(t.year()).rightJustified(4, QLatin1Char('0')) + QLatin1Char('/') + twoDigits(t.month()) +
-           QLatin1Char('/') + twoDigits(t.day());
+    return QString::number(t.year()).rightJustified(4, QLatin1Char('0')) + separator + twoDigits(t.month()) + separator +
+           twoDigits(t.day());
 }
+}  // namespace
+
+QString documentDate(const DateTime& time) { return localDate(time, QLatin1Char('/')); }
+
+QString documentIsoDate(const DateTime& time) { return localDate(time, QLatin1Char('-')); }
 
 QString documentTime(const DateTime& time, const QString& gap) {
     const DateTime t = time.toLocal();

@@ -17,6 +17,8 @@ QString documentTime(const DateTime& time, const QString& gap = QStringLiteral("
 QString documentClock(const DateTime& time);
 // "yyyy/MM/dd", in local time.
 QString documentDate(const DateTime& time);
+// "yyyy-MM-dd", in local time.
+QString documentIsoDate(const DateTime& time);
 
 // The riyal sign as one-line SVG text; the stroke is "#rrggbbaa".
 QString riyalSvg(const QColor& color);

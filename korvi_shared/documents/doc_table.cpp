@@ -12,14 +12,16 @@ constexpr double kUnbounded = 100000.0;
 TableBlock::TableBlock(QVector<TableColumn> columns, const TableStyle& style)
     : _columns(std::move(columns)), _style(style) {}
 
-void TableBlock::setHeader(Row cells) {
+void TableBlock::setHeader(Row cells, const RowLook& look) {
     cells.resize(_columns.size());
     _header = std::move(cells);
+    _headerLook = look;
 }
 
-void TableBlock::addRow(Row cells) {
+void TableBlock::addRow(Row cells, const RowLook& look) {
     cells.resize(_columns.size());
     _rows.push_back(std::move(cells));
+    _looks.push_back(look);
 }
 
 QVector<double> TableBlock::columnWidths(double maxWidth) const {
@@ -57,9 +59,13 @@ double TableBlock::cellsHeight(const Row& cells, const QVector<double>& widths) 
     return h + _style.cellPadding.top() + _style.cellPadding.bottom();
 }
 
-double TableBlock::headerHeight(const QVector<double>& widths) const { return hasHeader() ? cellsHeight(_header, widths) : 0; }
+double TableBlock::headerHeight(const QVector<double>& widths) const {
+    return hasHeader() ? std::max(_headerLook.minHeight, cellsHeight(_header, widths)) : 0;
+}
 
-double TableBlock::rowHeight(int row, const QVector<double>& widths) const { return cellsHeight(_rows[row], widths); }
+double TableBlock::rowHeight(int row, const QVector<double>& widths) const {
+    return std::max(_looks[row].minHeight, cellsHeight(_rows[row], widths));
+}
 
 void TableBlock::paintCells(QPainter& painter, const Row& cells, QPointF topLeft, const QVector<double>& widths,
                             double height, bool fill) const {
@@ -83,7 +89,8 @@ void TableBlock::paintHeader(QPainter& painter, QPointF topLeft, const QVector<d
     if (!hasHeader()) return;
     const double h = headerHeight(widths);
     const double w = std::accumulate(widths.begin(), widths.end(), 0.0);
-    if (_style.headerBackground.alpha() > 0) painter.fillRect(QRectF(topLeft, QSizeF(w, h)), _style.headerBackground);
+    const QColor background = _headerLook.background.alpha() > 0 ? _headerLook.background : _style.headerBackground;
+    if (background.alpha() > 0) painter.fillRect(QRectF(topLeft, QSizeF(w, h)), background);
     paintCells(painter, _header, topLeft, widths, h, _style.fillHeaderCells);
     if (_style.frameHeader) paintFrame(painter, QRectF(topLeft, QSizeF(w, h)), widths);
 }
@@ -111,6 +118,7 @@ void TableBlock::paintRow(QPainter& painter, int row, QPointF topLeft, const QVe
     const double w = std::accumulate(widths.begin(), widths.end(), 0.0);
     const QRectF r(topLeft, QSizeF(w, h));
     if (row % 2 == 0 && _style.stripeBackground.alpha() > 0) painter.fillRect(r, _style.stripeBackground);
+    if (_looks[row].background.alpha() > 0) painter.fillRect(r, _looks[row].background);
     paintCells(painter, _rows[row], topLeft, widths, h, false);
     paintFrame(painter, r, widths);
     if (_style.rowRuleWidth > 0) {

@@ -29,13 +29,19 @@ struct TableStyle {
     bool repeatHeader = true;    // on every page the table runs over
 };
 
+// What one row may set apart from the table's style.
+struct RowLook {
+    double minHeight = 0;  // padding included; taller only when a cell needs it
+    QColor background = Qt::transparent;  // over any stripe
+};
+
 // Columns listed from the left; a table is never mirrored. Pages break between rows.
 class TableBlock : public Block {
 public:
     using Row = QVector<BlockPtr>;
     TableBlock(QVector<TableColumn> columns, const TableStyle& style);
-    void setHeader(Row cells);
-    void addRow(Row cells);
+    void setHeader(Row cells, const RowLook& look = {});
+    void addRow(Row cells, const RowLook& look = {});
 
     QSizeF measure(double maxWidth) const override;
     void paint(QPainter& painter, const QRectF& rect) const override;
@@ -58,7 +64,9 @@ private:
     QVector<TableColumn> _columns;
     TableStyle _style;
     Row _header;
+    RowLook _headerLook;
     QVector<Row> _rows;
+    QVector<RowLook> _looks;
 };
 
 }  // namespace korvi::doc

@@ -5,6 +5,7 @@
 #include "korvi_shared/documents/doc_block.h"
 #include "korvi_shared/documents/doc_table.h"
 #include "korvi_shared/documents/sale_document.h"
+#include "korvi_shared/models/account.h"
 #include "korvi_shared/models/buy.h"
 #include "korvi_shared/models/journal_entry.h"
 #include "korvi_shared/models/price_preview.h"
@@ -15,6 +16,16 @@
 #include <optional>
 
 namespace korvi {
+
+class SalesUtils;
+class PurchasesUtils;
+class StatementUtils;
+
+// The user and the account a report was narrowed to, as its heading names them; none: not narrowed.
+struct ReportFilters {
+    std::optional<QString> userName;
+    std::optional<Account> account;
+};
 
 class InvoiceA4 {
 public:
@@ -71,6 +82,31 @@ public:
                                       const PricePreview& preview);
     static QByteArray buildPricePreviewPdf(const Device& device, const QByteArray& font,
                                            const std::optional<QByteArray>& logo, const PricePreview& preview);
+
+    static constexpr int kSheetRowsPerPage = 11;
+
+    // The period's sales, or purchases, as a ruled table of 11 documents a page with the total row
+    // on the last page; writes "sheet_1.pdf" (both sheets share the name).
+    static QString createSalesReport(const Device& device, const DateTime& end, const DateTime& start,
+                                     const QByteArray& font, const SalesUtils& sales, const ReportFilters& filters = {});
+    static QByteArray buildSalesReportPdf(const Device& device, const DateTime& end, const DateTime& start,
+                                          const QByteArray& font, const SalesUtils& sales,
+                                          const ReportFilters& filters = {});
+    static QString createPurchasesReport(const Device& device, const DateTime& end, const DateTime& start,
+                                         const QByteArray& font, const PurchasesUtils& purchases,
+                                         const ReportFilters& filters = {});
+    static QByteArray buildPurchasesReportPdf(const Device& device, const DateTime& end, const DateTime& start,
+                                              const QByteArray& font, const PurchasesUtils& purchases,
+                                              const ReportFilters& filters = {});
+
+    // One account's lines over a period with the running balance, between the opening and the
+    // closing balance; every page's heading carries the final page count. Writes "statement.pdf".
+    static QString createAccountStatement(const Device& device, const DateTime& end, const QByteArray& font,
+                                          const DateTime& start, const StatementUtils& statement,
+                                          const QString& userName);
+    static QByteArray buildAccountStatementPdfBytes(const Device& device, const DateTime& end, const QByteArray& font,
+                                                    const DateTime& start, const StatementUtils& statement,
+                                                    const QString& userName);
 
     // The bundled bold face the purchase and journal-entry documents are set in.
     static QByteArray documentBoldFont();

@@ -6,6 +6,7 @@ namespace korvi {
 
 void AccountCache::replaceAll(std::vector<Account> accounts) {
     _accounts = std::move(accounts);
+    ++_revision;
     reindex();
 }
 
@@ -16,6 +17,7 @@ void AccountCache::indexAt(std::size_t position) {
 }
 
 void AccountCache::reindex() {
+    ++_shapeRevision;
     _byId.clear();
     _byNo.clear();
     _byId.reserve(qsizetype(_accounts.size()));
@@ -38,7 +40,13 @@ bool AccountCache::replace(const Account& account) {
     auto it = _byId.constFind(*account.id);
     if (it == _byId.constEnd()) return false;
     const std::size_t position = it.value();
-    const bool numberChanged = _accounts[position].accountNo != account.accountNo;
+    const Account& old = _accounts[position];
+    const bool numberChanged = old.accountNo != account.accountNo;
+    if (!numberChanged && (old.parentNo != account.parentNo || old.archived != account.archived ||
+                           old.name != account.name || old.isPrimary != account.isPrimary ||
+                           old.isGeneral != account.isGeneral || old.subType != account.subType))
+        ++_shapeRevision;
+    ++_revision;
     _accounts[position] = account;
     if (numberChanged) reindex();
     return true;
@@ -46,19 +54,25 @@ bool AccountCache::replace(const Account& account) {
 
 void AccountCache::append(const Account& account) {
     _accounts.push_back(account);
+    ++_revision;
+    ++_shapeRevision;
     indexAt(_accounts.size() - 1);
 }
 
 void AccountCache::removeId(const QString& id) {
     const auto before = _accounts.size();
     std::erase_if(_accounts, [&](const Account& a) { return a.id && *a.id == id; });
-    if (_accounts.size() != before) reindex();
+    if (_accounts.size() != before) {
+        ++_revision;
+        reindex();
+    }
 }
 
 bool AccountCache::setBalance(const QString& id, double balance) {
     auto it = _byId.constFind(id);
     if (it == _byId.constEnd()) return false;
     _accounts[it.value()].balance = balance;
+    ++_revision;
     return true;
 }
 

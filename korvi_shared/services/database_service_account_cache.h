@@ -18,6 +18,11 @@ public:
     std::size_t size() const { return _accounts.size(); }
     bool empty() const { return _accounts.empty(); }
 
+    // Bumped by every change: `revision` by any, `shapeRevision` by those that can move an
+    // account in the tree (not a balance), so views rebuild their indexes only when needed.
+    quint64 revision() const { return _revision; }
+    quint64 shapeRevision() const { return _shapeRevision; }
+
     // Clears and refills the same cache object.
     void replaceAll(std::vector<Account> accounts);
     // Pointers stay valid until the cache changes.
@@ -38,6 +43,8 @@ private:
     std::vector<Account> _accounts;
     QHash<QString, std::size_t> _byId;
     QHash<QString, std::size_t> _byNo;
+    quint64 _revision = 0;
+    quint64 _shapeRevision = 0;
 };
 
 }  // namespace korvi

@@ -6,6 +6,7 @@
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/helpers/financial_period_helper.h"
 #include "korvi_shared/services/helpers/unit_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
@@ -14,6 +15,9 @@
 #include "korvi_shared/utils/permissions.h"
 
 #include <QRegularExpression>
+
+#include <optional>
+#include <string>
 
 namespace korvi::EnhancedSalesExtension {
 
@@ -27,6 +31,66 @@ QString initialAdminPassword() {
     return QString::fromLatin1(kDefaultInitialAdminPassword);
 }
 
+bool ensureDefaultUser(DatabaseService& service) {
+    if (!service.userHelper->findUsers().empty()) return false;
+    User admin;
+    admin.name = QStringLiteral("Admin");
+    admin.username = QStringLiteral("admin");
+    admin.password = initialAdminPassword();
+    admin.roles = canonicalRoleNames();
+    return service.userHelper->createUser(admin).has_value();
+}
+
+bool ensureDefaultUnit(DatabaseService& service) {
+    UnitHelper units(service.database(), service);
+    if (!units.findUnits(Json::object(), helpers::Paging{.limit = 1}).empty()) return false;
+    Unit piece;
+    piece.name = QStringLiteral("قطعة");
+    piece.nameEn = QStringLiteral("Peice");
+    return bool(units.createUnit(piece));
+}
+
+namespace {
+
+// The highest document number of a table's column read as an integer; nullopt without one.
+std::optional<qint64> highestNumber(SqliteDatabase& db, const char* table, const char* column) {
+    const Json value = db.queryValue(std::string("SELECT MAX(CAST(") + column + " AS INTEGER)) FROM " + table + " WHERE " +
+                                     column + " IS NOT NULL AND " + column + " != ''");
+    if (value.is_null()) return std::nullopt;
+    return value.get<qint64>();
+}
+
+qint64 counterValue(const QString& counter) {
+    bool ok = false;
+    const qint64 n = counter.toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+}  // namespace
+
+bool resyncSerialCounters(DatabaseService& service) {
+    std::optional<Device> device = service.deviceHelper->getDevice();
+    if (!device) return false;
+    const struct {
+        const char* table;
+        const char* column;
+        QString Device::*counter;
+    } series[] = {{"sales", "invoiceNo", &Device::currentSell},
+                  {"purchases", "invoiceNo", &Device::currentBuy},
+                  {"bonds", "serialNo", &Device::currentBond}};
+    bool changed = false;
+    for (const auto& s : series) {
+        const std::optional<qint64> highest = highestNumber(service.database(), s.table, s.column);
+        if (!highest || *highest <= counterValue((*device).*s.counter)) continue;
+        (*device).*s.counter = QStringLiteral("%1").arg(*highest, 9, 10, QLatin1Char('0'));
+        changed = true;
+    }
+    if (!changed) return false;
+    if (!service.deviceHelper->updateDevice(*device)) return false;
+    service.initDevice();
+    return true;
+}
+
 bool initDeviceData(DatabaseService& service, const Progress& progress) {
     const int total = int(kDefaultChartOfAccounts.size());
     int created = 0;
@@ -36,23 +100,8 @@ bool initDeviceData(DatabaseService& service, const Progress& progress) {
         if (progress) progress(created, total);
     }
 
-    if (service.userHelper->findUsers().empty()) {
-        User admin;
-        admin.name = QStringLiteral("Admin");
-        admin.username = QStringLiteral("admin");
-        admin.password = initialAdminPassword();
-        admin.roles = canonicalRoleNames();
-        service.userHelper->createUser(admin);
-    }
-
-    UnitHelper units(service.database(), service);
-    if (units.findUnits(Json::object(), helpers::Paging{.limit = 1}).empty()) {
-        Unit piece;
-        piece.name = QStringLiteral("قطعة");
-        piece.nameEn = QStringLiteral("Peice");
-        units.createUnit(piece);
-    }
-
+    ensureDefaultUser(service);
+    ensureDefaultUnit(service);
     service.financialPeriodHelper->initializeFinancialPeriodSystem();
     return true;
 }

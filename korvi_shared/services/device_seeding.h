@@ -22,6 +22,16 @@ QString initialAdminPassword();
 
 using Progress = std::function<void(int done, int total)>;
 
+// An empty users table gets "Admin" / "admin" with every role and the initial password; an empty
+// units table gets the piece. True when something was created.
+bool ensureDefaultUser(DatabaseService& service);
+bool ensureDefaultUnit(DatabaseService& service);
+
+// Raises the device's sale, purchase and voucher counters to the highest number stored in their
+// documents (a number that is not a number counts 0; counters are never lowered), then reloads
+// the device. True when a counter changed. Nothing without a device row.
+bool resyncSerialCounters(DatabaseService& service);
+
 // Seeds the device; the progress is called after each account with (created, 61). A failing
 // account creation ends the seeding with that error; what was created stays. True when done.
 bool initDeviceData(DatabaseService& service, const Progress& progress = {});

@@ -2,6 +2,8 @@
 
 namespace korvi {
 
+double purchaseQuantitySign(const Buy& purchase) { return purchase.type == QLatin1String("Return") ? -1.0 : 1.0; }
+
 void PurchasesUtils::generateData(std::vector<Buy> purchases, std::optional<QString> account, std::optional<QString> user) {
     _data = PurchaseData{};
     _data.user = std::move(user);
@@ -11,9 +13,7 @@ void PurchasesUtils::generateData(std::vector<Buy> purchases, std::optional<QStr
         _data.discount += purchase.discount;
         _data.net += purchase.total - purchase.tax;
         _data.total += purchase.total;
-        // Return lines keep positive quantities while the return's amounts are negative; goods
-        // sent back lower what was bought, as the money sums do.
-        const double sign = purchase.type == QLatin1String("Return") ? -1.0 : 1.0;
+        const double sign = purchaseQuantitySign(purchase);
         for (const BuyItem& line : purchase.items) _data.quantity += sign * line.qty;
     }
     _data.purchases = std::move(purchases);

@@ -10,6 +10,10 @@
 
 namespace korvi {
 
+// The sign a purchase's line quantities take in purchases figures: a return's lines are stored
+// positive while its amounts are stored negative, and goods sent back lower what was bought.
+double purchaseQuantitySign(const Buy& purchase);
+
 struct PurchaseData {
     std::optional<QString> user;
     std::optional<QString> account;  // the supplier the report is filtered by

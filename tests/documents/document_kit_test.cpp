@@ -32,6 +32,25 @@ TEST(DocumentsKit, NumberAndTimeFormats) {
     EXPECT_EQ(documentTime(DateTime::fromCivil(2025, 3, 7, 0, 30)), QStringLiteral("2025/03/07 12:30 AM"));
     EXPECT_EQ(documentTime(DateTime::fromCivil(2025, 3, 7, 12, 0)), QStringLiteral("2025/03/07 12:00 PM"));
     EXPECT_EQ(documentDate(DateTime::fromCivil(2025, 11, 2, 23, 59)), QStringLiteral("2025/11/02"));
+    EXPECT_EQ(documentIsoDate(DateTime::fromCivil(2025, 11, 2, 23, 59)), QStringLiteral("2025-11-02"));
+}
+
+TEST(DocumentsKit, TableRowsKeepTheirMinimumHeightAndGrowForTallerCells) {
+    const DocFont font = DocFont::fromBytes(docFont());
+    TextStyle s;
+    TableBlock table({{1}, {1}}, TableStyle{});
+    table.setHeader({text(font, QStringLiteral("رأس"), s)}, {35});
+    table.addRow({text(font, QStringLiteral("1.00"), s)}, {45});
+    table.addRow({text(font, QStringLiteral("أ\nب\nج"), s)}, {20});
+    const QVector<double> widths = table.columnWidths(200);
+    EXPECT_DOUBLE_EQ(table.headerHeight(widths), 35);
+    EXPECT_DOUBLE_EQ(table.rowHeight(0, widths), 45);
+    EXPECT_GT(table.rowHeight(1, widths), 45);
+    s.figureBox = true;
+    const double figures = text(font, QStringLiteral("2025-03-02"), s)->measure(200).height();
+    const double full = text(font, QStringLiteral("2025-03-02"), TextStyle{})->measure(200).height();
+    EXPECT_LT(figures, full * 0.6);
+    EXPECT_GT(figures, 12 * 0.7);  // the figures themselves still fit
 }
 
 TEST(DocumentsKit, LabelLookups) {

@@ -105,10 +105,12 @@ TEST_F(HomeStateTest, EveryEnabledTileOpensItsRouteAndTheRouteTableAgrees) {
         EXPECT_TRUE(home.openModule(m.id)) << m.id.toStdString();
         EXPECT_EQ(router.currentRoute(), m.route) << m.id.toStdString();
     }
-    // A user who sees a tile disabled cannot reach its route by name either.
+    // A user who sees a tile disabled cannot reach its route by name either; the settings hub is
+    // the exception: open to every user, it shows only the tabs the user's roles allow.
     provider.setUser(std::nullopt);
     const User clerk = logIn({"sell", "suppliers"}, "Clerk");
     for (const ModuleDefinition& m : moduleTable()) {
+        if (m.route == QLatin1String("/settings")) continue;
         const bool enabled = tile(home, m.id).value("enabled").toBool();
         const RouteEntry* entry = routes.find(m.route);
         ASSERT_TRUE(entry) << m.route.toStdString();

@@ -75,9 +75,9 @@ TEST(RouteTable, RegisterOpensForASeller) {
 }
 
 TEST(RouteTable, ScreensNotBuiltYetOpenHome) {
-    const User admin = withRoles({"bonds"});
-    EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/bonds"), &admin), QStringLiteral("/home"));
-    EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/bonds"), nullptr), QStringLiteral("/"));
+    const User admin = withRoles({"suppliers"});
+    EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/fixed-assets"), &admin), QStringLiteral("/home"));
+    EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/fixed-assets"), nullptr), QStringLiteral("/"));
     EXPECT_EQ(RouteTable::instance().pageFor(QStringLiteral("/no-such-screen"), &admin),
               QUrl(QStringLiteral("qrc:/korvi_pos/screens/home/HomeScreen.qml")));
     EXPECT_EQ(RouteTable::instance().pageFor(QStringLiteral("/import"), nullptr),

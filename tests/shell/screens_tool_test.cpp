@@ -1,6 +1,7 @@
 // scripts/screens: renders the named routes in Arabic and in English to PNG files, to look at.
 // Runs only when KORVI_SCREENS_ROUTES names the routes (space-separated) and KORVI_SCREENS_DIR
-// the output folder; "start-error" renders the start-up error page, "expiry-warning" the warning.
+// the output folder; "start-error" renders the start-up error page, "expiry-warning" the warning,
+// "recovery-failed" the device recovery stopped with its details open.
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/shell/router.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -80,6 +82,7 @@ void logInForScreens(StartSequence& start, DatabaseService& database) {
 void render(const QString& route, const QString& language, const QString& outDir) {
     if (route == QLatin1String("ui-kit")) return renderKitGallery(language, outDir);
     if (route == QLatin1String("sell-dialogs")) return;  // Screens.RenderSellDialogs
+    if (route == QLatin1String("settings-pages")) return;  // Screens.RenderSettingsPages
     ViewKit kit(language);
     std::unique_ptr<DatabaseService> broken;
     StartSequence& start = *new StartSequence({}, &kit.view());
@@ -92,9 +95,10 @@ void render(const QString& route, const QString& language, const QString& outDir
         broken->open();
         return broken.get();
     });
-    if (route == QLatin1String("/login")) seedLoginFixture(kit.database());
+    if (route == QLatin1String("/login") || route == QLatin1String("recovery-failed")) seedLoginFixture(kit.database());
     start.prepare();
-    if (route.startsWith(QLatin1Char('/')) && route != QLatin1String("/") && route != QLatin1String("/login"))
+    if (route.startsWith(QLatin1Char('/')) && route != QLatin1String("/") && route != QLatin1String("/login") &&
+        route != QLatin1String("/recovery"))
         logInForScreens(start, kit.database());
     ASSERT_TRUE(start.showRoot(&kit.view()));
     ASSERT_TRUE(kit.show());
@@ -107,6 +111,14 @@ void render(const QString& route, const QString& language, const QString& outDir
     std::optional<QCoro::Task<>> asking;
     if (route == QLatin1String("expiry-warning")) {
         asking.emplace(ask());
+    } else if (route == QLatin1String("recovery-failed") && start.router()) {
+        // The recovery without a cloud: every download fails, and it stops with Retry.
+        start.router()->replace(QStringLiteral("/recovery"));
+        ViewKit::waitFor([&] {
+            QQuickItem* retry = kit.item(QStringLiteral("recoveryRetry"));
+            return retry && retry->isVisible();
+        }, 60000);
+        kit.click(QStringLiteral("recoveryDetailsToggle"));
     } else if (start.router() && route != QLatin1String("start-error")) {
         start.router()->replace(route);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // What a start-up screen finds in the root view: the kit's types, the central state and the router.
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/screens/startup/splash_state.h"
 #include "korvi_pos/screens/startup/startup_screens.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
@@ -19,6 +20,16 @@ inline void wireStartupView(ViewKit& kit, AppProvider& provider, Router& router)
     TitleBarSession::instance().attach(&provider, &router);
     kit.setContextProperty(QStringLiteral("appProvider"), &provider);
     kit.setContextProperty(QStringLiteral("router"), &router);
+}
+
+// Runs the program's splash over `env` with every wait passed at once.
+inline void runSplashAtOnce(SplashState& splash, SplashEnvironment env) {
+    struct Instant : StartupClock {
+        void after(int, QObject*, std::function<void()> fn) override { fn(); }
+    };
+    splash.setEnvironment(std::move(env));
+    splash.setClock(std::make_shared<Instant>());
+    splash.start();
 }
 
 }  // namespace korvi::test

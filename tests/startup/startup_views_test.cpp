@@ -181,13 +181,8 @@ TEST_P(StartupViewTest, ALinkedPrimaryWithASeededChartGoesToTheLoginWithoutADown
         ++syncs;
         begin();
     };
-    struct Instant : StartupClock {
-        void after(int, QObject*, std::function<void()> fn) override { fn(); }
-    };
     SplashState splash;
-    splash.setEnvironment(env);
-    splash.setClock(std::make_shared<Instant>());
-    splash.start();
+    runSplashAtOnce(splash, env);
     EXPECT_EQ(routes, QStringList{"/login"});
     EXPECT_EQ(pulls, 0);
     EXPECT_EQ(syncs, 1);

@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
 
 #include <functional>
 
@@ -46,6 +49,24 @@ inline std::vector<Json> sentEvents(CloudPeer& peer, const QString& nsp, const Q
 
 inline void seedCloudTable(CloudPeer& peer, const QString& table, const Json& rows) {
     peer.call("POST", "/__test/seed", Json{{"table", table.toStdString()}, {"rows", rows}});
+}
+
+// The owner's answer on the local cloud's link page: the form posted as a browser would; the
+// page's text, and its status in `status`.
+inline QString postLinkForm(const QUrl& cloud, const QList<QPair<QString, QString>>& fields, int* status) {
+    QUrlQuery form;
+    for (const auto& [k, v] : fields) form.addQueryItem(k, QString::fromUtf8(QUrl::toPercentEncoding(v)));
+    QUrl target = cloud;
+    target.setPath("/link");
+    QNetworkRequest req(target);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QNetworkAccessManager client;
+    QNetworkReply* reply = client.post(req, form.toString(QUrl::FullyEncoded).toUtf8());
+    waitUntil([&] { return reply->isFinished(); });
+    *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString page = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    return page;
 }
 
 }  // namespace korvi::test

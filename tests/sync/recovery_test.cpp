@@ -257,22 +257,6 @@ namespace korvi::test {
 namespace {
 
 // Posts the link page's form as a browser would; the answer page.
-QString postLinkForm(const QUrl& cloud, const QList<QPair<QString, QString>>& fields, int* status) {
-    QUrlQuery form;
-    for (const auto& [k, v] : fields) form.addQueryItem(k, QString::fromUtf8(QUrl::toPercentEncoding(v)));
-    QUrl target = cloud;
-    target.setPath("/link");
-    QNetworkRequest req(target);
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    QNetworkAccessManager client;
-    QNetworkReply* reply = client.post(req, form.toString(QUrl::FullyEncoded).toUtf8());
-    waitUntil([&] { return reply->isFinished(); });
-    *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString page = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
-    return page;
-}
-
 TEST_F(Recovery, TheLinkPageHandsTheWaitingDeviceItsRecord) {
     const QString code = QUuid::createUuid().toString(QUuid::WithoutBraces);
     int status = 0;

@@ -19,6 +19,8 @@ CeremonyScaffold {
         router: page.appRouter
     }
     Component.onDestruction: logic.stop()
+    // The root stack gives the page itself the focus: the first choice takes it, so Enter picks it.
+    StackView.onActivated: if (choices.count > 0) choices.itemAt(0).forceActiveFocus()
 
     Text {
         width: parent.width; wrapMode: Text.WordWrap
@@ -31,6 +33,7 @@ CeremonyScaffold {
         font.family: Theme.fontFamily; font.pixelSize: 15
     }
     Repeater {
+        id: choices
         model: logic.options
         Rectangle {
             id: card

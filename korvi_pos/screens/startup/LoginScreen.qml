@@ -22,6 +22,8 @@ CeremonyScaffold {
         onFocusPassword: password.forceActiveFocus()
     }
     Component.onCompleted: logic.load()
+    // The root stack gives the page itself the focus: the password field takes it.
+    StackView.onActivated: password.forceActiveFocus()
     Component.onDestruction: logic.stop()
 
     Item {
@@ -126,7 +128,9 @@ CeremonyScaffold {
             property bool obscured: true
             placeholderText: S.password
             font.family: Theme.fontFamily
-            rightPadding: 40
+            // Room for the reveal button, on whichever side the layout puts it.
+            rightPadding: Lang.rightToLeft ? 12 : 40
+            leftPadding: Lang.rightToLeft ? 40 : 12
             focus: true
             background: Rectangle {
                 radius: 8; color: "white"

@@ -4,6 +4,9 @@
 #include "korvi_pos/screens/startup/ceremony_frame.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_shared/platform/barcode_symbol.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/sync/socket_io_client.h"
+#include "korvi_shared/services/sync/sync_service.h"
 
 #include <QUuid>
 
@@ -17,6 +20,17 @@ ReconnectState::ReconnectState(QObject* parent)
     }
 }
 
+RecoveryChannel RecoveryChannel::of(SyncService& sync) {
+    RecoveryChannel channel;
+    channel.exists = [&sync] { return sync.recoverySocket() != nullptr; };
+    channel.connected = [&sync] { return sync.recoverySocket() && sync.recoverySocket()->connected(); };
+    channel.on = [&sync](const QString& event, std::function<void(const Json&)> handler) {
+        if (SocketIoClient* socket = sync.recoverySocket()) socket->on(event, std::move(handler));
+    };
+    channel.handleDeviceRecovery = [&sync](Json record) { return sync.handleDeviceRecovery(std::move(record)); };
+    return channel;
+}
+
 QString ReconnectState::displayFormOf(const QString& code) {
     QString shown = code.toUpper();
     shown.replace(QLatin1Char('-'), QStringLiteral(" \u2013 "));
@@ -26,6 +40,7 @@ QString ReconnectState::displayFormOf(const QString& code) {
 QString ReconnectState::displayCode() const { return displayFormOf(_code); }
 
 void ReconnectState::attach() {
+    if (!_channel.exists && _provider) _channel = RecoveryChannel::of(_provider->databaseService().syncService());
     const bool exists = _channel.exists && _channel.exists();
     const bool online = exists && _channel.connected && _channel.connected();
     if (online != _online) {
@@ -43,7 +58,9 @@ void ReconnectState::attach() {
 QCoro::Task<void> ReconnectState::answered(Json record) {
     if (!_channel.handleDeviceRecovery) co_return;
     QPointer<ReconnectState> self(this);
-    const bool stored = co_await _channel.handleDeviceRecovery(std::move(record));
+    // Named: GCC 12 destroys temporaries inside a co_await expression too early.
+    QCoro::Task<bool> storing = _channel.handleDeviceRecovery(std::move(record));
+    const bool stored = co_await storing;
     // A record that could not be stored leaves the code valid: the device keeps waiting.
     if (!self || !stored || !_shown) co_return;
     if (_openRecovery) _openRecovery();

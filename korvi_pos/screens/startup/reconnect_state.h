@@ -19,6 +19,7 @@ namespace korvi {
 
 class AppProvider;
 class Router;
+class SyncService;
 
 // Where the cloud's answers arrive (the recovery socket), behind a seam of its own.
 struct RecoveryChannel {
@@ -28,6 +29,9 @@ struct RecoveryChannel {
     std::function<void(const QString& event, std::function<void(const Json&)> handler)> on;
     // Stores the device record as this installation's device row; true when stored.
     std::function<QCoro::Task<bool>(Json record)> handleDeviceRecovery;
+
+    // The program's: the recovery socket of `sync` as it is at each call.
+    static RecoveryChannel of(SyncService& sync);
 };
 
 class ReconnectState : public StartupScreenState {

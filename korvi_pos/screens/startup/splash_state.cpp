@@ -4,12 +4,27 @@
 #include "korvi_pos/shell/router.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/sync/sync_service.h"
 
 #include <QDebug>
 
 #include <stdexcept>
 
 namespace korvi {
+
+namespace {
+
+// A free coroutine: its arguments live in its own frame, whatever becomes of the caller's lambda.
+QCoro::Task<void> pullAccountsInto(QPointer<AppProvider> app) {
+    if (!app) co_return;
+    DatabaseService* service = &app->databaseService();
+    QCoro::Task<SyncService::RecoveryTableResult> download = service->syncService().recoverDataFromServer(QStringLiteral("accounts"));
+    co_await download;
+    // The rows were written on the download's own connection: the cached chart follows them.
+    if (app) service->reloadAccountCache();
+}
+
+}  // namespace
 
 SplashEnvironment SplashEnvironment::of(AppProvider* provider, Router* router) {
     QPointer<AppProvider> app(provider);
@@ -19,11 +34,7 @@ SplashEnvironment SplashEnvironment::of(AppProvider* provider, Router* router) {
     env.deviceMode = [app]() -> std::optional<QString> { return app ? app->deviceMode() : std::nullopt; };
     env.hasDevice = [app] { return app && app->hasDevice(); };
     env.countRoots = [app]() -> qint64 { return app ? app->databaseService().accountHelper->countRoots() : 0; };
-    env.pullAccounts = []() -> QCoro::Task<void> {
-        // The cloud's table download arrives with the recovery's sync work.
-        throw std::runtime_error("the cloud's table download is not available in this build");
-        co_return;
-    };
+    env.pullAccounts = [app] { return pullAccountsInto(app); };
     env.beginAutoSync = [app] {
         if (app) app->databaseService().beginAutoSync();
     };
@@ -92,7 +103,10 @@ QCoro::Task<void> SplashState::ensureAccountsTree() {
     if (roots >= 5) co_return;
     qInfo().noquote() << QStringLiteral("[splash] accounts-tree partial (%1/5 roots) — pulling from server").arg(roots);
     try {
-        if (_env.pullAccounts) co_await _env.pullAccounts();
+        if (_env.pullAccounts) {
+            QCoro::Task<void> pull = _env.pullAccounts();  // named: see pullAccountsInto
+            co_await pull;
+        }
     } catch (const std::exception& e) {
         qInfo().noquote() << QStringLiteral("[splash] accounts pull failed: ") + QString::fromUtf8(e.what());
     }

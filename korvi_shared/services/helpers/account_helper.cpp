@@ -4,11 +4,21 @@
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/money.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 
 namespace korvi {
+namespace {
+// The partners' current account takes the other side of every opening balance.
+constexpr const char* kOpeningCounterpart = "32";
+}  // namespace
+
 AccountHelper::AccountHelper(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
 
 std::optional<Account> AccountHelper::findAccount(const QString& id) {
@@ -74,8 +84,95 @@ std::optional<Account> AccountHelper::writeBalance(const QString& id, double bal
     return stored;
 }
 
+std::optional<Account> AccountHelper::createAccountWithOpening(const Account& account, const Opening& opening) {
+    const qint64 cents = money::toCents(opening.amount);
+    if (cents == 0) return createAccount(account);
+    const Account* equity = _service.accounts.findByNo(QString::fromLatin1(kOpeningCounterpart));
+    if (!equity || !equity->id) {
+        _service.databaseListener().notifyValidationError(
+            QStringLiteral("accounts"), account.accountNo,
+            logicText("openingAccountMissing", QStringLiteral("The opening balance cannot be posted: account 32 is missing")));
+        return std::nullopt;
+    }
+    Account stamped = account;
+    if (!stamped.id || stamped.id->isEmpty()) stamped.id = BsonId::generate();
+    stamped.balance = 0;
+    stamped.syncStatus = 0;
+    stamped.lastModified = DateTime::now();
+    const QString id = *stamped.id;
+
+    JournalEntry entry;
+    entry.id = BsonId::generate();
+    entry.date = entry.createdAt = DateTime::now();
+    entry.type = QStringLiteral("opening");
+    entry.sourceType = QStringLiteral("Account");
+    entry.sourceId = id;
+    entry.user = opening.userId;
+    entry.userName = opening.userName;
+    const double amount = money::fromCents(std::abs(cents));
+    const JournalEntryLine own = JournalEntryLine::makeDebit(id, stamped.name, stamped.accountNo, amount);
+    const JournalEntryLine other = JournalEntryLine::makeDebit(*equity->id, equity->name, equity->accountNo, amount);
+    // A debtor account opens on its debit side, any other on its credit side.
+    if (stamped.type == QLatin1String("debtor")) {
+        entry.lines = {own, JournalEntryLine::makeCredit(*equity->id, equity->name, equity->accountNo, amount)};
+    } else {
+        entry.lines = {other, JournalEntryLine::makeCredit(id, stamped.name, stamped.accountNo, amount)};
+    }
+
+    JournalEntryHelper& journal = *_service.journalEntryHelper;
+    // The roll-up finds the new account (and its parents) through the cache.
+    _service.accounts.append(stamped);
+    JournalEntry posted;
+    try {
+        SqliteTransaction txn(_db);
+        _db.insertRow("accounts", stamped.toMap());
+        // The account travels to the cloud before the posting that moves its balance.
+        _service.syncService().markForSyncInTxn(QStringLiteral("accounts"), id, SyncService::kCreate);
+        entry.serialNo = journal.nextSerialNoInTxn();
+        posted = journal.createJournalEntryInTxn(entry, txn);
+        txn.commit();
+    } catch (const std::exception& e) {
+        _service.accounts.removeId(id);
+        appLogError(QStringLiteral("accountHelper.createAccount"),
+                    QStringLiteral("%1 (accountNo=%2 parentNo=%3)")
+                        .arg(QString::fromUtf8(e.what()), account.accountNo, account.parentNo.value_or(QString())));
+        throw;
+    }
+    _service.accounts.removeId(id);
+    _service.applicationStarted();
+    journal.applyJournalEntryPostCommit(posted);
+    auto stored = findAccount(id);
+    if (!stored) return std::nullopt;
+    DatabaseListener::fire(_service.databaseListener().onAccountCreated, *stored);
+    return stored;
+}
+
+std::optional<QString> AccountHelper::deleteRefusal(const QString& id) {
+    const auto stored = findAccount(id);
+    if (!stored) return std::nullopt;
+    const std::string key = id.toStdString();
+    const std::string number = stored->accountNo.toStdString();
+    const auto any = [&](const char* sql, const Json& args) { return _db.queryOne(sql, args).has_value(); };
+    if (any("SELECT 1 FROM accounts WHERE parentNo = ? LIMIT 1", Json::array({number})))
+        return logicText("accountHasSubAccounts", QStringLiteral("The account has sub-accounts"));
+    if (any("SELECT 1 FROM journal_entry_lines WHERE accountId = ? LIMIT 1", Json::array({key})))
+        return logicText("accountHasEntries", QStringLiteral("The account has journal entries"));
+    if (any("SELECT 1 FROM sales WHERE customer = ? LIMIT 1", Json::array({key})) ||
+        any("SELECT 1 FROM purchases WHERE supplier = ? LIMIT 1", Json::array({key})))
+        return logicText("accountHasInvoices", QStringLiteral("Sales or purchases name the account"));
+    if (any("SELECT 1 FROM bonds WHERE fromAccount = ? OR toAccount = ? LIMIT 1", Json::array({key, key})))
+        return logicText("accountHasVouchers", QStringLiteral("Vouchers name the account"));
+    if (any("SELECT 1 FROM accounts WHERE relatedTo = ? LIMIT 1", Json::array({key})))
+        return logicText("accountHasRelated", QStringLiteral("Other accounts are related to the account"));
+    return std::nullopt;
+}
+
 int AccountHelper::deleteAccount(const Account& account) {
     if (!account.id) return 0;
+    if (const auto refusal = deleteRefusal(*account.id)) {
+        _service.databaseListener().notifyValidationError(QStringLiteral("accounts"), *account.id, *refusal);
+        return 0;
+    }
     const std::string id = account.id->toStdString();
     _db.execute("UPDATE accounts SET syncStatus = -1, lastModified = ? WHERE id = ?",
                 Json::array({wr::date(DateTime::now()), id}));

@@ -25,6 +25,20 @@ public:
     std::optional<Account> updateAccount(const Account& account);
     // The balance roll-up's own write of one account's balance (queued as an update).
     std::optional<Account> writeBalance(const QString& id, double balance);
+    // A new account holding an opening balance: stored with balance 0 and, in the same
+    // transaction, an "opening" journal entry against the partners' account "32" moves the
+    // amount, so the parents and the trial balance agree. An amount of 0 posts nothing.
+    // std::nullopt with the reason on the validation channel when "32" is missing.
+    struct Opening {
+        double amount = 0;
+        QString userId;
+        QString userName;
+    };
+    std::optional<Account> createAccountWithOpening(const Account& account, const Opening& opening);
+    // Why the account may not be deleted (children, archived ones too; journal lines; sales,
+    // purchases or vouchers naming it; accounts related to it), or std::nullopt.
+    std::optional<QString> deleteRefusal(const QString& id);
+    // 0 and the refusal on the validation channel when anything uses the account.
     int deleteAccount(const Account& account);
     int archiveAccount(const QString& id);
     std::optional<Account> findAccount(const QString& id);

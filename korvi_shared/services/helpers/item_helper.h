@@ -20,6 +20,34 @@ namespace korvi {
 class DatabaseService;
 class SqliteDatabase;
 
+// What the item form saves in one go: the item, its unit rows as the form holds them and the ids
+// of the rows the user removed. `qtyLoadedInForm` is the stock the form showed when it opened.
+struct ItemFormSave {
+    Item item;
+    std::vector<ItemUnit> units;
+    std::vector<QString> removedUnitIds;
+    std::optional<double> qtyLoadedInForm;
+};
+
+// Why a form save wrote nothing; `detail` names the barcode, or the product using the item.
+struct ItemSaveRefusal {
+    enum class Kind { NameTaken, BarcodeTaken, BarcodeTwice, UnitInUse, ItemGone };
+    Kind kind;
+    QString detail;
+};
+
+struct ItemFormSaveResult {
+    std::optional<Item> item;  // the stored item with its units; none when refused
+    std::optional<ItemSaveRefusal> refusal;
+};
+
+// One row of the scale screen: a unit of a stock item with that item's names.
+struct ScaleUnitRow {
+    QString itemName;
+    std::optional<QString> itemNameEn;
+    ItemUnit unit;
+};
+
 class ItemHelper {
 public:
     static constexpr int kSearchPageSize = 12;
@@ -79,6 +107,28 @@ public:
     void updateItemOrder(std::vector<Item> items);
     void applyServerUpsert(const Json& server);
     void applyServerDelete(const QString& id);
+
+    // ---- the item form and the catalog screens ----
+    // The item row, its unit rows, the removed rows and the stock change, all or nothing. A name
+    // or barcode taken elsewhere, a barcode given twice or a removed row still in use refuses the
+    // whole save before anything is written. A stored row keeps its scale flag and PLU code.
+    ItemFormSaveResult saveItemForm(const ItemFormSave& save);
+    // Σ stock × the primary unit's purchase price over the stock items, in one query.
+    double totalStockValue();
+    // The name of a product whose bill of materials uses the item as a material, if any.
+    std::optional<QString> productUsingAsMaterial(const QString& itemId);
+    // The units of stock items whose item names, unit names or PLU match `search` (all when
+    // empty), by item name, one page.
+    std::vector<ScaleUnitRow> scaleUnitRows(const QString& search, int limit, int offset);
+    qint64 scaleUnitRowCount(const QString& search);
+    qint64 scaleUnitCount();
+    // The highest stored PLU code of 1–99999 plus one, or the lowest free code once 99999 is
+    // taken; none when every code is taken.
+    std::optional<int> nextPluCode();
+    // Another unit holding this PLU code (compared as a number).
+    bool pluCodeTaken(int code, const QString& exceptUnitId);
+    // Scale units with a PLU code, in item-name order, for the exports.
+    std::vector<ScaleUnitRow> scaleExportRows();
 
 private:
     void resetPrimaryUnitConversionFactor(const Item& item);

@@ -79,7 +79,7 @@ std::optional<Unit> UnitHelper::findUnit(const QString& id) {
 std::vector<Unit> UnitHelper::findUnits(const Json& filter, const helpers::Paging& paging) {
     const auto clause = helpers::firstFilterClause(filter);
     helpers::Paging safe = paging;
-    safe.orderBy = helpers::chosenOrder(paging.orderBy, {"name ASC", "name DESC", "nameEn ASC", "nameEn DESC", "lastModified DESC"},
+    safe.orderBy = helpers::chosenOrder(paging.orderBy, {"id ASC", "id DESC", "name ASC", "name DESC", "nameEn ASC", "nameEn DESC", "lastModified DESC"},
                                         "name ASC");
     std::vector<Unit> units;
     for (const Json& row : _db.query(helpers::selectSql("units", clause, safe), clause.args)) units.push_back(Unit::fromMap(row));

@@ -56,8 +56,9 @@ DatabaseTable TableDefinitions::_createJournalEntriesTable() {
             },
             {
                 index(t, "idx_je_serialNo", {"serialNo"}),
-                index(t, "idx_je_date", {"date"}),
-                index(t, "idx_je_type", {"type"}),
+                // The ledger list pages by date then number, all entries or one type.
+                index(t, "idx_je_date_serialNo", {"date", "serialNo"}),
+                index(t, "idx_je_type_date_serialNo", {"type", "date", "serialNo"}),
                 index(t, "idx_je_source", {"sourceType", "sourceId"}),
                 index(t, "idx_je_user", {"user"}),
                 index(t, "idx_je_createdAt", {"createdAt"}),

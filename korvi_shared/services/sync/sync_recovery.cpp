@@ -128,6 +128,19 @@ void logTableFailed(const QString& table, const QString& error) {
 
 }  // namespace
 
+QString SyncService::describeFailure(const CloudReply& reply) {
+    QStringList lines{reply.status ? QStringLiteral("Bad response from the cloud") : QStringLiteral("Connection failed")};
+    if (!reply.clientError.isEmpty()) lines << QStringLiteral("Message: ") + reply.clientError;
+    if (reply.status) lines << QStringLiteral("Status: %1 %2").arg(reply.status).arg(reply.statusText);
+    // The request line only: its headers carry the device's id.
+    if (!reply.url.isEmpty()) {
+        const auto shown = QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment;
+        lines << QStringLiteral("URL: ") + QString::fromLatin1(reply.method) + QLatin1Char(' ') + reply.url.toString(shown);
+    }
+    if (!reply.body.isEmpty()) lines << QStringLiteral("Body: ") + QString::fromUtf8(reply.body.left(kFailureDescriptionChars * 4));
+    return lines.join(QLatin1Char('\n')).left(kFailureDescriptionChars);
+}
+
 QCoro::Task<bool> SyncService::claimDeviceUuid(QString deviceId, QString newUuid) {
     if (deviceId.isEmpty()) co_return false;
     // Called before the device row exists, so the request carries no Device-ID.
@@ -167,6 +180,7 @@ QCoro::Task<SyncService::RecoveryTableResult> SyncService::recoverDataFromServer
         if (reply.ok()) break;
         if (attempt == 2) {
             result.error = failureText(reply);
+            result.description = describeFailure(reply);
             endRecovery();
             co_return result;
         }
@@ -196,6 +210,7 @@ QCoro::Task<SyncService::RecoveryTableResult> SyncService::recoverDataFromServer
     if (run->error) {
         logTableFailed(table, *run->error);
         result.error = run->error;
+        result.description = run->error->left(kFailureDescriptionChars);
     }
     endRecovery();
     co_return result;

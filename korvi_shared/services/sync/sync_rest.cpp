@@ -106,7 +106,12 @@ void SyncService::ensureDeviceInfo() {
 }
 
 QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, std::optional<Json> body) {
-    if (!_baseUrl) co_return CloudReply{};
+    if (!_baseUrl) {
+        CloudReply none;
+        none.method = method;
+        none.clientError = QStringLiteral("no cloud address is configured");
+        co_return none;
+    }
     QUrl url = *_baseUrl;
     url.setPath(url.path(QUrl::FullyEncoded) + path, QUrl::TolerantMode);
     QNetworkRequest req(url);
@@ -135,6 +140,10 @@ QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, st
     co_await qCoro(reply).waitForFinished();
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     out.body += reply->readAll();
+    out.method = method;
+    out.url = url;
+    out.statusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    if (out.status == 0) out.clientError = reply->errorString();
     if (reply->error() != QNetworkReply::NoError && out.status == 0) {
         qDebug().noquote() << "[sync] <" << method << url.path() << "failed:" << reply->errorString();
     } else {

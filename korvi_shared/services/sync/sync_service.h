@@ -55,6 +55,11 @@ struct SyncResponse {
 struct CloudReply {
     int status = 0;
     QByteArray body;
+    // What was asked and how the client failed, for failure descriptions (never the headers).
+    QByteArray method;
+    QUrl url;
+    QString statusText;
+    QString clientError;  // empty when an answer came
     bool ok() const { return status >= 200 && status <= 299; }
 };
 
@@ -180,7 +185,12 @@ public:
     struct RecoveryTableResult {
         QString table;
         std::optional<QString> error;
+        // The failure told in full for the log and the screen: kind, message, status, request
+        // line and body, cut at kFailureDescriptionChars; empty without an error.
+        QString description;
     };
+    static constexpr int kFailureDescriptionChars = 2000;
+    static QString describeFailure(const CloudReply& reply);
     using RecoveryProgress = std::function<void(const QString& table, qint64 total, qint64 done)>;
     QCoro::Task<bool> handleDeviceRecovery(Json deviceRecord);
     QCoro::Task<bool> claimDeviceUuid(QString deviceId, QString newUuid);

@@ -1,0 +1,160 @@
+#include "korvi_pos/screens/catalog/products_list_state.h"
+
+#include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/screens/catalog/catalog_rules.h"
+#include "korvi_pos/screens/catalog/units_list_state.h"
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/money.h"
+#include "korvi_shared/utils/number_helpers.h"
+
+#include <QVariantMap>
+
+#include <cmath>
+
+namespace korvi {
+namespace {
+
+QString orDash(const std::optional<QString>& text) { return text && !text->isEmpty() ? *text : QStringLiteral("-"); }
+
+}  // namespace
+
+ProductsListState::ProductsListState(QObject* parent) : CatalogState(parent) {}
+
+ProductsListState::ProductsListState(AppProvider& app, QObject* parent) : CatalogState(app, parent) {}
+
+int ProductsListState::pageCount() const { return int((_total + kPageSize - 1) / kPageSize); }
+
+QVariantList ProductsListState::orderOptions() const { return listOrderOptions(); }
+
+QString ProductsListState::stockValueText() const { return formatCurrency(_stockValue); }
+
+void ProductsListState::start() {
+    loadData();
+    calculateTotalStockValue();
+}
+
+void ProductsListState::setSearch(const QString& text) {
+    _search = text;
+    _page = 1;
+    loadData();
+}
+
+void ProductsListState::chooseOrder(const QString& order) {
+    for (const QVariant& option : orderOptions()) {
+        if (option.toMap().value(QStringLiteral("value")).toString() != order) continue;
+        _order = order;
+        _page = 1;
+        loadData();
+        return;
+    }
+}
+
+void ProductsListState::choosePage(int page) {
+    _page = std::max(1, page);
+    loadData();
+}
+
+QVariantMap ProductsListState::rowOf(const Item& item) {
+    const QString firstBarcode = item.units.empty() ? QString() : item.units.front().serialNo;
+    const int unitCount = int(item.units.size());
+    return {
+        {QStringLiteral("id"), item.id.value_or(QString())},
+        {QStringLiteral("key"), item.id.value_or(item.name)},
+        {QStringLiteral("name"), item.name},
+        {QStringLiteral("nameEn"), orDash(item.nameEn)},
+        {QStringLiteral("nameEnSort"), item.nameEn.value_or(QString()).toLower()},
+        {QStringLiteral("categoryName"), orDash(item.categoryName)},
+        {QStringLiteral("categorySort"), item.categoryName.value_or(QString()).toLower()},
+        {QStringLiteral("image"), item.image.value_or(QString())},
+        {QStringLiteral("unitCount"), unitCount},
+        // The badge counts the units once there is more than one.
+        {QStringLiteral("unitBadge"), unitCount > 1 ? QString::number(unitCount) : QString()},
+        {QStringLiteral("firstBarcode"), firstBarcode},
+        {QStringLiteral("qty"), item.qty},
+        {QStringLiteral("stockText"), catalog::stockText(item.qty)},
+        {QStringLiteral("stockTone"), catalog::stockTone(item.qty)},
+        {QStringLiteral("taxPerc"), item.taxPerc},
+        {QStringLiteral("taxText"), catalog::decimalText(item.taxPerc) + QLatin1Char('%')},
+        {QStringLiteral("price"), item.price.value_or(0)},
+        {QStringLiteral("priceText"), formatCurrency(item.price.value_or(0))},
+    };
+}
+
+void ProductsListState::loadData() {
+    DatabaseService* db = database();
+    if (!db) return;
+    _loading = true;
+    Q_EMIT changed();
+    try {
+        const int offset = (_page - 1) * kPageSize;
+        if (!_search.isEmpty()) {
+            _items = db->itemHelper->searchItemsRanked(_search, offset);
+            _total = db->itemHelper->searchItemsCount(_search);
+        } else {
+            Json filter = Json::object();
+            filter["type = ?"] = Json::array({"item"});
+            _items = db->itemHelper->findItems(filter, {kPageSize, offset, _order});
+            _total = db->itemHelper->countItems(filter);
+        }
+        _rows.clear();
+        for (const Item& item : _items) _rows.append(rowOf(item));
+        _loadError.clear();
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("products"), QStringLiteral("loading the page failed: %1").arg(QString::fromUtf8(e.what())));
+        _loadError = logicText("errorLoading", QStringLiteral("Error loading data"));
+    }
+    _loading = false;
+    Q_EMIT changed();
+}
+
+void ProductsListState::calculateTotalStockValue() {
+    DatabaseService* db = database();
+    if (!db) return;
+    try {
+        _stockValue = db->itemHelper->totalStockValue();
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("products"), QStringLiteral("the stock value failed: %1").arg(QString::fromUtf8(e.what())));
+        _loadError = logicText("errorLoading", QStringLiteral("Error loading data"));
+    }
+    Q_EMIT changed();
+}
+
+bool ProductsListState::deleteItem(const QString& itemId) {
+    DatabaseService* db = database();
+    if (!db) return false;
+    bool deleted = false;
+    try {
+        const auto item = db->itemHelper->findItemById(itemId);
+        if (!item) {
+            loadData();
+            return false;
+        }
+        if (const auto product = db->itemHelper->productUsingAsMaterial(itemId)) {
+            const QString text = logicText("itemUsedAsMaterial",
+                                           QStringLiteral("This item is a material of %1 and cannot be deleted").arg(*product), {*product});
+            AlertStack::instance().showAlert({logicText("products", QStringLiteral("Products")), text}, true);
+        } else {
+            deleted = db->itemHelper->deleteItem(*item) > 0;
+        }
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("products"), QStringLiteral("deleting %1 failed: %2").arg(itemId, QString::fromUtf8(e.what())));
+    }
+    loadData();
+    return deleted;
+}
+
+QVariantList ProductsListState::labelUnits(const QString& itemId) {
+    QVariantList units;
+    for (const Item& item : _items) {
+        if (item.id != itemId) continue;
+        for (const ItemUnit& u : item.units) units.append(u.id.value_or(QString()));
+    }
+    if (units.isEmpty()) Q_EMIT notice(logicText("noUnitsAvailable", QStringLiteral("No units available for this item")), QStringLiteral("warning"));
+    return units;
+}
+
+}  // namespace korvi

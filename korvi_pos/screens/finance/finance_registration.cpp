@@ -1,0 +1,24 @@
+#include "korvi_pos/screens/finance/finance_registration.h"
+
+#include "korvi_pos/screens/finance/accounts_tree_state.h"
+#include "korvi_pos/screens/finance/add_account_state.h"
+#include "korvi_pos/screens/finance/journal_entry_view_state.h"
+#include "korvi_pos/screens/finance/voucher_entry_state.h"
+#include "korvi_pos/screens/finance/vouchers_list_state.h"
+
+#include <QQmlEngine>
+
+namespace korvi {
+
+void registerFinanceTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    qmlRegisterType<VoucherEntryState>("Korvi.Finance", 1, 0, "VoucherEntryState");
+    qmlRegisterType<VouchersListState>("Korvi.Finance", 1, 0, "VouchersListState");
+    qmlRegisterType<JournalEntryViewState>("Korvi.Finance", 1, 0, "JournalEntryViewState");
+    qmlRegisterType<AccountsTreeState>("Korvi.Finance", 1, 0, "AccountsTreeState");
+    qmlRegisterType<AddAccountState>("Korvi.Finance", 1, 0, "AddAccountState");
+}
+
+}  // namespace korvi

@@ -1,0 +1,47 @@
+#pragma once
+// What every settings page's state shares: the central state it works through, and its own
+// outcome messages (shown on the root message bar and kept for the view and the tests).
+#include "korvi_pos/providers/app_provider.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace korvi {
+
+class DatabaseService;
+
+class SettingsPageState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* provider READ providerObject WRITE setProviderObject NOTIFY providerChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(QString messageKind READ messageKind NOTIFY messageChanged)
+public:
+    using QObject::QObject;
+
+    QObject* providerObject() const;
+    void setProviderObject(QObject* provider);
+    void setProvider(AppProvider* provider);
+    AppProvider* provider() const { return _provider; }
+
+    QString message() const { return _message; }
+    // "success", "error" or "warning"; empty before any message.
+    QString messageKind() const { return _messageKind; }
+
+Q_SIGNALS:
+    void providerChanged();
+    void messageChanged();
+
+protected:
+    // Called once a provider is set (and again when another one is set).
+    virtual void providerReady() {}
+    DatabaseService* database() const;
+    void report(const QString& text, const QString& kind);
+
+private:
+    QPointer<AppProvider> _provider;
+    QString _message;
+    QString _messageKind;
+};
+
+}  // namespace korvi

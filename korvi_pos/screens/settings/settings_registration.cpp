@@ -1,0 +1,42 @@
+#include "korvi_pos/screens/settings/settings_registration.h"
+
+#include "korvi_pos/screens/settings/fees_settings_state.h"
+#include "korvi_pos/screens/settings/invoice_settings_state.h"
+#include "korvi_pos/screens/settings/printer_form_state.h"
+#include "korvi_pos/screens/settings/printers_settings_state.h"
+#include "korvi_pos/screens/settings/settings_hub_state.h"
+#include "korvi_pos/screens/settings/settings_tabs.h"
+
+#include <QQmlEngine>
+
+namespace korvi {
+
+namespace {
+void registerLandedPages() {
+    const auto page = [](const char* key, const char* file) {
+        SettingsPages::registerPage(QString::fromLatin1(key),
+                                    QUrl(QStringLiteral("qrc:/korvi_pos/screens/settings/") + QString::fromLatin1(file)));
+    };
+    page("quickActions", "QuickAmountsPage.qml");
+    page("screenLayout", "ScreenLayoutPage.qml");
+    page("printerSettings", "PrintersSettings.qml");
+    page("feesAndSurcharges", "FeesSettings.qml");
+    page("invoiceDetails", "InvoiceSettingsPage.qml");
+}
+}  // namespace
+
+void registerSettingsTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    qmlRegisterType<SettingsHubState>("Korvi.Settings", 1, 0, "SettingsHubState");
+    qmlRegisterType<PrintersSettingsState>("Korvi.Settings", 1, 0, "PrintersSettingsState");
+    qmlRegisterUncreatableType<PrinterFormState>("Korvi.Settings", 1, 0, "PrinterFormState", QStringLiteral("made by the printers page"));
+    qmlRegisterUncreatableType<CategorySelectionState>("Korvi.Settings", 1, 0, "CategorySelectionState", QStringLiteral("made by the printer form"));
+    qmlRegisterType<FeesSettingsState>("Korvi.Settings", 1, 0, "FeesSettingsState");
+    qmlRegisterUncreatableType<FeeFormState>("Korvi.Settings", 1, 0, "FeeFormState", QStringLiteral("made by the fees page"));
+    qmlRegisterType<InvoiceSettingsState>("Korvi.Settings", 1, 0, "InvoiceSettingsState");
+    registerLandedPages();
+}
+
+}  // namespace korvi

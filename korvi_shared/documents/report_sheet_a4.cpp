@@ -1,0 +1,175 @@
+// The A4 sales and purchases report sheets: 11 documents a page, each page built whole with its
+// heading and column header row, the total row closing the last page.
+#include "korvi_shared/documents/doc_format.h"
+#include "korvi_shared/documents/doc_pages.h"
+#include "korvi_shared/documents/doc_table.h"
+#include "korvi_shared/documents/invoice_a4.h"
+#include "korvi_shared/documents/report_heading_a4.h"
+#include "korvi_shared/utils/number_helpers.h"
+#include "korvi_shared/utils/purchases_utils.h"
+#include "korvi_shared/utils/sales_utils.h"
+
+namespace korvi {
+using namespace doc;
+using namespace report_a4;
+
+namespace {
+
+constexpr double kHeaderRowHeight = 35;
+constexpr double kRowHeight = 45;
+const QColor kTotalRowGrey(0xE0, 0xE0, 0xE0);
+
+// One document as its row shows it: amounts signed as the report's sums count them, so every
+// column adds up to its total.
+struct SheetRow {
+    QString invoiceNo;
+    DateTime createdAt;
+    double total = 0, tax = 0, discount = 0, quantity = 0;
+};
+
+struct SheetTotals {
+    double total = 0, tax = 0, discount = 0, net = 0, quantity = 0;
+};
+
+struct Sheet {
+    QString title;
+    std::vector<SheetRow> rows;
+    SheetTotals totals;
+};
+
+// Without a thousands separator; a zero never prints as "-0.00".
+QString twoDecimals(double v) { return QString::number(v + 0.0, 'f', 2); }
+QString currency(double v) { return formatCurrency(v + 0.0); }
+
+// A figure never breaks over two lines: one too wide for its cell prints smaller, or, where
+// `cut`, is cut at the cell's edge.
+BlockPtr cellText(const DocFont& font, const QString& t, double size, bool cut = false) {
+    TextStyle s;
+    s.size = size;
+    s.direction = Qt::LeftToRight;
+    if (cut) s.maxLines = 1;
+    else s.minSize = 6;
+    return text(font, t, s);
+}
+
+// From the left: invoice total, tax, discount, net, quantity, date, number.
+TableBlock::Row headerRow(const DocFont& font) {
+    TableBlock::Row row;
+    for (const char* name : {"إجمالي الفاتورة", "الضريبة", "الخصم", "المجموع الصافي", "الكمية", "التاريخ", "رقم الفاتورة"})
+        row << atTop(label(font, QString::fromUtf8(name), 12, HAlign::Center), kHeaderRowHeight);
+    return row;
+}
+
+TableBlock::Row documentRow(const DocFont& font, const SheetRow& r) {
+    return {cellText(font, twoDecimals(r.total), 12),
+            cellText(font, currency(r.tax), 12),
+            cellText(font, currency(r.discount), 14, true),
+            cellText(font, currency(r.total - r.tax), 14, true),
+            cellText(font, twoDecimals(r.quantity), 12),
+            cellText(font, documentIsoDate(r.createdAt), 11),
+            cellText(font, r.invoiceNo, 11)};
+}
+
+TableBlock::Row totalRow(const DocFont& font, const SheetTotals& t) {
+    return {cellText(font, currency(t.total), 12),     cellText(font, currency(t.tax), 12),
+            cellText(font, currency(t.discount), 12),  cellText(font, currency(t.net), 12),
+            cellText(font, twoDecimals(t.quantity), 12), cellText(font, QStringLiteral("--"), 12),
+            cellText(font, QStringLiteral("الإجمالي"), 12)};
+}
+
+std::shared_ptr<TableBlock> sheetTable() {
+    TableStyle style;
+    style.cellPadding = QMarginsF(kTableRule, kTableRule, kTableRule, kTableRule);
+    style.rowFrameWidth = kTableRule;
+    style.frameHeader = true;
+    style.verticalRules = {1, 2, 3, 4, 5, 6};
+    style.repeatHeader = false;
+    return std::make_shared<TableBlock>(QVector<TableColumn>{{14}, {12}, {12}, {14}, {10}, {12}, {14}}, style);
+}
+
+QByteArray renderSheet(const Device& device, const DateTime& end, const DateTime& start, const QByteArray& fontBytes,
+                       const Sheet& sheet, const ReportFilters& filters) {
+    const DocFont font = DocFont::fromBytes(fontBytes);
+    const int rowCount = int(sheet.rows.size());
+    // The last page holds what the full pages leave: nothing but the total row when the count is
+    // a multiple of the page's rows (none included).
+    const int pageCount = rowCount / InvoiceA4::kSheetRowsPerPage + 1;
+    // What every page shares is built once.
+    const BlockPtr shop = shopName(font, device.shopName);
+    const BlockPtr title = titleAndPeriod(font, sheet.title, start, end);
+    const BlockPtr account = filters.account ? accountLine(font, *filters.account) : nullptr;
+    const TableBlock::Row header = headerRow(font);
+
+    PageSetDocument doc(QPageSize(QPageSize::A4), QMarginsF(kMargin, kMargin, kMargin, kMargin));
+    for (int page = 1; page <= pageCount; ++page) {
+        QVector<BlockPtr> lines{pageLine(font, page, pageCount, filters.userName), title};
+        if (account) lines << account;
+        auto table = sheetTable();
+        table->setHeader(header, {kHeaderRowHeight});
+        const int first = (page - 1) * InvoiceA4::kSheetRowsPerPage;
+        for (int i = first; i < std::min(rowCount, first + InvoiceA4::kSheetRowsPerPage); ++i)
+            table->addRow(documentRow(font, sheet.rows[std::size_t(i)]), {kRowHeight});
+        if (page == pageCount) table->addRow(totalRow(font, sheet.totals), {kRowHeight, kTotalRowGrey});
+        auto top = std::make_shared<ColumnBlock>();
+        top->add(shop, HAlign::Stretch);
+        top->add(headerBox(lines), HAlign::Stretch);
+        top->add(table, HAlign::Stretch, kTableGap);
+        doc.addPage(top, nullptr);
+    }
+    return doc.render();
+}
+
+Sheet salesSheet(const SalesUtils& sales) {
+    const SalesData& d = sales.data();
+    Sheet sheet{QStringLiteral("المبيعات"), {}, {d.total, d.tax, d.discount, d.net, d.quantity}};
+    sheet.rows.reserve(d.sales.size());
+    for (const Sell& sale : d.sales) {
+        const double sign = salesSign(sale);
+        double quantity = 0;
+        if (movesGoods(sale))
+            for (const SellItem& line : sale.items) quantity += line.qty;
+        sheet.rows.push_back({sale.invoiceNo, sale.createdAt, sign * sale.total, sign * sale.tax, sign * sale.discount, quantity});
+    }
+    return sheet;
+}
+
+Sheet purchasesSheet(const PurchasesUtils& purchases) {
+    const PurchaseData& d = purchases.data();
+    Sheet sheet{QStringLiteral("المشتريات"), {}, {d.total, d.tax, d.discount, d.net, d.quantity}};
+    sheet.rows.reserve(d.purchases.size());
+    for (const Buy& purchase : d.purchases) {
+        double quantity = 0;
+        for (const BuyItem& line : purchase.items) quantity += line.qty;
+        sheet.rows.push_back({purchase.invoiceNo, purchase.createdAt, purchase.total, purchase.tax, purchase.discount,
+                              purchaseQuantitySign(purchase) * quantity});
+    }
+    return sheet;
+}
+
+const QString kSheetFile = QStringLiteral("sheet_1.pdf");
+
+}  // namespace
+
+QByteArray InvoiceA4::buildSalesReportPdf(const Device& device, const DateTime& end, const DateTime& start,
+                                          const QByteArray& font, const SalesUtils& sales, const ReportFilters& filters) {
+    return renderSheet(device, end, start, font, salesSheet(sales), filters);
+}
+
+QString InvoiceA4::createSalesReport(const Device& device, const DateTime& end, const DateTime& start,
+                                     const QByteArray& font, const SalesUtils& sales, const ReportFilters& filters) {
+    return writeDocumentFile(kSheetFile, buildSalesReportPdf(device, end, start, font, sales, filters));
+}
+
+QByteArray InvoiceA4::buildPurchasesReportPdf(const Device& device, const DateTime& end, const DateTime& start,
+                                              const QByteArray& font, const PurchasesUtils& purchases,
+                                              const ReportFilters& filters) {
+    return renderSheet(device, end, start, font, purchasesSheet(purchases), filters);
+}
+
+QString InvoiceA4::createPurchasesReport(const Device& device, const DateTime& end, const DateTime& start,
+                                         const QByteArray& font, const PurchasesUtils& purchases,
+                                         const ReportFilters& filters) {
+    return writeDocumentFile(kSheetFile, buildPurchasesReportPdf(device, end, start, font, purchases, filters));
+}
+
+}  // namespace korvi

@@ -1,0 +1,145 @@
+// The A4 account statement: one table flowing over as many pages as it needs, the heading on every
+// page naming the final page count, the column header row on the first page only.
+#include "korvi_shared/documents/doc_format.h"
+#include "korvi_shared/documents/doc_pages.h"
+#include "korvi_shared/documents/doc_table.h"
+#include "korvi_shared/documents/invoice_a4.h"
+#include "korvi_shared/documents/report_heading_a4.h"
+#include "korvi_shared/utils/ledger_narration.h"
+#include "korvi_shared/utils/number_helpers.h"
+
+namespace korvi {
+using namespace doc;
+using namespace report_a4;
+
+namespace {
+
+constexpr double kSize = 12;
+constexpr double kEntrySize = 14;
+constexpr double kHeaderRowHeight = 50;
+constexpr double kBalanceRowHeight = 40;
+constexpr double kLineRowHeight = 45;
+constexpr double kRightSpace = 8;
+const QColor kOpeningGrey(0xF0, 0xF0, 0xF0);
+const QColor kClosingGrey(0xE0, 0xE0, 0xE0);
+
+BlockPtr cellText(const DocFont& font, const QString& t, double size = kSize, HAlign align = HAlign::Center) {
+    return label(font, t, size, align);
+}
+
+BlockPtr withRightSpace(BlockPtr child) {
+    BoxStyle s;
+    s.padding = QMarginsF(0, 0, kRightSpace, 0);
+    return box(std::move(child), s);
+}
+
+BlockPtr stacked(std::initializer_list<BlockPtr> parts) {
+    auto col = std::make_shared<ColumnBlock>();
+    for (const BlockPtr& p : parts) col->add(p, HAlign::Stretch);
+    return col;
+}
+
+QString currency(double v) { return formatCurrency(v + 0.0); }
+QString amountOrDash(double v) { return v > 0 ? currency(v) : QStringLiteral("--"); }
+
+TableBlock::Row headerRow(const DocFont& font) {
+    const auto head = [&](BlockPtr b) { return atTop(std::move(b), kHeaderRowHeight); };
+    return {head(cellText(font, QStringLiteral("البيان"))),
+            head(stacked({cellText(font, QStringLiteral("القيد")), cellText(font, QStringLiteral("التاريخ"))})),
+            head(cellText(font, QStringLiteral("مدين"))), head(cellText(font, QStringLiteral("دائن"))),
+            head(cellText(font, QStringLiteral("الرصيد")))};
+}
+
+TableBlock::Row balanceRow(const DocFont& font, const QString& name, double balance) {
+    const BlockPtr dash = cellText(font, QStringLiteral("--"));
+    return {withRightSpace(cellText(font, name)), dash, dash, dash, cellText(font, currency(balance))};
+}
+
+// The entry's number over a dashed rule over its date; an entry without a number keeps the rest.
+BlockPtr entryCell(const DocFont& font, const JournalEntry& entry) {
+    auto col = std::make_shared<ColumnBlock>();
+    TextStyle s;
+    s.size = kEntrySize;
+    s.direction = Qt::LeftToRight;
+    s.minSize = 6;  // one line each
+    s.figureBox = true;
+    if (!entry.serialNo.isEmpty()) col->add(text(font, entry.serialNo, s), HAlign::Stretch);
+    col->add(rule(3, 1, Qt::black, 0, LineStyle::Dashed), HAlign::Stretch);
+    col->add(text(font, documentIsoDate(entry.date), s), HAlign::Stretch);
+    return atTop(withRightSpace(col), kLineRowHeight);
+}
+
+TableBlock::Row lineRow(const DocFont& font, const StatementUtils::Segment& segment) {
+    TextStyle narration;
+    narration.size = kSize;
+    narration.align = HAlign::Right;
+    narration.maxLines = 2;
+    return {withRightSpace(text(font, ledgerNarration(segment.entry, segment.line), narration)), entryCell(font, segment.entry),
+            cellText(font, amountOrDash(segment.line.debit)), cellText(font, amountOrDash(segment.line.credit)),
+            cellText(font, currency(segment.runningBalance))};
+}
+
+std::shared_ptr<TableBlock> statementTable(const DocFont& font, const StatementUtils& statement) {
+    TableStyle style;
+    style.cellPadding = QMarginsF(kTableRule, kTableRule, kTableRule, kTableRule);
+    style.rowFrameWidth = kTableRule;
+    style.frameHeader = true;
+    style.verticalRules = {1, 2, 3, 4};
+    style.repeatHeader = false;
+    auto table = std::make_shared<TableBlock>(QVector<TableColumn>(5), style);
+    table->setHeader(headerRow(font), {kHeaderRowHeight});
+    table->addRow(balanceRow(font, QStringLiteral("الرصيد الافتتاحي"), statement.opening), {kBalanceRowHeight, kOpeningGrey});
+    for (const StatementUtils::Segment& segment : statement.segments) table->addRow(lineRow(font, segment), {kLineRowHeight});
+    table->addRow(balanceRow(font, QStringLiteral("الرصيد الختامي"), statement.closing), {kBalanceRowHeight, kClosingGrey});
+    return table;
+}
+
+// The heading of every page; only the page line differs from page to page.
+class StatementHeading {
+public:
+    StatementHeading(const DocFont& font, const Device& device, const DateTime& start, const DateTime& end,
+                     const Account& account, const QString& userName)
+        : _font(font),
+          _userName(userName),
+          _shop(shopName(font, device.shopName)),
+          _account(accountLine(font, account)),
+          _title(titleAndPeriod(font, QStringLiteral("كشف حساب"), start, end)) {}
+
+    BlockPtr page(int page, int pageCount) const {
+        auto col = std::make_shared<ColumnBlock>();
+        col->add(_shop, HAlign::Stretch);
+        col->add(headerBox({pageLine(_font, page, pageCount, _userName), _account}), HAlign::Stretch);
+        col->add(_title, HAlign::Stretch);
+        col->space(kTableGap);
+        return col;
+    }
+
+private:
+    DocFont _font;
+    QString _userName;
+    BlockPtr _shop, _account, _title;
+};
+
+}  // namespace
+
+QByteArray InvoiceA4::buildAccountStatementPdfBytes(const Device& device, const DateTime& end, const QByteArray& fontBytes,
+                                                    const DateTime& start, const StatementUtils& statement,
+                                                    const QString& userName) {
+    const DocFont font = DocFont::fromBytes(fontBytes);
+    FlowDocument doc(QPageSize(QPageSize::A4), QMarginsF(kMargin, kMargin, kMargin, kMargin));
+    const StatementHeading heading(font, device, start, end, statement.account, userName);
+    // The pages are laid out before their count is known; only the heading's height counts then.
+    const BlockPtr measuring = heading.page(1, 0);
+    doc.setHeader([&](int page, int count) { return count == 0 ? measuring : heading.page(page, count); });
+    doc.add(statementTable(font, statement));
+    return doc.render();
+}
+
+QString InvoiceA4::createAccountStatement(const Device& device, const DateTime& end, const QByteArray& font,
+                                          const DateTime& start, const StatementUtils& statement,
+                                          const QString& userName) {
+    return writeDocumentFile(QStringLiteral("statement.pdf"),
+                             buildAccountStatementPdfBytes(device, end, font, start, statement, userName));
+}
+
+}  // namespace korvi

@@ -1,0 +1,195 @@
+// The item form's save as one transaction, and the catalog screens' reads that need SQL of their
+// own: the stock value, the product using an item as a material and the label-scale lists.
+#include "korvi_shared/services/helpers/item_helper.h"
+
+#include "korvi_shared/services/database_listener.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/sqlite_database.h"
+
+#include <QSet>
+
+namespace korvi {
+namespace {
+
+// Unwinds the save's transaction when a writer refuses after the checks passed (a race).
+struct SaveRefused {
+    ItemSaveRefusal refusal;
+};
+
+Json oneArg(const QString& value) { return Json::array({value.toStdString()}); }
+
+// A unit's PLU as a number when it is all digits, else 0.
+constexpr const char* kPluNumber =
+    "CASE WHEN pluCode GLOB '[0-9]*' AND pluCode NOT GLOB '*[^0-9]*' AND length(pluCode) <= 9"
+    " THEN CAST(pluCode AS INTEGER) ELSE 0 END";
+
+std::string likeContains(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return ("%" + escaped + "%").toStdString();
+}
+
+// Items of type "item" matching the scale screen's search (every item when the text is empty).
+std::string scaleWhere(const QString& search, Json& args) {
+    args.push_back("item");
+    if (search.isEmpty()) return "items.type = ?";
+    const std::string like = likeContains(search.toLower());
+    for (int i = 0; i < 4; ++i) args.push_back(like);
+    return "items.type = ? AND (lower(items.name) LIKE ? ESCAPE '\\' OR lower(COALESCE(items.nameEn, '')) LIKE ? ESCAPE '\\'"
+           " OR items.id IN (SELECT item FROM item_units WHERE lower(name) LIKE ? ESCAPE '\\'"
+           " OR COALESCE(pluCode, '') LIKE ? ESCAPE '\\'))";
+}
+
+std::vector<ScaleUnitRow> scaleRows(SqliteDatabase& db, const std::string& sql, const Json& args) {
+    std::vector<ScaleUnitRow> rows;
+    for (Json row : db.cached(sql).all(args)) {
+        ScaleUnitRow r;
+        r.itemName = row["_itemName"].is_string() ? qstr(row["_itemName"]) : QString();
+        if (row["_itemNameEn"].is_string()) r.itemNameEn = qstr(row["_itemNameEn"]);
+        row.erase("_itemName");
+        row.erase("_itemNameEn");
+        r.unit = ItemUnit::fromMap(row);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+}  // namespace
+
+ItemFormSaveResult ItemHelper::saveItemForm(const ItemFormSave& save) {
+    auto& listener = _service.databaseListener();
+    const bool creating = !save.item.id || save.item.id->isEmpty();
+    auto refuse = [&](ItemSaveRefusal::Kind kind, const QString& detail, const QString& message) {
+        listener.notifyValidationError(QStringLiteral("items"), save.item.id.value_or(QStringLiteral("new")), message);
+        return ItemFormSaveResult{std::nullopt, ItemSaveRefusal{kind, detail}};
+    };
+
+    if (creating && itemExists(save.item.name))
+        return refuse(ItemSaveRefusal::Kind::NameTaken, save.item.name, QStringLiteral("Item name already exists"));
+
+    // The form's own rows may swap or reuse barcodes among themselves; any other holder refuses.
+    QSet<QString> formIds;
+    for (const ItemUnit& u : save.units) formIds.insert(u.id.value_or(QString()));
+    for (const QString& id : save.removedUnitIds) formIds.insert(id);
+    QSet<QString> seen;
+    for (const ItemUnit& u : save.units) {
+        const QString code = u.serialNo.trimmed();
+        if (code.isEmpty()) continue;
+        if (seen.contains(code))
+            return refuse(ItemSaveRefusal::Kind::BarcodeTwice, code, QStringLiteral("Serial number given twice: ") + code);
+        seen.insert(code);
+        for (const Json& row : _db.cached("SELECT id FROM item_units WHERE serialNo = ?").all(oneArg(code))) {
+            if (!formIds.contains(qstr(row["id"])))
+                return refuse(ItemSaveRefusal::Kind::BarcodeTaken, code, QStringLiteral("Serial number already exists: ") + code);
+        }
+    }
+    for (const QString& id : save.removedUnitIds) {
+        for (const char* sql : {"SELECT 1 FROM sales_items WHERE unit = ? LIMIT 1", "SELECT 1 FROM purchases_items WHERE unit = ? LIMIT 1",
+                                "SELECT 1 FROM bom_items WHERE unitId = ? LIMIT 1"}) {
+            if (_db.cached(sql).all(oneArg(id)).empty()) continue;
+            const auto stored = findItemUnit(id);
+            return refuse(ItemSaveRefusal::Kind::UnitInUse, stored ? stored->name : id, QStringLiteral("Unit is in use"));
+        }
+    }
+
+    try {
+        std::optional<Item> stored;
+        _db.transaction([&] {
+            stored = creating ? createItem(save.item) : updateItem(save.item, save.qtyLoadedInForm);
+            if (!stored) throw SaveRefused{{creating ? ItemSaveRefusal::Kind::NameTaken : ItemSaveRefusal::Kind::ItemGone, save.item.name}};
+            const QString itemId = stored->id.value_or(QString());
+            for (const QString& id : save.removedUnitIds) {
+                if (!findItemUnit(id)) continue;
+                if (deleteItemUnit(id) == 0) throw SaveRefused{{ItemSaveRefusal::Kind::UnitInUse, id}};
+            }
+            for (ItemUnit unit : save.units) {
+                unit.item = itemId;
+                unit.serialNo = unit.serialNo.trimmed();
+                if (const auto before = unit.id ? findItemUnit(*unit.id) : std::nullopt) {
+                    unit.isScaleItem = before->isScaleItem;
+                    unit.pluCode = before->pluCode;
+                    if (!updateItemUnit(unit)) throw SaveRefused{{ItemSaveRefusal::Kind::ItemGone, unit.name}};
+                } else if (!createItemUnit(unit)) {
+                    throw SaveRefused{{ItemSaveRefusal::Kind::BarcodeTaken, unit.serialNo}};
+                }
+            }
+        });
+        return {findItemById(stored->id.value_or(QString())), std::nullopt};
+    } catch (const SaveRefused& refused) {
+        return {std::nullopt, refused.refusal};
+    }
+}
+
+double ItemHelper::totalStockValue() {
+    const Json value = _db.queryValue(
+        "SELECT COALESCE(SUM(items.qty * item_units.purchasePrice), 0) FROM items"
+        " JOIN item_units ON item_units.id = items.unit AND item_units.item = items.id WHERE items.type = ?",
+        Json::array({"item"}));
+    return value.is_number() ? value.get<double>() : 0.0;
+}
+
+std::optional<QString> ItemHelper::productUsingAsMaterial(const QString& itemId) {
+    const auto rows = _db.cached(
+                             "SELECT items.name AS name FROM bom_items JOIN boms ON boms.id = bom_items.bomId"
+                             " JOIN items ON items.id = boms.itemId WHERE bom_items.itemId = ? AND boms.itemId != ? LIMIT 1")
+                          .all(Json::array({itemId.toStdString(), itemId.toStdString()}));
+    if (rows.empty()) return std::nullopt;
+    return rows.front()["name"].is_string() ? qstr(rows.front()["name"]) : QString();
+}
+
+std::vector<ScaleUnitRow> ItemHelper::scaleUnitRows(const QString& search, int limit, int offset) {
+    Json args = Json::array();
+    const std::string where = scaleWhere(search, args);
+    args.push_back(limit);
+    args.push_back(std::max(0, offset));
+    return scaleRows(_db,
+                     "SELECT item_units.*, items.name AS _itemName, items.nameEn AS _itemNameEn FROM items"
+                     " JOIN item_units ON item_units.item = items.id WHERE " + where +
+                         " ORDER BY items.name, items.id, item_units.rowid LIMIT ? OFFSET ?",
+                     args);
+}
+
+qint64 ItemHelper::scaleUnitRowCount(const QString& search) {
+    Json args = Json::array();
+    const std::string where = scaleWhere(search, args);
+    return _db.queryValue("SELECT COUNT(*) FROM items JOIN item_units ON item_units.item = items.id WHERE " + where, args)
+        .get<qint64>();
+}
+
+qint64 ItemHelper::scaleUnitCount() {
+    return _db.queryValue("SELECT COUNT(*) FROM item_units JOIN items ON items.id = item_units.item"
+                          " WHERE item_units.isScaleItem = 1 AND items.type = ?",
+                          Json::array({"item"}))
+        .get<qint64>();
+}
+
+std::optional<int> ItemHelper::nextPluCode() {
+    const std::string codes = std::string("SELECT ") + kPluNumber + " AS c FROM item_units WHERE pluCode IS NOT NULL";
+    const Json highest = _db.queryValue("SELECT COALESCE(MAX(c), 0) FROM (" + codes + ") WHERE c BETWEEN 1 AND 99999");
+    const qint64 top = highest.is_number_integer() ? highest.get<qint64>() : 0;
+    if (top < 99999) return int(top + 1);
+    // Every code up to 99999 may not be used: the lowest gap, 1 included.
+    const Json gap = _db.queryValue("SELECT MIN(n) FROM (SELECT 1 AS n UNION ALL SELECT c + 1 FROM (" + codes +
+                                    ") WHERE c BETWEEN 1 AND 99998) WHERE n NOT IN (" + codes + ")");
+    if (!gap.is_number_integer()) return std::nullopt;
+    return int(gap.get<qint64>());
+}
+
+bool ItemHelper::pluCodeTaken(int code, const QString& exceptUnitId) {
+    return !_db.cached(std::string("SELECT 1 FROM item_units WHERE pluCode IS NOT NULL AND ") + kPluNumber +
+                       " = ? AND id != ? LIMIT 1")
+                .all(Json::array({code, exceptUnitId.toStdString()}))
+                .empty();
+}
+
+std::vector<ScaleUnitRow> ItemHelper::scaleExportRows() {
+    return scaleRows(_db,
+                     "SELECT item_units.*, items.name AS _itemName, items.nameEn AS _itemNameEn FROM items"
+                     " JOIN item_units ON item_units.item = items.id WHERE items.type = ? AND item_units.isScaleItem = 1"
+                     " AND COALESCE(item_units.pluCode, '') != '' ORDER BY items.name, items.id, item_units.rowid",
+                     Json::array({"item"}));
+}
+
+}  // namespace korvi

@@ -1,0 +1,205 @@
+// The products and units screens in a real window, in English and Arabic: loaded without a QML
+// warning, and their main roads driven by keys and clicks down to the database.
+#include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/screens/catalog/catalog_registration.h"
+#include "korvi_pos/shell/router.h"
+#include "korvi_pos/ui_kit/kit_registration.h"
+#include "korvi_pos/ui_kit/message_bar.h"
+#include "korvi_pos/ui_kit/title_bar_session.h"
+#include "korvi_shared/l10n/locale_controller.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/category_helper.h"
+#include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/services/helpers/unit_helper.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/local_shared.h"
+#include "tests/support/view_kit.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <gtest/gtest.h>
+
+namespace korvi::test {
+namespace {
+
+class CatalogViewTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        installUiKit(kit.view().engine());
+        registerCatalogTypes();
+        provider.init(kit.database(), kit.settings(), &kit.locale());
+        TitleBarSession::instance().attach(&provider, &router);
+        kit.setContextProperty("appProvider", &provider);
+        kit.setContextProperty("router", &router);
+        kit.setContextProperty("messageBar", &bar);
+        Device device;
+        device.uuid = QStringLiteral("dev");
+        device.shopName = QStringLiteral("Shop");
+        device.taxPerc = 15;
+        kit.database().deviceHelper->createDevice(device);
+        kit.database().initDevice();
+        Unit piece;
+        piece.name = QStringLiteral("حبة");
+        piece.nameEn = QStringLiteral("Piece");
+        kit.database().unitHelper->createUnit(piece);
+        Category drinks;
+        drinks.name = QStringLiteral("مشروبات");
+        drinks.type = QStringLiteral("sellAndPurchase");
+        categoryId = kit.database().categoryHelper->createCategory(drinks)->id.value();
+    }
+    void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
+
+    qint64 count(const char* sql) { return kit.database().database().queryValue(sql).get<qint64>(); }
+    QQuickItem* open(const char* file) {
+        return kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/catalog/") + QString::fromLatin1(file)));
+    }
+    void typeInto(const QString& objectName, const QString& text) {
+        QQuickItem* field = kit.item(objectName);
+        ASSERT_TRUE(field) << objectName.toStdString();
+        kit.click(field);
+        kit.type(text);
+    }
+
+    void typeIntoField(const QString& objectName, const QString& text) {
+        QQuickItem* field = kit.item(objectName);
+        ASSERT_TRUE(field) << objectName.toStdString();
+        kit.click(field);
+        kit.key(Qt::Key_A, Qt::ControlModifier);
+        kit.type(text);
+    }
+
+    ViewKit kit{QString::fromLatin1(GetParam())};
+    AppProvider provider;
+    Router router{[] { return nullptr; }};
+    MessageBarModel bar;
+    QString categoryId;
+};
+
+TEST_P(CatalogViewTest, AnItemIsAddedThroughTheFormAndListed) {
+    ASSERT_TRUE(open("ProductsScreen.qml"));
+    QObject* products = kit.object(QStringLiteral("productsState"));
+    ASSERT_TRUE(products);
+    EXPECT_EQ(products->property("total").toLongLong(), 0);
+    ASSERT_TRUE(kit.click(QStringLiteral("addItemButton")));
+    QObject* form = kit.object(QStringLiteral("itemFormState"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return form && !form->property("loading").toBool(); }));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("itemForm.name.input")) != nullptr; }));
+    typeInto(QStringLiteral("itemForm.name.input"), QStringLiteral("Tea"));
+    form->setProperty("categoryId", categoryId);
+    typeInto(QStringLiteral("itemForm.stock.input"), QStringLiteral("5"));
+    QQuickItem* price = kit.item(QStringLiteral("itemForm.row_0.price.input"));
+    ASSERT_TRUE(price);
+    kit.click(price);
+    kit.key(Qt::Key_A, Qt::ControlModifier);
+    kit.type(QStringLiteral("11.5"));
+    ASSERT_TRUE(kit.click(QStringLiteral("itemForm.save")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM items") == 1; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM item_units WHERE price = 11.5"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM items WHERE qty = 5 AND name = 'Tea'"), 1);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return products->property("total").toLongLong() == 1; }));
+}
+
+TEST_P(CatalogViewTest, TheBannerSaysWhatIsMissing) {
+    ASSERT_TRUE(open("ProductsScreen.qml"));
+    ASSERT_TRUE(kit.click(QStringLiteral("addItemButton")));
+    QObject* form = kit.object(QStringLiteral("itemFormState"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return form && !form->property("loading").toBool(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("itemForm.save")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("itemForm.bannerLine_0")) != nullptr; }));
+    EXPECT_TRUE(kit.item(QStringLiteral("itemForm.banner"))->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM items"), 0);
+}
+
+TEST_P(CatalogViewTest, UnitsAreAddedAndADuplicateIsRefusedWithItsReason) {
+    ASSERT_TRUE(open("UnitsScreen.qml"));
+    QObject* units = kit.object(QStringLiteral("unitsState"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return units->property("total").toLongLong() == 1; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("addUnitButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("unitForm.name.input")) != nullptr; }));
+    typeInto(QStringLiteral("unitForm.name.input"), QStringLiteral("Box"));
+    kit.key(Qt::Key_Return);
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return units->property("total").toLongLong() == 2; }));
+
+    ASSERT_TRUE(kit.click(QStringLiteral("addUnitButton")));
+    typeInto(QStringLiteral("unitForm.name.input"), QStringLiteral("Box"));
+    ASSERT_TRUE(kit.click(QStringLiteral("unitForm.save")));
+    QQuickItem* refusal = kit.item(QStringLiteral("unitForm.refusal"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return refusal && refusal->isVisible(); }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM units"), 2);
+}
+
+TEST_P(CatalogViewTest, ARowsButtonsEditDeleteAndPrintLabels) {
+    auto& items = *kit.database().itemHelper;
+    Item tea;
+    tea.name = QStringLiteral("Tea");
+    tea.unit = QStringLiteral("tea-u");
+    ASSERT_TRUE(items.createItem(tea));
+    const QString id = items.findItems(Json::object()).front().id.value();
+    ItemUnit unit;
+    unit.id = QStringLiteral("tea-u");
+    unit.item = id;
+    unit.name = QStringLiteral("Piece");
+    unit.serialNo = QStringLiteral("6281234567899");
+    unit.qty = 1;
+    unit.price = 5;
+    ASSERT_TRUE(items.createItemUnit(unit));
+    kit.settings().setString(QStringLiteral("printerAddress"), QStringLiteral("KorviPDF"));
+
+    ASSERT_TRUE(open("ProductsScreen.qml"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("unitsCell_") + id) != nullptr; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("unitsCell_") + id));
+    QObject* labels = kit.object(QStringLiteral("barcodeLabelState"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return labels && labels->property("selectedUnit").toInt() == 0; }));
+    typeIntoField(QStringLiteral("labels.width"), QStringLiteral("60"));
+    ASSERT_TRUE(kit.click(QStringLiteral("labels.print")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.settings().getDouble(QStringLiteral("barcodeWidth")).has_value(); }, 60000));
+    EXPECT_EQ(kit.settings().getDouble(QStringLiteral("barcodeWidth")).value_or(0), 60.0);
+
+    ASSERT_TRUE(kit.click(QStringLiteral("edit_") + id));
+    QObject* form = kit.object(QStringLiteral("itemFormState"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return form && form->property("editing").toBool() && !form->property("loading").toBool(); }));
+    EXPECT_EQ(form->property("name").toString(), "Tea");
+    ASSERT_TRUE(kit.click(QStringLiteral("itemForm.close")));
+
+    ASSERT_TRUE(kit.click(QStringLiteral("delete_") + id));
+    QObject* alert = kit.object(QStringLiteral("productsDeleteAlert"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return alert && alert->property("opened").toBool(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("deleteConfirm")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM items") == 0; }));
+}
+
+TEST_P(CatalogViewTest, ScaleDataSwitchesAUnitOnAndSavesItsCode) {
+    auto& items = *kit.database().itemHelper;
+    Item cheese;
+    cheese.name = QStringLiteral("Cheese");
+    cheese.unit = QStringLiteral("ch-kg");
+    const QString id = items.createItem(cheese)->id.value();
+    ItemUnit unit;
+    unit.id = QStringLiteral("ch-kg");
+    unit.item = id;
+    unit.name = QStringLiteral("Kg");
+    unit.serialNo = QStringLiteral("222");
+    unit.qty = 1;
+    ASSERT_TRUE(items.createItemUnit(unit));
+
+    ASSERT_TRUE(open("ScaleProductsScreen.qml"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("scaleSwitch_0")) != nullptr; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("scaleSwitch_0")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return items.findItemUnit(QStringLiteral("ch-kg"))->isScaleItem; }));
+    EXPECT_EQ(items.findItemUnit(QStringLiteral("ch-kg"))->pluCode.value_or(QString()), "00001");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("pluField_0")) && kit.item(QStringLiteral("pluField_0"))->isVisible(); }));
+    QQuickItem* plu = kit.item(QStringLiteral("pluField_0"));
+    kit.click(plu);
+    kit.key(Qt::Key_A, Qt::ControlModifier);
+    kit.type(QStringLiteral("42"));
+    ASSERT_TRUE(kit.click(QStringLiteral("pluSave_0")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return items.findItemUnit(QStringLiteral("ch-kg"))->pluCode == QStringLiteral("42"); }));
+    EXPECT_EQ(bar.text(), kit.locale().s().pluSaved());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CatalogViewTest, ::testing::Values("en", "ar"));
+
+}  // namespace
+}  // namespace korvi::test

@@ -1,0 +1,303 @@
+// The item form over a real database: what the banner lists, and the save as one transaction.
+#include "korvi_pos/screens/catalog/item_form_state.h"
+#include "tests/catalog_screens/catalog_screen_fixture.h"
+
+namespace korvi::test {
+namespace {
+
+class ItemFormTest : public CatalogScreenFixture {
+protected:
+    // A new form with a name, the category and a price on its one row.
+    void fillNew(ItemFormState& form, const QString& name, const QString& price = QStringLiteral("11.50")) {
+        form.open(QString());
+        form.setName(name);
+        form.selectCategory(drinks.id.value());
+        form.variations().front()->setActivePrice(price);
+    }
+    QStringList bannerMessages(const ItemFormState& form) {
+        QStringList list;
+        for (const QVariant& e : form.bannerErrors()) list << e.toMap().value(QStringLiteral("message")).toString();
+        return list;
+    }
+    std::vector<Json> movements(const QString& itemId) {
+        return db().query("SELECT type, quantity, notes FROM stock_movements WHERE itemUnit = ? ORDER BY rowid",
+                          Json::array({itemId.toStdString()}));
+    }
+};
+
+TEST_F(ItemFormTest, NewFormStartsWithTheDeviceTaxAndOnePrimaryRowOfTheFirstUnit) {
+    ItemFormState form(provider);
+    form.open(QString());
+    EXPECT_FALSE(form.loading());
+    EXPECT_EQ(form.taxText(), "15.0");
+    EXPECT_EQ(form.stockText(), "0");
+    EXPECT_EQ(form.thresholdText(), "10");
+    ASSERT_EQ(form.variations().size(), 1u);
+    const UnitVariationData& row = *form.variations().front();
+    EXPECT_TRUE(row.isPrim());
+    EXPECT_EQ(row.unitId(), piece.id.value());
+    EXPECT_EQ(row.conversion(), "1.0");
+    EXPECT_EQ(row.price(), "0.00");
+    EXPECT_EQ(form.categories().size(), 1);
+    EXPECT_EQ(form.units().size(), 2);
+}
+
+TEST_F(ItemFormTest, BannerListsWhatTheFieldChecksFoundInArabic) {
+    speak(QStringLiteral("ar"));
+    ItemFormState form(provider);
+
+    fillNew(form, QStringLiteral("   "));
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(bannerMessages(form), QStringList{QStringLiteral("اسم المنتج مطلوب")});
+
+    fillNew(form, QStringLiteral("شاي"));
+    form.selectCategory(QString());
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(bannerMessages(form), QStringList{QStringLiteral("يجب اختيار الفئة")});
+
+    // Two rows without a unit at the default price.
+    fillNew(form, QStringLiteral("شاي"), QStringLiteral("0.00"));
+    form.setRowUnit(0, QString());
+    form.addVariation();
+    EXPECT_FALSE(form.save());
+    const QString zero = QStringLiteral("سعر البيع يجب أن يكون أكبر من صفر: —");
+    EXPECT_EQ(bannerMessages(form), (QStringList{zero, zero}));
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM items"), 0);
+}
+
+TEST_F(ItemFormTest, SevenErrorsGiveTheCountedTitleAndFiveLines) {
+    speak(QStringLiteral("ar"));
+    ItemFormState form(provider);
+    fillNew(form, QString(), QStringLiteral("0.00"));
+    form.selectCategory(QString());
+    for (int i = 0; i < 4; ++i) form.addVariation();
+    EXPECT_FALSE(form.save());
+    // Name, category and five rows at zero.
+    EXPECT_EQ(form.bannerErrors().size(), 7);
+    EXPECT_EQ(form.bannerTitle(), QStringLiteral("يوجد 7 خطأ يحتاج إلى المراجعة"));
+    EXPECT_EQ(form.bannerLines().size(), 5);
+}
+
+TEST_F(ItemFormTest, AMinimumAboveThePriceFailsOnlyItsOwnField) {
+    ItemFormState form(provider);
+    fillNew(form, QStringLiteral("Tea"), QStringLiteral("10.00"));
+    form.variations().front()->setMinSellPrice(QStringLiteral("10.00"));
+    EXPECT_TRUE(form.variations().front()->check());
+    form.variations().front()->setMinSellPrice(QStringLiteral("10.01"));
+    EXPECT_FALSE(form.save());
+    EXPECT_TRUE(form.bannerErrors().isEmpty());
+    EXPECT_EQ(form.variations().front()->errors().value(QStringLiteral("minSellPrice")).toString(), "Cannot exceed sell price");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM items"), 0);
+}
+
+TEST_F(ItemFormTest, FieldFiltersKeepTheLeadingDecimalPart) {
+    ItemFormState form(provider);
+    form.open(QString());
+    form.setTaxText(QStringLiteral("15.257"));
+    EXPECT_EQ(form.taxText(), "15.25");
+    form.setTaxText(QStringLiteral("abc"));
+    EXPECT_EQ(form.taxText(), "");
+    form.setThresholdText(QStringLiteral("1a2"));
+    EXPECT_EQ(form.thresholdText(), "12");
+}
+
+TEST_F(ItemFormTest, APriceTypedWithoutTaxIsStoredWithTax) {
+    ItemFormState form(provider);
+    fillNew(form, QStringLiteral("Tea"));
+    UnitVariationData& row = *form.variations().front();
+    row.flipMode();
+    row.setActivePrice(QStringLiteral("10"));
+    EXPECT_EQ(row.price(), "11.50");
+    ASSERT_TRUE(form.save());
+    const auto item = service->itemHelper->findItemById(form.savedItemId());
+    ASSERT_TRUE(item);
+    ASSERT_EQ(item->units.size(), 1u);
+    EXPECT_DOUBLE_EQ(item->units.front().price, 11.5);
+    EXPECT_EQ(item->unit, item->units.front().id.value());
+    EXPECT_EQ(item->categoryName.value_or(QString()), drinks.name);
+}
+
+TEST_F(ItemFormTest, ANewItemWithStockWritesOneOpeningMovement) {
+    ItemFormState form(provider);
+    fillNew(form, QStringLiteral("Tea"));
+    form.setStockText(QStringLiteral("5"));
+    QString closedWith;
+    QObject::connect(&form, &ItemFormState::closed, [&](const QString& id) { closedWith = id; });
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(closedWith, form.savedItemId());
+    EXPECT_DOUBLE_EQ(storedQty(closedWith), 5);
+    const auto moves = movements(closedWith);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0]["type"], "IN");
+    EXPECT_DOUBLE_EQ(moves[0]["quantity"].get<double>(), 5);
+    EXPECT_EQ(moves[0]["notes"], "Initial stock on item creation");
+}
+
+TEST_F(ItemFormTest, AStockEditKeepsSalesMadeWhileTheFormWasOpen) {
+    ItemFormState create(provider);
+    fillNew(create, QStringLiteral("Tea"));
+    create.setStockText(QStringLiteral("10"));
+    ASSERT_TRUE(create.save());
+    const QString id = create.savedItemId();
+
+    ItemFormState edit(provider);
+    edit.open(id);
+    EXPECT_EQ(edit.stockText(), "10.0");
+    db().execute("UPDATE items SET qty = qty - 2 WHERE id = ?", Json::array({id.toStdString()}));  // a sale of 2
+    edit.setStockText(QStringLiteral("12"));
+    ASSERT_TRUE(edit.save());
+    EXPECT_DOUBLE_EQ(storedQty(id), 10);
+    const auto moves = movements(id);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[1]["type"], "IN");
+    EXPECT_DOUBLE_EQ(moves[1]["quantity"].get<double>(), 2);
+    EXPECT_EQ(moves[1]["notes"], "Qty edit from item form");
+
+    // Saved again without a stock change: no movement.
+    ItemFormState again(provider);
+    again.open(id);
+    ASSERT_TRUE(again.save());
+    EXPECT_EQ(movements(id).size(), 2u);
+}
+
+TEST_F(ItemFormTest, RefusalsWriteNothingAndSayWhy) {
+    addItem(QStringLiteral("old"), QStringLiteral("Coffee"), 0, {{QStringLiteral("old-u"), 1, QStringLiteral("6281234567890")}});
+    const qint64 itemsBefore = count("SELECT COUNT(*) FROM items");
+    const qint64 unitsBefore = count("SELECT COUNT(*) FROM item_units");
+    ItemFormState form(provider);
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QString reason;
+    } cases[] = {
+        {"taken name", [&] { fillNew(form, QStringLiteral("Coffee")); }, QStringLiteral("An item with this name already exists")},
+        {"barcode twice in the form",
+         [&] {
+             fillNew(form, QStringLiteral("Tea"));
+             form.variations().front()->setSerialNo(QStringLiteral("111"));
+             form.addVariation();
+             form.setRowUnit(1, box.id.value());
+             form.variations()[1]->setSerialNo(QStringLiteral("111"));
+             form.variations()[1]->setActivePrice(QStringLiteral("20"));
+         },
+         QStringLiteral("Barcode 111 is given to two units")},
+        {"barcode of another item",
+         [&] {
+             fillNew(form, QStringLiteral("Tea"));
+             form.variations().front()->setSerialNo(QStringLiteral("6281234567890"));
+         },
+         QStringLiteral("Barcode 6281234567890 belongs to another unit")},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        EXPECT_FALSE(form.save());
+        ASSERT_EQ(form.bannerErrors().size(), 1);
+        EXPECT_EQ(form.bannerErrors().front().toMap().value(QStringLiteral("message")).toString(), c.reason);
+        EXPECT_FALSE(form.saving());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM items"), itemsBefore);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM item_units"), unitsBefore);
+    }
+}
+
+TEST_F(ItemFormTest, EditingKeepsScaleSettingsAndDeletesRemovedRows) {
+    ItemFormState create(provider);
+    fillNew(create, QStringLiteral("Cheese"));
+    create.addVariation();
+    create.setRowUnit(1, box.id.value());
+    create.variations()[1]->setActivePrice(QStringLiteral("40"));
+    create.variations()[1]->setConversion(QStringLiteral("12"));
+    ASSERT_TRUE(create.save());
+    const QString id = create.savedItemId();
+    auto item = service->itemHelper->findItemById(id);
+    ASSERT_EQ(item->units.size(), 2u);
+    ItemUnit primary = item->units.front();
+    primary.isScaleItem = true;
+    primary.pluCode = QStringLiteral("00042");
+    service->itemHelper->updateItemUnit(primary);
+
+    ItemFormState edit(provider);
+    edit.open(id);
+    ASSERT_EQ(edit.variations().size(), 2u);
+    EXPECT_EQ(edit.variations()[1]->conversion(), "12.00");
+    edit.removeVariation(0);  // the primary row stays
+    EXPECT_EQ(edit.variations().size(), 2u);
+    edit.removeVariation(1);
+    edit.variations()[0]->setActivePrice(QStringLiteral("12"));
+    ASSERT_TRUE(edit.save());
+    item = service->itemHelper->findItemById(id);
+    ASSERT_EQ(item->units.size(), 1u);
+    EXPECT_TRUE(item->units.front().isScaleItem);
+    EXPECT_EQ(item->units.front().pluCode.value_or(QString()), "00042");
+    EXPECT_DOUBLE_EQ(item->units.front().price, 12);
+}
+
+TEST_F(ItemFormTest, LoadedRowsShowTheirFiguresAndFindTheirPrimary) {
+    addItem(QStringLiteral("i1"), QStringLiteral("Rice"), 3, {{QStringLiteral("u-a"), 1}, {QStringLiteral("u-b"), 0.333}});
+    db().execute("UPDATE item_units SET price = 1234.5 WHERE id = 'u-b'");
+    // The item's unit names the unit of measure of its second row (older data).
+    db().execute("UPDATE items SET unit = 'uom-u-b', taxPerc = 15 WHERE id = 'i1'");
+    ItemFormState form(provider);
+    form.open(QStringLiteral("i1"));
+    ASSERT_EQ(form.variations().size(), 2u);
+    const UnitVariationData& row = *form.variations()[1];
+    EXPECT_TRUE(row.isPrim());
+    EXPECT_FALSE(form.variations()[0]->isPrim());
+    EXPECT_EQ(row.conversion(), "0.33");
+    EXPECT_EQ(row.price(), "1,234.50");
+    EXPECT_EQ(row.priceExTax(), "1073.48");
+    form.setTaxText(QString());
+    EXPECT_EQ(row.priceExTax(), "1234.50");
+}
+
+TEST_F(ItemFormTest, MultiEntryClearsTheFormForTheNextItem) {
+    ItemFormState form(provider);
+    fillNew(form, QStringLiteral("Tea"));
+    form.setMultiEntry(true);
+    form.setStockText(QStringLiteral("3"));
+    bool closed = false;
+    QObject::connect(&form, &ItemFormState::closed, [&] { closed = true; });
+    ASSERT_TRUE(form.save());
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(form.name(), "");
+    EXPECT_EQ(form.stockText(), "0");
+    EXPECT_EQ(form.thresholdText(), "10");
+    EXPECT_EQ(form.categoryId(), "");
+    EXPECT_EQ(form.taxText(), "15.0");
+    ASSERT_EQ(form.variations().size(), 1u);
+    EXPECT_EQ(form.variations().front()->unitId(), piece.id.value());
+    form.setName(QStringLiteral("Coffee"));
+    form.selectCategory(drinks.id.value());
+    form.variations().front()->setActivePrice(QStringLiteral("5"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM items"), 2);
+}
+
+TEST_F(ItemFormTest, AFormWhoseItemIsGoneSaysSoAndSavesNothing) {
+    ItemFormState form(provider);
+    form.open(QStringLiteral("no-such-item"));
+    EXPECT_TRUE(form.loadFailed());
+    EXPECT_FALSE(form.loading());
+    EXPECT_FALSE(form.save());
+}
+
+TEST_F(ItemFormTest, QuickAddsPutTheNewRecordFirst) {
+    ItemFormState form(provider);
+    form.open(QString());
+    Category c;
+    c.name = QStringLiteral("Snacks");
+    c.type = QStringLiteral("sellAndPurchase");
+    const auto snacks = service->categoryHelper->createCategory(c);
+    form.categoryAdded(snacks->id.value());
+    EXPECT_EQ(form.categoryId(), snacks->id.value());
+    EXPECT_EQ(form.categories().front().toMap().value(QStringLiteral("id")).toString(), snacks->id.value());
+    const Unit kg = storeUnit(QStringLiteral("كيلو"), QStringLiteral("Kg"));
+    form.unitAdded(kg.id.value());
+    EXPECT_EQ(form.units().front().toMap().value(QStringLiteral("id")).toString(), kg.id.value());
+    EXPECT_EQ(form.variations().front()->unitId(), piece.id.value());
+}
+
+}  // namespace
+}  // namespace korvi::test
