@@ -10,7 +10,7 @@
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/waiter_server/waiter_server.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "bench/primary_catalog.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>
@@ -52,24 +52,7 @@ struct Primary {
         service = std::make_unique<DatabaseService>(*shared);
         service->open();
         SqliteDatabase& db = service->database();
-        db.transaction([&] {
-            db.execute("INSERT INTO device (id, uuid, companyName, shopName, currentSell, currentBuy, currentBond, "
-                       "currentJournalEntry, taxPerc, lastModified) VALUES ('dev', 'bench-device', 'Bench Co', 'Bench Shop', "
-                       "'000000000', '000000000', '000000000', '000000000', 15, '2025-01-01T00:00:00.000')");
-            for (const auto& seed : kDefaultChartOfAccounts) db.insertRow("accounts", accountFromSeed(seed).toMap());
-            auto& item = db.cached("INSERT INTO items (id, name, nameEn, taxPerc, type, unit, category, categoryName, qty, "
-                                   "lowStockThreshold, reorderIndex, syncStatus, lastModified) VALUES (?, ?, ?, 15, 'item', ?, "
-                                   "'cat', 'Shelf', 1000000, 5, ?, 1, '2025-01-01T00:00:00.000')");
-            auto& unit = db.cached("INSERT INTO item_units (id, item, unitId, name, serialNo, price, qty, purchasePrice, "
-                                   "syncStatus, lastModified) VALUES (?, ?, 'pc', 'pc', ?, 11.5, ?, 7.25, 1, '2025-01-01T00:00:00.000')");
-            for (int i = 0; i < items; ++i) {
-                const std::string id = "item-" + std::to_string(i);
-                item.run(Json::array({id, "Item " + std::to_string(i), "Item " + std::to_string(i), id + "-u0", i}));
-                for (int u = 0; u < unitsPerItem; ++u) {
-                    unit.run(Json::array({id + "-u" + std::to_string(u), id, std::to_string(6280000000000LL + i * 4 + u), u + 1}));
-                }
-            }
-        });
+        bench::seedPrimaryCatalog(db, items, unitsPerItem);
         service->initDevice();
         service->applicationStarted();
         User cashier;

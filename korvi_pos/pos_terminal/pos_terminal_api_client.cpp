@@ -3,6 +3,7 @@
 #include "korvi_shared/platform/secure_storage.h"
 #include "korvi_shared/services/network_clients.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -10,6 +11,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QPromise>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -18,16 +21,32 @@ namespace {
 
 void consoleLine(const QString& line) { qWarning().noquote() << line; }
 
-template <typename T, typename Reader>
-std::vector<T> readAll(const std::optional<Json>& list, Reader read) {
-    std::vector<T> out;
-    if (!list) return out;
-    out.reserve(list->size());
-    for (const Json& row : *list) {
-        if (!row.is_object()) throw PosApiError("object expected in list");
-        out.push_back(read(row));
-    }
-    return out;
+// A list answer read into records. The catalog's lists run to tens of megabytes: they are parsed
+// on a thread of their own so that the screens keep drawing meanwhile. The records come back
+// through `records` (awaiting a future of them would copy them all once more).
+template <typename T>
+QFuture<void> readListOffLoop(QByteArray body, QString path, T (*read)(const Json&), std::shared_ptr<std::vector<T>> records) {
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    QThread* worker = QThread::create([promise, body = std::move(body), path, read, records] {
+        try {
+            const Json list = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+            if (list.is_discarded()) throw PosApiError(path.toStdString() + ": answer is not JSON");
+            if (!list.is_array()) throw PosApiError(path.toStdString() + ": list expected");
+            records->reserve(list.size());
+            for (const Json& row : list) {
+                if (!row.is_object()) throw PosApiError("object expected in list");
+                records->push_back(read(row));
+            }
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+    return future;
 }
 
 QString textOf(const Json& object, const char* key) {
@@ -211,37 +230,47 @@ QCoro::Task<bool> PosTerminalApiClient::ping(std::optional<QString> expectedPrim
     }
 }
 
-QCoro::Task<std::optional<Json>> PosTerminalApiClient::fetchList(QString path, bool strict) {
-    const Answer answer = co_await call(QByteArrayLiteral("GET"), path);
+QCoro::Task<std::optional<QByteArray>> PosTerminalApiClient::fetchList(QString path, bool strict) {
+    auto asking = call(QByteArrayLiteral("GET"), path);
+    Answer answer = co_await std::move(asking);
     if (answer.status != 200) {
         if (strict) throw PosApiRefused(answer.status, QStringLiteral("%1: %2").arg(path, answer.text()));
         co_return std::nullopt;
     }
-    Json json = answer.json();
-    if (!json.is_array()) throw PosApiError(path.toStdString() + ": list expected");
-    co_return json;
+    co_return std::move(answer.body);
+}
+
+template <typename T>
+QCoro::Task<std::vector<T>> PosTerminalApiClient::fetchRecords(QString path, bool strict, T (*read)(const Json&)) {
+    auto fetching = fetchList(path, strict);
+    std::optional<QByteArray> body = co_await std::move(fetching);
+    if (!body) co_return std::vector<T>{};
+    auto records = std::make_shared<std::vector<T>>();
+    QFuture<void> reading = readListOffLoop<T>(std::move(*body), path, read, records);
+    co_await reading;
+    co_return std::move(*records);
 }
 
 QCoro::Task<std::vector<Item>> PosTerminalApiClient::fetchItems(bool strict) {
-    co_return readAll<Item>(co_await fetchList(QStringLiteral("/items"), strict), &Item::fromMap);
+    return fetchRecords<Item>(QStringLiteral("/items"), strict, &Item::fromMap);
 }
 QCoro::Task<std::vector<Category>> PosTerminalApiClient::fetchCategories(bool strict) {
-    co_return readAll<Category>(co_await fetchList(QStringLiteral("/categories"), strict), &Category::fromMap);
+    return fetchRecords<Category>(QStringLiteral("/categories"), strict, &Category::fromMap);
 }
 QCoro::Task<std::vector<Account>> PosTerminalApiClient::fetchCustomers(bool strict) {
-    co_return readAll<Account>(co_await fetchList(QStringLiteral("/customers"), strict), &Account::fromMap);
+    return fetchRecords<Account>(QStringLiteral("/customers"), strict, &Account::fromMap);
 }
 QCoro::Task<std::vector<Account>> PosTerminalApiClient::fetchPaymentAccounts(bool strict) {
-    co_return readAll<Account>(co_await fetchList(QStringLiteral("/accounts/payment"), strict), &Account::fromMap);
+    return fetchRecords<Account>(QStringLiteral("/accounts/payment"), strict, &Account::fromMap);
 }
 QCoro::Task<std::vector<Unit>> PosTerminalApiClient::fetchUnits(bool strict) {
-    co_return readAll<Unit>(co_await fetchList(QStringLiteral("/units"), strict), &Unit::fromMap);
+    return fetchRecords<Unit>(QStringLiteral("/units"), strict, &Unit::fromMap);
 }
 QCoro::Task<std::vector<FeeDefinition>> PosTerminalApiClient::fetchSellFees(bool strict) {
-    co_return readAll<FeeDefinition>(co_await fetchList(QStringLiteral("/sell-fees"), strict), &FeeDefinition::fromMap);
+    return fetchRecords<FeeDefinition>(QStringLiteral("/sell-fees"), strict, &FeeDefinition::fromMap);
 }
 QCoro::Task<std::vector<RestaurantTable>> PosTerminalApiClient::fetchTables(bool strict) {
-    co_return readAll<RestaurantTable>(co_await fetchList(QStringLiteral("/tables"), strict), &RestaurantTable::fromMap);
+    return fetchRecords<RestaurantTable>(QStringLiteral("/tables"), strict, &RestaurantTable::fromMap);
 }
 
 QCoro::Task<std::optional<Session>> PosTerminalApiClient::fetchCurrentSession() {
@@ -300,11 +329,18 @@ QCoro::Task<std::optional<Sell>> PosTerminalApiClient::postSale(Sell sale) {
     co_return stored;
 }
 
-QCoro::Task<void> PosTerminalApiClient::deleteOpenSale(QString openOrderId) {
+QCoro::Task<std::optional<QString>> PosTerminalApiClient::deleteOpenSale(QString openOrderId) {
     try {
-        co_await call(QByteArrayLiteral("DELETE"), QStringLiteral("/sales/open/") + QString::fromUtf8(QUrl::toPercentEncoding(openOrderId)));
+        auto removing = call(QByteArrayLiteral("DELETE"), QStringLiteral("/sales/open/") + QString::fromUtf8(QUrl::toPercentEncoding(openOrderId)));
+        const Answer answer = co_await std::move(removing);
+        if (answer.status == 200) co_return std::nullopt;
+        const QString failure = QStringLiteral("%1 %2").arg(answer.status).arg(answer.text());
+        consoleLine(QStringLiteral("[pos-api] deleteOpenSale failed: ") + failure);
+        co_return failure;
     } catch (const std::exception& e) {
-        consoleLine(QStringLiteral("[pos-api] deleteOpenSale error: ") + QString::fromUtf8(e.what()));
+        const QString failure = QString::fromUtf8(e.what());
+        consoleLine(QStringLiteral("[pos-api] deleteOpenSale error: ") + failure);
+        co_return failure;
     }
 }
 

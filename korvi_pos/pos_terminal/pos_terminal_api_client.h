@@ -121,8 +121,9 @@ public:
 
     // The sale stored by the primary with the posted lines and fees, or none when refused.
     QCoro::Task<std::optional<Sell>> postSale(Sell sale);
-    // Never throws: a failure is written to the log and the order stays on the primary.
-    QCoro::Task<void> deleteOpenSale(QString openOrderId);
+    // Never throws: a failure is written to the log, the order stays on the primary and its
+    // reason comes back (none when the primary removed it).
+    QCoro::Task<std::optional<QString>> deleteOpenSale(QString openOrderId);
     QCoro::Task<std::optional<Account>> updateCustomer(QString accountId, Json fields);
 
     struct Answer {
@@ -137,7 +138,10 @@ private:
     // One request; throws PosApiError on a network failure or time-out.
     QCoro::Task<Answer> send(QByteArray method, QString host, QString path, std::optional<Json> body, bool credentials);
     QCoro::Task<Answer> call(QByteArray method, QString path, std::optional<Json> body = std::nullopt);
-    QCoro::Task<std::optional<Json>> fetchList(QString path, bool strict);
+    // The body of a list answer; none when refused (unless `strict`, which throws).
+    QCoro::Task<std::optional<QByteArray>> fetchList(QString path, bool strict);
+    template <typename T>
+    QCoro::Task<std::vector<T>> fetchRecords(QString path, bool strict, T (*read)(const Json&));
     void requireInit() const;
 
     QNetworkAccessManager* _http;

@@ -13,8 +13,12 @@ QCoro::Task<std::optional<Sell>> TerminalSellGateway::createSale(Sell sale) {
 }
 
 QCoro::Task<std::optional<Sell>> TerminalSellGateway::payOpenSale(Sell sale, QString openOrderId) {
-    std::optional<Sell> stored = co_await createSale(std::move(sale));
-    if (stored && !openOrderId.isEmpty()) co_await _client.deleteOpenSale(openOrderId);
+    auto posting = createSale(std::move(sale));
+    std::optional<Sell> stored = co_await std::move(posting);
+    if (!stored || openOrderId.isEmpty()) co_return stored;
+    auto removing = _client.deleteOpenSale(openOrderId);
+    const std::optional<QString> failure = co_await std::move(removing);
+    if (failure) throw OpenOrderNotRemoved(*failure, std::move(*stored));
     co_return stored;
 }
 

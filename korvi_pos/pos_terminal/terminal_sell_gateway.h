@@ -13,7 +13,8 @@ public:
     explicit TerminalSellGateway(PosTerminalApiClient& client) : _client(client) {}
     // Network failures are raised to the register, which keeps the cart.
     QCoro::Task<std::optional<Sell>> createSale(Sell sale) override;
-    // The parked order is removed only after the primary stored the sale.
+    // The parked order is removed only after the primary stored the sale; a removal that fails
+    // raises OpenOrderNotRemoved with the stored sale.
     QCoro::Task<std::optional<Sell>> payOpenSale(Sell sale, QString openOrderId) override;
 
 private:

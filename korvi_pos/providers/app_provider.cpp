@@ -91,7 +91,11 @@ void AppProvider::readSettings() {
 }
 
 void AppProvider::setUser(const std::optional<User>& user) {
-    databaseService().setUser(user);
+    // A linked terminal's shift lives on the primary: no local cashier session is opened for its
+    // user. (A terminal flag without a primary runs the full program, with its own shifts.)
+    const auto& row = device();
+    if (row && row->posTerminalMode && row->primaryHost && !row->primaryHost->isEmpty()) databaseService().user = user;
+    else databaseService().setUser(user);
     Q_EMIT changed();
 }
 
@@ -278,6 +282,12 @@ QCoro::Task<bool> AppProvider::printOnPrimary(QByteArray pdf, PosPrinter printer
 
 QString AppProvider::saleQr(const Sell& sale) const {
     if (!device()) throw std::runtime_error("Device not initialized");
+    // A sale a primary stored for this terminal: the primary's e-invoice, else the primary as seller.
+    if (sale.primaryQr && !sale.primaryQr->isEmpty()) return *sale.primaryQr;
+    if (sale.primarySeller) {
+        const DocShop seller = sellerOf(sale);
+        return TlvUtil::generate(seller.shopName, sale.createdAt, seller.taxNo.value_or(QString()), sale.tax, sale.total);
+    }
     // The e-invoice stored for the sale is what the tax authority holds: its QR is the one to print.
     if (sale.id)
         if (const auto stored = databaseService().zatcaInvoices().find(*sale.id); stored && !stored->qr.isEmpty())
@@ -288,17 +298,33 @@ QString AppProvider::saleQr(const Sell& sale) const {
     return qr;
 }
 
+DocShop AppProvider::sellerOf(const Sell& sale) const {
+    DocShop shop = DocShop::of(*device());
+    if (!sale.primarySeller || !sale.primarySeller->is_object()) return shop;
+    // The sale is the primary's: its name, VAT number, address and rate are the seller's.
+    const Json& seller = *sale.primarySeller;
+    auto text = [&seller](const char* key) -> std::optional<QString> {
+        const auto found = seller.find(key);
+        if (found == seller.end() || !found->is_string()) return std::nullopt;
+        return qstr(*found);
+    };
+    shop.shopName = text("shopName").value_or(QString());
+    shop.taxNo = text("taxNo");
+    shop.address = text("address");
+    if (const auto rate = seller.find("taxPerc"); rate != seller.end() && rate->is_number()) shop.taxPerc = rate->get<double>();
+    return shop;
+}
+
 QByteArray AppProvider::saleDocument(const Sell& sale, const PosPrinter& printer, std::optional<int> orderNo) const {
     const QString qr = saleQr(sale);
-    const Device& shop = *device();
+    const DocShop shop = sellerOf(sale);
     std::optional<QString> phone;
     if (sale.customer && !sale.customer->isEmpty())
         if (auto account = databaseService().accountHelper->findAccount(*sale.customer)) phone = account->phone;
     const QHash<QString, QString> addNames = databaseService().itemHelper->addNamesById();
     return printer.type == QLatin1String("A4")
-               ? InvoiceA4::buildSellPdfBytes(_boldFont, DocShop::of(shop), addNames, _font, logo(), saleMargins(printer), qr,
-                                              DocSale::of(sale))
-               : Invoice80::buildSellPdf(_currency, phone, DocShop::of(shop), addNames, _font, logo(),
+               ? InvoiceA4::buildSellPdfBytes(_boldFont, shop, addNames, _font, logo(), saleMargins(printer), qr, DocSale::of(sale))
+               : Invoice80::buildSellPdf(_currency, phone, shop, addNames, _font, logo(),
                                          _invoiceOptions.orderNoEnabled, qr, DocSale::of(sale), orderNo);
 }
 

@@ -3,6 +3,7 @@
 // switch, language, register layout, invoice options, quick cash amounts), the device, user,
 // shift and printers the database service holds, the sale gateway, and all printing.
 #include "korvi_pos/providers/sell_gateway.h"
+#include "korvi_shared/documents/sale_document.h"
 #include "korvi_shared/models/account.h"
 #include "korvi_shared/models/buy.h"
 #include "korvi_shared/models/journal_entry.h"
@@ -148,8 +149,11 @@ public:
 
     // The A4 sale margins of a printer in points (a missing one counts 8).
     static QMarginsF saleMargins(const PosPrinter& printer);
-    // The QR a sale's documents print: its stored e-invoice's, else one made now.
+    // The QR a sale's documents print: its stored e-invoice's, else one made now. A sale a
+    // primary stored for this terminal prints the primary's QR, else one naming the primary.
     QString saleQr(const Sell& sale) const;
+    // Who sold: this device's shop, or the primary that stored a terminal's sale.
+    DocShop sellerOf(const Sell& sale) const;
     // The documents as they go to `printer`: A4 when its type is "A4", else the 80 mm roll.
     // Throw when they cannot be made.
     QByteArray saleDocument(const Sell& sale, const PosPrinter& printer, std::optional<int> orderNo) const;

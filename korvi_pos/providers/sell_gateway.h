@@ -6,10 +6,19 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
+#include <stdexcept>
 
 namespace korvi {
 
 class DatabaseService;
+
+// The sale was stored but the parked order it pays could not be removed (a terminal removes it
+// with a call of its own): the sale stands, the order stays parked on the primary.
+class OpenOrderNotRemoved : public std::runtime_error {
+public:
+    OpenOrderNotRemoved(const QString& reason, Sell stored) : std::runtime_error(reason.toStdString()), stored(std::move(stored)) {}
+    Sell stored;
+};
 
 class SellGateway {
 public:
@@ -17,7 +26,8 @@ public:
     // The stored sale, or nothing when the store refused it (the refusal was already shown).
     virtual QCoro::Task<std::optional<Sell>> createSale(Sell sale) = 0;
     // Stores the sale that pays a parked table order and removes the order; nothing when the
-    // store refused the sale (the order then stays parked).
+    // store refused the sale (the order then stays parked). Throws OpenOrderNotRemoved when only
+    // the removal failed.
     virtual QCoro::Task<std::optional<Sell>> payOpenSale(Sell sale, QString openOrderId) = 0;
 };
 

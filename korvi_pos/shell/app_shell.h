@@ -22,6 +22,8 @@ public:
     static QString startRouteFor(const QStringList& arguments);
 
     QString startRoute() const { return _startRoute; }
+    // A terminal's start route follows its boot; set before the root view is made.
+    void setStartRoute(const QString& route) { _startRoute = route; }
     QString pendingImportFile() const { return _pendingImportFile; }
 
     // True while the start sequence still has work running; the start page's spinner shows

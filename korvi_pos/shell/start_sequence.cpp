@@ -3,6 +3,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/startup/startup_screens.h"
+#include "korvi_pos/screens/terminal/terminal_screens.h"
 #include "korvi_pos/screens/catalog/catalog_registration.h"
 #include "korvi_pos/screens/finance/finance_registration.h"
 #include "korvi_pos/screens/home/home_registration.h"
@@ -131,6 +132,9 @@ bool StartSequence::prepare() {
         PosTerminalApiClient& client = PosTerminalApiClient::instance();
         client.init(*_database->device->primaryHost);
         _appProvider->setSellGateway(std::make_shared<TerminalSellGateway>(client));
+        // The terminal's language: the stored choice, else Arabic, never the system's.
+        _locale->setTerminalApp(true);
+        _locale->init();
     }
     // The LAN server's device source and waiter server are set in every mode; the server starts
     // on a primary with the switch on. A port already taken is logged and the program goes on.
@@ -190,6 +194,7 @@ bool StartSequence::showRoot(QQuickView* view) {
     if (!view || !view->engine()) return false;
     installUiKit(view->engine());
     installStartupScreens();
+    installTerminalScreens();
     registerHomeTypes();
     registerSellTypes();
     registerCatalogTypes();
@@ -207,6 +212,11 @@ bool StartSequence::showRoot(QQuickView* view) {
     context->setContextProperty(QStringLiteral("sellTabs"), _sellTabs.data());
     context->setContextProperty(QStringLiteral("alertCenter"), _alertCenter.data());
     context->setContextProperty(QStringLiteral("router"), _router.data());
+    if (_terminal) {
+        // The root view opens where the boot left the terminal.
+        _shell->setStartRoute(terminalRoute(_terminalOutcome.value_or(PosTerminalBootOutcome::stranded)));
+        view->setTitle(QStringLiteral("Korvi POS Terminal"));
+    }
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setSource(QUrl(QStringLiteral("qrc:/korvi_pos/shell/RootView.qml")));
     if (view->status() != QQuickView::Ready || !view->rootObject()) return false;
@@ -222,6 +232,10 @@ bool StartSequence::showRoot(QQuickView* view) {
     });
 
     return true;
+}
+
+QString StartSequence::terminalRoute(PosTerminalBootOutcome outcome) {
+    return outcome == PosTerminalBootOutcome::stranded ? QStringLiteral("/pos-discovery") : QStringLiteral("/pos-login");
 }
 
 QCoro::Task<PosTerminalBootOutcome> StartSequence::bootTerminal() {

@@ -67,6 +67,9 @@ public:
     // row) and points the terminal client at it. Bounded by the probes' time-outs.
     QCoro::Task<PosTerminalBootOutcome> bootTerminal();
     std::optional<PosTerminalBootOutcome> terminalOutcome() const { return _terminalOutcome; }
+    // Where a terminal's root view opens: the discovery of a primary when the boot stranded,
+    // else the terminal's login.
+    static QString terminalRoute(PosTerminalBootOutcome outcome);
 
     QString startRoute() const { return _startRoute; }
     bool failed() const;

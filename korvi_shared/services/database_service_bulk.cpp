@@ -22,6 +22,15 @@
 
 namespace korvi {
 
+namespace {
+std::vector<Account> readAllAccounts(SqliteDatabase& db) {
+    std::vector<Account> chart;
+    for (const Json& row : db.query("SELECT * FROM accounts")) chart.push_back(Account::fromMap(row));
+    return chart;
+}
+}  // namespace
+
+
 std::vector<Account> mergeTerminalAccounts(const std::vector<Account>& customers,
                                            const std::vector<Account>& paymentAccounts) {
     std::vector<Account> merged;
@@ -149,10 +158,19 @@ QCoro::Task<StockRebuildResult> DatabaseService::runStockRebuildFromLedgerOnWork
 }
 
 QCoro::Task<void> DatabaseService::hydratePosCatalogOnWorker(PosCatalog catalog) {
-    std::function<void(SqliteDatabase&)> job = [catalog = std::move(catalog)](SqliteDatabase& db) { applyPosCatalog(db, catalog); };
+    auto held = std::make_shared<PosCatalog>(std::move(catalog));
+    auto chart = std::make_shared<std::vector<Account>>();
+    std::function<void(SqliteDatabase&)> job = [held, chart](SqliteDatabase& db) {
+        applyPosCatalog(db, *held);
+        // Freed and read back here, not on the event loop: a catalog of 100,000 items takes a
+        // tenth of a second to free, and 10,000 customers a fifth of one to read. (Awaiting a
+        // future of the accounts would copy them once more.)
+        *held = PosCatalog{};
+        *chart = readAllAccounts(db);
+    };
     QFuture<void> work = runOnOwnConnection<void>(database().path(), std::move(job));
     co_await work;
-    reloadAccountCache();
+    accounts.replaceAll(std::move(*chart));
 }
 
 namespace {
@@ -272,10 +290,6 @@ QString DatabaseService::resetBusinessData() {
     return backup;
 }
 
-void DatabaseService::reloadAccountCache() {
-    std::vector<Account> chart;
-    for (const Json& row : database().query("SELECT * FROM accounts")) chart.push_back(Account::fromMap(row));
-    accounts.replaceAll(std::move(chart));
-}
+void DatabaseService::reloadAccountCache() { accounts.replaceAll(readAllAccounts(database())); }
 
 }  // namespace korvi

@@ -2,7 +2,7 @@
 #include "korvi_pos/pos_terminal/pos_terminal_app.h"
 #include "korvi_pos/services/lan/lan_discovery_service.h"
 #include "korvi_shared/services/helpers/item_helper.h"
-#include "tests/pos_terminal/pos_terminal_fixture.h"
+#include "tests/pos_terminal/terminal_screen_fixture.h"
 
 namespace korvi::test {
 namespace {
@@ -66,36 +66,16 @@ TEST_F(PosTerminalBootTest, TheBootFindsThePrimaryOrEndsStranded) {
     }
 }
 
-class PosCatalogHydratorTest : public PosTerminalFixture {
+class PosCatalogHydratorTest : public TerminalScreenFixture {
 protected:
-    // The terminal's own korvi.db, in a folder of its own.
-    void openTerminal() {
-        // Only its korvi.db lives apart: the secret key stays the process's one.
-        const QByteArray own = qgetenv("KORVI_APP_SUPPORT_DIR");
-        terminalEnv = std::make_unique<TempAppSupport>();
-        terminalShared = std::make_unique<LocalShared>(terminalEnv->file(QStringLiteral("store.bl")));
-        terminal = std::make_unique<DatabaseService>(*terminalShared);
-        terminal->open();
-        qputenv("KORVI_APP_SUPPORT_DIR", own);
-    }
-    void TearDown() override {
-        terminal.reset();
-        terminalShared.reset();
-        terminalEnv.reset();
-        PosTerminalFixture::TearDown();
-    }
     Json table(const char* sql) { return Json(terminal->database().query(sql)); }
-
-    std::unique_ptr<TempAppSupport> terminalEnv;
-    std::unique_ptr<LocalShared> terminalShared;
-    std::unique_ptr<DatabaseService> terminal;
 };
 
 TEST_F(PosCatalogHydratorTest, TheCatalogIsCopiedWholeAndAgainTheSame) {
     startPrimary();
     addItem(QStringLiteral("tea"), QStringLiteral("Tea"), 5, {{QStringLiteral("tea-box"), 12}});
     linkAndLogin();
-    openTerminal();
+    openTerminal(false);
     ASSERT_TRUE(awaitBlocking(PosCatalogHydrator(api, *terminal).hydrate()));
     const Json items = table("SELECT id, name FROM items ORDER BY id");
     ASSERT_EQ(items.size(), 2u);
@@ -123,7 +103,7 @@ TEST_F(PosCatalogHydratorTest, TheCatalogIsCopiedWholeAndAgainTheSame) {
 TEST_F(PosCatalogHydratorTest, ARefusedFetchWritesNothing) {
     startPrimary();
     linkAndLogin();
-    openTerminal();
+    openTerminal(false);
     ASSERT_TRUE(awaitBlocking(PosCatalogHydrator(api, *terminal).hydrate()));
     const Json before = table("SELECT * FROM items ORDER BY id");
     ASSERT_FALSE(before.empty());

@@ -15,16 +15,18 @@ User withRoles(QStringList roles) {
     return u;
 }
 
-TEST(RouteTable, HoldsTheProgramsThirtyTwoNamesOnce) {
+TEST(RouteTable, HoldsTheProgramsThirtyTwoNamesAndTheTerminalsThreeOnce) {
     const auto& entries = RouteTable::instance().entries();
-    EXPECT_EQ(entries.size(), 32u);
+    EXPECT_EQ(entries.size(), 32u + 3u);
     QStringList names;
     for (const RouteEntry& e : entries) {
         EXPECT_FALSE(names.contains(e.name)) << e.name.toStdString();
         names << e.name;
     }
-    for (const char* startUp : {"/", "/login", "/import", "/recovery", "/reconnect", "/device-mode", "/pos-discovery"})
+    for (const char* startUp : {"/", "/login", "/import", "/recovery", "/reconnect", "/device-mode", "/pos-discovery",
+                                "/pos-link-confirm", "/pos-login"})
         EXPECT_FALSE(RouteTable::instance().find(QString::fromLatin1(startUp))->needsUser) << startUp;
+    EXPECT_TRUE(RouteTable::instance().find(QStringLiteral("/pos-home"))->needsUser);
 }
 
 // A table where every screen exists, to see the rules alone.

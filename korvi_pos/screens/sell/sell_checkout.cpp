@@ -1,5 +1,6 @@
 // Checkout: the active tab becomes a stored sale. The tab keeps everything until the gateway
 // hands back a stored sale, and a retry of the unchanged tab sends the same sale id.
+#include "korvi_pos/pos_terminal/pos_terminal_api_client.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/sell/sell_screen_state.h"
@@ -55,6 +56,19 @@ QCoro::Task<bool> SellScreenState::checkCustomerAddress(SellTab tab) {
     if (!entered) co_return false;
     Account updated = *customer;
     updated.address = *entered;
+    // A terminal's customers are the primary's: the address goes there first (its answer is not
+    // needed); when the primary cannot be reached nothing is changed and the cashier tries again.
+    if (_app.isPosTerminalRuntime() && customer->id) {
+        try {
+            Json fields = Json::object();
+            fields["address"] = entered->toStdString();
+            auto sending = PosTerminalApiClient::instance().updateCustomer(*customer->id, std::move(fields));
+            co_await std::move(sending);
+        } catch (...) {
+            handleError(QStringLiteral("Transaction failed: ") + errorText(std::current_exception()), errorText(std::current_exception()));
+            co_return false;
+        }
+    }
     _app.databaseService().accountHelper->updateAccount(updated);
     _tabs.updateActiveTabCustomer(updated);
     co_return true;
@@ -183,8 +197,22 @@ QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, co
     sale.createdAt = DateTime::now();
     sale.lastModified = sale.createdAt;
     // A tab loaded from a parked table order pays that order: stored and removed together.
-    if (tab.openSaleId && !tab.openSaleId->isEmpty())
-        co_return co_await _app.sellGateway().payOpenSale(std::move(sale), *tab.openSaleId);
+    if (tab.openSaleId && !tab.openSaleId->isEmpty()) {
+        std::optional<Sell> stored;
+        try {
+            auto paying = _app.sellGateway().payOpenSale(std::move(sale), *tab.openSaleId);
+            stored = co_await std::move(paying);
+        } catch (const OpenOrderNotRemoved& kept) {
+            // The sale stands: the tab is done with; only the parked order is left to remove.
+            const QString reason = QString::fromUtf8(kept.what());
+            handleError(logicText("openOrderNotRemoved",
+                                  QStringLiteral("The sale was saved, but the table's open order could not be removed on the Primary: ") + reason,
+                                  {reason}),
+                        reason);
+            stored = kept.stored;
+        }
+        co_return stored;
+    }
     co_return co_await _app.sellGateway().createSale(std::move(sale));
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace korvi {
+
+// The terminal screens' state types, under "Korvi.Terminal".
+void installTerminalScreens();
+
+}  // namespace korvi
