@@ -2,6 +2,8 @@
 // warning, and their main roads driven by keys and clicks down to the database.
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/catalog/catalog_registration.h"
+#include "korvi_pos/screens/catalog/catalog_rules.h"
+#include "korvi_pos/screens/catalog/products_list_state.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/message_bar.h"
@@ -197,6 +199,37 @@ TEST_P(CatalogViewTest, ScaleDataSwitchesAUnitOnAndSavesItsCode) {
     ASSERT_TRUE(kit.click(QStringLiteral("pluSave_0")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return items.findItemUnit(QStringLiteral("ch-kg"))->pluCode == QStringLiteral("42"); }));
     EXPECT_EQ(bar.text(), kit.locale().s().pluSaved());
+}
+
+TEST_P(CatalogViewTest, TheCompactColumnsShowTheMetricAndCallTheHandlers) {
+    EXPECT_EQ(catalog::itemLiteMetricText(catalog::ItemLiteMetric::price), "ItemLiteMetric.price");
+    EXPECT_EQ(catalog::itemLiteMetricText(catalog::ItemLiteMetric::taxPercent), "ItemLiteMetric.taxPercent");
+    Item add;
+    add.id = QStringLiteral("add-1");
+    add.name = QStringLiteral("Cheese");
+    add.type = QStringLiteral("add");
+    add.price = 1234.5;
+    const QVariantMap row = ProductsListState::rowOf(add);
+    QQuickItem* root = kit.loadQml(R"(
+import Korvi.Catalog
+import "qrc:/korvi_pos/screens/catalog"
+Item {
+    id: host
+    width: 900; height: 400
+    property string edited: ""
+    property alias table: table
+    ItemLiteColumns { id: lite; metric: "price"; editHandler: (r) => host.edited = r.id }
+    KorviTable { id: table; objectName: "liteTable"; anchors.fill: parent; columns: lite.columns }
+}
+)");
+    ASSERT_TRUE(root);
+    QObject* table = kit.object(QStringLiteral("liteTable"));
+    table->setProperty("rows", QVariantList{row});
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("liteEdit_add-1")) != nullptr; }));
+    EXPECT_EQ(table->property("columns").toList().size(), 5);
+    ASSERT_TRUE(kit.click(QStringLiteral("liteEdit_add-1")));
+    EXPECT_EQ(root->property("edited").toString(), "add-1");
+    EXPECT_EQ(row.value(QStringLiteral("priceText")).toString(), "1,234.50");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CatalogViewTest, ::testing::Values("en", "ar"));
