@@ -92,8 +92,7 @@ void ProductsListState::loadData() {
     try {
         const int offset = (_page - 1) * kPageSize;
         if (!_search.isEmpty()) {
-            _items = db->itemHelper->searchItemsRanked(_search, offset);
-            _total = db->itemHelper->searchItemsCount(_search);
+            _items = db->itemHelper->searchItemsRanked(_search, offset, &_total);
         } else {
             Json filter = Json::object();
             filter["type = ?"] = Json::array({"item"});

@@ -17,6 +17,7 @@ bool isCode(const QString& text) {
 // The row without the search's computed column, as a plain items row.
 Item itemFromSearchRow(Json row) {
     row.erase("_rank");
+    row.erase("_total");
     return Item::fromMap(row);
 }
 
@@ -72,8 +73,9 @@ std::vector<ItemUnit> ItemHelper::findItemUnits(const Json& filter) {
     return units;
 }
 
-std::vector<Item> ItemHelper::searchItemsRanked(const QString& rawText, int offset) {
+std::vector<Item> ItemHelper::searchItemsRanked(const QString& rawText, int offset, qint64* total) {
     const QString text = rawText.trimmed();
+    if (total) *total = 0;
     if (text.isEmpty()) return {};
     const bool code = isCode(text);
     const std::string t = text.toStdString();
@@ -86,7 +88,7 @@ std::vector<Item> ItemHelper::searchItemsRanked(const QString& rawText, int offs
         " WHEN items.name = ? OR items.nameEn = ? THEN 1"
         " WHEN items.name LIKE ? OR items.nameEn LIKE ? THEN 2"
         " WHEN items.name LIKE ? OR items.nameEn LIKE ? THEN 3"
-        " ELSE 4 END AS _rank FROM items WHERE ";
+        " ELSE 4 END AS _rank, COUNT(*) OVER () AS _total FROM items WHERE ";
     Json args = Json::array({t, t, t, prefix, prefix, contains, contains, "item"});
     if (code) {
         sql += std::string("items.type = ? AND ") + kBarcodeOfItem;
@@ -100,7 +102,10 @@ std::vector<Item> ItemHelper::searchItemsRanked(const QString& rawText, int offs
            std::to_string(std::max(0, offset));
 
     std::vector<Item> items;
-    for (const Json& row : _db.cached(sql).all(args)) {
+    const auto rows = _db.cached(sql).all(args);
+    // The matches are counted in the same pass; a page past the end has no row to carry it.
+    if (total) *total = rows.empty() ? searchItemsCount(rawText) : rows.front()["_total"].get<qint64>();
+    for (const Json& row : rows) {
         Item item = itemFromSearchRow(row);
         if (item.id) item.units = unitsOf(_db, *item.id);
         ensurePrimaryUnit(item);
