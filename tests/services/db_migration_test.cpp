@@ -156,6 +156,7 @@ TEST_F(DatabaseMigration, RetiredIndexesOfAnOlderFileAreDroppedAndNoOtherIndex) 
         {"sales_items", "idx_sales_items_sync", "syncStatus, lastModified"},
         {"stock_movements", "idx_stock_movements_type", "type"},
         {"sync_queue", "idx_sync_queue_retry", "retryCount"},
+        {"items", "idx_items_type", "type"},
     };
     createOlderIndexes(retired);
     db->execute("CREATE INDEX idx_sales_extra ON sales (status)");                  // ours to keep: not on the list
@@ -241,10 +242,10 @@ TEST_F(DatabaseMigration, FailingStatementStopsTheMigrationAndKeepsWhatRan) {
     db->execute("DROP INDEX idx_users_username");
     db->execute("INSERT INTO users (id, username) VALUES ('a', 'same'), ('b', 'same')");
     db->execute("CREATE INDEX idx_users_username ON users (username)");
-    db->execute("DROP INDEX idx_items_type");  // a later table
+    db->execute("DROP INDEX idx_items_type_id");  // a later table
     EXPECT_THROW(migrate(), SqliteError);
     EXPECT_FALSE(indexesOf("users").count("idx_users_username"));  // dropped before the failure
-    EXPECT_FALSE(indexesOf("items").count("idx_items_type"));       // later tables are not reached
+    EXPECT_FALSE(indexesOf("items").count("idx_items_type_id"));    // later tables are not reached
 }
 
 TEST_F(DatabaseMigration, DeclaredNamesAreQuotedInEveryStatement) {

@@ -79,7 +79,6 @@ DatabaseTable TableDefinitions::_createItemsTable() {
             {
                 index(t, "idx_items_category", {"category"}),
                 index(t, "idx_items_reorderIndex", {"reorderIndex"}),
-                index(t, "idx_items_type", {"type"}),
                 index(t, "idx_items_name", {"name"}),
                 // The products list's pages: stock items in id or name order without sorting them all.
                 index(t, "idx_items_type_id", {"type", "id"}),
