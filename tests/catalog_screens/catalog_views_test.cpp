@@ -232,6 +232,28 @@ Item {
     EXPECT_EQ(row.value(QStringLiteral("priceText")).toString(), "1,234.50");
 }
 
+TEST_P(CatalogViewTest, QuickAddsFromTheItemFormGiveANewCategoryAndUnit) {
+    ASSERT_TRUE(open("ProductsScreen.qml"));
+    ASSERT_TRUE(kit.click(QStringLiteral("addItemButton")));
+    QObject* form = kit.object(QStringLiteral("itemFormState"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return form && !form->property("loading").toBool(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("itemForm.addCategory")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("categoryForm.name.input")) != nullptr; }));
+    typeInto(QStringLiteral("categoryForm.name.input"), QStringLiteral("Snacks"));
+    ASSERT_TRUE(kit.click(QStringLiteral("categoryForm.save")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !form->property("categoryId").toString().isEmpty(); }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM categories WHERE name = 'Snacks' AND type = 'sellAndPurchase'"), 1);
+
+    ASSERT_TRUE(kit.click(QStringLiteral("itemForm.row_0.addUnit")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("unitForm.name.input")) != nullptr; }));
+    typeInto(QStringLiteral("unitForm.name.input"), QStringLiteral("Bag"));
+    ASSERT_TRUE(kit.click(QStringLiteral("unitForm.save")));
+    ASSERT_TRUE(ViewKit::waitFor([&] {
+        const QVariantList units = form->property("units").toList();
+        return !units.isEmpty() && units.front().toMap().value(QStringLiteral("name")).toString() == "Bag";
+    }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, CatalogViewTest, ::testing::Values("en", "ar"));
 
 }  // namespace
