@@ -117,14 +117,15 @@ void renderAll(const QString& language, const QString& outDir) {
     kit.click(QStringLiteral("unitsCell_") + firstId);
     shoot(kit, QStringLiteral("labels"), language, outDir);
     kit.click(QStringLiteral("labels.close"));
+    kit.click(QStringLiteral("scaleDataButton"));
+    shoot(kit, QStringLiteral("scale"), language, outDir);
+    kit.click(QStringLiteral("scaleBack"));
 
     ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/catalog/UnitsScreen.qml"))));
     shoot(kit, QStringLiteral("units"), language, outDir);
     kit.click(QStringLiteral("addUnitButton"));
     shoot(kit, QStringLiteral("unit-form"), language, outDir);
 
-    ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/catalog/ScaleProductsScreen.qml"))));
-    shoot(kit, QStringLiteral("scale"), language, outDir);
     TitleBarSession::instance().attach(nullptr, nullptr);
 }
 

@@ -254,6 +254,16 @@ TEST_P(CatalogViewTest, QuickAddsFromTheItemFormGiveANewCategoryAndUnit) {
     }));
 }
 
+TEST_P(CatalogViewTest, ScaleDataOpensOverTheProductsAndBackReturns) {
+    ASSERT_TRUE(open("ProductsScreen.qml"));
+    ASSERT_TRUE(kit.click(QStringLiteral("scaleDataButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("scaleProductsScreen")) != nullptr; }));
+    EXPECT_EQ(kit.item(QStringLiteral("productsTitleBar"))->property("name").toString(), kit.locale().s().scaleData());
+    ASSERT_TRUE(kit.click(QStringLiteral("scaleBack")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("scaleProductsScreen")) == nullptr; }));
+    EXPECT_EQ(kit.item(QStringLiteral("productsTitleBar"))->property("name").toString(), kit.locale().s().products());
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, CatalogViewTest, ::testing::Values("en", "ar"));
 
 }  // namespace
