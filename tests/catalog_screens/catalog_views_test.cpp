@@ -18,6 +18,7 @@
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/support/view_kit.h"
 
+#include <QDate>
 #include <QQuickItem>
 #include <QQuickView>
 #include <gtest/gtest.h>
@@ -154,6 +155,13 @@ TEST_P(CatalogViewTest, ARowsButtonsEditDeleteAndPrintLabels) {
     ASSERT_TRUE(kit.click(QStringLiteral("unitsCell_") + id));
     QObject* labels = kit.object(QStringLiteral("barcodeLabelState"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return labels && labels->property("selectedUnit").toInt() == 0; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("labels.showDates")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("labels.expiryDate")) && kit.item(QStringLiteral("labels.expiryDate"))->isVisible(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("labels.expiryDate")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("datePicker.day_15")) && kit.item(QStringLiteral("datePicker.day_15"))->isVisible(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("datePicker.day_15")));
+    const QDate inAYear = QDate::currentDate().addDays(365);
+    EXPECT_EQ(labels->property("expiryDateText").toString(), QDate(inAYear.year(), inAYear.month(), 15).toString(Qt::ISODate));
     typeIntoField(QStringLiteral("labels.width"), QStringLiteral("60"));
     ASSERT_TRUE(kit.click(QStringLiteral("labels.print")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.settings().getDouble(QStringLiteral("barcodeWidth")).has_value(); }, 60000));

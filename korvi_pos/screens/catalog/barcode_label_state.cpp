@@ -154,6 +154,12 @@ static std::optional<QDate> labelDate(const QString& iso) {
     return date;
 }
 
+QString BarcodeLabelState::pickerStart(bool expiry) const {
+    const std::optional<QDate>& chosen = expiry ? _expiryDate : _productionDate;
+    const QDate today = QDate::currentDate();
+    return (chosen ? *chosen : (expiry ? today.addDays(365) : today)).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 void BarcodeLabelState::setProductionDate(const QString& iso) {
     _productionDate = labelDate(iso);
     Q_EMIT changed();
