@@ -172,9 +172,7 @@ void ItemFormState::setTaxText(const QString& text) {
 }
 
 void ItemFormState::setStockText(const QString& text) {
-    // A negative stock may be typed: a count below zero is what a correction needs.
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    _stockText = (negative ? QStringLiteral("-") : QString()) + catalog::keepDecimalPrefix(negative ? text.mid(1) : text);
+    _stockText = catalog::keepDecimalPrefix(text);
     Q_EMIT changed();
 }
 
