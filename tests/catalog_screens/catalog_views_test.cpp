@@ -19,6 +19,7 @@
 #include "tests/support/view_kit.h"
 
 #include <QDate>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickView>
 #include <gtest/gtest.h>
@@ -270,6 +271,32 @@ TEST_P(CatalogViewTest, ScaleDataOpensOverTheProductsAndBackReturns) {
     ASSERT_TRUE(kit.click(QStringLiteral("scaleBack")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("scaleProductsScreen")) == nullptr; }));
     EXPECT_EQ(kit.item(QStringLiteral("productsTitleBar"))->property("name").toString(), kit.locale().s().products());
+}
+
+TEST_P(CatalogViewTest, TheCropperSavesASquareAndAnswersItsPath) {
+    const QString picked = kit.env().file(QStringLiteral("photo.png"));
+    QImage photo(600, 300, QImage::Format_RGB32);
+    photo.fill(Qt::darkRed);
+    ASSERT_TRUE(photo.save(picked));
+    QQuickItem* root = kit.loadQml(R"(
+import Korvi.Catalog
+import "qrc:/korvi_pos/screens/catalog"
+Item {
+    id: host
+    width: 900; height: 700
+    property string path: ""
+    function openCropper(file) { cropper.openFor(file); }
+    ImageCropperDialog { id: cropper; objectName: "cropper"; onCropped: (p) => host.path = p }
+}
+)");
+    ASSERT_TRUE(root);
+    QMetaObject::invokeMethod(root, "openCropper", Q_ARG(QVariant, picked));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("cropper.save")) && kit.item(QStringLiteral("cropper.save"))->isEnabled(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("cropper.save")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !root->property("path").toString().isEmpty(); }));
+    const QImage saved(root->property("path").toString());
+    EXPECT_EQ(saved.width(), saved.height());
+    EXPECT_EQ(saved.width(), 240);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CatalogViewTest, ::testing::Values("en", "ar"));
