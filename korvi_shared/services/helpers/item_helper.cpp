@@ -82,6 +82,8 @@ std::vector<Item> ItemHelper::searchItemsRanked(const QString& rawText, int offs
     const std::string prefix = t + "%";
     const std::string contains = "%" + t + "%";
 
+    // "+items.type": a text search reads every stock item, so one pass over the table in storage
+    // order beats walking a type index that fetches each row again.
     std::string sql =
         "SELECT items.*, CASE"
         " WHEN items.id IN (SELECT item FROM item_units WHERE serialNo = ?) THEN 0"
@@ -91,10 +93,10 @@ std::vector<Item> ItemHelper::searchItemsRanked(const QString& rawText, int offs
         " ELSE 4 END AS _rank, COUNT(*) OVER () AS _total FROM items WHERE ";
     Json args = Json::array({t, t, t, prefix, prefix, contains, contains, "item"});
     if (code) {
-        sql += std::string("items.type = ? AND ") + kBarcodeOfItem;
+        sql += std::string("+items.type = ? AND ") + kBarcodeOfItem;
         args.push_back(t);
     } else {
-        sql += std::string("items.type = ? AND (items.name LIKE ? OR items.nameEn LIKE ? OR items.categoryName LIKE ? OR ") +
+        sql += std::string("+items.type = ? AND (items.name LIKE ? OR items.nameEn LIKE ? OR items.categoryName LIKE ? OR ") +
                kBarcodeOfItem + ")";
         args.insert(args.end(), {contains, contains, contains, t});
     }
@@ -125,7 +127,7 @@ qint64 ItemHelper::searchItemsCount(const QString& rawText) {
                     .all(Json::array({"item", t}))
                     .front()["c"];
     } else {
-        value = _db.cached("SELECT COUNT(*) AS c FROM items WHERE type = ? AND (name LIKE ? OR nameEn LIKE ? OR categoryName LIKE ?"
+        value = _db.cached("SELECT COUNT(*) AS c FROM items WHERE +type = ? AND (name LIKE ? OR nameEn LIKE ? OR categoryName LIKE ?"
                            " OR id IN (SELECT item FROM item_units WHERE serialNo = ?))")
                     .all(Json::array({"item", contains, contains, contains, t}))
                     .front()["c"];
