@@ -61,10 +61,14 @@ void ProductsListState::loadData() {
         if (!_search.isEmpty()) {
             _items = db->itemHelper->searchItemsRanked(_search, offset(), &_total);
         } else {
-            Json filter = Json::object();
-            filter["type = ?"] = Json::array({"item"});
-            _items = db->itemHelper->findItems(filter, {kPageSize, offset(), _order});
-            _total = db->itemHelper->countItems(filter);
+            // The page walks the id or name index in order ("+" keeps the type index out of it);
+            // the count reads the type index alone.
+            Json page = Json::object();
+            page["+type = ?"] = Json::array({"item"});
+            Json all = Json::object();
+            all["type = ?"] = Json::array({"item"});
+            _items = db->itemHelper->findItems(page, {kPageSize, offset(), _order});
+            _total = db->itemHelper->countItems(all);
         }
         _rows.clear();
         for (const Item& item : _items) _rows.append(rowOf(item));

@@ -32,12 +32,14 @@ std::string likeContains(const QString& text) {
 }
 
 // Items of type "item" matching the scale screen's search (every item when the text is empty).
-std::string scaleWhere(const QString& search, Json& args) {
+// `inOrder`: for a page, which walks the name index in order rather than the type index.
+std::string scaleWhere(const QString& search, Json& args, bool inOrder = false) {
     args.push_back("item");
-    if (search.isEmpty()) return "items.type = ?";
+    const std::string type = inOrder ? "+items.type = ?" : "items.type = ?";
+    if (search.isEmpty()) return type;
     const std::string like = likeContains(search.toLower());
     for (int i = 0; i < 4; ++i) args.push_back(like);
-    return "items.type = ? AND (lower(items.name) LIKE ? ESCAPE '\\' OR lower(COALESCE(items.nameEn, '')) LIKE ? ESCAPE '\\'"
+    return type + " AND (lower(items.name) LIKE ? ESCAPE '\\' OR lower(COALESCE(items.nameEn, '')) LIKE ? ESCAPE '\\'"
            " OR items.id IN (SELECT item FROM item_units WHERE lower(name) LIKE ? ESCAPE '\\'"
            " OR COALESCE(pluCode, '') LIKE ? ESCAPE '\\'))";
 }
@@ -143,10 +145,10 @@ std::optional<QString> ItemHelper::productUsingAsMaterial(const QString& itemId)
 
 std::vector<ScaleUnitRow> ItemHelper::scaleUnitRows(const QString& search, int itemLimit, int itemOffset) {
     Json args = Json::array();
-    const std::string where = scaleWhere(search, args);
+    const std::string where = scaleWhere(search, args, true);
     args.push_back(itemLimit);
     args.push_back(std::max(0, itemOffset));
-    // The page's items first, from the (type, name, id) index alone; then their units.
+    // The page's items first, from the (name, type, id) index alone; then their units.
     return scaleRows(_db,
                      "SELECT item_units.*, items.name AS _itemName, items.nameEn AS _itemNameEn FROM items"
                      " JOIN item_units ON item_units.item = items.id WHERE items.id IN (SELECT items.id FROM items WHERE " +

@@ -28,7 +28,7 @@ constexpr RetiredIndex kRetiredIndexes[] = {
     {"sales_items", "idx_sales_items_sync"},             // lines travel with their sale
     {"stock_movements", "idx_stock_movements_type"},     // two values: the item and date indexes serve
     {"sync_queue", "idx_sync_queue_retry"},              // nothing looks rows up by retryCount
-    {"items", "idx_items_type"},                         // idx_items_type_id
+    {"items", "idx_items_name"},                         // idx_items_name_type
 };
 
 // The condition of a partial index as SQLite keeps its statement ("CREATE INDEX n ON t (a) WHERE
