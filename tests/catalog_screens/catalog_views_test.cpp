@@ -2,6 +2,8 @@
 // warning, and their main roads driven by keys and clicks down to the database.
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/catalog/catalog_registration.h"
+#include "korvi_pos/screens/catalog/catalog_rules.h"
+#include "korvi_pos/screens/catalog/products_list_state.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/message_bar.h"
@@ -16,6 +18,8 @@
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/support/view_kit.h"
 
+#include <QDate>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickView>
 #include <gtest/gtest.h>
@@ -152,6 +156,13 @@ TEST_P(CatalogViewTest, ARowsButtonsEditDeleteAndPrintLabels) {
     ASSERT_TRUE(kit.click(QStringLiteral("unitsCell_") + id));
     QObject* labels = kit.object(QStringLiteral("barcodeLabelState"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return labels && labels->property("selectedUnit").toInt() == 0; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("labels.showDates")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("labels.expiryDate")) && kit.item(QStringLiteral("labels.expiryDate"))->isVisible(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("labels.expiryDate")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("datePicker.day_15")) && kit.item(QStringLiteral("datePicker.day_15"))->isVisible(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("datePicker.day_15")));
+    const QDate inAYear = QDate::currentDate().addDays(365);
+    EXPECT_EQ(labels->property("expiryDateText").toString(), QDate(inAYear.year(), inAYear.month(), 15).toString(Qt::ISODate));
     typeIntoField(QStringLiteral("labels.width"), QStringLiteral("60"));
     ASSERT_TRUE(kit.click(QStringLiteral("labels.print")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.settings().getDouble(QStringLiteral("barcodeWidth")).has_value(); }, 60000));
@@ -197,6 +208,95 @@ TEST_P(CatalogViewTest, ScaleDataSwitchesAUnitOnAndSavesItsCode) {
     ASSERT_TRUE(kit.click(QStringLiteral("pluSave_0")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return items.findItemUnit(QStringLiteral("ch-kg"))->pluCode == QStringLiteral("42"); }));
     EXPECT_EQ(bar.text(), kit.locale().s().pluSaved());
+}
+
+TEST_P(CatalogViewTest, TheCompactColumnsShowTheMetricAndCallTheHandlers) {
+    EXPECT_EQ(catalog::itemLiteMetricText(catalog::ItemLiteMetric::price), "ItemLiteMetric.price");
+    EXPECT_EQ(catalog::itemLiteMetricText(catalog::ItemLiteMetric::taxPercent), "ItemLiteMetric.taxPercent");
+    Item add;
+    add.id = QStringLiteral("add-1");
+    add.name = QStringLiteral("Cheese");
+    add.type = QStringLiteral("add");
+    add.price = 1234.5;
+    const QVariantMap row = ProductsListState::rowOf(add);
+    QQuickItem* root = kit.loadQml(R"(
+import Korvi.Catalog
+import "qrc:/korvi_pos/screens/catalog"
+Item {
+    id: host
+    width: 900; height: 400
+    property string edited: ""
+    property alias table: table
+    ItemLiteColumns { id: lite; metric: "price"; editHandler: (r) => host.edited = r.id }
+    KorviTable { id: table; objectName: "liteTable"; anchors.fill: parent; columns: lite.columns }
+}
+)");
+    ASSERT_TRUE(root);
+    QObject* table = kit.object(QStringLiteral("liteTable"));
+    table->setProperty("rows", QVariantList{row});
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("liteEdit_add-1")) != nullptr; }));
+    EXPECT_EQ(table->property("columns").toList().size(), 5);
+    ASSERT_TRUE(kit.click(QStringLiteral("liteEdit_add-1")));
+    EXPECT_EQ(root->property("edited").toString(), "add-1");
+    EXPECT_EQ(row.value(QStringLiteral("priceText")).toString(), "1,234.50");
+}
+
+TEST_P(CatalogViewTest, QuickAddsFromTheItemFormGiveANewCategoryAndUnit) {
+    ASSERT_TRUE(open("ProductsScreen.qml"));
+    ASSERT_TRUE(kit.click(QStringLiteral("addItemButton")));
+    QObject* form = kit.object(QStringLiteral("itemFormState"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return form && !form->property("loading").toBool(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("itemForm.addCategory")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("categoryForm.name.input")) != nullptr; }));
+    typeInto(QStringLiteral("categoryForm.name.input"), QStringLiteral("Snacks"));
+    ASSERT_TRUE(kit.click(QStringLiteral("categoryForm.save")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !form->property("categoryId").toString().isEmpty(); }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM categories WHERE name = 'Snacks' AND type = 'sellAndPurchase'"), 1);
+
+    ASSERT_TRUE(kit.click(QStringLiteral("itemForm.row_0.addUnit")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("unitForm.name.input")) != nullptr; }));
+    typeInto(QStringLiteral("unitForm.name.input"), QStringLiteral("Bag"));
+    ASSERT_TRUE(kit.click(QStringLiteral("unitForm.save")));
+    ASSERT_TRUE(ViewKit::waitFor([&] {
+        const QVariantList units = form->property("units").toList();
+        return !units.isEmpty() && units.front().toMap().value(QStringLiteral("name")).toString() == "Bag";
+    }));
+}
+
+TEST_P(CatalogViewTest, ScaleDataOpensOverTheProductsAndBackReturns) {
+    ASSERT_TRUE(open("ProductsScreen.qml"));
+    ASSERT_TRUE(kit.click(QStringLiteral("scaleDataButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("scaleProductsScreen")) != nullptr; }));
+    EXPECT_EQ(kit.item(QStringLiteral("productsTitleBar"))->property("name").toString(), kit.locale().s().scaleData());
+    ASSERT_TRUE(kit.click(QStringLiteral("scaleBack")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("scaleProductsScreen")) == nullptr; }));
+    EXPECT_EQ(kit.item(QStringLiteral("productsTitleBar"))->property("name").toString(), kit.locale().s().products());
+}
+
+TEST_P(CatalogViewTest, TheCropperSavesASquareAndAnswersItsPath) {
+    const QString picked = kit.env().file(QStringLiteral("photo.png"));
+    QImage photo(600, 300, QImage::Format_RGB32);
+    photo.fill(Qt::darkRed);
+    ASSERT_TRUE(photo.save(picked));
+    QQuickItem* root = kit.loadQml(R"(
+import Korvi.Catalog
+import "qrc:/korvi_pos/screens/catalog"
+Item {
+    id: host
+    width: 900; height: 700
+    property string path: ""
+    function openCropper(file) { cropper.openFor(file); }
+    ImageCropperDialog { id: cropper; objectName: "cropper"; onCropped: (p) => host.path = p }
+}
+)");
+    ASSERT_TRUE(root);
+    QMetaObject::invokeMethod(root, "openCropper", Q_ARG(QVariant, picked));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("cropper.save")) && kit.item(QStringLiteral("cropper.save"))->isEnabled(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("cropper.save")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !root->property("path").toString().isEmpty(); }));
+    const QImage saved(root->property("path").toString());
+    EXPECT_EQ(saved.width(), saved.height());
+    EXPECT_EQ(saved.width(), 240);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CatalogViewTest, ::testing::Values("en", "ar"));

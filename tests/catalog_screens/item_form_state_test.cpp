@@ -275,6 +275,19 @@ TEST_F(ItemFormTest, MultiEntryClearsTheFormForTheNextItem) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM items"), 2);
 }
 
+TEST_F(ItemFormTest, AFormOpenedForANewItemAfterAnEditStartsEmpty) {
+    addItem(QStringLiteral("i1"), QStringLiteral("Rice"), 3);
+    ItemFormState form(provider);
+    form.open(QStringLiteral("i1"));
+    EXPECT_EQ(form.name(), "Rice");
+    form.open(QString());
+    EXPECT_FALSE(form.editing());
+    EXPECT_EQ(form.name(), "");
+    EXPECT_EQ(form.stockText(), "0");
+    EXPECT_EQ(form.thresholdText(), "10");
+    EXPECT_EQ(form.categoryId(), "");
+}
+
 TEST_F(ItemFormTest, AFormWhoseItemIsGoneSaysSoAndSavesNothing) {
     ItemFormState form(provider);
     form.open(QStringLiteral("no-such-item"));

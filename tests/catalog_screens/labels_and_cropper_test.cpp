@@ -65,6 +65,16 @@ TEST_F(LabelTest, SizeFieldsClampOnEnterAndApplyValidTextAtOnce) {
     labels.slideHeight(50);
     EXPECT_EQ(labels.previewTextSize(), 12);
 
+    labels.setExpiryDate(QStringLiteral("2026-03-07"));
+    EXPECT_EQ(labels.expiryDateText(), "2026-03-07");
+    labels.setExpiryDate(QStringLiteral("2101-01-01"));
+    EXPECT_EQ(labels.expiryDateText(), "");
+
+    QSignalSpy printed(&labels, &BarcodeLabelState::printed);
+    EXPECT_FALSE(labels.print());  // no printer chosen: said, nothing printed
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed.at(0).at(1).toString(), "Printer Address: Required field");
+
     labels.decrement();
     EXPECT_EQ(labels.copies(), 1);
     labels.typeCopies(QStringLiteral("0"));

@@ -32,7 +32,7 @@ TEST_F(ScaleProductsTest, ListsUnitsOfStockItemsByNameWithEveryOtherItemShaded) 
     ScaleProductsState scales(provider);
     scales.loadData();
     ASSERT_EQ(scales.rows().size(), 3);
-    EXPECT_EQ(scales.total(), 3);
+    EXPECT_EQ(scales.total(), 2);  // items; each shows all its units
     EXPECT_EQ(scales.rows()[0].toMap().value(QStringLiteral("itemName")).toString(), "Apple");
     EXPECT_TRUE(scales.rows()[0].toMap().value(QStringLiteral("shaded")).toBool());
     EXPECT_FALSE(scales.rows()[1].toMap().value(QStringLiteral("shaded")).toBool());
@@ -104,7 +104,8 @@ TEST_F(ScaleProductsTest, SearchMatchesItemsUnitsAndCodesAndShowsWholeItems) {
     setPlu("ch-g", "00100");
     ScaleProductsState scales(provider);
     scales.setSearch(QStringLiteral("00"));
-    EXPECT_EQ(scales.total(), 2);  // both units of the cheese
+    EXPECT_EQ(scales.total(), 1);
+    EXPECT_EQ(scales.rows().size(), 2);  // both units of the cheese
     scales.setSearch(QStringLiteral("app"));
     EXPECT_EQ(scales.total(), 1);
     scales.setSearch(QStringLiteral("%"));

@@ -124,8 +124,8 @@ TEST_F(DatabaseMigration, IndexWithOtherUniquenessIsRebuiltAndUndeclaredOnesStay
     migrate();
     db->execute("DROP INDEX idx_users_username");
     db->execute("CREATE INDEX idx_users_username ON users (name)");               // lost its uniqueness
-    db->execute("DROP INDEX idx_items_name");
-    db->execute("CREATE UNIQUE INDEX idx_items_name ON items (name)");            // became unique
+    db->execute("DROP INDEX idx_items_category");
+    db->execute("CREATE UNIQUE INDEX idx_items_category ON items (category)");    // became unique
     db->execute("DROP INDEX idx_sales_user");
     db->execute("CREATE INDEX idx_sales_user ON sales (customer, user)");         // other columns, same name
     db->execute("DROP INDEX idx_units_sync");                                     // missing
@@ -133,7 +133,7 @@ TEST_F(DatabaseMigration, IndexWithOtherUniquenessIsRebuiltAndUndeclaredOnesStay
     migrate();
 
     EXPECT_TRUE(indexesOf("users").at("idx_users_username"));
-    EXPECT_FALSE(indexesOf("items").at("idx_items_name"));
+    EXPECT_FALSE(indexesOf("items").at("idx_items_category"));
     EXPECT_TRUE(indexesOf("units").count("idx_units_sync"));
     EXPECT_TRUE(indexesOf("units").at("idx_units_extra"));
     // Compared by name and uniqueness only: the changed columns stay.
@@ -156,6 +156,7 @@ TEST_F(DatabaseMigration, RetiredIndexesOfAnOlderFileAreDroppedAndNoOtherIndex) 
         {"sales_items", "idx_sales_items_sync", "syncStatus, lastModified"},
         {"stock_movements", "idx_stock_movements_type", "type"},
         {"sync_queue", "idx_sync_queue_retry", "retryCount"},
+        {"items", "idx_items_name", "name"},
     };
     createOlderIndexes(retired);
     db->execute("CREATE INDEX idx_sales_extra ON sales (status)");                  // ours to keep: not on the list

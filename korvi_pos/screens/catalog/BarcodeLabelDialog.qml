@@ -33,6 +33,13 @@ Popup {
     }
     onOpened: errorText.text = ""
 
+    LabelDatePicker {
+        id: datePicker
+        objectName: "labels.datePicker"
+        property bool expiry: false
+        onPicked: (iso) => expiry ? labels.setExpiryDate(iso) : labels.setProductionDate(iso)
+    }
+
     contentItem: ColumnLayout {
         LayoutMirroring.enabled: Lang.rightToLeft
         LayoutMirroring.childrenInherit: true
@@ -108,9 +115,17 @@ Popup {
                     visible: labels.showDates
                     columns: 2
                     Text { text: S.productionDate; font.family: Theme.fontFamily }
-                    TextField { objectName: "labels.productionDate"; placeholderText: "yyyy-MM-dd"; text: labels.productionDateText; onEditingFinished: labels.setProductionDate(text) }
+                    Button {
+                        objectName: "labels.productionDate"
+                        text: labels.productionDateText !== "" ? labels.productionDateText : S.select
+                        onClicked: { datePicker.expiry = false; datePicker.openAt(labels.pickerStart(false)); }
+                    }
                     Text { text: S.expiryDate; font.family: Theme.fontFamily }
-                    TextField { objectName: "labels.expiryDate"; placeholderText: "yyyy-MM-dd"; text: labels.expiryDateText; onEditingFinished: labels.setExpiryDate(text) }
+                    Button {
+                        objectName: "labels.expiryDate"
+                        text: labels.expiryDateText !== "" ? labels.expiryDateText : S.select
+                        onClicked: { datePicker.expiry = true; datePicker.openAt(labels.pickerStart(true)); }
+                    }
                 }
                 Text { text: S.barcodeWidth; font.family: Theme.fontFamily }
                 RowLayout {

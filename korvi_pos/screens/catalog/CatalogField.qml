@@ -27,27 +27,28 @@ ColumnLayout {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignLeft
     }
-    TextField {
-        id: entry
-        objectName: field.objectName !== "" ? field.objectName + ".input" : ""
+    RowLayout {
         Layout.fillWidth: true
-        readOnly: field.readOnly
-        font.family: Theme.fontFamily
-        rightPadding: (suffixText.visible ? suffixText.width + 8 : 8)
-        onTextEdited: { field.edited(text); field.sync(); }
-        Component.onCompleted: field.sync()
-        Keys.onReturnPressed: field.accepted()
-        Keys.onEnterPressed: field.accepted()
-        background: Rectangle {
-            radius: 8
-            color: field.readOnly ? "#F1F1F1" : "white"
-            border.color: field.error !== "" ? "#C62828" : (entry.activeFocus ? Theme.primary : Theme.outline)
-            border.width: entry.activeFocus ? 2 : 1
+        spacing: 6
+        TextField {
+            id: entry
+            objectName: field.objectName !== "" ? field.objectName + ".input" : ""
+            Layout.fillWidth: true
+            readOnly: field.readOnly
+            font.family: Theme.fontFamily
+            onTextEdited: { field.edited(text); field.sync(); }
+            Component.onCompleted: field.sync()
+            Keys.onReturnPressed: field.accepted()
+            Keys.onEnterPressed: field.accepted()
+            background: Rectangle {
+                radius: 8
+                color: field.readOnly ? "#F1F1F1" : "white"
+                border.color: field.error !== "" ? "#C62828" : (entry.activeFocus ? Theme.primary : Theme.outline)
+                border.width: entry.activeFocus ? 2 : 1
+            }
         }
         Text {
-            id: suffixText
             visible: field.suffix !== ""
-            anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
             text: field.suffix
             color: Theme.secondaryText
             font.family: Theme.fontFamily

@@ -69,13 +69,16 @@ Popup {
                         color: "white"; opacity: 0.8; font.family: Theme.fontFamily; font.pixelSize: 12
                     }
                 }
-                Switch {
-                    objectName: "itemForm.multiEntry"
+                Row {
                     visible: !form.editing
-                    checked: form.multiEntry
-                    onToggled: form.multiEntry = checked
-                    focusPolicy: Qt.NoFocus
-                    contentItem: Text { leftPadding: 48; text: S.multiEntry; color: "white"; font.family: Theme.fontFamily; verticalAlignment: Text.AlignVCenter }
+                    spacing: 6
+                    Switch {
+                        objectName: "itemForm.multiEntry"
+                        checked: form.multiEntry
+                        onToggled: form.multiEntry = checked
+                        focusPolicy: Qt.NoFocus
+                    }
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: S.multiEntry; color: "white"; font.family: Theme.fontFamily }
                 }
                 Button {
                     objectName: "itemForm.save"
@@ -214,7 +217,7 @@ Popup {
                                     textRole: "name"
                                     valueRole: "id"
                                     displayText: currentIndex < 0 ? S.category + " *" : currentText
-                                    currentIndex: indexOfValue(form.categoryId)
+                                    currentIndex: count > 0 ? indexOfValue(form.categoryId) : -1
                                     onActivated: form.categoryId = currentValue
                                     font.family: Theme.fontFamily
                                 }

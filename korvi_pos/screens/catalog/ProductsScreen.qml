@@ -13,6 +13,8 @@ FocusScope {
     id: page
     objectName: "productsScreen"
     readonly property QtObject provider: appProvider
+    LayoutMirroring.enabled: Lang.rightToLeft
+    LayoutMirroring.childrenInherit: true
 
     Rectangle { anchors.fill: parent; color: "#F6F4EF" }
 
@@ -36,7 +38,7 @@ FocusScope {
         id: titleBar
         objectName: "productsTitleBar"
         anchors { top: parent.top; left: parent.left; right: parent.right }
-        name: S.products
+        name: scaleOverlay.active ? S.scaleData : S.products
         showInfoStrip: true
         showLogout: false
         isPushedPage: true
@@ -101,7 +103,7 @@ FocusScope {
             Layout.preferredHeight: 48
             text: "\u2696 " + S.scaleData
             font.family: Theme.fontFamily
-            onClicked: if (page.StackView.view) page.StackView.view.push(Qt.resolvedUrl("ScaleProductsScreen.qml"))
+            onClicked: scaleOverlay.active = true
         }
         Button {
             objectName: "addItemButton"
@@ -251,6 +253,22 @@ FocusScope {
                 palette.buttonText: "#C62828"
                 onClicked: page.askDelete(parent.record)
             }
+        }
+    }
+
+    // Scale Data stays under this page's title bar: the router knows named routes only, so a page
+    // pushed beside it would leave its back button out of step.
+    Loader {
+        id: scaleOverlay
+        objectName: "scaleOverlay"
+        anchors { top: titleBar.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
+        active: false
+        z: 2
+        source: "ScaleProductsScreen.qml"
+        onLoaded: item.forceActiveFocus()
+        Connections {
+            target: scaleOverlay.item
+            function onCloseRequested() { scaleOverlay.active = false; searchField.forceActiveFocus(); }
         }
     }
 

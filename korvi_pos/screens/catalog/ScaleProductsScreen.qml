@@ -7,12 +7,15 @@ import Korvi.UiKit
 import Korvi.Catalog
 import "../../ui_kit"
 
-// Scale Data, pushed from the products list: every unit of the stock items with its scale switch
-// and PLU code, paged; exports to scale files or a PLU list. Rules are the ScaleProductsState's.
+// Scale Data, opened over the products list under its title bar (which then reads "Scale Data"):
+// the stock items with every unit's scale switch and PLU code, paged; exports to scale files or a
+// PLU list. Back or Escape returns to the products. Rules are the ScaleProductsState's.
 FocusScope {
     id: page
     objectName: "scaleProductsScreen"
     readonly property QtObject provider: appProvider
+    LayoutMirroring.enabled: Lang.rightToLeft
+    LayoutMirroring.childrenInherit: true
 
     Rectangle { anchors.fill: parent; color: "#F6F4EF" }
 
@@ -26,20 +29,21 @@ FocusScope {
 
     Component.onCompleted: { scales.loadData(); searchField.forceActiveFocus(); }
 
-    TitleBar {
-        id: titleBar
-        objectName: "scaleTitleBar"
-        anchors { top: parent.top; left: parent.left; right: parent.right }
-        name: S.scaleData
-        showInfoStrip: true
-        showLogout: false
-        isPushedPage: true
-    }
+    signal closeRequested()
+    Keys.onEscapePressed: page.closeRequested()
 
     RowLayout {
         id: controls
-        anchors { top: titleBar.bottom; left: parent.left; right: parent.right; margins: 16 }
+        anchors { top: parent.top; left: parent.left; right: parent.right; margins: 16 }
         spacing: 12
+        Button {
+            objectName: "scaleBack"
+            Layout.preferredHeight: 56
+            text: Lang.rightToLeft ? "\u2192" : "\u2190"
+            font.pixelSize: 18
+            ToolTip.visible: hovered; ToolTip.text: S.products
+            onClicked: page.closeRequested()
+        }
         Rectangle {
             Layout.preferredHeight: 56
             Layout.preferredWidth: countColumn.implicitWidth + 24
@@ -120,8 +124,8 @@ FocusScope {
                 color: modelData.shaded ? "#F5F7FA" : "white"
                 Row {
                     anchors.fill: parent
-                    Text { width: panel.cellWidth(0); height: parent.height; leftPadding: 10; verticalAlignment: Text.AlignVCenter; elide: Text.ElideRight; text: unitRow.modelData.itemName; font.family: Theme.fontFamily }
-                    Text { width: panel.cellWidth(1); height: parent.height; leftPadding: 10; verticalAlignment: Text.AlignVCenter; elide: Text.ElideRight; text: unitRow.modelData.unitName; font.family: Theme.fontFamily }
+                    Text { width: panel.cellWidth(0); height: parent.height; leftPadding: 10; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; text: unitRow.modelData.itemName; font.family: Theme.fontFamily }
+                    Text { width: panel.cellWidth(1); height: parent.height; leftPadding: 10; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; text: unitRow.modelData.unitName; font.family: Theme.fontFamily }
                     Text { width: panel.cellWidth(2); height: parent.height; leftPadding: 10; verticalAlignment: Text.AlignVCenter; text: unitRow.modelData.serialNo; color: Theme.secondaryText }
                     Item {
                         width: panel.cellWidth(3); height: parent.height

@@ -76,7 +76,7 @@ Popup {
             Layout.fillWidth: true; Layout.leftMargin: 16; Layout.rightMargin: 16
             implicitHeight: desc.implicitHeight + 16
             radius: 8; color: "#EEF4FB"
-            Text { id: desc; anchors { fill: parent; margins: 8 } text: "\u2139 " + S.unitsDesc; wrapMode: Text.Wrap; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText }
+            Text { id: desc; anchors { fill: parent; margins: 8 } text: "\u2139 " + S.unitsDesc; wrapMode: Text.WordWrap; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText }
         }
         RowLayout {
             Layout.fillWidth: true

@@ -39,7 +39,8 @@ Rectangle {
                 model: rowBox.units
                 textRole: "name"
                 valueRole: "id"
-                currentIndex: rowBox.row ? indexOfValue(rowBox.row.unitId) : -1
+                // Read again when the list arrives, not only when the row changes.
+                currentIndex: count > 0 && rowBox.row ? indexOfValue(rowBox.row.unitId) : -1
                 displayText: currentIndex < 0 ? S.unit : currentText
                 onActivated: rowBox.unitChosen(currentValue)
                 font.family: Theme.fontFamily

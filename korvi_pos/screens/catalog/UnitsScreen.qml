@@ -12,6 +12,8 @@ FocusScope {
     id: page
     objectName: "unitsScreen"
     readonly property QtObject provider: appProvider
+    LayoutMirroring.enabled: Lang.rightToLeft
+    LayoutMirroring.childrenInherit: true
 
     Rectangle { anchors.fill: parent; color: "#F6F4EF" }
 

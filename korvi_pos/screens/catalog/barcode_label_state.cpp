@@ -147,15 +147,26 @@ QString BarcodeLabelState::expiryDateText() const {
     return _expiryDate ? _expiryDate->toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
+// A typed date within the picker's range (2000-01-01 to 2100-01-01); anything else is none.
+static std::optional<QDate> labelDate(const QString& iso) {
+    const QDate date = QDate::fromString(iso.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid() || date < QDate(2000, 1, 1) || date > QDate(2100, 1, 1)) return std::nullopt;
+    return date;
+}
+
+QString BarcodeLabelState::pickerStart(bool expiry) const {
+    const std::optional<QDate>& chosen = expiry ? _expiryDate : _productionDate;
+    const QDate today = QDate::currentDate();
+    return (chosen ? *chosen : (expiry ? today.addDays(365) : today)).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 void BarcodeLabelState::setProductionDate(const QString& iso) {
-    const QDate date = QDate::fromString(iso, QStringLiteral("yyyy-MM-dd"));
-    _productionDate = date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    _productionDate = labelDate(iso);
     Q_EMIT changed();
 }
 
 void BarcodeLabelState::setExpiryDate(const QString& iso) {
-    const QDate date = QDate::fromString(iso, QStringLiteral("yyyy-MM-dd"));
-    _expiryDate = date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    _expiryDate = labelDate(iso);
     Q_EMIT changed();
 }
 
@@ -228,7 +239,13 @@ void BarcodeLabelState::slideHeight(double mm) {
 }
 
 bool BarcodeLabelState::print() {
-    if (!canPrint() || !_printer || _printer->isEmpty()) return false;
+    if (!canPrint()) return false;
+    if (!_printer || _printer->isEmpty()) {
+        // The printer heading carries the required mark: say so rather than print nothing.
+        Q_EMIT printed(false, logicText("printerAddress", QStringLiteral("Printer Address")) + QStringLiteral(": ") +
+                                  logicText("fieldRequired", QStringLiteral("Required field")));
+        return false;
+    }
     _printing = true;
     Q_EMIT changed();
     const ItemUnit& unit = _units[size_t(_selected)];

@@ -109,6 +109,8 @@ public:
     Q_INVOKABLE void submitHeight(const QString& text);
     Q_INVOKABLE void slideWidth(double mm);
     Q_INVOKABLE void slideHeight(double mm);
+    // Where the date picker opens: the row's date, else today (production) or a year on (expiry).
+    Q_INVOKABLE QString pickerStart(bool expiry) const;
     // Dates as "yyyy-MM-dd"; an empty text clears.
     Q_INVOKABLE void setProductionDate(const QString& iso);
     Q_INVOKABLE void setExpiryDate(const QString& iso);

@@ -60,4 +60,10 @@ QString stockText(double qty) {
 
 QString stockTone(double qty) { return qty > 0 ? QStringLiteral("green") : QStringLiteral("red"); }
 
+QString itemLiteMetricName(ItemLiteMetric metric) {
+    return metric == ItemLiteMetric::price ? QStringLiteral("price") : QStringLiteral("taxPercent");
+}
+
+QString itemLiteMetricText(ItemLiteMetric metric) { return QStringLiteral("ItemLiteMetric.") + itemLiteMetricName(metric); }
+
 }  // namespace korvi::catalog

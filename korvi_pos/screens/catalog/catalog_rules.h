@@ -29,4 +29,11 @@ QString stockText(double qty);
 // "green" above 0, "red" at 0 or below.
 QString stockTone(double qty);
 
+// The fourth column of the compact item columns: the add-ons show the price, the services the
+// tax percentage. Text form "ItemLiteMetric.price" and "ItemLiteMetric.taxPercent".
+enum class ItemLiteMetric { taxPercent, price };
+QString itemLiteMetricText(ItemLiteMetric metric);
+// The metric's name as ItemLiteColumns.qml takes it ("price" or "taxPercent").
+QString itemLiteMetricName(ItemLiteMetric metric);
+
 }  // namespace korvi::catalog

@@ -76,9 +76,20 @@ void ItemFormState::open(const std::optional<Item>& item) {
         _productionItem = item->isProductionItem;
         _image = item->image.value_or(QString());
     } else {
+        // A form used before starts over as a new item.
+        _name.clear();
+        _nameEn.clear();
         _taxText = deviceTaxText();
+        _stockText = QStringLiteral("0");
         _qtyLoaded.reset();
+        _thresholdText = QStringLiteral("10");
+        _reorderText = QStringLiteral("9999");
+        _qtyReminder = _expiryReminder = _productionItem = false;
+        _image.clear();
+        _category.reset();
     }
+    _banner.clear();
+    _fieldErrors.clear();
     try {
         loadLists();
         if (_item) {
@@ -161,9 +172,7 @@ void ItemFormState::setTaxText(const QString& text) {
 }
 
 void ItemFormState::setStockText(const QString& text) {
-    // A negative stock may be typed: a count below zero is what a correction needs.
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    _stockText = (negative ? QStringLiteral("-") : QString()) + catalog::keepDecimalPrefix(negative ? text.mid(1) : text);
+    _stockText = catalog::keepDecimalPrefix(text);
     Q_EMIT changed();
 }
 

@@ -2,7 +2,6 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/catalog/catalog_rules.h"
-#include "korvi_pos/screens/catalog/units_list_state.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service.h"
@@ -22,40 +21,11 @@ QString orDash(const std::optional<QString>& text) { return text && !text->isEmp
 
 }  // namespace
 
-ProductsListState::ProductsListState(QObject* parent) : CatalogState(parent) {}
-
-ProductsListState::ProductsListState(AppProvider& app, QObject* parent) : CatalogState(app, parent) {}
-
-int ProductsListState::pageCount() const { return int((_total + kPageSize - 1) / kPageSize); }
-
-QVariantList ProductsListState::orderOptions() const { return listOrderOptions(); }
-
 QString ProductsListState::stockValueText() const { return formatCurrency(_stockValue); }
 
 void ProductsListState::start() {
     loadData();
     calculateTotalStockValue();
-}
-
-void ProductsListState::setSearch(const QString& text) {
-    _search = text;
-    _page = 1;
-    loadData();
-}
-
-void ProductsListState::chooseOrder(const QString& order) {
-    for (const QVariant& option : orderOptions()) {
-        if (option.toMap().value(QStringLiteral("value")).toString() != order) continue;
-        _order = order;
-        _page = 1;
-        loadData();
-        return;
-    }
-}
-
-void ProductsListState::choosePage(int page) {
-    _page = std::max(1, page);
-    loadData();
 }
 
 QVariantMap ProductsListState::rowOf(const Item& item) {
@@ -87,28 +57,22 @@ QVariantMap ProductsListState::rowOf(const Item& item) {
 void ProductsListState::loadData() {
     DatabaseService* db = database();
     if (!db) return;
-    _loading = true;
-    Q_EMIT changed();
-    try {
-        const int offset = (_page - 1) * kPageSize;
+    readPage(QStringLiteral("products"), [&] {
         if (!_search.isEmpty()) {
-            _items = db->itemHelper->searchItemsRanked(_search, offset);
-            _total = db->itemHelper->searchItemsCount(_search);
+            _items = db->itemHelper->searchItemsRanked(_search, offset(), &_total);
         } else {
-            Json filter = Json::object();
-            filter["type = ?"] = Json::array({"item"});
-            _items = db->itemHelper->findItems(filter, {kPageSize, offset, _order});
-            _total = db->itemHelper->countItems(filter);
+            // The page walks the id or name index in order ("+" keeps the type index out of it);
+            // the count reads the type index alone.
+            Json page = Json::object();
+            page["+type = ?"] = Json::array({"item"});
+            Json all = Json::object();
+            all["type = ?"] = Json::array({"item"});
+            _items = db->itemHelper->findItems(page, {kPageSize, offset(), _order});
+            _total = db->itemHelper->countItems(all);
         }
         _rows.clear();
         for (const Item& item : _items) _rows.append(rowOf(item));
-        _loadError.clear();
-    } catch (const std::exception& e) {
-        appLogError(QStringLiteral("products"), QStringLiteral("loading the page failed: %1").arg(QString::fromUtf8(e.what())));
-        _loadError = logicText("errorLoading", QStringLiteral("Error loading data"));
-    }
-    _loading = false;
-    Q_EMIT changed();
+    });
 }
 
 void ProductsListState::calculateTotalStockValue() {

@@ -36,7 +36,7 @@ void ScaleProductsState::setSearch(const QString& text) {
 
 void ScaleProductsState::choosePage(int page) {
     _page = std::max(1, page);
-    loadData();
+    loadPage(false);
 }
 
 QVariantMap ScaleProductsState::rowOf(const ScaleUnitRow& row, bool shaded, bool arabic) {
@@ -54,15 +54,20 @@ QVariantMap ScaleProductsState::rowOf(const ScaleUnitRow& row, bool shaded, bool
             {QStringLiteral("shaded"), shaded}};
 }
 
-void ScaleProductsState::loadData() {
+void ScaleProductsState::loadData() { loadPage(true); }
+
+void ScaleProductsState::loadPage(bool recount) {
     DatabaseService* db = database();
     if (!db) return;
     _loading = true;
     Q_EMIT changed();
     try {
         const auto rows = db->itemHelper->scaleUnitRows(_search, kPageSize, (_page - 1) * kPageSize);
-        _total = db->itemHelper->scaleUnitRowCount(_search);
-        _scaleUnitCount = db->itemHelper->scaleUnitCount();
+        // Paging keeps the search, so the counts it showed still hold.
+        if (recount) {
+            _total = db->itemHelper->scaleItemCount(_search);
+            _scaleUnitCount = db->itemHelper->scaleUnitCount();
+        }
         _rows.clear();
         // Every other item is shaded so that one item's units read as one block.
         bool shaded = false;

@@ -1,5 +1,5 @@
 #pragma once
-// The products-for-scales screen: the units of stock items a page at a time (in SQL), each with
+// The products-for-scales screen: stock items a page at a time (in SQL) with all their units, each with
 // its scale switch and PLU code, the number of scale units, the PLU proposed next and the
 // exports to scale files and to a PLU list. A switch or a saved code changes its row in place.
 #include "korvi_shared/documents/scale_export.h"
@@ -29,7 +29,8 @@ class ScaleProductsState : public CatalogState {
     Q_PROPERTY(qint64 scaleUnitCount READ scaleUnitCount NOTIFY changed)
     Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
 public:
-    static constexpr int kPageSize = 50;
+    // Items a page, each with all its units.
+    static constexpr int kPageSize = 25;
     // Opens a written PDF in the system's viewer; the default asks QDesktopServices.
     using PdfOpener = std::function<bool(const QString& path)>;
 
@@ -72,6 +73,7 @@ Q_SIGNALS:
     void notice(const QString& text, const QString& kind);
 
 private:
+    void loadPage(bool recount);
     bool storeUnit(const QString& unitId, const std::function<void(ItemUnit&)>& change);
     void refreshRow(const ItemUnit& unit);
     QVector<ScaleUnitRecord> exportRecords();

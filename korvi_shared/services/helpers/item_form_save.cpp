@@ -32,12 +32,14 @@ std::string likeContains(const QString& text) {
 }
 
 // Items of type "item" matching the scale screen's search (every item when the text is empty).
-std::string scaleWhere(const QString& search, Json& args) {
+// `inOrder`: for a page, which walks the name index in order rather than the type index.
+std::string scaleWhere(const QString& search, Json& args, bool inOrder = false) {
     args.push_back("item");
-    if (search.isEmpty()) return "items.type = ?";
+    const std::string type = inOrder ? "+items.type = ?" : "items.type = ?";
+    if (search.isEmpty()) return type;
     const std::string like = likeContains(search.toLower());
     for (int i = 0; i < 4; ++i) args.push_back(like);
-    return "items.type = ? AND (lower(items.name) LIKE ? ESCAPE '\\' OR lower(COALESCE(items.nameEn, '')) LIKE ? ESCAPE '\\'"
+    return type + " AND (lower(items.name) LIKE ? ESCAPE '\\' OR lower(COALESCE(items.nameEn, '')) LIKE ? ESCAPE '\\'"
            " OR items.id IN (SELECT item FROM item_units WHERE lower(name) LIKE ? ESCAPE '\\'"
            " OR COALESCE(pluCode, '') LIKE ? ESCAPE '\\'))";
 }
@@ -123,9 +125,11 @@ ItemFormSaveResult ItemHelper::saveItemForm(const ItemFormSave& save) {
 }
 
 double ItemHelper::totalStockValue() {
+    // Nearly every row is a stock item: one pass over the table ("+" keeps the type index out)
+    // beats an index walk that fetches each row again.
     const Json value = _db.queryValue(
         "SELECT COALESCE(SUM(items.qty * item_units.purchasePrice), 0) FROM items"
-        " JOIN item_units ON item_units.id = items.unit AND item_units.item = items.id WHERE items.type = ?",
+        " JOIN item_units ON item_units.id = items.unit AND item_units.item = items.id WHERE +items.type = ?",
         Json::array({"item"}));
     return value.is_number() ? value.get<double>() : 0.0;
 }
@@ -139,23 +143,23 @@ std::optional<QString> ItemHelper::productUsingAsMaterial(const QString& itemId)
     return rows.front()["name"].is_string() ? qstr(rows.front()["name"]) : QString();
 }
 
-std::vector<ScaleUnitRow> ItemHelper::scaleUnitRows(const QString& search, int limit, int offset) {
+std::vector<ScaleUnitRow> ItemHelper::scaleUnitRows(const QString& search, int itemLimit, int itemOffset) {
     Json args = Json::array();
-    const std::string where = scaleWhere(search, args);
-    args.push_back(limit);
-    args.push_back(std::max(0, offset));
+    const std::string where = scaleWhere(search, args, true);
+    args.push_back(itemLimit);
+    args.push_back(std::max(0, itemOffset));
+    // The page's items first, from the (name, type, id) index alone; then their units.
     return scaleRows(_db,
                      "SELECT item_units.*, items.name AS _itemName, items.nameEn AS _itemNameEn FROM items"
-                     " JOIN item_units ON item_units.item = items.id WHERE " + where +
-                         " ORDER BY items.name, items.id, item_units.rowid LIMIT ? OFFSET ?",
+                     " JOIN item_units ON item_units.item = items.id WHERE items.id IN (SELECT items.id FROM items WHERE " +
+                         where + " ORDER BY items.name, items.id LIMIT ? OFFSET ?) ORDER BY items.name, items.id, item_units.rowid",
                      args);
 }
 
-qint64 ItemHelper::scaleUnitRowCount(const QString& search) {
+qint64 ItemHelper::scaleItemCount(const QString& search) {
     Json args = Json::array();
     const std::string where = scaleWhere(search, args);
-    return _db.queryValue("SELECT COUNT(*) FROM items JOIN item_units ON item_units.item = items.id WHERE " + where, args)
-        .get<qint64>();
+    return _db.queryValue("SELECT COUNT(*) FROM items WHERE " + where, args).get<qint64>();
 }
 
 qint64 ItemHelper::scaleUnitCount() {

@@ -17,6 +17,7 @@ bool isCode(const QString& text) {
 // The row without the search's computed column, as a plain items row.
 Item itemFromSearchRow(Json row) {
     row.erase("_rank");
+    row.erase("_total");
     return Item::fromMap(row);
 }
 
@@ -72,27 +73,30 @@ std::vector<ItemUnit> ItemHelper::findItemUnits(const Json& filter) {
     return units;
 }
 
-std::vector<Item> ItemHelper::searchItemsRanked(const QString& rawText, int offset) {
+std::vector<Item> ItemHelper::searchItemsRanked(const QString& rawText, int offset, qint64* total) {
     const QString text = rawText.trimmed();
+    if (total) *total = 0;
     if (text.isEmpty()) return {};
     const bool code = isCode(text);
     const std::string t = text.toStdString();
     const std::string prefix = t + "%";
     const std::string contains = "%" + t + "%";
 
+    // "+items.type": a text search reads every stock item, so one pass over the table in storage
+    // order beats walking a type index that fetches each row again.
     std::string sql =
         "SELECT items.*, CASE"
         " WHEN items.id IN (SELECT item FROM item_units WHERE serialNo = ?) THEN 0"
         " WHEN items.name = ? OR items.nameEn = ? THEN 1"
         " WHEN items.name LIKE ? OR items.nameEn LIKE ? THEN 2"
         " WHEN items.name LIKE ? OR items.nameEn LIKE ? THEN 3"
-        " ELSE 4 END AS _rank FROM items WHERE ";
+        " ELSE 4 END AS _rank, COUNT(*) OVER () AS _total FROM items WHERE ";
     Json args = Json::array({t, t, t, prefix, prefix, contains, contains, "item"});
     if (code) {
-        sql += std::string("items.type = ? AND ") + kBarcodeOfItem;
+        sql += std::string("+items.type = ? AND ") + kBarcodeOfItem;
         args.push_back(t);
     } else {
-        sql += std::string("items.type = ? AND (items.name LIKE ? OR items.nameEn LIKE ? OR items.categoryName LIKE ? OR ") +
+        sql += std::string("+items.type = ? AND (items.name LIKE ? OR items.nameEn LIKE ? OR items.categoryName LIKE ? OR ") +
                kBarcodeOfItem + ")";
         args.insert(args.end(), {contains, contains, contains, t});
     }
@@ -100,7 +104,10 @@ std::vector<Item> ItemHelper::searchItemsRanked(const QString& rawText, int offs
            std::to_string(std::max(0, offset));
 
     std::vector<Item> items;
-    for (const Json& row : _db.cached(sql).all(args)) {
+    const auto rows = _db.cached(sql).all(args);
+    // The matches are counted in the same pass; a page past the end has no row to carry it.
+    if (total) *total = rows.empty() ? searchItemsCount(rawText) : rows.front()["_total"].get<qint64>();
+    for (const Json& row : rows) {
         Item item = itemFromSearchRow(row);
         if (item.id) item.units = unitsOf(_db, *item.id);
         ensurePrimaryUnit(item);
@@ -120,7 +127,7 @@ qint64 ItemHelper::searchItemsCount(const QString& rawText) {
                     .all(Json::array({"item", t}))
                     .front()["c"];
     } else {
-        value = _db.cached("SELECT COUNT(*) AS c FROM items WHERE type = ? AND (name LIKE ? OR nameEn LIKE ? OR categoryName LIKE ?"
+        value = _db.cached("SELECT COUNT(*) AS c FROM items WHERE +type = ? AND (name LIKE ? OR nameEn LIKE ? OR categoryName LIKE ?"
                            " OR id IN (SELECT item FROM item_units WHERE serialNo = ?))")
                     .all(Json::array({"item", contains, contains, contains, t}))
                     .front()["c"];

@@ -68,7 +68,8 @@ public:
     // A page of at most 12 stock items: barcode match first, then exact name, name prefix, name
     // contains, then the rest (category match), each rank by name. A text of digits only is a
     // barcode and matches barcodes alone.
-    std::vector<Item> searchItemsRanked(const QString& text, int offset);
+    // `total`, when given, receives the number of matches (what searchItemsCount answers).
+    std::vector<Item> searchItemsRanked(const QString& text, int offset, qint64* total = nullptr);
     qint64 searchItemsCount(const QString& text);
 
     // Items of the first filter entry, each with all its units (no primary-unit correction).
@@ -117,10 +118,11 @@ public:
     double totalStockValue();
     // The name of a product whose bill of materials uses the item as a material, if any.
     std::optional<QString> productUsingAsMaterial(const QString& itemId);
-    // The units of stock items whose item names, unit names or PLU match `search` (all when
-    // empty), by item name, one page.
-    std::vector<ScaleUnitRow> scaleUnitRows(const QString& search, int limit, int offset);
-    qint64 scaleUnitRowCount(const QString& search);
+    // The units of one page of stock items (all their units), the items in name order and
+    // matching `search` by item names, unit names or PLU (all when empty).
+    std::vector<ScaleUnitRow> scaleUnitRows(const QString& search, int itemLimit, int itemOffset);
+    // The number of stock items `search` matches.
+    qint64 scaleItemCount(const QString& search);
     qint64 scaleUnitCount();
     // The highest stored PLU code of 1–99999 plus one, or the lowest free code once 99999 is
     // taken; none when every code is taken.

@@ -30,6 +30,7 @@ constexpr RetiredIndex kRetiredIndexes[] = {
     {"sync_queue", "idx_sync_queue_retry"},              // nothing looks rows up by retryCount
     {"journal_entries", "idx_je_date"},                  // idx_je_date_serialNo
     {"journal_entries", "idx_je_type"},                  // idx_je_type_date_serialNo
+    {"items", "idx_items_name"},                         // idx_items_name_type
 };
 
 // The condition of a partial index as SQLite keeps its statement ("CREATE INDEX n ON t (a) WHERE

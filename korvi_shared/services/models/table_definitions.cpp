@@ -80,7 +80,10 @@ DatabaseTable TableDefinitions::_createItemsTable() {
                 index(t, "idx_items_category", {"category"}),
                 index(t, "idx_items_reorderIndex", {"reorderIndex"}),
                 index(t, "idx_items_type", {"type"}),
-                index(t, "idx_items_name", {"name"}),
+                // The products list's pages walk these in order, reading the type from the index
+                // alone (its query keeps the type index out); the first also serves name lookups.
+                index(t, "idx_items_name_type", {"name", "type", "id"}),
+                index(t, "idx_items_id_type", {"id", "type"}),
                 index(t, "idx_items_production", {"isProductionItem"}),
                 // Only the items that are low right now, lowest first: the low-stock list reads these
                 // few rows, and a sale of an item that stays above its threshold writes nothing here.
@@ -113,6 +116,7 @@ DatabaseTable TableDefinitions::_createItemUnitsTable() {
                 index(t, "idx_item_units_unitId", {"unitId"}),
                 index(t, "idx_item_units_serialNo", {"serialNo"}),
                 index(t, "idx_item_units_pluCode", {"pluCode"}),
+                partialIndex(t, "idx_item_units_scale", {"item"}, "isScaleItem = 1"),
                 syncIndex(t, "idx_item_units_sync"),
             }};
 }

@@ -1,0 +1,55 @@
+#pragma once
+// A catalog list read a page at a time: the search text, the chosen order (one of the offered
+// ones), the page, the count of matches and a failed load's message. Typing or a new order goes
+// back to page 1 and loads at once.
+#include "korvi_pos/screens/catalog/catalog_state.h"
+
+#include <QVariantList>
+
+namespace korvi {
+
+class PagedListState : public CatalogState {
+    Q_OBJECT
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
+    Q_PROPERTY(int page READ page NOTIFY changed)
+    Q_PROPERTY(int pageSize READ pageSize CONSTANT)
+    Q_PROPERTY(int pageCount READ pageCount NOTIFY changed)
+    Q_PROPERTY(qint64 total READ total NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(QString order READ order NOTIFY changed)
+    // [{value, label}]: newest and oldest by id, name up and down.
+    Q_PROPERTY(QVariantList orderOptions READ orderOptions CONSTANT)
+    Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
+public:
+    using CatalogState::CatalogState;
+
+    QString search() const { return _search; }
+    void setSearch(const QString& text);
+    int page() const { return _page; }
+    virtual int pageSize() const = 0;
+    int pageCount() const { return int((_total + pageSize() - 1) / pageSize()); }
+    qint64 total() const { return _total; }
+    bool loading() const { return _loading; }
+    QString order() const { return _order; }
+    static QVariantList orderOptions();
+    QString loadError() const { return _loadError; }
+
+    Q_INVOKABLE virtual void loadData() = 0;
+    Q_INVOKABLE void chooseOrder(const QString& order);
+    Q_INVOKABLE void choosePage(int page);
+
+protected:
+    // Runs one page's read between the loading flag's set and clear; a failure is logged under
+    // `tag` and said with `errorLoading`.
+    void readPage(const QString& tag, const std::function<void()>& read);
+    int offset() const { return (_page - 1) * pageSize(); }
+
+    QString _search;
+    int _page = 1;
+    qint64 _total = 0;
+    bool _loading = false;
+    QString _order = QStringLiteral("id ASC");
+    QString _loadError;
+};
+
+}  // namespace korvi
