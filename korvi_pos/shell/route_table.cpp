@@ -34,7 +34,7 @@ std::vector<RouteEntry> programRoutes() {
         userRoute("/bonds", {QStringLiteral("bonds")}),
         userRoute("/services", {suppliers}),
         userRoute("/adds", {inventory}),
-        userRoute("/sales", {QStringLiteral("sales")}),
+        userRoute("/sales", {QStringLiteral("sales")}, "qrc:/korvi_pos/screens/documents/SalesScreen.qml"),
         userRoute("/units", {suppliers}),
         userRoute("/finance", {suppliers}),
         userRoute("/finance-reports", {reports}),

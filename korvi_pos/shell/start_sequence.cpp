@@ -3,6 +3,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/startup/startup_screens.h"
+#include "korvi_pos/screens/documents/documents_registration.h"
 #include "korvi_pos/screens/home/home_registration.h"
 #include "korvi_pos/screens/sell/sell_registration.h"
 #include "korvi_pos/services/notifications/notification_service.h"
@@ -189,6 +190,7 @@ bool StartSequence::showRoot(QQuickView* view) {
     installStartupScreens();
     registerHomeTypes();
     registerSellTypes();
+    registerDocumentTypes();
     TitleBarSession::instance().attach(_appProvider, _router);
     AlertBellModel::setDefaultCenter(_alertCenter);
     if (_database && _database->isOpen()) SyncStatusChipState::setDefaultService(&_database->syncService().statusService());

@@ -199,6 +199,15 @@ FocusScope {
                         width: 3; height: parent.height
                         color: Theme.secondary
                     }
+                    // Beneath the cells, so that a cell's own buttons take their clicks.
+                    MouseArea {
+                        id: hover
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: { table.forceActiveFocus(); table.rules.focusedRow = row.index; }
+                        onDoubleClicked: table.rowActivate(row.modelData)
+                    }
                     Row {
                         anchors.fill: parent
                         Repeater {
@@ -233,14 +242,6 @@ FocusScope {
                         }
                     }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.outline }
-                    MouseArea {
-                        id: hover
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: { table.forceActiveFocus(); table.rules.focusedRow = row.index; }
-                        onDoubleClicked: table.rowActivate(row.modelData)
-                    }
                 }
             }
         }
