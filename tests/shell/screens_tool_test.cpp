@@ -80,6 +80,7 @@ void logInForScreens(StartSequence& start, DatabaseService& database) {
 void render(const QString& route, const QString& language, const QString& outDir) {
     if (route == QLatin1String("ui-kit")) return renderKitGallery(language, outDir);
     if (route == QLatin1String("sell-dialogs")) return;  // Screens.RenderSellDialogs
+    if (route == QLatin1String("sales-dialogs")) return;  // Screens.RenderSalesDialogs
     ViewKit kit(language);
     std::unique_ptr<DatabaseService> broken;
     StartSequence& start = *new StartSequence({}, &kit.view());

@@ -203,6 +203,7 @@ Rectangle {
             property var record
             width: parent ? parent.width : 0
             text: record ? (record.customerName.length ? record.customerName : S.cashCustomer) : ""
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: Theme.fontFamily; font.pixelSize: 13; font.weight: Font.DemiBold
@@ -232,7 +233,10 @@ Rectangle {
             property var record
             width: parent ? parent.width : 0
             height: 20
+            // The chip may use the cell's padding: the column is only 92 wide.
             ZatcaBadge {
+                x: -8
+                maxWidth: parent.width + 16
                 label: parent.record ? S[parent.record.badgeLabelKey] : ""
                 icon: parent.record ? parent.record.badgeIcon : ""
                 tone: parent.record ? parent.record.badgeColor : "#5C6880"
@@ -263,6 +267,7 @@ Rectangle {
             property var record
             width: parent ? parent.width : 0
             text: record ? record.userName : ""
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: Theme.fontFamily; font.pixelSize: 12

@@ -7,9 +7,10 @@ Rectangle {
     property string label: ""
     property string icon: ""
     property color tone: "#5C6880"
+    property real maxWidth: parent ? parent.width : implicitWidth
     implicitWidth: row.implicitWidth + 12
     implicitHeight: 20
-    width: Math.min(implicitWidth, parent ? parent.width : implicitWidth)
+    width: Math.min(implicitWidth, maxWidth)
     height: implicitHeight
     radius: 6
     color: "#F4F2ED"
@@ -22,10 +23,12 @@ Rectangle {
         Text { text: badge.icon; color: badge.tone; font.pixelSize: 10; anchors.verticalCenter: parent.verticalCenter }
         Text {
             objectName: "zatcaBadgeLabel"
+            width: Math.min(implicitWidth, badge.maxWidth - 25)
+            elide: Text.ElideRight
             text: badge.label
             color: badge.tone
             font.family: Theme.fontFamily
-            font.pixelSize: 10
+            font.pixelSize: 9
             font.weight: Font.Bold
             anchors.verticalCenter: parent.verticalCenter
         }

@@ -21,6 +21,8 @@
 #include <QPromise>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace korvi {
 
 namespace {
@@ -298,6 +300,28 @@ Json SalesListState::currentFilter() const { return buildFilter(_searchText, _ty
 
 void SalesListState::loadData() { QCoro::connect(load(), this, [] {}); }
 
+SalesListState::PageQuery SalesListState::pageQuery(qint64 count, int page, const QString& order) {
+    const int offset = (std::max(page, 1) - 1) * kPageSize;
+    PageQuery query{{kPageSize, offset, order}, false};
+    const bool byId = order == QLatin1String("id DESC") || order == QLatin1String("id ASC");
+    if (byId && offset < count && offset > count / 2) {
+        query.reversed = true;
+        query.paging.orderBy = order == QLatin1String("id DESC") ? QStringLiteral("id ASC") : QStringLiteral("id DESC");
+        query.paging.offset = int(std::max<qint64>(0, count - offset - kPageSize));
+        query.paging.limit = int(std::min<qint64>(kPageSize, count - offset));
+    }
+    return query;
+}
+
+SalesListState::FoundPage SalesListState::findPage(SqliteDatabase& db, const Json& filter, int page, const QString& order) {
+    FoundPage found;
+    found.count = SalesHelper::countSales(db, filter);
+    const PageQuery query = pageQuery(found.count, page, order);
+    found.ids = SalesHelper::findSaleIds(db, filter, query.paging);
+    if (query.reversed) std::reverse(found.ids.begin(), found.ids.end());
+    return found;
+}
+
 QCoro::Task<void> SalesListState::load() {
     DatabaseService* db = database();
     if (!db) co_return;
@@ -307,33 +331,21 @@ QCoro::Task<void> SalesListState::load() {
         Q_EMIT loadingChanged();
     }
     const Json filter = currentFilter();
-    const helpers::Paging paging{kPageSize, (_currentPage - 1) * kPageSize, _sortOrder};
-    if (_searchText.isEmpty()) {
-        try {
-            std::vector<Sell> sales = db->salesHelper->findSales(filter, paging);
-            const qint64 count = db->salesHelper->countSales(filter);
-            applyPage(generation, std::move(sales), count);
-        } catch (const std::exception& e) {
-            failLoad(generation, QString::fromUtf8(e.what()));
-        }
-        co_return;
-    }
-    // A search scans the table: the page's ids and the count come from a connection of its own,
-    // the page's lines from the program's connection afterwards.
-    struct Found {
-        std::vector<QString> ids;
-        qint64 count = 0;
-    };
+    const int page = _currentPage;
+    const QString order = _sortOrder;
+    // The page's ids and the count first, its sales with their lines and fees by id afterwards.
+    // A search scans the table, so its ids come from a connection of its own off the event loop.
     QPointer<SalesListState> self(this);
     try {
-        QFuture<Found> future = runOnOwnConnection<Found>(db->database().path(), [filter, paging](SqliteDatabase& conn) {
-            Found found;
-            found.ids = SalesHelper::findSaleIds(conn, filter, paging);
-            found.count = SalesHelper::countSales(conn, filter);
-            return found;
-        });
-        const Found found = co_await future;
-        if (!self || generation != _generation) co_return;
+        FoundPage found;
+        if (_searchText.isEmpty()) {
+            found = findPage(db->database(), filter, page, order);
+        } else {
+            QFuture<FoundPage> future = runOnOwnConnection<FoundPage>(
+                db->database().path(), [filter, page, order](SqliteDatabase& conn) { return findPage(conn, filter, page, order); });
+            found = co_await future;
+            if (!self || generation != _generation) co_return;
+        }
         std::vector<Sell> sales;
         for (const QString& id : found.ids)
             if (std::optional<Sell> sale = db->salesHelper->findSale(id)) sales.push_back(std::move(*sale));

@@ -4,6 +4,7 @@
 // Plain loads run on the program's connection; searched loads, which scan the table, run on a
 // connection of their own off the event loop. Only the newest load's result is shown.
 #include "korvi_shared/models/sell.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QDate>
@@ -27,6 +28,7 @@ namespace korvi {
 
 class AppProvider;
 class DatabaseService;
+class SqliteDatabase;
 
 class SalesListState : public QObject, public QQmlParserStatus {
     Q_OBJECT
@@ -91,6 +93,20 @@ public:
     static QString messagesBody(const std::optional<QString>& errors, const std::optional<QString>& warnings,
                                 const QString& noMessages);
     static QString formatDate(const DateTime& at);
+    // The query of one page once the count is known. A page past the middle of an id order is
+    // read from the other end (its rows reversed afterwards), so the last pages skip as few
+    // index entries as the first ones.
+    struct PageQuery {
+        helpers::Paging paging;
+        bool reversed = false;
+    };
+    static PageQuery pageQuery(qint64 count, int page, const QString& order);
+    // The ids of one page and the count, over any connection (the program's or a worker's).
+    struct FoundPage {
+        std::vector<QString> ids;
+        qint64 count = 0;
+    };
+    static FoundPage findPage(SqliteDatabase& db, const Json& filter, int page, const QString& order);
 
     const QVariantList& rows() const { return _rows; }
     const std::vector<Sell>& sales() const { return _sales; }

@@ -7,6 +7,7 @@
 #include "korvi_shared/services/helpers/pos_printer_helper.h"
 #include "korvi_shared/services/zatca/zatca_retry_service.h"
 #include "tests/screens/documents/documents_fixture.h"
+#include "tests/zatca/gateway_double.h"
 #include "tests/support/view_kit.h"
 
 #include <QFile>
@@ -55,6 +56,9 @@ TEST_F(SalesListStateTest, PagesClosedSalesNewestFirstAndNeverListsOpenOrders) {
     EXPECT_EQ(ids(state).first(), "s25");  // "Newest First" is the opening order
     EXPECT_EQ(state.sortOrder(), "id DESC");
     EXPECT_EQ(state.sortOptions().first().toMap().value("labelKey").toString(), "newestFirst");
+    state.setPage(2);
+    EXPECT_EQ(ids(state).first(), "s13");  // read from the oldest end, shown newest first
+    EXPECT_EQ(ids(state).last(), "s02");
     state.setPage(3);
     awaitBlocking(state.load());
     EXPECT_EQ(ids(state), QStringList{"s01"});  // offset 24, one row
@@ -281,6 +285,47 @@ TEST_F(SalesListStateTest, AnUnreachableGatewayLeavesTheStatusAsItWas) {
     EXPECT_TRUE(db().queryValue("SELECT zatcaStatus FROM sales WHERE id = ?", Json::array({sale.id->toStdString()})).is_null());
     EXPECT_FALSE(state.isReporting(*sale.id));
     EXPECT_TRUE(awaitBlocking(SalesListState::lookupHost(QStringLiteral("localhost"))));
+}
+
+TEST_F(SalesListStateTest, AManualReportGoesThroughTheGatewayAndIsShown) {
+    if (ztest::dataDir().empty()) GTEST_SKIP() << "no e-invoice test material";
+    ztest::GatewayDouble gateway;
+    ASSERT_TRUE(gateway.start(*ztest::gatewayDevice().zatcaSecurityToken));
+    Device d = *service->device;
+    const Device linked = ztest::gatewayDevice();
+    d.zatcaTaxNo = linked.zatcaTaxNo;
+    d.zatcaCrn = linked.zatcaCrn;
+    d.zatcaCity = linked.zatcaCity;
+    d.zatcaCertificate = linked.zatcaCertificate;
+    d.zatcaPrivateKey = linked.zatcaPrivateKey;
+    d.zatcaSecurityToken = linked.zatcaSecurityToken;
+    d.zatcaSecret = linked.zatcaSecret;
+    ASSERT_TRUE(service->deviceHelper->updateDevice(d));
+    service->initDevice();
+    service->useZatcaGateway(gateway.host());
+    const Sell warned = sold({line("i1", "i1-u", 1, 100, 15)});
+    const Sell refused = sold({line("i1", "i1-u", 2, 100, 15)});
+    SalesListState state(&provider);
+    awaitBlocking(state.load());
+
+    gateway.setMode("WARNING");
+    awaitBlocking(state.report(*warned.id));  // the gateway's own host name is looked up
+    EXPECT_EQ(state.message(), QStringLiteral("تم إرسال الفاتورة إلى فاتورة بنجاح (WARNING)"));
+    EXPECT_EQ(state.messageColor(), "#4CAF50");
+    gateway.setMode("ERROR");
+    awaitBlocking(state.report(*refused.id));
+    EXPECT_EQ(state.message(), QStringLiteral("فشل إرسال الفاتورة: [X] refused"));
+    EXPECT_EQ(state.messageColor(), "#F44336");
+
+    QHash<QString, QVariantMap> rows;
+    for (const QVariant& r : state.rows()) rows[r.toMap().value("id").toString()] = r.toMap();
+    EXPECT_EQ(rows[*warned.id]["badgeLabelKey"].toString(), "zatcaSent");
+    EXPECT_EQ(rows[*warned.id]["buttonTooltipKey"].toString(), "zatcaViewWarnings");
+    EXPECT_EQ(rows[*refused.id]["badgeLabelKey"].toString(), "zatcaRejected");
+    EXPECT_FALSE(rows[*refused.id]["reporting"].toBool());
+    EXPECT_EQ(state.zatcaMessages(*warned.id)["body"].toString(), QStringLiteral("\u26A0 [W] warned"));
+    EXPECT_TRUE(appLog().contains("zatca.manualRetry"));
+    EXPECT_EQ(gateway.log().size(), 2u);
 }
 
 TEST_F(SalesListStateTest, RetryingTheRejectedSalesQueuesThemAndReloads) {

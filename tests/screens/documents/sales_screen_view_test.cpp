@@ -16,15 +16,19 @@
 #include "tests/support/view_kit.h"
 
 #include <QQuickItem>
+#include <QDir>
 #include <QQuickView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
 namespace {
 
-class SalesScreenViewTest : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override {
+// A shop with a device, its chart, one item and a logged-in user, and the sales list loaded in a
+// window in one language.
+class SalesShop {
+public:
+    explicit SalesShop(const QString& language, int width = 1400, int height = 900) : kit(language, width, height) {
         installUiKit(kit.view().engine());
         registerDocumentTypes();
         DatabaseService& db = kit.database();
@@ -50,7 +54,7 @@ protected:
         TitleBarSession::instance().attach(&provider, nullptr);
         kit.setContextProperty("appProvider", &provider);
     }
-    void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
+    ~SalesShop() { TitleBarSession::instance().attach(nullptr, nullptr); }
 
     Sell sell(double qty, double price, double tax, const QString& customerName = {}) {
         Sell s;
@@ -103,8 +107,13 @@ protected:
         return kit.database().database().queryValue("SELECT COUNT(*) FROM sales WHERE type = ?", Json::array({type})).get<qint64>();
     }
 
-    ViewKit kit{QString::fromLatin1(GetParam()), 1400, 900};
+    ViewKit kit;
     AppProvider provider;
+};
+
+class SalesScreenViewTest : public ::testing::TestWithParam<const char*>, public SalesShop {
+protected:
+    SalesScreenViewTest() : SalesShop(QString::fromLatin1(GetParam())) {}
 };
 
 TEST_P(SalesScreenViewTest, AnEmptyListSaysSoWithoutAPaginator) {
@@ -211,6 +220,56 @@ TEST_P(SalesScreenViewTest, OptionsLeadToAPartialReturnAndACreditNote) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SalesScreenViewTest, ::testing::Values("en", "ar"));
+
+// scripts/screens sales-dialogs: the list with the e-invoice column and each of its dialogs, in
+// Arabic and English, written to PNG files to look at.
+TEST(Screens, RenderSalesDialogs) {
+    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
+    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
+    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("sales-dialogs")) || outDir.isEmpty())
+        GTEST_SKIP() << "scripts/screens sales-dialogs sets the folder";
+    for (const char* language : {"ar", "en"}) {
+        SalesShop shop(QString::fromLatin1(language), 1400, 900);
+        Device d = *shop.kit.database().device;
+        d.zatcaCertificate = QStringLiteral("cert");
+        d.zatcaPrivateKey = QStringLiteral("key");
+        shop.kit.database().deviceHelper->updateDevice(d);
+        shop.kit.database().initDevice();
+        const Sell sale = shop.sell(3, 100, 15, QStringLiteral("أحمد علي"));
+        const char* statuses[] = {"PASS", "WARNING", "ERROR", "Server Error"};
+        for (const char* status : statuses) {
+            const Sell other = shop.sell(1, 50, 7.5, QStringLiteral("Omar"));
+            shop.kit.database().database().execute("UPDATE sales SET zatcaStatus = ?, zatcaWarnings = ? WHERE id = ?",
+                                                   Json::array({status, R"(["[BR-KSA-37] building number"])", other.id->toStdString()}));
+        }
+        ASSERT_TRUE(shop.load());
+        auto shoot = [&](const char* name) {
+            QTest::qWait(700);
+            EXPECT_TRUE(shop.kit.view().grabWindow().save(
+                QDir(outDir).filePath(QStringLiteral("sales-%1-%2.png").arg(QString::fromLatin1(name), QString::fromLatin1(language)))));
+        };
+        shoot("list");
+        shop.kit.click("zatca_" + QString::number(sale.invoiceNo.toInt() + 2).rightJustified(9, QLatin1Char('0')));
+        shoot("messages");
+        QMetaObject::invokeMethod(shop.kit.object("zatcaMessagesDialog"), "close");
+        shop.kit.click("options_" + sale.invoiceNo);
+        shoot("chooser");
+        shop.kit.click("choice_return");
+        shop.kit.item("returnQty_i1-u")->forceActiveFocus();
+        shop.kit.type("1");
+        shoot("return");
+        QMetaObject::invokeMethod(shop.kit.object("saleReturnDialog"), "close");
+        shop.kit.click("options_" + sale.invoiceNo);
+        QTest::qWait(400);
+        shop.kit.click("choice_credit");
+        shop.kit.item("newPrice_i1-u")->forceActiveFocus();
+        shop.kit.type("90");
+        shoot("credit");
+        QMetaObject::invokeMethod(shop.kit.object("priceNoteDialog"), "close");
+        shop.kit.click("rangeButton");
+        shoot("range");
+    }
+}
 
 }  // namespace
 }  // namespace korvi::test
