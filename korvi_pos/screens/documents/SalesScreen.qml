@@ -30,6 +30,8 @@ Rectangle {
     }
 
     NumberAnimation on opacity { from: 0; to: 1; duration: 600; easing.type: Easing.InOutQuad; running: true }
+    // The keyboard starts in the search box; Tab moves on to the filters and the table.
+    Component.onCompleted: search.forceActiveFocus()
 
     function snack(text, color) {
         snackText.text = text;

@@ -481,8 +481,12 @@ QString SalesListState::renderInvoice(const QString& saleId) {
     }
 }
 
-void SalesListState::printFile(const QString& path) {
-    if (_provider) QCoro::connect(_provider->printFile(path), this, [](bool) {});
+void SalesListState::printFile(const QString& path) { QCoro::connect(print(path), this, [](bool) {}); }
+
+QCoro::Task<bool> SalesListState::print(QString path) {
+    if (!_provider) co_return false;
+    QCoro::Task<bool> printed = _provider->printFile(path);
+    co_return co_await printed;
 }
 
 QVariantMap SalesListState::zatcaMessages(const QString& saleId) const {

@@ -154,6 +154,8 @@ public:
     // showing errorGenerating.
     Q_INVOKABLE QString renderInvoice(const QString& saleId);
     Q_INVOKABLE void printFile(const QString& path);
+    // The file on the primary printer through print_relay; false when it did not print.
+    QCoro::Task<bool> print(QString path);
     // The stored sale of a row, read again with its lines.
     std::optional<Sell> saleOf(const QString& saleId) const;
 

@@ -11,6 +11,7 @@
 #include "tests/support/view_kit.h"
 
 #include <QFile>
+#include <QPrinterInfo>
 #include <QTest>
 
 namespace korvi::test {
@@ -267,6 +268,25 @@ TEST_F(SalesListStateTest, ViewingRendersTheDocumentThePrimaryPrinterTakes) {
     service->device.reset();
     EXPECT_TRUE(state.renderInvoice(*sale.id).isEmpty());
     EXPECT_EQ(state.message(), "Error generating");
+}
+
+TEST_F(SalesListStateTest, BothDocumentsPrintThroughPrintRelay) {
+    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("KorviPDF")))
+        GTEST_SKIP() << "no KorviPDF queue on this machine (scripts/setup-test-printer adds it)";
+    const Sell sale = sold({line("i1", "i1-u", 2, 100, 15)});
+    SalesListState state(&provider);
+    awaitBlocking(state.load());
+    for (const char* type : {"80mm", "A4"}) {
+        PosPrinter printer;
+        printer.name = printer.address = QStringLiteral("KorviPDF");
+        printer.type = QString::fromLatin1(type);
+        printer.isPrimary = true;
+        service->printers = {printer};
+        const QString file = state.renderInvoice(*sale.id);
+        ASSERT_FALSE(file.isEmpty()) << type;
+        EXPECT_TRUE(awaitBlocking(state.print(file))) << type;
+    }
+    EXPECT_TRUE(alerts->shown.empty());
 }
 
 TEST_F(SalesListStateTest, AnUnreachableGatewayLeavesTheStatusAsItWas) {

@@ -167,6 +167,12 @@ TEST_P(SalesScreenViewTest, TheRangeButtonSetsAndClearsADateRange) {
 TEST_P(SalesScreenViewTest, ViewingOpensTheDocument) {
     const Sell sale = sell(1, 100, 15);
     ASSERT_TRUE(load());
+    // Keys: a row chosen, Enter opens its document, Escape closes it.
+    ASSERT_TRUE(kit.click("row_0"));
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object("salesViewer")->property("opened").toBool(); }));
+    kit.key(Qt::Key_Escape);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !kit.object("salesViewer")->property("visible").toBool(); }));
     ASSERT_TRUE(kit.click("view_" + sale.invoiceNo));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object("salesViewer")->property("opened").toBool(); }));
     EXPECT_TRUE(kit.object("salesViewer")->property("file").toString().endsWith("invoice.pdf"));
@@ -205,6 +211,8 @@ TEST_P(SalesScreenViewTest, OptionsLeadToAPartialReturnAndACreditNote) {
     ASSERT_TRUE(kit.click("returnConfirm"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return rowCount() == 2; }));  // the list shows the return
     EXPECT_EQ(documents("Return"), 1);
+    EXPECT_TRUE(kit.item("salesSnack")->isVisible());
+    EXPECT_TRUE(text("salesSnackText").contains("115.00"));
 
     ASSERT_TRUE(kit.click("options_" + sale.invoiceNo));
     ASSERT_TRUE(opened("documentChooser"));
