@@ -5,6 +5,7 @@
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/enhanced_sales_extension.h"
+#include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/utils/number_helpers.h"
 
@@ -30,8 +31,16 @@ void DocumentDialogBase::setSaleId(const QString& id) {
     _saleId = id;
     _sale.reset();
     _finished = false;
-    if (DatabaseService* db = database(); db && !id.isEmpty()) _sale = db->salesHelper->findSale(id);
-    saleLoaded();
+    try {
+        if (DatabaseService* db = database(); db && !id.isEmpty()) _sale = db->salesHelper->findSale(id);
+        saleLoaded();
+    } catch (const std::exception& e) {
+        // The dialog stays as it is (loading, nothing to confirm) and says why.
+        _sale.reset();
+        saleLoaded();  // without a sale: nothing is read
+        appLogError(QStringLiteral("documentDialog.load"), QString::fromUtf8(e.what()));
+        showMessage(logicText("errorLoading", QStringLiteral("Error loading data")), true);
+    }
     Q_EMIT changed();
 }
 

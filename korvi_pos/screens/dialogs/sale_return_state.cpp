@@ -26,11 +26,9 @@ void SaleReturnState::saleLoaded() {
     _texts.clear();
     _fullReturn = false;
     _reason = logicText("customerReturn", QStringLiteral("Customer return"));
+    _loading = true;
     DatabaseService* db = database();
-    if (!_sale || !db) {
-        _loading = true;
-        return;
-    }
+    if (!_sale || !db) return;
     const QHash<QString, double> returned = db->salesHelper->getReturnedQuantities(_sale->id.value_or(QString()));
     // A later line of the same unit overwrites the earlier one's entry.
     for (const SellItem& line : _sale->items) _remaining[line.unit] = line.qty - returned.value(line.unit, 0);

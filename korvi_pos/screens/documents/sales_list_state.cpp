@@ -490,7 +490,12 @@ QCoro::Task<bool> SalesListState::print(QString path) {
 }
 
 QVariantMap SalesListState::zatcaMessages(const QString& saleId) const {
-    const std::optional<Sell> sale = saleOf(saleId);
+    std::optional<Sell> sale;
+    try {
+        sale = saleOf(saleId);
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("salesList.zatcaMessages"), QString::fromUtf8(e.what()));
+    }
     const QString status = sale ? sale->zatcaStatus.value_or(QString()) : QString();
     const QString title = status == QLatin1String("PASS") ? logicText("zatcaSendDetails", QStringLiteral("Reporting details"))
                                                            : logicText("zatcaWarnings", QStringLiteral("Fatoora warnings"));
@@ -566,7 +571,13 @@ QCoro::Task<void> SalesListState::report(QString saleId) {
         co_return;
     }
     std::optional<ZatcaReportResult> result;
-    if (const std::optional<Sell> sale = saleOf(saleId)) {
+    std::optional<Sell> sale;
+    try {
+        sale = saleOf(saleId);
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("zatca.manualRetry"), QString::fromUtf8(e.what()));
+    }
+    if (sale) {
         QCoro::Task<std::optional<ZatcaReportResult>> sent = db->reportStoredSale(*sale, QStringLiteral("zatca.manualRetry"));
         result = co_await sent;
     }

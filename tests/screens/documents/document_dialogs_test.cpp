@@ -140,6 +140,19 @@ TEST_F(DocumentDialogsTest, AReturnTheStoreRefusesSaysWhy) {
     EXPECT_EQ(state.message(), "User not found");
 }
 
+TEST_F(DocumentDialogsTest, AnUnreadableSaleKeepsTheDialogLoadingAndSaysWhy) {
+    const Sell sale = sold({line("i1", "i1-u", 2, 10)});
+    db().execute("ALTER TABLE sales_items RENAME TO sales_items_away");
+    SaleReturnState state;
+    state.setProvider(&provider);
+    state.setSaleId(*sale.id);
+    db().execute("ALTER TABLE sales_items_away RENAME TO sales_items");
+    EXPECT_TRUE(state.loading());
+    EXPECT_FALSE(state.canConfirm());
+    EXPECT_EQ(state.message(), "Error loading data");
+    EXPECT_TRUE(appLog().contains("documentDialog.load"));
+}
+
 TEST_F(DocumentDialogsTest, CreditNotesAreBoundedTogetherWithEarlierCredits) {
     const Sell sale = sold({line("i1", "i1-u", 1, 100, 15)});  // 115
     PriceNoteState first;
