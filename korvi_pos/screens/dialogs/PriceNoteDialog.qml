@@ -114,6 +114,7 @@ Popup {
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                                     text: card.figures.text || ""
                                     onTextEdited: noteState.setPriceText(card.modelData.unit, text)
+                                    onAccepted: noteState.confirm()
                                 }
                                 Text {
                                     objectName: "priceError_" + card.modelData.unit

@@ -183,6 +183,7 @@ Popup {
                                             const shown = returnState.setQuantityText(tile.modelData.unit, text);
                                             if (shown !== text) { text = shown; cursorPosition = shown.length; }
                                         }
+                                        onAccepted: returnState.confirm()
                                     }
                                     Text { text: S.max + ": " + tile.figures.remaining; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.secondaryText }
                                     Row {

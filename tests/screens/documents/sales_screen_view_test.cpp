@@ -12,6 +12,9 @@
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/services/zatca/zatca_retry_service.h"
+#include "korvi_pos/screens/documents/sales_list_state.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "tests/support/view_kit.h"
 
@@ -98,6 +101,13 @@ public:
         kit.click(field);
         if (!field->hasActiveFocus()) field->forceActiveFocus(Qt::TabFocusReason);
         ASSERT_TRUE(ViewKit::waitFor([&] { return field->hasActiveFocus(); }));
+    }
+    // A sale's options, one card of the chooser, and the dialog it opens.
+    void choose(const Sell& sale, const char* choice, const char* dialog) {
+        ASSERT_TRUE(kit.click("options_" + sale.invoiceNo));
+        ASSERT_TRUE(opened("documentChooser"));
+        ASSERT_TRUE(kit.click(QStringLiteral("choice_") + QLatin1String(choice)));
+        ASSERT_TRUE(opened(QString::fromLatin1(dialog)));
     }
     // A popup done with its opening transition.
     bool opened(const QString& name) {
@@ -198,10 +208,7 @@ TEST_P(SalesScreenViewTest, AWarningSaleOpensItsMessages) {
 TEST_P(SalesScreenViewTest, OptionsLeadToAPartialReturnAndACreditNote) {
     const Sell sale = sell(3, 100, 15);
     ASSERT_TRUE(load());
-    ASSERT_TRUE(kit.click("options_" + sale.invoiceNo));
-    ASSERT_TRUE(opened("documentChooser"));
-    ASSERT_TRUE(kit.click("choice_return"));
-    ASSERT_TRUE(opened("saleReturnDialog"));
+    choose(sale, "return", "saleReturnDialog");
     focus("returnQty_i1-u");
     kit.type("5");
     EXPECT_EQ(text("returnQty_i1-u"), "3");
@@ -214,10 +221,7 @@ TEST_P(SalesScreenViewTest, OptionsLeadToAPartialReturnAndACreditNote) {
     EXPECT_TRUE(kit.item("salesSnack")->isVisible());
     EXPECT_TRUE(text("salesSnackText").contains("115.00"));
 
-    ASSERT_TRUE(kit.click("options_" + sale.invoiceNo));
-    ASSERT_TRUE(opened("documentChooser"));
-    ASSERT_TRUE(kit.click("choice_credit"));
-    ASSERT_TRUE(opened("priceNoteDialog"));
+    choose(sale, "credit", "priceNoteDialog");
     EXPECT_EQ(kit.object("priceNoteDialog")->property("kind").toString(), "credit");
     EXPECT_FALSE(kit.item("noteConfirm")->isEnabled());
     focus("newPrice_i1-u");
@@ -225,6 +229,51 @@ TEST_P(SalesScreenViewTest, OptionsLeadToAPartialReturnAndACreditNote) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("noteConfirm")->isEnabled(); }));
     ASSERT_TRUE(kit.click("noteConfirm"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return documents("CreditNote") == 1; }));
+}
+
+TEST_P(SalesScreenViewTest, RetryFailedAsksAndQueuesTheRejectedSales) {
+    for (int i = 0; i < 2; ++i) {
+        const Sell sale = sell(1, 100, 15);
+        kit.database().database().execute("UPDATE sales SET zatcaStatus = 'ERROR' WHERE id = ?", Json::array({sale.id->toStdString()}));
+    }
+    Device d = *kit.database().device;
+    d.zatcaCertificate = QStringLiteral("cert");
+    d.zatcaPrivateKey = QStringLiteral("key");
+    kit.database().deviceHelper->updateDevice(d);
+    kit.database().initDevice();
+    ZatcaRetryService retry(kit.database());
+    kit.database().syncService().setZatcaRetry(&retry);
+    ASSERT_TRUE(load());
+    auto* list = qobject_cast<SalesListState*>(state());
+    ASSERT_TRUE(list);
+    list->setHostLookup([](QString) -> QCoro::Task<bool> { co_return true; });
+    ASSERT_TRUE(kit.click("retryFailed"));
+    ASSERT_TRUE(opened("retryConfirmDialog"));
+    ASSERT_TRUE(kit.click("retryConfirm"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return text("salesSnackText").contains("2 invoice(s) queued"); }));
+    ASSERT_TRUE(ViewKit::waitFor([&] {
+        for (const QVariant& r : state()->property("rows").toList())
+            if (r.toMap()["badgeLabelKey"] != "zatcaNotSent") return false;
+        return true;
+    }));
+    kit.database().syncService().setZatcaRetry(nullptr);
+}
+
+TEST_P(SalesScreenViewTest, ADebitNoteFromTheOptions) {
+    const Sell sale = sell(2, 100, 15);
+    ASSERT_TRUE(load());
+    choose(sale, "debit", "priceNoteDialog");
+    EXPECT_EQ(kit.object("priceNoteDialog")->property("kind").toString(), "debit");
+    focus("newPrice_i1-u");
+    kit.type("110");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("noteConfirm")->isEnabled(); }));
+    kit.key(Qt::Key_Return);  // Enter in the field confirms, like the button
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return documents("DebitNote") == 1; }));
+    QTest::qWait(100);
+    EXPECT_EQ(documents("DebitNote"), 1);  // the second Enter stored nothing more
+    const Json note = kit.database().database().query("SELECT total FROM sales WHERE type = 'DebitNote'").front();
+    EXPECT_NEAR(note["total"].get<double>(), 23, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SalesScreenViewTest, ::testing::Values("en", "ar"));
