@@ -15,6 +15,8 @@ Rectangle {
     objectName: "salesScreen"
     color: "#F6F4EF"
     opacity: 0
+    LayoutMirroring.enabled: Lang.rightToLeft
+    LayoutMirroring.childrenInherit: true
 
     property var rangeStart: null
     property var rangeEnd: null
