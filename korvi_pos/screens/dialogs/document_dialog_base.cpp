@@ -41,6 +41,7 @@ void DocumentDialogBase::setSaleId(const QString& id) {
         appLogError(QStringLiteral("documentDialog.load"), QString::fromUtf8(e.what()));
         showMessage(logicText("errorLoading", QStringLiteral("Error loading data")), true);
     }
+    Q_EMIT saleChanged();
     Q_EMIT changed();
 }
 

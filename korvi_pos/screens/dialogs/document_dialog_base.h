@@ -61,6 +61,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A sale was read (or could not be): the dialog's rows are made again only then.
+    void saleChanged();
     void messageShown();
     // The document was stored: the dialog closes (the return hands its id to the list).
     void stored(const QString& documentId);

@@ -19,7 +19,7 @@ class PriceNoteState : public DocumentDialogBase {
     Q_PROPERTY(bool isCredit READ isCredit NOTIFY figuresChanged)
     Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY figuresChanged)
     // One entry per sale line, fixed while the sale is shown: {unit, name, unitName, qty, price}.
-    Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+    Q_PROPERTY(QVariantList lines READ lines NOTIFY saleChanged)
     // Unit id → {error, chip, text}: what follows the typing, so the fields are never remade.
     Q_PROPERTY(QVariantMap lineFigures READ lineFigures NOTIFY figuresChanged)
     Q_PROPERTY(double noteSubtotal READ noteSubtotal NOTIFY figuresChanged)

@@ -19,7 +19,7 @@ class SaleReturnState : public DocumentDialogBase {
     Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY figuresChanged)
     // One entry per sale line, fixed while the sale is shown: {unit, name, unitName, sold, price,
     // lineTotal}. What follows the typing is in lineFigures, so the fields are never remade.
-    Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+    Q_PROPERTY(QVariantList lines READ lines NOTIFY saleChanged)
     // Unit id → {remaining, selected, returnAmount, text}.
     Q_PROPERTY(QVariantMap lineFigures READ lineFigures NOTIFY figuresChanged)
     Q_PROPERTY(double originalSubtotal READ originalSubtotal NOTIFY figuresChanged)

@@ -92,21 +92,38 @@ public:
     }
     QObject* state() const { return kit.object(QStringLiteral("salesState")); }
     int rowCount() const { return state()->property("rows").toList().size(); }
-    QString text(const QString& name) const { return kit.object(name) ? kit.object(name)->property("text").toString() : QString(); }
+    QString text(const QString& name) {
+        QObject* o = shown(kit.view().contentItem(), name);
+        if (!o) o = kit.object(name);
+        return o ? o->property("text").toString() : QString();
+    }
     // A field of a dialog: clicked, and where the click does not give it the focus yet (the popup
     // still settling), focused as Tab would; then typed into.
     void focus(const QString& name) {
-        QQuickItem* field = kit.item(name);
-        ASSERT_TRUE(field);
+        // A dialog's rows are made again when its sale is set: the field is the one on screen.
+        QQuickItem* field = nullptr;
+        ASSERT_TRUE(ViewKit::waitFor([&] { return (field = shown(kit.view().contentItem(), name)) != nullptr; }));
         kit.click(field);
-        if (!field->hasActiveFocus()) field->forceActiveFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(ViewKit::waitFor([&] { return field->hasActiveFocus(); }));
+        ASSERT_TRUE(ViewKit::waitFor([&] {
+            if (!field->hasActiveFocus()) field->forceActiveFocus(Qt::TabFocusReason);
+            return field->hasActiveFocus();
+        }));
+    }
+    static QQuickItem* shown(QQuickItem* under, const QString& name) {
+        for (QQuickItem* child : under->childItems()) {
+            if (!child->isVisible()) continue;
+            if (child->objectName() == name) return child;
+            if (QQuickItem* found = shown(child, name)) return found;
+        }
+        return nullptr;
     }
     // A sale's options, one card of the chooser, and the dialog it opens.
     void choose(const Sell& sale, const char* choice, const char* dialog) {
         ASSERT_TRUE(kit.click("options_" + sale.invoiceNo));
         ASSERT_TRUE(opened("documentChooser"));
         ASSERT_TRUE(kit.click(QStringLiteral("choice_") + QLatin1String(choice)));
+        // The pointer leaves the list, so no row's tooltip opens over the dialog.
+        QTest::mouseMove(&kit.view(), QPoint(1, 1));
         ASSERT_TRUE(opened(QString::fromLatin1(dialog)));
     }
     // A popup done with its opening transition.
