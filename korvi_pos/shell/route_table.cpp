@@ -37,7 +37,7 @@ std::vector<RouteEntry> programRoutes() {
         userRoute("/bonds", {QStringLiteral("bonds")}, "qrc:/korvi_pos/screens/finance/BondsScreen.qml"),
         userRoute("/services", {suppliers}),
         userRoute("/adds", {inventory}),
-        userRoute("/sales", {QStringLiteral("sales")}),
+        userRoute("/sales", {QStringLiteral("sales")}, "qrc:/korvi_pos/screens/documents/SalesScreen.qml"),
         userRoute("/units", {suppliers}, "qrc:/korvi_pos/screens/catalog/UnitsScreen.qml"),
         userRoute("/finance", {suppliers}, "qrc:/korvi_pos/screens/finance/FinanceScreen.qml"),
         userRoute("/finance-reports", {reports}),

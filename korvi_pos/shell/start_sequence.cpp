@@ -6,6 +6,7 @@
 #include "korvi_pos/screens/terminal/terminal_screens.h"
 #include "korvi_pos/screens/catalog/catalog_registration.h"
 #include "korvi_pos/screens/finance/finance_registration.h"
+#include "korvi_pos/screens/documents/documents_registration.h"
 #include "korvi_pos/screens/home/home_registration.h"
 #include "korvi_pos/screens/sell/sell_registration.h"
 #include "korvi_pos/screens/settings/settings_registration.h"
@@ -200,6 +201,7 @@ bool StartSequence::showRoot(QQuickView* view) {
     registerCatalogTypes();
     registerFinanceTypes();
     registerSettingsTypes();
+    registerDocumentTypes();
     TitleBarSession::instance().attach(_appProvider, _router);
     AlertBellModel::setDefaultCenter(_alertCenter);
     if (_database && _database->isOpen()) SyncStatusChipState::setDefaultService(&_database->syncService().statusService());

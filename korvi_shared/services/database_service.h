@@ -174,6 +174,14 @@ public:
     // failure ("zatca.reportSale"); never throws. Does nothing on a device without certificate and
     // key, or while the same document is being reported.
     QCoro::Task<void> reportSaleToZatca(Sell sale);
+    // The same report asked for by hand: its outcome, logged under `logTag` when not "PASS";
+    // nothing when no report was made (no credentials, no client, the document already being
+    // reported, or a failure, which is logged).
+    QCoro::Task<std::optional<ZatcaReportResult>> reportStoredSale(Sell sale, QString logTag);
+    // Whether a report of the document runs now.
+    bool isZatcaReportRunning(const QString& saleId) const { return _zatcaReportsInFlight.contains(saleId); }
+    // Scheme and host of the gateway the reports go to.
+    QString zatcaGatewayHost() const { return _zatcaGatewayHost; }
     void setZatcaReportingFactory(ZatcaReportingFactory factory) { _zatcaReporting = std::move(factory); }
     // Reports through the tax gateway at `host` (scheme and host; empty for the default one).
     void useZatcaGateway(const QString& host);
@@ -262,6 +270,7 @@ private:
     std::unique_ptr<DatabaseListener> _listener;
     FifoLock _counterLock;
     ZatcaReportingFactory _zatcaReporting;
+    QString _zatcaGatewayHost;
     QSet<QString> _zatcaReportsInFlight;
     std::unique_ptr<ZatcaEInvoiceStore> _zatcaInvoices;
     bool _zatcaOwnInvoices = false;  // the gateway client sends the store's e-invoices

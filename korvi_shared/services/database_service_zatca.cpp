@@ -43,6 +43,7 @@ ZatcaEInvoiceStore& DatabaseService::zatcaInvoices() {
 
 void DatabaseService::useZatcaGateway(const QString& host) {
     _zatcaOwnInvoices = true;
+    _zatcaGatewayHost = host.isEmpty() ? ZatcaReportingService::kDefaultGatewayHost : host;
     const QString gateway = host.isEmpty() ? ZatcaReportingService::kDefaultGatewayHost : host;
     _zatcaReporting = [this, gateway] { return std::make_unique<ZatcaReportingService>(zatcaInvoices(), gateway); };
 }
@@ -64,20 +65,26 @@ void DatabaseService::prepareZatcaInvoice(const Sell& sale) {
 }
 
 QCoro::Task<void> DatabaseService::reportSaleToZatca(Sell sale) {
+    QCoro::Task<std::optional<ZatcaReportResult>> report = reportStoredSale(std::move(sale), QStringLiteral("zatca.reportSale"));
+    co_await report;
+}
+
+QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(Sell sale, QString logTag) {
     if (!device || !device->zatcaCertificate || device->zatcaCertificate->isEmpty() || !device->zatcaPrivateKey ||
         device->zatcaPrivateKey->isEmpty()) {
-        co_return;
+        co_return std::nullopt;
     }
     const QString id = sale.id.value_or(QString());
     const QString invoiceNo = sale.invoiceNo;
     if (!_zatcaReporting) {
         // The document keeps no outcome, so the retry sweep reports it once a client exists.
         databaseConsole(QStringLiteral("[ZATCA Auto] no gateway client; %1 left for the retry sweep").arg(invoiceNo));
-        co_return;
+        co_return std::nullopt;
     }
     // Two reports of one document at once would sign it twice with the same counter.
-    if (id.isEmpty() || _zatcaReportsInFlight.contains(id)) co_return;
+    if (id.isEmpty() || _zatcaReportsInFlight.contains(id)) co_return std::nullopt;
     _zatcaReportsInFlight.insert(id);
+    std::optional<ZatcaReportResult> outcome;
     try {
         std::optional<QString> referencedNo;
         if (refersToSale(sale) && sale.invoiceId) {
@@ -88,30 +95,33 @@ QCoro::Task<void> DatabaseService::reportSaleToZatca(Sell sale) {
             const QStringList why{QStringLiteral("Referenced sale %1 not found").arg(*sale.invoiceId)};
             salesHelper->updateSaleZatcaStatus(id, QStringLiteral("ERROR"), std::nullopt, std::nullopt, jsonList(why),
                                                std::nullopt);
-            appLogError(QStringLiteral("zatca.reportSale"),
-                        QStringLiteral("invoiceNo=%1 status=ERROR errors=%2").arg(invoiceNo, bracketed(why)));
+            appLogError(logTag, QStringLiteral("invoiceNo=%1 status=ERROR errors=%2").arg(invoiceNo, bracketed(why)));
             _zatcaReportsInFlight.remove(id);
-            co_return;
+            co_return ZatcaReportResult{QStringLiteral("ERROR"), {}, {}, why, {}};
         }
         std::unique_ptr<ZatcaReportingClient> client = _zatcaReporting();
         if (!client) throw std::runtime_error("no e-invoice gateway client");
-        const ZatcaReportResult result = co_await client->reportSale(sale, *device, referencedNo, sale.address);
+        const std::optional<QString> address = sale.address;
+        QCoro::Task<ZatcaReportResult> sent = client->reportSale(sale, *device, referencedNo, address);
+        const ZatcaReportResult result = co_await sent;
         salesHelper->updateSaleZatcaStatus(id, result.status, result.invoiceHash, result.uuid, jsonList(result.errors),
                                            jsonList(result.warnings));
+        outcome = result;
         // The cloud shows each sale's gateway status; its failure is printed there and changes nothing here.
-        co_await syncService().reportZatca(invoiceNo, result.status, result.invoiceHash, result.uuid, result.errors,
-                                           result.warnings);
+        QCoro::Task<bool> forwarded = syncService().reportZatca(invoiceNo, result.status, result.invoiceHash, result.uuid,
+                                                                result.errors, result.warnings);
+        co_await forwarded;
         if (result.status != QLatin1String("PASS")) {
-            appLogError(QStringLiteral("zatca.reportSale"), QStringLiteral("invoiceNo=%1 status=%2 errors=%3 warnings=%4")
-                                                                .arg(invoiceNo, result.status, bracketed(result.errors),
-                                                                     bracketed(result.warnings)));
+            appLogError(logTag, QStringLiteral("invoiceNo=%1 status=%2 errors=%3 warnings=%4")
+                                    .arg(invoiceNo, result.status, bracketed(result.errors), bracketed(result.warnings)));
         }
     } catch (const std::exception& e) {
         const QString what = QString::fromUtf8(e.what());
         databaseConsole(QStringLiteral("[ZATCA Auto] Reporting failed for %1: %2").arg(invoiceNo, what));
-        appLogError(QStringLiteral("zatca.reportSale"), QStringLiteral("%1 (invoiceNo=%2)").arg(what, invoiceNo));
+        appLogError(logTag, QStringLiteral("%1 (invoiceNo=%2)").arg(what, invoiceNo));
     }
     _zatcaReportsInFlight.remove(id);
+    co_return outcome;
 }
 
 }  // namespace korvi

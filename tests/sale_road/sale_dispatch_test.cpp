@@ -131,5 +131,24 @@ TEST_F(SaleDispatch, StoredDocumentsAreHandedToTheDispatchAfterTheirCommit) {
     EXPECT_EQ(sent[0].invoiceNo, stored->invoiceNo);
 }
 
+TEST_F(SaleDispatch, ASaleOfAClosedServiceIsNotReportedAfterwards) {
+    // The report starts on the next turn of the loop; by then the services that made the sale
+    // may be gone (a closed database, the next test), and nothing of theirs may be touched.
+    struct Recorder final : SaleReporter {
+        explicit Recorder(std::shared_ptr<int> calls) : calls(std::move(calls)) {}
+        QCoro::Task<void> reportSale(Sell) override {
+            ++*calls;
+            co_return;
+        }
+        std::shared_ptr<int> calls;
+    };
+    auto calls = std::make_shared<int>(0);
+    sales->setSaleReporter(std::make_shared<Recorder>(calls));
+    ASSERT_TRUE(create(cashSale({line("i2", "i2-u", 1, 10)}, 10)));
+    sales.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(*calls, 0);
+}
+
 }  // namespace
 }  // namespace korvi::test

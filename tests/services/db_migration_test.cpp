@@ -157,6 +157,7 @@ TEST_F(DatabaseMigration, RetiredIndexesOfAnOlderFileAreDroppedAndNoOtherIndex) 
         {"stock_movements", "idx_stock_movements_type", "type"},
         {"sync_queue", "idx_sync_queue_retry", "retryCount"},
         {"items", "idx_items_name", "name"},
+        {"sales", "idx_sales_status_createdAt", "status, createdAt"},
     };
     createOlderIndexes(retired);
     db->execute("CREATE INDEX idx_sales_extra ON sales (status)");                  // ours to keep: not on the list
@@ -167,7 +168,7 @@ TEST_F(DatabaseMigration, RetiredIndexesOfAnOlderFileAreDroppedAndNoOtherIndex) 
     for (const auto& r : retired) EXPECT_EQ(indexesOf(r.table).count(r.name), 0u) << r.name;
     EXPECT_TRUE(indexesOf("sales").count("idx_sales_extra"));
     EXPECT_TRUE(indexesOf("units").count("idx_units_sales_like"));
-    EXPECT_TRUE(indexesOf("sales").count("idx_sales_status_createdAt"));
+    EXPECT_TRUE(indexesOf("sales").count("idx_sales_status_createdAt_id"));
     EXPECT_EQ(db->queryValue("SELECT id FROM sales_items WHERE invoiceId = 's1'"), "l1");
 }
 

@@ -282,8 +282,8 @@ TEST_F(DatabaseSchema, QueriesOfRetiredIndexesStillSearchByIndex) {
     } cases[] = {
         {"SELECT * FROM sales_items WHERE invoiceId=?", "idx_sales_items_invoiceId_item"},
         {"SELECT * FROM purchases_items WHERE invoiceId = ?", "idx_purchases_items_invoiceId_item"},
-        {"SELECT COUNT(*) FROM sales WHERE status < 'closed'", "idx_sales_status_createdAt"},
-        {"SELECT id FROM sales WHERE status = 'open'", "idx_sales_status_createdAt"},
+        {"SELECT COUNT(*) FROM sales WHERE status < 'closed'", "idx_sales_status_id"},
+        {"SELECT id FROM sales WHERE status = 'open'", "idx_sales_status_id"},
         {"SELECT * FROM stock_movements WHERE itemUnit = ?", "idx_stock_movements_itemUnit_createdAt"},
         {"SELECT * FROM journal_entries WHERE id IN (SELECT journalEntryId FROM journal_entry_lines WHERE accountId = ?)",
          "idx_jel_accountId_je"},

@@ -84,6 +84,7 @@ void render(const QString& route, const QString& language, const QString& outDir
     if (route == QLatin1String("sell-dialogs")) return;  // Screens.RenderSellDialogs
     if (route == QLatin1String("settings-pages")) return;  // Screens.RenderSettingsPages
     if (route == QLatin1String("catalog")) return;  // Screens.RenderCatalog
+    if (route == QLatin1String("sales-dialogs")) return;  // Screens.RenderSalesDialogs
     ViewKit kit(language);
     std::unique_ptr<DatabaseService> broken;
     StartSequence& start = *new StartSequence({}, &kit.view());

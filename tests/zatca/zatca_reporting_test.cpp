@@ -5,6 +5,7 @@
 #include "korvi_shared/services/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/services/zatca/zatca_reporting_service.h"
 #include "korvi_shared/services/zatca/zatca_sale_document.h"
+#include "tests/zatca/gateway_double.h"
 #include "tests/zatca/zatca_test_support.h"
 
 #include <QCoro/QCoroTask>
@@ -20,59 +21,9 @@ using namespace korvi;
 
 namespace {
 
-const QString kSecret = QStringLiteral("s3cret");
-
-Device linkedDevice() {
-    Device d;
-    d.shopName = QStringLiteral("متجر");
-    d.zatcaTaxNo = QStringLiteral("399999999900003");
-    d.zatcaCrn = QStringLiteral("1010010000");
-    d.zatcaCity = QStringLiteral("الرياض");
-    d.taxPerc = 15;
-    const std::string cert = ztest::sdkCertificate();
-    d.zatcaCertificate = QString::fromStdString(cert);
-    d.zatcaPrivateKey = QString::fromStdString(ztest::sdkPrivateKey());
-    // The token carries the certificate's base64 body.
-    d.zatcaSecurityToken = QString::fromStdString(zatca::base64Encode(cert));
-    d.zatcaSecret = kSecret;
-    return d;
-}
-
-// The gateway double, started for each test on a free port.
-class GatewayDouble {
-public:
-    bool start(const QString& token) {
-        const QString script = QStringLiteral(KORVI_SOURCE_DIR "/tests/peers/zatca_gateway.js");
-        _p.start(QStringLiteral("node"), {script, token, kSecret});
-        if (!_p.waitForStarted(10000) || !_p.waitForReadyRead(10000)) return false;
-        const QString line = QString::fromUtf8(_p.readLine()).trimmed();
-        if (!line.startsWith(QLatin1String("listening "))) return false;
-        _host = QStringLiteral("http://127.0.0.1:") + line.mid(10);
-        return true;
-    }
-    ~GatewayDouble() {
-        _p.kill();
-        _p.waitForFinished(5000);
-    }
-    const QString& host() const { return _host; }
-    Json call(const QString& path, const QByteArray& body = {}) {
-        QNetworkAccessManager n;
-        QNetworkRequest r(QUrl(_host + path));
-        r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        std::unique_ptr<QNetworkReply> reply(body.isEmpty() ? n.get(r) : n.post(r, body));
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        return Json::parse(reply->readAll().toStdString());
-    }
-    void setMode(const char* mode) { call(QStringLiteral("/__mode"), QByteArray("{\"mode\":\"") + mode + "\"}"); }
-    Json log() { return call(QStringLiteral("/__log")); }
-
-private:
-    QProcess _p;
-    QString _host;
-};
-
+using ztest::GatewayDouble;
+using ztest::kSecret;
+using ztest::gatewayDevice;
 
 Sell saleNo(int n, const QString& type = QStringLiteral("Cash")) {
     Sell s;
@@ -92,12 +43,12 @@ protected:
     void SetUp() override {
         if (ztest::dataDir().empty()) GTEST_SKIP() << "no e-invoice test material";
         if (QProcess::execute(QStringLiteral("node"), {QStringLiteral("--version")}) != 0) GTEST_SKIP() << "no node";
-        ASSERT_TRUE(gateway.start(*linkedDevice().zatcaSecurityToken));
+        ASSERT_TRUE(gateway.start(*gatewayDevice().zatcaSecurityToken));
         db = std::make_unique<SqliteDatabase>(dir.filePath(QStringLiteral("k.db")));
         db->execute("CREATE TABLE sales (id TEXT, zatcaHash TEXT, createdAt TEXT)");
         store = std::make_unique<ZatcaEInvoiceStore>(*db);
     }
-    ZatcaReportResult report(const Sell& sale, const Device& device = linkedDevice(),
+    ZatcaReportResult report(const Sell& sale, const Device& device = gatewayDevice(),
                              std::chrono::milliseconds timeout = ZatcaReportingService::kTimeout) {
         ZatcaReportingService service(*store, gateway.host(), timeout);
         return QCoro::waitFor(service.reportSale(sale, device, std::nullopt, std::nullopt));
@@ -158,7 +109,7 @@ TEST_F(ZatcaReporting, AnswersMapToResults) {
         EXPECT_EQ(!r.uuid.isEmpty(), c.sent) << c.mode;
         EXPECT_EQ(!r.invoiceHash.isEmpty(), c.sent) << c.mode;
     }
-    Device unlinked = linkedDevice();
+    Device unlinked = gatewayDevice();
     unlinked.zatcaPrivateKey.reset();
     const auto r = report(saleNo(99), unlinked);
     EXPECT_EQ(r.status, "Server Error");
@@ -167,7 +118,7 @@ TEST_F(ZatcaReporting, AnswersMapToResults) {
 
 TEST_F(ZatcaReporting, RetryAfterTimeOutSendsTheSameInvoice) {
     gateway.setMode("timeout");
-    const auto first = report(saleNo(1), linkedDevice(), std::chrono::milliseconds(500));
+    const auto first = report(saleNo(1), gatewayDevice(), std::chrono::milliseconds(500));
     EXPECT_EQ(first.status, "Server Error");
     EXPECT_TRUE(first.uuid.isEmpty());
     gateway.setMode("PASS");

@@ -89,12 +89,16 @@ FilterClause instantRange(const char* column, const DateTime& from, const DateTi
     const std::string normal = "replace(" + c + ", ' ', 'T')";
     const std::string utcText = "rtrim(" + normal + ", 'Z')";
     FilterClause clause;
-    clause.where = "(" + c + " >= ? AND " + c + " < ? AND ((" + c + " NOT LIKE '%Z' AND " + normal + " >= ? AND " + normal +
-                   upper + ") OR (" + c + " LIKE '%Z' AND " + utcText + " >= ? AND " + utcText + upper + ")))";
+    // Texts more than a day inside the range are inside it in either form, whatever the zone: only
+    // the rows near its two ends are read through the text functions.
+    clause.where = "(" + c + " >= ? AND " + c + " < ? AND ((" + c + " >= ? AND " + c + " < ?) OR (" + c +
+                   " NOT LIKE '%Z' AND " + normal + " >= ? AND " + normal + upper + ") OR (" + c + " LIKE '%Z' AND " +
+                   utcText + " >= ? AND " + utcText + upper + ")))";
     // Whole days around the range, wider than any zone offset: texts of either form fall inside.
-    clause.args = Json::array({dayText(from.toLocal().startOfDay().addDays(-1)), dayText(to.toLocal().startOfDay().addDays(2)),
-                               boundText(from.toLocal()), boundText(to.toLocal()), boundText(from.toUtc()),
-                               boundText(to.toUtc())});
+    const DateTime firstDay = from.toLocal().startOfDay(), lastDay = to.toLocal().startOfDay();
+    clause.args = Json::array({dayText(firstDay.addDays(-1)), dayText(lastDay.addDays(2)), dayText(firstDay.addDays(2)),
+                               dayText(lastDay.addDays(-1)), boundText(from.toLocal()), boundText(to.toLocal()),
+                               boundText(from.toUtc()), boundText(to.toUtc())});
     return clause;
 }
 

@@ -386,8 +386,11 @@ void SalesHelper::reportSaleLogged(const Sell& sale) {
         appLogError(QStringLiteral("createSale.prepareZatcaInvoice"),
                     QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1)").arg(sale.invoiceNo));
     }
-    // After the sale has been handed back: the report never holds up the register.
-    QTimer::singleShot(0, [reporter, sale]() {
+    // After the sale has been handed back: the report never holds up the register. Nothing is
+    // reported once the service that made the sale has closed meanwhile.
+    QTimer::singleShot(0, [weak = std::weak_ptr<SaleReporter>(reporter), sale]() {
+        std::shared_ptr<SaleReporter> reporter = weak.lock();
+        if (!reporter) return;
         auto run = [](std::shared_ptr<SaleReporter> r, Sell s) -> QCoro::Task<void> {
             try {
                 co_await r->reportSale(s);

@@ -101,6 +101,10 @@ public:
     // Closed documents only. Filter: condition → arguments, all entries joined with AND.
     std::vector<Sell> findSales(const Json& filter = Json::object(), const helpers::Paging& paging = {});
     qint64 countSales(const Json& filter = Json::object());
+    // The same two reads over another connection (a worker's own): the ids of one page, in
+    // order, and the count. The lines are read afterwards by id on the program's connection.
+    static std::vector<QString> findSaleIds(SqliteDatabase& db, const Json& filter, const helpers::Paging& paging = {});
+    static qint64 countSales(SqliteDatabase& db, const Json& filter);
     // How many closed documents match and the sum of their totals, counted by the database.
     struct SalesSum {
         qint64 count = 0;
@@ -130,6 +134,8 @@ public:
                                                      QString userId, QString userName,
                                                      std::optional<QString> noteId = std::nullopt);
     QStringList validateCreditNote(const Sell& original, const std::vector<SellItem>& lines);
+    // What earlier credit notes and returns of the sale gave back, together (a positive amount).
+    double creditedTotal(const QString& saleId);
     QStringList validateDebitNote(const Sell& original, const std::vector<SellItem>& lines);
     // Posting rules of a stored return or note (id and number set).
     SalePosting buildReturnAccountingEntry(const Sell& saleReturn, const Sell& original, const SaleItemUnitCache& cache);

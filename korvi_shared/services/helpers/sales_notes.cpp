@@ -37,13 +37,7 @@ QStringList SalesHelper::validateCreditNote(const Sell& original, const std::vec
     if (lines.empty()) messages << logicText("creditNoteNeedsLines", QStringLiteral("Credit note must have price adjustments"));
 
     // Every credit of the sale together (earlier notes and returns included) stays within it.
-    double credited = 0;
-    const std::string id = original.id.value_or(QString()).toStdString();
-    for (const char* type : {"CreditNote", "Return"}) {
-        for (const Sell& earlier : findSales(Json{{"invoiceId = ? AND type = ?", Json::array({id, type})}})) {
-            credited += std::abs(earlier.total);
-        }
-    }
+    const double credited = creditedTotal(original.id.value_or(QString()));
     if (SellItemList::totalInvoice(lines) + credited > original.total + 0.005) {
         messages << logicText("creditExceedsTotal", QStringLiteral("Credit amount cannot exceed original sale total"));
     }

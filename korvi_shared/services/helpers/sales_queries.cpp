@@ -53,12 +53,14 @@ std::vector<Sell> SalesHelper::findSales(const Json& filter, const helpers::Pagi
     return sales;
 }
 
-qint64 SalesHelper::countSales(const Json& filter) {
+qint64 SalesHelper::countSales(const Json& filter) { return countSales(_db, filter); }
+
+qint64 SalesHelper::countSales(SqliteDatabase& db, const Json& filter) {
     if (!filter.is_object() || filter.empty()) {
         // The whole list: every row but the few that are not closed. SQLite counts a whole table
         // far faster than it walks the million index entries of one status.
-        return _db.cached("SELECT (SELECT COUNT(*) FROM sales) - (SELECT COUNT(*) FROM sales WHERE status < 'closed'"
-                          " OR status > 'closed' OR status IS NULL)")
+        return db.cached("SELECT (SELECT COUNT(*) FROM sales) - (SELECT COUNT(*) FROM sales WHERE status < 'closed'"
+                         " OR status > 'closed' OR status IS NULL)")
             .all()
             .front()
             .begin()
@@ -66,8 +68,27 @@ qint64 SalesHelper::countSales(const Json& filter) {
             .get<qint64>();
     }
     const auto clause = closedSalesClause(filter);
-    const Json count = _db.cached("SELECT COUNT(*) FROM sales WHERE " + clause.where).all(clause.args).front().begin().value();
+    const Json count = db.cached("SELECT COUNT(*) FROM sales WHERE " + clause.where).all(clause.args).front().begin().value();
     return count.get<qint64>();
+}
+
+std::vector<QString> SalesHelper::findSaleIds(SqliteDatabase& db, const Json& filter, const helpers::Paging& paging) {
+    const auto clause = closedSalesClause(filter);
+    std::string sql = helpers::selectSql("sales", clause, paging);
+    sql.replace(0, std::string("SELECT *").size(), "SELECT id");
+    std::vector<QString> ids;
+    for (const Json& row : db.cached(sql).all(clause.args)) ids.push_back(QString::fromStdString(row["id"].get<std::string>()));
+    return ids;
+}
+
+double SalesHelper::creditedTotal(const QString& saleId) {
+    const Json sum = _db.cached("SELECT TOTAL(ABS(total)) FROM sales WHERE invoiceId = ? AND type IN ('CreditNote', 'Return')"
+                                " AND status = 'closed'")
+                         .all(Json::array({saleId.toStdString()}))
+                         .front()
+                         .begin()
+                         .value();
+    return sum.get<double>();
 }
 
 SalesHelper::SalesSum SalesHelper::sumSales(const Json& filter) {

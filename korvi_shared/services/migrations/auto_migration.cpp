@@ -18,7 +18,8 @@ struct RetiredIndex {
     const char* name;
 };
 constexpr RetiredIndex kRetiredIndexes[] = {
-    {"sales", "idx_sales_status"},                       // idx_sales_status_createdAt
+    {"sales", "idx_sales_status"},                       // idx_sales_status_id
+    {"sales", "idx_sales_status_createdAt"},             // idx_sales_status_createdAt_id
     {"sales_items", "idx_sales_items_invoiceId"},        // idx_sales_items_invoiceId_item
     {"purchases_items", "idx_purchases_items_invoiceId"},  // idx_purchases_items_invoiceId_item
     {"stock_movements", "idx_stock_movements_itemUnit"},  // idx_stock_movements_itemUnit_createdAt

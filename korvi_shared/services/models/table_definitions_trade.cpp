@@ -54,7 +54,11 @@ DatabaseTable TableDefinitions::_createSalesTable() {
                 index(t, "idx_sales_createdAt", {"createdAt"}),
                 syncIndex(t, "idx_sales_sync"),
                 partialIndex(t, "idx_sales_table", {"tableId"}, "tableId IS NOT NULL"),
-                index(t, "idx_sales_status_createdAt", {"status", "createdAt"}),
+                // With the id, a date range of the sales list is sorted without reading its rows.
+                index(t, "idx_sales_status_createdAt_id", {"status", "createdAt", "id"}),
+                // The sales list pages closed documents newest first, all of them or of one type.
+                index(t, "idx_sales_status_id", {"status", "id"}),
+                index(t, "idx_sales_status_type_id", {"status", "type", "id"}),
                 // Returns and notes of a sale are found by the sale they point to.
                 partialIndex(t, "idx_sales_invoiceId", {"invoiceId"}, "invoiceId IS NOT NULL"),
             }};

@@ -174,6 +174,7 @@ public:
     SyncTimers& timers();
     // The e-invoice retry sweep, run again on each push connection; null when none runs.
     void setZatcaRetry(ZatcaRetryService* retry) { _zatcaRetry = retry; }
+    ZatcaRetryService* zatcaRetry() const { return _zatcaRetry; }
     // The connect step, the "device:" events and the pushed documents without a number fetch the
     // commands and run the claim passes; tests put their own calls in these places.
     std::function<QCoro::Task<void>()> commandFetchHook;

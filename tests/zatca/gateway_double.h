@@ -1,0 +1,73 @@
+#pragma once
+// The tax-gateway double of tests/peers, started on a free port for one test, and a device linked
+// to it with the test certificate.
+#include "korvi_shared/models/device.h"
+#include "korvi_shared/services/zatca/zatca_crypto.h"
+#include "korvi_shared/utils/json.h"
+#include "tests/zatca/zatca_test_support.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+
+#include <memory>
+
+namespace korvi::ztest {
+
+inline const QString kSecret = QStringLiteral("s3cret");
+
+// A device linked to the double: the test certificate with its token and secret.
+inline Device gatewayDevice() {
+    Device d;
+    d.shopName = QStringLiteral("متجر");
+    d.zatcaTaxNo = QStringLiteral("399999999900003");
+    d.zatcaCrn = QStringLiteral("1010010000");
+    d.zatcaCity = QStringLiteral("الرياض");
+    d.taxPerc = 15;
+    const std::string cert = ztest::sdkCertificate();
+    d.zatcaCertificate = QString::fromStdString(cert);
+    d.zatcaPrivateKey = QString::fromStdString(ztest::sdkPrivateKey());
+    // The token carries the certificate's base64 body.
+    d.zatcaSecurityToken = QString::fromStdString(zatca::base64Encode(cert));
+    d.zatcaSecret = kSecret;
+    return d;
+}
+
+// The gateway double, started for each test on a free port.
+class GatewayDouble {
+public:
+    bool start(const QString& token) {
+        const QString script = QStringLiteral(KORVI_SOURCE_DIR "/tests/peers/zatca_gateway.js");
+        _p.start(QStringLiteral("node"), {script, token, kSecret});
+        if (!_p.waitForStarted(10000) || !_p.waitForReadyRead(10000)) return false;
+        const QString line = QString::fromUtf8(_p.readLine()).trimmed();
+        if (!line.startsWith(QLatin1String("listening "))) return false;
+        _host = QStringLiteral("http://127.0.0.1:") + line.mid(10);
+        return true;
+    }
+    ~GatewayDouble() {
+        _p.kill();
+        _p.waitForFinished(5000);
+    }
+    const QString& host() const { return _host; }
+    Json call(const QString& path, const QByteArray& body = {}) {
+        QNetworkAccessManager n;
+        QNetworkRequest r(QUrl(_host + path));
+        r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        std::unique_ptr<QNetworkReply> reply(body.isEmpty() ? n.get(r) : n.post(r, body));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        return Json::parse(reply->readAll().toStdString());
+    }
+    void setMode(const char* mode) { call(QStringLiteral("/__mode"), QByteArray("{\"mode\":\"") + mode + "\"}"); }
+    Json log() { return call(QStringLiteral("/__log")); }
+
+private:
+    QProcess _p;
+    QString _host;
+};
+
+
+}  // namespace korvi::ztest
