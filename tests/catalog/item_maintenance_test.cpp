@@ -113,6 +113,12 @@ TEST_F(ItemMaintenance, BarcodesAreUniqueOnCreateOnly) {
     ItemUnit changed = *stored;
     changed.serialNo = "628100";
     EXPECT_TRUE(catalog().updateItemUnit(changed));
+    // A unit without a barcode holds no code: any number of them can be stored.
+    unit.serialNo = "";
+    EXPECT_TRUE(catalog().createItemUnit(unit));
+    unit.name = "Carton";
+    unit.serialNo = "  ";
+    EXPECT_TRUE(catalog().createItemUnit(unit));
 }
 
 TEST_F(ItemMaintenance, ItemsAndUnitsInUseAreNotDeleted) {

@@ -189,7 +189,8 @@ void ItemHelper::notifyStockChangedOf(const QString& itemId) {
 // ---- units --------------------------------------------------------------------------------
 
 std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit& unit) {
-    if (serialNoExists(unit.serialNo)) {
+    // An empty barcode means the unit has none; only a real code must be unique.
+    if (!unit.serialNo.trimmed().isEmpty() && serialNoExists(unit.serialNo)) {
         _service.databaseListener().notifyValidationError(QStringLiteral("item_units"), unit.id.value_or(QStringLiteral("new")),
                                                           QStringLiteral("Serial number already exists"));
         return std::nullopt;
