@@ -18,14 +18,17 @@
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
 namespace {
 
-class PartnerViewTest : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override {
+// A window over a fresh korvi.db with the default chart, the central state and a message bar.
+class PartnerWorld {
+public:
+    explicit PartnerWorld(const char* language) : kit(QString::fromLatin1(language), 1400, 900) {
         installUiKit(kit.view().engine());
         registerFinanceTypes();
         DatabaseService& db = kit.database();
@@ -46,7 +49,7 @@ protected:
         kit.setContextProperty("router", &router);
         kit.setContextProperty("messageBar", &bar);
     }
-    void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
+    ~PartnerWorld() { TitleBarSession::instance().attach(nullptr, nullptr); }
 
     void seedCustomers(int n) {
         kit.database().database().transaction([&] {
@@ -96,11 +99,16 @@ protected:
         ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("address.buildingNo")) == nullptr; }));
     }
 
-    ViewKit kit{QString::fromLatin1(GetParam()), 1400, 900};
+    ViewKit kit;
     RouteTable routes = everyRouteHasAPage();
     AppProvider provider;
     MessageBarModel bar;
     Router router{[this]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+};
+
+class PartnerViewTest : public ::testing::TestWithParam<const char*>, protected PartnerWorld {
+protected:
+    PartnerViewTest() : PartnerWorld(GetParam()) {}
 };
 
 TEST_P(PartnerViewTest, CustomersAreSearchedOrderedPagedAddedEditedAndARefusedDeleteSaysWhy) {
@@ -209,6 +217,46 @@ TEST_P(PartnerViewTest, WithoutItsControlAccountTheListOffersNoAdd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PartnerViewTest, ::testing::Values("en", "ar"));
+
+// scripts/screens partner-pages: the customers with contact details and balances, the form with
+// its messages, and the suppliers' empty list, in both languages.
+TEST(Screens, RenderPartnerPages) {
+    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
+    if (!qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(QStringLiteral("partner-pages")) ||
+        outDir.isEmpty())
+        GTEST_SKIP() << "scripts/screens partner-pages";
+    for (const char* language : {"ar", "en"}) {
+        PartnerWorld w(language);
+        w.seedCustomers(14);
+        SqliteDatabase& db = w.kit.database().database();
+        db.execute("UPDATE accounts SET phone = '0551234567', taxNo = '300000000000003', "
+                   "address = '1234, King Fahd Rd, Olaya, Riyadh, 12345, SA', creditLimit = 1500, balance = 2750.5 WHERE accountNo = '125013'");
+        db.execute("UPDATE accounts SET balance = -120, name = 'مؤسسة النور للتجارة' WHERE accountNo = '125012'");
+        w.kit.database().applicationStarted();
+        const auto shoot = [&](const char* name) {
+            QTest::qWait(700);
+            EXPECT_TRUE(w.kit.view().grabWindow().save(
+                QDir(outDir).filePath(QStringLiteral("partners-%1-%2.png").arg(QString::fromLatin1(name), QString::fromLatin1(language)))));
+        };
+        ASSERT_TRUE(w.kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/finance/CustomersScreen.qml"))));
+        ASSERT_TRUE(w.kit.show());
+        shoot("customers");
+        ASSERT_TRUE(w.kit.click(QStringLiteral("partnersAdd")));
+        ASSERT_TRUE(w.shown("accountFormName"));
+        w.typeInto(QStringLiteral("accountFormPhone"), QStringLiteral("05512"));
+        w.typeInto(QStringLiteral("accountFormTaxNo"), QStringLiteral("300000000000003"));
+        ASSERT_TRUE(w.kit.click(QStringLiteral("accountFormSave")));
+        shoot("customer-form");
+    }
+    for (const char* language : {"ar", "en"}) {
+        PartnerWorld w(language);
+        ASSERT_TRUE(w.kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/finance/SuppliersScreen.qml"))));
+        ASSERT_TRUE(w.kit.show());
+        QTest::qWait(700);
+        EXPECT_TRUE(w.kit.view().grabWindow().save(
+            QDir(outDir).filePath(QStringLiteral("partners-suppliers-%1.png").arg(QString::fromLatin1(language)))));
+    }
+}
 
 }  // namespace
 }  // namespace korvi::test

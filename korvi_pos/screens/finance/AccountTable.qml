@@ -39,24 +39,25 @@ KorviTable {
         property var record
         width: parent ? parent.width : 0
         elide: Text.ElideRight
-        // Numbers and codes read left to right in both languages.
+        // Aligned as the table's headers are, in both languages; numbers and codes stay left to right.
         LayoutMirroring.enabled: false
-        horizontalAlignment: Lang.rightToLeft ? Text.AlignRight : Text.AlignLeft
+        horizontalAlignment: Text.AlignLeft
         font.family: Theme.fontFamily; font.pixelSize: 12
     }
     component MoneyText: Text {
         property var record
         width: parent ? parent.width : 0
         elide: Text.ElideRight
-        horizontalAlignment: Lang.rightToLeft ? Text.AlignLeft : Text.AlignRight
+        LayoutMirroring.enabled: false
+        horizontalAlignment: Text.AlignRight
         font.family: Theme.fontFamily
     }
 
     Component { id: accountNoCell; MonoText { text: record ? record.accountNoText : ""; color: Theme.secondaryText } }
-    Component { id: nameCell; MonoText { text: record ? record.nameText : ""; color: Theme.bodyText; font.weight: Font.DemiBold; LayoutMirroring.enabled: Lang.rightToLeft; horizontalAlignment: Text.AlignLeft; font.pixelSize: 13 } }
+    Component { id: nameCell; MonoText { text: record ? record.nameText : ""; color: Theme.bodyText; font.weight: Font.DemiBold; font.pixelSize: 13 } }
     Component { id: phoneCell; MonoText { text: record ? record.phoneText : ""; color: record && record.phoneSort !== "" ? Theme.bodyText : "#B8BEC8" } }
     Component { id: taxNoCell; MonoText { text: record ? record.taxNoText : ""; color: record && record.taxNoSort !== "" ? Theme.secondaryText : "#B8BEC8" } }
-    Component { id: addressCell; MonoText { text: record ? record.addressText : ""; color: record && record.addressSort !== "" ? Theme.bodyText : "#B8BEC8"; LayoutMirroring.enabled: Lang.rightToLeft; horizontalAlignment: Text.AlignLeft; font.pixelSize: 13 } }
+    Component { id: addressCell; MonoText { text: record ? record.addressText : ""; color: record && record.addressSort !== "" ? Theme.bodyText : "#B8BEC8"; font.pixelSize: 13 } }
     Component {
         id: balanceCell
         MoneyText {
