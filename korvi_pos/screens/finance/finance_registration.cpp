@@ -3,6 +3,8 @@
 #include "korvi_pos/screens/finance/account_form_state.h"
 #include "korvi_pos/screens/finance/accounts_tree_state.h"
 #include "korvi_pos/screens/finance/add_account_state.h"
+#include "korvi_pos/screens/finance/employee_form_state.h"
+#include "korvi_pos/screens/finance/employees_list_state.h"
 #include "korvi_pos/screens/finance/journal_entry_view_state.h"
 #include "korvi_pos/screens/finance/partner_accounts_state.h"
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
@@ -23,6 +25,8 @@ void registerFinanceTypes() {
     qmlRegisterType<AddAccountState>("Korvi.Finance", 1, 0, "AddAccountState");
     qmlRegisterType<PartnerAccountsState>("Korvi.Finance", 1, 0, "PartnerAccountsState");
     qmlRegisterType<AccountFormState>("Korvi.Finance", 1, 0, "AccountFormState");
+    qmlRegisterType<EmployeesListState>("Korvi.Finance", 1, 0, "EmployeesListState");
+    qmlRegisterType<EmployeeFormState>("Korvi.Finance", 1, 0, "EmployeeFormState");
 }
 
 }  // namespace korvi

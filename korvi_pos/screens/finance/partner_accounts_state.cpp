@@ -4,6 +4,7 @@
 #include "korvi_pos/screens/catalog/units_list_state.h"
 #include "korvi_pos/screens/finance/account_columns.h"
 #include "korvi_pos/screens/finance/finance_support.h"
+#include "korvi_pos/screens/finance/vouchers_list_state.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
@@ -13,19 +14,6 @@
 #include <cmath>
 
 namespace korvi {
-
-namespace {
-
-// A LIKE pattern finding `text` anywhere, its "%", "_" and "\" taken as letters (ESCAPE '\').
-std::string containsPattern(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return ("%" + escaped + "%").toStdString();
-}
-
-}  // namespace
 
 PartnerAccountsState::PartnerAccountsState(QObject* parent) : QObject(parent) {}
 
