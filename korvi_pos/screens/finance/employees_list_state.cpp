@@ -22,16 +22,8 @@ QString signColor(double amount) { return amount < 0 ? QStringLiteral("#F44336")
 
 }  // namespace
 
-EmployeesListState::EmployeesListState(QObject* parent) : QObject(parent) {}
-
-QObject* EmployeesListState::appProviderObject() const { return _app.data(); }
-
-void EmployeesListState::setAppProviderObject(QObject* provider) {
-    AppProvider* app = qobject_cast<AppProvider*>(provider);
-    if (app == _app) return;
-    _app = app;
-    Q_EMIT changed();
-}
+// Employees open with the oldest first.
+EmployeesListState::EmployeesListState(QObject* parent) : PagedListState(QStringLiteral("id ASC"), parent) {}
 
 QVariantList EmployeesListState::orderOptions() const {
     QVariantList options = listOrderOptions();
@@ -40,27 +32,6 @@ QVariantList EmployeesListState::orderOptions() const {
     options.append(QVariantMap{{QStringLiteral("value"), QStringLiteral("creditLimit ASC")},
                                {QStringLiteral("label"), logicText("salaryLToH", QStringLiteral("Salary (Low to High)"))}});
     return options;
-}
-
-void EmployeesListState::setSearch(const QString& text) {
-    _search = text;
-    _page = 1;
-    loadData();
-}
-
-void EmployeesListState::chooseOrder(const QString& order) {
-    for (const QVariant& option : orderOptions()) {
-        if (option.toMap().value(QStringLiteral("value")).toString() != order) continue;
-        _order = order;
-        _page = 1;
-        loadData();
-        return;
-    }
-}
-
-void EmployeesListState::choosePage(int page) {
-    _page = std::max(1, page);
-    loadData();
 }
 
 QVariantMap EmployeesListState::employeeRow(const Employee& e) {
@@ -79,7 +50,7 @@ QVariantMap EmployeesListState::employeeRow(const Employee& e) {
 }
 
 void EmployeesListState::loadData() {
-    DatabaseService* db = databaseOf(_app.data());
+    DatabaseService* db = database();
     if (!db) return;
     _loading = true;
     Q_EMIT changed();
@@ -93,7 +64,7 @@ void EmployeesListState::loadData() {
     }
     Json filter = Json::object();
     filter[where] = args;
-    const int offset = (_page - 1) * kPageSize;
+    const int offset = this->offset();
     _rows.clear();
     _loadError.clear();
     // Both helpers answer a storage failure with nothing: an empty page the count contradicts

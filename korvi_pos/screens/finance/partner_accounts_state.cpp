@@ -15,16 +15,8 @@
 
 namespace korvi {
 
-PartnerAccountsState::PartnerAccountsState(QObject* parent) : QObject(parent) {}
-
-QObject* PartnerAccountsState::appProviderObject() const { return _app.data(); }
-
-void PartnerAccountsState::setAppProviderObject(QObject* provider) {
-    AppProvider* app = qobject_cast<AppProvider*>(provider);
-    if (app == _app) return;
-    _app = app;
-    Q_EMIT changed();
-}
+// Customers and suppliers open with the newest first.
+PartnerAccountsState::PartnerAccountsState(QObject* parent) : PagedListState(QStringLiteral("id DESC"), parent) {}
 
 void PartnerAccountsState::setKind(const QString& kind) {
     const QString chosen = kind == QLatin1String("suppliers") ? kind : QStringLiteral("customers");
@@ -32,8 +24,6 @@ void PartnerAccountsState::setKind(const QString& kind) {
     _kind = chosen;
     Q_EMIT changed();
 }
-
-DatabaseService* PartnerAccountsState::database() const { return databaseOf(_app.data()); }
 
 QString PartnerAccountsState::title() const {
     return suppliers() ? logicText("suppliers", QStringLiteral("Suppliers")) : logicText("customers", QStringLiteral("Customers"));
@@ -46,7 +36,7 @@ QString PartnerAccountsState::addText() const {
 
 std::optional<Account> PartnerAccountsState::controlAccount() const {
     if (!database()) return std::nullopt;
-    return suppliers() ? _app->suppliers() : _app->customers();
+    return suppliers() ? app()->suppliers() : app()->customers();
 }
 
 QString PartnerAccountsState::controlAccountId() const {
@@ -70,27 +60,6 @@ QString PartnerAccountsState::balanceColor(double balance) {
     return QStringLiteral("#5C6880");
 }
 
-void PartnerAccountsState::setSearch(const QString& text) {
-    _search = text;
-    _page = 1;
-    loadData();
-}
-
-void PartnerAccountsState::chooseOrder(const QString& order) {
-    for (const QVariant& option : orderOptions()) {
-        if (option.toMap().value(QStringLiteral("value")).toString() != order) continue;
-        _order = order;
-        _page = 1;
-        loadData();
-        return;
-    }
-}
-
-void PartnerAccountsState::choosePage(int page) {
-    _page = std::max(1, page);
-    loadData();
-}
-
 void PartnerAccountsState::loadData() {
     DatabaseService* db = database();
     if (!db) return;
@@ -111,7 +80,7 @@ void PartnerAccountsState::loadData() {
         }
         Json filter = Json::object();
         filter[where] = args;
-        const int offset = (_page - 1) * kPageSize;
+        const int offset = this->offset();
         try {
             _total = db->accountHelper->countAccounts(filter);
             const auto accounts = db->accountHelper->findAccounts(filter, {kPageSize, offset, _order});
