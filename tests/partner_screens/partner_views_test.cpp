@@ -216,6 +216,48 @@ TEST_P(PartnerViewTest, WithoutItsControlAccountTheListOffersNoAdd) {
     EXPECT_EQ(kit.item(QStringLiteral("partnersEmptyAdd")), nullptr);
 }
 
+TEST_P(PartnerViewTest, TheFinanceHubOpensOnTheTreeAndItsEmployeesTabAddsEditsAndRenames) {
+    ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/finance/FinanceScreen.qml"))));
+    ASSERT_TRUE(shown("accountsTreePage"));
+    QObject* hub = kit.object(QStringLiteral("financeHub"));
+    EXPECT_EQ(hub->property("selectedIndex").toInt(), 0);
+    EXPECT_FALSE(hub->property("selectedPeriod").isValid());
+
+    ASSERT_TRUE(kit.click(QStringLiteral("navRow_3")));
+    ASSERT_TRUE(shown("employeesPage"));
+    EXPECT_EQ(hub->property("selectedIndex").toInt(), 3);
+    ASSERT_TRUE(shown("employeesEmptyAdd"));
+    ASSERT_TRUE(kit.click(QStringLiteral("addEmployeeButton")));
+    ASSERT_TRUE(shown("employeeName"));
+    typeInto(QStringLiteral("employeeName"), QStringLiteral("Khalid"));
+    typeInto(QStringLiteral("employeeIdCard"), QStringLiteral("1012345678"));
+    typeInto(QStringLiteral("employeeSalary"), QStringLiteral("300000"));
+    ASSERT_TRUE(kit.click(QStringLiteral("employeeSave")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return stored("511001") != nullptr; }));
+    EXPECT_DOUBLE_EQ(stored("511001")->creditLimit, 3000);
+    ASSERT_NE(stored("12801001"), nullptr);
+    ASSERT_NE(stored("518001"), nullptr);
+    QObject* list = kit.object(QStringLiteral("employeesState"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return list->property("total").toInt() == 1; }));
+
+    const QString id = *stored("511001")->id;
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("editEmployee_") + id) != nullptr; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("editEmployee_") + id));
+    ASSERT_TRUE(shown("employeeName"));
+    EXPECT_EQ(kit.item(QStringLiteral("employeeName"))->property("text").toString(), QStringLiteral("Khalid"));
+    typeInto(QStringLiteral("employeeName"), QStringLiteral("Khalid Omar"));
+    ASSERT_TRUE(kit.click(QStringLiteral("employeeSave")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return stored("12801001")->name == QStringLiteral("مسحوبات Khalid Omar"); }));
+    EXPECT_EQ(stored("511001")->name, QStringLiteral("Khalid Omar"));
+    EXPECT_EQ(stored("518001")->name, QStringLiteral("نثريات Khalid Omar"));
+    EXPECT_EQ(list->property("total").toInt(), 1);
+
+    // The production tab has no page yet: the hub's panel names it.
+    ASSERT_TRUE(kit.click(QStringLiteral("navRow_4")));
+    ASSERT_TRUE(shown("financeTabEmpty"));
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, PartnerViewTest, ::testing::Values("en", "ar"));
 
 // scripts/screens partner-pages: the customers with contact details and balances, the form with

@@ -5,6 +5,7 @@
 #include "korvi_pos/screens/finance/add_account_state.h"
 #include "korvi_pos/screens/finance/employee_form_state.h"
 #include "korvi_pos/screens/finance/employees_list_state.h"
+#include "korvi_pos/screens/finance/finance_hub_state.h"
 #include "korvi_pos/screens/finance/journal_entry_view_state.h"
 #include "korvi_pos/screens/finance/partner_accounts_state.h"
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
@@ -27,6 +28,7 @@ void registerFinanceTypes() {
     qmlRegisterType<AccountFormState>("Korvi.Finance", 1, 0, "AccountFormState");
     qmlRegisterType<EmployeesListState>("Korvi.Finance", 1, 0, "EmployeesListState");
     qmlRegisterType<EmployeeFormState>("Korvi.Finance", 1, 0, "EmployeeFormState");
+    qmlRegisterType<FinanceHubState>("Korvi.Finance", 1, 0, "FinanceHubState");
 }
 
 }  // namespace korvi
