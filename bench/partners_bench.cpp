@@ -1,8 +1,9 @@
 // The customers list at scale: a page with its count, and a search, over 10,000 customers under
-// the customers' control account (figure: under 50 ms median each). The file is built once and
-// kept in /tmp.
+// the customers' control account; the employees page over 1,000 employees with their advance
+// and petty accounts (figure: under 50 ms median each). The file is built once and kept in /tmp.
 #include "bench/bench_support.h"
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/screens/finance/employees_list_state.h"
 #include "korvi_pos/screens/finance/partner_accounts_state.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
@@ -21,6 +22,7 @@ using korvi::bench::pad9;
 namespace {
 
 constexpr int kCustomers = 10'000;
+constexpr int kEmployees = 1'000;
 
 void fillCustomers(SqliteDatabase& db) {
     db.execute("PRAGMA journal_mode = OFF");
@@ -39,6 +41,17 @@ void fillCustomers(SqliteDatabase& db) {
                                     "05" + pad9(i).substr(1), (i % 7) * 13.5, "3" + pad9(i) + "00003",
                                     std::to_string(1000 + i % 9000) + ", Street, District, Riyadh, 12345, SA"}));
         }
+        auto& staff = db.cached("INSERT INTO accounts (id, name, accountNo, isGeneral, isPrimary, type, subType, balance, "
+                                "creditLimit, taxNo, parentNo, relatedTo, archived, syncStatus, lastModified) "
+                                "VALUES (?, ?, ?, 0, 0, 'debtor', 'profits_and_losses', 0, ?, ?, ?, ?, 0, 1, "
+                                "'2025-01-01T00:00:00.000')");
+        for (int i = 1; i <= kEmployees; ++i) {
+            const std::string id = "emp-" + pad9(i);
+            const std::string n = pad9(i).substr(5);
+            staff.run(Json::array({id, "Employee " + std::to_string(i), "511" + n, 3000 + i, "10" + pad9(i), "511", nullptr}));
+            staff.run(Json::array({id + "-adv", "مسحوبات Employee", "12801" + n, 500, nullptr, "12801", id}));
+            staff.run(Json::array({id + "-petty", "نثريات Employee", "518" + n, 0, nullptr, "518", id}));
+        }
     });
     db.execute("PRAGMA journal_mode = WAL");
 }
@@ -49,6 +62,7 @@ struct World {
     std::unique_ptr<DatabaseService> service;
     AppProvider app;
     PartnerAccountsState list;
+    EmployeesListState employees;
 
     World() {
         const QString folder = korvi::bench::cachedBigFile(QStringLiteral("korvi_bench_partners_"), fillCustomers);
@@ -60,6 +74,7 @@ struct World {
         service->initDevice();
         app.init(*service, *shared);
         list.setAppProviderObject(&app);
+        employees.setAppProviderObject(&app);
     }
 };
 
@@ -92,6 +107,18 @@ void BM_CustomersSearch(benchmark::State& bm) {
     w.list.setSearch(QString());
 }
 BENCHMARK(BM_CustomersSearch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The employees page: twelve employees with their related accounts, and the count.
+void BM_EmployeesPage(benchmark::State& bm) {
+    World& w = world();
+    int page = 0;
+    for (auto _ : bm) {
+        w.employees.choosePage(1 + page++ % 80);
+        benchmark::DoNotOptimize(w.employees.rows());
+    }
+    bm.counters["total"] = double(w.employees.total());
+}
+BENCHMARK(BM_EmployeesPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // clicks: search, order and page; a customer added with a VAT number and a full address through
 // the address editor, edited; a refused delete saying why; a supplier added once.
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/screens/finance/employee_form_state.h"
 #include "korvi_pos/screens/finance/finance_registration.h"
 #include "korvi_pos/shell/route_table.h"
 #include "korvi_pos/shell/router.h"
@@ -289,6 +290,28 @@ TEST(Screens, RenderPartnerPages) {
         w.typeInto(QStringLiteral("accountFormTaxNo"), QStringLiteral("300000000000003"));
         ASSERT_TRUE(w.kit.click(QStringLiteral("accountFormSave")));
         shoot("customer-form");
+    }
+    for (const char* language : {"ar", "en"}) {
+        PartnerWorld w(language);
+        EmployeeFormState form;
+        form.setAppProviderObject(&w.provider);
+        for (const char* name : {"Khalid Omar", "سارة أحمد", "Fahd"}) {
+            form.openForAdd();
+            form.setName(QString::fromUtf8(name));
+            form.setIdCardNo(QStringLiteral("1012345678"));
+            form.typeSalary(QStringLiteral("450000"));
+            ASSERT_TRUE(form.save());
+        }
+        ASSERT_TRUE(w.kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/finance/FinanceScreen.qml"))));
+        ASSERT_TRUE(w.kit.show());
+        ASSERT_TRUE(w.kit.click(QStringLiteral("navRow_3")));
+        QTest::qWait(900);
+        EXPECT_TRUE(w.kit.view().grabWindow().save(
+            QDir(outDir).filePath(QStringLiteral("partners-finance-employees-%1.png").arg(QString::fromLatin1(language)))));
+        ASSERT_TRUE(w.kit.click(QStringLiteral("addEmployeeButton")));
+        QTest::qWait(700);
+        EXPECT_TRUE(w.kit.view().grabWindow().save(
+            QDir(outDir).filePath(QStringLiteral("partners-employee-form-%1.png").arg(QString::fromLatin1(language)))));
     }
     for (const char* language : {"ar", "en"}) {
         PartnerWorld w(language);

@@ -20,7 +20,8 @@ Popup {
     closePolicy: Popup.CloseOnEscape
     anchors.centerIn: Overlay.overlay
     width: (Overlay.overlay ? Overlay.overlay.width : 900) * 0.9
-    height: Math.min(700, (Overlay.overlay ? Overlay.overlay.height : 700) - 40)
+    // As tall as the fields need, at most 700 and the window.
+    height: Math.min(700, (Overlay.overlay ? Overlay.overlay.height : 700) - 40, grid.implicitHeight + 150)
     padding: 0
 
     function openForAdd() { formState.openForAdd(); open(); nameField.forceActiveFocus(); }

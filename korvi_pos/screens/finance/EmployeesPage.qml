@@ -91,7 +91,7 @@ FocusScope {
     component AmountText: Text {
         property var record
         width: parent ? parent.width : 0
-        LayoutMirroring.enabled: false
+        // As the table's own numeric cells: the end of the cell, mirrored with the page.
         horizontalAlignment: Text.AlignRight
         font.family: Theme.fontFamily; font.pixelSize: 13; font.weight: Font.DemiBold
     }
