@@ -205,6 +205,18 @@ TEST_P(PartnerViewTest, ASupplierIsAdded) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return stored("21101") != nullptr; }));
     EXPECT_EQ(stored("21101")->parentNo, QStringLiteral("211"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return total() == 1; }));
+
+    // A supplier stored elsewhere while the form is open shows once the form is cancelled.
+    ASSERT_TRUE(kit.click(QStringLiteral("partnersAdd")));
+    ASSERT_TRUE(shown("accountFormCancel"));
+    Account other;
+    other.accountNo = QStringLiteral("21199");
+    other.parentNo = QStringLiteral("211");
+    other.name = QStringLiteral("From the purchase screen");
+    ASSERT_TRUE(kit.database().accountHelper->createAccount(other));
+    ASSERT_TRUE(kit.click(QStringLiteral("accountFormCancel")));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return total() == 2; }));
+    EXPECT_EQ(stored("21102"), nullptr);
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -252,6 +264,17 @@ TEST_P(PartnerViewTest, TheFinanceHubOpensOnTheTreeAndItsEmployeesTabAddsEditsAn
     EXPECT_EQ(stored("511001")->name, QStringLiteral("Khalid Omar"));
     EXPECT_EQ(stored("518001")->name, QStringLiteral("نثريات Khalid Omar"));
     EXPECT_EQ(list->property("total").toInt(), 1);
+
+    // The previous-periods page hands a period over: the close tab, third in the sidebar, is
+    // shown with it; leaving and coming back keeps it.
+    const QVariantMap period{{QStringLiteral("id"), QStringLiteral("fp-1")}, {QStringLiteral("status"), QStringLiteral("open")}};
+    ASSERT_TRUE(QMetaObject::invokeMethod(hub, "closePeriod", Q_ARG(QVariant, period)));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("navRow_2"))->property("current").toBool(); }));
+    EXPECT_FALSE(kit.item(QStringLiteral("navRow_3"))->property("current").toBool());
+    ASSERT_TRUE(kit.click(QStringLiteral("navRow_0")));
+    ASSERT_TRUE(shown("accountsTreePage"));
+    ASSERT_TRUE(kit.click(QStringLiteral("navRow_2")));
+    EXPECT_EQ(hub->property("selectedPeriod").toMap(), period);
 
     // The production tab has no page yet: the hub's panel names it.
     ASSERT_TRUE(kit.click(QStringLiteral("navRow_4")));
