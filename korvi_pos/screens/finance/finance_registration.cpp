@@ -1,8 +1,13 @@
 #include "korvi_pos/screens/finance/finance_registration.h"
 
+#include "korvi_pos/screens/finance/account_form_state.h"
 #include "korvi_pos/screens/finance/accounts_tree_state.h"
 #include "korvi_pos/screens/finance/add_account_state.h"
+#include "korvi_pos/screens/finance/employee_form_state.h"
+#include "korvi_pos/screens/finance/employees_list_state.h"
+#include "korvi_pos/screens/finance/finance_hub_state.h"
 #include "korvi_pos/screens/finance/journal_entry_view_state.h"
+#include "korvi_pos/screens/finance/partner_accounts_state.h"
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
 
@@ -19,6 +24,11 @@ void registerFinanceTypes() {
     qmlRegisterType<JournalEntryViewState>("Korvi.Finance", 1, 0, "JournalEntryViewState");
     qmlRegisterType<AccountsTreeState>("Korvi.Finance", 1, 0, "AccountsTreeState");
     qmlRegisterType<AddAccountState>("Korvi.Finance", 1, 0, "AddAccountState");
+    qmlRegisterType<PartnerAccountsState>("Korvi.Finance", 1, 0, "PartnerAccountsState");
+    qmlRegisterType<AccountFormState>("Korvi.Finance", 1, 0, "AccountFormState");
+    qmlRegisterType<EmployeesListState>("Korvi.Finance", 1, 0, "EmployeesListState");
+    qmlRegisterType<EmployeeFormState>("Korvi.Finance", 1, 0, "EmployeeFormState");
+    qmlRegisterType<FinanceHubState>("Korvi.Finance", 1, 0, "FinanceHubState");
 }
 
 }  // namespace korvi

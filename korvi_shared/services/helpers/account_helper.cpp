@@ -218,7 +218,11 @@ std::vector<Account> AccountHelper::findAccounts(const Json& filter, const helpe
 
 qint64 AccountHelper::countAccounts(const Json& filter) {
     const auto clause = helpers::firstFilterClause(filter);
-    return qint64(_db.query(helpers::selectSql("accounts", clause), clause.args).size());
+    // Counted in SQL: a list's count over thousands of partners must not read every row.
+    std::string sql = "SELECT COUNT(*) FROM accounts";
+    if (!clause.where.empty()) sql += " WHERE " + clause.where;
+    const Json count = _db.queryValue(sql, clause.args);
+    return count.is_number_integer() ? count.get<qint64>() : 0;
 }
 
 qint64 AccountHelper::countRoots() {

@@ -1,0 +1,7 @@
+import QtQuick
+
+// Route "/customers".
+PartnerAccountsScreen {
+    objectName: "customersScreen"
+    kind: "customers"
+}

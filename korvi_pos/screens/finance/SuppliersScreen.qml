@@ -1,0 +1,7 @@
+import QtQuick
+
+// Route "/suppliers".
+PartnerAccountsScreen {
+    objectName: "suppliersScreen"
+    kind: "suppliers"
+}
