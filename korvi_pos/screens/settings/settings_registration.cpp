@@ -6,6 +6,7 @@
 #include "korvi_pos/screens/settings/printers_settings_state.h"
 #include "korvi_pos/screens/settings/settings_hub_state.h"
 #include "korvi_pos/screens/settings/settings_tabs.h"
+#include "korvi_pos/screens/users/users_registration.h"
 
 #include <QQmlEngine>
 
@@ -37,6 +38,7 @@ void registerSettingsTypes() {
     qmlRegisterUncreatableType<FeeFormState>("Korvi.Settings", 1, 0, "FeeFormState", QStringLiteral("made by the fees page"));
     qmlRegisterType<InvoiceSettingsState>("Korvi.Settings", 1, 0, "InvoiceSettingsState");
     registerLandedPages();
+    registerUsersTypes();  // the users screen belongs with the settings
 }
 
 }  // namespace korvi
