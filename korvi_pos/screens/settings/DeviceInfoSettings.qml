@@ -120,7 +120,7 @@ Item {
             }
 
             Card {
-                glyph: "\uD83D\uDCBC"; ink: "#2E7D32"; title: S.businessDetails
+                glyph: "\u2302"; ink: "#2E7D32"; title: S.businessDetails
                 Repeater {
                     model: info.businessRows
                     delegate: InfoRow {
