@@ -71,6 +71,19 @@ TEST_F(UsersStateTest, PagesOfTwelveInTheChosenOrderAndASearchReturnsToPageOne) 
     EXPECT_TRUE(state->rows().isEmpty());
 }
 
+TEST_F(UsersStateTest, AFailedCountShowsAnEmptyPageWithTheMessage) {
+    logIn(administratorRoles());
+    auto state = list();
+    state->loadData();
+    ASSERT_EQ(state->rows().size(), 1);
+    db().executeScript("ALTER TABLE users RENAME TO users_gone;");
+    state->loadData();
+    EXPECT_TRUE(state->rows().isEmpty());
+    EXPECT_EQ(state->total(), 0);
+    EXPECT_EQ(state->loadError(), QStringLiteral("Error loading data"));
+    EXPECT_FALSE(state->loading());
+}
+
 TEST_F(UsersStateTest, SearchTakesPercentUnderscoreAndBackslashLiterally) {
     logIn(administratorRoles());
     addUser(QStringLiteral("a_b"), {}, QStringLiteral("Fifty%"));

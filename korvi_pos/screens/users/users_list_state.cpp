@@ -90,6 +90,9 @@ void UsersListState::loadData() {
         _loadError.clear();
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("users"), QStringLiteral("loading the page failed: %1").arg(QString::fromUtf8(e.what())));
+        // An empty page with the message rather than a page that disagrees with its count.
+        _rows.clear();
+        _total = 0;
         _loadError = logicText("errorLoading", QStringLiteral("Error loading data"));
     }
     _loading = false;
