@@ -42,7 +42,7 @@ std::vector<RouteEntry> programRoutes() {
         userRoute("/finance", {suppliers}, "qrc:/korvi_pos/screens/finance/FinanceScreen.qml"),
         userRoute("/finance-reports", {reports}),
         userRoute("/purchases", {QStringLiteral("purchases")}),
-        userRoute("/users", {QStringLiteral("userManage")}),
+        userRoute("/users", {QStringLiteral("userManage")}, "qrc:/korvi_pos/screens/users/UsersScreen.qml"),
         userRoute("/customers", {QStringLiteral("customers")}, "qrc:/korvi_pos/screens/finance/CustomersScreen.qml"),
         userRoute("/suppliers", {suppliers}, "qrc:/korvi_pos/screens/finance/SuppliersScreen.qml"),
         userRoute("/reports", {reports}),

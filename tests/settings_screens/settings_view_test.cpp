@@ -44,7 +44,7 @@ TEST_P(SettingsViewTest, AUserWithNeitherRoleSeesThreeTabsAndDeletesButCannotAdd
 TEST_P(SettingsViewTest, AnAdministratorAddsAQuickAmountAndSwitchesTheLayout) {
     logIn(canonicalRoleNames());
     ASSERT_TRUE(load());
-    EXPECT_EQ(navLabels().first(), s().invoiceDetails());
+    EXPECT_EQ(navLabels().first(), s().deviceInfo());
     ASSERT_TRUE(openTab(s().quickActions()));
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("quickAdd"); }));
     ASSERT_TRUE(kit.click("quickAdd"));

@@ -1,11 +1,15 @@
 #include "korvi_pos/screens/settings/settings_registration.h"
 
+#include "korvi_pos/screens/settings/device_info_state.h"
 #include "korvi_pos/screens/settings/fees_settings_state.h"
+#include "korvi_pos/screens/settings/global_discount_state.h"
+#include "korvi_pos/screens/settings/invoice_options_state.h"
 #include "korvi_pos/screens/settings/invoice_settings_state.h"
 #include "korvi_pos/screens/settings/printer_form_state.h"
 #include "korvi_pos/screens/settings/printers_settings_state.h"
 #include "korvi_pos/screens/settings/settings_hub_state.h"
 #include "korvi_pos/screens/settings/settings_tabs.h"
+#include "korvi_pos/screens/users/users_registration.h"
 
 #include <QQmlEngine>
 
@@ -22,6 +26,9 @@ void registerLandedPages() {
     page("printerSettings", "PrintersSettings.qml");
     page("feesAndSurcharges", "FeesSettings.qml");
     page("invoiceDetails", "InvoiceSettingsPage.qml");
+    page("deviceInfo", "DeviceInfoSettings.qml");
+    page("invoiceSettings", "InvoiceOptions.qml");
+    page(SettingsPages::kGlobalDiscount, "GlobalDiscountSettings.qml");
 }
 }  // namespace
 
@@ -36,7 +43,11 @@ void registerSettingsTypes() {
     qmlRegisterType<FeesSettingsState>("Korvi.Settings", 1, 0, "FeesSettingsState");
     qmlRegisterUncreatableType<FeeFormState>("Korvi.Settings", 1, 0, "FeeFormState", QStringLiteral("made by the fees page"));
     qmlRegisterType<InvoiceSettingsState>("Korvi.Settings", 1, 0, "InvoiceSettingsState");
+    qmlRegisterType<DeviceInfoState>("Korvi.Settings", 1, 0, "DeviceInfoState");
+    qmlRegisterType<InvoiceOptionsState>("Korvi.Settings", 1, 0, "InvoiceOptionsState");
+    qmlRegisterType<GlobalDiscountState>("Korvi.Settings", 1, 0, "GlobalDiscountState");
     registerLandedPages();
+    registerUsersTypes();  // the users screen belongs with the settings
 }
 
 }  // namespace korvi
