@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/finance/employees_list_state.h"
 
 #include "korvi_pos/providers/app_provider.h"
-#include "korvi_pos/screens/catalog/units_list_state.h"
+#include "korvi_pos/screens/catalog/paged_list_state.h"
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
 #include "korvi_shared/l10n/logic_text.h"
@@ -23,10 +23,10 @@ QString signColor(double amount) { return amount < 0 ? QStringLiteral("#F44336")
 }  // namespace
 
 // Employees open with the oldest first.
-EmployeesListState::EmployeesListState(QObject* parent) : PagedListState(QStringLiteral("id ASC"), parent) {}
+EmployeesListState::EmployeesListState(QObject* parent) : AccountListState(QStringLiteral("id ASC"), parent) {}
 
 QVariantList EmployeesListState::orderOptions() const {
-    QVariantList options = listOrderOptions();
+    QVariantList options = PagedListState::orderOptions();
     options.append(QVariantMap{{QStringLiteral("value"), QStringLiteral("creditLimit DESC")},
                                {QStringLiteral("label"), logicText("salaryHToL", QStringLiteral("Salary (High to Low)"))}});
     options.append(QVariantMap{{QStringLiteral("value"), QStringLiteral("creditLimit ASC")},

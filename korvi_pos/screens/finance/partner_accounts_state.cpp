@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/finance/partner_accounts_state.h"
 
 #include "korvi_pos/providers/app_provider.h"
-#include "korvi_pos/screens/catalog/units_list_state.h"
+#include "korvi_pos/screens/catalog/paged_list_state.h"
 #include "korvi_pos/screens/finance/account_columns.h"
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
@@ -16,7 +16,7 @@
 namespace korvi {
 
 // Customers and suppliers open with the newest first.
-PartnerAccountsState::PartnerAccountsState(QObject* parent) : PagedListState(QStringLiteral("id DESC"), parent) {}
+PartnerAccountsState::PartnerAccountsState(QObject* parent) : AccountListState(QStringLiteral("id DESC"), parent) {}
 
 void PartnerAccountsState::setKind(const QString& kind) {
     const QString chosen = kind == QLatin1String("suppliers") ? kind : QStringLiteral("customers");
@@ -47,7 +47,7 @@ QString PartnerAccountsState::controlAccountId() const {
 QVariantList PartnerAccountsState::columns() const { return accountColumns(hasControl()); }
 
 QVariantList PartnerAccountsState::orderOptions() const {
-    QVariantList options = listOrderOptions();
+    QVariantList options = PagedListState::orderOptions();
     options.append(QVariantMap{{QStringLiteral("value"), QStringLiteral("balance DESC")},
                                {QStringLiteral("label"), suppliers() ? logicText("highestAmount", QStringLiteral("Highest Amount"))
                                                                      : logicText("highestBalance", QStringLiteral("Highest Balance"))}});

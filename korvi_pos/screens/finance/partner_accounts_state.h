@@ -2,14 +2,14 @@
 // The customers and suppliers lists: the direct children of the customers' ("125") or the
 // suppliers' ("211") control account, 12 to a page, searched, ordered and counted in SQL. The
 // two screens differ only in their control account and texts, so one state serves both.
-#include "korvi_pos/screens/finance/paged_list_state.h"
+#include "korvi_pos/screens/finance/account_list_state.h"
 #include "korvi_shared/models/account.h"
 
 #include <optional>
 
 namespace korvi {
 
-class PartnerAccountsState : public PagedListState {
+class PartnerAccountsState : public AccountListState {
     Q_OBJECT
     // "customers" or "suppliers".
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY changed)

@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/users/users_list_state.h"
 
 #include "korvi_pos/providers/app_provider.h"
-#include "korvi_pos/screens/catalog/units_list_state.h"
+#include "korvi_pos/screens/catalog/paged_list_state.h"
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
 #include "korvi_pos/screens/users/user_form_state.h"
 #include "korvi_shared/l10n/logic_text.h"
@@ -33,7 +33,7 @@ UsersListState::UsersListState(QObject* parent) : SettingsPageState(parent) {}
 
 void UsersListState::providerReady() {}
 
-QVariantList UsersListState::orderOptions() const { return listOrderOptions(); }
+QVariantList UsersListState::orderOptions() const { return PagedListState::orderOptions(); }
 
 void UsersListState::setSearch(const QString& text) {
     _search = text;

@@ -11,7 +11,7 @@ namespace korvi {
 class AppProvider;
 class DatabaseService;
 
-class PagedListState : public QObject {
+class AccountListState : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* appProvider READ appProviderObject WRITE setAppProviderObject NOTIFY changed)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
@@ -28,7 +28,7 @@ class PagedListState : public QObject {
 public:
     static constexpr int kPageSize = 12;
 
-    PagedListState(const QString& initialOrder, QObject* parent);
+    AccountListState(const QString& initialOrder, QObject* parent);
 
     QObject* appProviderObject() const;
     void setAppProviderObject(QObject* provider);
