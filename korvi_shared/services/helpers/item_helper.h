@@ -76,7 +76,12 @@ public:
     std::optional<ItemUnit> updateItemUnit(const ItemUnit& unit);
     // Rows deleted; 0 when documents or bills of materials still use the unit.
     qint64 deleteItemUnit(const QString& unitId);
+    // Positions in the list become the display order (0, 1, …) in one transaction; only the rows
+    // whose position changes are written and queued for the cloud.
     void updateItemOrder(std::vector<Item> items);
+    void updateItemOrder(const std::vector<QString>& ids);
+    // A category's item ids in display order ("reorderIndex ASC, name ASC").
+    std::vector<QString> findItemIdsByCategory(const QString& categoryId);
     void applyServerUpsert(const Json& server);
     void applyServerDelete(const QString& id);
 

@@ -248,17 +248,30 @@ qint64 ItemHelper::deleteItemUnit(const QString& unitId) {
 // ---- order and cloud ----------------------------------------------------------------------
 
 void ItemHelper::updateItemOrder(std::vector<Item> items) {
+    std::vector<QString> ids;
+    ids.reserve(items.size());
+    for (const Item& item : items) ids.push_back(item.id.value_or(QString()));
+    updateItemOrder(ids);
+}
+
+void ItemHelper::updateItemOrder(const std::vector<QString>& ids) {
     const std::string now = DateTime::now().toIso();
-    std::vector<SqliteDatabase::BatchStep> steps;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        steps.push_back({"UPDATE items SET reorderIndex = ?, syncStatus = 0, lastModified = ? WHERE id = ?",
-                         Json::array({qint64(i), now, items[i].id.value_or(QString()).toStdString()})});
-    }
-    _db.executeBatch(steps);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i].reorderIndex = qint64(i);
-        DatabaseListener::fire(_service.databaseListener().onItemUpdated, items[i]);
-    }
+    _db.transaction([&] {
+        for (std::size_t i : helpers::storeDisplayOrder(_db, "items", ids, now)) {
+            Item moved;
+            moved.id = ids[i];
+            moved.reorderIndex = qint64(i);
+            DatabaseListener::fire(_service.databaseListener().onItemUpdated, moved);
+        }
+    });
+}
+
+std::vector<QString> ItemHelper::findItemIdsByCategory(const QString& categoryId) {
+    std::vector<QString> ids;
+    for (const Json& row : _db.cached("SELECT id FROM items WHERE category = ? ORDER BY reorderIndex ASC, name ASC")
+                               .all(idArg(categoryId)))
+        ids.push_back(qstr(row["id"]));
+    return ids;
 }
 
 void ItemHelper::applyServerUpsert(const Json& server) {
