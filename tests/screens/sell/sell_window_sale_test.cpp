@@ -194,7 +194,8 @@ TEST_P(SellWindowSaleTest, ScannedTappedEditedAndPaidDualWithTheReceiptPrinted) 
     shot("03-tile");
 
     // The newest line's quantity to 3 and a 10 % line discount.
-    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("cartQty0")) != nullptr; }));
+    // The cart's rows are made anew when a line comes: the click waits for the new rows.
+    QTest::qWait(300);
     ASSERT_TRUE(kit.click(QStringLiteral("cartQty0")));
     ASSERT_TRUE(opened("quantityDialog"));
     ASSERT_TRUE(kit.click(QStringLiteral("keypad.clear")));
