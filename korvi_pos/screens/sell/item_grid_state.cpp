@@ -82,13 +82,18 @@ bool ItemGridState::moveItem(int from, int to) {
     try {
         // The grid holds the first pages only: the order stored is the whole category's, with
         // the tile moved between the same neighbours as on screen.
-        std::vector<QString> ids = _helper.findItemIdsByCategory(*_categoryId);
+        ItemHelper::ItemOrder order = _helper.findItemOrder(*_categoryId);
+        std::vector<QString>& ids = order.ids;
         const auto at = std::find(ids.begin(), ids.end(), moved.id.value_or(QString()));
         if (at == ids.end() || at - ids.begin() != from || size_t(to) >= ids.size())
             throw std::runtime_error("the category changed meanwhile");
         ids.erase(at);
         ids.insert(ids.begin() + to, *moved.id);
-        _helper.updateItemOrder(ids);
+        // Positions as read, moved with their rows: only the rows between the two places differ.
+        const qint64 movedAt = order.positions[size_t(from)];
+        order.positions.erase(order.positions.begin() + from);
+        order.positions.insert(order.positions.begin() + to, movedAt);
+        _helper.updateItemOrder(ids, &order.positions);
         for (int i = std::min(from, to); i <= std::max(from, to); ++i) _items[size_t(i)].reorderIndex = i;
         return true;
     } catch (const std::exception& e) {

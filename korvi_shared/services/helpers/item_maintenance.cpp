@@ -254,10 +254,10 @@ void ItemHelper::updateItemOrder(std::vector<Item> items) {
     updateItemOrder(ids);
 }
 
-void ItemHelper::updateItemOrder(const std::vector<QString>& ids) {
+void ItemHelper::updateItemOrder(const std::vector<QString>& ids, const std::vector<qint64>* stored) {
     const std::string now = DateTime::now().toIso();
     _db.transaction([&] {
-        for (std::size_t i : helpers::storeDisplayOrder(_db, "items", ids, now)) {
+        for (std::size_t i : helpers::storeDisplayOrder(_db, "items", ids, now, stored)) {
             Item moved;
             moved.id = ids[i];
             moved.reorderIndex = qint64(i);
@@ -266,12 +266,14 @@ void ItemHelper::updateItemOrder(const std::vector<QString>& ids) {
     });
 }
 
-std::vector<QString> ItemHelper::findItemIdsByCategory(const QString& categoryId) {
-    std::vector<QString> ids;
-    for (const Json& row : _db.cached("SELECT id FROM items WHERE category = ? ORDER BY reorderIndex ASC, name ASC")
-                               .all(idArg(categoryId)))
-        ids.push_back(qstr(row["id"]));
-    return ids;
+ItemHelper::ItemOrder ItemHelper::findItemOrder(const QString& categoryId) {
+    ItemOrder order;
+    for (const Json& row : _db.cached("SELECT id, reorderIndex FROM items WHERE category = ? ORDER BY reorderIndex ASC, name ASC")
+                               .all(idArg(categoryId))) {
+        order.ids.push_back(qstr(row["id"]));
+        order.positions.push_back(row["reorderIndex"].is_number() ? row["reorderIndex"].get<qint64>() : -1);
+    }
+    return order;
 }
 
 void ItemHelper::applyServerUpsert(const Json& server) {

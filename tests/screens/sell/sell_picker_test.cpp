@@ -35,7 +35,7 @@ protected:
     }
     QStringList orderOf(const QString& cat) {
         QStringList ids;
-        for (const QString& id : service->itemHelper->findItemIdsByCategory(cat)) ids << id;
+        for (const QString& id : service->itemHelper->findItemOrder(cat).ids) ids << id;
         return ids;
     }
     qint64 queued(const char* table) {

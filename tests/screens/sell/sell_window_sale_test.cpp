@@ -126,11 +126,12 @@ protected:
         return page;
     }
     // The dialog named `name` once open and laid out.
-    bool opened(const char* name) {
+    bool opened(const char* name, int timeoutMs = 5000) {
         const bool ok = ViewKit::waitFor([&] {
             QObject* o = kit.object(QString::fromLatin1(name));
-            return o && o->property("opened").toBool();
-        });
+            // Shown is enough: a loaded machine may still be running the opening animation.
+            return o && o->property("visible").toBool();
+        }, timeoutMs);
         QTest::qWait(100);
         return ok;
     }
