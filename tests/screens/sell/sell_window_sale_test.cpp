@@ -16,6 +16,7 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/helpers/restaurant_table_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
@@ -300,6 +301,60 @@ TEST_P(SellWindowSaleTest, QuickSearchRestaurantBarAndTabsByKeysAndClicks) {
     options.orderNoEnabled = false;
     provider.setInvoiceOptions(options);
     EXPECT_TRUE(ViewKit::waitFor([&] { return !kit.item(QStringLiteral("restaurantBar"))->isVisible(); }));
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
+TEST_P(SellWindowSaleTest, ARowSwipedAwayGoesAndTheDiscountBoxTakesAnInvoiceDiscount) {
+    ASSERT_TRUE(open(true));
+    scan(QStringLiteral("6281000000010"));
+    scan(QStringLiteral("6281000000011"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 2; }));
+    QTest::qWait(300);
+
+    // A short drag springs back; a long one takes the row away (the newest line, "d1").
+    QQuickItem* row = kit.item(QStringLiteral("cartRowFace0"));
+    ASSERT_TRUE(row);
+    const QPointF from = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+    auto swipe = [&](double dx) {
+        QTest::mousePress(&kit.view(), Qt::LeftButton, {}, from.toPoint());
+        for (int i = 1; i <= 10; ++i) QTest::mouseMove(&kit.view(), (from + QPointF(dx * i / 10, 0)).toPoint(), 10);
+        QTest::mouseRelease(&kit.view(), Qt::LeftButton, {}, (from + QPointF(dx, 0)).toPoint(), 10);
+    };
+    swipe(-row->width() * 0.15);
+    QTest::qWait(200);
+    EXPECT_EQ(lineCount(), 2u);
+    swipe(-row->width() * 0.6);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
+    EXPECT_EQ(tabs.activeTab()->sellItems()[0].item, QStringLiteral("d0"));
+
+    // The discount box opens the invoice discount; 1.15 with VAT is 1.00 without.
+    ASSERT_TRUE(kit.click(QStringLiteral("discountBox")));
+    ASSERT_TRUE(opened("invoiceDiscountDialog"));
+    ASSERT_TRUE(kit.click(QStringLiteral("invoiceDiscount.included")));
+    kit.type(QStringLiteral("115"));
+    clickIn("invoiceDiscountDialog", "sellDialogShell.primary");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->discountAmount() > 0; }));
+    EXPECT_NEAR(tabs.activeTab()->discountAmount(), 1.0, 0.005);
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
+TEST_P(SellWindowSaleTest, AnAutomaticFeeRowShowsItsAmountAndGoesByItsMarkAndTheSheetOpens) {
+    FeeDefinition service;
+    service.name = QStringLiteral("رسوم خدمة");
+    service.nameEn = QStringLiteral("Service charge");
+    service.calcMode = QStringLiteral("percentOfGross");
+    service.percent = 10;
+    service.autoApply = true;
+    ASSERT_TRUE(db().feeHelper->createFee(service));
+    ASSERT_TRUE(open(true));
+    scan(QStringLiteral("6281000000015"));  // 10.00 with VAT
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1 && kit.item(QStringLiteral("feeRow0")) != nullptr; }));
+    EXPECT_EQ(kit.item(QStringLiteral("feeRow0"))->property("amount").toString(), QStringLiteral("1.00"));
+    ASSERT_TRUE(kit.click(QStringLiteral("feeRemove0")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->appliedFees().empty(); }));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("addFeeButton"))->isVisible(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("addFeeButton")));
+    EXPECT_TRUE(opened("feesSheet"));
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
 }
 
