@@ -64,7 +64,7 @@ protected:
     void seedShop() {
         Device d;
         d.uuid = QStringLiteral("window-device");
-        d.companyName = d.shopName = QStringLiteral("Rose Market");
+        d.companyName = d.shopName = QStringLiteral("Window Sale Market");
         d.currentSell = d.currentBuy = d.currentBond = d.currentJournalEntry = QStringLiteral("000000000");
         d.taxPerc = 15;
         db().deviceHelper->createDevice(d);
@@ -223,6 +223,7 @@ TEST_P(SellWindowSaleTest, ScannedTappedEditedAndPaidDualWithTheReceiptPrinted) 
     shot("05-customer");
 
     // Dual: 20.00 in cash, the rest by card, printed.
+    const QStringList before = QDir(QDir::homePath() + QStringLiteral("/PDF")).entryList(QDir::Files);
     const double total = tabs.activeTab()->totalPrice();
     kit.key(Qt::Key_F9);
     ASSERT_TRUE(opened("tenderDialog"));
@@ -239,9 +240,14 @@ TEST_P(SellWindowSaleTest, ScannedTappedEditedAndPaidDualWithTheReceiptPrinted) 
     EXPECT_EQ(count("SELECT COUNT(*) FROM sales_items"), 7);
     ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 0; }));
     if (printing) {
-        // print_relay hands the receipt to CUPS: the job is followed to its end without an alert.
-        QTest::qWait(3000);
-        EXPECT_FALSE(kit.database().database().query("SELECT id FROM sales", Json::array()).empty());
+        // print_relay hands the receipt to CUPS: the PDF queue writes a new invoice file (its text
+        // cannot be read back: the queue re-renders the fonts without a text map).
+        const QDir out(QDir::homePath() + QStringLiteral("/PDF"));
+        EXPECT_TRUE(ViewKit::waitFor([&] {
+            for (const QString& name : out.entryList({QStringLiteral("invoice-*")}, QDir::Files))
+                if (!before.contains(name)) return true;
+            return false;
+        }, 30000)) << "no receipt on the CUPS PDF queue";
     }
     shot("07-paid");
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
