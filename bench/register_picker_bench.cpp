@@ -14,6 +14,7 @@
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/utils/navigator_key.h"
 #include "korvi_shared/utils/permissions.h"
@@ -89,11 +90,13 @@ struct World {
         service->open();
         service->initDevice();
         User cashier;
-        cashier.id = QStringLiteral("u1");
         cashier.name = QStringLiteral("Cashier");
+        cashier.username = QStringLiteral("cashier");
+        cashier.password = QStringLiteral("bench-1");
         cashier.roles = canonicalRoleNames();
         app.init(*service, *shared, locale.get());
-        app.setUser(cashier);
+        // A stored user (the file is a fresh copy): logging in opens the shift.
+        app.setUser(service->userHelper->createUser(cashier));
         app.setIsCategorized(true);
         NavigatorKey::Context context;
         context.localeCode = [] { return QStringLiteral("en"); };
