@@ -75,7 +75,9 @@ QString SellTabsProvider::uniqueName(int index, const QString& name) const {
     };
     if (!taken(name)) return name;
     for (int n = 1;; ++n) {
-        const QString candidate = name + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+        // The number is kept whole: the name gives way when both would pass the tab name's limit.
+        const QString suffix = QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+        const QString candidate = name.left(SellTab::kMaxNameLength - suffix.size()).trimmed() + suffix;
         if (!taken(candidate)) return candidate;
     }
 }
@@ -102,6 +104,9 @@ void SellTabsProvider::bindActiveTabToTable(const RestaurantTable& table, const 
     if (!tab) return;
     // Worked on a copy so that a refused line leaves the tab as it was.
     SellTab bound = *tab;
+    // A table name longer than a tab name may be gives its first 50 characters.
+    const QString name = table.name.trimmed().left(SellTab::kMaxNameLength).trimmed();
+    if (!name.isEmpty()) bound.validateAndSetName(uniqueName(_activeIndex, name));
     bound.tableId = table.id;
     bound.tableName = table.name;
     bound.openSaleId = openSale ? openSale->id : std::optional<QString>();
@@ -113,7 +118,6 @@ void SellTabsProvider::bindActiveTabToTable(const RestaurantTable& table, const 
         bound.orderType = openSale->orderType;
     }
     *tab = std::move(bound);
-    renameTab(_activeIndex, table.name);
     Q_EMIT changed();
 }
 

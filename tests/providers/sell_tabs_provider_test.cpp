@@ -179,7 +179,8 @@ TEST_F(SellTabsTest, BindingATableShowsItsOpenOrderNewestFirst) {
     open.items = {line("A", 1, 1), line("B", 2, 1), line("C", 3, 1)};
     QSignalSpy changed(&tabs, &SellTabsProvider::changed);
     tabs.bindActiveTabToTable(table, open);
-    EXPECT_EQ(changed.count(), 2);
+    // Binding, renaming included, is one change.
+    EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(itemsOfActive(), (QStringList{"C", "B", "A"}));
     const SellTab& tab = *tabs.activeTab();
     EXPECT_EQ(tab.name(), QStringLiteral("table 5 (1)"));

@@ -71,7 +71,7 @@ TEST(RouteTable, RegisterOpensForASeller) {
     const User cashier = withRoles({"sell"});
     EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/sell"), &cashier), QStringLiteral("/sell"));
     EXPECT_EQ(RouteTable::instance().pageFor(QStringLiteral("/sell"), &cashier),
-              QUrl(QStringLiteral("qrc:/korvi_pos/screens/sell/SellScreen.qml")));
+              QUrl(QStringLiteral("qrc:/korvi_pos/screens/sell_layouts/SellScreen.qml")));
 }
 
 TEST(RouteTable, ScreensNotBuiltYetOpenHome) {

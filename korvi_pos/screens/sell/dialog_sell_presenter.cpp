@@ -4,6 +4,7 @@
 #include "korvi_pos/screens/sell/dialogs/amount_entry.h"
 #include "korvi_pos/screens/sell/dialogs/line_dialog_models.h"
 #include "korvi_pos/screens/sell/dialogs/pick_dialog_models.h"
+#include "korvi_pos/screens/tables/tables_grid_state.h"
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_pos/ui_kit/message_bar.h"
@@ -18,16 +19,20 @@ namespace korvi {
 namespace {
 
 // Opens `file` with its model and answers whether it closed with a value (the model holds it).
-QCoro::Task<bool> showWith(QString file, QObject* model) {
+QCoro::Task<bool> showAt(QUrl url, QObject* model) {
     DialogService* service = DialogService::root();
     if (!service) co_return false;
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     // Named locals: GCC 12 mishandles braced temporaries inside a co_await expression.
     QVariantMap properties;
     properties.insert(QStringLiteral("model"), QVariant::fromValue(model));
-    const QUrl url = DialogSellPresenter::dialogUrl(file);
     const QVariant answer = co_await service->open(url, properties);
     co_return answer.toBool();
+}
+
+QCoro::Task<bool> showWith(QString file, QObject* model) {
+    const QUrl url = DialogSellPresenter::dialogUrl(file);
+    co_return co_await showAt(url, model);
 }
 
 }  // namespace
@@ -134,8 +139,10 @@ QCoro::Task<QString> DialogSellPresenter::orderType() {
 }
 
 QCoro::Task<std::optional<TablePickResult>> DialogSellPresenter::pickTable() {
-    if (!_others) co_return std::nullopt;
-    co_return co_await _others->pickTable();
+    TablesGridState model(_app);
+    const QUrl url(QStringLiteral("qrc:/korvi_pos/screens/tables/TablesGridDialog.qml"));
+    if (!co_await showAt(url, &model)) co_return std::nullopt;
+    co_return model.result();
 }
 
 QCoro::Task<bool> DialogSellPresenter::savePricePreview(std::vector<SellItem> lines, double tax, double discount,

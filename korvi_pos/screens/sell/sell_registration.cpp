@@ -1,7 +1,10 @@
 #include "korvi_pos/screens/sell/sell_registration.h"
 
 #include "korvi_pos/screens/sell/customer_picker_state.h"
+#include "korvi_pos/screens/sell/item_grid_state.h"
+#include "korvi_pos/screens/sell/quick_search_state.h"
 #include "korvi_pos/screens/sell/sell_screen_controller.h"
+#include "korvi_pos/screens/tables/tables_registration.h"
 
 #include <QQmlEngine>
 
@@ -13,6 +16,10 @@ void registerSellTypes() {
     registered = true;
     qmlRegisterType<SellScreenController>("Korvi.Sell", 1, 0, "SellScreenController");
     qmlRegisterType<CustomerPickerState>("Korvi.Sell", 1, 0, "CustomerPickerState");
+    qmlRegisterUncreatableType<ItemGridState>("Korvi.Sell", 1, 0, "ItemGridState", QStringLiteral("the controller's"));
+    qmlRegisterUncreatableType<QuickSearchState>("Korvi.Sell", 1, 0, "QuickSearchState", QStringLiteral("the controller's"));
+    // The register opens the table picker.
+    registerTablesTypes();
 }
 
 }  // namespace korvi

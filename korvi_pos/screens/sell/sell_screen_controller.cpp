@@ -47,6 +47,7 @@ void SellScreenController::build(std::shared_ptr<SellPresenter> presenter) {
     connect(_state.get(), &SellScreenState::changed, this, &SellScreenController::changed);
     connect(_tabs, &SellTabsProvider::changed, this, &SellScreenController::changed);
     connect(_app, &AppProvider::changed, this, &SellScreenController::changed);
+    buildPicker();
 }
 
 void SellScreenController::start() {
@@ -157,6 +158,14 @@ void SellScreenController::manageAdds(int row) {
 void SellScreenController::removeLine(int row) {
     if (_state && lineKey(row)) _state->removeItem(row);
 }
+void SellScreenController::removeLineKey(const QString& key) {
+    const SellTab* tab = activeTab();
+    if (!_state || !tab) return;
+    const auto& lines = tab->sellItems();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (QString::number(lines[i].key) == key) return _state->removeItem(int(i));
+    }
+}
 void SellScreenController::clearCustomer() {
     if (_state) _state->updateCustomer(std::nullopt);
 }
@@ -227,7 +236,8 @@ QVariantList SellScreenController::lines() const {
                 }
             }
         }
-        rows << QVariantMap{{QStringLiteral("number"), position + 1},
+        rows << QVariantMap{{QStringLiteral("key"), QString::number(line.key)},
+                            {QStringLiteral("number"), position + 1},
                             {QStringLiteral("name"), line.displayName()},
                             {QStringLiteral("extras"), extras.join(QStringLiteral("، "))},
                             {QStringLiteral("addsCount"), int(line.extras.size())},

@@ -16,6 +16,8 @@ namespace korvi {
 
 class AppProvider;
 class BarcodeWedgeListener;
+class ItemGridState;
+class QuickSearchState;
 class SellPresenter;
 class SellScreenState;
 class SellTabsProvider;
@@ -41,6 +43,15 @@ class SellScreenController : public QObject {
     Q_PROPERTY(QString customerName READ customerName NOTIFY changed)
     Q_PROPERTY(QVariantMap figures READ figures NOTIFY changed)
     Q_PROPERTY(QVariantList fees READ fees NOTIFY changed)
+    // The item picker and the quick search.
+    Q_PROPERTY(QVariantList categories READ categories NOTIFY changed)
+    Q_PROPERTY(QObject* itemGrid READ itemGridObject NOTIFY changed)
+    Q_PROPERTY(QObject* quickSearch READ quickSearchObject NOTIFY changed)
+    // The restaurant bar.
+    Q_PROPERTY(bool orderNoEnabled READ orderNoEnabled NOTIFY changed)
+    Q_PROPERTY(QString orderType READ orderType NOTIFY changed)
+    Q_PROPERTY(bool tableBound READ tableBound NOTIFY changed)
+    Q_PROPERTY(QString tableName READ tableName NOTIFY changed)
 public:
     explicit SellScreenController(QObject* parent = nullptr);
     // Tests hand in their own presenter; the running program's opens the QML dialogs.
@@ -77,11 +88,23 @@ public:
     Q_INVOKABLE void changeDiscount(int row);
     Q_INVOKABLE void manageAdds(int row);
     Q_INVOKABLE void removeLine(int row);
+    // A swiped row: the line with this key, wherever it now stands; none when it is gone.
+    Q_INVOKABLE void removeLineKey(const QString& key);
     Q_INVOKABLE void editInvoiceDiscount();
     Q_INVOKABLE void clearCustomer();
     // The customer the picker (a CustomerPickerState) holds at `index` becomes the tab's.
     Q_INVOKABLE void chooseCustomer(QObject* picker, int index);
     Q_INVOKABLE void scan(const QString& code);
+    // A view's own dialog closed: the key layer takes the keys back.
+    Q_INVOKABLE void returnKeys() { Q_EMIT keysReturned(); }
+
+    Q_INVOKABLE void selectCategory(int index);
+    // A bar entry dropped into the gap before `gap` (counted with the entry still in place).
+    Q_INVOKABLE bool moveCategory(int from, int gap);
+    Q_INVOKABLE void tapItem(int index);
+    Q_INVOKABLE void setOrderType(const QString& orderType);
+    Q_INVOKABLE void pickTable();
+    Q_INVOKABLE void clearTable();
 
     bool ready() const { return bool(_state); }
     bool isLoading() const;
@@ -100,16 +123,27 @@ public:
     QString customerName() const;
     QVariantMap figures() const;
     QVariantList fees() const;
+    QVariantList categories() const;
+    QObject* itemGridObject() const;
+    QObject* quickSearchObject() const;
+    bool orderNoEnabled() const;
+    QString orderType() const;
+    bool tableBound() const;
+    QString tableName() const;
 
     SellScreenState* state() const { return _state.get(); }
     BarcodeWedgeListener* wedge() const { return _wedge; }
+    ItemGridState* itemGrid() const { return _grid; }
+    QuickSearchState* quickSearch() const { return _search; }
 
 Q_SIGNALS:
     void changed();
     void legendRequested();
+    void keysReturned();
 
 private:
     void build(std::shared_ptr<SellPresenter> presenter);
+    void buildPicker();
     const SellTab* activeTab() const;
     quint64 lineKey(int row) const;
     void run(QCoro::Task<void> task);
@@ -120,6 +154,8 @@ private:
     std::shared_ptr<SellPresenter> _presenter;
     std::unique_ptr<SellScreenState> _state;
     BarcodeWedgeListener* _wedge = nullptr;
+    ItemGridState* _grid = nullptr;
+    QuickSearchState* _search = nullptr;
 };
 
 }  // namespace korvi

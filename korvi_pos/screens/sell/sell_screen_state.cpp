@@ -132,6 +132,45 @@ void SellScreenState::onCategorySelected(const Category& category) {
     Q_EMIT changed();
 }
 
+bool SellScreenState::moveCategory(int from, int gap) {
+    const int n = int(_categories.size());
+    if (from < 0 || from >= n || gap < 0 || gap > n) return false;
+    const int target = categoryDropTarget(from, gap);
+    if (target == from) return false;
+    std::vector<Category> order = _categories;
+    Category moved = order[size_t(from)];
+    order.erase(order.begin() + from);
+    order.insert(order.begin() + target, std::move(moved));
+    try {
+        _app.databaseService().categoryHelper->updateCategoryOrder(order);
+    } catch (...) {
+        appLogError(kTag, QStringLiteral("Failed to store the category order: ") + errorText(std::current_exception()));
+        Q_EMIT changed();
+        return false;
+    }
+    for (size_t i = 0; i < order.size(); ++i) order[i].reorderIndex = qint64(i);
+    _categories = std::move(order);
+    Q_EMIT changed();
+    return true;
+}
+
+void SellScreenState::setOrderType(const QString& orderType) {
+    _tabs.setActiveOrderType(orderType);
+    const SellTab* tab = _tabs.activeTab();
+    // A parcel or delivery order never stays bound to a table.
+    if (tab && orderType != QLatin1String("dineIn") && tab->tableId) _tabs.unbindActiveTable();
+}
+
+QCoro::Task<void> SellScreenState::pickTable() {
+    if (!_tabs.hasActiveTabs()) _tabs.createTab();
+    try {
+        const auto pick = co_await _presenter->pickTable();
+        if (pick) _tabs.bindActiveTabToTable(pick->table, pick->openSale);
+    } catch (...) {
+        handleError(QStringLiteral("Failed to pick a table"), errorText(std::current_exception()));
+    }
+}
+
 // ---- tab plumbing
 
 std::optional<SellTab> SellScreenState::activeCopy() const {

@@ -38,6 +38,14 @@ public:
     QCoro::Task<void> loadAdditiveItems();
     void ensureActiveTab();
     void onCategorySelected(const Category& category);
+    // The bar's drag: the category at `from` dropped into the gap before `gap` (counted before it
+    // was taken out). The new order is stored; a failed store keeps the old one. False then.
+    bool moveCategory(int from, int gap);
+    static int categoryDropTarget(int from, int gap) { return from < gap ? gap - 1 : gap; }
+
+    // The restaurant bar: the order type (any but dine-in unbinds the table) and the table picker.
+    void setOrderType(const QString& orderType);
+    QCoro::Task<void> pickTable();
 
     // Item entry.
     QCoro::Task<void> addItemToActiveTab(Item item);

@@ -57,16 +57,15 @@ std::optional<Category> CategoryHelper::updateCategory(const Category& category)
 
 void CategoryHelper::updateCategoryOrder(std::vector<Category> categories) {
     const std::string now = DateTime::now().toIso();
-    std::vector<SqliteDatabase::BatchStep> steps;
-    for (std::size_t i = 0; i < categories.size(); ++i) {
-        steps.push_back({"UPDATE categories SET reorderIndex = ?, syncStatus = 0, lastModified = ? WHERE id = ?",
-                         Json::array({qint64(i), now, categories[i].id.value_or(QString()).toStdString()})});
-    }
-    _db.executeBatch(steps);
-    for (std::size_t i = 0; i < categories.size(); ++i) {
-        categories[i].reorderIndex = qint64(i);
-        DatabaseListener::fire(_service.databaseListener().onCategoryUpdated, categories[i]);
-    }
+    std::vector<QString> ids;
+    ids.reserve(categories.size());
+    for (const Category& c : categories) ids.push_back(c.id.value_or(QString()));
+    _db.transaction([&] {
+        for (std::size_t i : helpers::storeDisplayOrder(_db, "categories", ids, now)) {
+            categories[i].reorderIndex = qint64(i);
+            DatabaseListener::fire(_service.databaseListener().onCategoryUpdated, categories[i]);
+        }
+    });
 }
 
 qint64 CategoryHelper::deleteCategory(const Category& category) {

@@ -22,7 +22,8 @@ public:
     std::optional<Category> createCategory(const Category& category);
     // The category as stored, or std::nullopt when no row has its id. Any name is accepted.
     std::optional<Category> updateCategory(const Category& category);
-    // Positions become the display order (0, 1, …), in one transaction.
+    // Positions become the display order (0, 1, …), in one transaction; only the rows whose
+    // position changes are written and queued for the cloud.
     void updateCategoryOrder(std::vector<Category> categories);
     // Rows deleted; 0 when items still use the category (reported to the user).
     qint64 deleteCategory(const Category& category);

@@ -102,4 +102,17 @@ FilterClause instantRange(const char* column, const DateTime& from, const DateTi
     return clause;
 }
 
+std::vector<std::size_t> storeDisplayOrder(SqliteDatabase& db, const char* table, const std::vector<QString>& ids,
+                                           const std::string& now, const std::vector<qint64>* stored) {
+    // The position test sits in the statement, so an unchanged row is neither written nor queued.
+    auto& update = db.cached(std::string("UPDATE ") + table +
+                             " SET reorderIndex = ?, syncStatus = 0, lastModified = ? WHERE id = ? AND reorderIndex IS NOT ?");
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (stored && i < stored->size() && (*stored)[i] == qint64(i)) continue;
+        if (update.run(Json::array({qint64(i), now, ids[i].toStdString(), qint64(i)})) > 0) changed.push_back(i);
+    }
+    return changed;
+}
+
 }  // namespace korvi::helpers

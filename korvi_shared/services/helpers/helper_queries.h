@@ -49,6 +49,14 @@ int64_t updateRow(SqliteDatabase& db, const char* table, const Json& row, const 
 // false). A window of whole days before it keeps the column's index in use.
 FilterClause instantRange(const char* column, const DateTime& from, const DateTime& to, bool toInclusive = true);
 
+// Stores each id's position in `ids` (0, 1, …) as `reorderIndex` of `table` ("items" or
+// "categories"), marked for upload at `now`; rows already at their position are not written.
+// Answers the positions whose row changed. Run it inside the caller's transaction.
+// `stored`, when given, holds each id's position as read: rows already in place are skipped
+// without a statement.
+std::vector<std::size_t> storeDisplayOrder(SqliteDatabase& db, const char* table, const std::vector<QString>& ids,
+                                           const std::string& now, const std::vector<qint64>* stored = nullptr);
+
 // The text form of a JSON value: a string as it is, a number or flag in its written form.
 QString textForm(const Json& value);
 

@@ -105,7 +105,17 @@ public:
     std::optional<ItemUnit> updateItemUnit(const ItemUnit& unit);
     // Rows deleted; 0 when documents or bills of materials still use the unit.
     qint64 deleteItemUnit(const QString& unitId);
+    // Positions in the list become the display order (0, 1, …) in one transaction; only the rows
+    // whose position changes are written and queued for the cloud.
     void updateItemOrder(std::vector<Item> items);
+    // `stored`: each id's position as read (findItemOrder), so rows in place cost nothing.
+    void updateItemOrder(const std::vector<QString>& ids, const std::vector<qint64>* stored = nullptr);
+    // A category's item ids in display order ("reorderIndex ASC, name ASC"), with their positions.
+    struct ItemOrder {
+        std::vector<QString> ids;
+        std::vector<qint64> positions;
+    };
+    ItemOrder findItemOrder(const QString& categoryId);
     void applyServerUpsert(const Json& server);
     void applyServerDelete(const QString& id);
 

@@ -249,17 +249,32 @@ qint64 ItemHelper::deleteItemUnit(const QString& unitId) {
 // ---- order and cloud ----------------------------------------------------------------------
 
 void ItemHelper::updateItemOrder(std::vector<Item> items) {
+    std::vector<QString> ids;
+    ids.reserve(items.size());
+    for (const Item& item : items) ids.push_back(item.id.value_or(QString()));
+    updateItemOrder(ids);
+}
+
+void ItemHelper::updateItemOrder(const std::vector<QString>& ids, const std::vector<qint64>* stored) {
     const std::string now = DateTime::now().toIso();
-    std::vector<SqliteDatabase::BatchStep> steps;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        steps.push_back({"UPDATE items SET reorderIndex = ?, syncStatus = 0, lastModified = ? WHERE id = ?",
-                         Json::array({qint64(i), now, items[i].id.value_or(QString()).toStdString()})});
+    _db.transaction([&] {
+        for (std::size_t i : helpers::storeDisplayOrder(_db, "items", ids, now, stored)) {
+            Item moved;
+            moved.id = ids[i];
+            moved.reorderIndex = qint64(i);
+            DatabaseListener::fire(_service.databaseListener().onItemUpdated, moved);
+        }
+    });
+}
+
+ItemHelper::ItemOrder ItemHelper::findItemOrder(const QString& categoryId) {
+    ItemOrder order;
+    for (const Json& row : _db.cached("SELECT id, reorderIndex FROM items WHERE category = ? ORDER BY reorderIndex ASC, name ASC")
+                               .all(idArg(categoryId))) {
+        order.ids.push_back(qstr(row["id"]));
+        order.positions.push_back(row["reorderIndex"].is_number() ? row["reorderIndex"].get<qint64>() : -1);
     }
-    _db.executeBatch(steps);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i].reorderIndex = qint64(i);
-        DatabaseListener::fire(_service.databaseListener().onItemUpdated, items[i]);
-    }
+    return order;
 }
 
 void ItemHelper::applyServerUpsert(const Json& server) {

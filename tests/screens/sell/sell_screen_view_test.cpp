@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_P(SellScreenViewTest, OpensWithATabAndAnswersKeysAndClicks) {
-    QQuickItem* page = kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/sell/SellScreen.qml")));
+    QQuickItem* page = kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/sell_layouts/SellScreen.qml")));
     ASSERT_TRUE(page);
     ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.count() == 1; }));
     ASSERT_TRUE(kit.item(QStringLiteral("flatLayout")));

@@ -86,11 +86,12 @@ Rectangle {
                     required property var modelData
                     required property int index
                     Layout.fillWidth: true
-                    ToolButton { text: "\u2715"; font.pixelSize: 10; implicitWidth: 22; implicitHeight: 22; focusPolicy: Qt.NoFocus; onClicked: panel.sell.removeFee(index) }
-                    MoneyRow { Layout.fillWidth: true; label: modelData.name; amount: modelData.amount; tone: modelData.isDiscount ? "#B3261E" : "#111827" }
+                    ToolButton { objectName: "feeRemove" + index; text: "\u2715"; font.pixelSize: 10; implicitWidth: 22; implicitHeight: 22; focusPolicy: Qt.NoFocus; onClicked: panel.sell.removeFee(index) }
+                    MoneyRow { objectName: "feeRow" + index; Layout.fillWidth: true; label: modelData.name; amount: modelData.amount; tone: modelData.isDiscount ? "#B3261E" : "#111827" }
                 }
             }
             Button {
+                objectName: "addFeeButton"
                 visible: panel.sell.hasFees
                 flat: true
                 focusPolicy: Qt.NoFocus

@@ -27,7 +27,7 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                FindItemButton { Layout.fillWidth: true; Layout.preferredWidth: 3; sell: layout.sell }
+                QuickSearch { Layout.fillWidth: true; Layout.preferredWidth: 3; sell: layout.sell; autofocus: true }
                 CartCustomerChip { Layout.fillWidth: true; Layout.preferredWidth: 2; sell: layout.sell }
             }
             CartPanel {

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Korvi.Shared
 import Korvi.Sell
-import "dialogs"
+import "../sell/dialogs"
 
 // Picks the tab's customer: typing narrows the list, a tap or Enter on the first row chooses.
 SellDialogShell {
@@ -21,7 +21,10 @@ SellDialogShell {
         field.text = "";
         picker.load("");
     }
-    onClosed: if (typeof answer === "number") sell.chooseCustomer(picker, answer)
+    onClosed: {
+        if (typeof answer === "number") sell.chooseCustomer(picker, answer);
+        sell.returnKeys();
+    }
 
     CustomerPickerState {
         id: picker

@@ -19,6 +19,8 @@ FocusScope {
         appProvider: page.provider
         tabs: page.tabsState
         onLegendRequested: legend.open()
+        // A dialog of the register closed: its keys and the scanner come back to the key layer.
+        onKeysReturned: keyLayer.forceActiveFocus()
     }
     readonly property QtObject provider: appProvider
     readonly property QtObject tabsState: sellTabs

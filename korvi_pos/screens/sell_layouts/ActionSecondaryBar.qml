@@ -26,6 +26,7 @@ RowLayout {
         label: S.addProduct; icon: "+"
         onTapped: bar.sell.addProduct()
     }
+    RestaurantBar { sell: bar.sell }
     Item { Layout.fillWidth: true }
     SecondaryButton {
         objectName: "resetButton"

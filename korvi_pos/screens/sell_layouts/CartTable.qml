@@ -63,14 +63,43 @@ Item {
         clip: true
         model: table.sell.lines
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: rows.count > 0 }
-        delegate: Rectangle {
+        delegate: Item {
             id: row
             required property var modelData
             required property int index
             objectName: "cartRow" + index
             width: rows.width
             height: 52
-            color: rowArea.containsMouse || index % 2 === 1 ? "#F9FAFB" : "white"
+            clip: true
+            // Swiped far enough either way, the row goes; the line is named by its key, so a row
+            // whose line went meanwhile removes nothing.
+            function settle() {
+                if (Math.abs(face.x) > width * 0.35) table.sell.removeLineKey(modelData.key);
+                face.x = 0;
+            }
+            Rectangle {
+                anchors.fill: parent
+                visible: face.x !== 0
+                color: "#FEE2E2"
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: face.x > 0 ? 16 : parent.width - width - 16
+                    text: "\u2716"
+                    color: "#B3261E"
+                    font.pixelSize: 16
+                }
+            }
+        Rectangle {
+            id: face
+            objectName: "cartRowFace" + row.index
+            width: row.width
+            height: row.height
+            color: rowArea.containsMouse || row.index % 2 === 1 ? "#F9FAFB" : "white"
+            DragHandler {
+                target: face
+                yAxis.enabled: false
+                onActiveChanged: if (!active) row.settle()
+            }
             MouseArea { id: rowArea; anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.NoButton }
             Row {
                 x: table.cols.padding
@@ -123,6 +152,7 @@ Item {
                     MouseArea { anchors.fill: parent; onClicked: table.sell.removeLine(row.index) }
                 }
             }
+        }
         }
         footer: Rectangle {
             objectName: "cartAddItem"

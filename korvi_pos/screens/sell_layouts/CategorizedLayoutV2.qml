@@ -20,13 +20,15 @@ ColumnLayout {
             Layout.fillHeight: true
             Layout.preferredWidth: 1
             Layout.fillWidth: true
-            FindItemButton { Layout.fillWidth: true; sell: layout.sell }
+            QuickSearch { Layout.fillWidth: true; sell: layout.sell; autofocus: false }
+            CategoryBar { Layout.fillWidth: true; Layout.preferredHeight: 62; sell: layout.sell }
             Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 radius: 12
                 color: "white"
                 border.color: "#E5E7EB"
+                ItemGrid { anchors.fill: parent; sell: layout.sell }
             }
         }
         CartPanel {

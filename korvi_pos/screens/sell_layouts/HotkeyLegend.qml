@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Korvi.Shared
-import "dialogs"
+import "../sell/dialogs"
 
 // The keyboard-shortcut legend that F1 and the strip's keyboard button open. Its texts are the
 // shop's fixed Arabic card, the same in every language.

@@ -1,0 +1,370 @@
+// A sale made through the register's real window, in English and Arabic: five items scanned by
+// the wedge, a weighed item by its scale barcode, a tile tapped, a quantity and a line discount
+// changed, a customer picked and a Dual payment taken in the tender dialog; the sale is stored
+// and, where the CUPS PDF queue exists, its receipt is printed there through print_relay. The
+// quick search, the restaurant bar and a second tab are driven too. With KORVI_SCREENS_DIR set
+// (scripts/screens sell-sale) each step is written to a PNG.
+#include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/providers/sell_tabs_provider.h"
+#include "korvi_pos/screens/sell/sell_registration.h"
+#include "korvi_pos/shell/dialog_service.h"
+#include "korvi_pos/shell/router.h"
+#include "korvi_pos/ui_kit/kit_registration.h"
+#include "korvi_shared/models/account.h"
+#include "korvi_shared/models/category.h"
+#include "korvi_shared/models/item.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/helpers/fee_helper.h"
+#include "korvi_shared/services/helpers/restaurant_table_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/utils/navigator_key.h"
+#include "tests/support/view_kit.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPrinterInfo>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace korvi::test {
+namespace {
+
+class SellWindowSaleTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        installUiKit(kit.view().engine());
+        registerSellTypes();
+        NavigatorKey::Context context;
+        context.localeCode = [this] { return QString::fromLatin1(GetParam()); };
+        navigatorKey().attach(context);
+        seedShop();
+        provider.init(kit.database(), kit.settings(), &kit.locale());
+        User u;
+        u.name = QStringLiteral("Mona");
+        u.username = QStringLiteral("mona");
+        u.password = QStringLiteral("secret-1");
+        u.roles = {QStringLiteral("sell"), QStringLiteral("sellEdit")};
+        provider.setUser(kit.database().userHelper->createUser(u));
+        kit.setContextProperty("appProvider", &provider);
+        kit.setContextProperty("sellTabs", &tabs);
+        kit.setContextProperty("router", &router);
+        kit.setContextProperty("alertCenter", nullptr);
+    }
+    void TearDown() override {
+        DialogService::setRoot(nullptr);
+        navigatorKey().detach();
+    }
+
+    DatabaseService& db() { return kit.database(); }
+    void seedShop() {
+        Device d;
+        d.uuid = QStringLiteral("window-device");
+        d.companyName = d.shopName = QStringLiteral("Window Sale Market");
+        d.currentSell = d.currentBuy = d.currentBond = d.currentJournalEntry = QStringLiteral("000000000");
+        d.taxPerc = 15;
+        db().deviceHelper->createDevice(d);
+        db().initDevice();
+        db().database().transaction([&] {
+            for (const auto& seed : kDefaultChartOfAccounts) db().database().insertRow("accounts", accountFromSeed(seed).toMap());
+        });
+        db().applicationStarted();
+        // Card payments post to the e-payment account.
+        db().accountHelper->createAccount(accountFromSeed({"12102", "E-payment", "debtor", "budget", false, false, "121"}));
+        Category c;
+        c.id = QStringLiteral("drinks");
+        c.name = QStringLiteral("مشروبات");
+        c.nameEn = QStringLiteral("Drinks");
+        db().database().insertRow("categories", c.toMap());
+        for (int i = 0; i < 6; ++i)
+            item(QStringLiteral("d%1").arg(i), QStringLiteral("Drink %1").arg(i), 5 + i, QStringLiteral("628100000001%1").arg(i));
+        item(QStringLiteral("cheese"), QStringLiteral("Cheese"), 40, {}, QStringLiteral("00042"));
+        Account customer;
+        customer.id = QStringLiteral("cust-1");
+        customer.name = QStringLiteral("Salem Trading");
+        customer.accountNo = QStringLiteral("125001");
+        customer.parentNo = QString::fromLatin1(system_accounts::kDebtors);
+        db().database().insertRow("accounts", customer.toMap());
+        db().applicationStarted();
+    }
+    void item(const QString& id, const QString& name, double price, const QString& barcode, const QString& plu = {}) {
+        Item it;
+        it.id = id;
+        it.name = name;
+        it.nameEn = name;
+        it.taxPerc = 15;
+        it.qty = 100;
+        it.unit = id + QStringLiteral("-u");
+        it.category = QStringLiteral("drinks");
+        Json row = it.toMap();
+        row.erase("units");
+        db().database().insertRow("items", row);
+        ItemUnit u;
+        u.id = it.unit;
+        u.item = id;
+        u.unitId = QStringLiteral("pc");
+        u.name = QStringLiteral("حبة");
+        u.nameEn = QStringLiteral("Piece");
+        u.qty = 1;
+        u.price = price;
+        u.minSellPrice = price * 0.8;  // a line discount is offered only above a minimum price
+        u.serialNo = barcode;
+        if (!plu.isEmpty()) u.isScaleItem = true, u.pluCode = plu;
+        db().database().insertRow("item_units", u.toMap());
+    }
+
+    QQuickItem* open(bool categorized) {
+        provider.setIsCategorized(categorized);
+        QQuickItem* page = kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/sell_layouts/SellScreen.qml")));
+        if (!page) return nullptr;
+        service = std::make_unique<DialogService>(kit.view().engine(), kit.root());
+        DialogService::setRoot(service.get());
+        EXPECT_TRUE(ViewKit::waitFor([&] { return tabs.count() == 1; }));
+        return page;
+    }
+    // The dialog named `name` once open and laid out.
+    bool opened(const char* name, int timeoutMs = 5000) {
+        const bool ok = ViewKit::waitFor([&] {
+            QObject* o = kit.object(QString::fromLatin1(name));
+            // Shown is enough: a loaded machine may still be running the opening animation.
+            return o && o->property("visible").toBool();
+        }, timeoutMs);
+        QTest::qWait(100);
+        return ok;
+    }
+    bool closed(const char* name) {
+        return ViewKit::waitFor([&] {
+            QObject* o = kit.object(QString::fromLatin1(name));
+            return !o || !o->property("visible").toBool();
+        });
+    }
+    void scan(const QString& code) {
+        kit.type(code);
+        kit.key(Qt::Key_Return);
+    }
+    // The register keeps closed dialogs of its own (legend, customer picker) with the same
+    // inner names: a click aims inside the named dialog.
+    void clickIn(const char* dialog, const char* name) {
+        QObject* inside = findObject(kit.object(QString::fromLatin1(dialog)), QString::fromLatin1(name));
+        ASSERT_TRUE(qobject_cast<QQuickItem*>(inside)) << dialog << " has no " << name;
+        kit.click(qobject_cast<QQuickItem*>(inside));
+    }
+    size_t lineCount() const { return tabs.activeTab() ? tabs.activeTab()->sellItems().size() : 0; }
+    void shot(const char* step) {
+        const QString dir = qEnvironmentVariable("KORVI_SCREENS_DIR");
+        if (dir.isEmpty()) return;
+        QTest::qWait(300);
+        kit.view().grabWindow().save(QDir(dir).filePath(QStringLiteral("sell-sale-%1-%2.png").arg(QString::fromLatin1(step), QString::fromLatin1(GetParam()))));
+    }
+    qint64 count(const char* sql) { return db().database().queryValue(sql, Json::array()).get<qint64>(); }
+
+    ViewKit kit{QString::fromLatin1(GetParam()), 1280, 800};
+    AppProvider provider;
+    SellTabsProvider tabs{[this] { return provider.vatRate(); }};
+    Router router{[this]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+    std::unique_ptr<DialogService> service;
+};
+
+TEST_P(SellWindowSaleTest, ScannedTappedEditedAndPaidDualWithTheReceiptPrinted) {
+    const bool printing = QPrinterInfo::availablePrinterNames().contains(QStringLiteral("KorviPDF"));
+    if (printing) {
+        PosPrinter printer;
+        printer.id = QStringLiteral("korvi-pdf");
+        printer.name = printer.address = QStringLiteral("KorviPDF");
+        printer.type = QStringLiteral("80mm");
+        printer.isPrimary = true;
+        db().printers = {printer};
+    }
+    ASSERT_TRUE(open(true));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("itemTile6")) != nullptr; }));
+    shot("01-open");
+
+    // Five scans on the key layer (the wedge), then a weighed item: PLU 00042, 1.250 kg.
+    for (int i = 0; i < 5; ++i) scan(QStringLiteral("628100000001%1").arg(i));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 5; }));
+    scan(QStringLiteral("2000042012500"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 6; }));
+    shot("02-scanned");
+
+    // A tile tapped: the last by name, "Drink 5" (after "Cheese" and "Drink 0" … "Drink 4").
+    ASSERT_TRUE(kit.click(QStringLiteral("itemTile6")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 7; }));
+    shot("03-tile");
+
+    // The newest line's quantity to 3 and a 10 % line discount.
+    // The cart's rows are made anew when a line comes: the click waits for the new rows.
+    QTest::qWait(300);
+    ASSERT_TRUE(kit.click(QStringLiteral("cartQty0")));
+    ASSERT_TRUE(opened("quantityDialog"));
+    ASSERT_TRUE(kit.click(QStringLiteral("keypad.clear")));
+    kit.type(QStringLiteral("3"));
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(closed("quantityDialog"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->sellItems()[0].qty == 3; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("cartDiscount0")));
+    ASSERT_TRUE(opened("itemDiscountDialog"));
+    ASSERT_TRUE(kit.click(QStringLiteral("itemDiscount.quick10")));
+    clickIn("itemDiscountDialog", "sellDialogShell.primary");
+    ASSERT_TRUE(closed("itemDiscountDialog"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->sellItems()[0].discount > 0; }));
+    shot("04-edited");
+
+    // A customer from the picker.
+    ASSERT_TRUE(kit.click(QStringLiteral("customerChip")));
+    ASSERT_TRUE(opened("customerPicker"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("customerRow0")) != nullptr; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("customerRow0")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->customer().has_value(); }));
+    EXPECT_TRUE(kit.item(QStringLiteral("tenderDelayed"))->isEnabled());
+    shot("05-customer");
+
+    // Dual: 20.00 in cash, the rest by card, printed.
+    const QStringList before = QDir(QDir::homePath() + QStringLiteral("/PDF")).entryList(QDir::Files);
+    const double total = tabs.activeTab()->totalPrice();
+    kit.key(Qt::Key_F9);
+    ASSERT_TRUE(opened("tenderDialog"));
+    ASSERT_TRUE(kit.click(QStringLiteral("keypad.clear")));
+    kit.type(QStringLiteral("2000"));
+    shot("06-tender");
+    clickIn("tenderDialog", "sellDialogShell.primary");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM sales WHERE status != 'open'") == 1; }, 10000));
+    const auto sale = db().database().query("SELECT * FROM sales", Json::array()).front();
+    EXPECT_EQ(qstr(sale["type"]), QStringLiteral("Dual"));
+    EXPECT_NEAR(sale["total"].get<double>(), total, 0.005);
+    EXPECT_NEAR(sale["cash"].get<double>(), 20, 0.005);
+    EXPECT_EQ(qstr(sale["customer"]), QStringLiteral("cust-1"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sales_items"), 7);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 0; }));
+    if (printing) {
+        // print_relay hands the receipt to CUPS: the PDF queue writes a new invoice file (its text
+        // cannot be read back: the queue re-renders the fonts without a text map).
+        const QDir out(QDir::homePath() + QStringLiteral("/PDF"));
+        EXPECT_TRUE(ViewKit::waitFor([&] {
+            for (const QString& name : out.entryList({QStringLiteral("invoice-*")}, QDir::Files))
+                if (!before.contains(name)) return true;
+            return false;
+        }, 30000)) << "no receipt on the CUPS PDF queue";
+    }
+    shot("07-paid");
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
+TEST_P(SellWindowSaleTest, QuickSearchRestaurantBarAndTabsByKeysAndClicks) {
+    InvoiceOptionsDetails options = provider.invoiceOptions();
+    options.orderNoEnabled = true;
+    provider.setInvoiceOptions(options);
+    RestaurantTable table;
+    table.name = QStringLiteral("T1");
+    ASSERT_TRUE(db().restaurantTableHelper->createTable(table));
+    ASSERT_TRUE(open(false));
+
+    // The flat layout's search field has the focus: a name, then Down and Enter.
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("quickSearchField"))->hasActiveFocus(); }));
+    kit.type(QStringLiteral("Drink"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("quickResult1")) != nullptr; }));
+    shot("08-quick-search");
+    kit.key(Qt::Key_Down);
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
+    EXPECT_EQ(tabs.activeTab()->sellItems()[0].item, QStringLiteral("d1"));
+    EXPECT_TRUE(kit.item(QStringLiteral("quickSearchField"))->property("text").toString().isEmpty());
+    // A scan into the field: added once (the wedge does not see the field's keys).
+    scan(QStringLiteral("6281000000013"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 2; }));
+    QTest::qWait(400);
+    EXPECT_EQ(lineCount(), 2u);
+
+    // Order numbers on: dine-in offers the table, the picker binds it, parcel unbinds.
+    ASSERT_TRUE(kit.item(QStringLiteral("restaurantBar"))->isVisible());
+    ASSERT_TRUE(kit.click(QStringLiteral("tableChip")));
+    ASSERT_TRUE(opened("tablesGridDialog"));
+    shot("09-table-picker");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("tableTile0")) != nullptr; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("tableTile0")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->tableId.has_value(); }));
+    EXPECT_EQ(tabs.activeTab()->name(), QStringLiteral("T1"));
+    shot("10-table-bound");
+    ASSERT_TRUE(kit.click(QStringLiteral("orderType.parcel")));
+    EXPECT_FALSE(tabs.activeTab()->tableId.has_value());
+    EXPECT_FALSE(kit.item(QStringLiteral("tableChip"))->isVisible());
+    ASSERT_TRUE(kit.click(QStringLiteral("orderType.dineIn")));
+    EXPECT_TRUE(kit.item(QStringLiteral("tableChip"))->isVisible());
+
+    // A second tab opened, switched and closed.
+    ASSERT_TRUE(kit.click(QStringLiteral("sellAddTab")));
+    EXPECT_EQ(tabs.count(), 2);
+    ASSERT_TRUE(kit.click(QStringLiteral("sellTab0")));
+    EXPECT_EQ(tabs.activeTabIndex(), 0);
+    ASSERT_TRUE(kit.click(QStringLiteral("sellTabClose1")));
+    EXPECT_EQ(tabs.count(), 1);
+    EXPECT_EQ(lineCount(), 2u);
+
+    // Order numbers off: no restaurant bar.
+    options.orderNoEnabled = false;
+    provider.setInvoiceOptions(options);
+    EXPECT_TRUE(ViewKit::waitFor([&] { return !kit.item(QStringLiteral("restaurantBar"))->isVisible(); }));
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
+TEST_P(SellWindowSaleTest, ARowSwipedAwayGoesAndTheDiscountBoxTakesAnInvoiceDiscount) {
+    ASSERT_TRUE(open(true));
+    scan(QStringLiteral("6281000000010"));
+    scan(QStringLiteral("6281000000011"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 2; }));
+    QTest::qWait(300);
+
+    // A short drag springs back; a long one takes the row away (the newest line, "d1").
+    QQuickItem* row = kit.item(QStringLiteral("cartRowFace0"));
+    ASSERT_TRUE(row);
+    const QPointF from = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+    auto swipe = [&](double dx) {
+        QTest::mousePress(&kit.view(), Qt::LeftButton, {}, from.toPoint());
+        for (int i = 1; i <= 10; ++i) QTest::mouseMove(&kit.view(), (from + QPointF(dx * i / 10, 0)).toPoint(), 10);
+        QTest::mouseRelease(&kit.view(), Qt::LeftButton, {}, (from + QPointF(dx, 0)).toPoint(), 10);
+    };
+    swipe(-row->width() * 0.15);
+    QTest::qWait(200);
+    EXPECT_EQ(lineCount(), 2u);
+    swipe(-row->width() * 0.6);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
+    EXPECT_EQ(tabs.activeTab()->sellItems()[0].item, QStringLiteral("d0"));
+
+    // The discount box opens the invoice discount; 1.15 with VAT is 1.00 without.
+    ASSERT_TRUE(kit.click(QStringLiteral("discountBox")));
+    ASSERT_TRUE(opened("invoiceDiscountDialog"));
+    ASSERT_TRUE(kit.click(QStringLiteral("invoiceDiscount.included")));
+    kit.type(QStringLiteral("115"));
+    clickIn("invoiceDiscountDialog", "sellDialogShell.primary");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->discountAmount() > 0; }));
+    EXPECT_NEAR(tabs.activeTab()->discountAmount(), 1.0, 0.005);
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
+TEST_P(SellWindowSaleTest, AnAutomaticFeeRowShowsItsAmountAndGoesByItsMarkAndTheSheetOpens) {
+    FeeDefinition service;
+    service.name = QStringLiteral("رسوم خدمة");
+    service.nameEn = QStringLiteral("Service charge");
+    service.calcMode = QStringLiteral("percentOfGross");
+    service.percent = 10;
+    service.autoApply = true;
+    ASSERT_TRUE(db().feeHelper->createFee(service));
+    ASSERT_TRUE(open(true));
+    scan(QStringLiteral("6281000000015"));  // 10.00 with VAT
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1 && kit.item(QStringLiteral("feeRow0")) != nullptr; }));
+    EXPECT_EQ(kit.item(QStringLiteral("feeRow0"))->property("amount").toString(), QStringLiteral("1.00"));
+    ASSERT_TRUE(kit.click(QStringLiteral("feeRemove0")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->appliedFees().empty(); }));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("addFeeButton"))->isVisible(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("addFeeButton")));
+    EXPECT_TRUE(opened("feesSheet"));
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SellWindowSaleTest, ::testing::Values("en", "ar"));
+
+}  // namespace
+}  // namespace korvi::test
