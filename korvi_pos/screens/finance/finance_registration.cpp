@@ -2,7 +2,9 @@
 
 #include "korvi_pos/screens/finance/accounts_tree_state.h"
 #include "korvi_pos/screens/finance/add_account_state.h"
+#include "korvi_pos/screens/finance/finance_reports_state.h"
 #include "korvi_pos/screens/finance/journal_entry_view_state.h"
+#include "korvi_pos/screens/finance/statement_pages.h"
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
 
@@ -19,6 +21,10 @@ void registerFinanceTypes() {
     qmlRegisterType<JournalEntryViewState>("Korvi.Finance", 1, 0, "JournalEntryViewState");
     qmlRegisterType<AccountsTreeState>("Korvi.Finance", 1, 0, "AccountsTreeState");
     qmlRegisterType<AddAccountState>("Korvi.Finance", 1, 0, "AddAccountState");
+    qmlRegisterType<FinanceReportsState>("Korvi.Finance", 1, 0, "FinanceReportsState");
+    qmlRegisterType<IncomeStatementPageState>("Korvi.Finance", 1, 0, "IncomeStatementPageState");
+    qmlRegisterType<AccountsBalancesPageState>("Korvi.Finance", 1, 0, "AccountsBalancesPageState");
+    qmlRegisterType<CostCenterBalancesPageState>("Korvi.Finance", 1, 0, "CostCenterBalancesPageState");
 }
 
 }  // namespace korvi
