@@ -37,7 +37,7 @@ std::vector<RouteEntry> programRoutes() {
         userRoute("/sales", {QStringLiteral("sales")}),
         userRoute("/units", {suppliers}, "qrc:/korvi_pos/screens/catalog/UnitsScreen.qml"),
         userRoute("/finance", {suppliers}, "qrc:/korvi_pos/screens/finance/FinanceScreen.qml"),
-        userRoute("/finance-reports", {reports}),
+        userRoute("/finance-reports", {reports}, "qrc:/korvi_pos/screens/finance/FinanceReportsScreen.qml"),
         userRoute("/purchases", {QStringLiteral("purchases")}),
         userRoute("/users", {QStringLiteral("userManage")}),
         userRoute("/customers", {QStringLiteral("customers")}),

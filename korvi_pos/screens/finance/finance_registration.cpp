@@ -5,6 +5,7 @@
 #include "korvi_pos/screens/finance/finance_reports_state.h"
 #include "korvi_pos/screens/finance/journal_entry_view_state.h"
 #include "korvi_pos/screens/finance/statement_pages.h"
+#include "korvi_pos/screens/finance/statement_pdf_page.h"
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
 
@@ -25,6 +26,7 @@ void registerFinanceTypes() {
     qmlRegisterType<IncomeStatementPageState>("Korvi.Finance", 1, 0, "IncomeStatementPageState");
     qmlRegisterType<AccountsBalancesPageState>("Korvi.Finance", 1, 0, "AccountsBalancesPageState");
     qmlRegisterType<CostCenterBalancesPageState>("Korvi.Finance", 1, 0, "CostCenterBalancesPageState");
+    qmlRegisterType<StatementPdfPage>("Korvi.Finance", 1, 0, "StatementPdfPage");
 }
 
 }  // namespace korvi

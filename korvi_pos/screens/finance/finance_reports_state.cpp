@@ -57,5 +57,27 @@ void FinanceReportsState::select(int index) {
 }
 
 QString FinanceReportsState::selectedPage() const { return QString::fromLatin1(kTabs[_selected].page); }
+QString FinanceReportsState::selectedMode() const { return QString::fromLatin1(kTabs[_selected].mode); }
+
+QVariantList FinanceReportsState::shownTabs() const {
+    QVariantList out;
+    for (const QVariant& tab : allTabs()) {
+        if (tab.toMap().value(QStringLiteral("shown")).toBool()) out.push_back(tab);
+    }
+    return out;
+}
+
+int FinanceReportsState::selectedShown() const {
+    const QVariantList shown = shownTabs();
+    for (int i = 0; i < shown.size(); ++i) {
+        if (shown[i].toMap().value(QStringLiteral("index")).toInt() == _selected) return i;
+    }
+    return 0;
+}
+
+void FinanceReportsState::selectShown(int position) {
+    const QVariantList shown = shownTabs();
+    if (position >= 0 && position < shown.size()) select(shown[position].toMap().value(QStringLiteral("index")).toInt());
+}
 
 }  // namespace korvi

@@ -11,6 +11,10 @@ class FinanceReportsState : public QObject {
     Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
     Q_PROPERTY(int selected READ selected WRITE select NOTIFY changed)
     Q_PROPERTY(QString selectedPage READ selectedPage NOTIFY changed)
+    Q_PROPERTY(QString selectedMode READ selectedMode NOTIFY changed)
+    // The sidebar's view: only the tabs that show, and the selected one's place among them.
+    Q_PROPERTY(QVariantList shownTabs READ shownTabs NOTIFY changed)
+    Q_PROPERTY(int selectedShown READ selectedShown NOTIFY changed)
 public:
     struct Tab {
         const char* labelKey;
@@ -27,6 +31,10 @@ public:
     int selected() const { return _selected; }
     void select(int index);
     QString selectedPage() const;
+    QString selectedMode() const;
+    QVariantList shownTabs() const;
+    int selectedShown() const;
+    Q_INVOKABLE void selectShown(int position);
 
 Q_SIGNALS:
     void changed();
