@@ -31,7 +31,7 @@ FocusScope {
         anchors { top: titleBar.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
         title: S.financeReports
         icon: "\u2696"
-        items: hub.shownTabs.map(t => ({ icon: "\uD83D\uDCC4", label: t.label }))
+        items: hub.shownTabs.map(t => ({ icon: "\u2261", label: t.label }))
         selectedIndex: hub.selectedShown
         onSelected: (index) => hub.selectShown(index)
 

@@ -29,7 +29,7 @@ Rectangle {
             Text {
                 id: pillText
                 anchors.centerIn: parent
-                text: "\uD83D\uDCC5  " + bar.rangeLabel + (bar.onPick ? "  \u25BE" : "")
+                text: bar.rangeLabel + (bar.onPick ? "  \u25BE" : "")
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
             }
