@@ -23,8 +23,9 @@ void trialBalanceAsAt(benchmark::State& state, const DateTime& instant) {
     for (auto _ : state) {
         LedgerTotals totals(service.database());
         const TrialBalanceResult r = computeTrialBalance(live, balancesByNo(live, totals.balancesAsAt(service.accounts, instant)));
+        // Only const values go through DoNotOptimize: its read-write form garbles a double here.
+        benchmark::DoNotOptimize(r);
         total = r.totalDebit;
-        benchmark::DoNotOptimize(total);
     }
     state.counters["debit"] = total;
 }
@@ -39,7 +40,12 @@ void BM_TrialBalanceAsAtLastEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_TrialBalanceAsAtLastEntry)->Unit(benchmark::kMillisecond);
 
-const StatementRange k2022 = StatementRange::ofDays(DateTime::fromCivil(2022, 1, 1), DateTime::fromCivil(2022, 12, 31));
+// Made on first use: the date-time type's zone rules are not ready during static initialisation.
+const StatementRange& year2022() {
+    static const StatementRange range =
+        StatementRange::ofDays(DateTime::fromCivil(2022, 1, 1), DateTime::fromCivil(2022, 12, 31));
+    return range;
+}
 
 void BM_IncomeStatement2022(benchmark::State& state) {
     auto& service = *bench::ledgerOf5MLines().service;
@@ -48,11 +54,14 @@ void BM_IncomeStatement2022(benchmark::State& state) {
         LedgerTotals totals(service.database());
         const IncomeStatement s = computeIncomeStatement(
             service.accounts.list(),
-            LedgerTotals::rollUpByNo(service.accounts, totals.movements(k2022.from, k2022.toExclusive)));
+            LedgerTotals::rollUpByNo(service.accounts, totals.movements(year2022().from, year2022().toExclusive)));
+        benchmark::DoNotOptimize(s);
         netSales = s.netSales;
-        benchmark::DoNotOptimize(netSales);
+        if (netSales != 120000.0 * 100) {
+            state.SkipWithError("the year's sales are not all counted");
+            break;
+        }
     }
-    if (netSales != 120000.0 * 100) state.SkipWithError("the year's sales are not all counted");
     state.counters["netSales"] = netSales;
 }
 BENCHMARK(BM_IncomeStatement2022)->Unit(benchmark::kMillisecond);
@@ -62,9 +71,9 @@ void BM_CostCentres2022(benchmark::State& state) {
     std::size_t rows = 0;
     for (auto _ : state) {
         LedgerTotals totals(service.database());
-        const CostCenterBalances b = computeCostCenterBalances(service.accounts.list(), totals.movements(k2022.from, k2022.toExclusive));
+        const CostCenterBalances b = computeCostCenterBalances(service.accounts.list(), totals.movements(year2022().from, year2022().toExclusive));
+        benchmark::DoNotOptimize(b);
         rows = b.rows.size();
-        benchmark::DoNotOptimize(rows);
     }
     state.counters["centres"] = double(rows);
 }

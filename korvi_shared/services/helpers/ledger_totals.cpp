@@ -16,8 +16,10 @@ namespace {
 std::string dayText(const DateTime& d) { return d.toLocal().toIso().substr(0, 10); }
 std::string dayShift(const DateTime& d, int days) { return dayText(d.toLocal().startOfDay().addDays(days)); }
 
+// Driven from the entries' date index (CROSS JOIN keeps that order): left to itself SQLite walks
+// every line by account to save the grouping, which reads the whole ledger for a short range.
 constexpr const char* kLinesOfDates =
-    " FROM journal_entry_lines l JOIN journal_entries e ON e.id = l.journalEntryId";
+    " FROM journal_entries e CROSS JOIN journal_entry_lines l ON l.journalEntryId = e.id";
 
 void addTo(QHash<QString, LedgerMovement>& into, const QString& accountId, double debit, double credit) {
     LedgerMovement& m = into[accountId];
