@@ -126,6 +126,12 @@ TEST_F(StatementPagesTest, CostCentreTableAndPrinting) {
     }
     EXPECT_EQ(row512, QStringLiteral("-150.00"));
     EXPECT_EQ(page.totalText(), QStringLiteral("-150.00"));
+    // Its picker offers 2020 on, through tomorrow.
+    EXPECT_FALSE(page.pickRange(QStringLiteral("2019-12-31"), QStringLiteral("2020-01-31")));
+    EXPECT_FALSE(page.pickRange(QStringLiteral("2026-03-01"), QStringLiteral("2026-03-12")));
+    EXPECT_TRUE(page.pickRange(QStringLiteral("2020-01-01"), QStringLiteral("2026-03-11")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !page.loading(); }, 15000));
+    EXPECT_EQ(page.totalText(), QStringLiteral("-150.00"));
 
     QStringList messages, tones;
     QObject::connect(&page, &StatementFrameState::message, [&](const QString& m, const QString& t) {

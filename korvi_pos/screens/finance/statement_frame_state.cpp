@@ -66,11 +66,13 @@ void StatementFrameState::setShown(bool shown) {
     Q_EMIT changed();
 }
 
-QDate StatementFrameState::latestPickable() const {
+QDate StatementFrameState::latestPickable() const { return today(); }
+
+QDate StatementFrameState::earliestPickable() const { return today().addDays(-kPickableDays); }
+
+QDate StatementFrameState::today() const {
     return QDate::fromString(QString::fromStdString(now().toLocal().toIso().substr(0, 10)), Qt::ISODate);
 }
-
-QDate StatementFrameState::earliestPickable() const { return latestPickable().addDays(-kPickableDays); }
 
 bool StatementFrameState::pickRange(const QString& first, const QString& last) {
     const QDate a = QDate::fromString(first, Qt::ISODate), b = QDate::fromString(last, Qt::ISODate);

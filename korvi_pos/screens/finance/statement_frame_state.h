@@ -64,8 +64,9 @@ public:
 
     // The picked days ("yyyy-MM-dd"); false and nothing changed when either is not a day offered.
     Q_INVOKABLE bool pickRange(const QString& first, const QString& last);
-    Q_INVOKABLE QDate earliestPickable() const;
-    Q_INVOKABLE QDate latestPickable() const;
+    // The days the picker offers: fifteen years back through today unless a page says otherwise.
+    Q_INVOKABLE virtual QDate earliestPickable() const;
+    Q_INVOKABLE virtual QDate latestPickable() const;
     // Gathers, computes and draws for the current range; only the newest load is applied.
     Q_INVOKABLE void load();
     Q_INVOKABLE void print() { printDocument(); }
@@ -88,6 +89,7 @@ Q_SIGNALS:
 protected:
     AppProvider* provider() const;
     DateTime now() const;
+    QDate today() const;
 
 private:
     void applied(quint64 generation, const Result& result);

@@ -3,6 +3,8 @@
 // statement, the chart of accounts with balances and the trial balance, and the cost-centre balances.
 #include "korvi_pos/screens/finance/statement_frame_state.h"
 
+#include <QDate>
+
 namespace korvi {
 
 class IncomeStatementPageState : public StatementFrameState {
@@ -39,6 +41,9 @@ public:
     bool canPrint() const { return !result().rows.isEmpty(); }
     Compute computer() const override;
     QByteArray printBytes() const override;
+    // From 1 January 2020 through tomorrow.
+    QDate earliestPickable() const override { return QDate(2020, 1, 1); }
+    QDate latestPickable() const override { return today().addDays(1); }
 };
 
 }  // namespace korvi
