@@ -40,7 +40,7 @@ std::vector<RouteEntry> programRoutes() {
         userRoute("/sales", {QStringLiteral("sales")}, "qrc:/korvi_pos/screens/documents/SalesScreen.qml"),
         userRoute("/units", {suppliers}, "qrc:/korvi_pos/screens/catalog/UnitsScreen.qml"),
         userRoute("/finance", {suppliers}, "qrc:/korvi_pos/screens/finance/FinanceScreen.qml"),
-        userRoute("/finance-reports", {reports}),
+        userRoute("/finance-reports", {reports}, "qrc:/korvi_pos/screens/finance/FinanceReportsScreen.qml"),
         userRoute("/purchases", {QStringLiteral("purchases")}),
         userRoute("/users", {QStringLiteral("userManage")}, "qrc:/korvi_pos/screens/users/UsersScreen.qml"),
         userRoute("/customers", {QStringLiteral("customers")}, "qrc:/korvi_pos/screens/finance/CustomersScreen.qml"),

@@ -67,27 +67,39 @@ private:
 
 }  // namespace
 
-double computeNetProfit(const std::vector<Account>& accounts) {
-    const Chart chart(accounts);
+const QSet<QString>& purchaseAccountNos() {
     static const QSet<QString> kPurchaseGroup{QStringLiteral("54"),  QStringLiteral("541"), QStringLiteral("542"),
                                               QStringLiteral("543"), QStringLiteral("544"), QStringLiteral("545"),
                                               QStringLiteral("546")};
+    return kPurchaseGroup;
+}
+
+NetProfitParts netProfitParts(const std::vector<Account>& accounts) {
+    const Chart chart(accounts);
     QSet<QString> revenueGroups, expenseGroups;
     for (const Account& a : accounts) {
         if (a.subType != kProfitsAndLosses || !a.isPrimary) continue;
         if (a.type == QLatin1String("creditor") && a.accountNo != kNetSales) revenueGroups.insert(a.accountNo);
-        if (a.type == QLatin1String("debtor") && !kPurchaseGroup.contains(a.accountNo)) expenseGroups.insert(a.accountNo);
+        if (a.type == QLatin1String("debtor") && !purchaseAccountNos().contains(a.accountNo)) expenseGroups.insert(a.accountNo);
     }
-    const double otherRevenue = chart.countedOnce(revenueGroups, {kNetSales});
-    const double otherExpenses = chart.countedOnce(expenseGroups, kPurchaseGroup);
-
-    double costOfSales = chart.balance(kCostOfSales);
-    if (!(costOfSales > 0.01)) {
+    NetProfitParts parts;
+    parts.otherRevenue = chart.countedOnce(revenueGroups, {kNetSales});
+    parts.otherExpenses = chart.countedOnce(expenseGroups, purchaseAccountNos());
+    parts.netSales = chart.balance(kNetSales);
+    parts.costOfSales = chart.balance(kCostOfSales);
+    parts.perpetual = parts.costOfSales > 0.01;
+    if (!parts.perpetual) {
         // Periodic inventory: opening stock + net purchases − closing stock.
-        costOfSales = chart.balance(QStringLiteral("61")) + chart.balance(QStringLiteral("54")) -
-                      chart.balance(QStringLiteral("62"));
+        parts.costOfSales = chart.balance(QStringLiteral("61")) + chart.balance(QStringLiteral("54")) -
+                            chart.balance(QStringLiteral("62"));
     }
-    return chart.balance(kNetSales) - costOfSales + otherRevenue - otherExpenses;
+    return parts;
+}
+
+double computeNetProfit(const std::vector<Account>& accounts) { return netProfitParts(accounts).netProfit(); }
+
+double balanceLessInner(const std::vector<Account>& accounts, const QString& accountNo, const QSet<QString>& excluded) {
+    return Chart(accounts).countedOnce({accountNo}, excluded);
 }
 
 std::pair<double, double> splitDebitCredit(const Account& account) {

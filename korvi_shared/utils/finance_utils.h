@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QSet>
 #include <QString>
 
 #include <utility>
@@ -20,6 +21,23 @@ class SqliteDatabase;
 // group is counted only when no counted group lies above it, and the sales and purchases groups
 // are taken out of the revenue and expense groups that hold them.
 double computeNetProfit(const std::vector<Account>& accounts);
+
+// Net purchases ("54") and its members, kept out of the expense groups.
+const QSet<QString>& purchaseAccountNos();
+
+// The parts of the net profit under that rule.
+struct NetProfitParts {
+    double netSales = 0;
+    double costOfSales = 0;
+    bool perpetual = false;  // cost of sales from "545" rather than stock and purchases
+    double otherRevenue = 0;
+    double otherExpenses = 0;
+    double grossProfit() const { return netSales - costOfSales; }
+    double netProfit() const { return grossProfit() + otherRevenue - otherExpenses; }
+};
+NetProfitParts netProfitParts(const std::vector<Account>& accounts);
+// The amount of a group counted once: its balance less the outermost excluded groups inside it.
+double balanceLessInner(const std::vector<Account>& accounts, const QString& accountNo, const QSet<QString>& excluded);
 
 // The balance as a debit and a credit amount: (debit, credit).
 std::pair<double, double> splitDebitCredit(const Account& account);

@@ -8,6 +8,9 @@
 #include "korvi_pos/screens/finance/finance_hub_state.h"
 #include "korvi_pos/screens/finance/journal_entry_view_state.h"
 #include "korvi_pos/screens/finance/partner_accounts_state.h"
+#include "korvi_pos/screens/finance/finance_reports_state.h"
+#include "korvi_pos/screens/finance/statement_pages.h"
+#include "korvi_pos/screens/finance/statement_pdf_page.h"
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
 
@@ -29,6 +32,11 @@ void registerFinanceTypes() {
     qmlRegisterType<EmployeesListState>("Korvi.Finance", 1, 0, "EmployeesListState");
     qmlRegisterType<EmployeeFormState>("Korvi.Finance", 1, 0, "EmployeeFormState");
     qmlRegisterType<FinanceHubState>("Korvi.Finance", 1, 0, "FinanceHubState");
+    qmlRegisterType<FinanceReportsState>("Korvi.Finance", 1, 0, "FinanceReportsState");
+    qmlRegisterType<IncomeStatementPageState>("Korvi.Finance", 1, 0, "IncomeStatementPageState");
+    qmlRegisterType<AccountsBalancesPageState>("Korvi.Finance", 1, 0, "AccountsBalancesPageState");
+    qmlRegisterType<CostCenterBalancesPageState>("Korvi.Finance", 1, 0, "CostCenterBalancesPageState");
+    qmlRegisterType<StatementPdfPage>("Korvi.Finance", 1, 0, "StatementPdfPage");
 }
 
 }  // namespace korvi

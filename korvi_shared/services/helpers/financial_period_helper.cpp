@@ -6,6 +6,7 @@
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/services/helpers/ledger_totals.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
@@ -147,21 +148,10 @@ PeriodCloseValidation FinancialPeriodHelper::validatePeriodForClosing(const Fina
 
 void FinancialPeriodHelper::addMovements(FinancialPeriod::BalanceMap& balances, const DateTime& from,
                                          const DateTime& toExclusive) {
-    const auto& chart = _service.accounts;
-    for (const JournalEntry& entry : _service.journalEntryHelper->getJournalEntriesForPeriod(from, toExclusive, false)) {
-        for (const JournalEntryLine& line : entry.lines) {
-            // The line's account and every group above it, each in its own sense.
-            QSet<QString> visited;
-            const Account* account = chart.findById(line.accountId);
-            while (account && !visited.contains(account->accountNo)) {
-                visited.insert(account->accountNo);
-                const bool debtor = account->type == QLatin1String("debtor");
-                balances[account->accountNo] += debtor ? line.debit - line.credit : line.credit - line.debit;
-                if (!account->parentNo || account->parentNo->isEmpty()) break;
-                account = chart.findByNo(*account->parentNo);
-            }
-        }
-    }
+    // The line's account and every group above it, each in its own sense.
+    LedgerTotals totals(_db);
+    const auto moved = LedgerTotals::rollUpByNo(_service.accounts, totals.movements(from, toExclusive));
+    for (auto it = moved.constBegin(); it != moved.constEnd(); ++it) balances[it.key()] += it.value();
 }
 
 FinancialPeriod::BalanceMap FinancialPeriodHelper::calculateBalancesForPeriod(const FinancialPeriod& period) {

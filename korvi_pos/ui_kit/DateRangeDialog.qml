@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvi.Shared
+
+// Picks a range of whole days ("yyyy-MM-dd" each); `accept` answers whether the owner took it
+// (a day outside the offered ones is refused and the dialog stays open).
+Dialog {
+    id: dialog
+    objectName: "dateRangeDialog"
+    modal: true
+    width: Math.min(450, parent ? parent.width - 40 : 450)
+    anchors.centerIn: parent
+    padding: 20
+    property string firstDay: ""
+    property string lastDay: ""
+    property string earliest: ""
+    property string latest: ""
+    property var accept: function(first, last) { return true }
+    property bool refused: false
+
+    function openWith(first, last) {
+        firstField.text = first
+        lastField.text = last
+        refused = false
+        open()
+        firstField.forceActiveFocus()
+    }
+    function confirm() {
+        refused = !dialog.accept(firstField.text.trim(), lastField.text.trim())
+        if (!refused) close()
+    }
+
+    background: Rectangle { radius: 16; color: "white" }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        Label { text: S.rangeFirstDay + " (" + dialog.earliest + ")"; font.family: Theme.fontFamily }
+        TextField {
+            id: firstField
+            objectName: "rangeFirstField"
+            Layout.fillWidth: true
+            inputMethodHints: Qt.ImhDate
+            LayoutMirroring.enabled: false
+            onAccepted: lastField.forceActiveFocus()
+        }
+        Label { text: S.rangeLastDay + " (" + dialog.latest + ")"; font.family: Theme.fontFamily }
+        TextField {
+            id: lastField
+            objectName: "rangeLastField"
+            Layout.fillWidth: true
+            inputMethodHints: Qt.ImhDate
+            LayoutMirroring.enabled: false
+            onAccepted: dialog.confirm()
+        }
+        Label {
+            objectName: "rangeRefused"
+            visible: dialog.refused
+            color: "#C62828"
+            text: S.invalidDateRange
+            font.family: Theme.fontFamily
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Button { objectName: "rangeCancel"; text: S.cancel; onClicked: dialog.close() }
+            Button { objectName: "rangeConfirm"; text: S.confirm; highlighted: true; onClicked: dialog.confirm() }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Ledger figures summed in SQL, never by loading entries: the movements of a range per account,
+// rolled up through the chart like posting rolls balances up, and the balances as at an instant.
+// Works on any connection (a worker's own read connection included) and a copy of the chart.
+#include "korvi_shared/utils/date_time.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace korvi {
+
+class AccountCache;
+class SqliteDatabase;
+
+struct LedgerMovement {
+    double debit = 0;
+    double credit = 0;
+};
+
+class LedgerTotals {
+public:
+    explicit LedgerTotals(SqliteDatabase& db) : _db(db) {}
+
+    // Σ debit and Σ credit per account id of the lines of the entries dated in [from, toExclusive);
+    // a missing bound is open. Date texts may be local or UTC: the days clear of any zone offset
+    // are summed by text, the entries near the two bounds are settled by instant.
+    QHash<QString, LedgerMovement> movements(const std::optional<DateTime>& from,
+                                             const std::optional<DateTime>& toExclusive);
+
+    // Each account's movement in its own sense (debtor: debit − credit, else credit − debit), on
+    // the account and on every group above it, keyed by account id.
+    static QHash<QString, double> rollUp(const AccountCache& chart, const QHash<QString, LedgerMovement>& movements);
+    // The same keyed by account number (the first account of a number in chart order).
+    static QHash<QString, double> rollUpByNo(const AccountCache& chart, const QHash<QString, LedgerMovement>& movements);
+
+    // Every account's balance as at the instant, by id: the stored (cached) balance less the
+    // rolled-up movements dated at or after it.
+    QHash<QString, double> balancesAsAt(const AccountCache& chart, const DateTime& instant);
+
+private:
+    void sumByText(QHash<QString, LedgerMovement>& into, const std::string& low, const std::string& high);
+    void sumByInstant(QHash<QString, LedgerMovement>& into, const std::string& low, const std::string& high,
+                      const std::optional<DateTime>& from, const std::optional<DateTime>& toExclusive);
+
+    SqliteDatabase& _db;
+};
+
+}  // namespace korvi
