@@ -30,11 +30,6 @@ qint64 countOf(SqliteDatabase& db, const char* table) {
     return v.is_number_integer() ? v.get<qint64>() : 0;
 }
 
-QString failureText(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const ImportExportError*>(&e)) return own->textForm();
-    return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-}
-
 }  // namespace
 
 QString ExportService::defaultFileName(const QDate& day) {
@@ -56,7 +51,7 @@ ExportMetadata ExportService::getExportPreview() const {
         m.shopName = device.shopName;
         return m;
     } catch (const std::exception& e) {
-        throw ImportExportError(QStringLiteral("Failed to get export preview: ") + failureText(e));
+        throw ImportExportError(QStringLiteral("Failed to get export preview: ") + kpos::failureText(e));
     }
 }
 
@@ -126,7 +121,7 @@ QString ExportService::exportCatalog(const std::optional<QString>& folder, const
         if (!out.commit()) throw ImportExportError(out.errorString());
         return path;
     } catch (const std::exception& e) {
-        throw ImportExportError(QStringLiteral("Export failed: ") + failureText(e));
+        throw ImportExportError(QStringLiteral("Export failed: ") + kpos::failureText(e));
     }
 }
 

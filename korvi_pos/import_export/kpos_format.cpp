@@ -129,6 +129,11 @@ private:
 
 }  // namespace
 
+QString failureText(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const ImportExportError*>(&e)) return own->textForm();
+    return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
+}
+
 std::string formatReal(double value) {
     if (!std::isfinite(value)) throw ImportExportError(QStringLiteral("A real that is not finite cannot be written"));
     if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";

@@ -19,6 +19,9 @@ public:
 
 namespace kpos {
 
+// "Exception: " and the failure's message, as a screen shows it.
+QString failureText(const std::exception& e);
+
 inline constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
 inline constexpr int kMaxDepth = 32;
 
