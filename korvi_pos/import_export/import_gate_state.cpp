@@ -17,16 +17,7 @@ void ImportGateState::load() {
     _loading = true;
     _header.reset();
     _errorText.clear();
-    const AppProvider* provider = app();
-    if (!provider || !provider->pendingImportFile()) {
-        _errorText = QStringLiteral("Exception: No import file specified");
-    } else {
-        try {
-            _header = ImportService::getMetadata(*provider->pendingImportFile());
-        } catch (const std::exception& e) {
-            _errorText = kpos::failureText(e);
-        }
-    }
+    _errorText = readPendingHeader(app(), _header);
     if (_users.empty()) {
         if (DatabaseService* db = database()) _users = db->userHelper->findUsers();
         _selected = _users.empty() ? -1 : 0;

@@ -21,6 +21,17 @@ QString importDateText(const DateTime& at) {
         .arg(at.minute(), 2, 10, QLatin1Char('0'));
 }
 
+QString readPendingHeader(const AppProvider* provider, std::optional<ExportMetadata>& header) {
+    header.reset();
+    if (!provider || !provider->pendingImportFile()) return QStringLiteral("Exception: No import file specified");
+    try {
+        header = ImportService::getMetadata(*provider->pendingImportFile());
+    } catch (const std::exception& e) {
+        return kpos::failureText(e);
+    }
+    return {};
+}
+
 ImportPreviewState::~ImportPreviewState() {
     // The import is one transaction: let it end rather than cut the connection under it.
     if (_worker) _worker->wait();
@@ -30,16 +41,7 @@ void ImportPreviewState::load() {
     _loading = true;
     _header.reset();
     _errorText.clear();
-    const AppProvider* provider = app();
-    if (!provider || !provider->pendingImportFile()) {
-        _errorText = QStringLiteral("Exception: No import file specified");
-    } else {
-        try {
-            _header = ImportService::getMetadata(*provider->pendingImportFile());
-        } catch (const std::exception& e) {
-            _errorText = kpos::failureText(e);
-        }
-    }
+    _errorText = readPendingHeader(app(), _header);
     _loading = false;
     Q_EMIT changed();
 }

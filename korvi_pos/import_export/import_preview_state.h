@@ -13,6 +13,9 @@ namespace korvi {
 // "2025-03-01 10:00": the header's local time as the screens show it.
 QString importDateText(const DateTime& at);
 
+// Reads the waiting file's header; the failure's text form, or empty.
+QString readPendingHeader(const AppProvider* provider, std::optional<ExportMetadata>& header);
+
 class ImportPreviewState : public CatalogState {
     Q_OBJECT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
