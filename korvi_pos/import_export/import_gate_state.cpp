@@ -9,6 +9,7 @@
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/permissions.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace korvi {
@@ -90,8 +91,10 @@ void ImportGateState::check() {
 
 void ImportGateState::cancel() {
     if (AppProvider* provider = app()) provider->clearPendingImportFile();
-    if (_fromCommandLine) Q_EMIT quitRequested(0);
-    else Q_EMIT navigate(QStringLiteral("/settings"));
+    if (_fromCommandLine) {
+        Q_EMIT quitRequested(0);
+        QCoreApplication::exit(0);
+    } else Q_EMIT navigate(QStringLiteral("/settings"));
 }
 
 }  // namespace korvi
