@@ -1,5 +1,6 @@
 #include "korvi_pos/import_export/import_export_registration.h"
 
+#include "korvi_pos/import_export/export_dialog_state.h"
 #include "korvi_pos/import_export/import_gate_state.h"
 #include "korvi_pos/import_export/import_preview_state.h"
 
@@ -14,6 +15,7 @@ void registerImportExportTypes() {
     const char* uri = "Korvi.ImportExport";
     qmlRegisterType<ImportGateState>(uri, 1, 0, "ImportGateState");
     qmlRegisterType<ImportPreviewState>(uri, 1, 0, "ImportPreviewState");
+    qmlRegisterType<ExportDialogState>(uri, 1, 0, "ExportDialogState");
 }
 
 }  // namespace korvi

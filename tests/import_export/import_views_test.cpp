@@ -93,3 +93,35 @@ INSTANTIATE_TEST_SUITE_P(Languages, ImportViewTest, ::testing::Values("en", "ar"
 
 }  // namespace
 }  // namespace korvi::test
+
+namespace korvi::test {
+namespace {
+
+TEST_P(ImportViewTest, TheDataManagementPageExportsAndHandsAFileToTheGate) {
+    provider.clearPendingImportFile();
+    ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/settings/DataManagementPage.qml"))));
+    ASSERT_TRUE(kit.click("exportCardButton"));
+    QObject* exporter = kit.object("exportDialogState");
+    ASSERT_TRUE(exporter);
+    ASSERT_TRUE(ViewKit::waitFor([&] {
+        return exporter->property("hasPreview").toBool() && kit.object("dataExportDialog")->property("opened").toBool();
+    }));
+    EXPECT_EQ(exporter->property("unitsCount").toLongLong(), 1);
+    ViewKit::waitFor([] { return false; }, 300);  // the dialog re-centres once its counts are laid out
+    exporter->setProperty("folder", kit.env().file(QStringLiteral("out")));
+    kit.click(kit.item("exportFileName"));
+    kit.key(Qt::Key_A, Qt::ControlModifier);
+    kit.type("stock");
+    ASSERT_TRUE(kit.click("exportStart"));
+    const QString written = kit.env().file(QStringLiteral("out/stock.kpos"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return text("lastExportPath") == written; }))
+        << text("lastExportPath").toStdString() << " | " << exporter->property("errorText").toString().toStdString() << " | "
+        << exporter->property("fileName").toString().toStdString();
+    EXPECT_TRUE(QFile::exists(written));
+
+    QMetaObject::invokeMethod(kit.root(), "importFile", Q_ARG(QVariant, QVariant(written)));
+    EXPECT_EQ(provider.pendingImportFile().value_or(QString()), written);
+}
+
+}  // namespace
+}  // namespace korvi::test

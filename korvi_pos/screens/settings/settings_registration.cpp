@@ -22,6 +22,7 @@ void registerLandedPages() {
     page("printerSettings", "PrintersSettings.qml");
     page("feesAndSurcharges", "FeesSettings.qml");
     page("invoiceDetails", "InvoiceSettingsPage.qml");
+    page("dataManagement", "DataManagementPage.qml");
 }
 }  // namespace
 
