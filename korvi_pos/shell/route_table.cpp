@@ -23,8 +23,8 @@ std::vector<RouteEntry> programRoutes() {
     return {
         publicRoute("/", "qrc:/korvi_pos/screens/startup/SplashScreen.qml"),
         publicRoute("/login", "qrc:/korvi_pos/screens/startup/LoginScreen.qml"),
-        publicRoute("/import"),
-        userRoute("/import-preview"),
+        publicRoute("/import", "qrc:/korvi_pos/import_export/ImportAuthScreen.qml"),
+        userRoute("/import-preview", {}, "qrc:/korvi_pos/import_export/ImportPreviewScreen.qml"),
         publicRoute("/recovery", "qrc:/korvi_pos/screens/startup/DeviceRecoveryScreen.qml"),
         publicRoute("/reconnect", "qrc:/korvi_pos/screens/startup/ReconnectScreen.qml"),
         publicRoute("/device-mode", "qrc:/korvi_pos/screens/startup/DeviceModeScreen.qml"),

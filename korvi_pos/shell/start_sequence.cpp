@@ -1,5 +1,6 @@
 #include "korvi_pos/shell/start_sequence.h"
 
+#include "korvi_pos/import_export/import_export_registration.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/startup/startup_screens.h"
@@ -199,6 +200,7 @@ bool StartSequence::showRoot(QQuickView* view) {
     registerHomeTypes();
     registerSellTypes();
     registerCatalogTypes();
+    registerImportExportTypes();
     registerFinanceTypes();
     registerSettingsTypes();
     registerDocumentTypes();

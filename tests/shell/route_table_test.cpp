@@ -81,7 +81,7 @@ TEST(RouteTable, ScreensNotBuiltYetOpenHome) {
     EXPECT_EQ(RouteTable::instance().pageFor(QStringLiteral("/no-such-screen"), &admin),
               QUrl(QStringLiteral("qrc:/korvi_pos/screens/home/HomeScreen.qml")));
     EXPECT_EQ(RouteTable::instance().pageFor(QStringLiteral("/import"), nullptr),
-              QUrl(QStringLiteral("qrc:/korvi_pos/screens/startup/SplashScreen.qml")));
+              QUrl(QStringLiteral("qrc:/korvi_pos/import_export/ImportAuthScreen.qml")));
 }
 
 TEST(Router, StartUpPagesReplaceThemselvesOtherPagesPile) {
@@ -110,8 +110,9 @@ TEST(Router, StartUpPagesReplaceThemselvesOtherPagesPile) {
 
     Router program([] { return nullptr; });
     QSignalSpy none(&program, &Router::navigate);
-    program.push(QStringLiteral("/import"));  // no import screen yet: the start page already shows
-    EXPECT_EQ(none.count(), 0);
+    program.push(QStringLiteral("/import"));  // the import gate needs no user
+    ASSERT_EQ(none.count(), 1);
+    EXPECT_EQ(none.at(0).at(0).toUrl(), QUrl(QStringLiteral("qrc:/korvi_pos/import_export/ImportAuthScreen.qml")));
 }
 
 }  // namespace

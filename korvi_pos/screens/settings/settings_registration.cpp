@@ -29,6 +29,7 @@ void registerLandedPages() {
     page("deviceInfo", "DeviceInfoSettings.qml");
     page("invoiceSettings", "InvoiceOptions.qml");
     page(SettingsPages::kGlobalDiscount, "GlobalDiscountSettings.qml");
+    page("dataManagement", "DataManagementPage.qml");
 }
 }  // namespace
 

@@ -1,0 +1,112 @@
+// The catalog exchange at scale: 100,000 items with two units each, 500 categories and 50 units
+// of measure. Export; import under keepBoth into an installation holding the same catalog (a
+// duplicate test for every record); and the floor: the same rows by a bare prepared-statement
+// loop in one transaction.
+#include "bench/bench_support.h"
+#include "korvi_pos/import_export/export_service.h"
+#include "korvi_pos/import_export/import_service.h"
+
+#include <QTemporaryDir>
+
+namespace korvi {
+namespace {
+
+constexpr int kItems = 100000;
+constexpr int kCategories = 500;
+constexpr int kUnits = 50;
+const char* kStamp = "2025-01-01T00:00:00.000";
+
+QString catalogDatabase() {
+    return bench::cachedBigFile(QStringLiteral("korvi_catalog_exchange_"), [](SqliteDatabase& db) {
+        db.transaction([&] {
+            db.execute("INSERT INTO device (id, uuid, companyName, shopName, currentSell, currentBuy, currentBond, "
+                       "currentJournalEntry, taxPerc, lastModified) VALUES ('dev', 'bench-device', 'Bench Co', 'Bench Shop', "
+                       "'000000000', '000000000', '000000000', '000000000', 15, ?)", Json::array({kStamp}));
+            for (int c = 0; c < kCategories; ++c)
+                db.execute("INSERT INTO categories (id, name, type, syncStatus, lastModified) VALUES (?, ?, 'sellAndPurchase', 1, ?)",
+                           Json::array({"cat-" + std::to_string(c), "Category " + std::to_string(c), kStamp}));
+            for (int u = 0; u < kUnits; ++u)
+                db.execute("INSERT INTO units (id, name, nameEn, syncStatus, lastModified) VALUES (?, ?, ?, 1, ?)",
+                           Json::array({"uom-" + std::to_string(u), "Unit " + std::to_string(u), "U" + std::to_string(u), kStamp}));
+            auto& item = db.cached("INSERT INTO items (id, name, nameEn, taxPerc, type, unit, category, categoryName, qty, "
+                                   "lowStockThreshold, reorderIndex, syncStatus, lastModified) VALUES (?, ?, ?, 15, 'item', ?, "
+                                   "?, ?, 10, 5, ?, 1, ?)");
+            auto& unit = db.cached("INSERT INTO item_units (id, item, unitId, name, serialNo, price, qty, purchasePrice, "
+                                   "syncStatus, lastModified) VALUES (?, ?, ?, 'pc', ?, 11.5, ?, 7.25, 1, ?)");
+            for (int i = 0; i < kItems; ++i) {
+                const std::string id = "item-" + std::to_string(i);
+                const int c = i % kCategories;
+                item.run(Json::array({id, "Item " + std::to_string(i), "Item " + std::to_string(i), id + "-u0",
+                                      "cat-" + std::to_string(c), "Category " + std::to_string(c), i, kStamp}));
+                for (int u = 0; u < 2; ++u)
+                    unit.run(Json::array({id + "-u" + std::to_string(u), id, "uom-" + std::to_string((i + u) % kUnits),
+                                          std::to_string(6280000000000LL + i * 2 + u), u == 0 ? 1 : 6, kStamp}));
+            }
+        });
+    });
+}
+
+QString exportedFile() {
+    static const QString file = [] {
+        const QString dir = catalogDatabase();
+        return ExportService(dir + QStringLiteral("/korvi.db")).exportCatalog(dir, QStringLiteral("catalog"));
+    }();
+    return file;
+}
+
+void BM_Export(benchmark::State& state) {
+    const QString db = catalogDatabase() + QStringLiteral("/korvi.db");
+    QTemporaryDir out;
+    for (auto _ : state) benchmark::DoNotOptimize(ExportService(db).exportCatalog(out.path(), QStringLiteral("catalog")));
+}
+
+void BM_ImportKeepBothOverTheSameCatalog(benchmark::State& state) {
+    const QString file = exportedFile();
+    QTemporaryDir work;
+    const QString db = work.filePath(QStringLiteral("korvi.db"));
+    qint64 reports = 0;
+    qint64 widest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(db);
+        QFile::copy(catalogDatabase() + QStringLiteral("/korvi.db"), db);
+        qint64 last = 0;
+        state.ResumeTiming();
+        const ImportResult r = ImportService(db).importCatalog(ConflictResolution::keepBoth, file, [&](qint64 done, qint64) {
+            ++reports;
+            widest = std::max(widest, done - last);
+            last = done;
+        });
+        if (!r.succeeded || r.itemsImported != kItems) state.SkipWithError("import failed");
+    }
+    state.counters["progress_reports"] = static_cast<double>(reports);
+    state.counters["widest_gap"] = static_cast<double>(widest);
+}
+
+// The floor: the import's rows (units, categories, items, item units) by a bare loop.
+void BM_FloorBareInserts(benchmark::State& state) {
+    QTemporaryDir work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = work.filePath(QStringLiteral("floor.db"));
+        QFile::remove(path);
+        SqliteDatabase db(path);
+        db.execute("CREATE TABLE rows (id TEXT PRIMARY KEY, name TEXT, ref TEXT, amount REAL, at TEXT)");
+        state.ResumeTiming();
+        db.transaction([&] {
+            auto& insert = db.cached("INSERT INTO rows (id, name, ref, amount, at) VALUES (?, ?, ?, ?, ?)");
+            const int rows = kUnits + kCategories + kItems * 3;
+            for (int r = 0; r < rows; ++r)
+                insert.run(Json::array({"row-" + std::to_string(r), "Row " + std::to_string(r), "ref", 11.5, kStamp}));
+        });
+    }
+}
+
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportKeepBothOverTheSameCatalog)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FloorBareInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace korvi
+
+BENCHMARK_MAIN();

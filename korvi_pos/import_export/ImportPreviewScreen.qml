@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvi.Shared
+import Korvi.UiKit
+import Korvi.ImportExport
+import "../ui_kit"
+
+// Route "/import-preview": the waiting file's counts, the conflict mode, the import with its
+// progress and its result. Rules are the ImportPreviewState's.
+FocusScope {
+    id: page
+    objectName: "importPreviewScreen"
+    readonly property QtObject provider: appProvider
+    opacity: 0
+    NumberAnimation on opacity { to: 1; duration: 600; easing.type: Easing.InQuad }
+
+    Rectangle { anchors.fill: parent; color: "#F6F4EF" }
+
+    ImportPreviewState {
+        id: preview
+        objectName: "importPreviewState"
+        appProvider: page.provider
+        onNavigate: (route) => router.replace(route)
+    }
+
+    Component.onCompleted: { preview.load(); page.forceActiveFocus() }
+    Keys.onEscapePressed: if (!preview.importing) preview.cancel()
+
+    TitleBar {
+        id: titleBar
+        anchors { top: parent.top; left: parent.left; right: parent.right }
+        name: S.importPreview
+        showInfoStrip: true
+    }
+
+    component Line: Label { font.family: Theme.fontFamily; Layout.fillWidth: true; wrapMode: Text.Wrap }
+    component Card: Rectangle {
+        default property alias content: column.data
+        Layout.fillWidth: true
+        implicitHeight: column.implicitHeight + 32
+        radius: 12; color: "white"; border.color: "#E2DED5"
+        ColumnLayout { id: column; anchors { fill: parent; margins: 16 } spacing: 8 }
+    }
+
+    BusyIndicator { anchors.centerIn: parent; visible: preview.loading; running: visible }
+
+    Flickable {
+        anchors { top: titleBar.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
+        visible: !preview.loading
+        contentHeight: body.implicitHeight + 48
+        clip: true
+        ColumnLayout {
+            id: body
+            width: Math.min(preview.hasResult ? 600 : (preview.errorText !== "" ? 500 : 800), page.width - 32)
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 24
+            spacing: 16
+
+            // The error view.
+            Card {
+                objectName: "importErrorView"
+                visible: preview.errorText !== "" && !preview.hasResult
+                Line { text: "\u2716  " + S.importFailed; color: "#B3261E"; font.pixelSize: 20; font.bold: true }
+                Line { objectName: "importErrorText"; text: preview.errorText }
+                Button { objectName: "importErrorClose"; text: S.close; font.family: Theme.fontFamily; onClicked: preview.cancel() }
+            }
+
+            // The preview view.
+            ColumnLayout {
+                Layout.fillWidth: true
+                visible: preview.errorText === "" && !preview.hasResult
+                spacing: 16
+                Card {
+                    Line { text: "\u2B07  " + S.importPreview; font.pixelSize: 20; font.bold: true }
+                    Line { text: S.exportedFrom + ": " + preview.shopName }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: "#E2DED5" }
+                    Line { text: S.exportedOn + ": " + preview.exportedOn }
+                }
+                Card {
+                    Line { text: S.importDataToImport; font.bold: true }
+                    GridLayout {
+                        Layout.fillWidth: true
+                        columns: 4
+                        Repeater {
+                            model: [[S.categoriesCount, preview.categoriesCount], [S.itemsCount, preview.itemsCount],
+                                    [S.itemUnitsCount, preview.itemUnitsCount], [S.unitsCount, preview.unitsCount]]
+                            ColumnLayout {
+                                required property var modelData
+                                Layout.fillWidth: true
+                                Label { Layout.alignment: Qt.AlignHCenter; text: modelData[1]; font { family: Theme.fontFamily; pixelSize: 22; bold: true } }
+                                Label { Layout.alignment: Qt.AlignHCenter; text: modelData[0]; font.family: Theme.fontFamily }
+                            }
+                        }
+                    }
+                }
+                Card {
+                    Line { text: S.conflictResolution; font.bold: true }
+                    Repeater {
+                        model: [[S.skipDuplicates, S.importSkipDescription], [S.replaceDuplicates, S.importReplaceDescription],
+                                [S.keepBoth, S.importKeepBothDescription]]
+                        Rectangle {
+                            required property var modelData
+                            required property int index
+                            objectName: "importMode" + index
+                            Layout.fillWidth: true
+                            implicitHeight: modeText.implicitHeight + 20
+                            radius: 8
+                            color: preview.mode === index ? "#E8F1EC" : "white"
+                            border.color: preview.mode === index ? "#2E7D5B" : "#E2DED5"
+                            RowLayout {
+                                id: modeText
+                                anchors { fill: parent; margins: 10 }
+                                Label { text: preview.mode === index ? "\u25C9" : "\u25CB"; font.pixelSize: 18 }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    Line { text: modelData[0]; font.bold: true }
+                                    Line { text: modelData[1]; color: "#5F5B53" }
+                                }
+                            }
+                            MouseArea { anchors.fill: parent; enabled: !preview.importing; onClicked: preview.mode = index }
+                        }
+                    }
+                }
+                Card {
+                    visible: preview.importing
+                    objectName: "importProgressCard"
+                    ProgressBar { Layout.fillWidth: true; value: preview.progress }
+                    Line { objectName: "importStatus"; text: preview.status }
+                    Line { objectName: "importPercent"; text: preview.percent + "%" }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: !preview.importing
+                    Button { objectName: "importCancel"; Layout.fillWidth: true; text: S.cancel; font.family: Theme.fontFamily; onClicked: preview.cancel() }
+                    Button { objectName: "importStart"; Layout.fillWidth: true; text: S.startImport; font.family: Theme.fontFamily; highlighted: true; onClicked: preview.startImport() }
+                }
+            }
+
+            // The result view.
+            Card {
+                objectName: "importResultView"
+                visible: preview.hasResult
+                Line {
+                    objectName: "importResultTitle"
+                    text: preview.succeeded ? "\u2714  " + S.importSuccessful : "\u2716  " + S.importFailed
+                    color: preview.succeeded ? "#2E7D5B" : "#B3261E"; font.pixelSize: 20; font.bold: true
+                }
+                ColumnLayout {
+                    visible: preview.succeeded
+                    Layout.fillWidth: true
+                    Line { text: S.categoriesCount + ": " + preview.categoriesImported }
+                    Line { text: S.itemsCount + ": " + preview.itemsImported }
+                    Line { text: S.itemUnitsCount + ": " + preview.itemUnitsImported }
+                    Line { text: S.unitsCount + ": " + preview.unitsImported }
+                    Line { visible: preview.duplicatesSkipped > 0; text: S.duplicatesSkipped + ": " + preview.duplicatesSkipped }
+                    Line { visible: preview.errorCount > 0; color: "#E65100"; text: S.errorsEncountered + ": " + preview.errorCount }
+                }
+                Line { visible: !preview.succeeded; objectName: "importResultError"; text: preview.resultError; color: "#B3261E" }
+                Button { objectName: "importDone"; text: S.done; font.family: Theme.fontFamily; onClicked: preview.done() }
+            }
+        }
+    }
+}

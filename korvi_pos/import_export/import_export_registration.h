@@ -1,0 +1,8 @@
+#pragma once
+
+namespace korvi {
+
+// The catalog exchange screens' states for QML (module Korvi.ImportExport).
+void registerImportExportTypes();
+
+}  // namespace korvi

@@ -1,0 +1,144 @@
+#include "korvi_pos/import_export/import_preview_state.h"
+
+#include "korvi_pos/import_export/kpos_format.h"
+#include "korvi_pos/providers/app_provider.h"
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/sqlite_database.h"
+
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+namespace korvi {
+
+QString importDateText(const DateTime& at) {
+    return QStringLiteral("%1-%2-%3 %4:%5")
+        .arg(at.year())
+        .arg(at.month(), 2, 10, QLatin1Char('0'))
+        .arg(at.day(), 2, 10, QLatin1Char('0'))
+        .arg(at.hour(), 2, 10, QLatin1Char('0'))
+        .arg(at.minute(), 2, 10, QLatin1Char('0'));
+}
+
+QString readPendingHeader(const AppProvider* provider, std::optional<ExportMetadata>& header) {
+    header.reset();
+    if (!provider || !provider->pendingImportFile()) return QStringLiteral("Exception: No import file specified");
+    try {
+        header = ImportService::getMetadata(*provider->pendingImportFile());
+    } catch (const std::exception& e) {
+        return kpos::failureText(e);
+    }
+    return {};
+}
+
+ImportPreviewState::~ImportPreviewState() {
+    // The import is one transaction: let it end rather than cut the connection under it.
+    if (_worker) _worker->wait();
+}
+
+void ImportPreviewState::load() {
+    _loading = true;
+    _header.reset();
+    _errorText.clear();
+    _errorText = readPendingHeader(app(), _header);
+    _loading = false;
+    Q_EMIT changed();
+}
+
+void ImportPreviewState::setMode(int mode) {
+    if (mode < 0 || mode > 2 || _importing) return;
+    _mode = static_cast<ConflictResolution>(mode);
+    Q_EMIT changed();
+}
+
+QString ImportPreviewState::resultError() const {
+    if (!_result || _result->succeeded) return {};
+    return _result->errorMessage.value_or(logicText("importUnknownError", QStringLiteral("Unknown error")));
+}
+
+void ImportPreviewState::step(double progress, const QString& status) {
+    _progress = progress;
+    _status = status;
+    Q_EMIT changed();
+}
+
+void ImportPreviewState::startImport() {
+    if (_importing || _result) return;
+    _importing = true;
+    _errorText.clear();
+    step(0, logicText("importInProgress", QStringLiteral("Importing...")));
+    AppProvider* provider = app();
+    if (!provider || !provider->pendingImportFile()) {
+        const QString text = QStringLiteral("Exception: No import file specified");
+        _errorText = text;
+        finish(ImportResult::failure(text));
+        return;
+    }
+    const QString path = *provider->pendingImportFile();
+    QTimer::singleShot(0, this, [this, path] {
+        step(0.25, logicText("importReadingFile", QStringLiteral("Reading file...")));
+        QTimer::singleShot(_pauseMs, this, [this, path] {
+            step(0.5, logicText("importValidatingData", QStringLiteral("Validating data...")));
+            QTimer::singleShot(_pauseMs, this, [this, path] {
+                step(0.75, logicText("importImportingRecords", QStringLiteral("Importing records...")));
+                runImport(path);
+            });
+        });
+    });
+}
+
+void ImportPreviewState::runImport(const QString& path) {
+    const DatabaseService* db = database();
+    if (!db) {
+        _errorText = QStringLiteral("Exception: database not open");
+        finish(ImportResult::failure(_errorText));
+        return;
+    }
+    const QString dbPath = db->database().path();
+    const ConflictResolution mode = _mode;
+    QPointer<ImportPreviewState> self(this);
+    auto result = std::make_shared<ImportResult>();
+    _worker = QThread::create([=] {
+        *result = ImportService(dbPath).importCatalog(mode, path, [self](qint64 done, qint64 total) {
+            if (total <= 0) return;
+            const double share = 0.75 + 0.25 * static_cast<double>(done) / static_cast<double>(total);
+            QMetaObject::invokeMethod(self, [self, share] {
+                if (self && self->_importing && share > self->_progress && share < 1.0) {
+                    self->_progress = share;
+                    Q_EMIT self->changed();
+                }
+            }, Qt::QueuedConnection);
+        });
+    });
+    connect(_worker, &QThread::finished, this, [this, result] {
+        _worker->deleteLater();
+        _worker = nullptr;
+        finish(*result);
+    });
+    _worker->start();
+}
+
+void ImportPreviewState::finish(const ImportResult& result) {
+    _result = result;
+    if (!_errorText.isEmpty()) {
+        _importing = false;  // nothing was started: no file waits
+        Q_EMIT changed();
+        return;
+    }
+    _progress = 1.0;
+    _status = logicText("importComplete", QStringLiteral("Complete"));
+    _importing = false;
+    if (AppProvider* provider = app()) provider->clearPendingImportFile();
+    Q_EMIT changed();
+}
+
+void ImportPreviewState::cancel() {
+    if (_importing) return;
+    if (AppProvider* provider = app()) provider->clearPendingImportFile();
+    Q_EMIT navigate(QStringLiteral("/home"));
+}
+
+void ImportPreviewState::done() { Q_EMIT navigate(QStringLiteral("/home")); }
+
+}  // namespace korvi

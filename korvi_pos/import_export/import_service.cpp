@@ -1,0 +1,339 @@
+#include "korvi_pos/import_export/import_service.h"
+
+#include "korvi_pos/import_export/kpos_format.h"
+#include "korvi_shared/platform/app_support.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/sync_queue_writer.h"
+#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/date_time.h"
+#include "korvi_shared/models/record_io.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace korvi {
+
+namespace {
+
+using IdMap = std::unordered_map<std::string, std::string>;
+using Columns = std::unordered_set<std::string>;
+
+// A record that could not be written: its message names it and ends the import.
+struct RecordFailure {
+    QString message;
+};
+
+QString textOf(const Json& row, const char* key) {
+    const auto it = row.find(key);
+    return it != row.end() && it->is_string() ? qstr(*it) : QStringLiteral("null");
+}
+
+std::string idOf(const Json& row) { return row["id"].get<std::string>(); }
+
+// Refuses a table that is not an array of objects with a string id, and members of the wrong type.
+void checkRows(const Json& rows, const char* table, const std::vector<const char*>& textMembers) {
+    if (!rows.is_array()) throw ImportExportError(QStringLiteral("Invalid file structure: \"%1\" is not a list").arg(table));
+    qint64 n = 0;
+    for (const Json& row : rows) {
+        ++n;
+        const QString where = QStringLiteral("Invalid file structure: %1 row %2").arg(table).arg(n);
+        if (!row.is_object()) throw ImportExportError(where + QStringLiteral(" is not an object"));
+        const auto id = row.find("id");
+        if (id == row.end() || !id->is_string()) throw ImportExportError(where + QStringLiteral(" has no text id"));
+        for (const char* member : textMembers) {
+            const auto v = row.find(member);
+            if (v != row.end() && !v->is_null() && !v->is_string())
+                throw ImportExportError(where + QStringLiteral(": \"%1\" is not text").arg(member));
+        }
+    }
+}
+
+Columns columnsOf(SqliteDatabase& db, const char* table) {
+    Columns cols;
+    for (const Json& r : db.query(std::string("PRAGMA table_info(") + quoteIdentifier(table) + ")"))
+        cols.insert(r["name"].get<std::string>());
+    return cols;
+}
+
+// The row cut to the table's columns, so no name from the file reaches the SQL text unchecked.
+Json only(const Json& row, const Columns& cols) {
+    Json out = Json::object();
+    for (const auto& [k, v] : row.items())
+        if (cols.count(k)) out[k] = v;
+    return out;
+}
+
+// Another installation's image paths are never opened: only files inside our own folder stay.
+Json keptImage(const Json& image) {
+    if (!image.is_string()) return nullptr;
+    const QString root = QDir(platform::appSupportDir()).canonicalPath();
+    const QFileInfo info(qstr(image));
+    const QString canonical = info.canonicalFilePath();
+    if (root.isEmpty() || canonical.isEmpty() || !info.isFile()) return nullptr;
+    return canonical.startsWith(root + u'/') ? image : Json(nullptr);
+}
+
+class CatalogImport {
+public:
+    CatalogImport(SqliteDatabase& db, ConflictResolution mode, const ImportService::Progress& progress)
+        : _db(db), _mode(mode), _progress(progress), _queue(db) {}
+
+    ImportResult run(const Json& tables) {
+        const Json& categories = tables["categories"];
+        const Json& items = tables["items"];
+        const Json& units = tables["units"];
+        const Json noRows = Json::array();
+        const Json& itemUnits = tables.contains("item_units") ? tables["item_units"] : noRows;
+        checkRows(categories, "categories", {"name", "type"});
+        checkRows(items, "items", {"name", "type", "category", "categoryName", "unit"});
+        for (const Json& item : items) {
+            if (item.contains("units") && !item["units"].is_null())
+                checkRows(item["units"], "items.units", {"unitId", "serialNo"});
+        }
+        checkRows(units, "units", {"name", "nameEn"});
+        checkRows(itemUnits, "item_units", {"item", "unitId", "serialNo"});
+
+        _cols.categories = columnsOf(_db, "categories");
+        _cols.items = columnsOf(_db, "items");
+        _cols.units = columnsOf(_db, "units");
+        _cols.itemUnits = columnsOf(_db, "item_units");
+
+        // New ids; an id met twice maps once, so the second insert fails and names its record.
+        for (const Json& r : categories) _categoryIds[idOf(r)] = BsonId::generate().toStdString();
+        for (const Json& r : items) {
+            _itemIds[idOf(r)] = BsonId::generate().toStdString();
+            if (r.contains("units") && r["units"].is_array())
+                for (const Json& u : r["units"]) _itemUnitIds[idOf(u)] = BsonId::generate().toStdString();
+        }
+        for (const Json& r : itemUnits)
+            if (!_itemUnitIds.count(idOf(r))) _itemUnitIds[idOf(r)] = BsonId::generate().toStdString();
+        for (const Json& r : units) _unitIds[idOf(r)] = BsonId::generate().toStdString();
+
+        _total = static_cast<qint64>(units.size() + categories.size() + items.size() + itemUnits.size());
+        for (const Json& r : items)
+            if (r.contains("units") && r["units"].is_array()) _total += static_cast<qint64>(r["units"].size());
+        _db.transaction([&] {
+            for (const Json& r : units) guarded(QStringLiteral("Unit ") + textOf(r, "name"), [&] { importUnit(r); });
+            for (const Json& r : categories)
+                guarded(QStringLiteral("Category ") + textOf(r, "name"), [&] { importCategory(r); });
+            for (const Json& r : items) importItem(r);
+            for (const Json& r : itemUnits)
+                guarded(QStringLiteral("ItemUnit ") + textOf(r, "serialNo"), [&] { importTopLevelUnit(r); });
+        });
+        report(true);
+        return ImportResult::success(_categories, _items, _itemUnitCount, _unitCount, _skipped, _messages);
+    }
+
+private:
+    template <typename Fn>
+    void guarded(const QString& name, Fn&& fn) {
+        try {
+            fn();
+        } catch (const RecordFailure&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw RecordFailure{name + QStringLiteral(": ") + kpos::failureText(e)};
+        }
+        ++_done;
+        report(false);
+    }
+    void report(bool last) {
+        if (_progress && (last || _done % 1000 == 0)) _progress(_done, _total);
+    }
+
+    Json stamped(Json row, const std::string& id) {
+        row["id"] = id;
+        row["syncStatus"] = 0;
+        row["lastModified"] = wr::date(DateTime::now());
+        return row;
+    }
+    std::optional<std::string> firstId(const char* sql, const Json& args) {
+        const std::vector<Json> rows = _db.cached(sql).all(args);
+        if (rows.empty() || !rows.front()["id"].is_string()) return std::nullopt;
+        return rows.front()["id"].get<std::string>();
+    }
+    void queue(const char* table, const std::string& id, const QString& op) {
+        _queue.markInTxn(QString::fromUtf8(table), QString::fromStdString(id), op);
+    }
+
+    void importUnit(const Json& r) {
+        std::string& newId = _unitIds[idOf(r)];
+        const auto existing =
+            firstId("SELECT id FROM units WHERE name = ? OR nameEn = ? LIMIT 1", Json::array({r.value("name", Json()), r.value("nameEn", Json())}));
+        if (existing && _mode == ConflictResolution::skip) {
+            ++_skipped;
+            newId = *existing;
+            return;
+        }
+        _db.insertRow("units", only(stamped(r, newId), _cols.units));
+        ++_unitCount;
+        queue("units", newId, SyncService::kCreate);
+        if (existing && _mode == ConflictResolution::replace) {
+            // The old unit's item units move to the new one before the old row goes.
+            const std::vector<Json> moved =
+                _db.query("SELECT DISTINCT item FROM item_units WHERE unitId = ? AND item IS NOT NULL", Json::array({*existing}));
+            _db.execute("UPDATE item_units SET unitId = ?, lastModified = ? WHERE unitId = ?",
+                        Json::array({newId, wr::date(DateTime::now()), *existing}));
+            for (const Json& m : moved) {
+                _db.execute("UPDATE items SET lastModified = ? WHERE id = ?", Json::array({wr::date(DateTime::now()), m["item"]}));
+                queue("items", m["item"].get<std::string>(), SyncService::kUpdate);
+            }
+            _db.execute("DELETE FROM units WHERE id = ?", Json::array({*existing}));
+            queue("units", *existing, SyncService::kDelete);
+        }
+    }
+
+    void importCategory(const Json& r) {
+        std::string& newId = _categoryIds[idOf(r)];
+        const auto existing = firstId("SELECT id FROM categories WHERE name = ? AND type = ? LIMIT 1",
+                                      Json::array({r.value("name", Json()), r.value("type", Json())}));
+        if (existing && _mode == ConflictResolution::skip) {
+            ++_skipped;
+            newId = *existing;
+            return;
+        }
+        if (existing && _mode == ConflictResolution::replace) {
+            const std::vector<Json> moved = _db.query("SELECT id FROM items WHERE category = ?", Json::array({*existing}));
+            _db.execute("UPDATE items SET category = ?, categoryName = ?, lastModified = ? WHERE category = ?",
+                        Json::array({newId, r.value("name", Json()), wr::date(DateTime::now()), *existing}));
+            for (const Json& m : moved) queue("items", m["id"].get<std::string>(), SyncService::kUpdate);
+            _db.execute("DELETE FROM categories WHERE id = ?", Json::array({*existing}));
+            queue("categories", *existing, SyncService::kDelete);
+        }
+        _db.insertRow("categories", only(stamped(r, newId), _cols.categories));
+        ++_categories;
+        queue("categories", newId, SyncService::kCreate);
+    }
+
+    void importItem(const Json& item) {
+        const QString name = textOf(item, "name");
+        Json nested = Json::array();
+        std::string newId;
+        bool stored = false;
+        guarded(QStringLiteral("Item ") + name, [&] {
+            newId = _itemIds[idOf(item)];
+            const auto existing = firstId("SELECT id FROM items WHERE name = ? AND type = ? LIMIT 1",
+                                          Json::array({item.value("name", Json()), item.value("type", Json())}));
+            if (existing && _mode == ConflictResolution::skip) {
+                ++_skipped;
+                return;
+            }
+            if (existing && _mode == ConflictResolution::replace) {
+                _db.execute("DELETE FROM item_units WHERE item = ?", Json::array({*existing}));
+                _db.execute("DELETE FROM items WHERE id = ?", Json::array({*existing}));
+                queue("items", *existing, SyncService::kDelete);
+            }
+            Json row = item;
+            row["qty"] = 0.0;  // stock comes only from this installation's own movements
+            if (row.contains("category") && !row["category"].is_null()) {
+                const auto c = _categoryIds.find(row["category"].get<std::string>());
+                if (c != _categoryIds.end()) {
+                    row["category"] = c->second;
+                } else {
+                    const Json& label = !item.value("categoryName", Json()).is_null() ? item["categoryName"] : item["category"];
+                    _messages << QStringLiteral("Item %1: category \"%2\" was not imported; item left uncategorised")
+                                     .arg(name, qstr(label));
+                    row["category"] = nullptr;
+                }
+            }
+            if (row.contains("unit") && row["unit"].is_string()) {
+                const auto u = _itemUnitIds.find(row["unit"].get<std::string>());
+                if (u != _itemUnitIds.end()) row["unit"] = u->second;
+                else if (row.contains("units") && row["units"].is_array() && !row["units"].empty()) {
+                    const auto first = _itemUnitIds.find(idOf(row["units"][0]));
+                    if (first != _itemUnitIds.end()) row["unit"] = first->second;
+                }
+            }
+            if (row.contains("image")) row["image"] = keptImage(row["image"]);
+            if (row.contains("units") && row["units"].is_array()) nested = row["units"];
+            row.erase("units");
+            _db.insertRow("items", only(stamped(row, newId), _cols.items));
+            ++_items;
+            queue("items", newId, SyncService::kCreate);
+            stored = true;
+        });
+        if (!stored) return;
+        for (const Json& u : nested) {
+            guarded(QStringLiteral("ItemUnit in ") + name, [&] {
+                Json row = u;
+                row["item"] = newId;
+                if (row.contains("unitId") && row["unitId"].is_string()) {
+                    const auto m = _unitIds.find(row["unitId"].get<std::string>());
+                    if (m != _unitIds.end()) row["unitId"] = m->second;
+                }
+                _db.insertRow("item_units", only(stamped(row, _itemUnitIds[idOf(u)]), _cols.itemUnits));
+                ++_itemUnitCount;
+            });
+        }
+    }
+
+    void importTopLevelUnit(const Json& r) {
+        const std::string newId = _itemUnitIds[idOf(r)];
+        if (!_db.cached("SELECT 1 FROM item_units WHERE id = ?").all(Json::array({newId})).empty()) return;
+        Json row = r;
+        if (row.contains("item") && row["item"].is_string()) {
+            const auto m = _itemIds.find(row["item"].get<std::string>());
+            if (m != _itemIds.end()) row["item"] = m->second;
+        }
+        if (_db.cached("SELECT 1 FROM items WHERE id = ?").all(Json::array({row.value("item", Json())})).empty()) {
+            _messages << QStringLiteral("ItemUnit %1: item was not imported; item unit left out").arg(textOf(r, "serialNo"));
+            return;
+        }
+        const auto existing = firstId("SELECT id FROM item_units WHERE serialNo = ? LIMIT 1", Json::array({r.value("serialNo", Json())}));
+        if (existing && _mode == ConflictResolution::skip) {
+            ++_skipped;
+            return;
+        }
+        if (existing && _mode == ConflictResolution::replace)
+            _db.execute("DELETE FROM item_units WHERE id = ?", Json::array({*existing}));
+        if (row.contains("unitId") && row["unitId"].is_string()) {
+            const auto m = _unitIds.find(row["unitId"].get<std::string>());
+            if (m != _unitIds.end()) row["unitId"] = m->second;
+        }
+        _db.insertRow("item_units", only(stamped(row, newId), _cols.itemUnits));
+        ++_itemUnitCount;
+    }
+
+    SqliteDatabase& _db;
+    ConflictResolution _mode;
+    const ImportService::Progress& _progress;
+    SyncQueueWriter _queue;
+    struct {
+        Columns categories, items, units, itemUnits;
+    } _cols;
+    IdMap _categoryIds, _itemIds, _itemUnitIds, _unitIds;
+    qint64 _categories = 0, _items = 0, _itemUnitCount = 0, _unitCount = 0, _skipped = 0;
+    qint64 _done = 0, _total = 0;
+    QStringList _messages;
+};
+
+}  // namespace
+
+Json ImportService::readKposFile(const QString& path) { return kpos::readFile(path); }
+
+ExportMetadata ImportService::getMetadata(const QString& path) {
+    const Json doc = readKposFile(path);
+    return ExportMetadata::fromMap(doc["metadata"]);
+}
+
+ImportResult ImportService::importCatalog(ConflictResolution mode, const QString& path, const Progress& progress) const {
+    try {
+        const Json doc = readKposFile(path);
+        if (!doc["tables"].is_object()) throw ImportExportError(QStringLiteral("Invalid file structure"));
+        for (const char* table : {"categories", "items", "units"})
+            if (!doc["tables"].contains(table))
+                throw ImportExportError(QStringLiteral("Invalid file structure: \"%1\" is missing").arg(table));
+        SqliteDatabase db(_path, SqliteDatabase::OpenMode::ReadWrite);
+        CatalogImport run(db, mode, progress);
+        return run.run(doc["tables"]);
+    } catch (const RecordFailure& f) {
+        return ImportResult::failure(f.message);
+    } catch (const std::exception& e) {
+        return ImportResult::failure(kpos::failureText(e));
+    }
+}
+
+}  // namespace korvi

@@ -1,0 +1,33 @@
+#pragma once
+// Adds a verified catalog file's units, categories, items and item units to the database under a
+// conflict mode. Every imported record gets a new id; the whole import is one transaction with
+// its change-queue entries. Each call opens a connection of its own, so it may run on a worker.
+#include "korvi_shared/models/export_metadata.h"
+#include "korvi_shared/models/import_result.h"
+
+#include <QString>
+#include <functional>
+
+namespace korvi {
+
+enum class ConflictResolution { skip, replace, keepBoth };
+
+class ImportService {
+public:
+    // Called with the records handled so far and the records in the file.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
+    explicit ImportService(QString databasePath) : _path(std::move(databasePath)) {}
+
+    static Json readKposFile(const QString& path);
+    // Throws ImportExportError or RecordReadError.
+    static ExportMetadata getMetadata(const QString& path);
+
+    // Never throws: a failure ends in ImportResult::failure and nothing written.
+    ImportResult importCatalog(ConflictResolution mode, const QString& path, const Progress& progress = {}) const;
+
+private:
+    QString _path;
+};
+
+}  // namespace korvi

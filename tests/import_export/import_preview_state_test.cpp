@@ -1,0 +1,80 @@
+#include "korvi_pos/import_export/export_service.h"
+#include "korvi_pos/import_export/import_preview_state.h"
+#include "tests/catalog_screens/catalog_screen_fixture.h"
+#include "tests/support/view_kit.h"
+
+namespace korvi::test {
+namespace {
+
+class ImportPreviewStateTest : public CatalogScreenFixture {
+protected:
+    QString exportNow() { return ExportService(db().path()).exportCatalog(env.path(), QStringLiteral("c")); }
+};
+
+TEST_F(ImportPreviewStateTest, StepsThroughTheStatusesToTheResult) {
+    addItem("a", "Apple", 4);
+    provider.setPendingImportFile(exportNow());
+    ImportPreviewState state(provider);
+    state.setStepPauseMs(30);
+    state.load();
+    ASSERT_TRUE(state.hasHeader()) << state.errorText().toStdString();
+    EXPECT_EQ(state.itemsCount(), 1);
+    EXPECT_EQ(state.mode(), 0);
+    state.setMode(2);
+
+    QStringList seen;
+    QObject::connect(&state, &ImportPreviewState::changed, [&] {
+        const QString s = state.status() + " " + QString::number(state.percent()) + "%";
+        if (seen.isEmpty() || seen.last() != s) seen << s;
+    });
+    state.startImport();
+    ASSERT_TRUE(ViewKit::waitFor([&] { return state.hasResult(); }));
+    EXPECT_TRUE(state.succeeded()) << state.resultError().toStdString();
+    EXPECT_EQ(seen.first(), "Importing... 0%");
+    EXPECT_TRUE(seen.contains("Reading file... 25%"));
+    EXPECT_TRUE(seen.contains("Validating data... 50%"));
+    EXPECT_TRUE(seen.contains("Importing records... 75%"));
+    EXPECT_EQ(seen.last(), "Complete 100%");
+    EXPECT_EQ(state.itemsImported(), 1);
+    EXPECT_EQ(state.categoriesImported(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM items WHERE name = 'Apple'"), 2);
+    EXPECT_FALSE(provider.pendingImportFile().has_value());
+
+    ImportPreviewState again(provider);
+    again.load();
+    EXPECT_EQ(again.errorText(), "Exception: No import file specified");
+    QString route;
+    QObject::connect(&again, &ImportPreviewState::navigate, [&](const QString& r) { route = r; });
+    again.done();
+    EXPECT_EQ(route, "/home");
+}
+
+TEST_F(ImportPreviewStateTest, AFailedImportShowsItsReason) {
+    const QString path = exportNow();
+    QByteArray bytes = readAll(path);
+    bytes.replace("\"version\":\"1.0\"", "\"version\":\"1.1\"");
+    writeAll(path, bytes);
+    provider.setPendingImportFile(path);
+    ImportPreviewState state(provider);
+    state.setStepPauseMs(1);
+    state.load();
+    EXPECT_EQ(state.errorText(), "Exception: File corrupted: checksum mismatch");
+    state.startImport();
+    ASSERT_TRUE(ViewKit::waitFor([&] { return state.hasResult(); }));
+    EXPECT_FALSE(state.succeeded());
+    EXPECT_EQ(state.resultError(), "Exception: File corrupted: checksum mismatch");
+}
+
+TEST_F(ImportPreviewStateTest, HeaderDateAndCancel) {
+    EXPECT_EQ(importDateText(*DateTime::parse(std::string("2025-03-01T09:05:00.000"))), "2025-03-01 09:05");
+    provider.setPendingImportFile(exportNow());
+    ImportPreviewState state(provider);
+    QString route;
+    QObject::connect(&state, &ImportPreviewState::navigate, [&](const QString& r) { route = r; });
+    state.cancel();
+    EXPECT_EQ(route, "/home");
+    EXPECT_FALSE(provider.pendingImportFile().has_value());
+}
+
+}  // namespace
+}  // namespace korvi::test

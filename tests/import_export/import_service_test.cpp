@@ -1,0 +1,191 @@
+#include "korvi_pos/import_export/export_service.h"
+#include "korvi_pos/import_export/import_service.h"
+#include "korvi_pos/import_export/kpos_format.h"
+#include "tests/sale_road/sale_road_fixture.h"
+
+#include <QFile>
+
+namespace korvi::test {
+namespace {
+
+class ImportServiceTest : public SaleRoadFixture {
+protected:
+    void SetUp() override {
+        SaleRoadFixture::SetUp();
+        seedDevice();
+    }
+    // Two units of measure, two categories and three items, one outside any category.
+    void seedCatalog() {
+        const char* stamp = "'2025-01-01T00:00:00.000'";
+        db().execute(std::string("INSERT INTO units (id, name, nameEn, syncStatus, lastModified) VALUES "
+                                 "('uom-a1', 'حبة', 'Piece', 1, ") + stamp + "), ('uom-b1', 'علبة', 'Box', 1, " + stamp + ")");
+        db().execute(std::string("INSERT INTO categories (id, name, type, syncStatus, lastModified) VALUES "
+                                 "('c1', 'Drinks', 'sellAndPurchase', 1, ") + stamp + "), ('c2', 'Food', 'sellAndPurchase', 1, " + stamp + ")");
+        addItem("a", "Apple", 5, {{"a1", 1}}, QStringLiteral("item"), QStringLiteral("Food"));
+        addItem("b", "Water", 7, {{"b1", 1}, {"b2", 12}}, QStringLiteral("item"), QStringLiteral("Drinks"));
+        addItem("c", "Loose", 1);
+        db().execute("UPDATE items SET category = 'c2' WHERE id = 'a'");
+        db().execute("UPDATE items SET category = 'c1' WHERE id = 'b'");
+        db().execute("UPDATE item_units SET unitId = 'uom-b1' WHERE id = 'b2'");
+        db().execute("UPDATE item_units SET unitId = 'uom-a1' WHERE id <> 'b2'");
+        clearQueue();
+    }
+    QString exportNow() { return ExportService(db().path()).exportCatalog(env.path(), QStringLiteral("catalog")); }
+    ImportResult importFile(const QString& path, ConflictResolution mode) {
+        return ImportService(db().path()).importCatalog(mode, path);
+    }
+    // A file with a valid checksum over changed content.
+    QString rewritten(const QString& path, const std::function<void(Json&)>& change) {
+        Json doc = kpos::readFile(path);
+        doc.erase("checksum");
+        change(doc);
+        const QString out = env.file(QStringLiteral("changed.kpos"));
+        writeAll(out, QByteArray::fromStdString(kpos::buildFile(doc["metadata"], doc["tables"])));
+        return out;
+    }
+    qint64 total() { return count("units") + count("categories") + count("items") + count("item_units"); }
+};
+
+TEST_F(ImportServiceTest, SkipIntoTheExportingInstallationInsertsNothing) {
+    seedCatalog();
+    const ImportResult r = importFile(exportNow(), ConflictResolution::skip);
+    ASSERT_TRUE(r.succeeded) << r.errorMessage.value_or("").toStdString();
+    EXPECT_EQ(r.skippedCount, 2 + 2 + 3);
+    EXPECT_EQ(r.itemsImported + r.categoriesImported + r.unitsImported + r.itemUnitsImported, 0);
+    EXPECT_EQ(total(), 2 + 2 + 3 + 4);
+    EXPECT_TRUE(queued().isEmpty());
+}
+
+TEST_F(ImportServiceTest, KeepBothDoublesTheCatalogWithNewIdsAndNoStock) {
+    seedCatalog();
+    int calls = 0;
+    qint64 last = -1;
+    const ImportResult r = ImportService(db().path()).importCatalog(ConflictResolution::keepBoth, exportNow(),
+                                                                    [&](qint64 done, qint64 all) {
+                                                                        ++calls;
+                                                                        last = done;
+                                                                        EXPECT_EQ(all, 11);
+                                                                    });
+    ASSERT_TRUE(r.succeeded) << r.errorMessage.value_or("").toStdString();
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(last, 11);
+    EXPECT_EQ(r.unitsImported, 2);
+    EXPECT_EQ(r.categoriesImported, 2);
+    EXPECT_EQ(r.itemsImported, 3);
+    EXPECT_EQ(r.itemUnitsImported, 4);
+    EXPECT_EQ(count("items"), 6);
+    EXPECT_EQ(count("item_units"), 8);
+    const Json copy = *db().queryOne("SELECT * FROM items WHERE name = 'Water' AND id <> 'b'");
+    EXPECT_EQ(copy["qty"], 0.0);
+    EXPECT_EQ(copy["syncStatus"], 0);
+    EXPECT_TRUE(DateTime::parse(qstr(copy["lastModified"])).has_value());
+    const Json cat = *db().queryOne("SELECT * FROM categories WHERE id = ?", Json::array({copy["category"]}));
+    EXPECT_EQ(cat["name"], "Drinks");
+    EXPECT_NE(cat["id"], "c1");
+    const auto units = db().query("SELECT iu.id, u.name FROM item_units iu JOIN units u ON u.id = iu.unitId "
+                                  "WHERE iu.item = ? ORDER BY iu.rowid", Json::array({copy["id"]}));
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[1]["name"], "علبة");
+    EXPECT_NE(units[1]["unitId"], "uom-b1");
+    EXPECT_EQ(copy["unit"], units[0]["id"]) << "the primary unit follows its new id";
+    EXPECT_EQ(queued().size(), 2 + 2 + 3);
+    EXPECT_TRUE(queued().contains("items/" + qstr(copy["id"]) + "/CREATE"));
+}
+
+TEST_F(ImportServiceTest, ReplaceTakesTheExistingRecordsPlace) {
+    seedCatalog();
+    const QString file = exportNow();
+    addItem("z", "Other", 0, {{"z1", 1}});
+    db().execute("UPDATE item_units SET unitId = 'uom-a1' WHERE id = 'z1'");
+    db().execute("UPDATE items SET category = 'c1', categoryName = 'Drinks' WHERE id = 'z'");
+    clearQueue();
+    const ImportResult r = importFile(file, ConflictResolution::replace);
+    ASSERT_TRUE(r.succeeded) << r.errorMessage.value_or("").toStdString();
+    EXPECT_EQ(count("units"), 2);
+    EXPECT_EQ(count("categories"), 2);
+    EXPECT_EQ(count("items"), 4);
+    EXPECT_EQ(count("item_units"), 5);
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM items WHERE id IN ('a','b','c')"), 0);
+    const Json other = *db().queryOne("SELECT category, categoryName FROM items WHERE id = 'z'");
+    EXPECT_NE(other["category"], "c1");
+    EXPECT_EQ(db().queryValue("SELECT name FROM categories WHERE id = ?", Json::array({other["category"]})), "Drinks");
+    const Json z1 = db().queryValue("SELECT unitId FROM item_units WHERE id = 'z1'");
+    EXPECT_EQ(db().queryValue("SELECT name FROM units WHERE id = ?", Json::array({z1})), "حبة")
+        << "the kept item unit points at the new unit";
+    const QStringList q = queued();
+    for (const char* expected : {"units/uom-a1/DELETE", "categories/c1/DELETE", "items/a/DELETE", "items/z/UPDATE"})
+        EXPECT_TRUE(q.contains(expected)) << expected;
+}
+
+TEST_F(ImportServiceTest, AnItemWhoseCategoryIsAbsentIsLeftUncategorised) {
+    seedCatalog();
+    const QString file = rewritten(exportNow(), [](Json& doc) {
+        Json& cats = doc["tables"]["categories"];
+        for (auto it = cats.begin(); it != cats.end(); ++it)
+            if ((*it)["name"] == "Food") {
+                cats.erase(it);
+                break;
+            }
+    });
+    const ImportResult r = importFile(file, ConflictResolution::keepBoth);
+    ASSERT_TRUE(r.succeeded);
+    EXPECT_EQ(r.messages, QStringList{"Item Apple: category \"Food\" was not imported; item left uncategorised"});
+    EXPECT_TRUE(db().queryValue("SELECT category FROM items WHERE name = 'Apple' AND id <> 'a'").is_null());
+}
+
+TEST_F(ImportServiceTest, FailuresWriteNothing) {
+    seedCatalog();
+    const QString good = exportNow();
+    const qint64 before = total();
+    const struct {
+        std::function<void(Json&)> change;
+        const char* error;
+    } cases[] = {
+        {[](Json& d) { d["tables"].erase("units"); }, "Exception: Invalid file structure: \"units\" is missing"},
+        {[](Json& d) { d["tables"]["items"][2]["id"] = d["tables"]["items"][1]["id"]; }, "Item Water: Exception: "},
+        {[](Json& d) { d["tables"]["items"][0]["id"] = 7; }, "Exception: Invalid file structure: items row 1 has no text id"},
+        {[](Json& d) { d["tables"]["units"][1] = "x"; }, "Exception: Invalid file structure: units row 2 is not an object"},
+        {[](Json& d) { d["tables"]["categories"][0]["name"] = 3; },
+         "Exception: Invalid file structure: categories row 1: \"name\" is not text"},
+    };
+    for (const auto& c : cases) {
+        const ImportResult r = importFile(rewritten(good, c.change), ConflictResolution::keepBoth);
+        EXPECT_FALSE(r.succeeded);
+        EXPECT_TRUE(r.errorMessage.value_or("").startsWith(c.error)) << r.errorMessage.value_or("").toStdString();
+        EXPECT_EQ(total(), before);
+        EXPECT_TRUE(queued().isEmpty());
+    }
+    QByteArray bytes = readAll(good);
+    bytes.replace("Apple", "Apric");
+    writeAll(good, bytes);
+    EXPECT_EQ(importFile(good, ConflictResolution::keepBoth).errorMessage, "Exception: File corrupted: checksum mismatch");
+}
+
+TEST_F(ImportServiceTest, ImagesOutsideTheApplicationFolderAreDropped) {
+    seedCatalog();
+    const QString inside = env.file(QStringLiteral("img.png"));
+    writeAll(inside, "png");
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("img.png"));
+    writeAll(outside, "png");
+    const QString file = rewritten(exportNow(), [&](Json& d) {
+        d["tables"]["items"][0]["image"] = inside.toStdString();
+        d["tables"]["items"][1]["image"] = outside.toStdString();
+        d["tables"]["items"][2]["image"] = (env.path() + "/../" + QFileInfo(elsewhere.path()).fileName() + "/img.png").toStdString();
+    });
+    ASSERT_TRUE(importFile(file, ConflictResolution::keepBoth).succeeded);
+    EXPECT_EQ(db().queryValue("SELECT image FROM items WHERE name = 'Apple' AND id <> 'a'"), inside.toStdString());
+    EXPECT_TRUE(db().queryValue("SELECT image FROM items WHERE name = 'Loose' AND id <> 'c'").is_null());
+    EXPECT_TRUE(db().queryValue("SELECT image FROM items WHERE name = 'Water' AND id <> 'b'").is_null());
+}
+
+TEST_F(ImportServiceTest, MetadataIsReadWhole) {
+    seedCatalog();
+    const ExportMetadata m = ImportService::getMetadata(exportNow());
+    EXPECT_EQ(m.itemsCount, 3);
+    EXPECT_EQ(m.itemUnitsCount, 4);
+    EXPECT_EQ(m.deviceUuid, "dev-uuid");
+}
+
+}  // namespace
+}  // namespace korvi::test

@@ -1,0 +1,127 @@
+// The import gate and preview in a real window, in English and Arabic: loaded without a QML
+// warning, the password typed with Enter, the mode picked and the import run by clicks.
+#include "korvi_pos/import_export/export_service.h"
+#include "korvi_pos/import_export/import_export_registration.h"
+#include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/shell/router.h"
+#include "korvi_pos/ui_kit/kit_registration.h"
+#include "korvi_pos/ui_kit/message_bar.h"
+#include "korvi_pos/ui_kit/title_bar_session.h"
+#include "korvi_shared/l10n/locale_controller.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/local_shared.h"
+#include "korvi_shared/utils/permissions.h"
+#include "tests/support/view_kit.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <gtest/gtest.h>
+
+namespace korvi::test {
+namespace {
+
+class ImportViewTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        installUiKit(kit.view().engine());
+        registerImportExportTypes();
+        provider.init(kit.database(), kit.settings(), &kit.locale());
+        TitleBarSession::instance().attach(&provider, &router);
+        kit.setContextProperty("appProvider", &provider);
+        kit.setContextProperty("router", &router);
+        kit.setContextProperty("messageBar", &bar);
+        Device device;
+        device.uuid = QStringLiteral("dev");
+        device.shopName = QStringLiteral("متجر");
+        kit.database().deviceHelper->createDevice(device);
+        kit.database().initDevice();
+        User admin;
+        admin.name = QStringLiteral("Admin");
+        admin.username = QStringLiteral("admin");
+        admin.password = QStringLiteral("secret-1");
+        admin.roles = canonicalRoleNames();
+        ASSERT_TRUE(kit.database().userHelper->createUser(admin));
+        kit.database().database().execute(
+            "INSERT INTO units (id, name, syncStatus, lastModified) VALUES ('u1', 'Box', 0, '2025-01-01T00:00:00.000')");
+        provider.setPendingImportFile(
+            ExportService(kit.database().database().path()).exportCatalog(kit.env().path(), QStringLiteral("c")));
+    }
+    void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
+    QQuickItem* open(const char* file) {
+        return kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/import_export/") + QString::fromLatin1(file)));
+    }
+    QString text(const char* name) { return kit.object(QString::fromLatin1(name))->property("text").toString(); }
+
+    ViewKit kit{QString::fromLatin1(GetParam())};
+    AppProvider provider;
+    Router router{[] { return nullptr; }};
+    MessageBarModel bar;
+};
+
+TEST_P(ImportViewTest, TheGateTakesAnAdministratorsPasswordByEnter) {
+    ASSERT_TRUE(open("ImportAuthScreen.qml"));
+    QObject* gate = kit.object("importGateState");
+    ASSERT_TRUE(gate);
+    kit.click(kit.item("importGatePassword"));
+    kit.type("nope");
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !text("importGatePasswordError").isEmpty(); }));
+    EXPECT_EQ(text("importGatePassword"), "");
+    EXPECT_TRUE(kit.item("importGatePassword")->hasActiveFocus());
+    kit.type("secret-1");
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return provider.user().has_value(); }));
+    EXPECT_EQ(provider.user()->name, "Admin");
+}
+
+TEST_P(ImportViewTest, KeepBothImportsByClicks) {
+    provider.setUser(*kit.database().userHelper->findUsers().begin());
+    ASSERT_TRUE(open("ImportPreviewScreen.qml"));
+    kit.click(kit.item("importMode2"));
+    EXPECT_EQ(kit.object("importPreviewState")->property("mode").toInt(), 2);
+    kit.click(kit.item("importStart"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("importResultView")->isVisible(); }, 8000));
+    EXPECT_EQ(kit.database().database().queryValue("SELECT COUNT(*) FROM units WHERE name = 'Box'").get<qint64>(), 2);
+    EXPECT_FALSE(provider.pendingImportFile().has_value());
+    ASSERT_TRUE(kit.click("importDone"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ImportViewTest, ::testing::Values("en", "ar"));
+
+}  // namespace
+}  // namespace korvi::test
+
+namespace korvi::test {
+namespace {
+
+TEST_P(ImportViewTest, TheDataManagementPageExportsAndHandsAFileToTheGate) {
+    provider.clearPendingImportFile();
+    ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/settings/DataManagementPage.qml"))));
+    ASSERT_TRUE(kit.click("exportCardButton"));
+    QObject* exporter = kit.object("exportDialogState");
+    ASSERT_TRUE(exporter);
+    ASSERT_TRUE(ViewKit::waitFor([&] {
+        return exporter->property("hasPreview").toBool() && kit.object("dataExportDialog")->property("opened").toBool();
+    }));
+    EXPECT_EQ(exporter->property("unitsCount").toLongLong(), 1);
+    ViewKit::waitFor([] { return false; }, 300);  // the dialog re-centres once its counts are laid out
+    exporter->setProperty("folder", kit.env().file(QStringLiteral("out")));
+    kit.click(kit.item("exportFileName"));
+    kit.key(Qt::Key_A, Qt::ControlModifier);
+    kit.type("stock");
+    ASSERT_TRUE(kit.click("exportStart"));
+    const QString written = kit.env().file(QStringLiteral("out/stock.kpos"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return text("lastExportPath") == written; }))
+        << text("lastExportPath").toStdString() << " | " << exporter->property("errorText").toString().toStdString() << " | "
+        << exporter->property("fileName").toString().toStdString();
+    EXPECT_TRUE(QFile::exists(written));
+
+    QMetaObject::invokeMethod(kit.root(), "importFile", Q_ARG(QVariant, QVariant(written)));
+    EXPECT_EQ(provider.pendingImportFile().value_or(QString()), written);
+}
+
+}  // namespace
+}  // namespace korvi::test

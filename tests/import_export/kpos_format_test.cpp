@@ -1,0 +1,149 @@
+#include "korvi_pos/import_export/kpos_format.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace korvi;
+
+namespace {
+
+std::string emptyContent() {
+    return R"({"metadata":{"version":"1.0","exportedAt":"2025-03-01T10:00:00.000","deviceUuid":"dev-1","shopName":"متجر","categoriesCount":0,"itemsCount":0,"itemUnitsCount":0,"unitsCount":0},"tables":{"categories":[],"items":[],"units":[]}})";
+}
+
+class KposFile : public ::testing::Test {
+protected:
+    QString write(const std::string& bytes, const QString& name = QStringLiteral("c.kpos")) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return path;
+    }
+    QString readError(const std::string& bytes) {
+        try {
+            kpos::readFile(write(bytes));
+        } catch (const ImportExportError& e) {
+            return e.message();
+        }
+        return QStringLiteral("(read)");
+    }
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST(KposCanonical, RealsAndIntegers) {
+    const struct {
+        Json value;
+        const char* text;
+    } cases[] = {
+        {Json(15.0), "15.0"},     {Json(1e21), "1e+21"},       {Json(1.5e-7), "1.5e-7"},
+        {Json(0.000001), "0.000001"}, {Json(-0.0), "-0.0"},     {Json(15), "15"},
+        {Json(-3), "-3"},         {Json(2.5), "2.5"},          {Json(0.1), "0.1"},
+        {Json(123456.789), "123456.789"}, {Json(1e20), "100000000000000000000.0"},
+        {Json(-1.25e-9), "-1.25e-9"}, {Json(1.2345e22), "1.2345e+22"}, {Json(0.0), "0.0"},
+        {Json(18446744073709551615ULL), "18446744073709551615"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kpos::canonical(c.value), c.text) << c.text;
+    EXPECT_THROW(kpos::canonical(Json(std::nan(""))), ImportExportError);
+    EXPECT_THROW(kpos::canonical(Json(HUGE_VAL)), ImportExportError);
+}
+
+TEST(KposCanonical, StringsEscapedExactly) {
+    const std::string in = std::string("q\"b\\/\b\t\n\f\r") + '\x01' + '\x1f' + "ü";
+    EXPECT_EQ(kpos::canonical(Json(in)), "\"q\\\"b\\\\/\\b\\t\\n\\f\\r\\u0001\\u001fü\"");
+    EXPECT_EQ(kpos::canonical(Json::parse(R"({ "b" : [1, 2.50, null, true, false], "a" : {} })")),
+              R"({"b":[1,2.5,null,true,false],"a":{}})");
+}
+
+TEST(KposCanonical, EmptyExportChecksumAndFile) {
+    const Json content = Json::parse(emptyContent());
+    EXPECT_EQ(kpos::canonical(content), emptyContent());
+    EXPECT_EQ(kpos::checksumOf(content), "aaf297f538a7bc52073c8ea07b3507b9aff4a813446372c68ec98c615999a917");
+    const std::string file = kpos::buildFile(content["metadata"], content["tables"]);
+    EXPECT_EQ(file, emptyContent().substr(0, emptyContent().size() - 1) +
+                        ",\"checksum\":\"aaf297f538a7bc52073c8ea07b3507b9aff4a813446372c68ec98c615999a917\"}");
+}
+
+TEST_F(KposFile, ReadsAndVerifies) {
+    const Json content = Json::parse(emptyContent());
+    const std::string file = kpos::buildFile(content["metadata"], content["tables"]);
+    const Json doc = kpos::readFile(write(file));
+    EXPECT_EQ(doc["metadata"]["shopName"], "متجر");
+    EXPECT_EQ(doc.items().begin().key(), "metadata");
+
+    // Spacing and the written form of numbers do not count; member order and values do.
+    Json withReal = content;
+    withReal["tables"]["items"] = Json::array({Json::object({{"id", "a"}, {"taxPerc", 15.0}})});
+    std::string real = kpos::buildFile(withReal["metadata"], withReal["tables"]);
+    const auto at = real.find("15.0");
+    std::string reformatted = real;
+    reformatted.replace(at, 4, "15.00");
+    EXPECT_NO_THROW(kpos::readFile(write(reformatted)));
+    EXPECT_NO_THROW(kpos::readFile(write(Json::parse(real).dump(4))));
+    EXPECT_EQ(kpos::readFile(write(Json::parse(real).dump(2)))["tables"]["items"][0]["taxPerc"].is_number_float(), true);
+}
+
+TEST_F(KposFile, RefusalsName) {
+    const Json content = Json::parse(emptyContent());
+    const std::string good = kpos::buildFile(content["metadata"], content["tables"]);
+    const std::string sum = kpos::checksumOf(content);
+    std::string swapped = good;
+    swapped.replace(swapped.find(R"("version":"1.0","exportedAt":"2025-03-01T10:00:00.000")"),
+                    std::string(R"("version":"1.0","exportedAt":"2025-03-01T10:00:00.000")").size(),
+                    R"("exportedAt":"2025-03-01T10:00:00.000","version":"1.0")");
+    std::string upper = good;
+    const auto s = upper.find(sum);
+    for (std::size_t i = s; i < s + sum.size(); ++i) upper[i] = static_cast<char>(std::toupper(upper[i]));
+    const std::string noSum = emptyContent();
+    const std::string onlySum =
+        R"({"checksum":"44136fa355b3678a1146ad16f7e8649e94fb4fc21fe77e8310c060f61caaff8a"})";
+    std::string deep = "{\"metadata\":{},\"tables\":" + std::string(31, '[') + std::string(31, ']') + "}";
+    std::string tooDeep = "{\"metadata\":{},\"tables\":" + std::string(32, '[') + std::string(32, ']') + "}";
+    const struct {
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"", "Invalid file format: not a valid JSON file"},
+        {"{\"a\":", "Invalid file format: not a valid JSON file"},
+        {"\xEF\xBB\xBF" + good, "Invalid file format: not a valid JSON file"},
+        {"{\"a\":\"\xC3\x28\"}", "Invalid file format: not a valid JSON file"},
+        {R"({"a":"\ud800"})", "Invalid file format: not a valid JSON file"},
+        {R"({"a":1,"a":2})", "Invalid file format: not a valid JSON file"},
+        {R"({"a":99999999999999999999})", "Invalid file format: not a valid JSON file"},
+        {R"({"a":-9223372036854775809})", "Invalid file format: not a valid JSON file"},
+        {R"({"a":1e400})", "Invalid file format: not a valid JSON file"},
+        {tooDeep, "Invalid file format: not a valid JSON file"},
+        {deep, "Invalid file: missing checksum"},
+        {noSum, "Invalid file: missing checksum"},
+        {R"({"checksum":null})", "Invalid file: missing checksum"},
+        {swapped, "File corrupted: checksum mismatch"},
+        {upper, "File corrupted: checksum mismatch"},
+        {onlySum, "Invalid file structure"},
+        {"[]", "Invalid file structure"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readError(c.bytes), c.message) << c.bytes.substr(0, 60);
+
+    try {
+        kpos::readFile(dir.filePath("none.kpos"));
+        FAIL();
+    } catch (const ImportExportError& e) {
+        EXPECT_EQ(e.textForm(), "Exception: File does not exist");
+    }
+}
+
+TEST_F(KposFile, TooLargeRefusedBeforeReading) {
+    const QString path = dir.filePath("big.kpos");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(kpos::kMaxFileBytes + 1));  // sparse: nothing to read would parse
+    f.close();
+    try {
+        kpos::readFile(path);
+        FAIL();
+    } catch (const ImportExportError& e) {
+        EXPECT_EQ(e.message(), "Invalid file: too large");
+    }
+}
