@@ -163,9 +163,13 @@ TEST_P(SettingsViewTest, AFeeIsAddedAndEdited) {
     ASSERT_TRUE(kit.click("feeSave"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.database().feeHelper->findFees(false).size() == 1; }));
     EXPECT_TRUE(kit.database().feeHelper->findFees(false)[0].taxable);
-    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("feeEdit"); }));
-    ASSERT_TRUE(kit.click("feeEdit"));
-    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("feeValue"); }));
+    // The list is read again after the save (once for the page, once for the provider's notice):
+    // a click can land on a row just being replaced, so it is repeated until the form opens.
+    ASSERT_TRUE(ViewKit::waitFor([&] {
+        if (shown("feeValue")) return true;
+        if (shown("feeEdit")) kit.click("feeEdit");
+        return false;
+    }));
     typeInto(QStringLiteral("feeValue"), QStringLiteral("7.5"));
     kit.key(Qt::Key_Return);
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.database().feeHelper->findFees(false)[0].fixedAmount == 7.5; }));
