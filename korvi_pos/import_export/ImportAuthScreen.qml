@@ -49,6 +49,13 @@ FocusScope {
             radius: 12
             color: "white"
             border.color: "#E2DED5"
+            // The card rises into place from three tenths of its height below, a moment after the fade starts.
+            transform: Translate { id: rise; y: card.height * 0.3 }
+            SequentialAnimation {
+                running: true
+                PauseAnimation { duration: 200 }
+                NumberAnimation { target: rise; property: "y"; to: 0; duration: 1000; easing.type: Easing.OutElastic }
+            }
             ColumnLayout {
                 id: body
                 anchors { fill: parent; margins: 24 }

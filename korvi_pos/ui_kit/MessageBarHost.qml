@@ -24,7 +24,7 @@ Item {
             id: label
             objectName: "messageBarText"
             anchors.left: parent.left
-            anchors.right: closeMark.left
+            anchors.right: actionButton.left
             anchors.verticalCenter: parent.verticalCenter
             anchors.leftMargin: 16
             text: host.bar.text
@@ -32,6 +32,18 @@ Item {
             font.pixelSize: 14
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
+        }
+        ToolButton {
+            id: actionButton
+            objectName: "messageBarAction"
+            anchors.right: closeMark.left
+            anchors.verticalCenter: parent.verticalCenter
+            visible: host.bar.actionText !== ""
+            width: visible ? implicitWidth : 0
+            text: host.bar.actionText
+            palette.buttonText: "white"
+            font.bold: true
+            onClicked: host.bar.triggerAction()
         }
         ToolButton {
             id: closeMark

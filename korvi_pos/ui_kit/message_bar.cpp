@@ -30,15 +30,36 @@ void MessageBarModel::show(const QString& text, const QString& kind, int duratio
     _text = text;
     _kind = kind;
     _background = background.isValid() ? background : defaultBackground(kind);
+    _actionText.clear();
+    _action = QJSValue();
     _shown = true;
     _timer.start(durationMs > 0 ? durationMs : kDefaultDurationMs);
     Q_EMIT changed();
+}
+
+void MessageBarModel::showWithAction(const QString& text, const QString& kind, const QString& actionText,
+                                     const QJSValue& action, int durationMs) {
+    show(text, kind, durationMs);
+    if (!action.isCallable()) return;
+    _actionText = actionText;
+    _action = action;
+    Q_EMIT changed();
+}
+
+void MessageBarModel::triggerAction() {
+    if (!_shown || !_action.isCallable()) return;
+    const QJSValue action = _action;  // hide() drops it; the call may show a new message
+    hide();
+    const QJSValue result = action.call();
+    if (result.isError()) qWarning("message bar action failed: %s", qPrintable(result.toString()));
 }
 
 void MessageBarModel::hide() {
     _timer.stop();
     if (!_shown) return;
     _shown = false;
+    _actionText.clear();
+    _action = QJSValue();
     Q_EMIT changed();
 }
 

@@ -118,6 +118,8 @@ TEST_P(ImportViewTest, TheDataManagementPageExportsAndHandsAFileToTheGate) {
         << text("lastExportPath").toStdString() << " | " << exporter->property("errorText").toString().toStdString() << " | "
         << exporter->property("fileName").toString().toStdString();
     EXPECT_TRUE(QFile::exists(written));
+    EXPECT_TRUE(bar.isShown());
+    EXPECT_FALSE(bar.actionText().isEmpty());  // "Open Folder" on the success message
 
     QMetaObject::invokeMethod(kit.root(), "importFile", Q_ARG(QVariant, QVariant(written)));
     EXPECT_EQ(provider.pendingImportFile().value_or(QString()), written);

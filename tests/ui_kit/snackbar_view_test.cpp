@@ -94,5 +94,28 @@ TEST(MessageBar, ShowsOneMessageForItsTimeAndANewerOneReplacesIt) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return !bar.isShown(); }, 1000));
 }
 
+TEST(MessageBar, AnActionRunsOnceFromItsButtonAndAPlainMessageDropsIt) {
+    MessageBarModel bar;
+    ViewKit kit(QStringLiteral("en"));
+    kit.setContextProperty(QStringLiteral("messageBar"), &bar);
+    ASSERT_TRUE(kit.loadQml("Item { width: 1000; height: 700; property int runs: 0\n"
+                            "function post() { messageBar.showWithAction('saved', 'success', 'Open', function() { runs++ }) }\n"
+                            "MessageBarHost { bar: messageBar } }"));
+    QMetaObject::invokeMethod(kit.root(), "post");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("messageBarAction"))->isVisible(); }));
+    EXPECT_EQ(kit.object(QStringLiteral("messageBarAction"))->property("text").toString(), QStringLiteral("Open"));
+    ASSERT_TRUE(kit.click(QStringLiteral("messageBarAction")));
+    EXPECT_EQ(kit.root()->property("runs").toInt(), 1);
+    EXPECT_FALSE(bar.isShown());
+    bar.triggerAction();  // nothing left to run once the bar is hidden
+    EXPECT_EQ(kit.root()->property("runs").toInt(), 1);
+
+    QMetaObject::invokeMethod(kit.root(), "post");
+    bar.show(QStringLiteral("plain"));
+    EXPECT_TRUE(bar.actionText().isEmpty());
+    bar.triggerAction();
+    EXPECT_EQ(kit.root()->property("runs").toInt(), 1);
+}
+
 }  // namespace
 }  // namespace korvi::test

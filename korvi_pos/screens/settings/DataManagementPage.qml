@@ -18,7 +18,8 @@ Item {
         provider: appProvider
         onExported: (path) => {
             page.lastExport = path
-            if (typeof messageBar !== "undefined") messageBar.show(S.exportSuccessful + "\n" + path, "success")
+            if (typeof messageBar !== "undefined") messageBar.showWithAction(S.exportSuccessful + "\n" + path, "success", S.exportOpenFolder,
+                                                                        function() { exportDialog.openFolder(path) })
         }
     }
 
