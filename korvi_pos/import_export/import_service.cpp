@@ -58,12 +58,35 @@ Columns columnsOf(SqliteDatabase& db, const char* table) {
     return cols;
 }
 
-// The row cut to the table's columns, so no name from the file reaches the SQL text unchecked.
-Json only(const Json& row, const Columns& cols) {
-    Json out = Json::object();
+// Values the import sets itself on a row, in place of the file's.
+using Overrides = std::vector<std::pair<const char*, Json>>;
+
+bool overridden(const Overrides& set, const std::string& key) {
+    for (const auto& [k, v] : set)
+        if (key == k) return true;
+    return false;
+}
+
+// Inserts the row cut to the table's columns, so no name from the file reaches the SQL text
+// unchecked; each value is copied once, straight into the bound arguments.
+void insertCut(SqliteDatabase& db, const char* table, const Json& row, const Columns& cols, const Overrides& set) {
+    std::string columns;
+    std::string marks;
+    Json args = Json::array();
+    const auto add = [&](const std::string& name, const Json& value) {
+        if (!columns.empty()) {
+            columns += ", ";
+            marks += ", ";
+        }
+        columns += quoteIdentifier(name);
+        marks += '?';
+        args.push_back(value);
+    };
     for (const auto& [k, v] : row.items())
-        if (cols.count(k)) out[k] = v;
-    return out;
+        if (cols.count(k) && !overridden(set, k)) add(k, v);
+    for (const auto& [k, v] : set)
+        if (cols.count(k)) add(k, v);
+    db.cached("INSERT INTO " + quoteIdentifier(table) + " (" + columns + ") VALUES (" + marks + ")").run(args);
 }
 
 // Another installation's image paths are never opened: only files inside our own folder stay.
@@ -79,7 +102,7 @@ Json keptImage(const Json& image) {
 class CatalogImport {
 public:
     CatalogImport(SqliteDatabase& db, ConflictResolution mode, const ImportService::Progress& progress)
-        : _db(db), _mode(mode), _progress(progress), _queue(db) {}
+        : _db(db), _mode(mode), _progress(progress), _queue(db), _stamp(wr::date(DateTime::now())) {}
 
     ImportResult run(const Json& tables) {
         const Json& categories = tables["categories"];
@@ -144,11 +167,12 @@ private:
         if (_progress && (last || _done % 1000 == 0)) _progress(_done, _total);
     }
 
-    Json stamped(Json row, const std::string& id) {
-        row["id"] = id;
-        row["syncStatus"] = 0;
-        row["lastModified"] = wr::date(DateTime::now());
-        return row;
+    // The written row's own id, an unsynced mark and the import's time, besides the given values.
+    Overrides stamped(const std::string& id, Overrides more = {}) const {
+        more.emplace_back("id", id);
+        more.emplace_back("syncStatus", 0);
+        more.emplace_back("lastModified", _stamp);
+        return more;
     }
     std::optional<std::string> firstId(const char* sql, const Json& args) {
         const std::vector<Json> rows = _db.cached(sql).all(args);
@@ -168,7 +192,7 @@ private:
             newId = *existing;
             return;
         }
-        _db.insertRow("units", only(stamped(r, newId), _cols.units));
+        insertCut(_db, "units", r, _cols.units, stamped(newId));
         ++_unitCount;
         queue("units", newId, SyncService::kCreate);
         if (existing && _mode == ConflictResolution::replace) {
@@ -176,9 +200,9 @@ private:
             const std::vector<Json> moved =
                 _db.query("SELECT DISTINCT item FROM item_units WHERE unitId = ? AND item IS NOT NULL", Json::array({*existing}));
             _db.execute("UPDATE item_units SET unitId = ?, lastModified = ? WHERE unitId = ?",
-                        Json::array({newId, wr::date(DateTime::now()), *existing}));
+                        Json::array({newId, _stamp, *existing}));
             for (const Json& m : moved) {
-                _db.execute("UPDATE items SET lastModified = ? WHERE id = ?", Json::array({wr::date(DateTime::now()), m["item"]}));
+                _db.execute("UPDATE items SET lastModified = ? WHERE id = ?", Json::array({_stamp, m["item"]}));
                 queue("items", m["item"].get<std::string>(), SyncService::kUpdate);
             }
             _db.execute("DELETE FROM units WHERE id = ?", Json::array({*existing}));
@@ -198,19 +222,18 @@ private:
         if (existing && _mode == ConflictResolution::replace) {
             const std::vector<Json> moved = _db.query("SELECT id FROM items WHERE category = ?", Json::array({*existing}));
             _db.execute("UPDATE items SET category = ?, categoryName = ?, lastModified = ? WHERE category = ?",
-                        Json::array({newId, r.value("name", Json()), wr::date(DateTime::now()), *existing}));
+                        Json::array({newId, r.value("name", Json()), _stamp, *existing}));
             for (const Json& m : moved) queue("items", m["id"].get<std::string>(), SyncService::kUpdate);
             _db.execute("DELETE FROM categories WHERE id = ?", Json::array({*existing}));
             queue("categories", *existing, SyncService::kDelete);
         }
-        _db.insertRow("categories", only(stamped(r, newId), _cols.categories));
+        insertCut(_db, "categories", r, _cols.categories, stamped(newId));
         ++_categories;
         queue("categories", newId, SyncService::kCreate);
     }
 
     void importItem(const Json& item) {
         const QString name = textOf(item, "name");
-        Json nested = Json::array();
         std::string newId;
         bool stored = false;
         guarded(QStringLiteral("Item ") + name, [&] {
@@ -226,45 +249,51 @@ private:
                 _db.execute("DELETE FROM items WHERE id = ?", Json::array({*existing}));
                 queue("items", *existing, SyncService::kDelete);
             }
-            Json row = item;
-            row["qty"] = 0.0;  // stock comes only from this installation's own movements
-            if (row.contains("category") && !row["category"].is_null()) {
-                const auto c = _categoryIds.find(row["category"].get<std::string>());
+            Overrides set;
+            set.emplace_back("qty", 0.0);  // stock comes only from this installation's own movements
+            const auto category = item.find("category");
+            if (category != item.end() && !category->is_null()) {
+                const auto c = category->is_string() ? _categoryIds.find(category->get<std::string>()) : _categoryIds.end();
                 if (c != _categoryIds.end()) {
-                    row["category"] = c->second;
+                    set.emplace_back("category", c->second);
                 } else {
-                    const Json& label = !item.value("categoryName", Json()).is_null() ? item["categoryName"] : item["category"];
+                    const Json& label = !item.value("categoryName", Json()).is_null() ? item["categoryName"] : *category;
                     _messages << QStringLiteral("Item %1: category \"%2\" was not imported; item left uncategorised")
                                      .arg(name, qstr(label));
-                    row["category"] = nullptr;
+                    set.emplace_back("category", nullptr);
                 }
             }
-            if (row.contains("unit") && row["unit"].is_string()) {
-                const auto u = _itemUnitIds.find(row["unit"].get<std::string>());
-                if (u != _itemUnitIds.end()) row["unit"] = u->second;
-                else if (row.contains("units") && row["units"].is_array() && !row["units"].empty()) {
-                    const auto first = _itemUnitIds.find(idOf(row["units"][0]));
-                    if (first != _itemUnitIds.end()) row["unit"] = first->second;
+            const auto units = item.find("units");
+            const bool hasUnits = units != item.end() && units->is_array();
+            const auto unit = item.find("unit");
+            if (unit != item.end() && unit->is_string()) {
+                const auto u = _itemUnitIds.find(unit->get<std::string>());
+                if (u != _itemUnitIds.end()) set.emplace_back("unit", u->second);
+                else if (hasUnits && !units->empty()) {
+                    const auto first = _itemUnitIds.find(idOf((*units)[0]));
+                    if (first != _itemUnitIds.end()) set.emplace_back("unit", first->second);
                 }
             }
-            if (row.contains("image")) row["image"] = keptImage(row["image"]);
-            if (row.contains("units") && row["units"].is_array()) nested = row["units"];
-            row.erase("units");
-            _db.insertRow("items", only(stamped(row, newId), _cols.items));
+            if (item.contains("image")) set.emplace_back("image", keptImage(item["image"]));
+            set.emplace_back("units", nullptr);  // nested in the file, a table of its own here
+            insertCut(_db, "items", item, _cols.items, stamped(newId, std::move(set)));
             ++_items;
             queue("items", newId, SyncService::kCreate);
             stored = true;
         });
         if (!stored) return;
-        for (const Json& u : nested) {
+        const auto units = item.find("units");
+        if (units == item.end() || !units->is_array()) return;
+        for (const Json& u : *units) {
             guarded(QStringLiteral("ItemUnit in ") + name, [&] {
-                Json row = u;
-                row["item"] = newId;
-                if (row.contains("unitId") && row["unitId"].is_string()) {
-                    const auto m = _unitIds.find(row["unitId"].get<std::string>());
-                    if (m != _unitIds.end()) row["unitId"] = m->second;
+                Overrides set;
+                set.emplace_back("item", newId);
+                const auto unitId = u.find("unitId");
+                if (unitId != u.end() && unitId->is_string()) {
+                    const auto m = _unitIds.find(unitId->get<std::string>());
+                    if (m != _unitIds.end()) set.emplace_back("unitId", m->second);
                 }
-                _db.insertRow("item_units", only(stamped(row, _itemUnitIds[idOf(u)]), _cols.itemUnits));
+                insertCut(_db, "item_units", u, _cols.itemUnits, stamped(_itemUnitIds[idOf(u)], std::move(set)));
                 ++_itemUnitCount;
             });
         }
@@ -293,7 +322,7 @@ private:
             const auto m = _unitIds.find(row["unitId"].get<std::string>());
             if (m != _unitIds.end()) row["unitId"] = m->second;
         }
-        _db.insertRow("item_units", only(stamped(row, newId), _cols.itemUnits));
+        insertCut(_db, "item_units", row, _cols.itemUnits, stamped(newId));
         ++_itemUnitCount;
     }
 
@@ -301,6 +330,7 @@ private:
     ConflictResolution _mode;
     const ImportService::Progress& _progress;
     SyncQueueWriter _queue;
+    const Json _stamp;
     struct {
         Columns categories, items, units, itemUnits;
     } _cols;

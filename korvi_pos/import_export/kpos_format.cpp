@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <charconv>
 #include <cmath>
-#include <set>
 #include <vector>
 
 namespace korvi {
@@ -99,16 +98,21 @@ public:
     bool binary(Json::binary_t& v) { return dom_.binary(v); }
     bool start_object(std::size_t n) {
         if (++depth_ > kMaxDepth) return false;
-        keys_.emplace_back();
+        starts_.push_back(keys_.size());
         return dom_.start_object(n);
     }
     bool key(Json::string_t& k) {
-        if (!keys_.back().insert(k).second) return false;
+        // Objects here hold a few dozen members at most: a scan of this object's names is cheaper
+        // than a set per object.
+        for (std::size_t i = starts_.back(); i < keys_.size(); ++i)
+            if (keys_[i] == k) return false;
+        keys_.push_back(k);
         return dom_.key(k);
     }
     bool end_object() {
         --depth_;
-        keys_.pop_back();
+        keys_.resize(starts_.back());
+        starts_.pop_back();
         return dom_.end_object();
     }
     bool start_array(std::size_t n) {
@@ -124,7 +128,8 @@ public:
 private:
     nlohmann::detail::json_sax_dom_parser<Json> dom_;
     int depth_ = 0;
-    std::vector<std::set<std::string>> keys_;
+    std::vector<std::string> keys_;      // the member names of every open object, outermost first
+    std::vector<std::size_t> starts_;    // where each open object's names begin in keys_
 };
 
 }  // namespace
@@ -175,13 +180,16 @@ std::string formatReal(double value) {
     return out;
 }
 
-std::string canonical(const Json& value) {
+std::string canonical(const Json& value, std::size_t expectedSize) {
     std::string out;
+    out.reserve(expectedSize);
     append(out, value);
     return out;
 }
 
-std::string checksumOf(const Json& content) { return zatca::toHex(zatca::sha256(canonical(content))); }
+std::string checksumOf(const Json& content, std::size_t expectedSize) {
+    return zatca::toHex(zatca::sha256(canonical(content, expectedSize)));
+}
 
 std::string buildFile(const Json& metadata, const Json& tables) {
     Json file = Json::object();
@@ -192,7 +200,7 @@ std::string buildFile(const Json& metadata, const Json& tables) {
     return canonical(file);
 }
 
-Json parseStrict(const std::string& bytes) {
+Json parseStrict(std::string_view bytes) {
     // nlohmann would skip a byte-order mark silently; the format has none.
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
@@ -217,15 +225,17 @@ Json readFile(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) throw ImportExportError(f.errorString());
     const QByteArray raw = f.read(kMaxFileBytes + 1);
     if (raw.size() > kMaxFileBytes) throw ImportExportError(QStringLiteral("Invalid file: too large"));
-    Json doc = parseStrict(raw.toStdString());
+    Json doc = parseStrict(std::string_view(raw.constData(), static_cast<std::size_t>(raw.size())));
     if (!doc.is_object()) throw ImportExportError(QStringLiteral("Invalid file structure"));
     const auto it = doc.find("checksum");
     if (it == doc.end() || it->is_null()) throw ImportExportError(QStringLiteral("Invalid file: missing checksum"));
     if (!it->is_string()) throw ImportExportError(QStringLiteral("Invalid file: checksum is not a string"));
     const std::string stated = it->get<std::string>();
-    Json content = doc;
-    content.erase("checksum");
-    if (checksumOf(content) != stated) throw ImportExportError(QStringLiteral("File corrupted: checksum mismatch"));
+    // The sum covers the document without its checksum member, which is the last one written.
+    doc.erase("checksum");
+    const bool intact = checksumOf(doc, static_cast<std::size_t>(raw.size())) == stated;
+    doc["checksum"] = stated;
+    if (!intact) throw ImportExportError(QStringLiteral("File corrupted: checksum mismatch"));
     if (!doc.contains("metadata") || !doc.contains("tables"))
         throw ImportExportError(QStringLiteral("Invalid file structure"));
     return doc;

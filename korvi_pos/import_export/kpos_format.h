@@ -6,6 +6,7 @@
 #include <QString>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace korvi {
 
@@ -27,11 +28,12 @@ inline constexpr int kMaxDepth = 32;
 
 // Canonical text of a value: no whitespace, members in their order, reals in shortest
 // round-trip digits (15.0, 1e+21, 1.5e-7, 0.000001, -0.0). Throws on a non-finite real.
-std::string canonical(const Json& value);
+// `expectedSize` only reserves room (a file being verified passes its own size).
+std::string canonical(const Json& value, std::size_t expectedSize = 0);
 std::string formatReal(double value);
 
 // Lower-case hex SHA-256 of the canonical text of `content` (without its checksum).
-std::string checksumOf(const Json& content);
+std::string checksumOf(const Json& content, std::size_t expectedSize = 0);
 
 // The whole file text: `metadata` and `tables`, then their checksum as a third member.
 std::string buildFile(const Json& metadata, const Json& tables);
@@ -39,7 +41,7 @@ std::string buildFile(const Json& metadata, const Json& tables);
 // Parses file bytes strictly: UTF-8, no byte-order mark, no member name twice in an
 // object, at most kMaxDepth levels, integers within 64 bits, finite reals.
 // Throws ImportExportError("Invalid file format: not a valid JSON file").
-Json parseStrict(const std::string& bytes);
+Json parseStrict(std::string_view bytes);
 
 // Reads and verifies a catalog file whole; touches no database.
 Json readFile(const QString& path);
