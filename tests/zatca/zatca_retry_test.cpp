@@ -3,7 +3,9 @@
 #include "tests/sale_road/after_sale_fixture.h"
 
 #include "korvi_shared/services/zatca/zatca_reporting.h"
+#include "korvi_shared/services/sync/sync_timers.h"
 #include "korvi_shared/services/zatca/zatca_retry_service.h"
+#include "tests/sync/push_peer.h"
 
 #include <QTest>
 
@@ -143,6 +145,48 @@ TEST_F(ZatcaRetry, StartingTwiceArmsOneSetOfTimers) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return sent.size() >= 2; }, 10000));
     QTest::qWait(150);  // and a second periodic timer too
     EXPECT_EQ(sent.size(), 2u);
+}
+
+// The sweep hangs off the cloud's push connection: every connection, the first and each one
+// after a drop, starts a pass.
+class ZatcaRetryOnPush : public ZatcaRetry {
+protected:
+    void SetUp() override {
+        ZatcaRetry::SetUp();
+        ASSERT_TRUE(peer.isUp()) << "the local cloud did not start (node missing?)";
+        sync().setTimers(timers);
+        sync().commandFetchHook = []() -> QCoro::Task<void> { co_return; };
+        sync().claimPassHook = [](const QString&) {};
+    }
+    void TearDown() override {
+        sync().closeSockets();
+        sync().setZatcaRetry(nullptr);
+        sync().commandFetchHook = nullptr;
+        sync().claimPassHook = nullptr;
+        ZatcaRetry::TearDown();
+    }
+    SyncService& sync() { return service->syncService(); }
+
+    CloudPeer peer;
+    std::shared_ptr<ManualSyncTimers> timers = std::make_shared<ManualSyncTimers>();
+};
+
+TEST_F(ZatcaRetryOnPush, EachConnectionOfThePushSocketRunsAPass) {
+    using namespace std::chrono_literals;
+    const auto sales = unreported(1);
+    answers[sales[0].invoiceNo] = QStringLiteral("Server Error");  // stays pending for the next pass
+    link();
+    service->deviceHelper->updateDevice(*service->device);  // a device reload on connecting keeps the credentials
+    sync().setZatcaRetry(retry.get());  // never started: no timer runs a pass here
+    sync().setCloudAddress(peer.url());
+    sync().initializeSyncSocket();
+    ASSERT_TRUE(waitUntil([&] { return sent.size() == 1 && !retry->running(); }));  // a pass still running drops a new one
+
+    now += 24h;  // past the failing document's back-off
+    ASSERT_EQ(dropConnections(peer, QStringLiteral("/device")), 1);
+    timers->advance(5000);  // the longest reconnection wait
+    ASSERT_TRUE(waitUntil([&] { return sent.size() == 2; }));
+    EXPECT_EQ(sent[1], sales[0].invoiceNo);
 }
 
 }  // namespace korvi::test
