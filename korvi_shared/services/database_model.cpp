@@ -58,35 +58,83 @@ DatabaseTooNewError::DatabaseTooNewError(QString path, int64_t found)
       _found(found) {}
 
 WalCheckpointer::WalCheckpointer(SqliteDatabase& db, int pageLimit, int idleMs)
-    : _db(db), _pageLimit(pageLimit), _idle(std::make_unique<QTimer>()) {
+    : _db(db), _path(db.path()), _pageLimit(pageLimit), _idle(std::make_unique<QTimer>()) {
     _idle->setSingleShot(true);
     _idle->setInterval(idleMs);
     QObject::connect(_idle.get(), &QTimer::timeout, [this] {
-        if (!checkpointNow()) _idle->start();  // busy or mid-transaction: try again after the next pause
+        // Mid-transaction the pause is not over yet: the commit that ends it starts the timer again.
+        if (sqlite3_get_autocommit(_db.handle())) request();
     });
+    _thread = std::thread([this] { run(); });
     // Takes the place of SQLite's automatic checkpoint, which is a hook of the same kind.
     sqlite3_wal_hook(db.handle(), &WalCheckpointer::onCommit, this);
 }
 
-WalCheckpointer::~WalCheckpointer() { sqlite3_wal_hook(_db.handle(), nullptr, nullptr); }
+WalCheckpointer::~WalCheckpointer() {
+    sqlite3_wal_hook(_db.handle(), nullptr, nullptr);
+    {
+        std::lock_guard guard(_lock);
+        _stopping = true;
+    }
+    _wake.notify_one();
+    _thread.join();
+    if (_own) sqlite3_close_v2(_own);
+}
 
 int WalCheckpointer::onCommit(void* self, sqlite3*, const char*, int pages) {
     auto* me = static_cast<WalCheckpointer*>(self);
     me->_pending = pages;
-    // Every commit pushes the idle checkpoint back; one that a reader held up is tried again then.
-    if (pages < me->_pageLimit || !me->checkpointNow()) me->_idle->start();
+    // Every commit pushes the idle checkpoint back.
+    if (pages >= me->_pageLimit) me->request();
+    me->_idle->start();
     return SQLITE_OK;
 }
 
-bool WalCheckpointer::checkpointNow() {
-    if (!sqlite3_get_autocommit(_db.handle())) return false;
+void WalCheckpointer::request() {
+    {
+        std::lock_guard guard(_lock);
+        _asked = true;
+    }
+    _wake.notify_one();
+}
+
+void WalCheckpointer::run() {
+    std::unique_lock guard(_lock);
+    for (;;) {
+        _wake.wait(guard, [this] { return _asked || _stopping; });
+        if (_stopping) return;
+        _asked = false;
+        guard.unlock();
+        const bool complete = checkpointOnce();
+        ++_done;
+        // A reader holding an older snapshot left pages behind: the next pause tries again.
+        if (!complete) QMetaObject::invokeMethod(_idle.get(), qOverload<>(&QTimer::start), Qt::QueuedConnection);
+        guard.lock();
+    }
+}
+
+bool WalCheckpointer::checkpointOnce() {
+    if (!_own) {
+        const QByteArray path = _path.toUtf8();
+        if (sqlite3_open_v2(path.constData(), &_own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(_own);
+            _own = nullptr;
+            return false;
+        }
+        sqlite3_busy_timeout(_own, 1000);
+        // A connection finds the file in WAL mode only once it has read it.
+        if (sqlite3_exec(_own, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(_own);
+            _own = nullptr;
+            return false;
+        }
+    }
     int logPages = 0;
     int copied = 0;
-    const int rc = sqlite3_wal_checkpoint_v2(_db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
-    if (rc != SQLITE_OK) return false;
+    const int rc = sqlite3_wal_checkpoint_v2(_own, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+    if (rc != SQLITE_OK || logPages < 0) return false;
     _pending = logPages - copied;
-    if (_pending == 0) _idle->stop();
-    return _pending == 0;
+    return logPages == copied;
 }
 
 DatabaseModel::DatabaseModel(LocalShared& settings, std::vector<DatabaseTable> tables, QString fileName)

@@ -19,10 +19,13 @@
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <optional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 class QTimer;
@@ -33,34 +36,47 @@ namespace korvi {
 class LocalShared;
 class SqliteDatabase;
 
-// Keeps WAL checkpoints off the committing transaction: SQLite's automatic checkpoint is turned
-// off on the connection, and a passive checkpoint runs instead once the program has been idle for
-// `idleMs` after its last commit (on the thread's event loop), or at once after a commit that
-// leaves `pageLimit` pages or more in the WAL, so that a busy till cannot grow the WAL without
-// bound. The last close of the file checkpoints what is left. The connection must outlive it.
+// Keeps WAL checkpoints off the committing transaction and off the thread that commits: SQLite's
+// automatic checkpoint is turned off on the connection, and a passive checkpoint runs instead on a
+// thread of its own, through a connection of its own, once the program has been idle for `idleMs`
+// after its last commit (the pause measured on the committing thread's event loop, and never
+// started while that connection is inside a transaction), or at once after a commit that leaves
+// `pageLimit` pages or more in the WAL, so that a busy till cannot grow the WAL without bound. A
+// passive checkpoint never blocks the writer, so neither a sale nor the screen waits for one. The
+// last close of the file checkpoints what is left. The connection must outlive it.
 class WalCheckpointer {
 public:
     static constexpr int kPageLimit = 16000;
     static constexpr int kIdleMs = 1500;
 
     explicit WalCheckpointer(SqliteDatabase& db, int pageLimit = kPageLimit, int idleMs = kIdleMs);
-    ~WalCheckpointer();
+    ~WalCheckpointer();  // waits for a checkpoint under way
     WalCheckpointer(const WalCheckpointer&) = delete;
     WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
-    // Pages in the WAL after the last commit on this connection that have not been checkpointed.
-    int pendingPages() const { return _pending; }
-    // A passive checkpoint now, unless a transaction is open on the connection; false when it
-    // could not copy every page back (a reader holds an older snapshot, or the file is busy).
-    bool checkpointNow();
+    // Pages in the WAL that the last commit or checkpoint left uncopied.
+    int pendingPages() const { return _pending.load(); }
+    // Checkpoints finished on the checkpointing thread so far.
+    int checkpointsDone() const { return _done.load(); }
 
 private:
     static int onCommit(void* self, sqlite3* db, const char* schema, int pages);
+    void request();
+    void run();
+    bool checkpointOnce();
 
     SqliteDatabase& _db;
+    const QString _path;
     int _pageLimit;
-    int _pending = 0;
+    std::atomic<int> _pending{0};
+    std::atomic<int> _done{0};
     std::unique_ptr<QTimer> _idle;
+    std::mutex _lock;
+    std::condition_variable _wake;
+    bool _asked = false;
+    bool _stopping = false;
+    sqlite3* _own = nullptr;  // the checkpointing thread's connection, opened on first use
+    std::thread _thread;
 };
 
 // korvi.db carries a version above the one this program knows: it was written by a newer

@@ -69,6 +69,9 @@ TEST_F(WalCheckpoint, CommitsCheckpointOnlyOnceThePageLimitIsReached) {
         openFile(QStringLiteral("case%1.db").arg(n++));
         WalCheckpointer checkpointer(*db, c.pageLimit, 60000);
         for (int i = 0; i < c.commits; ++i) commitRows(c.rowsPerCommit);
+        // The checkpoint runs on the checkpointer's own thread: wait for it, or long enough for one.
+        if (c.checkpointedAtOnce) EXPECT_TRUE(waitFor([&] { return checkpointer.checkpointsDone() > 0; }));
+        else QThread::msleep(200);
         EXPECT_EQ(checkpointed(), c.checkpointedAtOnce) << c.pageLimit << " " << c.rowsPerCommit << "x" << c.commits;
         EXPECT_EQ(checkpointer.pendingPages() == 0, c.checkpointedAtOnce);
     }
@@ -90,6 +93,15 @@ TEST_F(WalCheckpoint, AnIdlePauseCheckpointsAndAnOpenTransactionHoldsItBack) {
     EXPECT_TRUE(waitFor([&] { return checkpointed(); }));
     EXPECT_EQ(checkpointer.pendingPages(), 0);
     EXPECT_EQ(db->queryValue("SELECT COUNT(*) FROM pages"), 51);
+}
+
+TEST_F(WalCheckpoint, ACheckpointUnderWayNeverHoldsTheWriterBack) {
+    // The checkpointing thread copies pages back while this connection goes on committing: no
+    // commit fails or waits for it, and every row is there afterwards.
+    WalCheckpointer checkpointer(*db, 300, 60000);
+    for (int i = 0; i < 20; ++i) commitRows(100);
+    EXPECT_TRUE(waitFor([&] { return checkpointer.checkpointsDone() > 0; }));
+    EXPECT_EQ(db->queryValue("SELECT COUNT(*) FROM pages"), 2000);
 }
 
 TEST_F(WalCheckpoint, TheProgramsConnectionLeavesCheckpointsToTheCheckpointer) {
