@@ -56,8 +56,11 @@ GeneralLedger::GeneralLedger(SqliteDatabase& db, std::vector<Account> chart, con
     AccountCache cache;
     cache.replaceAll(_chart);
     LedgerTotals totals(db);
-    const QHash<QString, double> opening = totals.balancesAsAt(cache, range.from);
-    const QHash<QString, double> closing = totals.balancesAsAt(cache, range.toExclusive);
+    // Two sums cover both ends: closing = stored − what came after the range, opening = closing −
+    // the range's own movement (the same figures as balancesAsAt at either end).
+    const QHash<QString, LedgerMovement> moves = totals.movements(range.from, range.toExclusive);
+    const QHash<QString, double> after = LedgerTotals::rollUp(cache, totals.movements(range.toExclusive, std::nullopt));
+    const QHash<QString, double> within = LedgerTotals::rollUp(cache, moves);
     for (const Account& a : _chart) {
         if (!a.id) continue;
         _noOfId.insert(*a.id, a.accountNo);
@@ -65,12 +68,14 @@ GeneralLedger::GeneralLedger(SqliteDatabase& db, std::vector<Account> chart, con
         if (a.archived) continue;
         if (a.parentNo && !a.parentNo->isEmpty()) _parents.insert(*a.parentNo);
         // The first account of a number wins, as in the chart's own lookups.
-        if (!_opening.contains(a.accountNo)) _opening.insert(a.accountNo, opening.value(*a.id));
-        if (!_closing.contains(a.accountNo)) _closing.insert(a.accountNo, closing.value(*a.id));
+        if (_closing.contains(a.accountNo)) continue;
+        const double closing = a.balance - after.value(*a.id);
+        _closing.insert(a.accountNo, closing);
+        _opening.insert(a.accountNo, closing - within.value(*a.id));
     }
     // An account moved when a line of the range is on it or on any account below it.
-    const QHash<QString, LedgerMovement> moves = totals.movements(range.from, range.toExclusive);
     for (auto it = moves.constBegin(); it != moves.constEnd(); ++it) {
+        _movedIds.insert(it.key());
         const Account* a = cache.findById(it.key());
         for (int depth = 0; a && depth < 64; ++depth) {
             if (_moved.contains(a->accountNo) && depth > 0) break;
@@ -157,15 +162,9 @@ void GeneralLedger::loadEntryLines(const std::vector<Raw>& raws) {
     }
 }
 
-LedgerAccount GeneralLedger::ledgerOf(const Account& account) {
-    LedgerAccount out;
-    out.account = account;
-    out.opening = opening(account.accountNo);
-    out.closing = closing(account.accountNo);
-    if (!moved(account.accountNo)) return out;
-    const QStringList ids = idsBelow(account);
-    if (ids.isEmpty()) return out;
-
+const std::vector<LedgerLine>& GeneralLedger::linesOf(const QStringList& ids) {
+    const QString key = ids.join(QLatin1Char(','));
+    if (const auto found = _linesOf.find(key); found != _linesOf.end()) return found->second;
     // Driven from the entries' date index: a busy account's lines of all years are never walked.
     const std::string sql =
         ("SELECT e.id, e.date, e.serialNo, e.note, l.accountId, l.debit, l.credit "
@@ -191,8 +190,8 @@ LedgerAccount GeneralLedger::ledgerOf(const Account& account) {
     }
     loadEntryLines(raws);
 
-    double running = out.opening;
-    out.lines.reserve(raws.size());
+    std::vector<LedgerLine> lines;
+    lines.reserve(raws.size());
     for (const Raw& r : raws) {
         JournalEntryLine line;
         line.accountId = r.accountId;
@@ -201,11 +200,32 @@ LedgerAccount GeneralLedger::ledgerOf(const Account& account) {
         // With a note the narration is the note; without, the entry's other lines name it.
         JournalEntry& entry = _entries[r.entryId];
         entry.note = r.note;
-        const QString description = ledgerNarration(entry, line);
-        running += signedBy(account, r.debit, r.credit);
-        out.totalDebit += r.debit;
-        out.totalCredit += r.credit;
-        out.lines.push_back({r.date, description, r.serial, r.debit, r.credit, running});
+        lines.push_back({r.date, ledgerNarration(entry, line), r.serial, r.debit, r.credit, 0});
+    }
+    return _linesOf.emplace(key, std::move(lines)).first->second;
+}
+
+LedgerAccount GeneralLedger::ledgerOf(const Account& account) {
+    LedgerAccount out;
+    out.account = account;
+    out.opening = opening(account.accountNo);
+    out.closing = closing(account.accountNo);
+    if (!moved(account.accountNo)) return out;
+    // Only accounts with lines in the range are asked for, so a group whose movement all lies on
+    // one account reads the lines already read for that account.
+    QStringList ids;
+    for (const QString& id : idsBelow(account)) {
+        if (_movedIds.contains(id)) ids.push_back(id);
+    }
+    if (ids.isEmpty()) return out;
+    ids.sort();
+    out.lines = linesOf(ids);
+    double running = out.opening;
+    for (LedgerLine& l : out.lines) {
+        running += signedBy(account, l.debit, l.credit);
+        l.balance = running;
+        out.totalDebit += l.debit;
+        out.totalCredit += l.credit;
     }
     return out;
 }

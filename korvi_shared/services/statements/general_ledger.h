@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 namespace korvi {
@@ -80,12 +81,16 @@ private:
     };
     QStringList idsBelow(const Account& account) const;
     void loadEntryLines(const std::vector<Raw>& raws);
+    // The lines on these accounts with their narration, balances not yet walked; read once per set.
+    const std::vector<LedgerLine>& linesOf(const QStringList& ids);
 
     SqliteDatabase& _db;
     std::vector<Account> _chart;
     StatementRange _range;
     QHash<QString, double> _opening, _closing;  // by number
     QSet<QString> _moved;                        // numbers with lines in the range, groups included
+    QSet<QString> _movedIds;                     // ids with lines of their own in the range
+    std::map<QString, std::vector<LedgerLine>> _linesOf;
     QSet<QString> _parents;                      // numbers some live account names as parent
     QHash<QString, QVector<QString>> _childrenOf;  // number → ids of direct children
     QHash<QString, QString> _noOfId;
