@@ -223,6 +223,28 @@ TEST_F(LedgerStatements, CashFlowNetsTheCashLinesOfEachEntry) {
     EXPECT_EQ(f.shareOf(f.investing.total), QStringLiteral("-200.0"));
 }
 
+TEST_F(LedgerStatements, CashFlowCounterAccountGoneFromTheChart) {
+    // Lines on accounts the chart no longer holds, as a synced or deleted account leaves them.
+    const auto entryWith = [&](const char* id, const char* serial, const char* counterId, const char* counterName) {
+        db().insertRow("journal_entries", Json{{"id", id}, {"serialNo", serial}, {"date", local(2025, 5, 1, 10).toIso()},
+                                                {"type", "manual"}, {"user", "u1"}, {"userName", "Cashier"},
+                                                {"createdAt", local(2025, 5, 1, 10).toIso()}});
+        db().insertRow("journal_entry_lines", Json{{"id", std::string(id) + "a"}, {"journalEntryId", id}, {"accountId", counterId},
+                                                    {"accountNo", "999"}, {"accountName", counterName}, {"debit", 40.0}, {"credit", 0.0}});
+        db().insertRow("journal_entry_lines", Json{{"id", std::string(id) + "b"}, {"journalEntryId", id},
+                                                    {"accountId", idOf("12101").toStdString()}, {"accountNo", "12101"},
+                                                    {"accountName", "cash"}, {"debit", 0.0}, {"credit", 40.0}});
+    };
+    entryWith("je-gone-1", "000000001", "gone-1", "Old supplier");
+    entryWith("je-gone-2", "000000002", "gone-2", "");
+    const CashFlow f = flowOf(year);
+    ASSERT_EQ(f.operating.items.size(), 2u);
+    EXPECT_EQ(f.operating.items[0].description, QStringLiteral("دفع إلى Old supplier"));
+    EXPECT_EQ(f.operating.items[1].description, QStringLiteral("دفع إلى غير محدد"));
+    EXPECT_DOUBLE_EQ(f.operating.total, -80);
+    EXPECT_TRUE(f.investing.items.empty() && f.financing.items.empty());
+}
+
 TEST_F(LedgerStatements, CashFlowWithoutEntriesAndTheShareOfNothing) {
     post(local(2024, 6, 1, 10), 500, "12101", "31");
     const CashFlow f = flowOf(year);
