@@ -26,10 +26,14 @@ TEST(FinanceReportsHub, TwelveTabsOpeningOnTheIncomeStatement) {
     for (int i = 0; i < 12; ++i) EXPECT_STREQ(FinanceReportsState::kTabs[i].labelKey, keys[i]) << i;
     EXPECT_TRUE(FinanceReportsState::tabLabel(11).endsWith(QStringLiteral(" - ") + FinanceReportsState::tabLabel(10)));
     EXPECT_NE(FinanceReportsState::tabLabel(11), QStringLiteral(" - ") + FinanceReportsState::tabLabel(10));
-    // Pages not built yet stay hidden and cannot be chosen.
-    EXPECT_FALSE(tabs[3].toMap().value(QStringLiteral("shown")).toBool());
+    // Every page is built: every tab shows.
+    for (const QVariant& tab : tabs) EXPECT_TRUE(tab.toMap().value(QStringLiteral("shown")).toBool());
     hub.select(3);
-    EXPECT_EQ(hub.selected(), 0);
+    EXPECT_EQ(hub.selectedPage(), QStringLiteral("ClosedPeriodPage"));
+    EXPECT_EQ(hub.selectedMode(), QStringLiteral("position"));
+    hub.select(11);
+    EXPECT_EQ(hub.selectedPage(), QStringLiteral("GeneralLedgerPage"));
+    EXPECT_EQ(hub.selectedMode(), QStringLiteral("trial"));
     hub.select(2);
     EXPECT_EQ(hub.selectedPage(), QStringLiteral("AccountsBalancesPage"));
     EXPECT_EQ(tabs[2].toMap().value(QStringLiteral("mode")).toString(), QStringLiteral("trial"));

@@ -45,22 +45,12 @@ Item {
         color: "#6B7280"
     }
 
-    ListView {
+    StatementPageList {
         id: pages
         objectName: "statementPages"
         anchors { top: toolbar.bottom; topMargin: 12; left: parent.left; right: parent.right; bottom: parent.bottom }
         visible: frame.showsDocument && toolbar.visible
-        clip: true
-        spacing: 12
-        model: frame.statement ? frame.statement.pageCount : 0
-        delegate: StatementPdfPage {
-            width: Math.min(pages.width, 900)
-            x: (pages.width - width) / 2
-            height: implicitHeight
-            statement: frame.statement
-            page: index
-        }
-        ScrollBar.vertical: ScrollBar {}
+        statement: frame.statement
     }
 
     Item {

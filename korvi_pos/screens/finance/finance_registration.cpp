@@ -3,10 +3,12 @@
 #include "korvi_pos/screens/finance/account_form_state.h"
 #include "korvi_pos/screens/finance/accounts_tree_state.h"
 #include "korvi_pos/screens/finance/add_account_state.h"
+#include "korvi_pos/screens/finance/closed_period_pages.h"
 #include "korvi_pos/screens/finance/employee_form_state.h"
 #include "korvi_pos/screens/finance/employees_list_state.h"
 #include "korvi_pos/screens/finance/finance_hub_state.h"
 #include "korvi_pos/screens/finance/journal_entry_view_state.h"
+#include "korvi_pos/screens/finance/ledger_pages.h"
 #include "korvi_pos/screens/finance/partner_accounts_state.h"
 #include "korvi_pos/screens/finance/finance_reports_state.h"
 #include "korvi_pos/screens/finance/statement_pages.h"
@@ -37,6 +39,9 @@ void registerFinanceTypes() {
     qmlRegisterType<AccountsBalancesPageState>("Korvi.Finance", 1, 0, "AccountsBalancesPageState");
     qmlRegisterType<CostCenterBalancesPageState>("Korvi.Finance", 1, 0, "CostCenterBalancesPageState");
     qmlRegisterType<StatementPdfPage>("Korvi.Finance", 1, 0, "StatementPdfPage");
+    qmlRegisterType<GeneralLedgerPageState>("Korvi.Finance", 1, 0, "GeneralLedgerPageState");
+    qmlRegisterType<CashFlowPageState>("Korvi.Finance", 1, 0, "CashFlowPageState");
+    qmlRegisterType<ClosedPeriodState>("Korvi.Finance", 1, 0, "ClosedPeriodState");
 }
 
 }  // namespace korvi

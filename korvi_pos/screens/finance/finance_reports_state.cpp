@@ -10,15 +10,15 @@ const FinanceReportsState::Tab FinanceReportsState::kTabs[12] = {
     {"incomeStatement", "IncomeStatementPage", ""},
     {"accountsGuide", "AccountsBalancesPage", "chart"},
     {"trialBalance", "AccountsBalancesPage", "trial"},
-    {"statementOfFinancialPosition", "", ""},
-    {"statementOfChangesInEquity", "", ""},
-    {"statementOfRetainedEarnings", "", ""},
+    {"statementOfFinancialPosition", "ClosedPeriodPage", "position"},
+    {"statementOfChangesInEquity", "ClosedPeriodPage", "equity"},
+    {"statementOfRetainedEarnings", "ClosedPeriodPage", "retained"},
     {"costCenterBalances", "CostCenterBalancesPage", ""},
-    {"cashFlowStatement", "", "statement"},
-    {"detailed", "", "detailed"},
-    {"analysis", "", "analysis"},
-    {"generalLedger", "", "detailed"},
-    {"generalLedger", "", "trial"},
+    {"cashFlowStatement", "CashFlowStatementPage", "statement"},
+    {"detailed", "CashFlowStatementPage", "detailed"},
+    {"analysis", "CashFlowStatementPage", "analysis"},
+    {"generalLedger", "GeneralLedgerPage", "detailed"},
+    {"generalLedger", "GeneralLedgerPage", "trial"},
 };
 
 namespace {

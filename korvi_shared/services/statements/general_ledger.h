@@ -1,0 +1,101 @@
+#pragma once
+// The general ledger of a range: every live account's opening and closing balance (rolled up, as
+// at the range's ends), which accounts moved, and an account's lines with their running balance.
+// A group's ledger holds its own lines and those of every account below it.
+#include "korvi_shared/models/account.h"
+#include "korvi_shared/models/journal_entry.h"
+#include "korvi_shared/services/statements/statement_range.h"
+#include "korvi_shared/services/statements/trial_balance.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+namespace korvi {
+
+class SqliteDatabase;
+
+struct LedgerLine {
+    DateTime date;
+    QString description;
+    QString reference;  // the entry's serial number
+    double debit = 0;
+    double credit = 0;
+    double balance = 0;  // after this line
+};
+
+struct LedgerAccount {
+    Account account;
+    double opening = 0;
+    double closing = 0;
+    std::vector<LedgerLine> lines;
+    double totalDebit = 0;
+    double totalCredit = 0;
+};
+
+// What the filter row chooses: the search text, the main type ("all", "assets" …) and whether
+// only accounts with lines in the range are shown.
+struct LedgerFilter {
+    QString search;
+    QString type = QStringLiteral("all");
+    bool onlyMoved = false;
+};
+
+// "assets", "liabilities", "equity", "revenue", "expenses", "trading" or "other", by the first digit.
+QString accountMainType(const QString& accountNo);
+
+// The trial view: accounts whose range closing is not 0, split by side; parents listed, not summed.
+struct LedgerTrial {
+    TrialBalanceResult result;
+    bool balanced() const;
+};
+
+class GeneralLedger {
+public:
+    // `chart`: every account, archived ones included (their lines still reach the groups above).
+    GeneralLedger(SqliteDatabase& db, std::vector<Account> chart, const StatementRange& range);
+
+    double opening(const QString& accountNo) const { return _opening.value(accountNo, 0.0); }
+    double closing(const QString& accountNo) const { return _closing.value(accountNo, 0.0); }
+    bool moved(const QString& accountNo) const { return _moved.contains(accountNo); }
+
+    // The live accounts the filter lets through, by number compared as text.
+    std::vector<Account> shown(const LedgerFilter& filter) const;
+    LedgerTrial trial(const std::vector<Account>& shownAccounts) const;
+    // The account's lines in the range: one query over the account and those below it, by date,
+    // serial number and line order.
+    LedgerAccount ledgerOf(const Account& account);
+
+private:
+    struct Raw {
+        QString entryId;
+        DateTime date;
+        QString serial;
+        QString note;
+        QString accountId;
+        double debit = 0;
+        double credit = 0;
+    };
+    QStringList idsBelow(const Account& account) const;
+    void loadEntryLines(const std::vector<Raw>& raws);
+    // The lines on these accounts with their narration, balances not yet walked; read once per set.
+    const std::vector<LedgerLine>& linesOf(const QStringList& ids);
+
+    SqliteDatabase& _db;
+    std::vector<Account> _chart;
+    StatementRange _range;
+    QHash<QString, double> _opening, _closing;  // by number
+    QSet<QString> _moved;                        // numbers with lines in the range, groups included
+    QSet<QString> _movedIds;                     // ids with lines of their own in the range
+    std::map<QString, std::vector<LedgerLine>> _linesOf;
+    QSet<QString> _parents;                      // numbers some live account names as parent
+    QHash<QString, QVector<QString>> _childrenOf;  // number → ids of direct children
+    QHash<QString, QString> _noOfId;
+    // Narration needs the other lines of an entry: read once per entry, kept across accounts.
+    QHash<QString, JournalEntry> _entries;
+};
+
+}  // namespace korvi
