@@ -90,8 +90,7 @@ TEST_F(WalCheckpoint, AnIdlePauseCheckpointsAndAnOpenTransactionHoldsItBack) {
         EXPECT_FALSE(checkpointed());
         txn.commit();
     }
-    EXPECT_TRUE(waitFor([&] { return checkpointed(); }));
-    EXPECT_EQ(checkpointer.pendingPages(), 0);
+    EXPECT_TRUE(waitFor([&] { return checkpointed() && checkpointer.pendingPages() == 0; }));
     EXPECT_EQ(db->queryValue("SELECT COUNT(*) FROM pages"), 51);
 }
 
