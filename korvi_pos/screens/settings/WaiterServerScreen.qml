@@ -51,7 +51,7 @@ FocusScope {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 12
-                Text { text: waiter.running ? "\u{1F4E1}" : "\u{1F4F4}"; color: waiter.running ? "#2E7D32" : "#9E9E9E"; font.pixelSize: 26 }
+                Text { text: waiter.running ? "\u25CE" : "\u25CB"; color: waiter.running ? "#2E7D32" : "#9E9E9E"; font.pixelSize: 26 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
@@ -98,7 +98,7 @@ FocusScope {
                 color: "#E8F5E9"
                 RowLayout {
                     anchors { fill: parent; leftMargin: 14; rightMargin: 6 }
-                    Text { text: "\u{1F517}"; color: "#2E7D32"; font.pixelSize: 18 }
+                    Text { text: "\u26D3"; color: "#2E7D32"; font.pixelSize: 18 }
                     TextEdit {
                         objectName: "waiterAddress"
                         Layout.fillWidth: true

@@ -44,23 +44,35 @@ QString PosServerSettingsState::listeningAddress() const {
     return host + QLatin1Char(':') + QString::number(port());
 }
 
-QString PosServerSettingsState::detailOf(const PosTerminal& terminal) {
-    return detailText(terminal.revokedAt.has_value(), terminal.revokedAt, terminal.lastSeenAt);
+namespace {
+// The words and the time of a detail line apart, so the view can keep the time left to right.
+std::pair<QString, QString> detailParts(bool revoked, const std::optional<DateTime>& revokedAt,
+                                        const std::optional<DateTime>& lastSeenAt) {
+    if (revoked) {
+        if (!revokedAt) return {PosServerSettingsState::kRevoked, {}};
+        return {PosServerSettingsState::kRevoked + PosServerSettingsState::kRevokedAt, minuteText(*revokedAt)};
+    }
+    if (!lastSeenAt) return {PosServerSettingsState::kNeverConnected, {}};
+    return {PosServerSettingsState::kLastSeen, minuteText(*lastSeenAt)};
 }
+}  // namespace
 
 QString PosServerSettingsState::detailText(bool revoked, const std::optional<DateTime>& revokedAt,
                                            const std::optional<DateTime>& lastSeenAt) {
-    if (revoked) return revokedAt ? kRevoked + kRevokedAt + minuteText(*revokedAt) : kRevoked;
-    return lastSeenAt ? kLastSeen + minuteText(*lastSeenAt) : kNeverConnected;
+    const auto [words, time] = detailParts(revoked, revokedAt, lastSeenAt);
+    return words + time;
 }
 
 QVariantList PosServerSettingsState::terminalRows() const {
     QVariantList rows;
     for (const PosTerminal& t : _terminals) {
+        const auto [words, time] = detailParts(t.revokedAt.has_value(), t.revokedAt, t.lastSeenAt);
         rows << QVariantMap{{QStringLiteral("id"), t.id.value_or(QString())},
                             {QStringLiteral("nickname"), t.nickname},
                             {QStringLiteral("active"), !t.revokedAt.has_value()},
-                            {QStringLiteral("detail"), detailOf(t)}};
+                            {QStringLiteral("detail"), words + time},
+                            {QStringLiteral("detailWords"), words},
+                            {QStringLiteral("detailTime"), time}};
     }
     return rows;
 }

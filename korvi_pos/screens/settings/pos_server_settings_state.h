@@ -25,7 +25,8 @@ class PosServerSettingsState : public SettingsPageState {
     // "<address>:<port>", "...:<port>" while no address is known.
     Q_PROPERTY(QString listeningAddress READ listeningAddress NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    // [{id, nickname, active, detail}] in the order read (newest registration first).
+    // [{id, nickname, active, detail, detailWords, detailTime}] in the order read (newest
+    // registration first); the detail is its words followed by its time.
     Q_PROPERTY(QVariantList terminals READ terminalRows NOTIFY changed)
 public:
     static constexpr int kDefaultPort = 4242;
@@ -59,9 +60,8 @@ public:
     // After the confirmation: revokes the terminal; the list is read again whatever happens.
     Q_INVOKABLE void revoke(const QString& terminalId);
 
-    // The detail line of a terminal's row.
-    static QString detailOf(const PosTerminal& terminal);
-    // A revoked terminal whose time is unknown shows the revoked word alone.
+    // The detail line of a terminal's row; a revoked terminal whose time is unknown shows the
+    // revoked word alone.
     static QString detailText(bool revoked, const std::optional<DateTime>& revokedAt,
                               const std::optional<DateTime>& lastSeenAt);
 
