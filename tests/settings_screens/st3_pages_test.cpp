@@ -88,6 +88,19 @@ TEST_F(DevicePagesTest, PosServerSwitchStartsTheServerOnAPrimaryOnly) {
     EXPECT_EQ(shared->getBool(QStringLiteral("posServerEnabled")), std::optional<bool>(false));
 }
 
+TEST_F(DevicePagesTest, PosServerThatCannotBindLeavesTheSwitchOnAndTheServerStopped) {
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    lan->setListenAddress(QHostAddress(QHostAddress::LocalHost), squatter.serverPort());
+    provider.setDeviceMode(QStringLiteral("PRIMARY"));
+    auto pos = posPage();
+    pos->toggle(true);
+    ASSERT_TRUE(settled([&] { return !pos->busy(); }));
+    EXPECT_TRUE(pos->enabled());
+    EXPECT_FALSE(pos->running());
+    EXPECT_EQ(pos->port(), 4242);
+}
+
 TEST_F(DevicePagesTest, PosServerChangeFinishesAfterThePageIsLeft) {
     provider.setDeviceMode(QStringLiteral("PRIMARY"));
     auto pos = posPage();
