@@ -49,7 +49,7 @@ std::vector<RouteEntry> programRoutes() {
         userRoute("/products", {inventory}, "qrc:/korvi_pos/screens/catalog/ProductsScreen.qml"),
         userRoute("/categories", {inventory}),
         userRoute("/tables", {inventory}, "qrc:/korvi_pos/screens/tables/TablesScreen.qml"),
-        userRoute("/waiterServer", {settings}),
+        userRoute("/waiterServer", {settings}, "qrc:/korvi_pos/screens/settings/WaiterServerScreen.qml"),
         userRoute("/pointsOfSales", {}, "qrc:/korvi_pos/screens/points_of_sales/PointsOfSalesScreen.qml"),
         userRoute("/settings", {}, "qrc:/korvi_pos/screens/settings/SettingsScreen.qml"),
         userRoute("/buy", {QStringLiteral("buy")}),

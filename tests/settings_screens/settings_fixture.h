@@ -7,6 +7,8 @@
 #include "korvi_shared/utils/permissions.h"
 #include "tests/sale_road/sale_road_fixture.h"
 
+#include <memory>
+
 namespace korvi::test {
 
 class SettingsFixture : public SaleRoadFixture {
@@ -28,6 +30,13 @@ protected:
         return *stored;
     }
     static QStringList administratorRoles() { return canonicalRoleNames(); }
+    // A page's state over the central state, as its view makes it.
+    template <typename T>
+    std::unique_ptr<T> page() {
+        auto state = std::make_unique<T>();
+        state->setProvider(&provider);
+        return state;
+    }
 
     AppProvider provider;
 

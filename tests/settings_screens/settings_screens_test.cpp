@@ -73,8 +73,7 @@ void seedShop(SettingsWindow& w) {
 }
 
 void grab(SettingsWindow& w, const QString& outDir, const QString& name, const char* language) {
-    QTest::qWait(800);
-    EXPECT_TRUE(w.kit.view().grabWindow().save(QDir(outDir).filePath(QStringLiteral("settings-%1-%2.png").arg(name, QString::fromLatin1(language)))));
+    EXPECT_TRUE(w.grabTo(outDir, QStringLiteral("settings-%1-%2.png").arg(name, QString::fromLatin1(language))));
 }
 
 TEST(Screens, RenderSettingsPages) {

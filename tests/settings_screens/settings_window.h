@@ -15,7 +15,9 @@
 #include "korvi_shared/utils/permissions.h"
 #include "tests/support/view_kit.h"
 
+#include <QDir>
 #include <QQmlEngine>
+#include <QTest>
 #include <QQuickView>
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -89,6 +91,11 @@ public:
         kit.type(text);
     }
     S s() { return kit.locale().s(); }
+    // For scripts/screens: the window as it stands once animations have ended, as a PNG.
+    bool grabTo(const QString& outDir, const QString& fileName) {
+        QTest::qWait(800);
+        return kit.view().grabWindow().save(QDir(outDir).filePath(fileName));
+    }
 
     ViewKit kit;
     RouteTable routes = RouteTable::instance();

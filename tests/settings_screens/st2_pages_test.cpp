@@ -19,12 +19,6 @@ namespace {
 
 class SettingsPagesTest : public SettingsFixture {
 protected:
-    template <typename T>
-    std::unique_ptr<T> page() {
-        auto state = std::make_unique<T>();
-        state->setProvider(&provider);
-        return state;
-    }
     void changeDevice(const std::function<void(Device&)>& edit) {
         Device d = *service->device;
         edit(d);

@@ -83,6 +83,7 @@ void render(const QString& route, const QString& language, const QString& outDir
     if (route == QLatin1String("ui-kit")) return renderKitGallery(language, outDir);
     if (route == QLatin1String("sell-dialogs")) return;  // Screens.RenderSellDialogs
     if (route == QLatin1String("settings-pages")) return;  // Screens.RenderSettingsPages
+    if (route == QLatin1String("device-pages")) return;  // Screens.RenderDevicePages
     if (route == QLatin1String("catalog")) return;  // Screens.RenderCatalog
     if (route == QLatin1String("sales-dialogs")) return;  // Screens.RenderSalesDialogs
     ViewKit kit(language);

@@ -3,11 +3,15 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Korvi.Shared
 
-// A yes/no question before a record is deleted: only the red Delete answers yes.
+// A yes/no question before a record is deleted (or another action that cannot be taken back):
+// only the coloured confirm button answers yes.
 Popup {
     id: dialog
     property string title: ""
     property string text: ""
+    property string confirmLabel: S["delete"]
+    property color confirmColor: "#D32F2F"
+    property string cancelLabel: S.cancel
     signal confirmed()
 
     modal: true
@@ -41,11 +45,11 @@ Popup {
         RowLayout {
             Layout.alignment: Qt.AlignRight
             spacing: 10
-            Button { objectName: "confirmDeleteCancel"; text: S.cancel; onClicked: dialog.close() }
+            Button { objectName: "confirmDeleteCancel"; text: dialog.cancelLabel; onClicked: dialog.close() }
             Button {
                 objectName: "confirmDeleteYes"
-                text: S["delete"]
-                palette.button: "#D32F2F"
+                text: dialog.confirmLabel
+                palette.button: dialog.confirmColor
                 palette.buttonText: "white"
                 onClicked: { dialog.close(); dialog.confirmed() }
             }

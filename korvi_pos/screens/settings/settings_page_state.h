@@ -3,9 +3,12 @@
 // outcome messages (shown on the root message bar and kept for the view and the tests).
 #include "korvi_pos/providers/app_provider.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <functional>
 
 namespace korvi {
 
@@ -36,7 +39,11 @@ protected:
     // Called once a provider is set (and again when another one is set).
     virtual void providerReady() {}
     DatabaseService* database() const;
-    void report(const QString& text, const QString& kind);
+    void report(const QString& text, const QString& kind, int durationMs = 0, const QColor& background = QColor());
+    // A slow action: `work` runs on the next turn of the event loop, so the view has drawn the
+    // busy state first; it runs even when the page is left meanwhile. `done` follows only while
+    // this page still exists.
+    void runSlow(std::function<void()> work, std::function<void()> done);
 
 private:
     QPointer<AppProvider> _provider;

@@ -1,0 +1,133 @@
+#include "korvi_pos/screens/settings/pos_server_settings_state.h"
+
+#include "korvi_pos/services/lan/lan_discovery_service.h"
+#include "korvi_pos/services/lan/primary_server_service.h"
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/pos_terminal_helper.h"
+#include "korvi_shared/utils/app_log.h"
+
+#include <QVariantMap>
+
+namespace korvi {
+
+const QString PosServerSettingsState::kNeverConnected = QStringLiteral("لم يتصل بعد");
+const QString PosServerSettingsState::kLastSeen = QStringLiteral("آخر اتصال: ");
+const QString PosServerSettingsState::kRevoked = QStringLiteral("مُلغى ");
+const QString PosServerSettingsState::kRevokedAt = QStringLiteral("في ");
+
+namespace {
+QString minuteText(const DateTime& at) {
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d", at.year(), at.month(), at.day(), at.hour(), at.minute());
+}
+}  // namespace
+
+PosServerSettingsState::PosServerSettingsState(QObject* parent) : SettingsPageState(parent) {}
+
+void PosServerSettingsState::providerReady() {
+    connect(provider(), &AppProvider::changed, this, &PosServerSettingsState::changed, Qt::UniqueConnection);
+    Q_EMIT changed();
+    refreshIp();
+    refreshTerminals();
+}
+
+PrimaryServerService& PosServerSettingsState::server() const { return _server ? *_server : PrimaryServerService::instance(); }
+
+bool PosServerSettingsState::running() const { return server().isRunning(); }
+
+int PosServerSettingsState::port() const { return server().port().value_or(kDefaultPort); }
+
+bool PosServerSettingsState::enabled() const { return provider() && provider()->isInitialized() && provider()->posServerEnabled(); }
+
+QString PosServerSettingsState::listeningAddress() const {
+    const QString host = _address && !_address->isEmpty() ? *_address : QStringLiteral("...");
+    return host + QLatin1Char(':') + QString::number(port());
+}
+
+namespace {
+// The words and the time of a detail line apart, so the view can keep the time left to right.
+std::pair<QString, QString> detailParts(bool revoked, const std::optional<DateTime>& revokedAt,
+                                        const std::optional<DateTime>& lastSeenAt) {
+    if (revoked) {
+        if (!revokedAt) return {PosServerSettingsState::kRevoked, {}};
+        return {PosServerSettingsState::kRevoked + PosServerSettingsState::kRevokedAt, minuteText(*revokedAt)};
+    }
+    if (!lastSeenAt) return {PosServerSettingsState::kNeverConnected, {}};
+    return {PosServerSettingsState::kLastSeen, minuteText(*lastSeenAt)};
+}
+}  // namespace
+
+QString PosServerSettingsState::detailText(bool revoked, const std::optional<DateTime>& revokedAt,
+                                           const std::optional<DateTime>& lastSeenAt) {
+    const auto [words, time] = detailParts(revoked, revokedAt, lastSeenAt);
+    return words + time;
+}
+
+QVariantList PosServerSettingsState::terminalRows() const {
+    QVariantList rows;
+    for (const PosTerminal& t : _terminals) {
+        const auto [words, time] = detailParts(t.revokedAt.has_value(), t.revokedAt, t.lastSeenAt);
+        rows << QVariantMap{{QStringLiteral("id"), t.id.value_or(QString())},
+                            {QStringLiteral("nickname"), t.nickname},
+                            {QStringLiteral("active"), !t.revokedAt.has_value()},
+                            {QStringLiteral("detail"), words + time},
+                            {QStringLiteral("detailWords"), words},
+                            {QStringLiteral("detailTime"), time}};
+    }
+    return rows;
+}
+
+void PosServerSettingsState::refreshIp() {
+    if (_localIp) {
+        _address = _localIp();
+    } else {
+        LanDiscoveryService discovery;
+        _address = discovery.getLocalIp();
+    }
+    Q_EMIT changed();
+}
+
+void PosServerSettingsState::refreshTerminals() {
+    DatabaseService* db = database();
+    if (!db) return;
+    _loading = true;
+    Q_EMIT changed();
+    try {
+        _terminals = db->posTerminalHelper->findAllTerminals();
+    } catch (const std::exception& e) {
+        // The previous list stays; the operator finds the cause in the log.
+        appLogError(QStringLiteral("settings.posTerminals.load"), QString::fromUtf8(e.what()));
+    }
+    _loading = false;
+    Q_EMIT changed();
+}
+
+void PosServerSettingsState::toggle(bool enabled) {
+    if (_busy || !provider() || !provider()->isInitialized()) return;
+    _busy = true;
+    Q_EMIT changed();
+    QPointer<AppProvider> app(provider());
+    runSlow(
+        [app, enabled] {
+            if (app) app->setPosServerEnabled(enabled);
+        },
+        [this] {
+            _busy = false;
+            Q_EMIT changed();
+        });
+}
+
+void PosServerSettingsState::revoke(const QString& terminalId) {
+    DatabaseService* db = database();
+    if (!db || terminalId.isEmpty()) return;
+    try {
+        db->posTerminalHelper->revokeTerminal(terminalId);
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("settings.posTerminals.revoke"), QString::fromUtf8(e.what()));
+        report(logicText("terminalRevokeFailed", QStringLiteral("Could not revoke the terminal's access. Try again.")),
+               QStringLiteral("error"));
+    }
+    refreshTerminals();
+}
+
+}  // namespace korvi
