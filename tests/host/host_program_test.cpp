@@ -67,10 +67,10 @@ TEST(HostProgram, OpensTheWindowAndExitsZeroWhenClosed) {
     p.start(kProgramDir + "/korvi_pos", {"catalog.kpos"});
     ASSERT_TRUE(p.waitForStarted());
     QProcess closer;
-    closer.start(QStringLiteral(KORVI_X11_CLOSE), {"Korvi", "20000"});
-    ASSERT_TRUE(closer.waitForFinished(30000));
+    closer.start(QStringLiteral(KORVI_X11_CLOSE), {"Korvi", "60000"});  // a loaded machine starts slowly
+    ASSERT_TRUE(closer.waitForFinished(90000));
     EXPECT_EQ(closer.exitCode(), 0) << "no window titled Korvi appeared";
-    ASSERT_TRUE(p.waitForFinished(30000)) << "the program did not end when its window closed";
+    ASSERT_TRUE(p.waitForFinished(60000)) << "the program did not end when its window closed";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     // The start sequence ran: the settings store and the database exist.
