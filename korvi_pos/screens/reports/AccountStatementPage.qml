@@ -8,6 +8,8 @@ import "../../ui_kit"
 FocusScope {
     id: page
     property var provider: appProvider
+    LayoutMirroring.enabled: Lang.rightToLeft
+    LayoutMirroring.childrenInherit: true
     objectName: "accountStatementPage"
     readonly property color accent: "#1565C0"
     property alias form: report

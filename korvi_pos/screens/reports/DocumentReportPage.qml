@@ -9,6 +9,8 @@ import "../../ui_kit"
 FocusScope {
     id: page
     property var provider: appProvider
+    LayoutMirroring.enabled: Lang.rightToLeft
+    LayoutMirroring.childrenInherit: true
     property string kind: "sales"
     readonly property bool sales: kind === "sales"
     readonly property color accent: sales ? "#2E7D32" : "#1565C0"

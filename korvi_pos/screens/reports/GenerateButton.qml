@@ -14,17 +14,21 @@ Button {
     text: form ? form.generateLabel : ""
     font.family: Theme.fontFamily
     font.pixelSize: 16
-    contentItem: Row {
+    contentItem: Item {
+      implicitHeight: content.implicitHeight
+      Row {
+        id: content
         spacing: 10
         anchors.centerIn: parent
         BusyIndicator { width: 24; height: 24; running: button.form && button.form.busy; visible: running }
         Text {
-            text: button.form && button.form.busy ? "" : (button.enabled ? "\uD83D\uDCC4" : "\uD83D\uDD12")
+            text: button.form && button.form.busy ? "" : (button.enabled ? "\u2399" : "\u26BF")
             visible: text !== ""
             color: button.enabled ? "white" : "#6B7280"
             font.pixelSize: 16
         }
         Text { text: button.text; font: button.font; color: button.enabled ? "white" : "#6B7280" }
+      }
     }
     background: Rectangle {
         radius: 12

@@ -38,7 +38,7 @@ Rectangle {
                         width: parent.width
                         height: 52
                         radius: 10
-                        color: fieldColumn.dayText !== "" ? Qt.lighter(card.accent, 1.9) : "#F3F4F6"
+                        color: fieldColumn.dayText !== "" ? Qt.tint("white", Qt.rgba(card.accent.r, card.accent.g, card.accent.b, 0.12)) : "#F3F4F6"
                         border.color: fieldColumn.dayText !== "" ? card.accent : "#9CA3AF"
                         activeFocusOnTab: true
                         Keys.onReturnPressed: card.pick(fieldColumn.modelData.start)

@@ -76,6 +76,8 @@ Item {
         background: Rectangle { radius: 16; color: "white" }
         contentItem: ColumnLayout {
             spacing: 10
+            LayoutMirroring.enabled: Lang.rightToLeft
+            LayoutMirroring.childrenInherit: true
             Label { text: picker.title; font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true }
             TextField {
                 id: search
@@ -110,7 +112,7 @@ Item {
                             Layout.preferredWidth: badge.implicitWidth + 16
                             Layout.preferredHeight: 28
                             radius: entry.modelData.accountNo !== undefined ? 6 : 14
-                            color: Qt.lighter(picker.accent, 1.8)
+                            color: Qt.tint("white", Qt.rgba(picker.accent.r, picker.accent.g, picker.accent.b, 0.15))
                             Text {
                                 id: badge
                                 anchors.centerIn: parent

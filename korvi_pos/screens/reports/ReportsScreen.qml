@@ -30,7 +30,7 @@ FocusScope {
         objectName: "reportsShell"
         anchors { top: titleBar.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
         title: S.reports
-        icon: "\uD83D\uDCCA"
+        icon: "\u2637"
         items: hub.shownTabs.map(t => ({ icon: t.icon, label: t.label }))
         selectedIndex: hub.selectedShown
         onSelected: (index) => hub.selectShown(index)

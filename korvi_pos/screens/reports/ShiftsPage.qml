@@ -9,6 +9,8 @@ import "../../ui_kit"
 FocusScope {
     id: page
     property var provider: appProvider
+    LayoutMirroring.enabled: Lang.rightToLeft
+    LayoutMirroring.childrenInherit: true
     objectName: "shiftsPage"
     property alias list: shifts
 
@@ -26,29 +28,32 @@ FocusScope {
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
-            Repeater {
-                model: [
-                    { label: S.totalSessions, value: shifts.total, icon: "\u23F0", name: "totalCounter" },
-                    { label: S.activeSessions, value: shifts.activeCount, icon: "\u25B6", name: "activeCounter" },
-                    { label: S.completed, value: shifts.completedCount, icon: "\u2714", name: "completedCounter" },
-                    { label: S.currentPage, value: shifts.page, icon: "\uD83D\uDCC4", name: "pageCounter" }
-                ]
-                delegate: Rectangle {
-                    required property var modelData
-                    objectName: modelData.name
-                    property int value: modelData.value
-                    Layout.preferredWidth: 150
-                    Layout.preferredHeight: 64
-                    radius: 12
-                    color: "white"
-                    border.color: Theme.outline
-                    Row {
-                        anchors.centerIn: parent
-                        spacing: 8
-                        Text { text: modelData.icon; font.pixelSize: 20; anchors.verticalCenter: parent.verticalCenter }
-                        Column {
-                            Text { text: modelData.label; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText }
-                            Text { text: String(modelData.value); font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true }
+            Row {
+                spacing: 10
+                Repeater {
+                    model: [
+                        { label: S.totalSessions, value: shifts.total, icon: "\u25F7", name: "totalCounter" },
+                        { label: S.activeSessions, value: shifts.activeCount, icon: "\u25B6", name: "activeCounter" },
+                        { label: S.completed, value: shifts.completedCount, icon: "\u2714", name: "completedCounter" },
+                        { label: S.currentPage, value: shifts.page, icon: "\u2630", name: "pageCounter" }
+                    ]
+                    delegate: Rectangle {
+                        id: counter
+                        required property var modelData
+                        objectName: modelData.name
+                        width: 160
+                        height: 64
+                        radius: 12
+                        color: "white"
+                        border.color: Theme.outline
+                        Row {
+                            anchors.centerIn: parent
+                            spacing: 8
+                            Text { text: counter.modelData.icon; font.pixelSize: 20; color: "#1565C0"; anchors.verticalCenter: parent.verticalCenter }
+                            Column {
+                                Text { text: counter.modelData.label; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText }
+                                Text { text: String(counter.modelData.value); font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true }
+                            }
                         }
                     }
                 }
@@ -82,7 +87,7 @@ FocusScope {
                 anchors.centerIn: parent
                 visible: !shifts.loading && shifts.rows.length === 0
                 spacing: 6
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u23F0"; font.pixelSize: 40; color: "#9CA3AF" }
+                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u25F7"; font.pixelSize: 40; color: "#9CA3AF" }
                 Text { anchors.horizontalCenter: parent.horizontalCenter; text: shifts.search !== "" ? S.noSessionsFound : S.noWorkSessionsYet; font.family: Theme.fontFamily; font.pixelSize: 17 }
                 Text { anchors.horizontalCenter: parent.horizontalCenter; text: shifts.search !== "" ? S.tryAdjustingSearch : S.sessionsWillAppear; font.family: Theme.fontFamily; color: Theme.secondaryText }
             }

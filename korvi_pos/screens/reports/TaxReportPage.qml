@@ -12,6 +12,8 @@ StatementFrameView {
     id: frame
     objectName: "taxReportPage"
     showsDocument: false
+    LayoutMirroring.enabled: Lang.rightToLeft
+    LayoutMirroring.childrenInherit: true
     statement: TaxReportPageState { id: tax; objectName: "taxReportState"; provider: appProvider }
 
     component FigureRow: RowLayout {

@@ -17,12 +17,12 @@ std::array<QUrl, ReportsHubState::kTabCount>& pages() {
 }  // namespace
 
 const ReportsHubState::Tab ReportsHubState::kTabs[kTabCount] = {
-    {"shifts", "Shifts", "\u23F0"},
-    {"sales", "Sales", "\U0001F4C8"},
-    {"purchases", "Purchases", "\U0001F6D2"},
-    {"inventory", "Inventory", "\U0001F4E6"},
-    {"accountStatement", "Account Statement", "\U0001F45B"},
-    {"taxReport", "Tax Report", "\U0001F9FE"},
+    {"shifts", "Shifts", "\u25F7"},
+    {"sales", "Sales", "\u2197"},
+    {"purchases", "Purchases", "\u229E"},
+    {"inventory", "Inventory", "\u25A3"},
+    {"accountStatement", "Account Statement", "\u2261"},
+    {"taxReport", "Tax Report", "\u2630"},
 };
 
 void ReportsHubState::registerPage(int tab, const QUrl& page) {
