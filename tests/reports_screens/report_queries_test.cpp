@@ -107,6 +107,10 @@ TEST_F(ReportQueriesTest, SalesTotalsCountNotesByTheirTypeAndReturnsAsStored) {
     const reports::DocumentTotals bought = reports::purchasesTotals(db(), march);
     EXPECT_DOUBLE_EQ(bought.gross, 150);
     EXPECT_DOUBLE_EQ(bought.net(), 127.5);
+    // A long period reads the tables in order rather than through the date index: same figures.
+    const DayPeriod year = reports::periodOfDays(QDate(2025, 1, 1), QDate(2025, 12, 31));
+    EXPECT_DOUBLE_EQ(reports::salesTotals(db(), year).gross, 67);
+    EXPECT_DOUBLE_EQ(reports::purchasesTotals(db(), year).gross, 1149);
 }
 
 TEST_F(ReportQueriesTest, StatementOpensOnEveryLineBeforeTheFirstDay) {

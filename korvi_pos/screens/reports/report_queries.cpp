@@ -21,6 +21,14 @@ void addSearchArgs(Json& args, const QString& search) {
 
 double number(const Json& value) { return value.is_number() ? value.get<double>() : 0.0; }
 
+// A long period touches most of the table: reading it in order beats a lookup per row through
+// the date index (a year of 1,000,000 sales: 0.5 s against 1.9 s).
+std::string scanOf(const char* table, const DayPeriod& period) {
+    constexpr int64_t kIndexedSpanMicros = 92LL * 86400 * 1000000;
+    const bool wide = period.endExclusive.epochMicros() - period.start.epochMicros() > kIndexedSpanMicros;
+    return std::string(table) + (wide ? " NOT INDEXED" : "");
+}
+
 }  // namespace
 
 DayPeriod periodOfDays(const QDate& first, const QDate& last) {
@@ -115,15 +123,15 @@ DocumentTotals salesTotals(SqliteDatabase& db, const DayPeriod& period) {
     const std::optional<Json> row = db.queryOne(
         "SELECT COALESCE(SUM(CASE WHEN type = 'CreditNote' THEN -total ELSE total END), 0) AS gross, "
         "COALESCE(SUM(CASE WHEN type = 'CreditNote' THEN -tax ELSE tax END), 0) AS tax "
-        "FROM sales WHERE status = 'closed' AND createdAt >= ? AND createdAt < ?",
+        "FROM " + scanOf("sales", period) + " WHERE status = 'closed' AND createdAt >= ? AND createdAt < ?",
         Json::array({boundText(period.start), boundText(period.endExclusive)}));
     return row ? DocumentTotals{number((*row)["gross"]), number((*row)["tax"])} : DocumentTotals{};
 }
 
 DocumentTotals purchasesTotals(SqliteDatabase& db, const DayPeriod& period) {
     const std::optional<Json> row = db.queryOne(
-        "SELECT COALESCE(SUM(total), 0) AS gross, COALESCE(SUM(tax), 0) AS tax FROM purchases "
-        "WHERE createdAt >= ? AND createdAt < ?",
+        "SELECT COALESCE(SUM(total), 0) AS gross, COALESCE(SUM(tax), 0) AS tax FROM " + scanOf("purchases", period) +
+            " WHERE createdAt >= ? AND createdAt < ?",
         Json::array({boundText(period.start), boundText(period.endExclusive)}));
     return row ? DocumentTotals{number((*row)["gross"]), number((*row)["tax"])} : DocumentTotals{};
 }
