@@ -4,6 +4,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/finance/finance_registration.h"
 #include "korvi_pos/screens/reports/reports_registration.h"
+#include "korvi_pos/screens/reports/tax_report_state.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_shared/models/session.h"
 #include "korvi_shared/services/database_service.h"
@@ -141,6 +142,13 @@ TEST_P(ReportsViewTest, ShiftsSalesAndTaxReportThroughTheWindow) {
     ASSERT_TRUE(kit.click(QStringLiteral("breakdownToggle")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return visible("breakdownCard"); }));
     EXPECT_TRUE(kit.item(QStringLiteral("breakdownLine_1"))->property("text").toString().startsWith(QStringLiteral("216 (")));
+    // The document's labels are those of the language shown when a load starts.
+    const QString title = TaxReportPageState::currentLabels().title;
+    kit.setLanguage(QString::fromLatin1(GetParam()) == QStringLiteral("en") ? QStringLiteral("ar") : QStringLiteral("en"));
+    EXPECT_NE(TaxReportPageState::currentLabels().title, title);
+    ASSERT_TRUE(kit.click(QStringLiteral("refreshButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return w.taxLoaded(); }, 20000));
+    kit.setLanguage(QString::fromLatin1(GetParam()));
 
     // Back to the shifts: a new page that reads again.
     ASSERT_TRUE(kit.click(QStringLiteral("navRow_0")));
