@@ -91,11 +91,11 @@ Json asFilter(const helpers::FilterClause& clause) {
 namespace {
 
 // The documents of `table` matching the filter, each carrying one line with the sum of its lines'
-// quantities in `linesTable`.
+// quantities in `linesTable`. `columns`: those the report reads (a month holds tens of thousands).
 template <typename Document, typename Line>
-std::vector<Document> withSummedLines(SqliteDatabase& db, const char* table, const char* linesTable,
+std::vector<Document> withSummedLines(SqliteDatabase& db, const char* table, const char* columns, const char* linesTable,
                                       const helpers::FilterClause& filter, const char* extraCondition) {
-    const std::string sql = std::string("SELECT d.*, (SELECT COALESCE(SUM(qty), 0) FROM ") + linesTable +
+    const std::string sql = std::string("SELECT ") + columns + ", (SELECT COALESCE(SUM(qty), 0) FROM " + linesTable +
                             " WHERE invoiceId = d.id) AS reportQty FROM " + table + " d WHERE " + filter.where +
                             extraCondition + " ORDER BY createdAt, id";
     std::vector<Document> out;
@@ -112,11 +112,15 @@ std::vector<Document> withSummedLines(SqliteDatabase& db, const char* table, con
 }  // namespace
 
 std::vector<Sell> reportSales(SqliteDatabase& db, const helpers::FilterClause& filter) {
-    return withSummedLines<Sell, SellItem>(db, "sales", "sales_items", filter, " AND status = 'closed'");
+    return withSummedLines<Sell, SellItem>(db, "sales",
+                                           "d.id, d.invoiceNo, d.customer, d.customerName, d.user, d.userName, d.type, "
+                                           "d.cash, d.ePayment, d.tax, d.discount, d.total, d.paid, d.status, "
+                                           "d.createdAt, d.lastModified",
+                                           "sales_items", filter, " AND status = 'closed'");
 }
 
 std::vector<Buy> reportPurchases(SqliteDatabase& db, const helpers::FilterClause& filter) {
-    return withSummedLines<Buy, BuyItem>(db, "purchases", "purchases_items", filter, "");
+    return withSummedLines<Buy, BuyItem>(db, "purchases", "d.*", "purchases_items", filter, "");
 }
 
 DocumentTotals salesTotals(SqliteDatabase& db, const DayPeriod& period) {
