@@ -36,6 +36,17 @@ void BM_AccountStatementOfCashForOneMonth(benchmark::State& state) {
 }
 BENCHMARK(BM_AccountStatementOfCashForOneMonth)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
+// The opening alone: one sum over the 770,000 cash lines dated before June 2016.
+void BM_StatementOpeningOfCash(benchmark::State& state) {
+    auto& service = *bench::ledgerOf5MLines().service;
+    const Account cash = *service.accounts.findByNo(QStringLiteral("12101"));
+    for (auto _ : state) {
+        const double opening = reports::openingBalance(service.database(), cash, DateTime::fromCivil(2016, 6, 1));
+        benchmark::DoNotOptimize(opening);
+    }
+}
+BENCHMARK(BM_StatementOpeningOfCash)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
 void BM_TaxReportVatOfOneYear(benchmark::State& state) {
     auto& service = *bench::ledgerOf5MLines().service;
     const std::vector<Account> chart = service.accounts.list();
