@@ -45,7 +45,7 @@ std::vector<RouteEntry> programRoutes() {
         userRoute("/users", {QStringLiteral("userManage")}, "qrc:/korvi_pos/screens/users/UsersScreen.qml"),
         userRoute("/customers", {QStringLiteral("customers")}, "qrc:/korvi_pos/screens/finance/CustomersScreen.qml"),
         userRoute("/suppliers", {suppliers}, "qrc:/korvi_pos/screens/finance/SuppliersScreen.qml"),
-        userRoute("/reports", {reports}),
+        userRoute("/reports", {reports}, "qrc:/korvi_pos/screens/reports/ReportsScreen.qml"),
         userRoute("/products", {inventory}, "qrc:/korvi_pos/screens/catalog/ProductsScreen.qml"),
         userRoute("/categories", {inventory}),
         userRoute("/tables", {inventory}, "qrc:/korvi_pos/screens/tables/TablesScreen.qml"),

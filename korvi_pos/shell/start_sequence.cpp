@@ -8,6 +8,7 @@
 #include "korvi_pos/screens/catalog/catalog_registration.h"
 #include "korvi_pos/screens/finance/finance_registration.h"
 #include "korvi_pos/screens/documents/documents_registration.h"
+#include "korvi_pos/screens/reports/reports_registration.h"
 #include "korvi_pos/screens/home/home_registration.h"
 #include "korvi_pos/screens/sell/sell_registration.h"
 #include "korvi_pos/screens/settings/settings_registration.h"
@@ -204,6 +205,7 @@ bool StartSequence::showRoot(QQuickView* view) {
     registerFinanceTypes();
     registerSettingsTypes();
     registerDocumentTypes();
+    registerReportTypes();
     TitleBarSession::instance().attach(_appProvider, _router);
     AlertBellModel::setDefaultCenter(_alertCenter);
     if (_database && _database->isOpen()) SyncStatusChipState::setDefaultService(&_database->syncService().statusService());

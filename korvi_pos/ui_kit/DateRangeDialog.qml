@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Korvi.Shared
 
 // Picks a range of whole days ("yyyy-MM-dd" each); `accept` answers whether the owner took it
-// (a day outside the offered ones is refused and the dialog stays open).
+// (a day outside the offered ones is refused and the dialog stays open). With `singleDay` it asks
+// for one day and hands it as both ends.
 Dialog {
     id: dialog
     objectName: "dateRangeDialog"
@@ -18,6 +19,7 @@ Dialog {
     property string latest: ""
     property var accept: function(first, last) { return true }
     property bool refused: false
+    property bool singleDay: false
 
     function openWith(first, last) {
         firstField.text = first
@@ -27,7 +29,8 @@ Dialog {
         firstField.forceActiveFocus()
     }
     function confirm() {
-        refused = !dialog.accept(firstField.text.trim(), lastField.text.trim())
+        const first = firstField.text.trim()
+        refused = !dialog.accept(first, dialog.singleDay ? first : lastField.text.trim())
         if (!refused) close()
     }
 
@@ -42,12 +45,13 @@ Dialog {
             Layout.fillWidth: true
             inputMethodHints: Qt.ImhDate
             LayoutMirroring.enabled: false
-            onAccepted: lastField.forceActiveFocus()
+            onAccepted: dialog.singleDay ? dialog.confirm() : lastField.forceActiveFocus()
         }
-        Label { text: S.rangeLastDay + " (" + dialog.latest + ")"; font.family: Theme.fontFamily }
+        Label { visible: !dialog.singleDay; text: S.rangeLastDay + " (" + dialog.latest + ")"; font.family: Theme.fontFamily }
         TextField {
             id: lastField
             objectName: "rangeLastField"
+            visible: !dialog.singleDay
             Layout.fillWidth: true
             inputMethodHints: Qt.ImhDate
             LayoutMirroring.enabled: false

@@ -24,16 +24,22 @@ QString ledgerNarration(const JournalEntry& entry, const JournalEntryLine& line)
 
 void StatementUtils::generateData(const std::vector<JournalEntry>& entriesInRange, const Account& shown,
                                   const std::vector<JournalEntry>& entriesBefore) {
-    segments.clear();
-    account = shown;
-    opening = 0;
-    closing = 0;
     const QString id = shown.id.value_or(QString());
+    double before = 0;
     for (const JournalEntry& entry : entriesBefore) {
         for (const JournalEntryLine& line : entry.lines) {
-            if (line.accountId == id) opening += signedAmount(shown, line);
+            if (line.accountId == id) before += signedAmount(shown, line);
         }
     }
+    generateData(entriesInRange, shown, before);
+}
+
+void StatementUtils::generateData(const std::vector<JournalEntry>& entriesInRange, const Account& shown,
+                                  double openingBalance) {
+    segments.clear();
+    account = shown;
+    opening = openingBalance;
+    const QString id = shown.id.value_or(QString());
     double running = opening;
     for (const JournalEntry& entry : entriesInRange) {
         for (const JournalEntryLine& line : entry.lines) {

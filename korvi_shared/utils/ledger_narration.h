@@ -25,6 +25,9 @@ public:
     // Empties the segments and both amounts first, so the object can be reused.
     void generateData(const std::vector<JournalEntry>& entriesInRange, const Account& account,
                       const std::vector<JournalEntry>& entriesBefore);
+    // The same from an opening balance already summed (in the account's own sense), so a
+    // statement never reads the entries before its period.
+    void generateData(const std::vector<JournalEntry>& entriesInRange, const Account& account, double openingBalance);
 
     Account account;
     std::vector<Segment> segments;

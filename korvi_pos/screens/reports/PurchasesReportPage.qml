@@ -1,0 +1,4 @@
+import QtQuick
+
+// Tab 2 of the reports hub.
+DocumentReportPage { objectName: "purchasesReportPage"; kind: "purchases" }

@@ -1,0 +1,4 @@
+import QtQuick
+
+// Tab 1 of the reports hub.
+DocumentReportPage { objectName: "salesReportPage"; kind: "sales" }

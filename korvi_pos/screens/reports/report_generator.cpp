@@ -1,0 +1,57 @@
+#include "korvi_pos/screens/reports/report_generator.h"
+
+#include "korvi_pos/providers/app_provider.h"
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/services/database_worker.h"
+#include "korvi_shared/utils/app_log.h"
+
+#include <QFutureWatcher>
+#include <QPointer>
+
+#include <QCoro/QCoroTask>
+
+namespace korvi {
+
+ReportGenerator::ReportGenerator(QString logTag, QObject* parent) : QObject(parent), _logTag(std::move(logTag)) {}
+
+bool ReportGenerator::start(const QString& databasePath, Job job) {
+    if (_busy || databasePath.isEmpty()) return false;
+    const quint64 generation = ++_generation;
+    _busy = true;
+    Q_EMIT busyChanged();
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        QString path, error;
+        try {
+            path = watcher->result();
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        } catch (...) {
+            error = QStringLiteral("unknown error");
+        }
+        if (!error.isEmpty()) appLogError(_logTag, QStringLiteral("generating the report failed: %1").arg(error));
+        if (generation != _generation || _abandoned) return;
+        _busy = false;
+        Q_EMIT busyChanged();
+        if (error.isEmpty()) Q_EMIT ready(path);
+        else Q_EMIT failed(logicText("errorGenerating", QStringLiteral("Error generating")));
+    });
+    watcher->setFuture(runOnOwnConnection<QString>(databasePath, std::move(job)));
+    return true;
+}
+
+void ReportGenerator::abandon() { _abandoned = true; }
+
+void ReportGenerator::print(AppProvider* provider, const QString& path, QObject* owner, std::function<void(bool)> done) {
+    if (!provider) {
+        if (done) done(false);
+        return;
+    }
+    QCoro::Task<bool> printing = provider->printFile(path);
+    QCoro::connect(std::move(printing), owner, [done = std::move(done)](bool printed) {
+        if (done) done(printed);
+    });
+}
+
+}  // namespace korvi

@@ -1,0 +1,145 @@
+#include "korvi_pos/screens/reports/tax_report_state.h"
+
+#include "korvi_shared/documents/doc_block.h"
+#include "korvi_shared/documents/doc_font.h"
+#include "korvi_shared/documents/doc_pages.h"
+#include "korvi_shared/l10n/logic_text.h"
+
+#include <cmath>
+
+namespace korvi {
+namespace {
+
+constexpr double kMargin = 56.69;  // 2 cm, as the other statements
+const QString kMinus = QStringLiteral(" \u2212 ");
+
+doc::BlockPtr words(const doc::DocFont& font, const QString& t, double size, doc::HAlign align = doc::HAlign::Center) {
+    doc::TextStyle s;
+    s.size = size;
+    s.align = align;
+    return doc::text(font, t, s);
+}
+
+doc::BlockPtr figureText(const doc::DocFont& font, const QString& t, double size) {
+    doc::TextStyle s;
+    s.size = size;
+    s.direction = Qt::LeftToRight;
+    return doc::text(font, t, s);
+}
+
+doc::BlockPtr row(const doc::DocFont& font, const QString& label, const QString& value, double size = 13) {
+    auto line = std::make_shared<doc::RowBlock>(Qt::RightToLeft, 8, doc::VAlign::Center);
+    line->flex(words(font, label, size, doc::HAlign::Right));
+    line->natural(figureText(font, value, size));
+    return line;
+}
+
+}  // namespace
+
+TaxReportPageState::TaxReportPageState(QObject* parent)
+    : StatementFrameState(QStringLiteral("tax-report"), QStringLiteral("Error loading tax report data"), parent) {
+    useDefaultRange();
+    connect(this, &StatementFrameState::loaded, this, [this] {
+        const QVariantMap f = result().rows.isEmpty() ? QVariantMap() : result().rows.front().toMap();
+        if (f.isEmpty()) return;
+        _figures.vat = {f[QStringLiteral("d216")].toDouble(), f[QStringLiteral("c216")].toDouble(),
+                        f[QStringLiteral("d129")].toDouble(), f[QStringLiteral("c129")].toDouble()};
+        _figures.sales = {f[QStringLiteral("sg")].toDouble(), f[QStringLiteral("st")].toDouble()};
+        _figures.purchases = {f[QStringLiteral("pg")].toDouble(), f[QStringLiteral("pt")].toDouble()};
+        Q_EMIT changed();
+    });
+}
+
+void TaxReportPageState::useDefaultRange() {
+    const QDate last = today();
+    pickRange(last.addDays(-30).toString(Qt::ISODate), last.toString(Qt::ISODate));
+}
+
+void TaxReportPageState::setBreakdownShown(bool shown) {
+    if (shown == _breakdownShown) return;
+    _breakdownShown = shown;
+    Q_EMIT changed();
+}
+
+QString TaxReportPageState::amount(double value) {
+    const double rounded = std::round(value * 100) / 100;
+    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 2);
+}
+
+QVariantMap TaxReportPageState::figures() const {
+    const TaxReportFigures& f = _figures;
+    return {{QStringLiteral("vatOutput"), amount(f.vat.output())},
+            {QStringLiteral("vatInput"), amount(f.vat.input())},
+            {QStringLiteral("netVatPayable"), amount(f.vat.net())},
+            {QStringLiteral("salesGross"), amount(f.sales.gross)},
+            {QStringLiteral("salesNet"), amount(f.sales.net())},
+            {QStringLiteral("purchasesGross"), amount(f.purchases.gross)},
+            {QStringLiteral("purchasesNet"), amount(f.purchases.net())}};
+}
+
+QStringList TaxReportPageState::breakdown() const {
+    const reports::VatPosition& v = _figures.vat;
+    return {QStringLiteral("تفاصيل احتساب الضريبة"),
+            QStringLiteral("216 (ضريبة المخرجات): دائن ") + amount(v.credit216) + kMinus + QStringLiteral("مدين ") +
+                amount(v.debit216) + QStringLiteral(" = ") + amount(v.output()),
+            QStringLiteral("129 (ضريبة المدخلات): مدين ") + amount(v.debit129) + kMinus + QStringLiteral("دائن ") +
+                amount(v.credit129) + QStringLiteral(" = ") + amount(v.input()),
+            QStringLiteral("صافي الضريبة = ") + amount(v.output()) + kMinus + amount(v.input()) + QStringLiteral(" = ") +
+                amount(v.net())};
+}
+
+TaxReportFigures TaxReportPageState::compute(SqliteDatabase& db, const std::vector<Account>& chart,
+                                             const reports::DayPeriod& period) {
+    return {reports::vatPosition(db, chart, period), reports::salesTotals(db, period), reports::purchasesTotals(db, period)};
+}
+
+TaxReportPageState::Labels TaxReportPageState::currentLabels() {
+    return {logicText("taxReport", QStringLiteral("Tax Report")),
+            logicText("vatOutput", QStringLiteral("VAT Output")),
+            logicText("vatInput", QStringLiteral("VAT Input")),
+            logicText("netVatPayable", QStringLiteral("Net VAT Payable")),
+            logicText("sales", QStringLiteral("Sales")),
+            logicText("purchases", QStringLiteral("Purchases")),
+            logicText("salesGross", QStringLiteral("Sales (gross)")),
+            logicText("salesNet", QStringLiteral("Sales (net)")),
+            logicText("purchasesGross", QStringLiteral("Purchases (gross)")),
+            logicText("purchasesNet", QStringLiteral("Purchases (net)"))};
+}
+
+QByteArray TaxReportPageState::document(const QByteArray& fontBytes, const StatementRange& range, const TaxReportFigures& f,
+                                        const Labels& labels) {
+    const doc::DocFont font = doc::DocFont::fromBytes(fontBytes);
+    doc::FlowDocument page(QPageSize(QPageSize::A4), QMarginsF(kMargin, kMargin, kMargin, kMargin));
+    page.add(words(font, labels.title, 26));
+    auto period = std::make_shared<doc::RowBlock>(Qt::RightToLeft, 4, doc::VAlign::Center);
+    period->natural(words(font, QStringLiteral("للفترة من"), 14))
+        .natural(figureText(font, range.firstText(), 14))
+        .natural(words(font, QStringLiteral("إلى"), 14))
+        .natural(figureText(font, range.lastText(), 14));
+    page.add(period, 10, doc::HAlign::Center);
+    page.add(row(font, labels.output, amount(f.vat.output())), 30);
+    page.add(row(font, labels.input, QStringLiteral("(") + amount(f.vat.input()) + QStringLiteral(")")), 8);
+    page.add(doc::rule(12, 1.5, Qt::black), 4);
+    page.add(row(font, labels.net, amount(f.vat.net()), 18), 4);
+    page.add(words(font, labels.sales + QStringLiteral(" / ") + labels.purchases, 18), 30);
+    page.add(row(font, labels.salesGross, amount(f.sales.gross)), 12);
+    page.add(row(font, labels.salesNet, amount(f.sales.net())), 8);
+    page.add(row(font, labels.purchasesGross, amount(f.purchases.gross)), 16);
+    page.add(row(font, labels.purchasesNet, amount(f.purchases.net())), 8);
+    return page.render();
+}
+
+StatementFrameState::Compute TaxReportPageState::computer() const {
+    // The labels are taken on the event loop, in the language shown when the load starts.
+    return [labels = currentLabels()](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range,
+                                      const QByteArray& font) {
+        const TaxReportFigures f = compute(db, chart, {range.from, range.toExclusive});
+        const QVariantMap sums{{QStringLiteral("d216"), f.vat.debit216}, {QStringLiteral("c216"), f.vat.credit216},
+                               {QStringLiteral("d129"), f.vat.debit129}, {QStringLiteral("c129"), f.vat.credit129},
+                               {QStringLiteral("sg"), f.sales.gross},    {QStringLiteral("st"), f.sales.tax},
+                               {QStringLiteral("pg"), f.purchases.gross}, {QStringLiteral("pt"), f.purchases.tax}};
+        return Result{document(font, range, f, labels), {sums}, f.vat.net()};
+    };
+}
+
+}  // namespace korvi

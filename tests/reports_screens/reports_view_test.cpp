@@ -1,0 +1,189 @@
+// "/reports" in a real window, in Arabic and English: it opens on the shifts, a shift's report is
+// previewed, a sales report is generated from days picked in the calendar, and the tax report
+// shows inside the shell with its breakdown.
+#include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/screens/finance/finance_registration.h"
+#include "korvi_pos/screens/reports/reports_registration.h"
+#include "korvi_pos/screens/reports/tax_report_state.h"
+#include "korvi_pos/ui_kit/kit_registration.h"
+#include "korvi_shared/models/session.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
+#include "tests/support/view_kit.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace korvi::test {
+namespace {
+
+// The reports hub's world: a device with the default chart, a signed-in user with "reports" (whose
+// shift is open) and a finished shift of another user two days ago.
+struct ReportsWindow {
+    explicit ReportsWindow(const char* language) : kit(QString::fromLatin1(language), 1400, 1000) {
+        installUiKit(kit.view().engine());
+        registerFinanceTypes();
+        registerReportTypes();
+        DatabaseService& db = kit.database();
+        Device device;
+        device.uuid = QStringLiteral("dev");
+        device.shopName = QStringLiteral("Shop");
+        device.currentJournalEntry = QStringLiteral("000000000");
+        db.deviceHelper->createDevice(device);
+        db.initDevice();
+        db.database().transaction([&] {
+            for (const auto& seed : kDefaultChartOfAccounts) db.database().insertRow("accounts", accountFromSeed(seed).toMap());
+        });
+        db.applicationStarted();
+        provider.init(db, kit.settings(), &kit.locale());
+        kit.setContextProperty("appProvider", &provider);
+        User u;
+        u.name = QStringLiteral("Mona");
+        u.username = QStringLiteral("mona");
+        u.password = QStringLiteral("secret-1");
+        u.roles = {QStringLiteral("reports")};
+        provider.setUser(db.userHelper->createUser(u));  // opens a shift now
+        Session past;
+        past.id = BsonId::generate();
+        past.user = QStringLiteral("u2");
+        past.userName = QStringLiteral("Ali");
+        past.started = DateTime::now().addDays(-2);
+        past.finished = DateTime::now().addDays(-2).addMicros(3600LL * 1000000);
+        db.database().insertRow("sessions", past.toMap());
+    }
+    bool visible(const char* name) {
+        QQuickItem* item = kit.item(QString::fromLatin1(name));
+        return item && item->isVisible();
+    }
+    bool viewerOpen() {
+        QObject* viewer = kit.object(QStringLiteral("reportViewer"));
+        return viewer && viewer->property("opened").toBool();
+    }
+    void closeViewer() {
+        QMetaObject::invokeMethod(kit.object(QStringLiteral("reportViewer")), "close");
+        ViewKit::waitFor([&] { return !viewerOpen(); });
+    }
+    bool pickDay(const char* field, const QString& day) {
+        if (!kit.click(QString::fromLatin1(field))) return false;
+        QQuickItem* first = nullptr;
+        if (!ViewKit::waitFor([&] {
+                first = kit.item(QStringLiteral("rangeFirstField"));
+                return first && first->isVisible();
+            }))
+            return false;
+        first->setProperty("text", day);
+        first->forceActiveFocus();
+        kit.key(Qt::Key_Return);
+        return true;
+    }
+    bool taxLoaded() {
+        QObject* tax = kit.object(QStringLiteral("taxReportState"));
+        return tax && !tax->property("loading").toBool() && tax->property("hasDocument").toBool();
+    }
+
+    ViewKit kit;
+    AppProvider provider;
+};
+
+class ReportsViewTest : public ::testing::TestWithParam<const char*> {
+protected:
+    bool visible(const char* name) { return w.visible(name); }
+    bool viewerOpen() { return w.viewerOpen(); }
+    void closeViewer() { w.closeViewer(); }
+    void pickDay(const char* field, const QString& day) { ASSERT_TRUE(w.pickDay(field, day)); }
+
+    ReportsWindow w{GetParam()};
+    ViewKit& kit = w.kit;
+};
+
+TEST_P(ReportsViewTest, ShiftsSalesAndTaxReportThroughTheWindow) {
+    ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/reports/ReportsScreen.qml"))));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return visible("shiftsTable"); }));
+    QObject* shifts = kit.object(QStringLiteral("shiftsState"));
+    ASSERT_TRUE(shifts);
+    EXPECT_EQ(shifts->property("total").toInt(), 2);
+    const QString inProgress =
+        QString::fromLatin1(GetParam()) == QStringLiteral("en") ? QStringLiteral("In Progress") : QStringLiteral("قيد التشغيل");
+    QStringList ends;
+    for (int row = 0; row < 2; ++row) ends << kit.item(QStringLiteral("shiftEnd_%1").arg(row))->property("text").toString();
+    EXPECT_EQ(ends.count(inProgress), 1) << ends.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(visible("shiftsPager"));
+
+    // The open shift's report in the preview.
+    ASSERT_TRUE(kit.click(QStringLiteral("viewShift_0")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return viewerOpen(); }, 20000));
+    closeViewer();
+
+    // Sales: two days from the calendar, then Generate.
+    ASSERT_TRUE(kit.click(QStringLiteral("navRow_1")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object(QStringLiteral("salesReportPage")) != nullptr; }));
+    QQuickItem* generate = kit.item(QStringLiteral("generateButton"));
+    ASSERT_TRUE(generate);
+    EXPECT_FALSE(generate->isEnabled());
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    pickDay("startDayField", today);
+    pickDay("endDayField", today);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return generate->isEnabled(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("generateButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return viewerOpen(); }, 20000));
+    closeViewer();
+
+    // The tax report inside the same shell, with its breakdown.
+    ASSERT_TRUE(kit.click(QStringLiteral("navRow_4")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return w.taxLoaded(); }, 20000));
+    EXPECT_TRUE(visible("reportsShell"));
+    ASSERT_TRUE(kit.click(QStringLiteral("breakdownToggle")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return visible("breakdownCard"); }));
+    EXPECT_TRUE(kit.item(QStringLiteral("breakdownLine_1"))->property("text").toString().startsWith(QStringLiteral("216 (")));
+    // The document's labels are those of the language shown when a load starts.
+    const QString title = TaxReportPageState::currentLabels().title;
+    kit.setLanguage(QString::fromLatin1(GetParam()) == QStringLiteral("en") ? QStringLiteral("ar") : QStringLiteral("en"));
+    EXPECT_NE(TaxReportPageState::currentLabels().title, title);
+    ASSERT_TRUE(kit.click(QStringLiteral("refreshButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return w.taxLoaded(); }, 20000));
+    kit.setLanguage(QString::fromLatin1(GetParam()));
+
+    // Back to the shifts: a new page that reads again.
+    ASSERT_TRUE(kit.click(QStringLiteral("navRow_0")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return visible("shiftsTable"); }));
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReportsViewTest, ::testing::Values("ar", "en"));
+
+// scripts/screens reports: the shifts, the sales form and the tax report, in Arabic and English.
+TEST(Screens, RenderReports) {
+    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
+    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
+    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("reports")) || outDir.isEmpty()) GTEST_SKIP() << "scripts/screens reports";
+    for (const char* language : {"ar", "en"}) {
+        ReportsWindow w(language);
+        ASSERT_TRUE(w.kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/reports/ReportsScreen.qml"))));
+        const QString lang = QString::fromLatin1(language);
+        const auto shot = [&](const char* name) {
+            QTest::qWait(900);
+            EXPECT_TRUE(w.kit.view().grabWindow().save(QDir(outDir).filePath(QStringLiteral("reports-%1-%2.png").arg(QLatin1String(name), lang))));
+        };
+        shot("shifts");
+        ASSERT_TRUE(w.kit.click(QStringLiteral("navRow_1")));
+        QTest::qWait(300);
+        ASSERT_TRUE(w.pickDay("startDayField", QDate::currentDate().addDays(-7).toString(Qt::ISODate)));
+        shot("sales");
+        ASSERT_TRUE(w.kit.click(QStringLiteral("navRow_3")));
+        shot("statement");
+        ASSERT_TRUE(w.kit.click(QStringLiteral("navRow_4")));
+        ASSERT_TRUE(ViewKit::waitFor([&] { return w.taxLoaded(); }, 20000));
+        ASSERT_TRUE(w.kit.click(QStringLiteral("breakdownToggle")));
+        shot("tax");
+    }
+}
+
+}  // namespace
+}  // namespace korvi::test
