@@ -7,6 +7,7 @@
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/cloud_document_rows.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/helpers/stock_movement_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
@@ -96,33 +97,95 @@ std::optional<Stocktake> StocktakeHelper::findOpenDraft() {
 }
 
 int StocktakeHelper::addItems(const QString& stocktakeId, const QStringList& itemIds) {
+    const int added = addItemsOn(_db, stocktakeId, itemIds);
+    if (added > 0) touch(stocktakeId);
+    return added;
+}
+
+int StocktakeHelper::addItemsOn(SqliteDatabase& db, const QString& stocktakeId, const QStringList& itemIds) {
     if (itemIds.isEmpty()) return 0;
-    QSet<QString> present;
-    for (const Json& r : _db.query("SELECT itemId FROM stocktake_lines WHERE stocktakeId = ?", arg(stocktakeId)))
-        present.insert(qstr(r["itemId"]));
     int added = 0;
-    _db.transaction([&] {
+    db.transaction([&] {
+        // Read under the write lock: two fills of one new sheet (the screen opened twice while a
+        // worker fills it) must not both add the catalog.
+        QSet<QString> present;
+        for (const Json& r : db.query("SELECT itemId FROM stocktake_lines WHERE stocktakeId = ?", arg(stocktakeId)))
+            present.insert(qstr(r["itemId"]));
+        SqliteStatement& readItem = db.cached("SELECT name, qty FROM items WHERE id = ? LIMIT 1");
         for (const QString& itemId : itemIds) {
             // An id given twice in one call makes one line, like an id already on the sheet.
             if (present.contains(itemId)) continue;
-            const auto item = _db.queryOne("SELECT name, qty FROM items WHERE id = ? LIMIT 1", arg(itemId));
-            if (!item) continue;
+            const auto rows = readItem.all(arg(itemId));
+            if (rows.empty()) continue;
+            const Json& item = rows.front();
             StocktakeLine line;
             line.id = BsonId::generate();
             line.stocktakeId = stocktakeId;
             line.itemId = itemId;
-            line.itemName = (*item)["name"].is_string() ? qstr((*item)["name"]) : QString();
-            line.systemQtyAtCount = (*item)["qty"].is_number() ? (*item)["qty"].get<double>() : 0;
+            line.itemName = item["name"].is_string() ? qstr(item["name"]) : QString();
+            line.systemQtyAtCount = item["qty"].is_number() ? item["qty"].get<double>() : 0;
             line.unitName = QString();
             line.syncStatus = 0;
             line.lastModified = DateTime::now();
-            _db.insertRow("stocktake_lines", line.toMap());
+            db.insertRow("stocktake_lines", line.toMap());
             present.insert(itemId);
             ++added;
         }
     });
-    if (added > 0) touch(stocktakeId);
     return added;
+}
+
+QStringList StocktakeHelper::catalogItemIds(SqliteDatabase& db) {
+    QStringList ids;
+    for (const Json& r : db.query("SELECT id FROM items WHERE id IS NOT NULL AND id <> '' ORDER BY name ASC"))
+        ids.push_back(qstr(r["id"]));
+    return ids;
+}
+
+std::optional<Stocktake> StocktakeHelper::findOpenDraftHeader() {
+    const auto row = _db.queryOne("SELECT * FROM stocktakes WHERE status = ? ORDER BY createdAt DESC LIMIT 1", arg("draft"));
+    if (!row) return std::nullopt;
+    return Stocktake::fromMap(*row);
+}
+
+namespace {
+
+// The WHERE of a filtered sheet, its arguments appended to `args`.
+std::string lineConditions(const QString& stocktakeId, const StocktakeLineFilter& filter, Json& args) {
+    std::string where = "stocktakeId = ?";
+    args.push_back(stocktakeId.toStdString());
+    if (filter.notCountedOnly) where += " AND countedQty IS NULL";
+    const QString search = filter.search.trimmed().toLower();
+    if (!search.isEmpty()) {
+        where += " AND lower(itemName) LIKE ? ESCAPE '\\'";
+        args.push_back(helpers::likeContains(search));
+    }
+    return where;
+}
+
+}  // namespace
+
+std::vector<StocktakeLine> StocktakeHelper::findLinesPage(const QString& stocktakeId, const StocktakeLineFilter& filter,
+                                                          int limit, int offset) {
+    Json args = Json::array();
+    const std::string sql = "SELECT * FROM stocktake_lines WHERE " + lineConditions(stocktakeId, filter, args) +
+                            " ORDER BY itemName ASC, id ASC LIMIT ? OFFSET ?";
+    args.push_back(limit);
+    args.push_back(offset);
+    std::vector<StocktakeLine> lines;
+    for (const Json& r : _db.cached(sql).all(args)) lines.push_back(StocktakeLine::fromMap(r));
+    return lines;
+}
+
+qint64 StocktakeHelper::countLines(const QString& stocktakeId, const StocktakeLineFilter& filter) {
+    Json args = Json::array();
+    const std::string sql = "SELECT COUNT(*) FROM stocktake_lines WHERE " + lineConditions(stocktakeId, filter, args);
+    return _db.queryValue(sql, args).get<qint64>();
+}
+
+qint64 StocktakeHelper::countCounted(const QString& stocktakeId) {
+    return _db.queryValue("SELECT COUNT(*) FROM stocktake_lines WHERE stocktakeId = ? AND countedQty IS NOT NULL", arg(stocktakeId))
+        .get<qint64>();
 }
 
 void StocktakeHelper::setCount(const QString& lineId, std::optional<double> countedQty, std::optional<QString> unitId) {

@@ -225,6 +225,8 @@ DatabaseTable TableDefinitions::_createStocktakeLinesTable() {
             },
             {
                 index(t, "idx_stocktake_lines_parent", {"stocktakeId"}),
+                // The sheet is read a window at a time in name order.
+                index(t, "idx_stocktake_lines_name", {"stocktakeId", "itemName", "id"}),
                 index(t, "idx_stocktake_lines_item", {"itemId"}),
                 syncIndex(t, "idx_stocktake_lines_sync"),
             }};
