@@ -93,7 +93,7 @@ void ProductionLineEditorState::load() {
         appLogError(QStringLiteral("productionEditor.load"), QString::fromUtf8(e.what()));
     }
     _loading = false;
-    Q_EMIT changed();
+    rowsChanged();
 }
 
 QString ProductionLineEditorState::qtyError(const QString& text) {
@@ -124,24 +124,29 @@ double ProductionLineEditorState::computedCost() const {
     return cost;
 }
 
+void ProductionLineEditorState::rowsChanged() {
+    Q_EMIT changed();
+    Q_EMIT materialsChanged();
+    Q_EMIT costChanged();
+}
+
 QString ProductionLineEditorState::costText() const { return twoDecimals(computedCost()); }
 
 void ProductionLineEditorState::setQty(int index, const QString& text) {
     if (index < 0 || index >= int(_drafts.size())) return;
     _drafts[std::size_t(index)].qtyText = text;
-    Q_EMIT changed();
+    Q_EMIT costChanged();
 }
 
 void ProductionLineEditorState::setScrap(int index, const QString& text) {
     if (index < 0 || index >= int(_drafts.size())) return;
     _drafts[std::size_t(index)].scrapText = text;
-    Q_EMIT changed();
 }
 
 void ProductionLineEditorState::removeMaterial(int index) {
     if (index < 0 || index >= int(_drafts.size())) return;
     _drafts.erase(_drafts.begin() + index);
-    Q_EMIT changed();
+    rowsChanged();
 }
 
 bool ProductionLineEditorState::addPicked(MaterialPickerState* picker, int row) {
@@ -164,7 +169,7 @@ bool ProductionLineEditorState::addMaterial(const Item& item) {
     d.qtyText = QStringLiteral("1");
     d.scrapText = QStringLiteral("0");
     _drafts.push_back(std::move(d));
-    Q_EMIT changed();
+    rowsChanged();
     return false;
 }
 
@@ -222,7 +227,7 @@ void ProductionLineEditorState::chooseUnit(const QString& unitId) {
     }
     _pendingItem.reset();
     _pendingRow = -1;
-    Q_EMIT changed();
+    rowsChanged();
 }
 
 bool ProductionLineEditorState::save() {
@@ -233,7 +238,7 @@ bool ProductionLineEditorState::save() {
     for (const MaterialDraft& d : _drafts)
         if (!qtyError(d.qtyText).isEmpty()) valid = false;
     if (!valid) {
-        Q_EMIT changed();
+        rowsChanged();
         return false;
     }
     _saving = true;

@@ -31,8 +31,8 @@ class ProductionLineEditorState : public CatalogState {
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY changed)
     Q_PROPERTY(QString modeDescription READ modeDescription NOTIFY changed)
     // [{index, name, hasUnit, unitName, unitPickable, qtyText, scrapText, qtyError}]
-    Q_PROPERTY(QVariantList materials READ materials NOTIFY changed)
-    Q_PROPERTY(QString costText READ costText NOTIFY changed)
+    Q_PROPERTY(QVariantList materials READ materials NOTIFY materialsChanged)
+    Q_PROPERTY(QString costText READ costText NOTIFY costChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
     Q_PROPERTY(bool saved READ saved NOTIFY changed)
@@ -83,8 +83,13 @@ public:
 
 Q_SIGNALS:
     void notice(const QString& text, const QString& kind);
+    // The rows were added, removed or re-read; typing in a row's field only moves the cost, so
+    // the rows (and the field being typed in) are not rebuilt.
+    void materialsChanged();
+    void costChanged();
 
 private:
+    void rowsChanged();
     std::optional<Item> _pendingItem;  // an item waiting for its unit
     int _pendingRow = -1;              // a row whose unit is being changed
     const Item* unitPickerItem() const;

@@ -28,7 +28,7 @@ Popup {
         property color tone: Theme.bodyText
         Layout.fillWidth: true
         Text { Layout.fillWidth: true; text: parent.label; font.family: Theme.fontFamily; color: Theme.bodyText }
-        Text { text: parent.value; color: parent.tone; font.family: Theme.fontFamily; font.bold: true; font.features: { "tnum": 1 }; LayoutMirroring.enabled: false }
+        Text { text: parent.value; color: parent.tone; font.family: Theme.fontFamily; font.bold: true; LayoutMirroring.enabled: false }
     }
 
     contentItem: ColumnLayout {
