@@ -87,7 +87,7 @@ Popup {
                 Button {
                     objectName: "produce.run"
                     enabled: !run.busy
-                    text: (run.busy ? "\u231B " : "\u25B6 ") + S.produceBtn
+                    text: (run.busy ? "… " : "\u25B6 ") + S.produceBtn
                     font.family: Theme.fontFamily
                     palette.button: "#E65100"; palette.buttonText: "white"
                     onClicked: dialog.runProduce()

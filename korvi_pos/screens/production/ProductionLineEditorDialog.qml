@@ -146,7 +146,7 @@ Popup {
             visible: !editor.loading
             enabled: !editor.saving
             highlighted: true
-            text: (editor.saving ? "\u231B " : "\u{1F4BE} ") + S.saveProductionLine
+            text: S.saveProductionLine + (editor.saving ? " …" : "")
             font.family: Theme.fontFamily
             onClicked: editor.save()
         }

@@ -62,8 +62,8 @@ FocusScope {
                     Text { text: "\u2692"; font.pixelSize: 24; color: row.modelData.automatic ? "#1F2A44" : "#EF6C00" }
                     Column {
                         Layout.fillWidth: true
-                        Text { width: parent.width; text: row.modelData.title; font.bold: true; font.family: Theme.fontFamily; color: Theme.bodyText; elide: Text.ElideRight }
-                        Text { objectName: "productionLineSubtitle_" + row.index; width: parent.width; text: row.modelData.subtitle; font.family: Theme.fontFamily; color: Theme.secondaryText; elide: Text.ElideRight }
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: row.modelData.title; font.bold: true; font.family: Theme.fontFamily; color: Theme.bodyText; elide: Text.ElideRight }
+                        Text { objectName: "productionLineSubtitle_" + row.index; width: parent.width; horizontalAlignment: Text.AlignLeft; text: row.modelData.subtitle; font.family: Theme.fontFamily; color: Theme.secondaryText; elide: Text.ElideRight }
                     }
                     Rectangle {
                         implicitWidth: badge.implicitWidth + 20; implicitHeight: 28; radius: 14

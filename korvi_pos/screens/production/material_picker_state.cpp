@@ -27,9 +27,9 @@ void MaterialPickerState::loadData() {
     readPage(QStringLiteral("materialPicker.load"), [&] {
         Json args = Json::array({"item", _productId.toStdString()});
         std::string where = "type = ? AND id <> ?";
-        // The name contains the text as typed, in any letter case.
+        // The name contains the text as typed; LIKE ignores the case of Latin letters.
         if (!_search.isEmpty()) {
-            where += " AND lower(name) LIKE ? ESCAPE '\\'";
+            where += " AND name LIKE ? ESCAPE '\\'";
             args.push_back(helpers::likeContains(_search.toLower()));
         }
         Json filter = Json::object();

@@ -93,7 +93,7 @@ void StocktakeSheetState::load() {
     if (lines > 0) return show(id);
     // A new sheet holds the whole catalog: written on a worker's connection, the window goes on.
     QFuture<int> fill = runOnOwnConnection<int>(service->database().path(), [id](SqliteDatabase& db) {
-        return StocktakeHelper::addItemsOn(db, id, StocktakeHelper::catalogItemIds(db));
+        return StocktakeHelper::addCatalogOn(db, id);
     });
     whenDone<int>(this, fill, [this, generation, id](QFuture<int>& done) {
         if (generation != _generation) return;
@@ -129,14 +129,17 @@ void StocktakeSheetState::loadFailed(const QString& what) {
     Q_EMIT loaded();
 }
 
-void StocktakeSheetState::requery() {
+void StocktakeSheetState::requery(bool recount) {
     DatabaseService* service = database();
     if (!service || !_stocktakeId) return _lines.clear();
     StocktakeHelper& helper = *service->stocktakeHelper;
     const QString id = *_stocktakeId;
     const StocktakeLineFilter filter{_search, _notCountedOnly};
-    _total = helper.countLines(id);
-    _counted = helper.countCounted(id);
+    // A search or filter change leaves the sheet's own counts as they are.
+    if (recount) {
+        _total = helper.countLines(id);
+        _counted = helper.countCounted(id);
+    }
     const qint64 visible = filter.search.trimmed().isEmpty() && !filter.notCountedOnly ? _total : helper.countLines(id, filter);
     QPointer<CatalogState> self(this);
     _lines.reset(
@@ -169,7 +172,7 @@ void StocktakeSheetState::setNotCountedOnly(bool on) {
 void StocktakeSheetState::filterChanged() {
     if (_loading) return Q_EMIT changed();  // the load in progress asks with the new filter
     try {
-        requery();
+        requery(false);
     } catch (const std::exception& e) {
         return loadFailed(QString::fromUtf8(e.what()));
     }

@@ -75,7 +75,7 @@ private:
     void init();
     void show(const QString& stocktakeId);
     void loadFailed(const QString& what);
-    void requery();
+    void requery(bool recount = true);
     void filterChanged();
     void startStore(const QString& lineId);
     void storeFinished(const QString& lineId, std::optional<double> counted, bool stored);

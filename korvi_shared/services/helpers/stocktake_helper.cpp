@@ -98,9 +98,40 @@ std::optional<Stocktake> StocktakeHelper::findOpenDraft() {
 
 int StocktakeHelper::addItems(const QString& stocktakeId, const QStringList& itemIds) {
     const int added = addItemsOn(_db, stocktakeId, itemIds);
-    if (added > 0) touch(stocktakeId);
+    if (added > 0) afterItemsAdded(stocktakeId);
     return added;
 }
+
+void StocktakeHelper::afterItemsAdded(const QString&) { _service.databaseListener().notifyUIUpdate(kTable); }
+
+namespace {
+
+StocktakeLine newLine(const QString& stocktakeId, const QString& itemId, const Json& item) {
+    StocktakeLine line;
+    line.id = BsonId::generate();
+    line.stocktakeId = stocktakeId;
+    line.itemId = itemId;
+    line.itemName = item["name"].is_string() ? qstr(item["name"]) : QString();
+    line.systemQtyAtCount = item["qty"].is_number() ? item["qty"].get<double>() : 0;
+    line.unitName = QString();
+    line.syncStatus = 0;
+    line.lastModified = DateTime::now();
+    return line;
+}
+
+QSet<QString> itemsOnSheet(SqliteDatabase& db, const QString& stocktakeId) {
+    QSet<QString> present;
+    for (const Json& r : db.query("SELECT itemId FROM stocktake_lines WHERE stocktakeId = ?", arg(stocktakeId)))
+        present.insert(qstr(r["itemId"]));
+    return present;
+}
+
+void touchOn(SqliteDatabase& db, const QString& stocktakeId) {
+    db.execute("UPDATE stocktakes SET syncStatus = 0, lastModified = ? WHERE id = ?",
+               Json::array({wr::date(DateTime::now()), stocktakeId.toStdString()}));
+}
+
+}  // namespace
 
 int StocktakeHelper::addItemsOn(SqliteDatabase& db, const QString& stocktakeId, const QStringList& itemIds) {
     if (itemIds.isEmpty()) return 0;
@@ -108,38 +139,36 @@ int StocktakeHelper::addItemsOn(SqliteDatabase& db, const QString& stocktakeId, 
     db.transaction([&] {
         // Read under the write lock: two fills of one new sheet (the screen opened twice while a
         // worker fills it) must not both add the catalog.
-        QSet<QString> present;
-        for (const Json& r : db.query("SELECT itemId FROM stocktake_lines WHERE stocktakeId = ?", arg(stocktakeId)))
-            present.insert(qstr(r["itemId"]));
+        QSet<QString> present = itemsOnSheet(db, stocktakeId);
         SqliteStatement& readItem = db.cached("SELECT name, qty FROM items WHERE id = ? LIMIT 1");
         for (const QString& itemId : itemIds) {
             // An id given twice in one call makes one line, like an id already on the sheet.
             if (present.contains(itemId)) continue;
             const auto rows = readItem.all(arg(itemId));
             if (rows.empty()) continue;
-            const Json& item = rows.front();
-            StocktakeLine line;
-            line.id = BsonId::generate();
-            line.stocktakeId = stocktakeId;
-            line.itemId = itemId;
-            line.itemName = item["name"].is_string() ? qstr(item["name"]) : QString();
-            line.systemQtyAtCount = item["qty"].is_number() ? item["qty"].get<double>() : 0;
-            line.unitName = QString();
-            line.syncStatus = 0;
-            line.lastModified = DateTime::now();
-            db.insertRow("stocktake_lines", line.toMap());
+            db.insertRow("stocktake_lines", newLine(stocktakeId, itemId, rows.front()).toMap());
             present.insert(itemId);
             ++added;
         }
+        if (added > 0) touchOn(db, stocktakeId);
     });
     return added;
 }
 
-QStringList StocktakeHelper::catalogItemIds(SqliteDatabase& db) {
-    QStringList ids;
-    for (const Json& r : db.query("SELECT id FROM items WHERE id IS NOT NULL AND id <> '' ORDER BY name ASC"))
-        ids.push_back(qstr(r["id"]));
-    return ids;
+int StocktakeHelper::addCatalogOn(SqliteDatabase& db, const QString& stocktakeId) {
+    int added = 0;
+    db.transaction([&] {
+        const QSet<QString> present = itemsOnSheet(db, stocktakeId);
+        for (const Json& item : db.query("SELECT id, name, qty FROM items WHERE id IS NOT NULL AND id <> '' ORDER BY name ASC")) {
+            const QString itemId = qstr(item["id"]);
+            if (present.contains(itemId)) continue;
+            db.insertRow("stocktake_lines", newLine(stocktakeId, itemId, item).toMap());
+            ++added;
+        }
+        // Stamped in the same transaction: the program's connection then only tells the screens.
+        if (added > 0) touchOn(db, stocktakeId);
+    });
+    return added;
 }
 
 std::optional<Stocktake> StocktakeHelper::findOpenDraftHeader() {
@@ -157,7 +186,8 @@ std::string lineConditions(const QString& stocktakeId, const StocktakeLineFilter
     if (filter.notCountedOnly) where += " AND countedQty IS NULL";
     const QString search = filter.search.trimmed().toLower();
     if (!search.isEmpty()) {
-        where += " AND lower(itemName) LIKE ? ESCAPE '\\'";
+        // LIKE already ignores the case of Latin letters; lower() on every row would only cost.
+        where += " AND itemName LIKE ? ESCAPE '\\'";
         args.push_back(helpers::likeContains(search));
     }
     return where;
@@ -196,8 +226,7 @@ void StocktakeHelper::setCount(const QString& lineId, std::optional<double> coun
 }
 
 void StocktakeHelper::touch(const QString& stocktakeId) {
-    _db.execute("UPDATE stocktakes SET syncStatus = 0, lastModified = ? WHERE id = ?",
-                Json::array({wr::date(DateTime::now()), stocktakeId.toStdString()}));
+    touchOn(_db, stocktakeId);
     _service.databaseListener().notifyUIUpdate(kTable);
 }
 

@@ -74,11 +74,12 @@ public:
     qint64 countLines(const QString& stocktakeId, const StocktakeLineFilter& filter = {});
     qint64 countCounted(const QString& stocktakeId);
     // addItems' writing part over any connection (a worker's own for a large catalog), in one
-    // transaction; the caller on the program's connection calls afterItemsAdded.
+    // transaction with the sheet's stamp; the caller on the program's connection then calls
+    // afterItemsAdded, which tells the screens.
     static int addItemsOn(SqliteDatabase& db, const QString& stocktakeId, const QStringList& itemIds);
-    // Every item's id in name order, as a new sheet lists them.
-    static QStringList catalogItemIds(SqliteDatabase& db);
-    void afterItemsAdded(const QString& stocktakeId) { touch(stocktakeId); }
+    // The same for every item of the catalog, in name order, read in one pass.
+    static int addCatalogOn(SqliteDatabase& db, const QString& stocktakeId);
+    void afterItemsAdded(const QString& stocktakeId);
     void setCount(const QString& lineId, std::optional<double> countedQty, std::optional<QString> unitId);
     StocktakePlan previewPost(const QString& stocktakeId);
     // Throws StocktakeStateError for a missing stocktake or one already posted; nothing is written
