@@ -47,7 +47,7 @@ Popup {
             LayoutMirroring.enabled: Lang.rightToLeft
             LayoutMirroring.childrenInherit: true
             spacing: 12
-            Text { Layout.fillWidth: true; Layout.margins: 16; Layout.bottomMargin: 0; text: run.title; font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true; color: Theme.bodyText; elide: Text.ElideRight }
+            Text { Layout.fillWidth: true; Layout.margins: 16; Layout.bottomMargin: 0; horizontalAlignment: Text.AlignLeft; text: run.title; font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true; color: Theme.bodyText; elide: Text.ElideRight }
             Rectangle {
                 Layout.fillWidth: true; Layout.leftMargin: 16; Layout.rightMargin: 16
                 implicitHeight: 44; radius: 8; color: "#E8F5E9"

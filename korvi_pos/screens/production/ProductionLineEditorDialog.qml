@@ -39,7 +39,7 @@ Popup {
 
         RowLayout {
             Layout.fillWidth: true; Layout.margins: 16; Layout.bottomMargin: 0
-            Text { Layout.fillWidth: true; text: editor.title; font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true; color: Theme.bodyText; elide: Text.ElideRight }
+            Text { Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft; text: editor.title; font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true; color: Theme.bodyText; elide: Text.ElideRight }
             ToolButton { objectName: "productionEditor.close"; text: "\u2715"; focusPolicy: Qt.NoFocus; onClicked: dialog.close() }
         }
         BusyIndicator { Layout.alignment: Qt.AlignHCenter; visible: editor.loading; running: editor.loading }
@@ -87,7 +87,7 @@ Popup {
                 RowLayout {
                     anchors.fill: parent; anchors.margins: 8
                     spacing: 8
-                    Text { Layout.fillWidth: true; text: material.modelData.name; font.family: Theme.fontFamily; color: Theme.bodyText; elide: Text.ElideRight }
+                    Text { Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft; text: material.modelData.name; font.family: Theme.fontFamily; color: Theme.bodyText; elide: Text.ElideRight }
                     Button {
                         objectName: "productionEditor.unit_" + material.index
                         visible: material.modelData.hasUnit

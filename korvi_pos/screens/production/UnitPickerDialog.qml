@@ -32,7 +32,7 @@ Popup {
         spacing: 4
         RowLayout {
             Layout.fillWidth: true; Layout.margins: 16; Layout.bottomMargin: 0
-            Text { Layout.fillWidth: true; text: dialog.title; font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true; color: Theme.bodyText; elide: Text.ElideRight }
+            Text { Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft; text: dialog.title; font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true; color: Theme.bodyText; elide: Text.ElideRight }
             ToolButton { objectName: "unitPicker.close"; text: "\u2715"; focusPolicy: Qt.NoFocus; onClicked: dialog.close() }
         }
         Repeater {
@@ -46,8 +46,8 @@ Popup {
                 contentItem: RowLayout {
                     Column {
                         Layout.fillWidth: true
-                        Text { text: modelData.title; font.family: Theme.fontFamily; color: Theme.bodyText }
-                        Text { text: modelData.subtitle; font.family: Theme.fontFamily; color: Theme.secondaryText }
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.title; font.family: Theme.fontFamily; color: Theme.bodyText }
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.subtitle; font.family: Theme.fontFamily; color: Theme.secondaryText }
                     }
                     Rectangle {
                         visible: modelData.primary

@@ -22,6 +22,7 @@ FocusScope {
 
     Row {
         id: chips
+        anchors { top: parent.top; left: parent.left; right: parent.right }
         spacing: 8
         Repeater {
             model: orders.statusOptions
@@ -70,8 +71,8 @@ FocusScope {
                 anchors.fill: parent; anchors.margins: 12
                 Column {
                     Layout.fillWidth: true
-                    Text { objectName: "workOrderTitle_" + card.index; text: card.title; font.bold: true; font.family: Theme.fontFamily; color: Theme.bodyText }
-                    Text { objectName: "workOrderSubtitle_" + card.index; text: card.subtitle; font.family: Theme.fontFamily; color: Theme.secondaryText; LayoutMirroring.enabled: false }
+                    Text { objectName: "workOrderTitle_" + card.index; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.title; font.bold: true; font.family: Theme.fontFamily; color: Theme.bodyText }
+                    Text { objectName: "workOrderSubtitle_" + card.index; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.subtitle; font.family: Theme.fontFamily; color: Theme.secondaryText }
                 }
                 Rectangle {
                     implicitWidth: statusText.implicitWidth + 20; implicitHeight: 26; radius: 13
