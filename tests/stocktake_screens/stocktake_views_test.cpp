@@ -90,9 +90,10 @@ void seedShop(DatabaseService& db) {
     }
 }
 
-class StocktakeViews : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override {
+// One window over the small shop in one language; `shots` set: a PNG at each step.
+class StocktakeViewWorld {
+public:
+    StocktakeViewWorld(const char* language, QString shotsDir) : language(language), kit(QString::fromLatin1(language)), shots(std::move(shotsDir)) {
         installUiKit(kit.view().engine());
         registerStocktakeProductionTypes();
         provider.init(kit.database(), kit.settings(), &kit.locale());
@@ -101,18 +102,20 @@ protected:
         kit.setContextProperty("router", &router);
         kit.setContextProperty("messageBar", &bar);
         seedShop(kit.database());
-        shots = qEnvironmentVariable("KORVI_SCREENS_DIR");
-        if (!qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(QStringLiteral("stocktake")))
-            shots.clear();
     }
-    void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
+    ~StocktakeViewWorld() { TitleBarSession::instance().attach(nullptr, nullptr); }
+
+    void driveSheet();
+    void driveProduction();
+
+private:
 
     void shoot(const char* name) {
         if (shots.isEmpty()) return;
         QDir().mkpath(shots);
         QTest::qWait(400);
         EXPECT_TRUE(kit.view().grabWindow().save(
-            QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(QString::fromLatin1(name), QString::fromLatin1(GetParam())))));
+            QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(QString::fromLatin1(name), QString::fromLatin1(language)))));
     }
     SqliteDatabase& db() { return kit.database().database(); }
     Json value(const char* sql) { return db().queryValue(sql); }
@@ -134,14 +137,15 @@ protected:
         kit.type(text);
     }
 
-    ViewKit kit{QString::fromLatin1(GetParam())};
+    const char* language;
+    ViewKit kit;
     AppProvider provider;
     Router router{[] { return nullptr; }};
     MessageBarModel bar;
     QString shots;
 };
 
-TEST_P(StocktakeViews, CountSearchFilterAndPost) {
+void StocktakeViewWorld::driveSheet() {
     ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/stocktake/StocktakeScreen.qml"))));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("stocktakeCount_0")) != nullptr; }, 10000));
     EXPECT_EQ(kit.item(QStringLiteral("stocktakeProgress"))->property("text").toString(), QStringLiteral("0 / 5"));
@@ -175,7 +179,7 @@ TEST_P(StocktakeViews, CountSearchFilterAndPost) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("stocktakeProgress"))->property("text").toString() == QStringLiteral("0 / 5"); }, 10000));
 }
 
-TEST_P(StocktakeViews, ProductionLinesEditorProduceAndWorkOrders) {
+void StocktakeViewWorld::driveProduction() {
     ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/production/ProductionLinesPage.qml"))));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("productionLine_0")) != nullptr; }));
     shoot("production-lines");
@@ -234,7 +238,26 @@ TEST_P(StocktakeViews, ProductionLinesEditorProduceAndWorkOrders) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("workOrdersEmpty"))->isVisible(); }));
 }
 
+class StocktakeViews : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StocktakeViews, CountSearchFilterAndPost) { StocktakeViewWorld(GetParam(), {}).driveSheet(); }
+
+TEST_P(StocktakeViews, ProductionLinesEditorProduceAndWorkOrders) { StocktakeViewWorld(GetParam(), {}).driveProduction(); }
+
 INSTANTIATE_TEST_SUITE_P(Languages, StocktakeViews, ::testing::Values("en", "ar"));
+
+// scripts/screens stocktake: the sheet, its search and posting dialog, the production lines with
+// the editor, the unit picker and a refused run, and the work orders, in Arabic and English.
+TEST(Screens, RenderStocktakeProduction) {
+    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
+    if (!qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(QStringLiteral("stocktake")) ||
+        outDir.isEmpty())
+        GTEST_SKIP() << "scripts/screens stocktake renders the stocktake and production views";
+    for (const char* language : {"ar", "en"}) {
+        StocktakeViewWorld(language, outDir).driveSheet();
+        StocktakeViewWorld(language, outDir).driveProduction();
+    }
+}
 
 }  // namespace
 }  // namespace korvi::test
