@@ -55,7 +55,7 @@ std::vector<RouteEntry> programRoutes() {
         userRoute("/buy", {QStringLiteral("buy")}),
         userRoute("/bond", {QStringLiteral("receipt"), QStringLiteral("catch_receipt")},
                   "qrc:/korvi_pos/screens/finance/BondScreen.qml"),
-        userRoute("/stocktake", {inventory}),
+        userRoute("/stocktake", {inventory}, "qrc:/korvi_pos/screens/stocktake/StocktakeScreen.qml"),
         userRoute("/fixed-assets", {suppliers}),
     };
 }

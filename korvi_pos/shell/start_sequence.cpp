@@ -12,6 +12,7 @@
 #include "korvi_pos/screens/home/home_registration.h"
 #include "korvi_pos/screens/sell/sell_registration.h"
 #include "korvi_pos/screens/settings/settings_registration.h"
+#include "korvi_pos/screens/stocktake/stocktake_registration.h"
 #include "korvi_pos/services/notifications/notification_service.h"
 #include "korvi_pos/shell/auto_updater.h"
 #include "korvi_pos/services/lan/lan_discovery_service.h"
@@ -206,6 +207,7 @@ bool StartSequence::showRoot(QQuickView* view) {
     registerSettingsTypes();
     registerDocumentTypes();
     registerReportTypes();
+    registerStocktakeProductionTypes();
     TitleBarSession::instance().attach(_appProvider, _router);
     AlertBellModel::setDefaultCenter(_alertCenter);
     if (_database && _database->isOpen()) SyncStatusChipState::setDefaultService(&_database->syncService().statusService());

@@ -4,6 +4,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/finance/employee_form_state.h"
 #include "korvi_pos/screens/finance/finance_registration.h"
+#include "korvi_pos/screens/stocktake/stocktake_registration.h"
 #include "korvi_pos/shell/route_table.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
@@ -32,6 +33,7 @@ public:
     explicit PartnerWorld(const char* language) : kit(QString::fromLatin1(language), 1400, 900) {
         installUiKit(kit.view().engine());
         registerFinanceTypes();
+        registerStocktakeProductionTypes();
         DatabaseService& db = kit.database();
         Device device;
         device.uuid = QStringLiteral("dev");
@@ -276,9 +278,11 @@ TEST_P(PartnerViewTest, TheFinanceHubOpensOnTheTreeAndItsEmployeesTabAddsEditsAn
     ASSERT_TRUE(kit.click(QStringLiteral("navRow_2")));
     EXPECT_EQ(hub->property("selectedPeriod").toMap(), period);
 
-    // The production tab has no page yet: the hub's panel names it.
+    // The production tabs show the work orders and the production lines.
     ASSERT_TRUE(kit.click(QStringLiteral("navRow_4")));
-    ASSERT_TRUE(shown("financeTabEmpty"));
+    ASSERT_TRUE(shown("workOrdersPage"));
+    ASSERT_TRUE(kit.click(QStringLiteral("navRow_5")));
+    ASSERT_TRUE(shown("productionLinesPage"));
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -10,8 +10,8 @@ const std::array<FinanceTab, 6>& financeTabs() {
         {"previousFinancialPeriods", "\u21BA", ""},
         {"closeFinancialPeriod", "\u2716", ""},
         {"employees", "\u263A", "qrc:/korvi_pos/screens/finance/EmployeesPage.qml"},
-        {"production", "\u2692", ""},
-        {"productionLinesTitle", "\u2699", ""},
+        {"production", "\u2692", "qrc:/korvi_pos/screens/production/WorkOrdersPage.qml"},
+        {"productionLinesTitle", "\u2699", "qrc:/korvi_pos/screens/production/ProductionLinesPage.qml"},
     }};
     return tabs;
 }

@@ -4,6 +4,15 @@
 
 namespace korvi::helpers {
 
+std::string likeContains(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return ("%" + escaped + "%").toStdString();
+}
+
+
 FilterClause firstFilterClause(const Json& filter) {
     FilterClause clause;
     if (!filter.is_object() || filter.empty()) return clause;

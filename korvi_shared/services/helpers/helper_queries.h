@@ -26,6 +26,9 @@ FilterClause firstFilterClause(const Json& filter);
 // statement of each size up to 32 is prepared once and kept.
 std::vector<Json> inListRows(SqliteDatabase& db, const std::string& sql, qsizetype listSize, const Json& args);
 
+// A LIKE pattern matching `text` anywhere, with "%", "_" and "\" taken literally (ESCAPE '\').
+std::string likeContains(const QString& text);
+
 struct Paging {
     std::optional<int> limit;
     std::optional<int> offset;

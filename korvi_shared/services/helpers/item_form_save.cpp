@@ -1,6 +1,7 @@
 // The item form's save as one transaction, and the catalog screens' reads that need SQL of their
 // own: the stock value, the product using an item as a material and the label-scale lists.
 #include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
 
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
@@ -23,21 +24,13 @@ constexpr const char* kPluNumber =
     "CASE WHEN pluCode GLOB '[0-9]*' AND pluCode NOT GLOB '*[^0-9]*' AND length(pluCode) <= 9"
     " THEN CAST(pluCode AS INTEGER) ELSE 0 END";
 
-std::string likeContains(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return ("%" + escaped + "%").toStdString();
-}
-
 // Items of type "item" matching the scale screen's search (every item when the text is empty).
 // `inOrder`: for a page, which walks the name index in order rather than the type index.
 std::string scaleWhere(const QString& search, Json& args, bool inOrder = false) {
     args.push_back("item");
     const std::string type = inOrder ? "+items.type = ?" : "items.type = ?";
     if (search.isEmpty()) return type;
-    const std::string like = likeContains(search.toLower());
+    const std::string like = helpers::likeContains(search.toLower());
     for (int i = 0; i < 4; ++i) args.push_back(like);
     return type + " AND (lower(items.name) LIKE ? ESCAPE '\\' OR lower(COALESCE(items.nameEn, '')) LIKE ? ESCAPE '\\'"
            " OR items.id IN (SELECT item FROM item_units WHERE lower(name) LIKE ? ESCAPE '\\'"

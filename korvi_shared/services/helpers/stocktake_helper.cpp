@@ -7,6 +7,7 @@
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/cloud_document_rows.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/helpers/stock_movement_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
@@ -96,33 +97,125 @@ std::optional<Stocktake> StocktakeHelper::findOpenDraft() {
 }
 
 int StocktakeHelper::addItems(const QString& stocktakeId, const QStringList& itemIds) {
-    if (itemIds.isEmpty()) return 0;
+    const int added = addItemsOn(_db, stocktakeId, itemIds);
+    if (added > 0) afterItemsAdded(stocktakeId);
+    return added;
+}
+
+void StocktakeHelper::afterItemsAdded(const QString&) { _service.databaseListener().notifyUIUpdate(kTable); }
+
+namespace {
+
+StocktakeLine newLine(const QString& stocktakeId, const QString& itemId, const Json& item) {
+    StocktakeLine line;
+    line.id = BsonId::generate();
+    line.stocktakeId = stocktakeId;
+    line.itemId = itemId;
+    line.itemName = item["name"].is_string() ? qstr(item["name"]) : QString();
+    line.systemQtyAtCount = item["qty"].is_number() ? item["qty"].get<double>() : 0;
+    line.unitName = QString();
+    line.syncStatus = 0;
+    line.lastModified = DateTime::now();
+    return line;
+}
+
+QSet<QString> itemsOnSheet(SqliteDatabase& db, const QString& stocktakeId) {
     QSet<QString> present;
-    for (const Json& r : _db.query("SELECT itemId FROM stocktake_lines WHERE stocktakeId = ?", arg(stocktakeId)))
+    for (const Json& r : db.query("SELECT itemId FROM stocktake_lines WHERE stocktakeId = ?", arg(stocktakeId)))
         present.insert(qstr(r["itemId"]));
+    return present;
+}
+
+void touchOn(SqliteDatabase& db, const QString& stocktakeId) {
+    db.execute("UPDATE stocktakes SET syncStatus = 0, lastModified = ? WHERE id = ?",
+               Json::array({wr::date(DateTime::now()), stocktakeId.toStdString()}));
+}
+
+}  // namespace
+
+int StocktakeHelper::addItemsOn(SqliteDatabase& db, const QString& stocktakeId, const QStringList& itemIds) {
+    if (itemIds.isEmpty()) return 0;
     int added = 0;
-    _db.transaction([&] {
+    db.transaction([&] {
+        // Read under the write lock: two fills of one new sheet (the screen opened twice while a
+        // worker fills it) must not both add the catalog.
+        QSet<QString> present = itemsOnSheet(db, stocktakeId);
+        SqliteStatement& readItem = db.cached("SELECT name, qty FROM items WHERE id = ? LIMIT 1");
         for (const QString& itemId : itemIds) {
             // An id given twice in one call makes one line, like an id already on the sheet.
             if (present.contains(itemId)) continue;
-            const auto item = _db.queryOne("SELECT name, qty FROM items WHERE id = ? LIMIT 1", arg(itemId));
-            if (!item) continue;
-            StocktakeLine line;
-            line.id = BsonId::generate();
-            line.stocktakeId = stocktakeId;
-            line.itemId = itemId;
-            line.itemName = (*item)["name"].is_string() ? qstr((*item)["name"]) : QString();
-            line.systemQtyAtCount = (*item)["qty"].is_number() ? (*item)["qty"].get<double>() : 0;
-            line.unitName = QString();
-            line.syncStatus = 0;
-            line.lastModified = DateTime::now();
-            _db.insertRow("stocktake_lines", line.toMap());
+            const auto rows = readItem.all(arg(itemId));
+            if (rows.empty()) continue;
+            db.insertRow("stocktake_lines", newLine(stocktakeId, itemId, rows.front()).toMap());
             present.insert(itemId);
             ++added;
         }
+        if (added > 0) touchOn(db, stocktakeId);
     });
-    if (added > 0) touch(stocktakeId);
     return added;
+}
+
+int StocktakeHelper::addCatalogOn(SqliteDatabase& db, const QString& stocktakeId) {
+    int added = 0;
+    db.transaction([&] {
+        const QSet<QString> present = itemsOnSheet(db, stocktakeId);
+        for (const Json& item : db.query("SELECT id, name, qty FROM items WHERE id IS NOT NULL AND id <> '' ORDER BY name ASC")) {
+            const QString itemId = qstr(item["id"]);
+            if (present.contains(itemId)) continue;
+            db.insertRow("stocktake_lines", newLine(stocktakeId, itemId, item).toMap());
+            ++added;
+        }
+        // Stamped in the same transaction: the program's connection then only tells the screens.
+        if (added > 0) touchOn(db, stocktakeId);
+    });
+    return added;
+}
+
+std::optional<Stocktake> StocktakeHelper::findOpenDraftHeader() {
+    const auto row = _db.queryOne("SELECT * FROM stocktakes WHERE status = ? ORDER BY createdAt DESC LIMIT 1", arg("draft"));
+    if (!row) return std::nullopt;
+    return Stocktake::fromMap(*row);
+}
+
+namespace {
+
+// The WHERE of a filtered sheet, its arguments appended to `args`.
+std::string lineConditions(const QString& stocktakeId, const StocktakeLineFilter& filter, Json& args) {
+    std::string where = "stocktakeId = ?";
+    args.push_back(stocktakeId.toStdString());
+    if (filter.notCountedOnly) where += " AND countedQty IS NULL";
+    const QString search = filter.search.trimmed().toLower();
+    if (!search.isEmpty()) {
+        // LIKE already ignores the case of Latin letters; lower() on every row would only cost.
+        where += " AND itemName LIKE ? ESCAPE '\\'";
+        args.push_back(helpers::likeContains(search));
+    }
+    return where;
+}
+
+}  // namespace
+
+std::vector<StocktakeLine> StocktakeHelper::findLinesPage(const QString& stocktakeId, const StocktakeLineFilter& filter,
+                                                          int limit, int offset) {
+    Json args = Json::array();
+    const std::string sql = "SELECT * FROM stocktake_lines WHERE " + lineConditions(stocktakeId, filter, args) +
+                            " ORDER BY itemName ASC, id ASC LIMIT ? OFFSET ?";
+    args.push_back(limit);
+    args.push_back(offset);
+    std::vector<StocktakeLine> lines;
+    for (const Json& r : _db.cached(sql).all(args)) lines.push_back(StocktakeLine::fromMap(r));
+    return lines;
+}
+
+qint64 StocktakeHelper::countLines(const QString& stocktakeId, const StocktakeLineFilter& filter) {
+    Json args = Json::array();
+    const std::string sql = "SELECT COUNT(*) FROM stocktake_lines WHERE " + lineConditions(stocktakeId, filter, args);
+    return _db.queryValue(sql, args).get<qint64>();
+}
+
+qint64 StocktakeHelper::countCounted(const QString& stocktakeId) {
+    return _db.queryValue("SELECT COUNT(*) FROM stocktake_lines WHERE stocktakeId = ? AND countedQty IS NOT NULL", arg(stocktakeId))
+        .get<qint64>();
 }
 
 void StocktakeHelper::setCount(const QString& lineId, std::optional<double> countedQty, std::optional<QString> unitId) {
@@ -133,8 +226,7 @@ void StocktakeHelper::setCount(const QString& lineId, std::optional<double> coun
 }
 
 void StocktakeHelper::touch(const QString& stocktakeId) {
-    _db.execute("UPDATE stocktakes SET syncStatus = 0, lastModified = ? WHERE id = ?",
-                Json::array({wr::date(DateTime::now()), stocktakeId.toStdString()}));
+    touchOn(_db, stocktakeId);
     _service.databaseListener().notifyUIUpdate(kTable);
 }
 

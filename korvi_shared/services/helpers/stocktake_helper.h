@@ -51,6 +51,12 @@ struct StocktakePlan {
 // What posting the counts changes; reads and writes nothing.
 StocktakePlan planStocktake(const std::vector<StocktakeCount>& counts);
 
+// Which lines of a sheet a screen shows: a name search (any letter case) and the not-counted filter.
+struct StocktakeLineFilter {
+    QString search;
+    bool notCountedOnly = false;
+};
+
 class StocktakeHelper {
 public:
     StocktakeHelper(SqliteDatabase& db, DatabaseService& service);
@@ -60,6 +66,20 @@ public:
     std::optional<Stocktake> findStocktake(const QString& id);
     std::vector<StocktakeLine> findLines(const QString& stocktakeId);
     int addItems(const QString& stocktakeId, const QStringList& itemIds);
+    // The newest draft without its lines (a sheet of the whole catalog is read a window at a time).
+    std::optional<Stocktake> findOpenDraftHeader();
+    // The sheet a window at a time, by item name, and the counts a screen shows beside it.
+    std::vector<StocktakeLine> findLinesPage(const QString& stocktakeId, const StocktakeLineFilter& filter, int limit,
+                                             int offset);
+    qint64 countLines(const QString& stocktakeId, const StocktakeLineFilter& filter = {});
+    qint64 countCounted(const QString& stocktakeId);
+    // addItems' writing part over any connection (a worker's own for a large catalog), in one
+    // transaction with the sheet's stamp; the caller on the program's connection then calls
+    // afterItemsAdded, which tells the screens.
+    static int addItemsOn(SqliteDatabase& db, const QString& stocktakeId, const QStringList& itemIds);
+    // The same for every item of the catalog, in name order, read in one pass.
+    static int addCatalogOn(SqliteDatabase& db, const QString& stocktakeId);
+    void afterItemsAdded(const QString& stocktakeId);
     void setCount(const QString& lineId, std::optional<double> countedQty, std::optional<QString> unitId);
     StocktakePlan previewPost(const QString& stocktakeId);
     // Throws StocktakeStateError for a missing stocktake or one already posted; nothing is written

@@ -23,6 +23,23 @@ std::vector<WorkOrder> WorkOrderHelper::findWorkOrders(const std::optional<QStri
     return out;
 }
 
+std::vector<WorkOrder> WorkOrderHelper::findWorkOrdersPage(const std::optional<QString>& status, int limit, int offset) {
+    std::vector<WorkOrder> out;
+    const auto rows = status ? _db.cached("SELECT * FROM work_orders WHERE status = ? ORDER BY startDate DESC, lastModified DESC, id DESC "
+                                          "LIMIT ? OFFSET ?")
+                                   .all(Json::array({status->toStdString(), limit, offset}))
+                             : _db.cached("SELECT * FROM work_orders ORDER BY startDate DESC, lastModified DESC, id DESC LIMIT ? OFFSET ?")
+                                   .all(Json::array({limit, offset}));
+    for (const Json& r : rows) out.push_back(WorkOrder::fromMap(r));
+    return out;
+}
+
+qint64 WorkOrderHelper::countWorkOrders(const std::optional<QString>& status) {
+    return (status ? _db.queryValue("SELECT COUNT(*) FROM work_orders WHERE status = ?", arg(*status))
+                   : _db.queryValue("SELECT COUNT(*) FROM work_orders"))
+        .get<qint64>();
+}
+
 std::optional<WorkOrder> WorkOrderHelper::findWorkOrder(const QString& id, bool withMaterials) {
     const auto row = _db.queryOne("SELECT * FROM work_orders WHERE id = ? LIMIT 1", arg(id));
     if (!row) return std::nullopt;

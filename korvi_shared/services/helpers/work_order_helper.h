@@ -19,6 +19,9 @@ public:
 
     // Without materials; every order when no status is given; latest start first.
     std::vector<WorkOrder> findWorkOrders(const std::optional<QString>& status = std::nullopt);
+    // The same list a window at a time, and its length.
+    std::vector<WorkOrder> findWorkOrdersPage(const std::optional<QString>& status, int limit, int offset);
+    qint64 countWorkOrders(const std::optional<QString>& status);
     std::optional<WorkOrder> findWorkOrder(const QString& id, bool withMaterials = true);
     std::vector<WorkOrderMaterial> findMaterials(const QString& workOrderId);
     void applyServerUpsert(const Json& document);

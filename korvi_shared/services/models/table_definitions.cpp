@@ -224,7 +224,10 @@ DatabaseTable TableDefinitions::_createStocktakeLinesTable() {
                 lastModifiedColumn(),
             },
             {
-                index(t, "idx_stocktake_lines_parent", {"stocktakeId"}),
+                // The sheet is read a window at a time in name order.
+                index(t, "idx_stocktake_lines_name", {"stocktakeId", "itemName", "id"}),
+                // The counter and the not-counted filter count from the index alone.
+                index(t, "idx_stocktake_lines_counted", {"stocktakeId", "countedQty"}),
                 index(t, "idx_stocktake_lines_item", {"itemId"}),
                 syncIndex(t, "idx_stocktake_lines_sync"),
             }};
