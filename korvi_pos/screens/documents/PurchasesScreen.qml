@@ -17,13 +17,14 @@ Rectangle {
     LayoutMirroring.enabled: Lang.rightToLeft
     LayoutMirroring.childrenInherit: true
 
+    readonly property QtObject provider: appProvider
     property var rangeStart: null
     property var rangeEnd: null
 
     PurchasesListState {
         id: purchasesState
         objectName: "purchasesState"
-        appProvider: appProvider
+        appProvider: screen.provider
         onMessageShown: screen.snack(message, "#E53935")
     }
 
