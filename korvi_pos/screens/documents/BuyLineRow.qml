@@ -103,7 +103,7 @@ Rectangle {
                 objectName: "delete"
                 anchors.centerIn: parent
                 visible: !line.header && line.row !== null
-                text: "\u{1F5D1}"
+                text: "\u2716"
                 palette.buttonText: "#B3261E"
                 ToolTip.visible: hovered
                 ToolTip.text: S.delete
@@ -116,7 +116,7 @@ Rectangle {
         visible: !line.header && line.row === null && line.firstEmpty
         anchors.verticalCenter: parent.verticalCenter
         x: 16
-        text: "\u2795  " + S.addItem
+        text: "+  " + S.addItem
         font.family: Theme.fontFamily; font.italic: true; font.pixelSize: 13
         color: "#5C6880"
     }

@@ -97,10 +97,15 @@ Rectangle {
                         anchors.margins: 18
                         spacing: 14
                         Text { text: S.totalNet; color: "#B8C2D6"; font.family: Theme.fontFamily; font.pixelSize: 14 }
-                        Text {
-                            objectName: "buyNet"
-                            text: buy.netText + " \u20C1"
-                            color: "white"; font.family: Theme.fontFamily; font.pixelSize: 22; font.bold: true
+                        Row {
+                            spacing: 6
+                            LayoutMirroring.enabled: false
+                            Text {
+                                objectName: "buyNet"
+                                text: buy.netText
+                                color: "white"; font.family: Theme.fontFamily; font.pixelSize: 22; font.bold: true
+                            }
+                            RiyalGlyph { anchors.verticalCenter: parent.verticalCenter; size: 17; color: "white" }
                         }
                         Text { text: S.discount; color: "#B8C2D6"; font.family: Theme.fontFamily; font.pixelSize: 14 }
                         TextField {
@@ -127,18 +132,28 @@ Rectangle {
                             }
                         }
                         Text { text: S.tax; color: "#B8C2D6"; font.family: Theme.fontFamily; font.pixelSize: 14 }
-                        Text {
-                            objectName: "buyTax"
-                            text: buy.taxText + " \u20C1"
-                            color: "white"; font.family: Theme.fontFamily; font.pixelSize: 20
+                        Row {
+                            spacing: 6
+                            LayoutMirroring.enabled: false
+                            Text {
+                                objectName: "buyTax"
+                                text: buy.taxText
+                                color: "white"; font.family: Theme.fontFamily; font.pixelSize: 20
+                            }
+                            RiyalGlyph { anchors.verticalCenter: parent.verticalCenter; size: 16; color: "white" }
                         }
                         Item { Layout.fillHeight: true }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#3B4A6B" }
                         Text { text: S.totalPrice; color: "#B8C2D6"; font.family: Theme.fontFamily; font.pixelSize: 15 }
-                        Text {
-                            objectName: "buyTotal"
-                            text: buy.totalText + " \u20C1"
-                            color: "white"; font.family: Theme.fontFamily; font.pixelSize: 30; font.bold: true
+                        Row {
+                            spacing: 6
+                            LayoutMirroring.enabled: false
+                            Text {
+                                objectName: "buyTotal"
+                                text: buy.totalText
+                                color: "white"; font.family: Theme.fontFamily; font.pixelSize: 30; font.bold: true
+                            }
+                            RiyalGlyph { anchors.verticalCenter: parent.verticalCenter; size: 24; color: "white" }
                         }
                     }
                 }
@@ -163,7 +178,7 @@ Rectangle {
                                 id: addSupplierButton
                                 objectName: "buyAddSupplier"
                                 Layout.preferredHeight: 52
-                                text: "\u2795  " + S.addSupplier
+                                text: "+  " + S.addSupplier
                                 font.family: Theme.fontFamily
                                 flat: !hovered
                                 highlighted: hovered
@@ -195,7 +210,7 @@ Rectangle {
                                                 Text { Layout.fillWidth: true; elide: Text.ElideRight; text: record ? record.name : ""; font.family: Theme.fontFamily; font.bold: true }
                                                 Text { visible: record && record.detail.length > 0; text: record ? record.detail : ""; font.family: Theme.fontFamily; font.pixelSize: 11; color: "#5C6880" }
                                             }
-                                            Text { text: record ? record.balanceText + " \u20C1" : ""; font.family: Theme.fontFamily; color: "#5C6880" }
+                                            Text { Layout.rightMargin: 28; text: record ? record.balanceText : ""; font.family: Theme.fontFamily; color: "#5C6880" }
                                         }
                                     }
                                 }

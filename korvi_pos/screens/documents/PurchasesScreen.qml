@@ -233,7 +233,7 @@ Rectangle {
                     flat: true
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
-                    text: S.returnType
+                    text: S.returnToSupplier
                     palette.buttonText: "#B3261E"
                     background: Rectangle { radius: 6; color: "transparent"; border.color: "#B3261E" }
                     onClicked: screen.openReturn(actions.record.id)
