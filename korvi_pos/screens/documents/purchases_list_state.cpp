@@ -14,6 +14,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
+
 namespace korvi {
 
 PurchasesListState::PurchasesListState(QObject* parent) : PagedListState(parent) { _order = QStringLiteral("id DESC"); }
@@ -88,7 +90,10 @@ void PurchasesListState::loadData() {
         _rows.clear();
         _total = 0;
         _total = db->purchaseHelper->countPurchases(filter);
-        _purchases = db->purchaseHelper->findPurchases(filter, helpers::Paging{kPageSize, offset(), _order});
+        // Pages past the middle of an id order are read from the other end, as the sales list does.
+        const SalesListState::PageQuery query = SalesListState::pageQuery(_total, _page, _order);
+        _purchases = db->purchaseHelper->findPurchases(filter, query.paging);
+        if (query.reversed) std::reverse(_purchases.begin(), _purchases.end());
         for (const Buy& p : _purchases) _rows << rowOf(p);
     });
     if (!_loadError.isEmpty()) {
