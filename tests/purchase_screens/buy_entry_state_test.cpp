@@ -2,6 +2,8 @@
 // the edits and their permission, the expiry warning, the keys, and the save with its tender.
 #include "tests/purchase_screens/purchase_fixture.h"
 
+#include "korvi_shared/models/pos_printer.h"
+
 #include <QDate>
 
 namespace korvi::test {
@@ -67,6 +69,15 @@ TEST_F(BuyEntryStateTest, SearchAndUnitChoice) {
     awaitBlocking(state->searchAndAdd());  // search closed
     EXPECT_EQ(state->lines().size(), 2u);
     EXPECT_EQ(presenter->asked.count("unit"), 3);
+}
+
+TEST_F(BuyEntryStateTest, ANewProductFromTheItemFormIsAdded) {
+    state->addNewProduct("w");
+    ASSERT_EQ(state->lines().size(), 1u);
+    EXPECT_EQ(state->lines()[0].unit, "w-u");
+    state->addNewProduct("gone");
+    EXPECT_EQ(state->message(), "Failed to add new product");
+    EXPECT_EQ(state->lines().size(), 1u);
 }
 
 TEST_F(BuyEntryStateTest, EditsNeedSellEditForPricesAndKeepTheirRules) {
@@ -210,6 +221,25 @@ TEST_F(BuyEntryStateTest, DelayedWithDiscountAndTheKeys) {
     EXPECT_TRUE(state->handleKey(Qt::Key_Escape, false, false));
     EXPECT_TRUE(state->lines().empty());
     EXPECT_TRUE(state->handleKey(Qt::Key_Escape, false, false));  // empty screen: taken, nothing to do
+}
+
+TEST_F(BuyEntryStateTest, AFailedPrintIsShownAndThePurchaseStaysStored) {
+    PosPrinter printer;
+    printer.id = QStringLiteral("nowhere-id");
+    printer.address = QStringLiteral("NoSuchPrinter");
+    printer.type = QStringLiteral("80mm");
+    printer.isPrimary = true;
+    service->printers = {printer};
+    state->handleBarcodeScanned("111");
+    state->chooseSupplier(supplierId);
+    awaitBlocking(state->processTransaction("Cash"));
+    EXPECT_EQ(purchaseCount(), 1);
+    ASSERT_FALSE(alerts->shown.empty());
+    EXPECT_EQ(alerts->shown.back().message, QStringLiteral("Printing failed on printer NoSuchPrinter"));
+    EXPECT_EQ(state->message(), "Saved successfully");
+    EXPECT_FALSE(state->messageIsError());
+    EXPECT_TRUE(state->lines().empty());
+    EXPECT_FALSE(state->busy());
 }
 
 }  // namespace

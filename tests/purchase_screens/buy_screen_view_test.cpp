@@ -4,6 +4,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/documents/buy_entry_state.h"
 #include "korvi_pos/screens/documents/documents_registration.h"
+#include "korvi_pos/screens/catalog/catalog_registration.h"
 #include "korvi_pos/screens/finance/finance_registration.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
@@ -33,6 +34,7 @@ public:
         installUiKit(kit.view().engine());
         registerDocumentTypes();
         registerFinanceTypes();
+        registerCatalogTypes();
         DatabaseService& db = kit.database();
         Device device;
         device.uuid = QStringLiteral("dev");

@@ -289,6 +289,13 @@ Rectangle {
                 Layout.preferredHeight: 64
                 spacing: 10
                 Button {
+                    objectName: "buyAddItem"
+                    Layout.preferredHeight: 56
+                    font.family: Theme.fontFamily
+                    text: "+  " + S.addItem
+                    onClicked: itemForm.openFor("")
+                }
+                Button {
                     objectName: "buyFindItem"
                     Layout.preferredHeight: 56
                     font.family: Theme.fontFamily
@@ -344,6 +351,14 @@ Rectangle {
             if (screen.expiryRow >= 0) buy.changeExpiryDate(screen.expiryRow, iso);
             else buy.setPurchaseDay(iso);
         }
+        onClosed: keyLayer.forceActiveFocus()
+    }
+
+    ItemFormDialog {
+        id: itemForm
+        objectName: "buyItemForm"
+        provider: appProvider
+        onSaved: (itemId) => buy.addNewProduct(itemId)
         onClosed: keyLayer.forceActiveFocus()
     }
 

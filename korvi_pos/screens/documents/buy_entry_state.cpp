@@ -233,6 +233,18 @@ void BuyEntryState::handleBarcodeScanned(const QString& code) {
 
 void BuyEntryState::searchAndAddItem() { run(searchAndAdd()); }
 
+void BuyEntryState::addNewProduct(const QString& itemId) {
+    DatabaseService* db = database();
+    if (itemId.isEmpty() || !db) return;
+    try {
+        std::optional<Item> item = db->itemHelper->findItemById(itemId);
+        if (!item) throw std::runtime_error("the stored item was not found");
+        run(addItemToBuy(std::move(*item)));
+    } catch (const std::exception& e) {
+        handleError(QStringLiteral("Failed to add new product"), QString::fromUtf8(e.what()));
+    }
+}
+
 QCoro::Task<void> BuyEntryState::searchAndAdd() {
     if (!_presenter) co_return;
     QPointer<BuyEntryState> self(this);

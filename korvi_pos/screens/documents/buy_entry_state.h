@@ -131,6 +131,8 @@ public:
     Q_INVOKABLE void attachWedge(QObject* target);
     void handleBarcodeScanned(const QString& code);
     Q_INVOKABLE void searchAndAddItem();
+    // The item form stored a new product: it is added as a line.
+    Q_INVOKABLE void addNewProduct(const QString& itemId);
     QCoro::Task<void> searchAndAdd();
     QCoro::Task<void> addItemToBuy(Item item);
     Q_INVOKABLE void changeQuantity(int position);
