@@ -190,6 +190,60 @@ TEST_P(BuyScreenViewTest, RowsEditByTapsAndRAndEscapeReset) {
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
 }
 
+TEST_P(BuyScreenViewTest, AddSupplierExpiryDateAndTheCashButton) {
+    ASSERT_TRUE(loadBuy());
+    // A new supplier through the account form becomes the chosen one.
+    ASSERT_TRUE(kit.click("buyAddSupplier"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object("buyAccountForm")->property("opened").toBool(); }));
+    kit.click("accountFormName");
+    kit.type("Gulf Foods");
+    ASSERT_TRUE(kit.click("accountFormSave"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return buy()->supplierName() == "Gulf Foods"; }))
+        << kit.object("accountFormState")->property("nameError").toString().toStdString();
+    EXPECT_EQ(buy()->suppliers().size(), 2);
+
+    // An expiry date 5 days ahead on a line of 2 of 10 in stock asks first; declining keeps none.
+    scan("111");
+    scan("111");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return buy()->lines().size() == 1 && buy()->lines()[0].qty == 2; }));
+    const QDate soon = QDate::currentDate().addDays(5);
+    auto pickSoon = [&] {
+        QQuickItem* chip = nullptr;
+        ASSERT_TRUE(ViewKit::waitFor([&] {
+            QQuickItem* row = kit.item("buyLine_0");
+            return row && (chip = row->findChild<QQuickItem*>("expiry")) != nullptr && chip->isVisible();
+        }));
+        kit.click(chip);
+        ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object("buyDatePicker")->property("opened").toBool(); }));
+        if (soon.month() != QDate::currentDate().addDays(30).month()) {
+            const int steps = (QDate::currentDate().addDays(30).year() * 12 + QDate::currentDate().addDays(30).month()) -
+                              (soon.year() * 12 + soon.month());
+            for (int i = 0; i < steps; ++i) ASSERT_TRUE(kit.click("datePicker.previous"));
+        }
+        QQuickItem* day = nullptr;
+        ASSERT_TRUE(ViewKit::waitFor([&] { return (day = shown(kit.view().contentItem(), QStringLiteral("datePicker.day_%1").arg(soon.day()))); }));
+        kit.click(day);
+    };
+    presenter->expiryAnswers = {false, true};
+    pickSoon();
+    ASSERT_TRUE(ViewKit::waitFor([&] { return presenter->asked.count("expiry") == 1; }));
+    EXPECT_FALSE(buy()->lines()[0].expiryDate.has_value());
+    pickSoon();
+    ASSERT_TRUE(ViewKit::waitFor([&] { return buy()->lines()[0].expiryDate.has_value(); }));
+    EXPECT_EQ(buy()->rows().at(0).toMap().value("expiryText"),
+              QStringLiteral("%1/%2/%3").arg(soon.day()).arg(soon.month()).arg(soon.year()));
+
+    // A click on Cash stores it.
+    ASSERT_TRUE(kit.click("buyTender_Cash"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.database().purchaseHelper->countPurchases() == 1; }));
+    const Buy stored = kit.database().purchaseHelper->findPurchases().at(0);
+    EXPECT_EQ(stored.supplierName, "Gulf Foods");
+    EXPECT_DOUBLE_EQ(stored.cash, 230);
+    ASSERT_EQ(stored.items.size(), 1u);
+    EXPECT_TRUE(stored.items[0].expiryDate.has_value());
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
+}
+
 TEST_P(BuyScreenViewTest, PurchasesListViewsAndReturnsFromARow) {
     BuyItem l;
     l.item = "w";
