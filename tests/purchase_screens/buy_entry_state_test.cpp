@@ -124,6 +124,15 @@ TEST_F(BuyEntryStateTest, ExpiryWarningDecidesWhetherTheDateIsKept) {
     EXPECT_EQ(presenter->asked.count("expiry"), 2);
 
     EXPECT_EQ(BuyEntryState::formatPillDate(DateTime::fromCivil(2025, 3, 7, 9, 5)), "2025-03-07  09:05");
+    // The date pill: a day keeps the time, then the time is set; days outside 2020 … a year ahead are refused.
+    state->setPurchaseTime(9, 5);
+    state->setPurchaseDay("2025-03-07");
+    EXPECT_EQ(state->dateText(), "2025-03-07  09:05");
+    state->setPurchaseTime(18, 30);
+    EXPECT_EQ(state->dateText(), "2025-03-07  18:30");
+    state->setPurchaseDay("2019-12-31");
+    state->setPurchaseTime(24, 0);
+    EXPECT_EQ(state->dateText(), "2025-03-07  18:30");
     EXPECT_EQ(BuyEntryState::formatExpiry(DateTime::fromCivil(2025, 3, 7)), "7/3/2025");
 }
 

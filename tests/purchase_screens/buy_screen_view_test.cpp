@@ -244,6 +244,23 @@ TEST_P(BuyScreenViewTest, AddSupplierExpiryDateAndTheCashButton) {
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
 }
 
+TEST_P(BuyScreenViewTest, TheDatePillPicksADayThenATime) {
+    ASSERT_TRUE(loadBuy());
+    ASSERT_TRUE(kit.click("buyDatePill"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object("buyDatePicker")->property("opened").toBool(); }));
+    QQuickItem* day = nullptr;
+    ASSERT_TRUE(ViewKit::waitFor([&] { return (day = shown(kit.view().contentItem(), "datePicker.day_1")) != nullptr; }));
+    kit.click(day);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object("buyTimePicker")->property("opened").toBool(); }));
+    kit.item("buyHour")->setProperty("value", 9);
+    kit.item("buyMinute")->setProperty("value", 5);
+    ASSERT_TRUE(kit.click("buyTimeConfirm"));
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return buy()->dateText() == first.toString(Qt::ISODate) + "  09:05"; }))
+        << buy()->dateText().toStdString();
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
+}
+
 TEST_P(BuyScreenViewTest, PurchasesListViewsAndReturnsFromARow) {
     BuyItem l;
     l.item = "w";

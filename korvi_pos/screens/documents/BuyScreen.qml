@@ -349,7 +349,10 @@ Rectangle {
         objectName: "buyDatePicker"
         onPicked: (iso) => {
             if (screen.expiryRow >= 0) buy.changeExpiryDate(screen.expiryRow, iso);
-            else buy.setPurchaseDay(iso);
+            else {
+                buy.setPurchaseDay(iso);
+                timePicker.openAt(buy.purchaseHour(), buy.purchaseMinute());
+            }
         }
         onClosed: keyLayer.forceActiveFocus()
     }
@@ -360,6 +363,32 @@ Rectangle {
         provider: appProvider
         onSaved: (itemId) => buy.addNewProduct(itemId)
         onClosed: keyLayer.forceActiveFocus()
+    }
+
+    // The purchase time after its day; closing it keeps the hour and minute.
+    Popup {
+        id: timePicker
+        objectName: "buyTimePicker"
+        function openAt(hour, minute) { hourBox.value = hour; minuteBox.value = minute; open(); }
+        modal: true
+        focus: true
+        anchors.centerIn: Overlay.overlay
+        padding: 16
+        background: Rectangle { radius: 12; color: "white" }
+        onClosed: keyLayer.forceActiveFocus()
+        contentItem: RowLayout {
+            LayoutMirroring.enabled: false
+            spacing: 8
+            SpinBox { id: hourBox; objectName: "buyHour"; from: 0; to: 23; editable: true }
+            Text { text: ":"; font.pixelSize: 20 }
+            SpinBox { id: minuteBox; objectName: "buyMinute"; from: 0; to: 59; editable: true }
+            Button {
+                objectName: "buyTimeConfirm"
+                text: S.confirm
+                highlighted: true
+                onClicked: { buy.setPurchaseTime(hourBox.value, minuteBox.value); timePicker.close(); }
+            }
+        }
     }
 
     AccountFormDialog {

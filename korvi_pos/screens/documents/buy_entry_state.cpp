@@ -195,6 +195,13 @@ void BuyEntryState::setPurchaseDay(const QString& iso) {
     refresh();
 }
 
+void BuyEntryState::setPurchaseTime(int hour, int minute) {
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return;
+    const DateTime local = _date.toLocal();
+    _date = DateTime::fromCivil(local.year(), local.month(), local.day(), hour, minute);
+    refresh();
+}
+
 void BuyEntryState::setSupplierInvoiceNo(const QString& text) {
     if (text == _supplierInvoiceNo) return;
     _supplierInvoiceNo = text;

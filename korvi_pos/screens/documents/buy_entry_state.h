@@ -123,6 +123,10 @@ public:
 
     // A picked day ("yyyy-MM-dd") keeps the purchase time's hour and minute.
     Q_INVOKABLE void setPurchaseDay(const QString& iso);
+    // Then the time picker: the purchase date's hour and minute (seconds 0).
+    Q_INVOKABLE void setPurchaseTime(int hour, int minute);
+    Q_INVOKABLE int purchaseHour() const { return _date.toLocal().hour(); }
+    Q_INVOKABLE int purchaseMinute() const { return _date.toLocal().minute(); }
     // The discount field's edit through the cash-register formatter; answers the new text.
     Q_INVOKABLE QString typeDiscount(const QString& edited);
     Q_INVOKABLE void discountFocusLost();
