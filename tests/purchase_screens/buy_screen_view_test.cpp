@@ -180,6 +180,20 @@ TEST_P(BuyScreenViewTest, RowsEditByTapsAndRAndEscapeReset) {
     kit.click(qtyCell);
     ASSERT_TRUE(ViewKit::waitFor([&] { return buy()->lines()[0].qty == 4; }));
     shoot(QStringLiteral("buy-one-line"));
+    // A swipe towards the start side removes the line.
+    scan("222");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return buy()->lines().size() == 2; }));
+    QQuickItem* top = kit.item("buyLine_0");
+    const QPointF centre = top->mapToScene(QPointF(top->width() / 2, top->height() / 2));
+    const double direction = kit.locale().rightToLeft() ? 1 : -1;
+    QTest::mousePress(&kit.view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    for (int step = 1; step <= 12; ++step)
+        QTest::mouseMove(&kit.view(), (centre + QPointF(direction * top->width() * 0.05 * step, 0)).toPoint(), 10);
+    QTest::mouseRelease(&kit.view(), Qt::LeftButton, Qt::NoModifier,
+                        (centre + QPointF(direction * top->width() * 0.6, 0)).toPoint());
+    ASSERT_TRUE(ViewKit::waitFor([&] { return buy()->lines().size() == 1; }));
+    EXPECT_EQ(buy()->lines()[0].unit, "w-u");
+
     // R types in the supplier's invoice number; on the screen it resets.
     kit.click("buySupplierInvoiceNo");
     kit.key(Qt::Key_R);

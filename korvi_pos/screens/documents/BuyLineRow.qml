@@ -18,6 +18,9 @@ Rectangle {
     signal deleteTapped()
     signal emptyTapped()
 
+    // How far the row is swiped towards the start side; past 40 % of the width it is removed.
+    property real swipe: 0
+
     objectName: header ? "buyLinesHeader" : "buyLine_" + rowIndex
     implicitHeight: header ? 40 : 46
     color: !header && row && rowIndex === 0 ? "#EAF1FB" : "white"
@@ -44,10 +47,38 @@ Rectangle {
         onClicked: line.emptyTapped()
     }
 
-    RowLayout {
+    Rectangle {
+        objectName: "swipeBackground"
         anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 8
+        visible: line.swipe !== 0
+        color: "#D32F2F"
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            text: "\u2716  " + S.delete
+            color: "white"
+            font.family: Theme.fontFamily; font.bold: true
+        }
+    }
+
+    DragHandler {
+        target: null
+        enabled: !line.header && line.row !== null
+        yAxis.enabled: false
+        onTranslationChanged: line.swipe = line.LayoutMirroring.enabled ? Math.max(0, translation.x) : Math.min(0, translation.x)
+        onActiveChanged: {
+            if (active) return;
+            const done = Math.abs(line.swipe) > line.width * 0.4;
+            line.swipe = 0;
+            if (done) line.deleteTapped();
+        }
+    }
+
+    RowLayout {
+        x: line.swipe + 12
+        width: parent.width - 20
+        height: parent.height
         spacing: 8
         visible: line.header || line.row !== null
         Cell { share: 0.5; text: line.header ? "#" : (line.row ? line.row.position : "") }
