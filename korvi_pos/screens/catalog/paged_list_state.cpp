@@ -23,7 +23,7 @@ void PagedListState::setSearch(const QString& text) {
 }
 
 void PagedListState::chooseOrder(const QString& order) {
-    for (const QVariant& option : orderOptions()) {
+    for (const QVariant& option : orderChoices()) {
         if (option.toMap().value(QStringLiteral("value")).toString() != order) continue;
         _order = order;
         _page = 1;

@@ -17,8 +17,8 @@ class PagedListState : public CatalogState {
     Q_PROPERTY(qint64 total READ total NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QString order READ order NOTIFY changed)
-    // [{value, label}]: newest and oldest by id, name up and down.
-    Q_PROPERTY(QVariantList orderOptions READ orderOptions CONSTANT)
+    // [{value, label}]: newest and oldest by id, name up and down (a list may offer others).
+    Q_PROPERTY(QVariantList orderOptions READ orderChoices CONSTANT)
     Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
 public:
     using CatalogState::CatalogState;
@@ -32,6 +32,7 @@ public:
     bool loading() const { return _loading; }
     QString order() const { return _order; }
     static QVariantList orderOptions();
+    virtual QVariantList orderChoices() const { return orderOptions(); }
     QString loadError() const { return _loadError; }
 
     Q_INVOKABLE virtual void loadData() = 0;

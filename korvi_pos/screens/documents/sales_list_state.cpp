@@ -183,11 +183,17 @@ QString SalesListState::likePattern(const QString& search) {
 
 Json SalesListState::buildFilter(const QString& search, const QString& filterKey, std::optional<QDate> from,
                                  std::optional<QDate> to) {
+    return documentFilter("customerName", search, filterKey, from, to);
+}
+
+Json SalesListState::documentFilter(const char* partyColumn, const QString& search, const QString& filterKey,
+                                    std::optional<QDate> from, std::optional<QDate> to) {
     Json filter = Json::object();
     const std::string type = storedTypeFor(filterKey).toStdString();
     if (!search.isEmpty()) {
         const std::string pattern = likePattern(search).toStdString();
-        std::string where = "(invoiceNo LIKE ? ESCAPE '\\' OR customerName LIKE ? ESCAPE '\\' OR userName LIKE ? ESCAPE '\\')";
+        std::string where = std::string("(invoiceNo LIKE ? ESCAPE '\\' OR ") + partyColumn +
+                            " LIKE ? ESCAPE '\\' OR userName LIKE ? ESCAPE '\\')";
         Json args = Json::array({pattern, pattern, pattern});
         if (!type.empty()) {
             where += " AND type = ?";

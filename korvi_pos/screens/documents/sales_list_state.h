@@ -88,6 +88,9 @@ public:
     // The filter map of one load: search (and type) in one entry, the date range in another.
     static Json buildFilter(const QString& search, const QString& filterKey, std::optional<QDate> from,
                             std::optional<QDate> to);
+    // The same for any document list whose counterparty's name is in `partyColumn`.
+    static Json documentFilter(const char* partyColumn, const QString& search, const QString& filterKey,
+                               std::optional<QDate> from, std::optional<QDate> to);
     // The errors and warnings of a stored e-invoice as the messages dialog lists them; each read
     // on its own, so unreadable warnings never hide the errors.
     static QString messagesBody(const std::optional<QString>& errors, const std::optional<QString>& warnings,

@@ -250,7 +250,7 @@ std::optional<Buy> PurchaseHelper::findPurchase(const QString& id) {
 std::vector<Buy> PurchaseHelper::findPurchases(const Json& filter, const helpers::Paging& paging) {
     helpers::Paging safe = paging;
     safe.orderBy = helpers::chosenOrder(paging.orderBy,
-                                        {"createdAt DESC", "createdAt ASC", "invoiceNo DESC", "invoiceNo ASC", "total DESC",
+                                        {"id DESC", "id ASC", "createdAt DESC", "createdAt ASC", "invoiceNo DESC", "invoiceNo ASC", "total DESC",
                                          "total ASC", "supplierName ASC", "supplierName DESC"},
                                         "createdAt DESC");
     const auto clause = allFilterClauses(filter);
