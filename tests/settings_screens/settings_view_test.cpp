@@ -32,10 +32,8 @@ TEST_P(SettingsViewTest, AUserWithNeitherRoleSeesThreeTabsAndDeletesButCannotAdd
     EXPECT_EQ(navLabels(), (QStringList{s().quickActions(), s().screenLayout(), s().globalCategoryDiscount()}));
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("quickAmountsPage"); }));
     EXPECT_FALSE(shown("quickAddCard"));
-    ASSERT_TRUE(kit.click("quickTile_20"));
-    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("deleteConfirm"); }));
-    ASSERT_TRUE(kit.click("deleteConfirm"));
-    ASSERT_TRUE(ViewKit::waitFor([&] { return provider.quicks().isEmpty(); }));
+    ASSERT_TRUE(kit.clickUntil("quickTile_20", [&] { return shown("deleteConfirm"); }));
+    ASSERT_TRUE(kit.clickUntil("deleteConfirm", [&] { return provider.quicks().isEmpty(); }));
     EXPECT_TRUE(ViewKit::waitFor([&] { return shown("quickEmpty"); }));
     ASSERT_TRUE(openTab(s().globalCategoryDiscount()));
     EXPECT_TRUE(ViewKit::waitFor([&] { return shown("lockedView"); }));
@@ -165,11 +163,7 @@ TEST_P(SettingsViewTest, AFeeIsAddedAndEdited) {
     EXPECT_TRUE(kit.database().feeHelper->findFees(false)[0].taxable);
     // The list is read again after the save (once for the page, once for the provider's notice):
     // a click can land on a row just being replaced, so it is repeated until the form opens.
-    ASSERT_TRUE(ViewKit::waitFor([&] {
-        if (shown("feeValue")) return true;
-        if (shown("feeEdit")) kit.click("feeEdit");
-        return false;
-    }));
+    ASSERT_TRUE(kit.clickUntil("feeEdit", [&] { return shown("feeValue"); }));
     typeInto(QStringLiteral("feeValue"), QStringLiteral("7.5"));
     kit.key(Qt::Key_Return);
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.database().feeHelper->findFees(false)[0].fixedAmount == 7.5; }));

@@ -120,15 +120,7 @@ private:
     SqliteDatabase& db() { return kit.database().database(); }
     Json value(const char* sql) { return db().queryValue(sql); }
     QObject* prop(const QString& objectName) { return kit.object(objectName); }
-    // A click on a control of a popup that is still settling can be lost: clicked again until
-    // what it opens is there.
-    bool clickUntil(const QString& objectName, const std::function<bool()>& done) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            if (QQuickItem* target = kit.item(objectName)) kit.click(target);
-            if (ViewKit::waitFor(done, 1000)) return true;
-        }
-        return false;
-    }
+    bool clickUntil(const QString& objectName, const std::function<bool()>& done) { return kit.clickUntil(objectName, done); }
     void typeInto(const QString& objectName, const QString& text, bool clear = false) {
         QQuickItem* field = kit.item(objectName);
         ASSERT_TRUE(field) << objectName.toStdString();

@@ -155,6 +155,14 @@ bool ViewKit::click(const QString& objectName) {
     return true;
 }
 
+bool ViewKit::clickUntil(const QString& objectName, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (QQuickItem* target = item(objectName)) click(target);
+        if (waitFor(done, 1000)) return true;
+    }
+    return false;
+}
+
 void ViewKit::key(int key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(_view.get(), Qt::Key(key), modifiers);
 }

@@ -66,6 +66,9 @@ public:
     // Input sent to the window as a user would.
     void click(QQuickItem* item);
     bool click(const QString& objectName);
+    // A click on a control that is still settling (a popup just opened, a row being replaced) can
+    // be lost: clicks again until `done` holds, five tries a second apart.
+    bool clickUntil(const QString& objectName, const std::function<bool()>& done);
     void clickAt(QPointF scenePoint);
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void type(const QString& text);
