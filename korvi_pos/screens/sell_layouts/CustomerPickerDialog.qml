@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Korvi.Shared
 import Korvi.Sell
 import "../sell/dialogs"
+import "../finance"
 
 // Picks the tab's customer: typing narrows the list, a tap or Enter on the first row chooses.
 SellDialogShell {
@@ -23,6 +24,7 @@ SellDialogShell {
     }
     onClosed: {
         if (typeof answer === "number") sell.chooseCustomer(picker, answer);
+        else if (typeof answer === "string") sell.chooseAddedCustomer(picker, answer);
         sell.returnKeys();
     }
 
@@ -31,9 +33,28 @@ SellDialogShell {
         appProvider: dialog.sell ? dialog.sell.appProvider : null
     }
 
+    // A customer added here is the one picked; a form closed without saving reads the list again.
+    AccountFormDialog {
+        id: accountForm
+        provider: dialog.sell ? dialog.sell.appProvider : null
+        onClosedWith: (account) => {
+            if (account && account.id !== undefined) dialog.accept(String(account.id));
+            else { picker.load(field.text); field.forceActiveFocus(); }
+        }
+    }
+
     ColumnLayout {
         width: parent ? parent.width : 480
         spacing: 8
+        Button {
+            objectName: "addCustomerButton"
+            visible: picker.controlAccountId !== ""
+            Layout.alignment: Qt.AlignRight
+            flat: true
+            text: S.addCustomer
+            font.family: Theme.fontFamily
+            onClicked: accountForm.openForAdd(picker.controlAccountId)
+        }
         TextField {
             id: field
             objectName: "customerSearch"

@@ -253,6 +253,34 @@ TEST_P(SellWindowSaleTest, ScannedTappedEditedAndPaidDualWithTheReceiptPrinted) 
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
 }
 
+TEST_P(SellWindowSaleTest, ACustomerAddedFromThePickerIsTheTabsCustomer) {
+    ASSERT_TRUE(open(true));
+    ASSERT_TRUE(kit.click(QStringLiteral("customerChip")));
+    ASSERT_TRUE(opened("customerPicker"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("addCustomerButton")) != nullptr; }));
+    ASSERT_TRUE(kit.item(QStringLiteral("addCustomerButton"))->isVisible());
+
+    // A form closed without saving adds nothing and leaves the picker open.
+    ASSERT_TRUE(kit.click(QStringLiteral("addCustomerButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("accountFormName")) && kit.item(QStringLiteral("accountFormName"))->isVisible(); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("accountFormCancel")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !kit.item(QStringLiteral("accountFormName"))->isVisible(); }));
+    EXPECT_TRUE(kit.item(QStringLiteral("customerPicker"))->isVisible());
+    EXPECT_FALSE(tabs.activeTab()->customer().has_value());
+
+    // Saved: the picker closes with the new customer on the tab.
+    const qint64 before = count("SELECT COUNT(*) FROM accounts WHERE parentNo = '125'");
+    ASSERT_TRUE(kit.click(QStringLiteral("addCustomerButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("accountFormName"))->isVisible(); }));
+    kit.type(QStringLiteral("Walk-in Noor"));
+    ASSERT_TRUE(kit.click(QStringLiteral("accountFormSave")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->customer().has_value(); }));
+    EXPECT_EQ(tabs.activeTab()->customer()->name, QStringLiteral("Walk-in Noor"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM accounts WHERE parentNo = '125'"), before + 1);
+    ASSERT_TRUE(closed("customerPicker"));
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
 TEST_P(SellWindowSaleTest, QuickSearchRestaurantBarAndTabsByKeysAndClicks) {
     InvoiceOptionsDetails options = provider.invoiceOptions();
     options.orderNoEnabled = true;
