@@ -262,16 +262,16 @@ TEST_P(SellWindowSaleTest, ACustomerAddedFromThePickerIsTheTabsCustomer) {
 
     // A form closed without saving adds nothing and leaves the picker open.
     ASSERT_TRUE(kit.click(QStringLiteral("addCustomerButton")));
-    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("accountFormName")) && kit.item(QStringLiteral("accountFormName"))->isVisible(); }));
+    ASSERT_TRUE(opened("accountFormDialog"));
     ASSERT_TRUE(kit.click(QStringLiteral("accountFormCancel")));
-    ASSERT_TRUE(ViewKit::waitFor([&] { return !kit.item(QStringLiteral("accountFormName"))->isVisible(); }));
-    EXPECT_TRUE(kit.item(QStringLiteral("customerPicker"))->isVisible());
+    ASSERT_TRUE(closed("accountFormDialog"));
+    EXPECT_TRUE(kit.object(QStringLiteral("customerPicker"))->property("visible").toBool());
     EXPECT_FALSE(tabs.activeTab()->customer().has_value());
 
     // Saved: the picker closes with the new customer on the tab.
     const qint64 before = count("SELECT COUNT(*) FROM accounts WHERE parentNo = '125'");
     ASSERT_TRUE(kit.click(QStringLiteral("addCustomerButton")));
-    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("accountFormName"))->isVisible(); }));
+    ASSERT_TRUE(opened("accountFormDialog"));
     kit.type(QStringLiteral("Walk-in Noor"));
     ASSERT_TRUE(kit.click(QStringLiteral("accountFormSave")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->customer().has_value(); }));
