@@ -34,12 +34,21 @@ SellDialogShell {
     }
 
     // A customer added here is the one picked; a form closed without saving reads the list again.
-    AccountFormDialog {
+    // Made on the first "Add Customer" only: the register opens without it.
+    Loader {
         id: accountForm
-        provider: dialog.sell ? dialog.sell.appProvider : null
-        onClosedWith: (account) => {
-            if (account && account.id !== undefined) dialog.accept(String(account.id));
-            else { picker.load(field.text); field.forceActiveFocus(); }
+        active: false
+        sourceComponent: AccountFormDialog {
+            provider: dialog.sell ? dialog.sell.appProvider : null
+            onClosedWith: (account) => {
+                if (!dialog.opened) return;
+                if (account && account.id !== undefined) dialog.accept(String(account.id));
+                else { picker.load(field.text); field.forceActiveFocus(); }
+            }
+        }
+        function openForAdd(parentId) {
+            active = true;
+            item.openForAdd(parentId);
         }
     }
 

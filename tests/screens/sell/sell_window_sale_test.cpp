@@ -389,6 +389,9 @@ TEST_P(SellWindowSaleTest, AnAutomaticFeeRowShowsItsAmountAndGoesByItsMarkAndThe
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("addFeeButton"))->isVisible(); }));
     ASSERT_TRUE(kit.click(QStringLiteral("addFeeButton")));
     EXPECT_TRUE(opened("feesSheet"));
+    // Closed before the window goes: the register still waits on its answer.
+    kit.key(Qt::Key_Escape);
+    EXPECT_TRUE(closed("feesSheet"));
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
 }
 
