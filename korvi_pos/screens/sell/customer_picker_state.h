@@ -25,7 +25,7 @@ class CustomerPickerState : public QObject {
     Q_PROPERTY(QString controlAccountId READ controlAccountId NOTIFY changed)
 public:
     static constexpr int kLimit = 100;
-    static constexpr int kDebounceMs = 300;
+    static constexpr int kDebounceMs = 250;
 
     explicit CustomerPickerState(QObject* parent = nullptr);
 

@@ -6,18 +6,20 @@ import Korvi.Sell
 import "../sell/dialogs"
 import "../finance"
 
-// Picks the tab's customer: typing narrows the list, a tap or Enter on the first row chooses.
+// Picks the tab's customer: typing narrows the list (Enter reads it at once), a tap on a row
+// chooses; Down takes the keys into the list, where Enter chooses the highlighted row.
 SellDialogShell {
     id: dialog
     objectName: "customerPicker"
     property QtObject sell
 
-    title: S.selectCustomer
+    title: S.customers
     icon: "\u263A"
-    maxWidth: 520
-    maxHeight: 640
+    maxWidth: 460
+    maxHeight: 560
     scrollable: false
     initialFocus: field
+    secondaryAction: SellDialogAction { label: S.cancel; icon: "\u2715"; onTriggered: dialog.close() }
     onAboutToShow: {
         field.text = "";
         picker.load("");
@@ -53,7 +55,8 @@ SellDialogShell {
     }
 
     ColumnLayout {
-        width: parent ? parent.width : 480
+        width: parent ? parent.width : 420
+        height: parent ? parent.height : 420
         spacing: 8
         Button {
             objectName: "addCustomerButton"
@@ -68,14 +71,22 @@ SellDialogShell {
             id: field
             objectName: "customerSearch"
             Layout.fillWidth: true
-            placeholderText: S.searchCustomerHint
+            placeholderText: "\u2315  " + S.search
             onTextEdited: picker.search(text)
-            Keys.onReturnPressed: if (list.count > 0) dialog.accept(0)
-            Keys.onEnterPressed: if (list.count > 0) dialog.accept(0)
+            Keys.onReturnPressed: picker.load(text)
+            Keys.onEnterPressed: picker.load(text)
+            Keys.onDownPressed: if (list.count > 0) { list.currentIndex = 0; list.forceActiveFocus(); }
+        }
+        BusyIndicator {
+            objectName: "customerLoading"
+            Layout.alignment: Qt.AlignHCenter
+            visible: picker.loading
+            running: visible
         }
         Text {
+            objectName: "noCustomers"
             visible: !picker.loading && list.count === 0
-            text: S.noCustomersFound
+            text: S.noFound(S.customers)
             color: "#6B7280"
             font.family: Theme.fontFamily
         }
@@ -83,16 +94,27 @@ SellDialogShell {
             id: list
             objectName: "customerList"
             Layout.fillWidth: true
-            Layout.preferredHeight: 420
+            Layout.fillHeight: true
+            visible: !picker.loading
             clip: true
             model: picker.results
+            keyNavigationEnabled: true
+            Keys.onReturnPressed: if (currentIndex >= 0) dialog.accept(currentIndex)
+            Keys.onEnterPressed: if (currentIndex >= 0) dialog.accept(currentIndex)
+            Keys.onUpPressed: (event) => {
+                if (currentIndex > 0) decrementCurrentIndex();
+                else field.forceActiveFocus();
+            }
             delegate: ItemDelegate {
                 id: tile
                 required property var modelData
                 required property int index
                 objectName: "customerRow" + index
                 width: list.width
+                focusPolicy: Qt.NoFocus
+                highlighted: list.activeFocus && ListView.isCurrentItem
                 onClicked: dialog.accept(index)
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#E5E7EB"; visible: tile.index < list.count - 1 }
                 contentItem: RowLayout {
                     spacing: 10
                     Rectangle { width: 32; height: 32; radius: 16; color: "#E0E7FF"; Text { anchors.centerIn: parent; text: "\u263A" } }
