@@ -114,6 +114,11 @@ SellDialogShell {
                 focusPolicy: Qt.NoFocus
                 highlighted: list.activeFocus && ListView.isCurrentItem
                 onClicked: dialog.accept(index)
+                // A light tint: the row's grey and coloured figures stay readable when highlighted.
+                background: Rectangle {
+                    color: tile.highlighted ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
+                         : (tile.hovered ? "#F9FAFB" : "transparent")
+                }
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#E5E7EB"; visible: tile.index < list.count - 1 }
                 contentItem: RowLayout {
                     spacing: 10

@@ -121,7 +121,10 @@ protected:
 
     QQuickItem* open(bool categorized) {
         provider.setIsCategorized(categorized);
-        QQuickItem* page = kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/sell_layouts/SellScreen.qml")));
+        // Mirrored in Arabic as under the program's root view.
+        QQuickItem* page = kit.loadQml("import \"qrc:/korvi_pos/screens/sell_layouts\"\n"
+                                       "Item { LayoutMirroring.enabled: Lang.rightToLeft; LayoutMirroring.childrenInherit: true;"
+                                       " SellScreen { anchors.fill: parent } }");
         if (!page) return nullptr;
         service = std::make_unique<DialogService>(kit.view().engine(), kit.root());
         DialogService::setRoot(service.get());
