@@ -15,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QHash>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -22,25 +23,33 @@ namespace korvi::test {
 
 namespace {
 
-QObject* findIn(QObject* node, const QString& name, int depth) {
+// An item is usually both a child item and a QObject child of its parent, and a popup's content
+// is reached again through its property: a node already searched from as high up is not searched
+// again, or each level of a deep view would double the work.
+QObject* findIn(QObject* node, const QString& name, int depth, QHash<QObject*, int>& searched) {
     if (!node || depth > 64) return nullptr;
+    if (const auto at = searched.constFind(node); at != searched.cend() && *at <= depth) return nullptr;
+    searched.insert(node, depth);
     if (node->objectName() == name) return node;
     if (auto* item = qobject_cast<QQuickItem*>(node)) {
         for (QQuickItem* child : item->childItems())
-            if (QObject* found = findIn(child, name, depth + 1)) return found;
+            if (QObject* found = findIn(child, name, depth + 1, searched)) return found;
     }
     for (QObject* child : node->children())
-        if (QObject* found = findIn(child, name, depth + 1)) return found;
+        if (QObject* found = findIn(child, name, depth + 1, searched)) return found;
     // A popup's content lives under its own item, reachable through the property.
     const QVariant content = node->property("contentItem");
     if (auto* contentItem = content.value<QQuickItem*>(); contentItem && contentItem != node)
-        if (QObject* found = findIn(contentItem, name, depth + 1)) return found;
+        if (QObject* found = findIn(contentItem, name, depth + 1, searched)) return found;
     return nullptr;
 }
 
 }  // namespace
 
-QObject* findObject(QObject* root, const QString& objectName) { return findIn(root, objectName, 0); }
+QObject* findObject(QObject* root, const QString& objectName) {
+    QHash<QObject*, int> searched;
+    return findIn(root, objectName, 0, searched);
+}
 
 ViewKit::ViewKit(const QString& language, int width, int height) {
     _settings = std::make_unique<LocalShared>(_env.file(QStringLiteral("store.bl")));

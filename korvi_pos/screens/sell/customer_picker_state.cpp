@@ -34,6 +34,19 @@ Json CustomerPickerState::filterFor(const QString& text) {
     return filter;
 }
 
+QString CustomerPickerState::controlAccountId() const {
+    if (!_app) return {};
+    const auto control = _app->customers();
+    return control && control->id ? *control->id : QString();
+}
+
+std::optional<Account> CustomerPickerState::customerById(const QString& id) const {
+    if (!_app || id.isEmpty()) return std::nullopt;
+    auto account = _app->databaseService().accountHelper->findAccount(id);
+    if (!account || account->parentNo.value_or(QString()) != QLatin1String(system_accounts::kDebtors)) return std::nullopt;
+    return account;
+}
+
 void CustomerPickerState::search(const QString& text) {
     _pending = text;
     _debounce.start();

@@ -21,9 +21,11 @@ class CustomerPickerState : public QObject {
     Q_PROPERTY(QObject* appProvider READ appProviderObject WRITE setAppProvider NOTIFY changed)
     Q_PROPERTY(QVariantList results READ results NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // The customers' control account, "" when the chart has none (no customer can be added then).
+    Q_PROPERTY(QString controlAccountId READ controlAccountId NOTIFY changed)
 public:
     static constexpr int kLimit = 100;
-    static constexpr int kDebounceMs = 300;
+    static constexpr int kDebounceMs = 250;
 
     explicit CustomerPickerState(QObject* parent = nullptr);
 
@@ -42,6 +44,9 @@ public:
     bool loading() const { return _loading; }
     const std::vector<Account>& accounts() const { return _accounts; }
     std::optional<Account> accountAt(int index) const;
+    QString controlAccountId() const;
+    // A stored customer by id (one just added through the account form), when it is one.
+    std::optional<Account> customerById(const QString& id) const;
 
 Q_SIGNALS:
     void changed();

@@ -1,5 +1,6 @@
 #include "korvi_pos/screens/sell/sell_registration.h"
 
+#include "korvi_pos/screens/finance/finance_registration.h"
 #include "korvi_pos/screens/sell/customer_picker_state.h"
 #include "korvi_pos/screens/sell/item_grid_state.h"
 #include "korvi_pos/screens/sell/quick_search_state.h"
@@ -18,8 +19,9 @@ void registerSellTypes() {
     qmlRegisterType<CustomerPickerState>("Korvi.Sell", 1, 0, "CustomerPickerState");
     qmlRegisterUncreatableType<ItemGridState>("Korvi.Sell", 1, 0, "ItemGridState", QStringLiteral("the controller's"));
     qmlRegisterUncreatableType<QuickSearchState>("Korvi.Sell", 1, 0, "QuickSearchState", QStringLiteral("the controller's"));
-    // The register opens the table picker.
+    // The register opens the table picker, and the account form from its customer picker.
     registerTablesTypes();
+    registerFinanceTypes();
 }
 
 }  // namespace korvi

@@ -174,6 +174,11 @@ void SellScreenController::chooseCustomer(QObject* picker, int index) {
     if (!_state || !customers) return;
     if (const auto account = customers->accountAt(index)) _state->updateCustomer(account);
 }
+void SellScreenController::chooseAddedCustomer(QObject* picker, const QString& accountId) {
+    auto* customers = qobject_cast<CustomerPickerState*>(picker);
+    if (!_state || !customers) return;
+    if (const auto account = customers->customerById(accountId)) _state->updateCustomer(account);
+}
 void SellScreenController::scan(const QString& code) {
     if (_state && !code.trimmed().isEmpty()) run(_state->handleBarcodeScanned(code));
 }

@@ -94,6 +94,8 @@ public:
     Q_INVOKABLE void clearCustomer();
     // The customer the picker (a CustomerPickerState) holds at `index` becomes the tab's.
     Q_INVOKABLE void chooseCustomer(QObject* picker, int index);
+    // The customer just added through the account form from the picker.
+    Q_INVOKABLE void chooseAddedCustomer(QObject* picker, const QString& accountId);
     Q_INVOKABLE void scan(const QString& code);
     // A view's own dialog closed: the key layer takes the keys back.
     Q_INVOKABLE void returnKeys() { Q_EMIT keysReturned(); }

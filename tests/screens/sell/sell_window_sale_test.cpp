@@ -24,10 +24,12 @@
 #include "tests/support/view_kit.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPrinterInfo>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QStyleHints>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -119,7 +121,10 @@ protected:
 
     QQuickItem* open(bool categorized) {
         provider.setIsCategorized(categorized);
-        QQuickItem* page = kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/sell_layouts/SellScreen.qml")));
+        // Mirrored in Arabic as under the program's root view.
+        QQuickItem* page = kit.loadQml("import \"qrc:/korvi_pos/screens/sell_layouts\"\n"
+                                       "Item { LayoutMirroring.enabled: Lang.rightToLeft; LayoutMirroring.childrenInherit: true;"
+                                       " SellScreen { anchors.fill: parent } }");
         if (!page) return nullptr;
         service = std::make_unique<DialogService>(kit.view().engine(), kit.root());
         DialogService::setRoot(service.get());
@@ -152,6 +157,26 @@ protected:
         QObject* inside = findObject(kit.object(QString::fromLatin1(dialog)), QString::fromLatin1(name));
         ASSERT_TRUE(qobject_cast<QQuickItem*>(inside)) << dialog << " has no " << name;
         kit.click(qobject_cast<QQuickItem*>(inside));
+    }
+    // A press at `from`, held `holdMs`, moved to `to` in ten steps and released there.
+    void drag(QPointF from, QPointF to, int holdMs = 0) {
+        QTest::mousePress(&kit.view(), Qt::LeftButton, {}, from.toPoint());
+        if (holdMs > 0) QTest::qWait(holdMs);
+        for (int i = 1; i <= 10; ++i) QTest::mouseMove(&kit.view(), (from + (to - from) * i / 10).toPoint(), 10);
+        QTest::mouseRelease(&kit.view(), Qt::LeftButton, {}, to.toPoint(), 10);
+    }
+    static QPointF centre(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); }
+    // A long press on the item named `name`, dragged onto the item named `onto`.
+    void longPressDrag(const QString& name, const QString& onto) {
+        QQuickItem* item = kit.item(name);
+        QQuickItem* target = kit.item(onto);
+        ASSERT_TRUE(item && target) << name.toStdString() << " / " << onto.toStdString();
+        drag(centre(item), centre(target), QGuiApplication::styleHints()->mousePressAndHoldInterval() + 200);
+    }
+    QStringList column(const char* sql) {
+        QStringList out;
+        for (const Json& row : db().database().query(sql, Json::array())) out << qstr(row["id"]);
+        return out;
     }
     size_t lineCount() const { return tabs.activeTab() ? tabs.activeTab()->sellItems().size() : 0; }
     void shot(const char* step) {
@@ -253,6 +278,55 @@ TEST_P(SellWindowSaleTest, ScannedTappedEditedAndPaidDualWithTheReceiptPrinted) 
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
 }
 
+TEST_P(SellWindowSaleTest, TheCustomerPickerCancelsAddsACustomerAndPicksByKeys) {
+    ASSERT_TRUE(open(true));
+    // Cancel closes it with nothing.
+    ASSERT_TRUE(kit.click(QStringLiteral("customerChip")));
+    ASSERT_TRUE(opened("customerPicker"));
+    clickIn("customerPicker", "sellDialogShell.secondary");
+    ASSERT_TRUE(closed("customerPicker"));
+    EXPECT_FALSE(tabs.activeTab()->customer().has_value());
+
+    ASSERT_TRUE(kit.click(QStringLiteral("customerChip")));
+    ASSERT_TRUE(opened("customerPicker"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("addCustomerButton")) != nullptr; }));
+    ASSERT_TRUE(kit.item(QStringLiteral("addCustomerButton"))->isVisible());
+
+    // A form closed without saving adds nothing and leaves the picker open.
+    ASSERT_TRUE(kit.click(QStringLiteral("addCustomerButton")));
+    ASSERT_TRUE(opened("accountFormDialog"));
+    ASSERT_TRUE(kit.click(QStringLiteral("accountFormCancel")));
+    ASSERT_TRUE(closed("accountFormDialog"));
+    EXPECT_TRUE(kit.object(QStringLiteral("customerPicker"))->property("visible").toBool());
+    EXPECT_FALSE(tabs.activeTab()->customer().has_value());
+
+    // Saved: the picker closes with the new customer on the tab.
+    const qint64 before = count("SELECT COUNT(*) FROM accounts WHERE parentNo = '125'");
+    ASSERT_TRUE(kit.click(QStringLiteral("addCustomerButton")));
+    ASSERT_TRUE(opened("accountFormDialog"));
+    kit.type(QStringLiteral("Walk-in Noor"));
+    shot("13-add-customer");
+    ASSERT_TRUE(kit.click(QStringLiteral("accountFormSave")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->customer().has_value(); }));
+    EXPECT_EQ(tabs.activeTab()->customer()->name, QStringLiteral("Walk-in Noor"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM accounts WHERE parentNo = '125'"), before + 1);
+    ASSERT_TRUE(closed("customerPicker"));
+
+    // By keys: a name and Enter read the list at once, Down and Enter choose the row.
+    ASSERT_TRUE(kit.click(QStringLiteral("customerChip")));
+    ASSERT_TRUE(opened("customerPicker"));
+    kit.type(QStringLiteral("Salem"));
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object(QStringLiteral("customerList"))->property("count").toInt() == 1; }));
+    EXPECT_TRUE(kit.object(QStringLiteral("customerPicker"))->property("visible").toBool());
+    kit.key(Qt::Key_Down);
+    shot("14-customer-by-keys");
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(closed("customerPicker"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->customer() && tabs.activeTab()->customer()->name == QStringLiteral("Salem Trading"); }));
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
 TEST_P(SellWindowSaleTest, QuickSearchRestaurantBarAndTabsByKeysAndClicks) {
     InvoiceOptionsDetails options = provider.invoiceOptions();
     options.orderNoEnabled = true;
@@ -320,12 +394,8 @@ TEST_P(SellWindowSaleTest, ARowSwipedAwayGoesAndTheDiscountBoxTakesAnInvoiceDisc
     // A short drag springs back; a long one takes the row away (the newest line, "d1").
     QQuickItem* row = kit.item(QStringLiteral("cartRowFace0"));
     ASSERT_TRUE(row);
-    const QPointF from = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
-    auto swipe = [&](double dx) {
-        QTest::mousePress(&kit.view(), Qt::LeftButton, {}, from.toPoint());
-        for (int i = 1; i <= 10; ++i) QTest::mouseMove(&kit.view(), (from + QPointF(dx * i / 10, 0)).toPoint(), 10);
-        QTest::mouseRelease(&kit.view(), Qt::LeftButton, {}, (from + QPointF(dx, 0)).toPoint(), 10);
-    };
+    const QPointF from = centre(row);
+    auto swipe = [&](double dx) { drag(from, from + QPointF(dx, 0)); };
     swipe(-row->width() * 0.15);
     QTest::qWait(200);
     EXPECT_EQ(lineCount(), 2u);
@@ -341,6 +411,53 @@ TEST_P(SellWindowSaleTest, ARowSwipedAwayGoesAndTheDiscountBoxTakesAnInvoiceDisc
     clickIn("invoiceDiscountDialog", "sellDialogShell.primary");
     ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->discountAmount() > 0; }));
     EXPECT_NEAR(tabs.activeTab()->discountAmount(), 1.0, 0.005);
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
+TEST_P(SellWindowSaleTest, ACategoryAndATileDraggedAfterALongPressAreStoredInTheirNewPlaces) {
+    db().database().execute("UPDATE categories SET reorderIndex = 0 WHERE id = 'drinks'", Json::array());
+    int position = 1;
+    for (const char* id : {"bakery", "dairy", "fruit"}) {
+        Category c;
+        c.id = QString::fromLatin1(id);
+        c.name = QString::fromLatin1(id);
+        c.nameEn = c.name;
+        c.reorderIndex = position++;
+        db().database().insertRow("categories", c.toMap());
+    }
+    ASSERT_TRUE(open(true));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("category3")) && kit.item(QStringLiteral("itemTile6")); }));
+
+    // A tap selects, it does not drag: nothing is stored.
+    const QStringList categoriesBefore = column("SELECT id FROM categories ORDER BY reorderIndex, name");
+    drag(centre(kit.item(QStringLiteral("category1"))), centre(kit.item(QStringLiteral("category2"))));
+    QTest::qWait(200);
+    EXPECT_EQ(column("SELECT id FROM categories ORDER BY reorderIndex, name"), categoriesBefore);
+
+    // The first category held and dropped on the third lands in the third place.
+    longPressDrag(QStringLiteral("category0"), QStringLiteral("category2"));
+    const QStringList categories = {QStringLiteral("bakery"), QStringLiteral("dairy"), QStringLiteral("drinks"), QStringLiteral("fruit")};
+    ASSERT_TRUE(ViewKit::waitFor([&] { return column("SELECT id FROM categories ORDER BY reorderIndex") == categories; }))
+        << column("SELECT id FROM categories ORDER BY reorderIndex").join(',').toStdString();
+    EXPECT_EQ(count("SELECT MAX(reorderIndex) FROM categories"), 3);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("category2")) != nullptr; }));
+    QTest::qWait(200);
+    shot("11-category-dragged");
+
+    // Tiles by name: Cheese, Drink 0 … Drink 5; Cheese held and dropped on the fourth tile.
+    longPressDrag(QStringLiteral("itemTile0"), QStringLiteral("itemTile3"));
+    const QStringList items = {QStringLiteral("d0"), QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("cheese"),
+                               QStringLiteral("d3"), QStringLiteral("d4"), QStringLiteral("d5")};
+    ASSERT_TRUE(ViewKit::waitFor([&] { return column("SELECT id FROM items ORDER BY reorderIndex, name") == items; }))
+        << column("SELECT id FROM items ORDER BY reorderIndex, name").join(',').toStdString();
+    EXPECT_EQ(count("SELECT reorderIndex FROM items WHERE id = 'cheese'"), 3);
+    // The grid shows the stored order, and a tap after the drag adds the tile under it.
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("itemTile3")) != nullptr; }));
+    QTest::qWait(200);
+    ASSERT_TRUE(kit.click(QStringLiteral("itemTile3")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
+    EXPECT_EQ(tabs.activeTab()->sellItems()[0].item, QStringLiteral("cheese"));
+    shot("12-tile-dragged");
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
 }
 
@@ -361,6 +478,9 @@ TEST_P(SellWindowSaleTest, AnAutomaticFeeRowShowsItsAmountAndGoesByItsMarkAndThe
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("addFeeButton"))->isVisible(); }));
     ASSERT_TRUE(kit.click(QStringLiteral("addFeeButton")));
     EXPECT_TRUE(opened("feesSheet"));
+    // Closed before the window goes: the register still waits on its answer.
+    kit.key(Qt::Key_Escape);
+    EXPECT_TRUE(closed("feesSheet"));
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
 }
 
