@@ -79,8 +79,11 @@ QCoro::Task<QVariant> DialogService::open(QUrl dialog, QVariantMap properties) {
         co_return QVariant();
     }
     popup->setParent(_overlay);
+    // The window going away takes its dialogs with it: the answer is then empty, and the dialog
+    // is already gone.
+    const QPointer<QObject> alive(popup);
     const QVariant answer = co_await DialogAnswer{popup, nullptr};
-    popup->deleteLater();
+    if (alive) alive->deleteLater();
     co_return answer;
 }
 
