@@ -7,6 +7,7 @@
 #include "korvi_pos/screens/finance/employee_form_state.h"
 #include "korvi_pos/screens/finance/employees_list_state.h"
 #include "korvi_pos/screens/finance/finance_hub_state.h"
+#include "korvi_pos/screens/finance/financial_period_pages.h"
 #include "korvi_pos/screens/finance/journal_entry_view_state.h"
 #include "korvi_pos/screens/finance/ledger_pages.h"
 #include "korvi_pos/screens/finance/partner_accounts_state.h"
@@ -42,6 +43,8 @@ void registerFinanceTypes() {
     qmlRegisterType<GeneralLedgerPageState>("Korvi.Finance", 1, 0, "GeneralLedgerPageState");
     qmlRegisterType<CashFlowPageState>("Korvi.Finance", 1, 0, "CashFlowPageState");
     qmlRegisterType<ClosedPeriodState>("Korvi.Finance", 1, 0, "ClosedPeriodState");
+    qmlRegisterType<PreviousPeriodsState>("Korvi.Finance", 1, 0, "PreviousPeriodsState");
+    qmlRegisterType<ClosePeriodState>("Korvi.Finance", 1, 0, "ClosePeriodState");
 }
 
 }  // namespace korvi

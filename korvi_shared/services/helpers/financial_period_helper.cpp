@@ -20,6 +20,14 @@
 namespace korvi {
 namespace {
 
+// The line's account and every group above it, each in its own sense.
+void addMovementsOn(SqliteDatabase& db, const AccountCache& chart, FinancialPeriod::BalanceMap& balances,
+                    const DateTime& from, const DateTime& toExclusive) {
+    LedgerTotals totals(db);
+    const auto moved = LedgerTotals::rollUpByNo(chart, totals.movements(from, toExclusive));
+    for (auto it = moved.constBegin(); it != moved.constEnd(); ++it) balances[it.key()] += it.value();
+}
+
 bool classOf(const QString& accountNo, char digit) { return !accountNo.isEmpty() && accountNo.front() == QLatin1Char(digit); }
 
 }  // namespace
@@ -152,17 +160,19 @@ PeriodCloseValidation FinancialPeriodHelper::validatePeriodForClosing(const Fina
 
 void FinancialPeriodHelper::addMovements(FinancialPeriod::BalanceMap& balances, const DateTime& from,
                                          const DateTime& toExclusive) {
-    // The line's account and every group above it, each in its own sense.
-    LedgerTotals totals(_db);
-    const auto moved = LedgerTotals::rollUpByNo(_service.accounts, totals.movements(from, toExclusive));
-    for (auto it = moved.constBegin(); it != moved.constEnd(); ++it) balances[it.key()] += it.value();
+    addMovementsOn(_db, _service.accounts, balances, from, toExclusive);
+}
+
+FinancialPeriod::BalanceMap FinancialPeriodHelper::balancesOn(SqliteDatabase& db, const AccountCache& chart,
+                                                              const FinancialPeriod& period) {
+    FinancialPeriod::BalanceMap balances = period.openingBalances;
+    for (const Account& a : chart) balances.try_emplace(a.accountNo, 0.0);
+    addMovementsOn(db, chart, balances, period.startDate, FinancialPeriodDatabase::endExclusive(period.endDate));
+    return balances;
 }
 
 FinancialPeriod::BalanceMap FinancialPeriodHelper::calculateBalancesForPeriod(const FinancialPeriod& period) {
-    FinancialPeriod::BalanceMap balances = period.openingBalances;
-    for (const Account& a : _service.accounts) balances.try_emplace(a.accountNo, 0.0);
-    addMovements(balances, period.startDate, FinancialPeriodDatabase::endExclusive(period.endDate));
-    return balances;
+    return balancesOn(_db, _service.accounts, period);
 }
 
 FinancialPeriod::BalanceMap FinancialPeriodHelper::calculateCurrentAccountBalances(
@@ -201,8 +211,13 @@ std::array<double, 6> classSums(const AccountCache& chart, const FinancialPeriod
 
 PeriodTotals FinancialPeriodHelper::totalsOf(const FinancialPeriod::BalanceMap& opening,
                                              const FinancialPeriod::BalanceMap& closing) const {
-    const auto atClose = classSums(_service.accounts, closing);
-    const auto atOpen = classSums(_service.accounts, opening);
+    return totalsOf(_service.accounts, opening, closing);
+}
+
+PeriodTotals FinancialPeriodHelper::totalsOf(const AccountCache& chart, const FinancialPeriod::BalanceMap& opening,
+                                             const FinancialPeriod::BalanceMap& closing) {
+    const auto atClose = classSums(chart, closing);
+    const auto atOpen = classSums(chart, opening);
     const double revenue = atClose[4] - atOpen[4], expenses = atClose[5] - atOpen[5];
     return {{QStringLiteral("revenue"), revenue},     {QStringLiteral("expenses"), expenses},
             {QStringLiteral("netIncome"), revenue - expenses}, {QStringLiteral("assets"), atClose[1]},

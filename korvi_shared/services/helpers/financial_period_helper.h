@@ -18,6 +18,7 @@
 
 namespace korvi {
 
+class AccountCache;
 class DatabaseService;
 class SqliteDatabase;
 
@@ -77,6 +78,11 @@ public:
     // (closing less opening), since the next period opens with the profit-and-loss balances too;
     // assets, liabilities and equity are closing figures.
     PeriodTotals totalsOf(const FinancialPeriod::BalanceMap& opening, const FinancialPeriod::BalanceMap& closing) const;
+    static PeriodTotals totalsOf(const AccountCache& chart, const FinancialPeriod::BalanceMap& opening,
+                                 const FinancialPeriod::BalanceMap& closing);
+    // calculateBalancesForPeriod over any connection (a worker's included) and a copy of the chart.
+    static FinancialPeriod::BalanceMap balancesOn(SqliteDatabase& db, const AccountCache& chart,
+                                                  const FinancialPeriod& period);
 
     // An ending-inventory text: trimmed, read without locale, finite and not negative; none otherwise.
     static std::optional<double> parseEndingInventory(const QString& text);
