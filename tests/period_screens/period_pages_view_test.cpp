@@ -7,36 +7,41 @@
 #include "korvi_shared/utils/permissions.h"
 #include "tests/finance_screens/finance_view_world.h"
 
+#include <QDir>
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
 namespace {
 
+// The world with an administrator signed in and an open past month holding one sale.
+void seedPeriods(ViewKit& kit, AppProvider& provider, Router& router, const RouteTable& routes, MessageBarModel& bar) {
+    prepareWorld(kit, provider, router, routes, bar);
+    DatabaseService& db = kit.database();
+    User boss;
+    boss.name = QStringLiteral("Boss");
+    boss.username = QStringLiteral("boss");
+    boss.password = QStringLiteral("secret-2");
+    boss.roles = canonicalRoleNames();
+    provider.setUser(db.userHelper->createUser(boss));
+    // A past month, open, with one sale in it.
+    FinancialPeriod p = FinancialPeriodDatabase::createPeriod(DateTime::fromCivil(2024, 3, 31), false, {},
+                                                              DateTime::fromCivil(2024, 3, 1));
+    p.id = QStringLiteral("march");
+    db.financialPeriodHelper->insertFinancialPeriod(p);
+    const Account cash = *db.accounts.findByNo(QStringLiteral("12101")), sales = *db.accounts.findByNo(QStringLiteral("421"));
+    JournalEntry e;
+    e.date = e.createdAt = DateTime::fromCivil(2024, 3, 12, 10);
+    e.type = QStringLiteral("manual");
+    e.lines = {JournalEntryLine::makeDebit(*cash.id, cash.name, cash.accountNo, 250),
+               JournalEntryLine::makeCredit(*sales.id, sales.name, sales.accountNo, 250)};
+    EXPECT_TRUE(db.journalEntryHelper->createJournalEntry(e));
+}
+
 class PeriodPagesView : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        prepareWorld(kit, provider, router, routes, bar);
-        DatabaseService& db = kit.database();
-        User boss;
-        boss.name = QStringLiteral("Boss");
-        boss.username = QStringLiteral("boss");
-        boss.password = QStringLiteral("secret-2");
-        boss.roles = canonicalRoleNames();
-        provider.setUser(db.userHelper->createUser(boss));
-        // A past month, open, with one sale in it.
-        FinancialPeriod p = FinancialPeriodDatabase::createPeriod(DateTime::fromCivil(2024, 3, 31), false, {},
-                                                                  DateTime::fromCivil(2024, 3, 1));
-        p.id = QStringLiteral("march");
-        db.financialPeriodHelper->insertFinancialPeriod(p);
-        const Account cash = *db.accounts.findByNo(QStringLiteral("12101")), sales = *db.accounts.findByNo(QStringLiteral("421"));
-        JournalEntry e;
-        e.date = e.createdAt = DateTime::fromCivil(2024, 3, 12, 10);
-        e.type = QStringLiteral("manual");
-        e.lines = {JournalEntryLine::makeDebit(*cash.id, cash.name, cash.accountNo, 250),
-                   JournalEntryLine::makeCredit(*sales.id, sales.name, sales.accountNo, 250)};
-        ASSERT_TRUE(db.journalEntryHelper->createJournalEntry(e));
-    }
+    void SetUp() override { seedPeriods(kit, provider, router, routes, bar); }
     void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
 
     QString text(const char* name) { return kit.item(QString::fromLatin1(name))->property("text").toString(); }
@@ -109,6 +114,37 @@ TEST_P(PeriodPagesView, PreviousPeriodsHandAPeriodToTheCloseTab) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PeriodPagesView, ::testing::Values("en", "ar"));
+
+// scripts/screens periods: both period tabs and the details, in Arabic and in English.
+TEST(Screens, RenderPeriodScreens) {
+    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
+    if (!qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(QStringLiteral("periods")) || outDir.isEmpty())
+        GTEST_SKIP() << "scripts/screens periods renders the period pages";
+    for (const char* language : {"ar", "en"}) {
+        ViewKit kit{QString::fromLatin1(language), 1400, 1000};
+        RouteTable routes = everyRouteHasAPage();
+        AppProvider provider;
+        MessageBarModel bar;
+        Router router{[&provider]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+        seedPeriods(kit, provider, router, routes, bar);
+        const auto shoot = [&](const char* name) {
+            QTest::qWait(700);
+            EXPECT_TRUE(kit.view().grabWindow().save(
+                QDir(outDir).filePath(QStringLiteral("periods-%1-%2.png").arg(QString::fromLatin1(name), QString::fromLatin1(language)))));
+        };
+        ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/finance/FinanceScreen.qml"))));
+        kit.click(QStringLiteral("navRow_1"));
+        shoot("previous");
+        kit.click(QStringLiteral("periodCard_march"));
+        shoot("details");
+        kit.click(QStringLiteral("detailsClosePeriod"));
+        ViewKit::waitFor([&] { return kit.object(QStringLiteral("closePeriodState")) &&
+                                      !kit.object(QStringLiteral("closePeriodState"))->property("computing").toBool(); }, 15000);
+        kit.click(QStringLiteral("balancesToggle"));
+        shoot("close");
+        TitleBarSession::instance().attach(nullptr, nullptr);
+    }
+}
 
 }  // namespace
 }  // namespace korvi::test
