@@ -57,6 +57,7 @@ std::vector<RouteEntry> programRoutes() {
                   "qrc:/korvi_pos/screens/finance/BondScreen.qml"),
         userRoute("/stocktake", {inventory}),
         userRoute("/fixed-assets", {suppliers}),
+        userRoute("/depreciation-run", {suppliers}, "qrc:/korvi_pos/screens/fixed_assets/DepreciationRunScreen.qml"),
     };
 }
 

@@ -15,6 +15,7 @@
 #include "korvi_pos/screens/finance/statement_pages.h"
 #include "korvi_pos/screens/finance/statement_pdf_page.h"
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
+#include "korvi_pos/screens/fixed_assets/depreciation_run_state.h"
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
 
 #include <QQmlEngine>
@@ -45,6 +46,7 @@ void registerFinanceTypes() {
     qmlRegisterType<ClosedPeriodState>("Korvi.Finance", 1, 0, "ClosedPeriodState");
     qmlRegisterType<PreviousPeriodsState>("Korvi.Finance", 1, 0, "PreviousPeriodsState");
     qmlRegisterType<ClosePeriodState>("Korvi.Finance", 1, 0, "ClosePeriodState");
+    qmlRegisterType<DepreciationRunState>("Korvi.Finance", 1, 0, "DepreciationRunState");
 }
 
 }  // namespace korvi

@@ -1,0 +1,53 @@
+// The run screen on its own route's page, in Arabic and English: last month previewed and run by
+// a click on Confirm.
+#include "korvi_shared/services/helpers/depreciation_run_helper.h"
+#include "korvi_shared/services/helpers/fixed_asset_helper.h"
+#include "tests/finance_screens/finance_view_world.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace korvi::test {
+namespace {
+
+class DepreciationRunView : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { prepareWorld(kit, provider, router, routes, bar); }
+    void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
+
+    ViewKit kit{QString::fromLatin1(GetParam()), 1400, 900};
+    RouteTable routes = everyRouteHasAPage();
+    AppProvider provider;
+    MessageBarModel bar;
+    Router router{[this]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+};
+
+TEST_P(DepreciationRunView, LastMonthIsPreviewedAndRun) {
+    DatabaseService& db = kit.database();
+    FixedAsset a;
+    a.name = QStringLiteral("Oven");
+    a.category = QStringLiteral("Kitchen");
+    a.acquisitionDate = DateTime::fromCivil(2020, 1, 10);
+    a.acquisitionCost = 1200000;
+    a.usefulLifeMonths = 1200;
+    a.assetAccountId = *db.accounts.findByNo(QStringLiteral("11"))->id;
+    a.accumDeprAccountId = *db.accounts.findByNo(QStringLiteral("126"))->id;
+    a.deprExpenseAccountId = *db.accounts.findByNo(QStringLiteral("5112"))->id;
+    ASSERT_TRUE(db.fixedAssetHelper->createFixedAsset(a));
+
+    ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunScreen.qml"))));
+    QObject* state = kit.object(QStringLiteral("depreciationRunState"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return state->property("rows").toList().size() == 1; }));
+    EXPECT_EQ(state->property("total").toString(), QStringLiteral("1,000.00"));
+    ASSERT_TRUE(kit.item(QStringLiteral("runConfirm"))->isEnabled());
+    ASSERT_TRUE(kit.click(QStringLiteral("runConfirm")));
+    const int year = state->property("year").toInt(), month = state->property("month").toInt();
+    ASSERT_TRUE(ViewKit::waitFor([&] { return db.depreciationRunHelper->findRunForMonth(year, month).has_value(); }));
+    EXPECT_DOUBLE_EQ(db.depreciationRunHelper->findRunForMonth(year, month)->totalAmount, 1000);
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DepreciationRunView, ::testing::Values("en", "ar"));
+
+}  // namespace
+}  // namespace korvi::test
