@@ -58,6 +58,7 @@ std::vector<RouteEntry> programRoutes() {
         userRoute("/stocktake", {inventory}),
         userRoute("/fixed-assets", {suppliers}),
         userRoute("/depreciation-run", {suppliers}, "qrc:/korvi_pos/screens/fixed_assets/DepreciationRunScreen.qml"),
+        userRoute("/depreciation-runs", {suppliers}, "qrc:/korvi_pos/screens/fixed_assets/DepreciationRunsScreen.qml"),
     };
 }
 

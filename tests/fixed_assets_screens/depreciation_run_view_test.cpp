@@ -45,6 +45,15 @@ TEST_P(DepreciationRunView, LastMonthIsPreviewedAndRun) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return db.depreciationRunHelper->findRunForMonth(year, month).has_value(); }));
     EXPECT_DOUBLE_EQ(db.depreciationRunHelper->findRunForMonth(year, month)->totalAmount, 1000);
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
+
+    // The history lists the run and opens its entry.
+    ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunsScreen.qml"))));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("viewEntry_0")) != nullptr; }));
+    EXPECT_FALSE(kit.item(QStringLiteral("runsNext"))->isEnabled());
+    ASSERT_TRUE(kit.click(QStringLiteral("viewEntry_0")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object(QStringLiteral("journalEntryView"))->property("opened").toBool(); }));
+    EXPECT_EQ(kit.object(QStringLiteral("journalEntryViewState"))->property("lines").toList().size(), 2);
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DepreciationRunView, ::testing::Values("en", "ar"));

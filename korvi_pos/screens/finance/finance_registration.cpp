@@ -16,6 +16,7 @@
 #include "korvi_pos/screens/finance/statement_pdf_page.h"
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
 #include "korvi_pos/screens/fixed_assets/depreciation_run_state.h"
+#include "korvi_pos/screens/fixed_assets/depreciation_runs_state.h"
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
 
 #include <QQmlEngine>
@@ -47,6 +48,7 @@ void registerFinanceTypes() {
     qmlRegisterType<PreviousPeriodsState>("Korvi.Finance", 1, 0, "PreviousPeriodsState");
     qmlRegisterType<ClosePeriodState>("Korvi.Finance", 1, 0, "ClosePeriodState");
     qmlRegisterType<DepreciationRunState>("Korvi.Finance", 1, 0, "DepreciationRunState");
+    qmlRegisterType<DepreciationRunsState>("Korvi.Finance", 1, 0, "DepreciationRunsState");
 }
 
 }  // namespace korvi
