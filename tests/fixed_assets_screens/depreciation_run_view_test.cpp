@@ -4,11 +4,27 @@
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
 #include "tests/finance_screens/finance_view_world.h"
 
+#include <QDir>
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
 namespace {
+
+// An oven of 1,200,000 over 1,200 months: 1,000.00 a month, bought long ago.
+void storeOven(DatabaseService& db) {
+    FixedAsset a;
+    a.name = QStringLiteral("Oven");
+    a.category = QStringLiteral("Kitchen");
+    a.acquisitionDate = DateTime::fromCivil(2020, 1, 10);
+    a.acquisitionCost = 1200000;
+    a.usefulLifeMonths = 1200;
+    a.assetAccountId = *db.accounts.findByNo(QStringLiteral("11"))->id;
+    a.accumDeprAccountId = *db.accounts.findByNo(QStringLiteral("126"))->id;
+    a.deprExpenseAccountId = *db.accounts.findByNo(QStringLiteral("5112"))->id;
+    EXPECT_TRUE(db.fixedAssetHelper->createFixedAsset(a));
+}
 
 class DepreciationRunView : public ::testing::TestWithParam<const char*> {
 protected:
@@ -24,16 +40,7 @@ protected:
 
 TEST_P(DepreciationRunView, LastMonthIsPreviewedAndRun) {
     DatabaseService& db = kit.database();
-    FixedAsset a;
-    a.name = QStringLiteral("Oven");
-    a.category = QStringLiteral("Kitchen");
-    a.acquisitionDate = DateTime::fromCivil(2020, 1, 10);
-    a.acquisitionCost = 1200000;
-    a.usefulLifeMonths = 1200;
-    a.assetAccountId = *db.accounts.findByNo(QStringLiteral("11"))->id;
-    a.accumDeprAccountId = *db.accounts.findByNo(QStringLiteral("126"))->id;
-    a.deprExpenseAccountId = *db.accounts.findByNo(QStringLiteral("5112"))->id;
-    ASSERT_TRUE(db.fixedAssetHelper->createFixedAsset(a));
+    storeOven(db);
 
     ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunScreen.qml"))));
     QObject* state = kit.object(QStringLiteral("depreciationRunState"));
@@ -57,6 +64,34 @@ TEST_P(DepreciationRunView, LastMonthIsPreviewedAndRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DepreciationRunView, ::testing::Values("en", "ar"));
+
+// scripts/screens depreciation: the run screen with last month's preview and the history with
+// that run, in Arabic and in English.
+TEST(Screens, RenderDepreciationScreens) {
+    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
+    if (!qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(QStringLiteral("depreciation")) || outDir.isEmpty())
+        GTEST_SKIP() << "scripts/screens depreciation renders the run screen and its history";
+    for (const char* language : {"ar", "en"}) {
+        ViewKit kit{QString::fromLatin1(language), 1400, 900};
+        RouteTable routes = everyRouteHasAPage();
+        AppProvider provider;
+        MessageBarModel bar;
+        Router router{[&provider]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+        prepareWorld(kit, provider, router, routes, bar);
+        storeOven(kit.database());
+        const auto shoot = [&](const char* name) {
+            QTest::qWait(700);
+            EXPECT_TRUE(kit.view().grabWindow().save(
+                QDir(outDir).filePath(QStringLiteral("depreciation-%1-%2.png").arg(QString::fromLatin1(name), QString::fromLatin1(language)))));
+        };
+        ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunScreen.qml"))));
+        shoot("run");
+        kit.click(QStringLiteral("runConfirm"));
+        ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunsScreen.qml"))));
+        shoot("history");
+        TitleBarSession::instance().attach(nullptr, nullptr);
+    }
+}
 
 }  // namespace
 }  // namespace korvi::test

@@ -57,7 +57,7 @@ Rectangle {
                         ToolButton {
                             objectName: "viewEntry_" + index
                             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                            text: "\uD83E\uDDFE"
+                            text: "\u2261"
                             ToolTip.visible: hovered; ToolTip.text: "View Journal Entry"
                             onClicked: if (history.showEntry(entryDialog.state, index)) entryDialog.open()
                         }
