@@ -57,6 +57,8 @@ std::vector<RouteEntry> programRoutes() {
                   "qrc:/korvi_pos/screens/finance/BondScreen.qml"),
         userRoute("/stocktake", {inventory}, "qrc:/korvi_pos/screens/stocktake/StocktakeScreen.qml"),
         userRoute("/fixed-assets", {suppliers}),
+        userRoute("/depreciation-run", {suppliers}, "qrc:/korvi_pos/screens/fixed_assets/DepreciationRunScreen.qml"),
+        userRoute("/depreciation-runs", {suppliers}, "qrc:/korvi_pos/screens/fixed_assets/DepreciationRunsScreen.qml"),
     };
 }
 

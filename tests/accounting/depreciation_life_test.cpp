@@ -19,7 +19,7 @@ TEST_F(DepreciationLife, AssetIsChargedForItsLifeAndNoLonger) {
         double cost;
         qint64 life;
     } cases[] = {{1000, 6}, {1000, 9}, {7777, 13}, {1200, 12}};
-    int year = 2020;
+    int year = 2010;  // every month run lies in the past
     for (const Case& c : cases) {
         FixedAsset a;
         a.name = QStringLiteral("Oven");

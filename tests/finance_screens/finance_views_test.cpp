@@ -14,6 +14,7 @@
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "tests/home/home_fixture.h"
+#include "tests/finance_screens/finance_view_world.h"
 #include "tests/support/view_kit.h"
 
 #include <QDir>
@@ -25,35 +26,6 @@
 
 namespace korvi::test {
 namespace {
-
-// A device with the default chart, the central state and a logged-in accountant in `kit`.
-void prepareWorld(ViewKit& kit, AppProvider& provider, Router& router, const RouteTable& routes, MessageBarModel& bar) {
-    installUiKit(kit.view().engine());
-    registerFinanceTypes();
-    DatabaseService& db = kit.database();
-    Device device;
-    device.uuid = QStringLiteral("dev");
-    device.shopName = QStringLiteral("Shop");
-    device.currentJournalEntry = QStringLiteral("000000000");
-    db.deviceHelper->createDevice(device);
-    db.initDevice();
-    db.database().transaction([&] {
-        for (const auto& seed : kDefaultChartOfAccounts) db.database().insertRow("accounts", accountFromSeed(seed).toMap());
-    });
-    db.applicationStarted();
-    provider.init(db, kit.settings(), &kit.locale());
-    router.setTable(&routes);
-    TitleBarSession::instance().attach(&provider, &router);
-    kit.setContextProperty("appProvider", &provider);
-    kit.setContextProperty("router", &router);
-    kit.setContextProperty("messageBar", &bar);
-    User u;
-    u.name = QStringLiteral("Mona");
-    u.username = QStringLiteral("mona");
-    u.password = QStringLiteral("secret-1");
-    u.roles = {QStringLiteral("bonds"), QStringLiteral("receipt"), QStringLiteral("suppliers")};
-    provider.setUser(kit.database().userHelper->createUser(u));
-}
 
 // Entries of every side shape: a sale, a voucher, an opening.
 void storeSampleEntries(DatabaseService& db, int count) {

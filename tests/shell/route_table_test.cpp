@@ -15,9 +15,9 @@ User withRoles(QStringList roles) {
     return u;
 }
 
-TEST(RouteTable, HoldsTheProgramsThirtyTwoNamesAndTheTerminalsThreeOnce) {
+TEST(RouteTable, HoldsTheProgramsThirtyFourNamesAndTheTerminalsThreeOnce) {
     const auto& entries = RouteTable::instance().entries();
-    EXPECT_EQ(entries.size(), 32u + 3u);
+    EXPECT_EQ(entries.size(), 34u + 3u);
     QStringList names;
     for (const RouteEntry& e : entries) {
         EXPECT_FALSE(names.contains(e.name)) << e.name.toStdString();

@@ -7,8 +7,8 @@ namespace korvi {
 const std::array<FinanceTab, 6>& financeTabs() {
     static const std::array<FinanceTab, 6> tabs = {{
         {"accountsTree", "\u2630", "qrc:/korvi_pos/screens/finance/AccountsTreePage.qml"},
-        {"previousFinancialPeriods", "\u21BA", ""},
-        {"closeFinancialPeriod", "\u2716", ""},
+        {"previousFinancialPeriods", "\u21BA", "qrc:/korvi_pos/screens/finance/PreviousPeriodsPage.qml"},
+        {"closeFinancialPeriod", "\u2716", "qrc:/korvi_pos/screens/finance/ClosePeriodPage.qml"},
         {"employees", "\u263A", "qrc:/korvi_pos/screens/finance/EmployeesPage.qml"},
         {"production", "\u2692", "qrc:/korvi_pos/screens/production/WorkOrdersPage.qml"},
         {"productionLinesTitle", "\u2699", "qrc:/korvi_pos/screens/production/ProductionLinesPage.qml"},

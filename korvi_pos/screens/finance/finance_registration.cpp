@@ -7,6 +7,7 @@
 #include "korvi_pos/screens/finance/employee_form_state.h"
 #include "korvi_pos/screens/finance/employees_list_state.h"
 #include "korvi_pos/screens/finance/finance_hub_state.h"
+#include "korvi_pos/screens/finance/financial_period_pages.h"
 #include "korvi_pos/screens/finance/journal_entry_view_state.h"
 #include "korvi_pos/screens/finance/ledger_pages.h"
 #include "korvi_pos/screens/finance/partner_accounts_state.h"
@@ -14,6 +15,8 @@
 #include "korvi_pos/screens/finance/statement_pages.h"
 #include "korvi_pos/screens/finance/statement_pdf_page.h"
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
+#include "korvi_pos/screens/fixed_assets/depreciation_run_state.h"
+#include "korvi_pos/screens/fixed_assets/depreciation_runs_state.h"
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
 
 #include <QQmlEngine>
@@ -42,6 +45,10 @@ void registerFinanceTypes() {
     qmlRegisterType<GeneralLedgerPageState>("Korvi.Finance", 1, 0, "GeneralLedgerPageState");
     qmlRegisterType<CashFlowPageState>("Korvi.Finance", 1, 0, "CashFlowPageState");
     qmlRegisterType<ClosedPeriodState>("Korvi.Finance", 1, 0, "ClosedPeriodState");
+    qmlRegisterType<PreviousPeriodsState>("Korvi.Finance", 1, 0, "PreviousPeriodsState");
+    qmlRegisterType<ClosePeriodState>("Korvi.Finance", 1, 0, "ClosePeriodState");
+    qmlRegisterType<DepreciationRunState>("Korvi.Finance", 1, 0, "DepreciationRunState");
+    qmlRegisterType<DepreciationRunsState>("Korvi.Finance", 1, 0, "DepreciationRunsState");
 }
 
 }  // namespace korvi

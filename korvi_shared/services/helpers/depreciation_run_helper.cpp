@@ -60,6 +60,9 @@ DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, cons
                                                        const QString& userName) {
     if (auto existing = findRunForMonth(year, month)) return *existing;
     const DateTime now = DateTime::now();
+    // A later month's entry would be dated in the future.
+    const DateTime today = now.toLocal();
+    if (year * 12 + month > today.year() * 12 + today.month()) throw DepreciationStateError("future_month");
     DepreciationRun run;
     JournalEntry posted;
     try {

@@ -14,7 +14,7 @@ namespace korvi {
 class DatabaseService;
 class SqliteDatabase;
 
-// A run that cannot go ahead: what() is "no_eligible_assets" or "je_post_failed".
+// A run that cannot go ahead: what() is "no_eligible_assets", "je_post_failed" or "future_month".
 class DepreciationStateError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

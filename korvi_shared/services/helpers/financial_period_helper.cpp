@@ -14,8 +14,19 @@
 
 #include <QSet>
 
+#include <array>
+#include <cmath>
+
 namespace korvi {
 namespace {
+
+// The line's account and every group above it, each in its own sense.
+void addMovementsOn(SqliteDatabase& db, const AccountCache& chart, FinancialPeriod::BalanceMap& balances,
+                    const DateTime& from, const DateTime& toExclusive) {
+    LedgerTotals totals(db);
+    const auto moved = LedgerTotals::rollUpByNo(chart, totals.movements(from, toExclusive));
+    for (auto it = moved.constBegin(); it != moved.constEnd(); ++it) balances[it.key()] += it.value();
+}
 
 bool classOf(const QString& accountNo, char digit) { return !accountNo.isEmpty() && accountNo.front() == QLatin1Char(digit); }
 
@@ -138,7 +149,8 @@ PeriodCloseValidation FinancialPeriodHelper::validatePeriodForClosing(const Fina
     PeriodCloseValidation result;
     if (period.isClosed() || period.isLocked()) result.errors << QStringLiteral("الفترة مغلقة بالفعل");
     if (period.endDate < period.startDate) result.errors << QStringLiteral("تاريخ النهاية قبل تاريخ البداية");
-    if (period.endDate > _clock()) result.errors << QStringLiteral("لا يمكن إغلاق فترة مستقبلية");
+    // The last day belongs to the period until it has ended.
+    if (FinancialPeriodDatabase::endExclusive(period.endDate) > _clock()) result.errors << QStringLiteral("لا يمكن إغلاق فترة مستقبلية");
     if (!_service.journalEntryHelper->hasEntriesBetween(period.startDate,
                                                         FinancialPeriodDatabase::endExclusive(period.endDate))) {
         result.warnings << QStringLiteral("لا توجد معاملات في هذه الفترة");
@@ -148,17 +160,19 @@ PeriodCloseValidation FinancialPeriodHelper::validatePeriodForClosing(const Fina
 
 void FinancialPeriodHelper::addMovements(FinancialPeriod::BalanceMap& balances, const DateTime& from,
                                          const DateTime& toExclusive) {
-    // The line's account and every group above it, each in its own sense.
-    LedgerTotals totals(_db);
-    const auto moved = LedgerTotals::rollUpByNo(_service.accounts, totals.movements(from, toExclusive));
-    for (auto it = moved.constBegin(); it != moved.constEnd(); ++it) balances[it.key()] += it.value();
+    addMovementsOn(_db, _service.accounts, balances, from, toExclusive);
+}
+
+FinancialPeriod::BalanceMap FinancialPeriodHelper::balancesOn(SqliteDatabase& db, const AccountCache& chart,
+                                                              const FinancialPeriod& period) {
+    FinancialPeriod::BalanceMap balances = period.openingBalances;
+    for (const Account& a : chart) balances.try_emplace(a.accountNo, 0.0);
+    addMovementsOn(db, chart, balances, period.startDate, FinancialPeriodDatabase::endExclusive(period.endDate));
+    return balances;
 }
 
 FinancialPeriod::BalanceMap FinancialPeriodHelper::calculateBalancesForPeriod(const FinancialPeriod& period) {
-    FinancialPeriod::BalanceMap balances = period.openingBalances;
-    for (const Account& a : _service.accounts) balances.try_emplace(a.accountNo, 0.0);
-    addMovements(balances, period.startDate, FinancialPeriodDatabase::endExclusive(period.endDate));
-    return balances;
+    return balancesOn(_db, _service.accounts, period);
 }
 
 FinancialPeriod::BalanceMap FinancialPeriodHelper::calculateCurrentAccountBalances(
@@ -172,29 +186,60 @@ FinancialPeriod::BalanceMap FinancialPeriodHelper::calculateCurrentAccountBalanc
     return balances;
 }
 
-PeriodTotals FinancialPeriodHelper::totalsOf(const FinancialPeriod::BalanceMap& balances) {
-    double byClass[6] = {0, 0, 0, 0, 0, 0};
+namespace {
+
+// Each class's sum over the accounts that have no ancestor in the map.
+std::array<double, 6> classSums(const AccountCache& chart, const FinancialPeriod::BalanceMap& balances) {
+    std::array<double, 6> byClass{};
     for (const auto& [no, amount] : balances) {
         if (no.isEmpty() || no.front() < QLatin1Char('1') || no.front() > QLatin1Char('5')) continue;
         bool nested = false;
-        for (int length = 1; length < no.size() && !nested; ++length) nested = balances.count(no.left(length)) > 0;
-        if (!nested) byClass[no.front().digitValue()] += amount;
+        const Account* account = chart.findByNo(no);
+        // A bounded walk: a damaged chart with a loop must not hang the close.
+        for (int depth = 0; account && account->parentNo && !nested && depth < 64; ++depth) {
+            const QString& parent = *account->parentNo;
+            if (parent.isEmpty() || parent == account->accountNo) break;
+            nested = balances.count(parent) > 0;
+            account = chart.findByNo(parent);
+        }
+        if (!nested) byClass[std::size_t(no.front().digitValue())] += amount;
     }
-    const double revenue = byClass[4], expenses = byClass[5];
+    return byClass;
+}
+
+}  // namespace
+
+PeriodTotals FinancialPeriodHelper::totalsOf(const FinancialPeriod::BalanceMap& opening,
+                                             const FinancialPeriod::BalanceMap& closing) const {
+    return totalsOf(_service.accounts, opening, closing);
+}
+
+PeriodTotals FinancialPeriodHelper::totalsOf(const AccountCache& chart, const FinancialPeriod::BalanceMap& opening,
+                                             const FinancialPeriod::BalanceMap& closing) {
+    const auto atClose = classSums(chart, closing);
+    const auto atOpen = classSums(chart, opening);
+    const double revenue = atClose[4] - atOpen[4], expenses = atClose[5] - atOpen[5];
     return {{QStringLiteral("revenue"), revenue},     {QStringLiteral("expenses"), expenses},
-            {QStringLiteral("netIncome"), revenue - expenses}, {QStringLiteral("assets"), byClass[1]},
-            {QStringLiteral("liabilities"), byClass[2]},       {QStringLiteral("equity"), byClass[3]}};
+            {QStringLiteral("netIncome"), revenue - expenses}, {QStringLiteral("assets"), atClose[1]},
+            {QStringLiteral("liabilities"), atClose[2]},       {QStringLiteral("equity"), atClose[3]}};
+}
+
+std::optional<double> FinancialPeriodHelper::parseEndingInventory(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);  // QString::toDouble ignores the locale
+    if (!ok || !std::isfinite(value) || value < 0) return std::nullopt;
+    return value;
 }
 
 PeriodTotals FinancialPeriodHelper::computePeriodTotals(const FinancialPeriod& period) {
-    return totalsOf(calculateBalancesForPeriod(period));
+    return totalsOf(period.openingBalances, calculateBalancesForPeriod(period));
 }
 
 void FinancialPeriodHelper::closeFinancialPeriod(const QString& id, const QString& closedBy,
                                                  const FinancialPeriod::BalanceMap& balances) {
     auto period = getFinancialPeriodById(id);
     if (!period) throw std::runtime_error("Period not found");
-    const PeriodTotals totals = totalsOf(balances);
+    const PeriodTotals totals = totalsOf(period->openingBalances, balances);
     period->closingBalances = balances;
     period->totalRevenue = totals.at(QStringLiteral("revenue"));
     period->totalExpenses = totals.at(QStringLiteral("expenses"));
@@ -215,6 +260,28 @@ FinancialPeriod FinancialPeriodHelper::autoClosePeriodAndCreateNext(const QStrin
     return atomically([&] {
         closeFinancialPeriod(*current->id, closedBy, balances);
         return createNextPeriod();
+    });
+}
+
+PeriodCloseResult FinancialPeriodHelper::closePeriod(const QString& id, const QString& closedBy,
+                                                     const PeriodCloseOptions& options) {
+    if (closedBy.trimmed().isEmpty()) throw std::invalid_argument("A period is closed by a signed-in user");
+    return atomically([&] {
+        auto period = getFinancialPeriodById(id);
+        if (!period) throw std::runtime_error("Period not found");
+        const auto validation = validatePeriodForClosing(*period);
+        if (!validation.errors.isEmpty()) throw std::runtime_error(validation.errors.join(QLatin1Char('\n')).toStdString());
+        if (options.setInventory) {
+            period->endingInventoryValue = options.endingInventoryValue;
+            period->endingInventoryNote = options.endingInventoryNote;
+        }
+        period->isYearEnd = options.isYearEnd;
+        if (!options.notes.trimmed().isEmpty()) period->notes = options.notes.trimmed();
+        updateFinancialPeriod(*period);
+        closeFinancialPeriod(id, closedBy, calculateBalancesForPeriod(*period));
+        PeriodCloseResult result{*getFinancialPeriodById(id), std::nullopt};
+        if (options.createNext) result.next = createNextPeriod();
+        return result;
     });
 }
 

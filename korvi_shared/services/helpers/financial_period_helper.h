@@ -18,6 +18,7 @@
 
 namespace korvi {
 
+class AccountCache;
 class DatabaseService;
 class SqliteDatabase;
 
@@ -28,6 +29,23 @@ struct PeriodCloseValidation {
 
 // The six totals of a period: "revenue", "expenses", "netIncome", "assets", "liabilities", "equity".
 using PeriodTotals = std::map<QString, double>;
+
+// What a close writes besides the balances. Ending inventory is written only when `setInventory`
+// is on (either input filled in), so a close with both inputs empty keeps the stored values.
+struct PeriodCloseOptions {
+    bool setInventory = false;
+    std::optional<double> endingInventoryValue;
+    std::optional<QString> endingInventoryNote;
+    bool isYearEnd = false;
+    QString notes;  // empty keeps the stored notes
+    bool createNext = true;
+};
+
+// The outcome of a close: the period as closed and the next one when it was opened.
+struct PeriodCloseResult {
+    FinancialPeriod closed;
+    std::optional<FinancialPeriod> next;
+};
 
 class FinancialPeriodHelper {
 public:
@@ -54,11 +72,27 @@ public:
     // plus its movements up to now, only accounts that have either (empty without a current period).
     FinancialPeriod::BalanceMap calculateCurrentAccountBalances(const std::optional<FinancialPeriod>& period = std::nullopt);
     PeriodTotals computePeriodTotals(const FinancialPeriod& period);
-    // Totals of a balances map: each class ("1" assets … "5" expenses) from its top-level accounts
-    // only, so an amount held by a group and by its members counts once.
-    static PeriodTotals totalsOf(const FinancialPeriod::BalanceMap& balances);
+    // Totals of a period's balances. Each class ("1" assets … "5" expenses) is summed over the
+    // accounts with no ancestor in the map (by the chart's parent links), so an amount held by a
+    // group and by its members counts once. Revenue and expenses are the period's own movement
+    // (closing less opening), since the next period opens with the profit-and-loss balances too;
+    // assets, liabilities and equity are closing figures.
+    PeriodTotals totalsOf(const FinancialPeriod::BalanceMap& opening, const FinancialPeriod::BalanceMap& closing) const;
+    static PeriodTotals totalsOf(const AccountCache& chart, const FinancialPeriod::BalanceMap& opening,
+                                 const FinancialPeriod::BalanceMap& closing);
+    // calculateBalancesForPeriod over any connection (a worker's included) and a copy of the chart.
+    static FinancialPeriod::BalanceMap balancesOn(SqliteDatabase& db, const AccountCache& chart,
+                                                  const FinancialPeriod& period);
+
+    // An ending-inventory text: trimmed, read without locale, finite and not negative; none otherwise.
+    static std::optional<double> parseEndingInventory(const QString& text);
 
     void closeFinancialPeriod(const QString& id, const QString& closedBy, const FinancialPeriod::BalanceMap& balances);
+    // Closes a period in one transaction: it is validated again, its balances are computed
+    // inside the transaction (an entry posted meanwhile is counted), the options are stored with
+    // it and, with `createNext`, the next period is opened and the device's last closing moves.
+    // Throws on a validation error or an empty `closedBy`; nothing is written then.
+    PeriodCloseResult closePeriod(const QString& id, const QString& closedBy, const PeriodCloseOptions& options);
     // Closes the current period with its balances up to now and opens the next one, all or nothing.
     FinancialPeriod autoClosePeriodAndCreateNext(const QString& closedBy);
     FinancialPeriod createNextPeriod();

@@ -1,0 +1,156 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvi.Shared
+import Korvi.UiKit
+import Korvi.Finance
+import "../../ui_kit"
+
+// Route "/depreciation-run": one month of straight-line depreciation for every active asset,
+// previewed, then posted on Confirm; the page closes after a run. Every rule is the
+// DepreciationRunState's.
+Rectangle {
+    id: screen
+    objectName: "depreciationRunScreen"
+    color: "#F6F4EF"
+    LayoutMirroring.enabled: Lang.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    DepreciationRunState {
+        id: run
+        objectName: "depreciationRunState"
+        provider: appProvider
+        onDone: TitleBarSession.back()
+    }
+    Component.onCompleted: run.loadPreview()
+
+    TitleBar {
+        id: titleBar
+        anchors { top: parent.top; left: parent.left; right: parent.right }
+        name: S.runDepreciation
+        showInfoStrip: true
+        showLogout: false
+        isPushedPage: true
+    }
+
+    ColumnLayout {
+        anchors { top: titleBar.bottom; left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16 }
+        spacing: 12
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 64; radius: 12; color: "white"; border.color: Theme.outline
+            RowLayout {
+                anchors.fill: parent; anchors.margins: 12
+                spacing: 12
+                Text { text: S.yearLabel + ":"; font.family: Theme.fontFamily }
+                ComboBox {
+                    objectName: "yearPicker"
+                    model: run.years
+                    currentIndex: run.years.indexOf(run.year)
+                    onActivated: (index) => run.choose(run.years[index], run.month)
+                }
+                Text { text: S.monthLabel + ":"; font.family: Theme.fontFamily }
+                ComboBox {
+                    objectName: "monthPicker"
+                    implicitWidth: 180
+                    model: run.monthNames
+                    currentIndex: run.month - 1
+                    onActivated: (index) => run.choose(run.year, index + 1)
+                }
+                Item { Layout.fillWidth: true }
+            }
+        }
+
+        Notice { objectName: "alreadyPosted"; visible: run.alreadyPosted !== ""; text: "\u26A0 " + run.alreadyPosted; tint: "#B7791F" }
+        Notice { objectName: "runError"; visible: run.error !== ""; text: "\u2716 " + run.error; tint: "#C62828" }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 12; color: "white"; border.color: Theme.outline
+            ColumnLayout {
+                anchors.fill: parent; anchors.margins: 12
+                TableLine {
+                    Layout.fillWidth: true
+                    bold: true
+                    cells: [S.name, S.monthsDepreciated, S.scheduledThisMonth, S.nbvBefore, S.netBookValue]
+                }
+                ListView {
+                    id: previewList
+                    objectName: "previewList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    model: run.rows
+                    delegate: TableLine {
+                        width: previewList.width
+                        shaded: index % 2 === 1
+                        cells: [modelData.name, String(modelData.months), modelData.amount, modelData.before, modelData.after]
+                        lastTint: modelData.afterPositive ? "#2E7D32" : "#C62828"
+                    }
+                    Text {
+                        objectName: "noAssets"
+                        anchors.centerIn: parent
+                        visible: previewList.count === 0
+                        text: S.noFound(S.fixedAssets)
+                        font.family: Theme.fontFamily
+                        color: Theme.secondaryText
+                    }
+                }
+                TableLine {
+                    objectName: "totalsLine"
+                    visible: previewList.count > 0
+                    Layout.fillWidth: true
+                    bold: true
+                    cells: [S.total, "", run.total, "", ""]
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Button { objectName: "runCancel"; text: S.cancel; font.family: Theme.fontFamily; onClicked: TitleBarSession.back() }
+            Button {
+                objectName: "runConfirm"
+                text: run.running ? "\u231B" : S.confirm
+                enabled: run.canConfirm
+                font.family: Theme.fontFamily
+                onClicked: run.confirm()
+            }
+        }
+    }
+
+    component Notice: Rectangle {
+        property alias text: noticeText.text
+        property color tint
+        Layout.fillWidth: true
+        implicitHeight: 44; radius: 10; color: Qt.lighter(tint, 1.9); border.color: tint
+        Text { id: noticeText; anchors.verticalCenter: parent.verticalCenter; x: 12; color: parent.tint; font.family: Theme.fontFamily }
+    }
+
+    component TableLine: Rectangle {
+        property var cells: []
+        property bool bold: false
+        property bool shaded: false
+        property color lastTint: "#263238"
+        implicitHeight: 40
+        color: shaded ? "#F7F8FA" : "transparent"
+        RowLayout {
+            anchors.fill: parent; anchors.leftMargin: 8; anchors.rightMargin: 8
+            Repeater {
+                model: parent.parent.cells
+                delegate: Text {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: index === 0 ? 3 : 2
+                    text: modelData
+                    elide: Text.ElideRight
+                    maximumLineCount: 2
+                    font.family: Theme.fontFamily
+                    font.bold: parent.parent.bold || index === 0 || index === 2 || index === 4
+                    color: index === 4 ? parent.parent.lastTint : index === 2 ? Theme.primary : "#263238"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,97 @@
+// The run screen on its own route's page, in Arabic and English: last month previewed and run by
+// a click on Confirm.
+#include "korvi_shared/services/helpers/depreciation_run_helper.h"
+#include "korvi_shared/services/helpers/fixed_asset_helper.h"
+#include "tests/finance_screens/finance_view_world.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace korvi::test {
+namespace {
+
+// An oven of 1,200,000 over 1,200 months: 1,000.00 a month, bought long ago.
+void storeOven(DatabaseService& db) {
+    FixedAsset a;
+    a.name = QStringLiteral("Oven");
+    a.category = QStringLiteral("Kitchen");
+    a.acquisitionDate = DateTime::fromCivil(2020, 1, 10);
+    a.acquisitionCost = 1200000;
+    a.usefulLifeMonths = 1200;
+    a.assetAccountId = *db.accounts.findByNo(QStringLiteral("11"))->id;
+    a.accumDeprAccountId = *db.accounts.findByNo(QStringLiteral("126"))->id;
+    a.deprExpenseAccountId = *db.accounts.findByNo(QStringLiteral("5112"))->id;
+    EXPECT_TRUE(db.fixedAssetHelper->createFixedAsset(a));
+}
+
+class DepreciationRunView : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { prepareWorld(kit, provider, router, routes, bar); }
+    void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
+
+    ViewKit kit{QString::fromLatin1(GetParam()), 1400, 900};
+    RouteTable routes = everyRouteHasAPage();
+    AppProvider provider;
+    MessageBarModel bar;
+    Router router{[this]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+};
+
+TEST_P(DepreciationRunView, LastMonthIsPreviewedAndRun) {
+    DatabaseService& db = kit.database();
+    storeOven(db);
+
+    ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunScreen.qml"))));
+    QObject* state = kit.object(QStringLiteral("depreciationRunState"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return state->property("rows").toList().size() == 1; }));
+    EXPECT_EQ(state->property("total").toString(), QStringLiteral("1,000.00"));
+    ASSERT_TRUE(kit.item(QStringLiteral("runConfirm"))->isEnabled());
+    ASSERT_TRUE(kit.click(QStringLiteral("runConfirm")));
+    const int year = state->property("year").toInt(), month = state->property("month").toInt();
+    ASSERT_TRUE(ViewKit::waitFor([&] { return db.depreciationRunHelper->findRunForMonth(year, month).has_value(); }));
+    EXPECT_DOUBLE_EQ(db.depreciationRunHelper->findRunForMonth(year, month)->totalAmount, 1000);
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
+
+    // The history lists the run and opens its entry.
+    ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunsScreen.qml"))));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("viewEntry_0")) != nullptr; }));
+    EXPECT_FALSE(kit.item(QStringLiteral("runsNext"))->isEnabled());
+    ASSERT_TRUE(kit.click(QStringLiteral("viewEntry_0")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object(QStringLiteral("journalEntryView"))->property("opened").toBool(); }));
+    EXPECT_EQ(kit.object(QStringLiteral("journalEntryViewState"))->property("lines").toList().size(), 2);
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DepreciationRunView, ::testing::Values("en", "ar"));
+
+// scripts/screens depreciation: the run screen with last month's preview and the history with
+// that run, in Arabic and in English.
+TEST(Screens, RenderDepreciationScreens) {
+    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
+    if (!qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(QStringLiteral("depreciation")) || outDir.isEmpty())
+        GTEST_SKIP() << "scripts/screens depreciation renders the run screen and its history";
+    for (const char* language : {"ar", "en"}) {
+        ViewKit kit{QString::fromLatin1(language), 1400, 900};
+        RouteTable routes = everyRouteHasAPage();
+        AppProvider provider;
+        MessageBarModel bar;
+        Router router{[&provider]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+        prepareWorld(kit, provider, router, routes, bar);
+        storeOven(kit.database());
+        const auto shoot = [&](const char* name) {
+            QTest::qWait(700);
+            EXPECT_TRUE(kit.view().grabWindow().save(
+                QDir(outDir).filePath(QStringLiteral("depreciation-%1-%2.png").arg(QString::fromLatin1(name), QString::fromLatin1(language)))));
+        };
+        ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunScreen.qml"))));
+        shoot("run");
+        kit.click(QStringLiteral("runConfirm"));
+        ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunsScreen.qml"))));
+        shoot("history");
+        TitleBarSession::instance().attach(nullptr, nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace korvi::test
