@@ -67,6 +67,9 @@ public:
             std::sort(out.begin(), out.end());
             out.erase(std::unique(out.begin(), out.end()), out.end());
         }
+        // The per-document figures need each document's lines side by side.
+        const auto byDocument = [this](int a, int b) { return _set.lines[size_t(a)].document < _set.lines[size_t(b)].document; };
+        if (!std::is_sorted(out.begin(), out.end(), byDocument)) std::stable_sort(out.begin(), out.end(), byDocument);
         return out;
     }
 
