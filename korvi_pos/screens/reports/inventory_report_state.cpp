@@ -9,14 +9,6 @@
 #include "korvi_shared/services/helpers/item_helper.h"
 
 namespace korvi {
-namespace {
-
-QVariantMap entry(const std::optional<QString>& id, const QString& name) {
-    return {{QStringLiteral("id"), id.value_or(QString())}, {QStringLiteral("name"), name}};
-}
-
-}  // namespace
-
 InventoryReportState::InventoryReportState(QObject* parent)
     : ReportFormState(QStringLiteral("reports.inventory"), parent) {}
 
@@ -32,7 +24,7 @@ void InventoryReportState::loadCategories() {
     readList("categories", [&] {
         _categories = db->categoryHelper->findCategories();
         QVariantList list;
-        for (const Category& c : _categories) list.push_back(entry(c.id, c.name));
+        for (const Category& c : _categories) list.push_back(userEntry(c.id.value_or(QString()), c.name));
         _categoryEntries = list;
     });
 }
@@ -53,7 +45,7 @@ void InventoryReportState::chooseCategory(int index) {
         _itemsLoading = false;
         _items = db->itemHelper->getItemsByCategory(categoryId);
         QVariantList list;
-        for (const Item& item : _items) list.push_back(entry(item.id, item.name));
+        for (const Item& item : _items) list.push_back(userEntry(item.id.value_or(QString()), item.name));
         _itemEntries = list;
         _item = -1;
     });

@@ -21,7 +21,7 @@ class InventoryReportState : public ReportFormState {
 public:
     explicit InventoryReportState(QObject* parent = nullptr);
 
-    // {id, name} in the order read; -1: none chosen.
+    // {id, name, letter} in the order read; -1: none chosen.
     QVariantList categories() const { return _categoryEntries; }
     int categoryIndex() const { return _category; }
     QVariantList items() const { return _itemEntries; }
