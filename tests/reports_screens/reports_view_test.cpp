@@ -90,7 +90,7 @@ TEST_P(ReportsViewTest, ShiftsSalesAndTaxReportThroughTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReportsViewTest, ::testing::Values("ar", "en"));
 
-// scripts/screens reports: the shifts, the sales form and the tax report, in Arabic and English.
+// scripts/screens reports: the shifts, the sales and inventory forms and the tax report, in Arabic and English.
 TEST(Screens, RenderReports) {
     const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
     const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
@@ -109,6 +109,11 @@ TEST(Screens, RenderReports) {
         ASSERT_TRUE(w.pickDay("startDayField", QDate::currentDate().addDays(-7).toString(Qt::ISODate)));
         shot("sales");
         ASSERT_TRUE(w.kit.click(QStringLiteral("navRow_3")));
+        QTest::qWait(300);
+        ASSERT_TRUE(w.pickDay("startDayField", QDate::currentDate().addDays(-7).toString(Qt::ISODate)));
+        ASSERT_TRUE(w.pickDay("endDayField", QDate::currentDate().toString(Qt::ISODate)));
+        shot("inventory");
+        ASSERT_TRUE(w.kit.click(QStringLiteral("navRow_4")));
         shot("statement");
         ASSERT_TRUE(w.kit.click(QStringLiteral("navRow_5")));
         ASSERT_TRUE(ViewKit::waitFor([&] { return w.taxLoaded(); }, 20000));

@@ -127,7 +127,7 @@ FocusScope {
                         width: (parent.width - 24) / 4
                         height: 72
                         radius: 12
-                        color: page.ready ? Qt.lighter(modelData[2], 1.9) : "#F3F4F6"
+                        color: page.ready ? Qt.tint("white", Qt.rgba(Qt.color(modelData[2]).r, Qt.color(modelData[2]).g, Qt.color(modelData[2]).b, 0.12)) : "#F3F4F6"
                         border.color: page.ready ? modelData[2] : Theme.outline
                         Column {
                             anchors.centerIn: parent
