@@ -4,7 +4,9 @@
 
 #include <QHash>
 
-#include <charconv>
+#include <deque>
+#include <string>
+#include <unordered_map>
 
 namespace korvi::reports {
 namespace {
@@ -14,12 +16,28 @@ QString textAt(const SqliteStatement& statement, int column) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// Read as stored: a REAL read as text would be formatted by SQLite first.
 double numberAt(const SqliteStatement& statement, int column) {
-    const std::string_view text = statement.columnText(column);
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    const Json value = statement.column(column);
+    return value.is_number() ? value.get<double>() : 0.0;
 }
+
+// Ids repeat across lines: one shared QString per distinct id instead of one per line. The keys
+// view texts kept in `_texts`, so a look-up allocates nothing.
+class Interned {
+public:
+    const QString& operator()(std::string_view text) {
+        const auto found = _strings.find(text);
+        if (found != _strings.end()) return found->second;
+        const std::string& kept = _texts.emplace_back(text);
+        return _strings.emplace(std::string_view(kept), QString::fromUtf8(text.data(), qsizetype(text.size())))
+            .first->second;
+    }
+
+private:
+    std::deque<std::string> _texts;
+    std::unordered_map<std::string_view, QString> _strings;
+};
 
 constexpr const char* kLineColumns = "d.id, d.type, d.createdAt, l.item, l.name, l.nameEn, l.unit, l.qty, l.price, l.tax";
 
@@ -34,6 +52,7 @@ MovementSet streamLines(SqliteDatabase& db, const std::string& sql, const DayPer
     SqliteStatement statement(db, sql);
     statement.bindAll(Json::array({boundText(period.start), boundText(period.endExclusive)}));
     QHash<QString, int> documentAt;
+    Interned ids, units;
     std::string lastId;
     int document = -1;
     while (statement.step()) {
@@ -49,8 +68,13 @@ MovementSet streamLines(SqliteDatabase& db, const std::string& sql, const DayPer
             }
             document = *found;
         }
-        set.lines.push_back({document, textAt(statement, 3), textAt(statement, 4), textAt(statement, 5),
-                             textAt(statement, 6), numberAt(statement, 7), numberAt(statement, 8), numberAt(statement, 9)});
+        MovementLine line{document, ids(statement.columnText(3)), {}, {}, units(statement.columnText(6)),
+                          numberAt(statement, 7), numberAt(statement, 8), numberAt(statement, 9)};
+        if (line.item.isEmpty()) {  // names match only lines without an item id
+            line.name = textAt(statement, 4);
+            line.nameEn = textAt(statement, 5);
+        }
+        set.lines.push_back(std::move(line));
     }
     return set;
 }
@@ -71,16 +95,20 @@ std::vector<Item> inventoryItems(SqliteDatabase& db, const std::optional<QString
     }
     std::vector<Item> items;
     QHash<QString, size_t> itemAt;
-    for (const Json& row : db.query("SELECT * FROM items WHERE " + where + " ORDER BY rowid", args)) {
-        items.push_back(Item::fromMap(row));
+    SqliteStatement itemRows(db, "SELECT id, name, nameEn, type, unit, qty, price, category, categoryName FROM items WHERE " +
+                                     where + " ORDER BY rowid");
+    itemRows.bindAll(args);
+    while (itemRows.step()) {
+        items.push_back(Item::fromMap(itemRows.row()));
         items.back().units.clear();
         if (items.back().id) itemAt.insert(*items.back().id, items.size() - 1);
     }
     if (items.empty()) return items;
-    const std::string units = "SELECT u.* FROM item_units u WHERE u.item IN (SELECT id FROM items WHERE " + where +
-                              ") ORDER BY u.rowid";
-    for (const Json& row : db.query(units, args)) {
-        ItemUnit unit = ItemUnit::fromMap(row);
+    SqliteStatement unitRows(db, "SELECT u.id, u.item, u.name, u.nameEn, u.qty FROM item_units u WHERE u.item IN "
+                                 "(SELECT id FROM items WHERE " + where + ") ORDER BY u.rowid");
+    unitRows.bindAll(args);
+    while (unitRows.step()) {
+        ItemUnit unit = ItemUnit::fromMap(unitRows.row());
         const auto found = itemAt.constFind(unit.item);
         if (found != itemAt.constEnd()) items[*found].units.push_back(std::move(unit));
     }
@@ -102,7 +130,10 @@ int64_t countWindowLines(SqliteDatabase& db, const DayPeriod& period) {
                                    linesSql("purchases", "purchases_items", "")}) {
         SqliteStatement statement(db, sql);
         statement.bindAll(Json::array({boundText(period.start), boundText(period.endExclusive)}));
-        while (statement.step()) ++rows;
+        while (statement.step()) {
+            for (int c = 0; c < statement.columnCount(); ++c) (void)statement.column(c);
+            ++rows;
+        }
     }
     return rows;
 }

@@ -11,7 +11,7 @@ std::vector<Item> inventoryItems(SqliteDatabase& db, const std::optional<QString
                                  const std::optional<QString>& itemId);
 MovementSet windowSales(SqliteDatabase& db, const DayPeriod& period);
 MovementSet windowPurchases(SqliteDatabase& db, const DayPeriod& period);
-// The same rows stepped through without keeping them: what reading alone costs.
+// The same rows stepped through, every column read and nothing kept: what reading alone costs.
 int64_t countWindowLines(SqliteDatabase& db, const DayPeriod& period);
 
 }  // namespace korvi::reports
