@@ -16,22 +16,22 @@
 namespace korvi::test {
 namespace {
 
-TEST(ReportsHub, SixTabsOpeningOnShiftsWithTheInventoryHiddenUntilItsPageRegisters) {
+TEST(ReportsHub, SixTabsOpeningOnShifts) {
     registerReportTypes();
     ReportsHubState hub;
     EXPECT_EQ(hub.selected(), 0);
     const char* keys[] = {"shifts", "sales", "purchases", "inventory", "accountStatement", "taxReport"};
     for (int i = 0; i < ReportsHubState::kTabCount; ++i) EXPECT_STREQ(ReportsHubState::kTabs[i].labelKey, keys[i]);
-    ASSERT_EQ(hub.shownTabs().size(), 5);
-    hub.select(ReportsHubState::kInventoryTab);
-    EXPECT_EQ(hub.selected(), 0);
+    ASSERT_EQ(hub.shownTabs().size(), 6);
     QSignalSpy changed(&hub, &ReportsHubState::changed);
     hub.select(0);  // the page shown: nothing changes
     EXPECT_EQ(changed.count(), 0);
-    hub.selectShown(4);
+    hub.select(ReportsHubState::kInventoryTab);
+    EXPECT_EQ(hub.selectedPage().fileName(), QStringLiteral("InventoryReportPage.qml"));
+    hub.selectShown(5);
     EXPECT_EQ(hub.selected(), 5);
     EXPECT_EQ(hub.selectedPage().fileName(), QStringLiteral("TaxReportPage.qml"));
-    EXPECT_EQ(hub.selectedShown(), 4);
+    EXPECT_EQ(hub.selectedShown(), 5);
     // A new hub starts on the shifts again.
     EXPECT_EQ(ReportsHubState().selected(), 0);
 }

@@ -13,7 +13,7 @@
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
-#include "tests/support/view_kit.h"
+#include "tests/reports_screens/reports_window.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -23,74 +23,6 @@
 
 namespace korvi::test {
 namespace {
-
-// The reports hub's world: a device with the default chart, a signed-in user with "reports" (whose
-// shift is open) and a finished shift of another user two days ago.
-struct ReportsWindow {
-    explicit ReportsWindow(const char* language) : kit(QString::fromLatin1(language), 1400, 1000) {
-        installUiKit(kit.view().engine());
-        registerFinanceTypes();
-        registerReportTypes();
-        DatabaseService& db = kit.database();
-        Device device;
-        device.uuid = QStringLiteral("dev");
-        device.shopName = QStringLiteral("Shop");
-        device.currentJournalEntry = QStringLiteral("000000000");
-        db.deviceHelper->createDevice(device);
-        db.initDevice();
-        db.database().transaction([&] {
-            for (const auto& seed : kDefaultChartOfAccounts) db.database().insertRow("accounts", accountFromSeed(seed).toMap());
-        });
-        db.applicationStarted();
-        provider.init(db, kit.settings(), &kit.locale());
-        kit.setContextProperty("appProvider", &provider);
-        User u;
-        u.name = QStringLiteral("Mona");
-        u.username = QStringLiteral("mona");
-        u.password = QStringLiteral("secret-1");
-        u.roles = {QStringLiteral("reports")};
-        provider.setUser(db.userHelper->createUser(u));  // opens a shift now
-        Session past;
-        past.id = BsonId::generate();
-        past.user = QStringLiteral("u2");
-        past.userName = QStringLiteral("Ali");
-        past.started = DateTime::now().addDays(-2);
-        past.finished = DateTime::now().addDays(-2).addMicros(3600LL * 1000000);
-        db.database().insertRow("sessions", past.toMap());
-    }
-    bool visible(const char* name) {
-        QQuickItem* item = kit.item(QString::fromLatin1(name));
-        return item && item->isVisible();
-    }
-    bool viewerOpen() {
-        QObject* viewer = kit.object(QStringLiteral("reportViewer"));
-        return viewer && viewer->property("opened").toBool();
-    }
-    void closeViewer() {
-        QMetaObject::invokeMethod(kit.object(QStringLiteral("reportViewer")), "close");
-        ViewKit::waitFor([&] { return !viewerOpen(); });
-    }
-    bool pickDay(const char* field, const QString& day) {
-        if (!kit.click(QString::fromLatin1(field))) return false;
-        QQuickItem* first = nullptr;
-        if (!ViewKit::waitFor([&] {
-                first = kit.item(QStringLiteral("rangeFirstField"));
-                return first && first->isVisible();
-            }))
-            return false;
-        first->setProperty("text", day);
-        first->forceActiveFocus();
-        kit.key(Qt::Key_Return);
-        return true;
-    }
-    bool taxLoaded() {
-        QObject* tax = kit.object(QStringLiteral("taxReportState"));
-        return tax && !tax->property("loading").toBool() && tax->property("hasDocument").toBool();
-    }
-
-    ViewKit kit;
-    AppProvider provider;
-};
 
 class ReportsViewTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -136,7 +68,7 @@ TEST_P(ReportsViewTest, ShiftsSalesAndTaxReportThroughTheWindow) {
     closeViewer();
 
     // The tax report inside the same shell, with its breakdown.
-    ASSERT_TRUE(kit.click(QStringLiteral("navRow_4")));
+    ASSERT_TRUE(kit.click(QStringLiteral("navRow_5")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return w.taxLoaded(); }, 20000));
     EXPECT_TRUE(visible("reportsShell"));
     ASSERT_TRUE(kit.click(QStringLiteral("breakdownToggle")));
@@ -158,7 +90,7 @@ TEST_P(ReportsViewTest, ShiftsSalesAndTaxReportThroughTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReportsViewTest, ::testing::Values("ar", "en"));
 
-// scripts/screens reports: the shifts, the sales form and the tax report, in Arabic and English.
+// scripts/screens reports: the shifts, the sales and inventory forms and the tax report, in Arabic and English.
 TEST(Screens, RenderReports) {
     const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
     const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
@@ -177,8 +109,13 @@ TEST(Screens, RenderReports) {
         ASSERT_TRUE(w.pickDay("startDayField", QDate::currentDate().addDays(-7).toString(Qt::ISODate)));
         shot("sales");
         ASSERT_TRUE(w.kit.click(QStringLiteral("navRow_3")));
-        shot("statement");
+        QTest::qWait(300);
+        ASSERT_TRUE(w.pickDay("startDayField", QDate::currentDate().addDays(-7).toString(Qt::ISODate)));
+        ASSERT_TRUE(w.pickDay("endDayField", QDate::currentDate().toString(Qt::ISODate)));
+        shot("inventory");
         ASSERT_TRUE(w.kit.click(QStringLiteral("navRow_4")));
+        shot("statement");
+        ASSERT_TRUE(w.kit.click(QStringLiteral("navRow_5")));
         ASSERT_TRUE(ViewKit::waitFor([&] { return w.taxLoaded(); }, 20000));
         ASSERT_TRUE(w.kit.click(QStringLiteral("breakdownToggle")));
         shot("tax");

@@ -1,0 +1,17 @@
+#pragma once
+// The reads of the inventory report: the items (type "item") under the chosen category and item
+// with their units in two queries, and the window's closed sales and all its purchases streamed
+// line by line, one query per table.
+#include "korvi_pos/screens/reports/report_queries.h"
+#include "korvi_shared/services/reports/enhanced_inventory_utils.h"
+
+namespace korvi::reports {
+
+std::vector<Item> inventoryItems(SqliteDatabase& db, const std::optional<QString>& categoryId,
+                                 const std::optional<QString>& itemId);
+MovementSet windowSales(SqliteDatabase& db, const DayPeriod& period);
+MovementSet windowPurchases(SqliteDatabase& db, const DayPeriod& period);
+// The same rows stepped through, every column read and nothing kept: what reading alone costs.
+int64_t countWindowLines(SqliteDatabase& db, const DayPeriod& period);
+
+}  // namespace korvi::reports

@@ -1,0 +1,106 @@
+#include "korvi_pos/screens/reports/inventory_report_state.h"
+
+#include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/screens/reports/inventory_report_queries.h"
+#include "korvi_shared/documents/inventory_pdf_generator.h"
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/category_helper.h"
+#include "korvi_shared/services/helpers/item_helper.h"
+
+namespace korvi {
+InventoryReportState::InventoryReportState(QObject* parent)
+    : ReportFormState(QStringLiteral("reports.inventory"), parent) {}
+
+QString InventoryReportState::generateLabel() const {
+    if (busy()) return logicText("generating", QStringLiteral("Generating ..."));
+    if (!daysChosen()) return logicText("selectDateRange", QStringLiteral("Select Date Range First"));
+    return QStringLiteral("Generate ") + _format + QStringLiteral(" Report");
+}
+
+void InventoryReportState::loadCategories() {
+    DatabaseService* db = database();
+    if (!db) return;
+    readList("categories", [&] {
+        _categories = db->categoryHelper->findCategories();
+        QVariantList list;
+        for (const Category& c : _categories) list.push_back(userEntry(c.id.value_or(QString()), c.name));
+        _categoryEntries = list;
+    });
+}
+
+void InventoryReportState::chooseCategory(int index) {
+    if (index >= int(_categories.size())) return;
+    _category = index < 0 ? -1 : index;
+    _item = -1;
+    _items.clear();
+    _itemEntries.clear();
+    Q_EMIT changed();
+    DatabaseService* db = database();
+    if (_category < 0 || !db) return;
+    _itemsLoading = true;
+    Q_EMIT changed();
+    const QString categoryId = _categories[size_t(_category)].id.value_or(QString());
+    readList("items", [&] {
+        _itemsLoading = false;
+        _items = db->itemHelper->getItemsByCategory(categoryId);
+        QVariantList list;
+        for (const Item& item : _items) list.push_back(userEntry(item.id.value_or(QString()), item.name));
+        _itemEntries = list;
+        _item = -1;
+    });
+    _itemsLoading = false;
+}
+
+void InventoryReportState::chooseItem(int index) {
+    if (index >= int(_items.size())) return;
+    _item = index < 0 ? -1 : index;
+    Q_EMIT changed();
+}
+
+void InventoryReportState::chooseFormat(const QString& format) {
+    const QString chosen = format == QLatin1String("A4") ? format : QStringLiteral("80mm");
+    if (chosen == _format) return;
+    _format = chosen;
+    Q_EMIT changed();
+}
+
+std::optional<QString> InventoryReportState::chosenCategoryId() const {
+    if (_category < 0) return std::nullopt;
+    return _categories[size_t(_category)].id.value_or(QString());
+}
+
+std::optional<QString> InventoryReportState::chosenItemId() const {
+    if (_item < 0) return std::nullopt;
+    return _items[size_t(_item)].id.value_or(QString());
+}
+
+bool InventoryReportState::generate() {
+    DatabaseService* db = database();
+    AppProvider* provider = app();
+    const std::optional<reports::DayPeriod> days = period();
+    if (!canGenerate() || !db || !provider || !days) return false;
+    if (!db->device || !db->user) {
+        Q_EMIT message(logicText("errorGenerating", QStringLiteral("Error generating")));
+        return false;
+    }
+    reports::InventoryReportRequest request;
+    // The period's own order; the figures reorder the days themselves.
+    request.firstDay = QDate::fromString(startDayText(), Qt::ISODate);
+    request.lastDay = QDate::fromString(endDayText(), Qt::ISODate);
+    if (_category >= 0) request.selectedCategory = _categories[size_t(_category)];
+    if (_item >= 0) request.selectedItem = _items[size_t(_item)];
+    const reports::DayPeriod window = reports::periodOfDays(std::min(request.firstDay, request.lastDay),
+                                                            std::max(request.firstDay, request.lastDay));
+    return startGeneration([request = std::move(request), window, categoryId = chosenCategoryId(),
+                            itemId = chosenItemId(), device = *db->device, userName = db->user->name,
+                            font = provider->font(), format = _format](SqliteDatabase& conn) mutable {
+        request.items = reports::inventoryItems(conn, categoryId, itemId);
+        request.sales = reports::windowSales(conn, window);
+        request.purchases = reports::windowPurchases(conn, window);
+        const reports::InventoryReportData data = reports::EnhancedInventoryUtils().generateEnhancedReportData(request);
+        return InventoryPdfGenerator::generate(device, font, format, data, userName);
+    });
+}
+
+}  // namespace korvi

@@ -1,0 +1,347 @@
+#include "korvi_shared/documents/inventory_pdf_generator.h"
+
+#include "korvi_shared/documents/doc_pages.h"
+#include "korvi_shared/utils/number_helpers.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QPageSize>
+
+namespace korvi {
+using namespace doc;
+using reports::InventoryItemReport;
+using reports::InventoryReportData;
+using reports::ItemReportRef;
+
+namespace {
+
+const QColor kGrey(0x75, 0x75, 0x75);
+const QColor kRuleGrey(0xBD, 0xBD, 0xBD);
+const QColor kShade(0xE0, 0xE0, 0xE0);
+const QColor kLightShade(0xF5, 0xF5, 0xF5);
+constexpr double kA4Margin = 40;
+constexpr double kRollWidth = 226.77;
+constexpr double kRollMargin = 8;
+
+QString money(double value) { return formatCurrency(value); }
+QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
+QString percent(double value) { return fixed(value, 1) + QLatin1Char('%'); }
+// Isolated left to right, so a date keeps its order inside an Arabic line.
+QString ltr(const QString& t) { return QChar(0x2066) + t + QChar(0x2069); }
+QString day(const QDate& d) { return ltr(d.toString(QStringLiteral("yyyy-MM-dd"))); }
+QString dateTime(const DateTime& t) {
+    const DateTime local = t.toLocal();
+    return ltr(QStringLiteral("%1-%2-%3 %4:%5")
+        .arg(local.year(), 4, 10, QLatin1Char('0'))
+        .arg(local.month(), 2, 10, QLatin1Char('0'))
+        .arg(local.day(), 2, 10, QLatin1Char('0'))
+        .arg(local.hour(), 2, 10, QLatin1Char('0'))
+        .arg(local.minute(), 2, 10, QLatin1Char('0')));
+}
+
+struct Writer {
+    DocFont font;
+
+    BlockPtr line(const QString& t, double size, const QColor& color = Qt::black, HAlign align = HAlign::Right,
+                  int maxLines = 0, Qt::LayoutDirection direction = Qt::RightToLeft, double minSize = 0) const {
+        TextStyle s;
+        s.minSize = minSize;
+        s.size = size;
+        s.color = color;
+        s.align = align;
+        s.maxLines = maxLines;
+        s.direction = direction;
+        return text(font, t, s);
+    }
+
+    // A table cell: 11 pt in header and item rows, 10 pt in unit rows.
+    BlockPtr cell(const QString& t, bool isHeader, int maxLines = 2) const {
+        return line(t, isHeader ? 11 : 10, Qt::black, HAlign::Center, maxLines);
+    }
+
+    // An amount with "<count> فاتورة" under it when there was a document.
+    BlockPtr amountWithCount(double amount, int count, bool isHeader) const {
+        auto column = std::make_shared<ColumnBlock>();
+        column->add(cell(money(amount), isHeader, 1), HAlign::Stretch);
+        if (count > 0)
+            column->add(line(QString::number(count) + QStringLiteral(" فاتورة"), 11, kGrey, HAlign::Center, 1),
+                        HAlign::Stretch);
+        return column;
+    }
+};
+
+// Columns are listed from the left: the right-to-left order is reversed here.
+std::shared_ptr<TableBlock> rtlTable(QVector<double> shares) {
+    TableStyle style;
+    style.cellPadding = QMarginsF(5, 5, 5, 5);
+    style.headerBackground = kShade;
+    style.rowFrameWidth = 0.5;
+    style.rowFrameColor = kRuleGrey;
+    style.frameHeader = true;
+    for (int k = 1; k < shares.size(); ++k) style.verticalRules.push_back(k);
+    QVector<TableColumn> columns;
+    for (auto it = shares.crbegin(); it != shares.crend(); ++it) columns.push_back({*it, 0, false});
+    return std::make_shared<TableBlock>(columns, style);
+}
+
+TableBlock::Row reversed(TableBlock::Row row) {
+    std::reverse(row.begin(), row.end());
+    return row;
+}
+
+BlockPtr a4Header(const Writer& w, const Device& device, const InventoryReportData& data) {
+    auto first = std::make_shared<ColumnBlock>();
+    first->add(w.line(device.shopName, 28), HAlign::Right);
+    if (!device.shopNameEn.value_or(QString()).isEmpty()) first->add(w.line(*device.shopNameEn, 14, kGrey), HAlign::Right);
+    first->add(w.line(QStringLiteral("تقرير المخزون"), 22), HAlign::Right, 6);
+    first->add(w.line(QStringLiteral("Inventory Report"), 13, kGrey), HAlign::Right);
+    if (data.selectedCategory) first->add(w.line(QStringLiteral("الفئة: ") + data.selectedCategory->name, 14), HAlign::Right);
+    if (data.selectedItem) first->add(w.line(QStringLiteral("الصنف: ") + data.selectedItem->name, 14), HAlign::Right);
+
+    auto second = std::make_shared<ColumnBlock>();
+    second->add(w.line(QStringLiteral("الفترة"), 13, kGrey), HAlign::Left);
+    second->add(w.line(QStringLiteral("من ") + day(data.firstDay) + QStringLiteral(" إلى ") + day(data.lastDay), 14),
+                HAlign::Left);
+    second->add(w.line(QStringLiteral("تم الإنشاء"), 13, kGrey), HAlign::Left, 6);
+    second->add(w.line(dateTime(data.generatedAt), 14, Qt::black, HAlign::Left), HAlign::Left);
+    if (!device.address.value_or(QString()).isEmpty()) second->add(w.line(*device.address, 13, kGrey), HAlign::Left);
+
+    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 12, VAlign::Top);
+    row->flex(first).natural(second);
+    auto column = std::make_shared<ColumnBlock>();
+    column->add(row, HAlign::Stretch);
+    column->add(rule(1, 1, kRuleGrey), HAlign::Stretch, 16);
+    column->space(8);
+    return column;
+}
+
+BlockPtr a4Footer(const Writer& w, int page, int pageCount, const QString& userName) {
+    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 12);
+    row->flex(w.line(QStringLiteral("صفحة %1 من %2").arg(page).arg(pageCount), 13, kGrey))
+        .natural(w.line(QStringLiteral("أنشئ بواسطة: ") + userName, 13, kGrey, HAlign::Left));
+    auto column = std::make_shared<ColumnBlock>();
+    column->add(rule(1, 0.5, kRuleGrey), HAlign::Stretch);
+    column->add(row, HAlign::Stretch, 8);
+    return column;
+}
+
+BlockPtr kpiTile(const Writer& w, const QString& label, const QString& value) {
+    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 6);
+    row->flex(w.line(label, 13, Qt::black, HAlign::Right, 1, Qt::RightToLeft, 7))
+        .natural(w.line(value, 14, Qt::black, HAlign::Left, 1));
+    BoxStyle s;
+    s.padding = QMarginsF(8, 8, 8, 8);
+    s.borderWidth = 0.5;
+    s.borderColor = kRuleGrey;
+    s.radius = 4;
+    s.background = kLightShade;
+    return box(row, s);
+}
+
+BlockPtr a4Summary(const Writer& w, const reports::InventoryTotals& t) {
+    const std::pair<QString, QString> tiles[] = {
+        {QStringLiteral("إجمالي الأصناف"), QString::number(t.totalItems)},
+        {QStringLiteral("قيمة المخزون"), money(t.totalCurrentValue)},
+        {QStringLiteral("إجمالي المبيعات"), money(t.totalSalesAmount)},
+        {QStringLiteral("إجمالي المشتريات"), money(t.totalPurchaseAmount)},
+        {QStringLiteral("هامش الربح"), percent(t.totalGrossMargin)},
+        {QStringLiteral("معدل الدوران"), fixed(t.overallTurnoverRate, 2)},
+    };
+    auto column = std::make_shared<ColumnBlock>();
+    column->add(w.line(QStringLiteral("ملخص التقرير"), 22), HAlign::Right);
+    for (int r = 0; r < 2; ++r) {
+        auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 6);
+        for (int c = 0; c < 3; ++c) row->flex(kpiTile(w, tiles[r * 3 + c].first, tiles[r * 3 + c].second));
+        column->add(row, HAlign::Stretch, 6);
+    }
+    return column;
+}
+
+BlockPtr categoryTable(const Writer& w, const std::vector<reports::CategorySummary>& summaries) {
+    auto table = rtlTable({3.0, 1.2, 2.0, 2.0, 2.0});
+    table->setHeader(reversed({w.cell(QStringLiteral("الفئة"), true), w.cell(QStringLiteral("عدد الأصناف"), true),
+                               w.cell(QStringLiteral("قيمة المخزون"), true), w.cell(QStringLiteral("المبيعات"), true),
+                               w.cell(QStringLiteral("المشتريات"), true)}));
+    int count = 0;
+    double value = 0, sales = 0, purchases = 0;
+    for (const reports::CategorySummary& s : summaries) {
+        table->addRow(reversed({w.cell(s.bilingualCategoryName, false), w.cell(QString::number(s.itemCount), false, 1),
+                                w.cell(money(s.totalCurrentValue), false, 1), w.cell(money(s.totalSalesAmount), false, 1),
+                                w.cell(money(s.totalPurchaseAmount), false, 1)}));
+        count += s.itemCount;
+        value += s.totalCurrentValue;
+        sales += s.totalSalesAmount;
+        purchases += s.totalPurchaseAmount;
+    }
+    RowLook total;
+    total.background = kLightShade;
+    table->addRow(reversed({w.cell(QStringLiteral("الإجمالي"), true), w.cell(QString::number(count), true, 1),
+                            w.cell(money(value), true, 1), w.cell(money(sales), true, 1), w.cell(money(purchases), true, 1)}),
+                  total);
+    return table;
+}
+
+BlockPtr itemsTable(const Writer& w, const std::vector<ItemReportRef>& chunk) {
+    auto table = rtlTable({3.5, 1.4, 1.3, 2.0, 2.0, 1.2});
+    table->setHeader(reversed({w.cell(QStringLiteral("اسم الصنف"), true), w.cell(QStringLiteral("الوحدة"), true),
+                               w.cell(QStringLiteral("الكمية"), true), w.cell(QStringLiteral("المبيعات"), true),
+                               w.cell(QStringLiteral("المشتريات"), true), w.cell(QStringLiteral("الربح %"), true)}));
+    RowLook itemLook;
+    itemLook.background = kLightShade;
+    for (const ItemReportRef& item : chunk) {
+        table->addRow(reversed({w.cell(item->bilingualItemName, true), w.cell(item->bilingualPrimaryUnit, true),
+                                w.cell(fixed(item->currentQty, 1), true, 1),
+                                w.amountWithCount(item->totalSalesPrice, item->salesCount, true),
+                                w.amountWithCount(item->totalPurchasePrice, item->purchasesCount, true),
+                                w.cell(percent(item->grossMargin), true, 1)}),
+                      itemLook);
+        for (const reports::InventoryUnitBreakdown& unit : item->unitBreakdowns) {
+            const QString moved = (unit.totalSalesQty > 0 ? fixed(unit.totalSalesQty, 1) : QStringLiteral("—")) +
+                                  QStringLiteral(" / ") + fixed(unit.totalPurchaseQty, 1);
+            table->addRow(reversed({w.cell(QStringLiteral("   ↳ ") + unit.bilingualUnitName, false),
+                                    w.cell(unit.bilingualUnitName, false), w.cell(fixed(unit.currentQty, 2), false, 1),
+                                    w.amountWithCount(unit.totalSalesPrice, unit.salesCount, false),
+                                    w.amountWithCount(unit.totalPurchasePrice, unit.purchasesCount, false),
+                                    w.cell(moved, false, 1)}));
+        }
+    }
+    return table;
+}
+
+BlockPtr spread(const Writer& w, const QString& label, double labelSize, const QString& value, double valueSize,
+               bool valueWhole = false) {
+    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 4);
+    // One line each: the roll is narrow, so the texts shrink rather than wrap.
+    row->flex(w.line(label, labelSize, Qt::black, HAlign::Right, 1, Qt::RightToLeft, 5));
+    BlockPtr right = w.line(value, valueSize, Qt::black, HAlign::Left, 1, Qt::RightToLeft, 5);
+    if (valueWhole) row->natural(right);
+    else row->flex(right);
+    return row;
+}
+
+}  // namespace
+
+std::vector<std::vector<ItemReportRef>> InventoryPdfGenerator::chunkItems(const std::vector<ItemReportRef>& items) {
+    std::vector<std::vector<ItemReportRef>> chunks;
+    int rows = 0;
+    for (const ItemReportRef& item : items) {
+        const int itemRows = 1 + int(item->unitBreakdowns.size());
+        if (chunks.empty() || (!chunks.back().empty() && rows + itemRows > kRowsPerTable)) {
+            chunks.emplace_back();
+            rows = 0;
+        }
+        chunks.back().push_back(item);
+        rows += itemRows;
+    }
+    return chunks;
+}
+
+QByteArray InventoryPdfGenerator::buildA4(const Device& device, const QByteArray& font, const InventoryReportData& data,
+                                          const QString& userName) {
+    const Writer w{DocFont::fromBytes(font)};
+    FlowDocument doc(QPageSize(QPageSize::A4), QMarginsF(kA4Margin, kA4Margin, kA4Margin, kA4Margin));
+    doc.setHeader([&w, &device, &data](int, int) { return a4Header(w, device, data); });
+    doc.setFooter([&w, userName](int page, int count) { return a4Footer(w, page, count, userName); });
+    doc.add(a4Summary(w, data.totals));
+    if (!data.categorySummaries.empty()) {
+        doc.add(w.line(QStringLiteral("ملخص الفئات"), 22), 20, HAlign::Right);
+        doc.add(categoryTable(w, data.categorySummaries), 6);
+    }
+    doc.add(w.line(QStringLiteral("تفاصيل الأصناف"), 22), 20, HAlign::Right);
+    double gap = 6;
+    for (const std::vector<ItemReportRef>& chunk : chunkItems(data.itemReports)) {
+        doc.add(itemsTable(w, chunk), gap);
+        gap = 10;
+    }
+    return doc.render();
+}
+
+QByteArray InventoryPdfGenerator::build80mm(const Device& device, const QByteArray& font,
+                                            const InventoryReportData& data, const QString& userName) {
+    const Writer w{DocFont::fromBytes(font)};
+    RollDocument doc(kRollWidth, QMarginsF(kRollMargin, kRollMargin, kRollMargin, kRollMargin), QMarginsF());
+    const QString nameEn = device.shopNameEn.value_or(QString());
+    doc.add(w.line(nameEn.isEmpty() ? device.shopName : device.shopName + QStringLiteral(" / ") + nameEn, 20,
+                   Qt::black, HAlign::Center));
+    doc.add(w.line(QStringLiteral("INVENTORY REPORT\nتقرير المخزون"), 17, Qt::black, HAlign::Center));
+    doc.add(w.line(day(data.firstDay) + QStringLiteral(" to ") + day(data.lastDay), 13, Qt::black, HAlign::Center, 0,
+                   Qt::LeftToRight));
+    if (data.selectedCategory) {
+        QString category = QStringLiteral("Category / الفئة:\n") + data.selectedCategory->name;
+        if (!data.selectedCategory->nameEn.value_or(QString()).isEmpty())
+            category += QStringLiteral(" / ") + *data.selectedCategory->nameEn;
+        doc.add(w.line(category, 13, Qt::black, HAlign::Center));
+    }
+    doc.add(rule(9, 1, Qt::black), HAlign::Stretch);
+
+    const reports::InventoryTotals& t = data.totals;
+    doc.add(w.line(QStringLiteral("SUMMARY / الملخص"), 18, Qt::black, HAlign::Center), HAlign::Stretch, 10);
+    const std::pair<QString, QString> summary[] = {
+        {QStringLiteral("Total Items / إجمالي الأصناف:"), QString::number(t.totalItems)},
+        {QStringLiteral("Stock Value / قيمة المخزون:"), money(t.totalCurrentValue)},
+        {QStringLiteral("Total Sales / إجمالي المبيعات:"), money(t.totalSalesAmount)},
+        {QStringLiteral("Total Purchases / إجمالي المشتريات:"), money(t.totalPurchaseAmount)},
+        {QStringLiteral("Gross Margin / هامش الربح:"), percent(t.totalGrossMargin)},
+    };
+    for (const auto& [label, value] : summary) doc.add(spread(w, label, 14, value, 17, true), HAlign::Stretch);
+    doc.add(rule(9, 1, Qt::black), HAlign::Stretch);
+
+    doc.add(w.line(QStringLiteral("ITEMS / الأصناف"), 18, Qt::black, HAlign::Center), HAlign::Stretch, 10);
+    const size_t shown = std::min<size_t>(data.itemReports.size(), kRollItems);
+    for (size_t i = 0; i < shown; ++i) {
+        const InventoryItemReport& item = *data.itemReports[i];
+        doc.add(w.line(item.bilingualItemName, 16), HAlign::Stretch);
+        doc.add(spread(w, QStringLiteral("Qty / الكمية: ") + fixed(item.currentQty, 1) + QLatin1Char(' ') + item.bilingualPrimaryUnit, 11,
+                       QStringLiteral("Sales / المبيعات: ") + money(item.totalSalesPrice), 11),
+                HAlign::Stretch);
+        doc.add(spread(w, QStringLiteral("S.Count / ع.المبيعات: ") + QString::number(item.salesCount), 11,
+                       QStringLiteral("P.Count / ع.المشتريات: ") + QString::number(item.purchasesCount), 11),
+                HAlign::Stretch);
+        for (const reports::InventoryUnitBreakdown& unit : item.unitBreakdowns) {
+            BoxStyle indent;
+            indent.padding = QMarginsF(0, 0, 6, 0);
+            doc.add(box(w.line(QStringLiteral("↳ ") + unit.bilingualUnitName + QStringLiteral(": S ") +
+                                   fixed(unit.totalSalesQty, 2) + QStringLiteral(" / P ") + fixed(unit.totalPurchaseQty, 2) +
+                                   QStringLiteral(" | ") + money(unit.totalSalesPrice),
+                               11),
+                        indent),
+                    HAlign::Stretch);
+        }
+        doc.add(spacer(2), HAlign::Stretch);
+    }
+    if (data.itemReports.size() > shown) {
+        const QString n = QString::number(data.itemReports.size() - shown);
+        doc.add(w.line(QStringLiteral("... and ") + n + QStringLiteral(" more items\n... و ") + n + QStringLiteral(" صنف آخر"),
+                       14, Qt::black, HAlign::Center),
+                HAlign::Stretch);
+    }
+
+    doc.add(rule(9, 1, Qt::black), HAlign::Stretch, 10);
+    doc.add(w.line(QStringLiteral("Generated: ") + dateTime(DateTime::now()), 11, Qt::black, HAlign::Center, 0,
+                   Qt::LeftToRight));
+    doc.add(w.line(QStringLiteral("by ") + userName, 11, Qt::black, HAlign::Center, 0, Qt::LeftToRight));
+    return doc.render();
+}
+
+QString InventoryPdfGenerator::fileName(bool a4) {
+    static QMutex mutex;
+    static qint64 lastMillis = -1;
+    static int sameMillis = 0;
+    const qint64 millis = QDateTime::currentMSecsSinceEpoch();
+    QMutexLocker lock(&mutex);
+    sameMillis = millis == lastMillis ? sameMillis + 1 : 0;
+    lastMillis = millis;
+    QString name = (a4 ? QStringLiteral("inventory_report_") : QStringLiteral("inventory_report_80mm_")) +
+                   QString::number(millis);
+    if (sameMillis > 0) name += QLatin1Char('_') + QString::number(sameMillis);
+    return name + QStringLiteral(".pdf");
+}
+
+QString InventoryPdfGenerator::generate(const Device& device, const QByteArray& font, const QString& format,
+                                        const InventoryReportData& data, const QString& userName) {
+    const bool a4 = format == QLatin1String("A4");
+    const QByteArray pdf = a4 ? buildA4(device, font, data, userName) : build80mm(device, font, data, userName);
+    return writeDocumentFile(fileName(a4), pdf);
+}
+
+}  // namespace korvi

@@ -1,0 +1,36 @@
+#pragma once
+// The inventory report as a document: A4 pages (totals, category table, item tables with their
+// unit rows) or an 80 mm roll (totals and the first 20 items). Written to a new file in the
+// application-support folder; a failure reaches the caller.
+#include "korvi_shared/models/device.h"
+#include "korvi_shared/services/reports/enhanced_inventory_utils.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace korvi {
+
+class InventoryPdfGenerator {
+public:
+    static constexpr int kRowsPerTable = 25;
+    static constexpr int kRollItems = 20;
+
+    // `format` "A4" gives pages, anything else the roll. Answers the written file's path.
+    static QString generate(const Device& device, const QByteArray& font, const QString& format,
+                            const reports::InventoryReportData& data, const QString& userName);
+
+    static QByteArray buildA4(const Device& device, const QByteArray& font, const reports::InventoryReportData& data,
+                              const QString& userName);
+    static QByteArray build80mm(const Device& device, const QByteArray& font, const reports::InventoryReportData& data,
+                                const QString& userName);
+
+    // Items whole, each taking 1 + its unit rows, up to 25 rows a table unless one item alone is longer.
+    static std::vector<std::vector<reports::ItemReportRef>> chunkItems(const std::vector<reports::ItemReportRef>& items);
+    // "inventory_report_<ms>.pdf" or "inventory_report_80mm_<ms>.pdf"; a second name within the same
+    // millisecond takes a counter after the time.
+    static QString fileName(bool a4);
+};
+
+}  // namespace korvi

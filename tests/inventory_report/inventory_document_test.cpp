@@ -1,0 +1,128 @@
+#include "korvi_shared/documents/inventory_pdf_generator.h"
+
+#include "tests/documents/doc_fixtures.h"
+#include "tests/documents/pdf_words.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+using namespace korvi;
+using namespace korvi::reports;
+using namespace korvi::test;
+
+namespace {
+
+ItemReportRef itemWithUnits(const QString& name, int units, double sold = 0) {
+    auto r = std::make_shared<InventoryItemReport>();
+    r->itemName = r->bilingualItemName = name;
+    r->primaryUnit = r->bilingualPrimaryUnit = QStringLiteral("حبة");
+    r->currentQty = 12;
+    r->totalSalesPrice = sold;
+    r->salesCount = sold > 0 ? 3 : 0;
+    for (int i = 0; i < units; ++i) {
+        InventoryUnitBreakdown b;
+        b.unitName = b.bilingualUnitName = QStringLiteral("U%1").arg(i);
+        b.totalPurchaseQty = 4;
+        r->unitBreakdowns.push_back(b);
+    }
+    return r;
+}
+
+InventoryReportData reportOf(std::vector<ItemReportRef> items) {
+    InventoryReportData data;
+    data.firstDay = QDate(2026, 3, 1);
+    data.lastDay = QDate(2026, 3, 30);
+    data.generatedAt = DateTime::fromCivil(2026, 3, 31, 9, 15);
+    data.itemReports = std::move(items);
+    data.totals.totalItems = int(data.itemReports.size());
+    data.totals.totalSalesAmount = 1234.5;
+    return data;
+}
+
+std::vector<size_t> chunkSizes(const std::vector<ItemReportRef>& items) {
+    std::vector<size_t> sizes;
+    for (const auto& chunk : InventoryPdfGenerator::chunkItems(items)) sizes.push_back(chunk.size());
+    return sizes;
+}
+
+}  // namespace
+
+TEST(InventoryDocument, ItemsAreChunkedWholeUpToTwentyFiveRows) {
+    const auto tenRows = [] { return itemWithUnits(QStringLiteral("a"), 9); };
+    EXPECT_EQ(chunkSizes({tenRows(), tenRows(), tenRows()}), (std::vector<size_t>{2, 1}));
+    std::vector<ItemReportRef> single(26, itemWithUnits(QStringLiteral("b"), 0));
+    EXPECT_EQ(chunkSizes(single), (std::vector<size_t>{25, 1}));
+    EXPECT_EQ(chunkSizes({itemWithUnits(QStringLiteral("c"), 0), itemWithUnits(QStringLiteral("d"), 30)}),
+              (std::vector<size_t>{1, 1}));
+    EXPECT_TRUE(chunkSizes({}).empty());
+}
+
+TEST(InventoryDocument, A4PrintsTotalsCategoriesItemsAndPageFooters) {
+    TempAppSupport support;
+    std::vector<ItemReportRef> items;
+    for (int i = 0; i < 6; ++i) items.push_back(itemWithUnits(QStringLiteral("Item%1").arg(i), i == 0 ? 30 : 9, 50));
+    InventoryReportData data = reportOf(items);
+    CategorySummary drinks;
+    drinks.categoryName = drinks.bilingualCategoryName = QStringLiteral("Drinks");
+    drinks.itemCount = 6;
+    drinks.totalSalesAmount = 300;
+    data.categorySummaries = {drinks};
+    Category category;
+    category.name = QStringLiteral("مشروبات");
+    data.selectedCategory = category;
+
+    const QString path = InventoryPdfGenerator::generate(sampleDevice(), docFont(), QStringLiteral("A4"), data,
+                                                         QStringLiteral("Khalid"));
+    keepForViewing(path, QStringLiteral("inventory_a4.pdf"));
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(support.path()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(path).fileName().contains(QRegularExpression(QStringLiteral("^inventory_report_\\d+(_\\d+)?\\.pdf$"))));
+    const PdfInfo info = pdfInfo(path);
+    ASSERT_GT(info.pages, 1);
+    EXPECT_NEAR(info.width, 595, 1);
+    const QVector<PdfWord> words = pdfWords(path);
+    for (const char* word : {"1,234.50", "Drinks", "Item0", "Item5", "U29", "Khalid", "2026-03-01", "2026-03-30"})
+        EXPECT_TRUE(findWord(words, QString::fromUtf8(word))) << word;
+    const QString all = pdfText(path);
+    for (const char* phrase : {"ملخص الفئات", "تفاصيل الأصناف", "مشروبات", "فاتورة", "—"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(phrase))) << phrase;
+    const QString last = pdfText(path, info.pages);
+    EXPECT_TRUE(last.contains(QStringLiteral("صفحة"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QString::number(info.pages)));
+}
+
+TEST(InventoryDocument, EmptyReportHasTilesAndNoCategoryTable) {
+    TempAppSupport support;
+    const QByteArray pdf = InventoryPdfGenerator::buildA4(sampleDevice(), docFont(), reportOf({}), QStringLiteral("u"));
+    writeAll(support.file(QStringLiteral("e.pdf")), pdf);
+    const QString all = pdfText(support.file(QStringLiteral("e.pdf")));
+    EXPECT_TRUE(all.contains(QStringLiteral("تفاصيل الأصناف")));
+    EXPECT_FALSE(all.contains(QStringLiteral("ملخص الفئات")));
+}
+
+TEST(InventoryDocument, RollShowsTwentyItemsAndCountsTheRest) {
+    TempAppSupport support;
+    std::vector<ItemReportRef> items;
+    for (int i = 1; i <= 21; ++i) items.push_back(itemWithUnits(QStringLiteral("Item%1").arg(i), i == 1 ? 1 : 0));
+    const QString path = InventoryPdfGenerator::generate(sampleDevice(), docFont(), QStringLiteral("80mm"),
+                                                         reportOf(items), QStringLiteral("Khalid"));
+    keepForViewing(path, QStringLiteral("inventory_80.pdf"));
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("inventory_report_80mm_")));
+    const PdfInfo info = pdfInfo(path);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_NEAR(info.width, 226.77, 1);
+    const QVector<PdfWord> words = pdfWords(path);
+    EXPECT_TRUE(findWord(words, QStringLiteral("Item20")));
+    EXPECT_FALSE(findWord(words, QStringLiteral("Item21")));
+    EXPECT_TRUE(pdfText(path).contains(QStringLiteral("... and 1 more items")));
+    EXPECT_TRUE(findWord(words, QStringLiteral("4.00")));  // the unit line's bought quantity
+    EXPECT_TRUE(pdfText(path).contains(QStringLiteral("صنف آخر")));
+}
+
+TEST(InventoryDocument, NamesWithinOneMillisecondDiffer) {
+    QStringList names;
+    for (int i = 0; i < 50; ++i) names << InventoryPdfGenerator::fileName(i % 2 == 0);
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), 50);
+}

@@ -1,0 +1,100 @@
+#include "korvi_pos/screens/reports/inventory_report_queries.h"
+#include "korvi_pos/screens/reports/inventory_report_state.h"
+#include "tests/documents/pdf_probe.h"
+#include "tests/inventory_report/inventory_report_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+using namespace korvi;
+using namespace korvi::test;
+
+class InventoryReportStateTest : public InventoryReportFixture {};
+
+TEST_F(InventoryReportStateTest, ItemsFollowTheCategoryAndItemChoices) {
+    stockShop();
+    struct Case {
+        std::optional<QString> category, item;
+        QStringList names;
+    } cases[] = {
+        {std::nullopt, std::nullopt, {"Tea", "Coffee", "Rice"}},
+        {QStringLiteral("drinks"), std::nullopt, {"Tea", "Coffee"}},
+        {QStringLiteral("drinks"), QStringLiteral("coffee"), {"Coffee"}},
+    };
+    for (const Case& c : cases) {
+        QStringList names;
+        for (const Item& item : reports::inventoryItems(db(), c.category, c.item)) {
+            names << item.name;
+            EXPECT_EQ(item.units.size(), 2u) << item.name.toStdString();
+        }
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+TEST_F(InventoryReportStateTest, TheWindowReadsClosedSalesAndEveryPurchaseOfItsWholeDays) {
+    stockShop();
+    addSaleOf("Cash", QStringLiteral("tea"), QStringLiteral("tea-pc"), 2, 5, at(2025, 3, 1, 0, 0));
+    addSaleOf("Cash", QStringLiteral("tea"), QStringLiteral("tea-pc"), 2, 5, at(2025, 3, 1, 23, 59, 59, 999));
+    addSaleOf("Cash", QStringLiteral("tea"), QStringLiteral("tea-pc"), 9, 5, at(2025, 3, 2, 0, 0));  // the next day
+    addSaleOf("Cash", QStringLiteral("tea"), QStringLiteral("tea-pc"), 9, 5, at(2025, 3, 1, 12), "open");
+    addSaleOf("CreditNote", QStringLiteral("tea"), QStringLiteral("tea-pc"), 1, 2, at(2025, 3, 1, 12));
+    addPurchaseOf("Purchase", QStringLiteral("tea"), QStringLiteral("tea-box"), 1, 120, at(2025, 3, 1, 8));
+    addPurchaseOf("Return", QStringLiteral("tea"), QStringLiteral("tea-pc"), 2, 10, at(2025, 3, 1, 9));
+    const reports::DayPeriod day = reports::periodOfDays(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    reports::InventoryReportRequest request;
+    request.firstDay = request.lastDay = QDate(2025, 3, 1);
+    request.items = reports::inventoryItems(db(), QStringLiteral("drinks"), QStringLiteral("tea"));
+    request.sales = reports::windowSales(db(), day);
+    request.purchases = reports::windowPurchases(db(), day);
+    EXPECT_EQ(request.sales.documents.size(), 3u);
+    EXPECT_EQ(reports::countWindowLines(db(), day), 5);
+    const reports::InventoryReportData data = reports::EnhancedInventoryUtils().generateEnhancedReportData(request);
+    ASSERT_EQ(data.itemReports.size(), 1u);
+    const reports::InventoryItemReport& tea = *data.itemReports[0];
+    EXPECT_EQ(tea.salesCount, 2);
+    EXPECT_DOUBLE_EQ(tea.totalSalesQty, 4);
+    EXPECT_DOUBLE_EQ(tea.totalSalesPrice, 18);
+    EXPECT_DOUBLE_EQ(tea.stockDays, 6);  // 24 / (4 a day)
+    EXPECT_EQ(tea.purchasesCount, 1);
+    EXPECT_DOUBLE_EQ(tea.totalPurchaseQty, 10);
+    EXPECT_DOUBLE_EQ(tea.unitCost, 10);  // (120 - 20) / (12 - 2)
+}
+
+TEST_F(InventoryReportStateTest, FormNeedsBothDaysThenWritesTheChosenLayout) {
+    stockShop();
+    logIn();
+    InventoryReportState form;
+    form.setAppProviderObject(&provider);
+    form.setToday(QDate(2025, 3, 31));
+    form.loadCategories();
+    ASSERT_EQ(form.categories().size(), 2);
+    EXPECT_EQ(form.generateLabel(), QStringLiteral("Select Date Range First"));
+    ASSERT_TRUE(form.pickDay(true, QStringLiteral("2025-03-10")));
+    EXPECT_FALSE(form.canGenerate());
+    ASSERT_TRUE(form.pickDay(false, QStringLiteral("2025-03-01")));  // before the start: reordered
+    EXPECT_EQ(form.generateLabel(), QStringLiteral("Generate A4 Report"));
+
+    form.chooseCategory(0);
+    EXPECT_EQ(form.items().size(), 2);
+    form.chooseItem(1);
+    EXPECT_EQ(form.chosenItemId(), QStringLiteral("coffee"));
+    form.chooseCategory(-1);
+    EXPECT_TRUE(form.items().isEmpty());
+    EXPECT_EQ(form.chosenItemId(), std::nullopt);
+
+    form.chooseFormat(QStringLiteral("80mm"));
+    EXPECT_EQ(form.generateLabel(), QStringLiteral("Generate 80mm Report"));
+    addSaleOf("Cash", QStringLiteral("rice"), QStringLiteral("rice-box"), 1, 60, at(2025, 3, 5, 10));
+    QSignalSpy ready(&form, &ReportFormState::previewReady);
+    ASSERT_TRUE(form.generate());
+    EXPECT_FALSE(form.generate());  // one at a time
+    ASSERT_TRUE(ready.wait(20000));
+    const QString path = ready.first().first().toString();
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("inventory_report_80mm_")));
+    const QString text = pdfText(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("Rice"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("60.00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2025-03-01 to 2025-03-10")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Wash")));
+}

@@ -1,0 +1,76 @@
+// The inventory tab of "/reports" in a real window, in Arabic and English: Generate stays locked
+// until both days are picked, a category and then an item are chosen, the roll is chosen, and
+// the report opens in the preview.
+#include "korvi_shared/models/category.h"
+#include "korvi_shared/models/item.h"
+#include "tests/reports_screens/reports_window.h"
+
+#include <gtest/gtest.h>
+
+namespace korvi::test {
+namespace {
+
+class InventoryReportViewTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        SqliteDatabase& db = w.kit.database().database();
+        Category c;
+        c.id = QStringLiteral("drinks");
+        c.name = QStringLiteral("Drinks");
+        db.insertRow("categories", c.toMap());
+        for (const char* name : {"Tea", "Coffee"}) {
+            Item item;
+            item.id = QString::fromLatin1(name).toLower();
+            item.name = QString::fromLatin1(name);
+            item.qty = 10;
+            item.category = QStringLiteral("drinks");
+            db.insertRow("items", item.toMap());
+        }
+    }
+    QObject* state() { return kit.object(QStringLiteral("inventoryReportState")); }
+
+    ReportsWindow w{GetParam()};
+    ViewKit& kit = w.kit;
+};
+
+TEST_P(InventoryReportViewTest, PickDaysCategoryItemAndRollThenPreview) {
+    ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/reports/ReportsScreen.qml"))));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return w.visible("shiftsTable"); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("navRow_3")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return state() != nullptr; }));
+    QQuickItem* generate = kit.item(QStringLiteral("generateButton"));
+    ASSERT_TRUE(generate);
+    EXPECT_FALSE(generate->isEnabled());
+    ASSERT_TRUE(ViewKit::waitFor([&] { return state()->property("categories").toList().size() == 1; }));
+    EXPECT_FALSE(w.visible("itemPicker"));
+
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    ASSERT_TRUE(w.pickDay("startDayField", today));
+    ASSERT_TRUE(w.pickDay("endDayField", today));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return generate->isEnabled(); }));
+    EXPECT_EQ(generate->property("text").toString(), QStringLiteral("Generate A4 Report"));
+
+    ASSERT_TRUE(kit.click(QStringLiteral("categoryPickerControl")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return w.visible("categoryPickerEntry_0"); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("categoryPickerEntry_0")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return w.visible("itemPicker"); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("itemPickerControl")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return w.visible("itemPickerEntry_1"); }));
+    ASSERT_TRUE(kit.click(QStringLiteral("itemPickerEntry_1")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return state()->property("itemIndex").toInt() == 1; }));
+
+    ASSERT_TRUE(kit.click(QStringLiteral("format_80mm")));
+    EXPECT_EQ(generate->property("text").toString(), QStringLiteral("Generate 80mm Report"));
+    ASSERT_TRUE(kit.click(QStringLiteral("generateButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return w.viewerOpen(); }, 20000));
+    EXPECT_TRUE(QFileInfo(kit.object(QStringLiteral("reportViewer"))->property("file").toString())
+                    .fileName()
+                    .startsWith(QStringLiteral("inventory_report_80mm_")));
+    w.closeViewer();
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, InventoryReportViewTest, ::testing::Values("ar", "en"));
+
+}  // namespace
+}  // namespace korvi::test
