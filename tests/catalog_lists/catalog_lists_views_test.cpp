@@ -227,6 +227,18 @@ TEST_P(CatalogListsViewTest, AServiceIsKeyedIntoTheCart) {
     EXPECT_NEAR((*answer)->price, 100, 1e-9);
     EXPECT_NEAR((*answer)->tax, 15, 1e-9);
     EXPECT_DOUBLE_EQ((*answer)->qty, 2);
+
+    // The optional service asks for a name first; closing answers nothing.
+    Item optional = wash;
+    optional.name = QStringLiteral("إختياري");
+    optional.nameEn = QStringLiteral("Optional");
+    Asking<std::optional<SellItem>> other(v.presenter->addService(optional));
+    v.opened("addServiceDialog");
+    ASSERT_TRUE(v.shown(QStringLiteral("addService.name")));
+    ASSERT_TRUE(v.kit.click(QStringLiteral("sellDialogShell.close")));
+    const auto none = other.answer();
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(*none);
 }
 
 TEST_P(CatalogListsViewTest, TheCartIsSavedAsAQuotationThenFoundDeletedAndPicked) {
@@ -342,14 +354,14 @@ TEST(Screens, RenderCatalogLists) {
             v.opened("addServiceDialog");
             for (const char* key : {"serviceKeypad.1", "serviceKeypad.1", "serviceKeypad.5"}) v.kit.click(QString::fromLatin1(key));
             shoot(v.kit, QStringLiteral("add-service"), lang, outDir);
-            v.kit.key(Qt::Key_Escape);
+            v.kit.click(QStringLiteral("sellDialogShell.close"));
             asking.answer();
         }
         {
             Asking<std::optional<SellItem>> asking(v.presenter->addService(optional));
             v.opened("addServiceDialog");
             shoot(v.kit, QStringLiteral("add-service-optional"), lang, outDir);
-            v.kit.key(Qt::Key_Escape);
+            v.kit.click(QStringLiteral("sellDialogShell.close"));
             asking.answer();
         }
         SellItem line;
@@ -365,14 +377,14 @@ TEST(Screens, RenderCatalogLists) {
             v.kit.click(QStringLiteral("sellDialogShell.primary"));
             v.opened("quotationViewer");
             shoot(v.kit, QStringLiteral("quotation-document"), lang, outDir);
-            v.kit.key(Qt::Key_Escape);
+            v.kit.click(QStringLiteral("viewerClose"));
             saving.answer();
         }
         {
             Asking<std::optional<PricePreview>> listing(v.presenter->loadPricePreview());
             v.opened("quotationListDialog");
             shoot(v.kit, QStringLiteral("quotation-list"), lang, outDir);
-            v.kit.key(Qt::Key_Escape);
+            v.kit.click(QStringLiteral("sellDialogShell.close"));
             listing.answer();
         }
         DialogService::setRoot(nullptr);

@@ -90,7 +90,7 @@ SellDialogShell {
                     font.pixelSize: 18; font.bold: true
                     rightPadding: 34
                     onTextEdited: { dialog.model.price = text; if (text !== dialog.model.price) text = dialog.model.price; }
-                    onActiveFocusChanged: dialog.model.priceFocusChanged(activeFocus)
+                    onActiveFocusChanged: if (dialog.opened) dialog.model.priceFocusChanged(activeFocus)
                     Keys.onReturnPressed: dialog.addToOrder()
                     Keys.onEnterPressed: dialog.addToOrder()
                     RiyalGlyph { anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter } size: 16 }
@@ -136,19 +136,24 @@ SellDialogShell {
             }
         }
 
-        ServiceKeypad {
-            id: keypad
-            objectName: "addService.keypad"
-            visible: dialog.model.keypadVisible
+        // The pad sits in a plain item: a grid sized by the layout would size itself again.
+        Item {
             Layout.fillWidth: true
-            property real slide: 1
-            transform: Translate { y: 200 * keypad.slide }
-            NumberAnimation on slide { from: 1; to: 0; duration: 400; easing.type: Easing.OutCubic }
-            onDigit: (d) => dialog.model.keyDigit(d)
-            onPoint: dialog.model.keyPoint()
-            onClear: dialog.model.keyClear()
-            onBackspace: dialog.model.keyBackspace()
-            onEnter: dialog.model.keyEnter()
+            visible: dialog.model.keypadVisible
+            implicitHeight: keypad.implicitHeight
+            ServiceKeypad {
+                id: keypad
+                objectName: "addService.keypad"
+                width: parent.width
+                property real slide: 1
+                transform: Translate { y: 200 * keypad.slide }
+                NumberAnimation on slide { from: 1; to: 0; duration: 400; easing.type: Easing.OutCubic }
+                onDigit: (d) => dialog.model.keyDigit(d)
+                onPoint: dialog.model.keyPoint()
+                onClear: dialog.model.keyClear()
+                onBackspace: dialog.model.keyBackspace()
+                onEnter: dialog.model.keyEnter()
+            }
         }
     }
 

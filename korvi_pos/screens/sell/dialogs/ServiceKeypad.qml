@@ -23,7 +23,9 @@ Grid {
             id: key
             required property string modelData
             objectName: "serviceKeypad." + (modelData === "." ? "point" : modelData)
-            visible: modelData !== ""
+            // The blank slot keeps its place in the grid.
+            opacity: modelData === "" ? 0 : 1
+            enabled: modelData !== ""
             width: pad.keyWidth
             height: 40
             focusPolicy: Qt.NoFocus
