@@ -43,7 +43,7 @@ SellDialogShell {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.topMargin: 30
-            Text { Layout.alignment: Qt.AlignHCenter; text: "\u{1F4C4}"; font.pixelSize: 48; color: "#9CA3AF" }
+            Text { Layout.alignment: Qt.AlignHCenter; text: "\u2637"; font.pixelSize: 48; color: "#9CA3AF" }
             Text { Layout.alignment: Qt.AlignHCenter; text: S.noPreviewsFound; color: "#6B7280"; font.pixelSize: 15 }
         }
 
@@ -71,7 +71,7 @@ SellDialogShell {
                     anchors.fill: parent
                     anchors.margins: 10
                     spacing: 10
-                    Text { text: "\u{1F4C4}"; font.pixelSize: 22 }
+                    Text { text: "\u2637"; font.pixelSize: 22 }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2

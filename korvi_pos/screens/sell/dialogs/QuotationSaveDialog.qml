@@ -25,7 +25,7 @@ SellDialogShell {
     }
 
     title: S.createPreview
-    icon: "\u{1F4C4}"
+    icon: "\u2637"
     maxWidth: 520
     initialFocus: customerBox.field
     primaryAction: SellDialogAction { label: S.save; icon: "\u2713"; busy: dialog.model.saving; onTriggered: dialog.save() }
@@ -40,7 +40,7 @@ SellDialogShell {
             objectName: "quotation.customer"
             Layout.fillWidth: true
             labelText: S.customer
-            prefixIcon: "\u{1F464}"
+            prefixIcon: "\u263A"
             hintText: S.customer
             items: dialog.model.customers
             value: dialog.model.customerName !== "" ? dialog.model.customer : null
