@@ -2,7 +2,10 @@
 
 #include "korvi_pos/screens/catalog/barcode_label_state.h"
 #include "korvi_pos/screens/catalog/barcode_view.h"
+#include "korvi_pos/screens/catalog/categories_list_state.h"
 #include "korvi_pos/screens/catalog/category_form_state.h"
+#include "korvi_pos/screens/catalog/category_item_forms.h"
+#include "korvi_pos/screens/catalog/category_items_list_state.h"
 #include "korvi_pos/screens/catalog/image_cropper_state.h"
 #include "korvi_pos/screens/catalog/item_form_state.h"
 #include "korvi_pos/screens/catalog/products_list_state.h"
@@ -29,6 +32,10 @@ void registerCatalogTypes() {
     qmlRegisterType<UnitFormState>(uri, 1, 0, "UnitFormState");
     qmlRegisterType<CategoryFormState>(uri, 1, 0, "CategoryFormState");
     qmlRegisterType<ImageCropperState>(uri, 1, 0, "ImageCropperState");
+    qmlRegisterType<CategoriesListState>(uri, 1, 0, "CategoriesListState");
+    qmlRegisterType<CategoryItemsListState>(uri, 1, 0, "CategoryItemsListState");
+    qmlRegisterType<AddOnFormState>(uri, 1, 0, "AddOnFormState");
+    qmlRegisterType<ServiceFormState>(uri, 1, 0, "ServiceFormState");
 }
 
 }  // namespace korvi

@@ -36,9 +36,10 @@ double readNumber(const QString& text, bool* ok) {
 
 double readPrice(const QString& text) { return readNumber(unFormatCurrency(text)); }
 
-QString keepDecimalPrefix(const QString& text) {
+QString keepDecimalPrefix(const QString& text, bool digitFirst) {
     static const QRegularExpression prefix(QStringLiteral("^\\d+\\.?\\d{0,2}"));
-    const auto match = prefix.match(text);
+    static const QRegularExpression loose(QStringLiteral("^(\\d+)?\\.?\\d{0,2}"));
+    const auto match = (digitFirst ? prefix : loose).match(text);
     return match.hasMatch() ? match.captured(0) : QString();
 }
 

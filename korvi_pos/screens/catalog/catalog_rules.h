@@ -15,8 +15,9 @@ bool isValidEan13(const QString& code);
 double readPrice(const QString& text);
 // The text as a number as it stands, 0 when it does not read.
 double readNumber(const QString& text, bool* ok = nullptr);
-// The leading part a decimal field keeps: digits, then at most one point and two digits.
-QString keepDecimalPrefix(const QString& text);
+// The leading part a decimal field keeps: digits, then at most one point and two digits. Without
+// `digitFirst` the digits before the point may be missing (a lone point is kept).
+QString keepDecimalPrefix(const QString& text, bool digitFirst = true);
 // The shortest text that reads back as the same number, with ".0" for whole numbers (15 → "15.0").
 QString decimalText(double value);
 

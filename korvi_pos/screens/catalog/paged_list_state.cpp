@@ -16,6 +16,14 @@ QVariantList PagedListState::orderOptions() {
             option("name ASC", "nameAZ", "Name A-Z"), option("name DESC", "nameZA", "Name Z-A")};
 }
 
+std::string PagedListState::containsPattern(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return ("%" + escaped + "%").toStdString();
+}
+
 void PagedListState::setSearch(const QString& text) {
     _search = text;
     _page = 1;

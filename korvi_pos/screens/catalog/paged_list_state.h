@@ -38,6 +38,8 @@ public:
     Q_INVOKABLE virtual void loadData() = 0;
     Q_INVOKABLE void chooseOrder(const QString& order);
     Q_INVOKABLE void choosePage(int page);
+    // "%text%" for a LIKE … ESCAPE '\\' test: typed "%" and "_" are letters here, not patterns.
+    static std::string containsPattern(const QString& text);
 
 protected:
     // Runs one page's read between the loading flag's set and clear; a failure is logged under

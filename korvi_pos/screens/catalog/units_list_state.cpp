@@ -13,12 +13,7 @@ void UnitsListState::loadData() {
     readPage(QStringLiteral("units"), [&] {
         Json filter = Json::object();
         if (!_search.isEmpty()) {
-            // Typed text is matched as it stands: "%" and "_" are letters here, not patterns.
-            QString escaped = _search;
-            escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-            escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-            escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-            const std::string like = ("%" + escaped + "%").toStdString();
+            const std::string like = containsPattern(_search);
             filter["name LIKE ? ESCAPE '\\' OR nameEn LIKE ? ESCAPE '\\'"] = Json::array({like, like});
         }
         const auto units = db->unitHelper->findUnits(filter, {kPageSize, offset(), _order});

@@ -1,9 +1,11 @@
 #include "korvi_pos/screens/sell/dialog_sell_presenter.h"
 
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/screens/sell/dialogs/add_service_state.h"
 #include "korvi_pos/screens/sell/dialogs/amount_entry.h"
 #include "korvi_pos/screens/sell/dialogs/line_dialog_models.h"
 #include "korvi_pos/screens/sell/dialogs/pick_dialog_models.h"
+#include "korvi_pos/screens/sell/dialogs/quotation_states.h"
 #include "korvi_pos/screens/tables/tables_grid_state.h"
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_shared/l10n/logic_text.h"
@@ -129,8 +131,9 @@ QCoro::Task<std::optional<Item>> DialogSellPresenter::newProduct() {
 }
 
 QCoro::Task<std::optional<SellItem>> DialogSellPresenter::addService(Item service) {
-    if (!_others) co_return std::nullopt;
-    co_return co_await _others->addService(std::move(service));
+    AddServiceState model(std::move(service));
+    if (!co_await showWith(QStringLiteral("AddServiceDialog.qml"), &model)) co_return std::nullopt;
+    co_return model.line();
 }
 
 QCoro::Task<QString> DialogSellPresenter::orderType() {
@@ -147,8 +150,9 @@ QCoro::Task<std::optional<TablePickResult>> DialogSellPresenter::pickTable() {
 
 QCoro::Task<bool> DialogSellPresenter::savePricePreview(std::vector<SellItem> lines, double tax, double discount,
                                                         double total, std::optional<Account> customer) {
-    if (!_others) co_return false;
-    co_return co_await _others->savePricePreview(std::move(lines), tax, discount, total, std::move(customer));
+    QuotationSaveState model(_app, std::move(lines), tax, discount, total, std::move(customer));
+    const bool answered = co_await showWith(QStringLiteral("QuotationSaveDialog.qml"), &model);
+    co_return answered && model.stored().has_value();
 }
 
 QCoro::Task<bool> DialogSellPresenter::askResetAfterPreview() {
@@ -157,8 +161,9 @@ QCoro::Task<bool> DialogSellPresenter::askResetAfterPreview() {
 }
 
 QCoro::Task<std::optional<PricePreview>> DialogSellPresenter::loadPricePreview() {
-    if (!_others) co_return std::nullopt;
-    co_return co_await _others->loadPricePreview();
+    QuotationListState model(_app);
+    if (!co_await showWith(QStringLiteral("QuotationListDialog.qml"), &model)) co_return std::nullopt;
+    co_return model.picked();
 }
 
 void DialogSellPresenter::confirm(QString text) {

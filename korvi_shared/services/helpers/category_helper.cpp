@@ -103,7 +103,7 @@ std::vector<Category> CategoryHelper::findCategories(const Json& filter, const h
     const auto clause = helpers::firstFilterClause(filter);
     helpers::Paging safe = paging;
     safe.orderBy = helpers::chosenOrder(paging.orderBy,
-                                        {"reorderIndex ASC, name ASC", "name ASC", "name DESC", "nameEn ASC", "nameEn DESC",
+                                        {"reorderIndex ASC, name ASC", "id ASC", "id DESC", "name ASC", "name DESC", "nameEn ASC", "nameEn DESC",
                                          "lastModified DESC"},
                                         "reorderIndex ASC, name ASC");
     std::vector<Category> categories;

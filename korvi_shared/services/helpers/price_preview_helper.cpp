@@ -89,4 +89,39 @@ bool PricePreviewHelper::deletePreview(const QString& id) {
     }
 }
 
+PricePreviewItem PricePreviewHelper::lineFromCart(const SellItem& line) {
+    PricePreviewItem p;
+    p.item = line.item;
+    p.name = line.name;
+    p.unit = line.unit;
+    p.unitName = line.unitName;
+    p.qty = line.qty;
+    p.price = line.price;
+    p.tax = line.tax;
+    p.taxPerc = line.taxPerc();
+    p.discount = line.discount;
+    return p;
+}
+
+namespace {
+
+const char* kPreviewSearch = " WHERE previewNo LIKE ? ESCAPE '\\' OR customerName LIKE ? ESCAPE '\\'";
+
+Json searchArgs(const std::string& pattern) { return pattern.empty() ? Json::array() : Json::array({pattern, pattern}); }
+
+}  // namespace
+
+std::vector<PricePreview> PricePreviewHelper::findPreviewPage(const std::string& pattern, int limit, int offset) {
+    const std::string sql = std::string("SELECT * FROM price_previews") + (pattern.empty() ? "" : kPreviewSearch) +
+                            " ORDER BY createdAt DESC, rowid DESC LIMIT " + std::to_string(limit) + " OFFSET " + std::to_string(offset);
+    std::vector<PricePreview> previews;
+    for (const Json& row : _db.query(sql, searchArgs(pattern))) previews.push_back(PricePreview::fromMap(row));
+    return previews;
+}
+
+qint64 PricePreviewHelper::countPreviews(const std::string& pattern) {
+    const std::string sql = std::string("SELECT COUNT(*) FROM price_previews") + (pattern.empty() ? "" : kPreviewSearch);
+    return _db.queryValue(sql, searchArgs(pattern)).get<qint64>();
+}
+
 }  // namespace korvi

@@ -2,6 +2,7 @@
 // Price quotations: numbered "PV-<yyyyMMdd>-<nnnn>" per day, stored with their lines, never
 // queued for the cloud and never touching stock or the ledger.
 #include "korvi_shared/models/price_preview.h"
+#include "korvi_shared/models/sell_item.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QString>
@@ -28,6 +29,13 @@ public:
     std::optional<PricePreview> findPreview(const QString& id);
     // True when nothing of that id is left; false on error (printed).
     bool deletePreview(const QString& id);
+
+    // A quotation line copied from a cart line (the English names and add-ons are not carried).
+    static PricePreviewItem lineFromCart(const SellItem& line);
+    // One page of headers, newest first, without their lines; `pattern` ("" for all) is a LIKE
+    // pattern with "\\" as its escape, matched against the number and the customer's name.
+    std::vector<PricePreview> findPreviewPage(const std::string& pattern, int limit, int offset);
+    qint64 countPreviews(const std::string& pattern);
 
 private:
     void attachLines(PricePreview& preview);

@@ -1,0 +1,7 @@
+import QtQuick
+
+// Route "/adds": the add-ons list.
+CategoryItemsScreen {
+    objectName: "addsScreen"
+    kind: "adds"
+}

@@ -1,0 +1,7 @@
+import QtQuick
+
+// Route "/services": the services list.
+CategoryItemsScreen {
+    objectName: "servicesScreen"
+    kind: "services"
+}
