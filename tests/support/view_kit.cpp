@@ -23,42 +23,29 @@ namespace korvi::test {
 
 namespace {
 
-// The plain walk: every path to a node, child items before QObject children before a popup's
-// content, the first match met. It gives up (nullptr, `budget` spent) on a view so deep that the
-// paths multiply.
-QObject* walk(QObject* node, const QString& name, int depth, qint64& budget) {
-    if (!node || depth > 64 || --budget < 0) return nullptr;
-    if (node->objectName() == name) return node;
-    if (auto* item = qobject_cast<QQuickItem*>(node)) {
-        for (QQuickItem* child : item->childItems())
-            if (QObject* found = walk(child, name, depth + 1, budget)) return found;
-    }
-    for (QObject* child : node->children())
-        if (QObject* found = walk(child, name, depth + 1, budget)) return found;
-    const QVariant content = node->property("contentItem");
-    if (auto* contentItem = content.value<QQuickItem*>(); contentItem && contentItem != node)
-        if (QObject* found = walk(contentItem, name, depth + 1, budget)) return found;
-    return nullptr;
-}
-
-// The same order, but a node already searched from as high up is not searched again: an item is
-// usually both a child item and a QObject child of its parent, and a popup's content is reached
-// again through its property, so in a deep view each level would double the work.
-QObject* findIn(QObject* node, const QString& name, int depth, QHash<QObject*, int>& searched) {
+// Child items before QObject children before a popup's content, the first match met. Without
+// `searched` every path to a node is walked, and the walk gives up (nullptr, `budget` spent) on a
+// view so deep that the paths multiply: an item is usually both a child item and a QObject child
+// of its parent, and a popup's content is reached again through its property. With `searched`, a
+// node already searched from as high up is not searched again.
+QObject* findIn(QObject* node, const QString& name, int depth, qint64& budget, QHash<QObject*, int>* searched) {
     if (!node || depth > 64) return nullptr;
-    if (const auto at = searched.constFind(node); at != searched.cend() && *at <= depth) return nullptr;
-    searched.insert(node, depth);
+    if (searched) {
+        if (const auto at = searched->constFind(node); at != searched->cend() && *at <= depth) return nullptr;
+        searched->insert(node, depth);
+    } else if (--budget < 0) {
+        return nullptr;
+    }
     if (node->objectName() == name) return node;
     if (auto* item = qobject_cast<QQuickItem*>(node)) {
         for (QQuickItem* child : item->childItems())
-            if (QObject* found = findIn(child, name, depth + 1, searched)) return found;
+            if (QObject* found = findIn(child, name, depth + 1, budget, searched)) return found;
     }
     for (QObject* child : node->children())
-        if (QObject* found = findIn(child, name, depth + 1, searched)) return found;
-    // A popup's content lives under its own item, reachable through the property.
+        if (QObject* found = findIn(child, name, depth + 1, budget, searched)) return found;
     const QVariant content = node->property("contentItem");
     if (auto* contentItem = content.value<QQuickItem*>(); contentItem && contentItem != node)
-        if (QObject* found = findIn(contentItem, name, depth + 1, searched)) return found;
+        if (QObject* found = findIn(contentItem, name, depth + 1, budget, searched)) return found;
     return nullptr;
 }
 
@@ -67,10 +54,10 @@ QObject* findIn(QObject* node, const QString& name, int depth, QHash<QObject*, i
 QObject* findObject(QObject* root, const QString& objectName) {
     // The plain walk answers most views at once; the shortened one takes over on the deep ones.
     qint64 budget = 100'000;
-    if (QObject* found = walk(root, objectName, 0, budget)) return found;
+    if (QObject* found = findIn(root, objectName, 0, budget, nullptr)) return found;
     if (budget >= 0) return nullptr;
     QHash<QObject*, int> searched;
-    return findIn(root, objectName, 0, searched);
+    return findIn(root, objectName, 0, budget, &searched);
 }
 
 ViewKit::ViewKit(const QString& language, int width, int height) {
