@@ -182,6 +182,10 @@ private:
     void queue(const char* table, const std::string& id, const QString& op) {
         _queue.markInTxn(QString::fromUtf8(table), QString::fromStdString(id), op);
     }
+    // A record stored under an id made by this import has no queue rows to fold into.
+    void queueNew(const char* table, const std::string& id) {
+        _queue.insertRow(QString::fromUtf8(table), QString::fromStdString(id), SyncService::kCreate);
+    }
 
     void importUnit(const Json& r) {
         std::string& newId = _unitIds[idOf(r)];
@@ -194,7 +198,7 @@ private:
         }
         insertCut(_db, "units", r, _cols.units, stamped(newId));
         ++_unitCount;
-        queue("units", newId, SyncService::kCreate);
+        queueNew("units", newId);
         if (existing && _mode == ConflictResolution::replace) {
             // The old unit's item units move to the new one before the old row goes.
             const std::vector<Json> moved =
@@ -229,7 +233,7 @@ private:
         }
         insertCut(_db, "categories", r, _cols.categories, stamped(newId));
         ++_categories;
-        queue("categories", newId, SyncService::kCreate);
+        queueNew("categories", newId);
     }
 
     void importItem(const Json& item) {
@@ -278,7 +282,7 @@ private:
             set.emplace_back("units", nullptr);  // nested in the file, a table of its own here
             insertCut(_db, "items", item, _cols.items, stamped(newId, std::move(set)));
             ++_items;
-            queue("items", newId, SyncService::kCreate);
+            queueNew("items", newId);
             stored = true;
         });
         if (!stored) return;
