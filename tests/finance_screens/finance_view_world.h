@@ -20,8 +20,8 @@
 
 namespace korvi::test {
 
-// A device with the default chart, the central state and a logged-in accountant in `kit`.
-inline void prepareWorld(ViewKit& kit, AppProvider& provider, Router& router, const RouteTable& routes, MessageBarModel& bar) {
+// A device with the default chart and the central state in `kit`, nobody logged in.
+inline void prepareFinanceWindow(ViewKit& kit, AppProvider& provider, Router& router, const RouteTable& routes, MessageBarModel& bar) {
     installUiKit(kit.view().engine());
     registerFinanceTypes();
     DatabaseService& db = kit.database();
@@ -41,6 +41,11 @@ inline void prepareWorld(ViewKit& kit, AppProvider& provider, Router& router, co
     kit.setContextProperty("appProvider", &provider);
     kit.setContextProperty("router", &router);
     kit.setContextProperty("messageBar", &bar);
+}
+
+// The same with a logged-in accountant.
+inline void prepareWorld(ViewKit& kit, AppProvider& provider, Router& router, const RouteTable& routes, MessageBarModel& bar) {
+    prepareFinanceWindow(kit, provider, router, routes, bar);
     User u;
     u.name = QStringLiteral("Mona");
     u.username = QStringLiteral("mona");

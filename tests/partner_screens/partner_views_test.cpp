@@ -15,6 +15,7 @@
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
+#include "tests/finance_screens/finance_view_world.h"
 #include "tests/home/home_fixture.h"
 #include "tests/support/view_kit.h"
 
@@ -31,26 +32,8 @@ namespace {
 class PartnerWorld {
 public:
     explicit PartnerWorld(const char* language) : kit(QString::fromLatin1(language), 1400, 900) {
-        installUiKit(kit.view().engine());
-        registerFinanceTypes();
+        prepareFinanceWindow(kit, provider, router, routes, bar);
         registerStocktakeProductionTypes();
-        DatabaseService& db = kit.database();
-        Device device;
-        device.uuid = QStringLiteral("dev");
-        device.shopName = QStringLiteral("Shop");
-        device.currentJournalEntry = QStringLiteral("000000000");
-        db.deviceHelper->createDevice(device);
-        db.initDevice();
-        db.database().transaction([&] {
-            for (const auto& seed : kDefaultChartOfAccounts) db.database().insertRow("accounts", accountFromSeed(seed).toMap());
-        });
-        db.applicationStarted();
-        provider.init(db, kit.settings(), &kit.locale());
-        router.setTable(&routes);
-        TitleBarSession::instance().attach(&provider, &router);
-        kit.setContextProperty("appProvider", &provider);
-        kit.setContextProperty("router", &router);
-        kit.setContextProperty("messageBar", &bar);
     }
     ~PartnerWorld() { TitleBarSession::instance().attach(nullptr, nullptr); }
 
