@@ -51,13 +51,6 @@ void checkRows(const Json& rows, const char* table, const std::vector<const char
     }
 }
 
-Columns columnsOf(SqliteDatabase& db, const char* table) {
-    Columns cols;
-    for (const Json& r : db.query(std::string("PRAGMA table_info(") + quoteIdentifier(table) + ")"))
-        cols.insert(r["name"].get<std::string>());
-    return cols;
-}
-
 // Values the import sets itself on a row, in place of the file's.
 using Overrides = std::vector<std::pair<const char*, Json>>;
 
@@ -67,27 +60,59 @@ bool overridden(const Overrides& set, const std::string& key) {
     return false;
 }
 
-// Inserts the row cut to the table's columns, so no name from the file reaches the SQL text
-// unchecked; each value is copied once, straight into the bound arguments.
-void insertCut(SqliteDatabase& db, const char* table, const Json& row, const Columns& cols, const Overrides& set) {
-    std::string columns;
-    std::string marks;
-    Json args = Json::array();
-    const auto add = [&](const std::string& name, const Json& value) {
-        if (!columns.empty()) {
-            columns += ", ";
-            marks += ", ";
+// Inserts rows cut to one table's columns, so no name from the file reaches the SQL text
+// unchecked. The values are bound straight from the file's tree; rows of a file share their
+// members, so the statement of the last row's column list is used again without building its text.
+class CutInserter {
+public:
+    CutInserter(SqliteDatabase& db, const char* table) : _db(db), _table(table) {
+        for (const Json& r : db.query(std::string("PRAGMA table_info(") + quoteIdentifier(table) + ")"))
+            _cols.insert(r["name"].get<std::string>());
+    }
+
+    void insert(const Json& row, const Overrides& set) {
+        _key.clear();
+        _values.clear();
+        const auto add = [&](std::string_view name, const Json& value) {
+            _key += name;
+            _key += '\n';
+            _values.push_back(&value);
+        };
+        for (const auto& [k, v] : row.items())
+            if (_cols.count(k) && !overridden(set, k)) add(k, v);
+        for (const auto& [k, v] : set)
+            if (_cols.count(k)) add(k, v);
+        statementOfKey().run(_values);
+    }
+
+private:
+    // The statement for the column list in _key (names each ended by a line break).
+    SqliteStatement& statementOfKey() {
+        if (_statement && _key == _lastKey) return *_statement;
+        std::string columns;
+        std::string marks;
+        for (std::size_t start = 0; start < _key.size();) {
+            const std::size_t end = _key.find('\n', start);
+            if (!columns.empty()) {
+                columns += ", ";
+                marks += ", ";
+            }
+            columns += quoteIdentifier(std::string_view(_key).substr(start, end - start));
+            marks += '?';
+            start = end + 1;
         }
-        columns += quoteIdentifier(name);
-        marks += '?';
-        args.push_back(value);
-    };
-    for (const auto& [k, v] : row.items())
-        if (cols.count(k) && !overridden(set, k)) add(k, v);
-    for (const auto& [k, v] : set)
-        if (cols.count(k)) add(k, v);
-    db.cached("INSERT INTO " + quoteIdentifier(table) + " (" + columns + ") VALUES (" + marks + ")").run(args);
-}
+        _statement = &_db.cached("INSERT INTO " + quoteIdentifier(_table) + " (" + columns + ") VALUES (" + marks + ")");
+        _lastKey = _key;
+        return *_statement;
+    }
+
+    SqliteDatabase& _db;
+    const char* _table;
+    Columns _cols;
+    std::vector<const Json*> _values;
+    std::string _key, _lastKey;
+    SqliteStatement* _statement = nullptr;
+};
 
 // Another installation's image paths are never opened: only files inside our own folder stay.
 Json keptImage(const Json& image) {
@@ -119,10 +144,6 @@ public:
         checkRows(units, "units", {"name", "nameEn"});
         checkRows(itemUnits, "item_units", {"item", "unitId", "serialNo"});
 
-        _cols.categories = columnsOf(_db, "categories");
-        _cols.items = columnsOf(_db, "items");
-        _cols.units = columnsOf(_db, "units");
-        _cols.itemUnits = columnsOf(_db, "item_units");
 
         // New ids; an id met twice maps once, so the second insert fails and names its record.
         for (const Json& r : categories) _categoryIds[idOf(r)] = BsonId::generate().toStdString();
@@ -196,7 +217,7 @@ private:
             newId = *existing;
             return;
         }
-        insertCut(_db, "units", r, _cols.units, stamped(newId));
+        _units.insert(r, stamped(newId));
         ++_unitCount;
         queueNew("units", newId);
         if (existing && _mode == ConflictResolution::replace) {
@@ -231,7 +252,7 @@ private:
             _db.execute("DELETE FROM categories WHERE id = ?", Json::array({*existing}));
             queue("categories", *existing, SyncService::kDelete);
         }
-        insertCut(_db, "categories", r, _cols.categories, stamped(newId));
+        _categoryRows.insert(r, stamped(newId));
         ++_categories;
         queueNew("categories", newId);
     }
@@ -280,7 +301,7 @@ private:
             }
             if (item.contains("image")) set.emplace_back("image", keptImage(item["image"]));
             set.emplace_back("units", nullptr);  // nested in the file, a table of its own here
-            insertCut(_db, "items", item, _cols.items, stamped(newId, std::move(set)));
+            _itemRows.insert(item, stamped(newId, std::move(set)));
             ++_items;
             queueNew("items", newId);
             stored = true;
@@ -297,7 +318,7 @@ private:
                     const auto m = _unitIds.find(unitId->get<std::string>());
                     if (m != _unitIds.end()) set.emplace_back("unitId", m->second);
                 }
-                insertCut(_db, "item_units", u, _cols.itemUnits, stamped(_itemUnitIds[idOf(u)], std::move(set)));
+                _itemUnitRows.insert(u, stamped(_itemUnitIds[idOf(u)], std::move(set)));
                 ++_itemUnitCount;
             });
         }
@@ -326,7 +347,7 @@ private:
             const auto m = _unitIds.find(row["unitId"].get<std::string>());
             if (m != _unitIds.end()) row["unitId"] = m->second;
         }
-        insertCut(_db, "item_units", row, _cols.itemUnits, stamped(newId));
+        _itemUnitRows.insert(row, stamped(newId));
         ++_itemUnitCount;
     }
 
@@ -335,9 +356,8 @@ private:
     const ImportService::Progress& _progress;
     SyncQueueWriter _queue;
     const Json _stamp;
-    struct {
-        Columns categories, items, units, itemUnits;
-    } _cols;
+    CutInserter _units{_db, "units"}, _categoryRows{_db, "categories"}, _itemRows{_db, "items"},
+        _itemUnitRows{_db, "item_units"};
     IdMap _categoryIds, _itemIds, _itemUnitIds, _unitIds;
     qint64 _categories = 0, _items = 0, _itemUnitCount = 0, _unitCount = 0, _skipped = 0;
     qint64 _done = 0, _total = 0;

@@ -180,6 +180,20 @@ std::vector<Json> SqliteStatement::all(const Json& args) {
 int64_t SqliteStatement::run(const Json& args) {
     reset();
     bindAll(args);
+    return stepToEnd();
+}
+
+int64_t SqliteStatement::run(const std::vector<const Json*>& values) {
+    reset();
+    if (int(values.size()) != sqlite3_bind_parameter_count(_stmt))
+        throw SqliteError(SQLITE_RANGE, std::to_string(values.size()) + " arguments for " +
+                                            std::to_string(sqlite3_bind_parameter_count(_stmt)) + " placeholders", _sql);
+    int position = 1;
+    for (const Json* value : values) bind(position++, *value);
+    return stepToEnd();
+}
+
+int64_t SqliteStatement::stepToEnd() {
     try {
         while (step()) {
         }
@@ -267,7 +281,6 @@ int64_t SqliteDatabase::insertRow(std::string_view table, const Json& row) {
     }
     std::string columns;
     std::string marks;
-    Json args = Json::array();
     for (auto it = row.begin(); it != row.end(); ++it) {
         if (!columns.empty()) {
             columns += ", ";
@@ -275,10 +288,11 @@ int64_t SqliteDatabase::insertRow(std::string_view table, const Json& row) {
         }
         columns += quoteIdentifier(it.key());
         marks += '?';
-        args.push_back(it.value());
     }
-    const std::string sql = "INSERT INTO " + quoteIdentifier(table) + " (" + columns + ") VALUES (" + marks + ")";
-    cached(sql).run(args);
+    std::vector<const Json*> values;
+    values.reserve(row.size());
+    for (auto it = row.begin(); it != row.end(); ++it) values.push_back(&it.value());
+    cached("INSERT INTO " + quoteIdentifier(table) + " (" + columns + ") VALUES (" + marks + ")").run(values);
     return lastInsertRowId();
 }
 

@@ -94,11 +94,15 @@ public:
     std::vector<Json> all(const Json& args = Json::array());
     // Binds args, steps to the end and returns the number of rows changed; reset afterwards.
     int64_t run(const Json& args = Json::array());
+    // The same with the values bound where they stand, without copying them into an array.
+    int64_t run(const std::vector<const Json*>& values);
 
     const std::string& sql() const { return _sql; }
 
 private:
     [[noreturn]] void fail(int rc) const;
+    // Steps to the end and resets, also when a step fails; the number of rows changed.
+    int64_t stepToEnd();
 
     SqliteDatabase& _db;
     sqlite3_stmt* _stmt = nullptr;
