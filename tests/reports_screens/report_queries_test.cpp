@@ -147,6 +147,24 @@ TEST_F(ReportQueriesTest, StatementOpensOnEveryLineBeforeTheFirstDay) {
     EXPECT_DOUBLE_EQ(reversed.closing, reversed.opening);
 }
 
+// The opening is summed from the account's lines when it has fewer lines than there are earlier
+// entries, else from the earlier entries: either way the same figure.
+TEST_F(ReportQueriesTest, StatementOpeningIsTheSameFromTheLinesOrFromTheEntries) {
+    for (int day = 1; day <= 5; ++day)
+        ASSERT_TRUE(journal().createJournalEntry(entry({{"12101", 10.0 * day, 0}, {"421", 0, 10.0 * day}}, QString(), at(2025, 2, day))));
+    ASSERT_TRUE(journal().createJournalEntry(entry({{"518", 30, 0}, {"12101", 0, 30}}, QString(), at(2025, 2, 6))));
+    ASSERT_TRUE(journal().createJournalEntry(entry({{"518", 500, 0}, {"12101", 0, 500}}, QString(), at(2025, 3, 1))));
+    const struct {
+        const char* account;
+        double opening;  // six earlier entries: cash has a line in each, 518 in one
+    } cases[] = {{"12101", 120}, {"421", 150}, {"518", 30}};
+    for (const auto& c : cases) {
+        StatementUtils statement;
+        AccountStatementReportState::fill(statement, db(), byNo(c.account), reports::periodOfDays(QDate(2025, 3, 1), QDate(2025, 3, 1)));
+        EXPECT_DOUBLE_EQ(statement.opening, c.opening) << c.account;
+    }
+}
+
 TEST_F(ReportQueriesTest, BalanceBadgeReadsTheNormalSideAtOrAboveZero) {
     Account debtor, creditor;
     debtor.type = QStringLiteral("debtor");

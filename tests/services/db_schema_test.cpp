@@ -286,8 +286,8 @@ TEST_F(DatabaseSchema, QueriesOfRetiredIndexesStillSearchByIndex) {
         {"SELECT id FROM sales WHERE status = 'open'", "idx_sales_status_id"},
         {"SELECT * FROM stock_movements WHERE itemUnit = ?", "idx_stock_movements_itemUnit_createdAt"},
         {"SELECT * FROM journal_entries WHERE id IN (SELECT journalEntryId FROM journal_entry_lines WHERE accountId = ?)",
-         "idx_jel_accountId_je"},
-        {"UPDATE journal_entry_lines SET accountId = ? WHERE accountId = ?", "idx_jel_accountId_je"},
+         "idx_jel_accountId_je_amounts"},
+        {"UPDATE journal_entry_lines SET accountId = ? WHERE accountId = ?", "idx_jel_accountId_je_amounts"},
         {"SELECT id, operation FROM sync_queue WHERE tableName = ? AND recordId = ? ORDER BY id", "idx_sync_queue_record"},
         {"DELETE FROM sync_queue WHERE tableName = ? AND recordId = ?", "idx_sync_queue_record"},
         {"SELECT id FROM sales t WHERE t.syncStatus = 0 AND NOT EXISTS "

@@ -141,11 +141,25 @@ DocumentTotals purchasesTotals(SqliteDatabase& db, const DayPeriod& period) {
 }
 
 double openingBalance(SqliteDatabase& db, const Account& account, const DateTime& start) {
+    // Two ways to the same sum: from the account's lines, looking up each line's entry date, or
+    // from the entries dated before the start, looking up the account's line in each. The cheaper
+    // way is the one with fewer steps: the account's lines are counted only up to the number of
+    // earlier entries (both counts read an index alone).
+    const std::string accountId = account.id.value_or(QString()).toStdString();
+    const std::string before = boundText(start);
+    const Json earlier = db.cached("SELECT COUNT(*) AS n FROM journal_entries WHERE date < ?").all(Json::array({before})).front()["n"];
+    const Json lines = db.cached("SELECT COUNT(*) AS n FROM (SELECT 1 FROM journal_entry_lines WHERE accountId = ? LIMIT ?)")
+                           .all(Json::array({accountId, earlier}))
+                           .front()["n"];
+    const bool byDate = lines.is_number_integer() && earlier.is_number_integer() && lines.get<int64_t>() >= earlier.get<int64_t>();
     const std::optional<Json> row = db.queryOne(
-        "SELECT COALESCE(SUM(l.debit), 0) AS debit, COALESCE(SUM(l.credit), 0) AS credit "
-        "FROM journal_entry_lines l JOIN journal_entries e ON e.id = l.journalEntryId "
-        "WHERE l.accountId = ? AND e.date < ?",
-        Json::array({account.id.value_or(QString()).toStdString(), boundText(start)}));
+        byDate ? "SELECT COALESCE(SUM(l.debit), 0) AS debit, COALESCE(SUM(l.credit), 0) AS credit "
+                 "FROM journal_entries e CROSS JOIN journal_entry_lines l ON l.journalEntryId = e.id "
+                 "WHERE e.date < ? AND l.accountId = ?"
+               : "SELECT COALESCE(SUM(l.debit), 0) AS debit, COALESCE(SUM(l.credit), 0) AS credit "
+                 "FROM journal_entry_lines l CROSS JOIN journal_entries e ON e.id = l.journalEntryId "
+                 "WHERE e.date < ? AND l.accountId = ?",
+        Json::array({before, accountId}));
     if (!row) return 0;
     const double debit = number((*row)["debit"]), credit = number((*row)["credit"]);
     return account.type == QLatin1String("debtor") ? debit - credit : credit - debit;

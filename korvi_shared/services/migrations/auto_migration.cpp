@@ -23,7 +23,8 @@ constexpr RetiredIndex kRetiredIndexes[] = {
     {"sales_items", "idx_sales_items_invoiceId"},        // idx_sales_items_invoiceId_item
     {"purchases_items", "idx_purchases_items_invoiceId"},  // idx_purchases_items_invoiceId_item
     {"stock_movements", "idx_stock_movements_itemUnit"},  // idx_stock_movements_itemUnit_createdAt
-    {"journal_entry_lines", "idx_jel_accountId"},        // idx_jel_accountId_je
+    {"journal_entry_lines", "idx_jel_accountId"},        // idx_jel_accountId_je_amounts
+    {"journal_entry_lines", "idx_jel_accountId_je"},     // idx_jel_accountId_je_amounts
     {"sync_queue", "idx_sync_queue_table"},              // idx_sync_queue_record
     {"sync_queue", "idx_sync_queue_table_record"},       // idx_sync_queue_record, record first
     {"sales_items", "idx_sales_items_sync"},             // lines travel with their sale

@@ -84,7 +84,9 @@ DatabaseTable TableDefinitions::_createJournalEntryLinesTable() {
                 index(t, "idx_jel_journalEntryId", {"journalEntryId"}),
                 // Only lines charged to a cost centre, the few a cost-centre report reads.
                 partialIndex(t, "idx_jel_costCenter", {"costCenter"}, "costCenter IS NOT NULL"),
-                index(t, "idx_jel_accountId_je", {"accountId", "journalEntryId"}),
+                // An account's lines by entry, with their amounts: an account's sums over a date
+                // range read this index alone, never the lines themselves.
+                index(t, "idx_jel_accountId_je_amounts", {"accountId", "journalEntryId", "debit", "credit"}),
             }};
 }
 
