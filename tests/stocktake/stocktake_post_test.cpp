@@ -320,11 +320,13 @@ TEST_F(StocktakePost, ASaleWhileAWorkerPostsLosesNothing) {
     constexpr int kBulk = 1500;  // enough lines for the sale to meet the posting under way
     addItem("milk", "Milk", 10, {{"milk-u", 1, "", 2}});
     QStringList ids{"milk"};
-    for (int i = 0; i < kBulk; ++i) {
-        const QString item = QStringLiteral("bulk%1").arg(i);
-        addItem(item, item, 5, {{item + "-u", 1, "", 1}});
-        ids << item;
-    }
+    db().transaction([&] {
+        for (int i = 0; i < kBulk; ++i) {
+            const QString item = QStringLiteral("bulk%1").arg(i);
+            addItem(item, item, 5, {{item + "-u", 1, "", 1}});
+            ids << item;
+        }
+    });
     const auto draft = sheets().createStocktake();
     sheets().addItems(*draft->id, ids);
     const QString id = *draft->id;

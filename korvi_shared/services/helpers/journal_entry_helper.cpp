@@ -182,12 +182,10 @@ QString JournalEntryHelper::storedNextSerialNo() {
     return storedNextSerialNoOn(_db, *_service.device->id);
 }
 
-JournalEntryHelper::Posted JournalEntryHelper::insertPosting(JournalEntry given) {
+JournalPosting JournalEntryHelper::insertPosting(JournalEntry given) {
     if (auto message = validateForInsert(given)) throw JournalEntryInvalid(message->toStdString());
     if (!_service.device || !_service.device->id) throw std::runtime_error("Device not initialized");
-    JournalPosting posted =
-        postJournalEntryOn(_db, _service.syncService().queueWriter(), _service.accounts, *_service.device->id, std::move(given));
-    return {std::move(posted.entry), std::move(posted.accounts)};
+    return postJournalEntryOn(_db, _service.syncService().queueWriter(), _service.accounts, *_service.device->id, std::move(given));
 }
 
 QString JournalEntryHelper::nextSerialNoInTxn() {
@@ -214,7 +212,7 @@ std::optional<JournalEntry> JournalEntryHelper::createJournalEntry(const Journal
     if (!attempt.id || attempt.id->isEmpty()) attempt.id = BsonId::generate();
     for (int retries = 0;; ++retries) {
         try {
-            const Posted posted = _db.transaction([&] { return insertPosting(attempt); });
+            const JournalPosting posted = _db.transaction([&] { return insertPosting(attempt); });
             afterCommit(posted.accounts);
             break;
         } catch (const SqliteError& e) {
