@@ -1,8 +1,11 @@
-// Stock counts and production at shop scale: posting a stocktake of 10,000 counted lines, and a
-// sale of five items made at the moment of sale from four materials each (the sale with its
-// material checks, consumption, movements and entry). The file is built once and kept in /tmp.
+// Stock counts and production at shop scale: posting a stocktake of 10,000 counted lines (on the
+// program's connection and on a worker's), and a sale of five items made at the moment of sale
+// from four materials each (the sale with its material checks, consumption, movements and entry).
+// The file is built once and kept in /tmp.
 #include "bench/bench_support.h"
+#include "bench/loop_stall.h"
 #include "korvi_shared/models/account.h"
+#include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/helpers/stocktake_helper.h"
@@ -11,12 +14,15 @@
 #include "korvi_shared/utils/permissions.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 using namespace korvi;
 
@@ -89,29 +95,77 @@ World& world() {
     return w;
 }
 
+// A new draft of the last 10,000 items, every line counted one off the stock, half up and half down.
+QString countedDraft(World& w) {
+    static const QStringList ids = [] {
+        QStringList out;
+        for (int i = 0; i < kCounted; ++i) out << QString::fromStdString(itemId(kItems - 1 - i));
+        return out;
+    }();
+    auto& sheets = *w.service->stocktakeHelper;
+    const auto draft = sheets.createStocktake();
+    sheets.addItems(*draft->id, ids);
+    w.service->database().execute(
+        "UPDATE stocktake_lines SET countedQty = systemQtyAtCount + (CASE WHEN rowid % 2 = 0 THEN 1 ELSE -1 END) "
+        "WHERE stocktakeId = ?",
+        Json::array({draft->id->toStdString()}));
+    return *draft->id;
+}
+
 void BM_PostStocktakeOf10000Lines(benchmark::State& state) {
     auto& w = world();
     auto& sheets = *w.service->stocktakeHelper;
-    QStringList ids;
-    for (int i = 0; i < kCounted; ++i) ids << QString::fromStdString(itemId(kItems - 1 - i));
-    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto draft = sheets.createStocktake();
-        sheets.addItems(*draft->id, ids);
-        // Every line counted one off the stock, half up and half down.
-        w.service->database().execute(
-            "UPDATE stocktake_lines SET countedQty = systemQtyAtCount + (CASE WHEN rowid % 2 = 0 THEN 1 ELSE -1 END) "
-            "WHERE stocktakeId = ?",
-            Json::array({draft->id->toStdString()}));
-        ++round;
+        const QString id = countedDraft(w);
         state.ResumeTiming();
-        const StocktakePlan plan = sheets.postStocktake(*draft->id);
+        const StocktakePlan plan = sheets.postStocktake(id);
         if (plan.adjustments.size() != std::size_t(kCounted)) state.SkipWithError("not every line was corrected");
         QCoreApplication::processEvents();
     }
 }
 BENCHMARK(BM_PostStocktakeOf10000Lines)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The same posting as the sheet runs it: on a worker's connection, the program's caches and every
+// stock notice following on the loop. The longest gap between 1 ms ticks of the loop is reported.
+void BM_PostStocktakeOf10000LinesOnWorker(benchmark::State& state) {
+    auto& w = world();
+    auto& sheets = *w.service->stocktakeHelper;
+    auto& listener = w.service->databaseListener();
+    const DatabaseListener::IdSlot notice = listener.onItemStockChanged;
+    std::size_t noticed = 0;
+    listener.onItemStockChanged = [&](const QString& id) {
+        ++noticed;
+        if (notice) notice(id);
+    };
+    double worstStall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString id = countedDraft(w);
+        noticed = 0;
+        state.ResumeTiming();
+        QEventLoop loop;
+        std::optional<StocktakePlan> plan;
+        auto run = [](StocktakeHelper* sheets, QString id, std::optional<StocktakePlan>* plan, QEventLoop* loop) -> QCoro::Task<void> {
+            try {
+                QCoro::Task<StocktakePlan> posting = sheets->postStocktakeOnWorker(id);
+                *plan = co_await posting;
+            } catch (...) {
+            }
+            loop->quit();
+        };
+        korvi::bench::LoopStallWatch stall;
+        auto running = run(&sheets, id, &plan, &loop);
+        stall.mark();
+        loop.exec();
+        while (plan && noticed < plan->adjustments.size()) QCoreApplication::processEvents();
+        worstStall = std::max(worstStall, stall.longestMs());
+        if (!plan || plan->adjustments.size() != std::size_t(kCounted)) state.SkipWithError("not every line was corrected");
+    }
+    listener.onItemStockChanged = notice;
+    state.counters["longest_stall_ms"] = worstStall;
+}
+BENCHMARK(BM_PostStocktakeOf10000LinesOnWorker)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaleOfFiveProducedItems(benchmark::State& state) {
     auto& w = world();

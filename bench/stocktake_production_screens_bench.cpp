@@ -4,16 +4,15 @@
 // storing one count, the material picker's search and the production lines list.
 #include "bench/bench_support.h"
 #include "bench/gui_bench_main.h"
+#include "bench/loop_stall.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/production/material_picker_state.h"
 #include "korvi_pos/screens/production/production_lines_state.h"
 #include "korvi_pos/screens/stocktake/stocktake_sheet_state.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace korvi;
 
@@ -80,27 +79,15 @@ World& world() {
     return w;
 }
 
-// Loads the sheet and waits for it, reporting the longest gap between 1 ms ticks of the loop.
+// Loads the sheet and waits for it, reporting the longest stall of the loop.
 double loadAndMeasureStall(StocktakeSheetState& sheet) {
-    double longest = 0;
-    QElapsedTimer gap;
-    gap.start();
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, gap.nsecsElapsed() / 1e6);
-        gap.restart();
-    });
     QEventLoop loop;
     QObject::connect(&sheet, &StocktakeSheetState::loaded, &loop, &QEventLoop::quit);
-    tick.start();
-    gap.restart();
+    korvi::bench::LoopStallWatch stall;
     sheet.load();
-    longest = std::max(longest, gap.nsecsElapsed() / 1e6);
-    gap.restart();
+    stall.mark();
     if (sheet.loading()) loop.exec();
-    longest = std::max(longest, gap.nsecsElapsed() / 1e6);
-    return longest;
+    return stall.longestMs();
 }
 
 void firstWindow(StocktakeSheetState& sheet) {

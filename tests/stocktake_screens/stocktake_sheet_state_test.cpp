@@ -183,6 +183,46 @@ TEST_F(StocktakeSheet, PostingThroughTheDialogStartsTheNextDraft) {
     EXPECT_FALSE(sheet->dialog()->isOpen());
 }
 
+TEST_F(StocktakeSheet, ThePostRunsBesideTheLoopAndOutlivesTheSheet) {
+    auto sheet = openSheet();
+    const QString first = *sheet->stocktakeId();
+    sheet->setCount(lineId(*sheet, 1), QStringLiteral("14"));  // stock 12, price 3: 6.00 into 124
+    const double inventory = storedBalance("124");
+    sheet->post();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->dialog()->isOpen(); }, 5000));
+    sheet->dialog()->confirm();
+    // The dialog shows its progress while the worker posts; both of its buttons are off.
+    EXPECT_TRUE(sheet->posting());
+    EXPECT_TRUE(sheet->dialog()->busy());
+    EXPECT_FALSE(sheet->dialog()->canConfirm());
+    sheet.reset();  // the user leaves the screen
+    ASSERT_TRUE(QTest::qWaitFor([&] { return byNo("124").balance == inventory + 6; }, 10000));
+    EXPECT_DOUBLE_EQ(storedBalance("124"), inventory + 6);
+    EXPECT_EQ(qstr(db().queryValue("SELECT status FROM stocktakes WHERE id = ?", Json::array({first.toStdString()}))), "posted");
+    EXPECT_DOUBLE_EQ(storedQty(QStringLiteral("b")), 14);
+}
+
+TEST_F(StocktakeSheet, AFailedPostSaysSoAndKeepsTheDraft) {
+    auto sheet = openSheet();
+    const auto first = sheet->stocktakeId();
+    sheet->setCount(lineId(*sheet, 1), QStringLiteral("14"));
+    db().execute("CREATE TRIGGER refuse_entries BEFORE INSERT ON journal_entries BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QSignalSpy notices(sheet.get(), &StocktakeSheetState::notice);
+    QSignalSpy loaded(sheet.get(), &StocktakeSheetState::loaded);
+    sheet->post();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->dialog()->isOpen(); }, 5000));
+    sheet->dialog()->confirm();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty() && !loaded.isEmpty() && !sheet->loading(); }, 10000));
+    EXPECT_EQ(notices[0][0].toString(), QStringLiteral("Error saving"));
+    EXPECT_EQ(notices[0][1].toString(), QStringLiteral("error"));
+    EXPECT_FALSE(sheet->dialog()->isOpen());
+    EXPECT_EQ(sheet->stocktakeId(), first);
+    EXPECT_EQ(sheet->progressText(), QStringLiteral("1 / 3"));
+    EXPECT_TRUE(sheet->canPost());
+    EXPECT_DOUBLE_EQ(storedQty(QStringLiteral("b")), 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM stock_movements"), 0);
+}
+
 TEST_F(StocktakeSheet, ASheetPostedElsewhereIsSaidToTheUser) {
     auto sheet = openSheet();
     const QString first = *sheet->stocktakeId();

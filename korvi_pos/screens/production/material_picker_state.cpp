@@ -26,7 +26,9 @@ void MaterialPickerState::loadData() {
     if (!service) return;
     readPage(QStringLiteral("materialPicker.load"), [&] {
         Json args = Json::array({"item", _productId.toStdString()});
-        std::string where = "type = ? AND id <> ?";
+        // "+type" keeps the planner off the type index, which nearly every row of a catalog
+        // matches: the (name, type, id) index then answers the filter without reading the rows.
+        std::string where = "+type = ? AND id <> ?";
         // The name contains the text as typed; LIKE ignores the case of Latin letters.
         if (!_search.isEmpty()) {
             where += " AND name LIKE ? ESCAPE '\\'";

@@ -8,14 +8,10 @@
 
 #include <QFutureWatcher>
 #include <QRegularExpression>
-#include <QTimer>
 
 namespace korvi {
 
 namespace {
-
-// Left for the post's progress to be drawn before the posting holds the window.
-constexpr int kPostPaintDelayMs = 50;
 
 template <typename R>
 void whenDone(QObject* owner, QFuture<R> future, std::function<void(QFuture<R>&)> then) {
@@ -249,38 +245,43 @@ void StocktakeSheetState::post() {
 }
 
 void StocktakeSheetState::runPost() {
-    if (_posting || !_stocktakeId) return;
+    DatabaseService* service = database();
+    if (_posting || !_stocktakeId || !service) return;
     _posting = true;
     _dialog.setBusy(true);
     Q_EMIT changed();
-    const QString id = *_stocktakeId;
-    QTimer::singleShot(kPostPaintDelayMs, this, [this, id] {
-        DatabaseService* service = database();
-        std::optional<StocktakePlan> applied;
-        QString refusal;
-        try {
-            if (service) applied = service->stocktakeHelper->postStocktake(id);
-        } catch (const StocktakeStateError& e) {
-            refusal = QString::fromUtf8(e.what());
-        } catch (const std::exception& e) {
-            appLogError(QStringLiteral("stocktake.post"), QString::fromUtf8(e.what()));
-            refusal = logicText("errorSaving", QStringLiteral("Error saving"));
-        }
-        _posting = false;
-        _dialog.close();
-        if (applied) {
-            const int n = int(applied->adjustments.size());
-            Q_EMIT notice(logicText("stocktakePosted", QStringLiteral("Stocktake posted: %1 adjustments").arg(n), {QString::number(n)}),
-                          QStringLiteral("success"));
-            Q_EMIT posted();
-            load();
-            return;
-        }
+    postOnWorker(*service->stocktakeHelper, *_stocktakeId);
+}
+
+// The task is named: GCC 12 mishandles temporaries inside a co_await expression.
+QCoro::Task<void> StocktakeSheetState::postOnWorker(StocktakeHelper& sheets, QString stocktakeId) {
+    QPointer<StocktakeSheetState> self(this);
+    std::optional<StocktakePlan> applied;
+    QString refusal;
+    try {
+        QCoro::Task<StocktakePlan> posting = sheets.postStocktakeOnWorker(stocktakeId);
+        applied = co_await posting;
+    } catch (const StocktakeStateError& e) {
+        refusal = QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("stocktake.post"), QString::fromUtf8(e.what()));
+        refusal = logicText("errorSaving", QStringLiteral("Error saving"));
+    }
+    if (!self) co_return;  // the sheet was closed meanwhile: the posting stands, nothing to show
+    _posting = false;
+    _dialog.close();
+    if (applied) {
+        const int n = int(applied->adjustments.size());
+        Q_EMIT notice(logicText("stocktakePosted", QStringLiteral("Stocktake posted: %1 adjustments").arg(n), {QString::number(n)}),
+                      QStringLiteral("success"));
+        Q_EMIT posted();
+    } else {
         Q_EMIT notice(refusal, QStringLiteral("error"));
         Q_EMIT changed();
-        // A sheet posted elsewhere is gone: the next draft is shown.
-        load();
-    });
+    }
+    // After a post the next draft; a sheet posted elsewhere is gone, and a failed post shows the
+    // sheet as it is.
+    load();
 }
 
 }  // namespace korvi

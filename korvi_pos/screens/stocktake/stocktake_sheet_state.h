@@ -7,6 +7,7 @@
 #include "korvi_pos/screens/stocktake/post_stocktake_dialog_state.h"
 #include "korvi_pos/screens/stocktake/stocktake_line_model.h"
 
+#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QSet>
 
@@ -80,6 +81,7 @@ private:
     void startStore(const QString& lineId);
     void storeFinished(const QString& lineId, std::optional<double> counted, bool stored);
     void runPost();
+    QCoro::Task<void> postOnWorker(StocktakeHelper& sheets, QString stocktakeId);
 
     StocktakeLineModel _lines;
     PostStocktakeDialogState _dialog;

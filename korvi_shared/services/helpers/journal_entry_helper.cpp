@@ -4,6 +4,7 @@
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
+#include "korvi_shared/services/helpers/journal_posting.h"
 #include "korvi_shared/services/helpers/ledger_balances.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/sync/sync_service.h"
@@ -116,18 +117,19 @@ std::optional<QString> JournalEntryHelper::validateForInsert(const JournalEntry&
     return std::nullopt;
 }
 
-void JournalEntryHelper::insertLines(const QString& entryId, std::vector<JournalEntryLine>& lines) {
+namespace {
+
+void insertLinesOn(SqliteDatabase& db, const QString& entryId, std::vector<JournalEntryLine>& lines) {
     for (JournalEntryLine& line : lines) {
         line.journalEntryId = entryId;
         if (!line.id || line.id->isEmpty()) line.id = BsonId::generate();
-        _db.insertRow("journal_entry_lines", line.toMap());
+        db.insertRow("journal_entry_lines", line.toMap());
     }
 }
 
-QString JournalEntryHelper::storedNextSerialNo() {
-    if (!_service.device || !_service.device->id) throw std::runtime_error("Device not initialized");
-    const auto rows = _db.cached("SELECT currentJournalEntry FROM device WHERE id = ? LIMIT 1")
-                          .all(Json::array({_service.device->id->toStdString()}));
+QString storedNextSerialNoOn(SqliteDatabase& db, const QString& deviceId) {
+    if (deviceId.isEmpty()) throw std::runtime_error("Device not initialized");
+    const auto rows = db.cached("SELECT currentJournalEntry FROM device WHERE id = ? LIMIT 1").all(Json::array({deviceId.toStdString()}));
     const Json stored = rows.empty() ? Json() : rows.front()["currentJournalEntry"];
     const QString storedText = stored.is_string() ? qstr(stored)
                                : stored.is_number_integer() ? QString::number(stored.get<qint64>())
@@ -137,30 +139,53 @@ QString JournalEntryHelper::storedNextSerialNo() {
     return *next;
 }
 
-QString JournalEntryHelper::advanceJournalCounter(const QString& serialNo) {
-    QString next = storedNextSerialNo();
-    const std::string deviceId = _service.device->id->toStdString();
+QString advanceJournalCounterOn(SqliteDatabase& db, const QString& deviceId, const QString& serialNo) {
+    QString next = storedNextSerialNoOn(db, deviceId);
     // An entry renumbered past a clash leaves the counter at its own number.
     const auto serial = decimalValue(serialNo);
     if (serial && *serial < 1000000000 && *serial > decimalValue(next).value_or(0)) next = formatDocumentNo(*serial);
-    _db.cached("UPDATE device SET currentJournalEntry = ? WHERE id = ?").run(Json::array({next.toStdString(), deviceId}));
+    db.cached("UPDATE device SET currentJournalEntry = ? WHERE id = ?").run(Json::array({next.toStdString(), deviceId.toStdString()}));
     return next;
 }
 
-JournalEntryHelper::Posted JournalEntryHelper::insertPosting(JournalEntry given) {
-    if (auto message = validateForInsert(given)) throw JournalEntryInvalid(message->toStdString());
-    JournalEntry entry = inCents(std::move(given));
+}  // namespace
+
+JournalPosting postJournalEntryOn(SqliteDatabase& db, SyncQueueWriter& queue, const AccountCache& chart, const QString& deviceId,
+                                  JournalEntry given) {
+    if (!db.inTransaction()) throw std::logic_error("postJournalEntryOn needs an open transaction");
+    if (auto message = JournalEntryHelper::validateForInsert(given)) throw JournalEntryInvalid(message->toStdString());
+    JournalEntry entry = JournalEntryHelper::inCents(std::move(given));
     if (!entry.id || entry.id->isEmpty()) entry.id = BsonId::generate();
     entry.syncStatus = 0;
     entry.lastModified = DateTime::now();
-    _db.insertRow("journal_entries", entry.toMap());
-    insertLines(*entry.id, entry.lines);
-    LedgerBalances balances(_service.accounts);
+    db.insertRow("journal_entries", entry.toMap());
+    insertLinesOn(db, *entry.id, entry.lines);
+    LedgerBalances balances(chart);
     balances.post(entry.lines);
-    Posted posted{entry, balances.write(_db, &_service.syncService())};
-    _service.syncService().markForSyncInTxn(kTable, *entry.id, SyncService::kCreate);
-    advanceJournalCounter(entry.serialNo);
+    JournalPosting posted{entry, balances.write(db, &queue)};
+    queue.markInTxn(kTable, *entry.id, SyncService::kCreate);
+    advanceJournalCounterOn(db, deviceId, entry.serialNo);
     return posted;
+}
+
+QString nextJournalSerialNoOn(SqliteDatabase& db, const QString& deviceId) {
+    if (!db.inTransaction()) throw std::logic_error("nextJournalSerialNoOn needs an open transaction");
+    return storedNextSerialNoOn(db, deviceId);
+}
+
+void JournalEntryHelper::insertLines(const QString& entryId, std::vector<JournalEntryLine>& lines) {
+    insertLinesOn(_db, entryId, lines);
+}
+
+QString JournalEntryHelper::storedNextSerialNo() {
+    if (!_service.device || !_service.device->id) throw std::runtime_error("Device not initialized");
+    return storedNextSerialNoOn(_db, *_service.device->id);
+}
+
+JournalPosting JournalEntryHelper::insertPosting(JournalEntry given) {
+    if (auto message = validateForInsert(given)) throw JournalEntryInvalid(message->toStdString());
+    if (!_service.device || !_service.device->id) throw std::runtime_error("Device not initialized");
+    return postJournalEntryOn(_db, _service.syncService().queueWriter(), _service.accounts, *_service.device->id, std::move(given));
 }
 
 QString JournalEntryHelper::nextSerialNoInTxn() {
@@ -187,7 +212,7 @@ std::optional<JournalEntry> JournalEntryHelper::createJournalEntry(const Journal
     if (!attempt.id || attempt.id->isEmpty()) attempt.id = BsonId::generate();
     for (int retries = 0;; ++retries) {
         try {
-            const Posted posted = _db.transaction([&] { return insertPosting(attempt); });
+            const JournalPosting posted = _db.transaction([&] { return insertPosting(attempt); });
             afterCommit(posted.accounts);
             break;
         } catch (const SqliteError& e) {

@@ -18,6 +18,7 @@ namespace korvi {
 class DatabaseService;
 class SqliteDatabase;
 class SqliteTransaction;
+struct JournalPosting;
 
 // An entry refused by validation; what() is the validation message.
 class JournalEntryInvalid : public std::runtime_error {
@@ -84,13 +85,8 @@ public:
     void applyServerDelete(const QString& id);
 
 private:
-    struct Posted {
-        JournalEntry entry;
-        QStringList accounts;  // accounts whose balance row changed
-    };
-    Posted insertPosting(JournalEntry entry);
+    JournalPosting insertPosting(JournalEntry entry);
     QString storedNextSerialNo();
-    QString advanceJournalCounter(const QString& serialNo);
     void afterCommit(const QStringList& accounts);
     void insertLines(const QString& entryId, std::vector<JournalEntryLine>& lines);
     std::vector<JournalEntry> rangeQuery(const std::string& sql, Json args, const std::optional<DateTime>& from,

@@ -5,8 +5,11 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/database_service_account_cache.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
+#include "korvi_shared/services/helpers/journal_posting.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/sync/sync_service.h"
+
+#include <optional>
 
 #include <QSet>
 
@@ -70,6 +73,25 @@ QStringList LedgerBalances::write(SqliteDatabase& db, SyncQueueWriter* queue) co
         written << id;
     }
     return written;
+}
+
+AccountCache readAccountChains(SqliteDatabase& db, const QStringList& accountNos) {
+    std::vector<Account> chain;
+    QSet<QString> seen;
+    auto& byNo = db.cached("SELECT * FROM accounts WHERE accountNo = ? LIMIT 1");
+    for (const QString& start : accountNos) {
+        std::optional<QString> no = start;
+        while (no && !no->isEmpty() && !seen.contains(*no)) {
+            seen.insert(*no);
+            const auto rows = byNo.all(Json::array({no->toStdString()}));
+            if (rows.empty()) break;
+            chain.push_back(Account::fromMap(rows.front()));
+            no = chain.back().parentNo;
+        }
+    }
+    AccountCache chart;
+    chart.replaceAll(std::move(chain));
+    return chart;
 }
 
 void reloadPostedAccounts(DatabaseService& service, const QStringList& accountIds) {

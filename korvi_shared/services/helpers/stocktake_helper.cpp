@@ -6,18 +6,23 @@
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/database_worker.h"
 #include "korvi_shared/services/helpers/cloud_document_rows.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
-#include "korvi_shared/services/helpers/stock_movement_helper.h"
+#include "korvi_shared/services/helpers/journal_posting.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/utils/bson_id.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDate>
 #include <QSet>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace korvi {
 
@@ -230,69 +235,83 @@ void StocktakeHelper::touch(const QString& stocktakeId) {
     _service.databaseListener().notifyUIUpdate(kTable);
 }
 
-std::optional<QString> StocktakeHelper::primaryUnitId(const QString& itemId) {
-    const Json unit = _db.queryValue("SELECT unit FROM items WHERE id = ? LIMIT 1", arg(itemId));
-    if (!unit.is_string() || unit.get<std::string>().empty()) return std::nullopt;
-    return qstr(unit);
-}
+namespace {
 
-double StocktakeHelper::factorForUnit(const QString& itemId, const std::optional<QString>& unitId) {
-    if (!unitId || unitId->isEmpty() || unitId == primaryUnitId(itemId)) return 1;
-    const Json qty = _db.queryValue("SELECT qty FROM item_units WHERE id = ? LIMIT 1", arg(*unitId));
-    if (qty.is_number()) return qty.get<double>();
-    if (qty.is_string()) return rd::parseReal(qstr(qty)).value_or(1);
-    return 1;
-}
+// The reads of a posting's plan, each a statement prepared once per connection.
+class CountReader {
+public:
+    explicit CountReader(SqliteDatabase& db) : _db(db) {}
 
-double StocktakeHelper::purchasePrice(const QString& itemId, QHash<QString, double>& cache) {
-    const auto unit = primaryUnitId(itemId);
-    if (!unit) return 0;
-    if (auto it = cache.find(*unit); it != cache.end()) return *it;
-    double price = 0;
-    try {
-        const Json v = _db.queryValue("SELECT purchasePrice FROM item_units WHERE id = ? AND item = ?",
-                                      Json::array({unit->toStdString(), itemId.toStdString()}));
-        if (v.is_number()) price = v.get<double>();
-        else if (v.is_string()) price = rd::parseReal(qstr(v)).value_or(0);
-    } catch (const SqliteError&) {
-        price = 0;
+    std::vector<StocktakeCount> counts(const QString& stocktakeId) {
+        std::vector<StocktakeCount> counts;
+        const auto lines = _db.cached("SELECT * FROM stocktake_lines WHERE stocktakeId = ? AND countedQty IS NOT NULL "
+                                      "ORDER BY itemName ASC")
+                               .all(arg(stocktakeId));
+        for (const Json& row : lines) {
+            const StocktakeLine line = StocktakeLine::fromMap(row);
+            if (!line.countedQty) continue;
+            const auto item = _db.cached("SELECT qty FROM items WHERE id = ? LIMIT 1").all(arg(line.itemId));
+            if (item.empty()) continue;
+            StocktakeCount c;
+            c.itemId = line.itemId;
+            c.countedQty = *line.countedQty * factorForUnit(line.itemId, line.unitId);
+            c.currentQty = item.front()["qty"].is_number() ? item.front()["qty"].get<double>() : 0;
+            c.systemQtyAtCount = line.systemQtyAtCount;
+            c.unitCost = purchasePrice(line.itemId);
+            counts.push_back(c);
+        }
+        return counts;
     }
-    cache.insert(*unit, price);
-    return price;
-}
 
-std::vector<StocktakeCount> StocktakeHelper::buildCounts(const QString& stocktakeId) {
-    std::vector<StocktakeCount> counts;
-    QHash<QString, double> prices;
-    for (const StocktakeLine& line : findLines(stocktakeId)) {
-        if (!line.countedQty) continue;
-        const auto item = _db.queryOne("SELECT qty FROM items WHERE id = ? LIMIT 1", arg(line.itemId));
-        if (!item) continue;
-        StocktakeCount c;
-        c.itemId = line.itemId;
-        c.countedQty = *line.countedQty * factorForUnit(line.itemId, line.unitId);
-        c.currentQty = (*item)["qty"].is_number() ? (*item)["qty"].get<double>() : 0;
-        c.systemQtyAtCount = line.systemQtyAtCount;
-        c.unitCost = purchasePrice(line.itemId, prices);
-        counts.push_back(c);
+private:
+    std::optional<QString> primaryUnitId(const QString& itemId) {
+        const auto rows = _db.cached("SELECT unit FROM items WHERE id = ? LIMIT 1").all(arg(itemId));
+        const Json unit = rows.empty() ? Json() : rows.front()["unit"];
+        if (!unit.is_string() || unit.get<std::string>().empty()) return std::nullopt;
+        return qstr(unit);
     }
-    return counts;
-}
 
-StocktakePlan StocktakeHelper::previewPost(const QString& stocktakeId) { return planStocktake(buildCounts(stocktakeId)); }
+    double factorForUnit(const QString& itemId, const std::optional<QString>& unitId) {
+        if (!unitId || unitId->isEmpty() || unitId == primaryUnitId(itemId)) return 1;
+        const auto rows = _db.cached("SELECT qty FROM item_units WHERE id = ? LIMIT 1").all(arg(*unitId));
+        const Json qty = rows.empty() ? Json() : rows.front()["qty"];
+        if (qty.is_number()) return qty.get<double>();
+        if (qty.is_string()) return rd::parseReal(qstr(qty)).value_or(1);
+        return 1;
+    }
 
-JournalEntry StocktakeHelper::buildJournalEntry(const QString& narration, const QString& userId, const QString& userName,
-                                                double netValue) const {
-    const Account& inventory = *_service.accounts.findByNo(QStringLiteral("124"));
-    const Account& adjustment = *_service.accounts.findByNo(QStringLiteral("546"));
+    double purchasePrice(const QString& itemId) {
+        const auto unit = primaryUnitId(itemId);
+        if (!unit) return 0;
+        if (auto it = _prices.find(*unit); it != _prices.end()) return *it;
+        double price = 0;
+        try {
+            const auto rows = _db.cached("SELECT purchasePrice FROM item_units WHERE id = ? AND item = ?")
+                                  .all(Json::array({unit->toStdString(), itemId.toStdString()}));
+            const Json v = rows.empty() ? Json() : rows.front()["purchasePrice"];
+            if (v.is_number()) price = v.get<double>();
+            else if (v.is_string()) price = rd::parseReal(qstr(v)).value_or(0);
+        } catch (const SqliteError&) {
+            price = 0;
+        }
+        _prices.insert(*unit, price);
+        return price;
+    }
+
+    SqliteDatabase& _db;
+    QHash<QString, double> _prices;
+};
+
+JournalEntry adjustmentEntry(const Account& inventory, const Account& adjustment, const QString& narration,
+                             const StocktakePoster& poster, double netValue) {
     JournalEntry e;
     e.id = BsonId::generate();
     e.date = DateTime::now();
     e.createdAt = e.date;
     e.type = QStringLiteral("adjustment");
     e.note = narration;
-    e.user = userId;
-    e.userName = userName;
+    e.user = poster.userId;
+    e.userName = poster.userName;
     const double amount = std::abs(netValue);
     const Account& debit = netValue > 0 ? inventory : adjustment;
     const Account& credit = netValue > 0 ? adjustment : inventory;
@@ -301,91 +320,173 @@ JournalEntry StocktakeHelper::buildJournalEntry(const QString& narration, const 
     return e;
 }
 
-bool StocktakeHelper::claimDraft(const QString& stocktakeId) {
+// Claims the draft: true only when this call turned it from "draft" to "posted".
+bool claimDraft(SqliteDatabase& db, const QString& stocktakeId) {
     const Json now = wr::date(DateTime::now());
-    _db.execute("UPDATE stocktakes SET status = 'posted', postedAt = ?, journalEntryId = NULL, syncStatus = 0, lastModified = ? "
-                "WHERE id = ? AND status = 'draft'",
-                Json::array({now, now, stocktakeId.toStdString()}));
-    return _db.changes() == 1;
+    db.execute("UPDATE stocktakes SET status = 'posted', postedAt = ?, journalEntryId = NULL, syncStatus = 0, lastModified = ? "
+               "WHERE id = ? AND status = 'draft'",
+               Json::array({now, now, stocktakeId.toStdString()}));
+    return db.changes() == 1;
 }
 
-StocktakePlan StocktakeHelper::postStocktake(const QString& stocktakeId) {
-    const auto stocktake = findStocktake(stocktakeId);
-    if (!stocktake) throw StocktakeStateError(QStringLiteral("stocktake %1 not found").arg(stocktakeId).toStdString());
+StockMovement correction(const StocktakeAdjustment& a, const QString& reference, const QString& narration, const QString& userId) {
+    StockMovement m;
+    m.id = BsonId::generate();
+    m.itemUnit = a.itemId;
+    m.type = a.delta > 0 ? QStringLiteral("IN") : QStringLiteral("OUT");
+    m.quantity = std::abs(a.delta);
+    m.priceAtTransaction = a.unitCost;
+    m.reference = reference;
+    m.notes = narration;
+    m.user = userId;
+    m.createdAt = DateTime::now();
+    m.lastModified = m.createdAt;
+    m.syncStatus = 0;
+    return m;
+}
+
+constexpr std::size_t kStockNoticeSlice = 500;
+
+}  // namespace
+
+StocktakePlan StocktakeHelper::previewPost(const QString& stocktakeId) { return planStocktake(CountReader(_db).counts(stocktakeId)); }
+
+StocktakePoster StocktakeHelper::poster() const {
+    StocktakePoster p;
+    std::tie(p.userId, p.userName) = actingUser(_service);
+    if (_service.device && _service.device->id) p.deviceId = *_service.device->id;
+    if (const QSet<qint64>* inFlight = _service.syncService().inFlightRows()) p.inFlight = *inFlight;
+    return p;
+}
+
+PostedStocktake StocktakeHelper::postStocktakeOn(SqliteDatabase& db, const QString& stocktakeId, const StocktakePoster& poster) {
+    const auto row = db.queryOne("SELECT * FROM stocktakes WHERE id = ? LIMIT 1", arg(stocktakeId));
+    if (!row) throw StocktakeStateError(QStringLiteral("stocktake %1 not found").arg(stocktakeId).toStdString());
+    const Stocktake stocktake = Stocktake::fromMap(*row);
     const auto alreadyPosted = [&] {
-        const Json status = _db.queryValue("SELECT status FROM stocktakes WHERE id = ?", arg(stocktakeId));
+        const Json status = db.queryValue("SELECT status FROM stocktakes WHERE id = ?", arg(stocktakeId));
         return StocktakeStateError(
             QStringLiteral("stocktake %1 is already %2").arg(stocktakeId, status.is_string() ? qstr(status) : QString()).toStdString());
     };
-    if (!stocktake->isDraft()) throw alreadyPosted();
+    if (!stocktake.isDraft()) throw alreadyPosted();
 
-    const auto [userId, userName] = actingUser(_service);
-    const QString narration = QStringLiteral("Stocktake %1 by %2 [stocktake]").arg(QDate::currentDate().toString(Qt::ISODate), userName);
-    const bool haveInventory = _service.accounts.findByNo(QStringLiteral("124")) != nullptr;
-    const bool haveAdjustment = _service.accounts.findByNo(QStringLiteral("546")) != nullptr;
+    const QString narration =
+        QStringLiteral("Stocktake %1 by %2 [stocktake]").arg(QDate::currentDate().toString(Qt::ISODate), poster.userName);
+    PostedStocktake posted;
+    posted.reference = stocktake.reference;
+    SyncQueueWriter queue(db, &poster.inFlight);
 
-    StocktakePlan plan;
-    std::optional<JournalEntry> entry;
-    std::vector<QString> movementIds;
-    {
-        // The draft is claimed and the plan read inside the transaction, so a second posting of the
-        // same sheet finds it claimed and the counts apply exactly once.
-        SqliteTransaction txn(_db);
-        plan = planStocktake(buildCounts(stocktakeId));
-        std::optional<JournalEntry> draftEntry;
-        if (haveInventory && haveAdjustment && plan.hasJournalEntry()) {
-            draftEntry = buildJournalEntry(narration, userId, userName, plan.netValue);
-            draftEntry->serialNo = _service.journalEntryHelper->nextSerialNoInTxn();
-        }
-        if (!claimDraft(stocktakeId)) throw alreadyPosted();
-        for (const StocktakeAdjustment& a : plan.adjustments) {
-            _service.stockMovementHelper->applyItemStockDeltaInTxn(a.itemId, a.delta);
-            StockMovement m;
-            m.id = BsonId::generate();
-            m.itemUnit = a.itemId;
-            m.type = a.delta > 0 ? QStringLiteral("IN") : QStringLiteral("OUT");
-            m.quantity = std::abs(a.delta);
-            m.priceAtTransaction = a.unitCost;
-            m.reference = stocktake->reference;
-            m.notes = narration;
-            m.user = userId;
-            m.createdAt = DateTime::now();
-            m.lastModified = m.createdAt;
-            m.syncStatus = 0;
-            _db.insertRow("stock_movements", m.toMap());
-            // Queued with the posting, so a crash after the commit cannot leave a movement unsent.
-            _service.syncService().markForSyncInTxn(QStringLiteral("stock_movements"), *m.id, SyncService::kCreate);
-            movementIds.push_back(*m.id);
-        }
-        if (draftEntry) {
-            SqliteTransaction savepoint(_db);
-            entry = _service.journalEntryHelper->createJournalEntryInTxn(*draftEntry, savepoint);
-            savepoint.commit();
-            _db.execute("UPDATE stocktakes SET journalEntryId = ? WHERE id = ?",
-                        Json::array({entry->id->toStdString(), stocktakeId.toStdString()}));
-        }
-        if (!plan.adjustments.empty()) _service.syncService().markForSyncInTxn(kTable, stocktakeId, SyncService::kUpdate);
-        txn.commit();
+    // The draft is claimed and the plan read inside the transaction, so a second posting of the
+    // same sheet finds it claimed and the counts apply exactly once; a sale waits for the commit.
+    SqliteTransaction txn(db);
+    const Json lastQueued = db.queryValue("SELECT MAX(id) FROM sync_queue");
+    const AccountCache chart = readAccountChains(db, {QStringLiteral("124"), QStringLiteral("546")});
+    const Account* inventory = chart.findByNo(QStringLiteral("124"));
+    const Account* adjustment = chart.findByNo(QStringLiteral("546"));
+    if (!inventory || !adjustment) posted.missingAccount = inventory ? QStringLiteral("546") : QStringLiteral("124");
+    StocktakePlan& plan = posted.plan;
+    plan = planStocktake(CountReader(db).counts(stocktakeId));
+    std::optional<JournalEntry> draftEntry;
+    if (inventory && adjustment && plan.hasJournalEntry()) {
+        draftEntry = adjustmentEntry(*inventory, *adjustment, narration, poster, plan.netValue);
+        draftEntry->serialNo = nextJournalSerialNoOn(db, poster.deviceId);
     }
-    _service.databaseListener().notifyUIUpdate(kTable);
-    if (plan.adjustments.empty()) return plan;
+    if (!claimDraft(db, stocktakeId)) throw alreadyPosted();
+    for (const StocktakeAdjustment& a : plan.adjustments) {
+        db.cached("UPDATE items SET qty = COALESCE(qty, 0) + ? WHERE id = ?").run(Json::array({a.delta, a.itemId.toStdString()}));
+        const StockMovement m = correction(a, stocktake.reference, narration, poster.userId);
+        db.insertRow("stock_movements", m.toMap());
+        // Queued with the posting, so a crash after the commit cannot leave a movement unsent.
+        queue.markInTxn(QStringLiteral("stock_movements"), *m.id, SyncService::kCreate);
+    }
+    // Records that had a row waiting already: the balances and the sheet (movements and the entry
+    // are new records).
+    std::vector<std::pair<QString, QString>> updated;
+    if (draftEntry) {
+        SqliteTransaction savepoint(db);
+        const JournalPosting entry = postJournalEntryOn(db, queue, chart, poster.deviceId, *draftEntry);
+        savepoint.commit();
+        posted.entry = entry.entry;
+        for (const QString& account : entry.accounts) updated.emplace_back(QStringLiteral("accounts"), account);
+        db.execute("UPDATE stocktakes SET journalEntryId = ? WHERE id = ?",
+                   Json::array({posted.entry->id->toStdString(), stocktakeId.toStdString()}));
+    }
+    if (!plan.adjustments.empty()) {
+        queue.markInTxn(kTable, stocktakeId, SyncService::kUpdate);
+        updated.emplace_back(kTable, stocktakeId);
+    }
+    const qint64 before = lastQueued.is_number_integer() ? lastQueued.get<qint64>() : 0;
+    for (const auto& [table, record] : updated) {
+        const auto rows = queue.rowsFor(table, record);
+        if (!rows.empty() && rows.back().id <= before) posted.folds.push_back({table, record, rows.back().id});
+    }
+    txn.commit();
+    return posted;
+}
 
-    if (entry) {
-        _service.journalEntryHelper->applyJournalEntryPostCommit(*entry);
-    } else if (!haveInventory || !haveAdjustment) {
+StocktakePlan StocktakeHelper::postStocktake(const QString& stocktakeId) {
+    const PostedStocktake posted = postStocktakeOn(_db, stocktakeId, poster());
+    afterPosted(posted);
+    return posted.plan;
+}
+
+// The future is named: GCC 12 mishandles temporaries inside a co_await expression.
+QCoro::Task<StocktakePlan> StocktakeHelper::postStocktakeOnWorker(QString stocktakeId) {
+    const StocktakePoster who = poster();
+    const std::weak_ptr<const bool> alive = _alive;
+    QFuture<PostedStocktake> work = runOnOwnConnection<PostedStocktake>(
+        _db.path(), [stocktakeId, who](SqliteDatabase& db) { return postStocktakeOn(db, stocktakeId, who); });
+    const PostedStocktake posted = co_await work;
+    if (!alive.expired()) afterPosted(posted);
+    co_return posted.plan;
+}
+
+void StocktakeHelper::requeueTaken(const std::vector<PostedStocktake::Fold>& folds) {
+    // The posting saw these rows waiting, not going up; one taken since may have carried the
+    // record as it was before the commit, so the record is queued once more.
+    SyncService& sync = _service.syncService();
+    for (const PostedStocktake::Fold& f : folds) {
+        const bool waiting = !sync.isInFlight(f.intoRow) &&
+                             _db.queryOne("SELECT 1 FROM sync_queue WHERE id = ?", Json::array({f.intoRow})).has_value();
+        if (!waiting) sync.markForSync(f.tableName, f.recordId, SyncService::kUpdate);
+    }
+}
+
+void StocktakeHelper::afterPosted(const PostedStocktake& posted) {
+    requeueTaken(posted.folds);
+    _service.databaseListener().notifyUIUpdate(kTable);
+    const StocktakePlan& plan = posted.plan;
+    if (plan.adjustments.empty()) return;
+
+    if (posted.entry) {
+        _service.journalEntryHelper->applyJournalEntryPostCommit(*posted.entry);
+    } else if (!posted.missingAccount.isEmpty()) {
         _service.databaseListener().notifyBusinessLogicError(
             QStringLiteral("Stocktake posted but the journal entry was skipped: account %1 is missing from the chart of accounts.")
-                .arg(haveInventory ? QStringLiteral("546") : QStringLiteral("124")));
+                .arg(posted.missingAccount));
     }
-    for (const StocktakeAdjustment& a : plan.adjustments)
-        DatabaseListener::fire(_service.databaseListener().onItemStockChanged, a.itemId);
+    std::vector<QString> items;
+    items.reserve(plan.adjustments.size());
+    for (const StocktakeAdjustment& a : plan.adjustments) items.push_back(a.itemId);
+    notifyStockChanged(std::move(items));
     _service.databaseListener().notifyUIUpdate(QStringLiteral("items"));
     databaseConsole(QStringLiteral("[stocktake] posted %1 variance(s), net %2, %3 moved mid-count, reference=%4")
                         .arg(plan.adjustments.size())
                         .arg(plan.netValue, 0, 'f', 2)
                         .arg(plan.moved().size())
-                        .arg(stocktake->reference));
-    return plan;
+                        .arg(posted.reference));
+}
+
+void StocktakeHelper::notifyStockChanged(std::vector<QString> itemIds) {
+    const auto& slot = _service.databaseListener().onItemStockChanged;
+    if (!slot) return;
+    const std::size_t now = std::min(itemIds.size(), kStockNoticeSlice);
+    for (std::size_t i = 0; i < now; ++i) DatabaseListener::fire(slot, itemIds[i]);
+    if (now == itemIds.size()) return;
+    itemIds.erase(itemIds.begin(), itemIds.begin() + std::ptrdiff_t(now));
+    QTimer::singleShot(0, [this, alive = std::weak_ptr<const bool>(_alive), rest = std::move(itemIds)]() mutable {
+        if (!alive.expired()) notifyStockChanged(std::move(rest));
+    });
 }
 
 void StocktakeHelper::applyServerUpsert(const Json& document) {

@@ -6,10 +6,13 @@
 #include "korvi_shared/models/stocktake.h"
 #include "korvi_shared/utils/json.h"
 
+#include <QCoro/QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -51,6 +54,30 @@ struct StocktakePlan {
 // What posting the counts changes; reads and writes nothing.
 StocktakePlan planStocktake(const std::vector<StocktakeCount>& counts);
 
+// What a posting needs of the program's state, taken on the event loop before a worker runs it.
+struct StocktakePoster {
+    QString userId = QStringLiteral("system");
+    QString userName = QStringLiteral("system");
+    QString deviceId;       // the row whose journal counter numbers the entry
+    QSet<qint64> inFlight;  // queue rows on their way to the cloud when the posting began
+};
+
+// What one posting wrote, for the program's connection to follow once it has committed.
+struct PostedStocktake {
+    StocktakePlan plan;
+    QString reference;
+    std::optional<JournalEntry> entry;
+    QString missingAccount;  // the account whose absence skipped the entry ("124" or "546")
+    // Changes that joined a queue row already waiting; the program's connection queues them again
+    // when that row went up to the cloud before the commit (see afterPosted).
+    struct Fold {
+        QString tableName;
+        QString recordId;
+        qint64 intoRow = 0;
+    };
+    std::vector<Fold> folds;
+};
+
 // Which lines of a sheet a screen shows: a name search (any letter case) and the not-counted filter.
 struct StocktakeLineFilter {
     QString search;
@@ -85,22 +112,28 @@ public:
     // Throws StocktakeStateError for a missing stocktake or one already posted; nothing is written
     // then, and a failure inside the posting rolls every part of it back.
     StocktakePlan postStocktake(const QString& stocktakeId);
+    // The same posting on a worker's own connection (a sheet of thousands of lines takes seconds);
+    // the program's caches and listeners follow its commit on the event loop, also when the
+    // caller is gone by then. Throws as postStocktake does.
+    QCoro::Task<StocktakePlan> postStocktakeOnWorker(QString stocktakeId);
+    // The posting's writing part over any connection, in one transaction, and what the program's
+    // connection does after its commit.
+    static PostedStocktake postStocktakeOn(SqliteDatabase& db, const QString& stocktakeId, const StocktakePoster& poster);
+    StocktakePoster poster() const;
+    void afterPosted(const PostedStocktake& posted);
     void applyServerUpsert(const Json& document);
     void applyServerDelete(const QString& stocktakeId);
 
 private:
     void touch(const QString& stocktakeId);
-    std::vector<StocktakeCount> buildCounts(const QString& stocktakeId);
-    double factorForUnit(const QString& itemId, const std::optional<QString>& unitId);
-    std::optional<QString> primaryUnitId(const QString& itemId);
-    double purchasePrice(const QString& itemId, QHash<QString, double>& cache);
-    JournalEntry buildJournalEntry(const QString& narration, const QString& userId, const QString& userName,
-                                   double netValue) const;
-    // Claims the draft: true only when this call turned it from "draft" to "posted".
-    bool claimDraft(const QString& stocktakeId);
+    void requeueTaken(const std::vector<PostedStocktake::Fold>& folds);
+    // Tells the stock listeners of every corrected item; a large count a slice per loop turn.
+    void notifyStockChanged(std::vector<QString> itemIds);
 
     SqliteDatabase& _db;
     DatabaseService& _service;
+    // Gone with the helper: work finishing later on the loop then leaves the program's state alone.
+    std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
 };
 
 }  // namespace korvi
