@@ -40,11 +40,12 @@ public:
         return false;
     }
 
-    bool isNull(int column) const { return sqlite3_column_type(_stmt.get(), column) == SQLITE_NULL; }
+    bool isNull(int column) const { return sqlite3_value_type(value(column)) == SQLITE_NULL; }
     // Valid until the next step.
     std::string_view text(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_stmt.get(), column));
-        return text ? std::string_view(text, size_t(sqlite3_column_bytes(_stmt.get(), column))) : std::string_view();
+        sqlite3_value* v = value(column);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return text ? std::string_view(text, size_t(sqlite3_value_bytes(v))) : std::string_view();
     }
     QString qtext(int column) const {
         const std::string_view t = text(column);
@@ -55,9 +56,10 @@ public:
     }
     // The value as stored when it is a number; a text in a REAL column is not one.
     std::optional<double> number(int column) const {
-        const int type = sqlite3_column_type(_stmt.get(), column);
+        sqlite3_value* v = value(column);
+        const int type = sqlite3_value_type(v);
         if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) return std::nullopt;
-        return sqlite3_column_double(_stmt.get(), column);
+        return sqlite3_value_double(v);
     }
     // A number, or a text that reads as one (the record forms' lenient reading).
     std::optional<double> lenientNumber(int column) const {
@@ -67,6 +69,10 @@ public:
     }
 
 private:
+    // The column's value, read after one call into the statement: a sqlite3_column_* call takes
+    // the connection's lock each time, and a connection serves one thread at a time.
+    sqlite3_value* value(int column) const { return sqlite3_column_value(_stmt.get(), column); }
+
     SqliteDatabase& _db;
     std::string _sql;
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> _stmt;
@@ -216,45 +222,63 @@ double windowShare(SqliteDatabase& db, const LineTables& tables, const DayPeriod
     return stored > 0 ? count / stored : 0;
 }
 
+// The window's share of the stored lines, as room to keep them in.
+size_t expectedLines(SqliteDatabase& db, const LineTables& tables, double share) {
+    RowReader last(db, std::string("SELECT max(rowid) FROM ") + tables.lines);
+    const double stored = last.step() ? last.number(0).value_or(0) : 0;
+    return size_t(std::clamp(stored * std::min(share, 1.0), 0.0, 1e8));
+}
+
 // Reading a table in stored order costs a fraction of reaching its rows one by one through an
 // index (a million lines: about an eighth each), so a window holding more than that share of
 // the documents reads the documents and the line table whole, keeping the window's lines by
 // their document's id; a short window over a long history looks its rows up instead.
 constexpr double kWholeTableShare = 0.125;
 
+std::string documentsSql(const LineTables& tables, bool scan) {
+    return std::string("SELECT d.id, d.type, d.createdAt FROM ") + tables.documents + (scan ? " d NOT INDEXED" : " d") +
+           " WHERE d.createdAt >= ? AND d.createdAt < ?" + tables.condition;
+}
+
+constexpr const char* kLineColumns = "l.invoiceId, l.item, l.name, l.nameEn, l.unit, l.qty, l.price, l.tax";
+
+// The lines in stored order: the whole table, or the window documents' lines through the index.
+std::string linesSql(const LineTables& tables, bool scan) {
+    if (scan) return std::string("SELECT ") + kLineColumns + " FROM " + tables.lines + " l";
+    return std::string("SELECT ") + kLineColumns + " FROM " + tables.documents + " d JOIN " + tables.lines +
+           " l ON l.invoiceId = d.id WHERE d.createdAt >= ? AND d.createdAt < ?" + tables.condition + " ORDER BY l.rowid";
+}
+
 WindowDocuments windowDocuments(SqliteDatabase& db, const LineTables& tables, const DayPeriod& period, bool scan) {
     WindowDocuments window;
-    RowReader rows(db, std::string("SELECT d.id, d.type, d.createdAt FROM ") + tables.documents +
-                           (scan ? " d NOT INDEXED" : " d") + " WHERE d.createdAt >= ? AND d.createdAt < ?" +
-                           tables.condition);
+    RowReader rows(db, documentsSql(tables, scan));
     rows.bindTexts(windowArgs(period));
     SharedTexts types;
+    std::string date;
     while (rows.step()) {
         bool added = false;
         window.ids.number(rows.text(0), &added);
         if (!added) continue;  // ids are unique; a repeat would add nothing
-        const std::optional<DateTime> at = DateTime::parse(std::string(rows.text(2)));
+        date.assign(rows.text(2));
+        const std::optional<DateTime> at = DateTime::parse(date);
         window.documents.push_back({at.value_or(DateTime()), tables.effectOf(types(rows.text(1)))});
     }
     return window;
 }
-
-constexpr const char* kLineColumns = "l.invoiceId, l.item, l.name, l.nameEn, l.unit, l.qty, l.price, l.tax";
 
 // The window's lines in stored (rowid) order, whichever way they are read; the documents are
 // numbered in the order of their first line, and only documents with lines are kept. A
 // document whose lines are not stored together has them brought together, order kept.
 MovementSet streamLines(SqliteDatabase& db, const LineTables& tables, const DayPeriod& period,
                         std::optional<bool> wholeTable) {
-    const bool scan = wholeTable.value_or(windowShare(db, tables, period) >= kWholeTableShare);
+    const double share = windowShare(db, tables, period);
+    const bool scan = wholeTable.value_or(share >= kWholeTableShare);
     const WindowDocuments window = windowDocuments(db, tables, period, scan);
     MovementSet set;
     if (window.documents.empty()) return set;
-    RowReader rows(db, scan ? std::string("SELECT ") + kLineColumns + " FROM " + tables.lines + " l"
-                            : std::string("SELECT ") + kLineColumns + " FROM " + tables.documents + " d JOIN " +
-                                  tables.lines + " l ON l.invoiceId = d.id WHERE d.createdAt >= ? AND d.createdAt < ?" +
-                                  tables.condition + " ORDER BY l.rowid");
+    RowReader rows(db, linesSql(tables, scan));
     if (!scan) rows.bindTexts(windowArgs(period));
+    set.lines.reserve(expectedLines(db, tables, share));
 
     std::vector<int> numbered(window.documents.size(), -1);  // window position → document number
     SetTexts texts(set);
@@ -380,20 +404,27 @@ MovementSet windowPurchases(SqliteDatabase& db, const DayPeriod& period, std::op
 }
 
 int64_t countWindowLines(SqliteDatabase& db, const DayPeriod& period) {
-    int64_t rows = 0;
+    int64_t count = 0;
     for (const LineTables* tables : {&kSales, &kPurchases}) {
-        const std::string sql = std::string("SELECT d.id, d.type, d.createdAt, l.item, l.name, l.nameEn, l.unit, "
-                                            "l.qty, l.price, l.tax FROM ") +
-                                tables->documents + " d JOIN " + tables->lines +
-                                " l ON l.invoiceId = d.id WHERE d.createdAt >= ? AND d.createdAt < ?" + tables->condition;
-        SqliteStatement statement(db, sql);
-        statement.bindAll(Json::array({boundText(period.start), boundText(period.endExclusive)}));
-        while (statement.step()) {
-            for (int c = 0; c < statement.columnCount(); ++c) (void)statement.column(c);
-            ++rows;
+        const bool scan = windowShare(db, *tables, period) >= kWholeTableShare;
+        TextTable ids;
+        RowReader documents(db, documentsSql(*tables, scan));
+        documents.bindTexts(windowArgs(period));
+        while (documents.step()) {
+            ids.number(documents.text(0));
+            (void)documents.text(1);
+            (void)documents.text(2);
+        }
+        RowReader lines(db, linesSql(*tables, scan));
+        if (!scan) lines.bindTexts(windowArgs(period));
+        while (lines.step()) {
+            if (ids.find(lines.text(0)) < 0) continue;
+            for (int c = 1; c <= 4; ++c) (void)lines.text(c);
+            for (int c = 5; c <= 7; ++c) (void)lines.number(c);
+            ++count;
         }
     }
-    return rows;
+    return count;
 }
 
 }  // namespace korvi::reports

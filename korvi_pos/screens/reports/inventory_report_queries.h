@@ -15,7 +15,8 @@ std::vector<Item> inventoryItems(SqliteDatabase& db, const std::optional<QString
 MovementSet windowSales(SqliteDatabase& db, const DayPeriod& period, std::optional<bool> wholeTable = std::nullopt);
 MovementSet windowPurchases(SqliteDatabase& db, const DayPeriod& period,
                             std::optional<bool> wholeTable = std::nullopt);
-// The same rows stepped through, every column read and nothing kept: what reading alone costs.
+// The same rows stepped through the same way as the report reads them, every column read and
+// nothing kept: what reading alone costs. Returns the number of the window's lines.
 int64_t countWindowLines(SqliteDatabase& db, const DayPeriod& period);
 
 }  // namespace korvi::reports

@@ -46,16 +46,25 @@ class ItemKeys {
 public:
     explicit ItemKeys(const std::vector<Item>& items) {
         _keys.reserve(qsizetype(items.size()));
-        for (const Item& item : items)
-            if (item.id && !item.id->isEmpty()) _keys.insert(*item.id, int(_keys.size()));
+        _ofItem.reserve(items.size());
+        for (const Item& item : items) {
+            int key = -1;
+            if (item.id && !item.id->isEmpty()) {
+                const auto found = _keys.constFind(*item.id);
+                key = found != _keys.constEnd() ? *found : *_keys.insert(*item.id, int(_keys.size()));
+            }
+            _ofItem.push_back(key);
+        }
     }
     int count() const { return int(_keys.size()); }
     // -1 for an id that no item carries.
     int keyOf(const QString& id) const { return id.isEmpty() ? -1 : _keys.value(id, -1); }
-    int keyOf(const Item& item) const { return item.id ? keyOf(*item.id) : -1; }
+    // The key of the request's item at `index`.
+    int keyOfItem(size_t index) const { return _ofItem[index]; }
 
 private:
     QHash<QString, int> _keys;
+    std::vector<int> _ofItem;
 };
 
 // Indices of the lines that belong to one item: by its id, or by name for lines without one. The
@@ -121,9 +130,24 @@ struct Flow {
     double qty = 0, value = 0, tax = 0, maxPrice = 0, minPrice = 0;
 };
 
+// The set's number of a unit id among the lines (a set keeps each text once), or -1 when none
+// of them carries it.
+int unitNumberAmong(const MovementSet& set, const std::vector<int>& lines, const QString& unit) {
+    int checked = -1;
+    for (int index : lines) {
+        const int number = set.lines[size_t(index)].unit;
+        if (number == checked) continue;
+        if (set.text(number) == unit) return number;
+        checked = number;
+    }
+    return -1;
+}
+
 Flow flowOf(const MovementSet& set, const std::vector<int>& lines, const std::vector<char>& inWindow,
-            const QString& unit) {
+            const QString& unitId) {
     Flow flow;
+    const int unit = unitNumberAmong(set, lines, unitId);
+    if (unit < 0) return flow;
     int document = -1;
     double docQty = 0, docValue = 0;
     auto closeDocument = [&] {
@@ -137,7 +161,7 @@ Flow flowOf(const MovementSet& set, const std::vector<int>& lines, const std::ve
     };
     for (int index : lines) {
         const MovementLine& line = set.lines[size_t(index)];
-        if (!inWindow[size_t(line.document)] || set.text(line.unit) != unit) continue;
+        if (line.unit != unit || !inWindow[size_t(line.document)]) continue;
         const double value = line.qty * line.price, tax = line.qty * line.tax;
         switch (set.documents[size_t(line.document)].effect) {
         case LineEffect::Counted:
@@ -342,7 +366,8 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(const Inv
 
     QHash<QString, size_t> categoryAt;
     data.itemReports.reserve(request.items.size());
-    for (const Item& item : request.items) {
+    for (size_t itemIndex = 0; itemIndex < request.items.size(); ++itemIndex) {
+        const Item& item = request.items[itemIndex];
         auto report = std::make_shared<InventoryItemReport>();
         InventoryItemReport& r = *report;
         r.itemId = item.id.value_or(QString());
@@ -359,13 +384,14 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(const Inv
         r.bilingualPrimaryUnit = bilingual(r.primaryUnit, r.primaryUnitEn);
         r.currentQty = item.qty;
 
-        const int itemKey = keys.keyOf(item);
+        const int itemKey = keys.keyOfItem(itemIndex);
         salesIndex.linesOf(item, itemKey, saleLines);
         purchasesIndex.linesOf(item, itemKey, purchaseLines);
         r.salesCount = documentsOf(request.sales, saleLines, salesIn);
         r.purchasesCount = documentsOf(request.purchases, purchaseLines, purchasesIn);
         r.unitCost = unitCost(item, request.purchases, purchaseLines, purchasesIn, r.purchasesCount);
 
+        r.unitBreakdowns.reserve(item.units.size());
         for (const ItemUnit& unit : item.units) {
             if (!unit.id || unit.id->isEmpty()) continue;
             const Flow sold = flowOf(request.sales, saleLines, salesIn, *unit.id);
