@@ -85,7 +85,7 @@ class TextTable {
 public:
     // The text's number, adding it when new (`added` tells which).
     int number(std::string_view text, bool* added = nullptr) {
-        if (2 * (size_t(_count) + 1) > _slots.size()) grow();
+        if (4 * (size_t(_count) + 1) > 3 * _slots.size()) grow();  // at most three quarters full
         const uint64_t hash = std::hash<std::string_view>()(text);
         const uint32_t tag = uint32_t(hash >> 32);
         for (size_t at = hash & (_slots.size() - 1);; at = (at + 1) & (_slots.size() - 1)) {
@@ -356,6 +356,10 @@ std::vector<Item> inventoryItems(SqliteDatabase& db, const std::optional<QString
     RowReader itemRows(db, std::string("SELECT id, name, nameEn, type, unit, qty, price, category, categoryName FROM items") +
                                (all ? " NOT INDEXED" : "") + " WHERE " + where + " ORDER BY rowid");
     itemRows.bindTexts(args);
+    if (all) {
+        RowReader last(db, "SELECT max(rowid) FROM items");
+        items.reserve(size_t(std::clamp(last.step() ? last.number(0).value_or(0) : 0, 0.0, 1e7)));
+    }
     while (itemRows.step()) {
         Item& item = items.emplace_back(blank);
         item.id = itemRows.optionalText(0);
@@ -385,6 +389,7 @@ std::vector<Item> inventoryItems(SqliteDatabase& db, const std::optional<QString
         const int number = ids.find(unitRows.text(1));
         if (number < 0) continue;  // a unit of a service, an add-on or a removed item
         Item& item = items[at[size_t(number)]];
+        if (item.units.empty()) item.units.reserve(2);  // most items have a piece and a pack
         ItemUnit& unit = item.units.emplace_back(blankUnit);
         unit.id = unitRows.optionalText(0);
         unit.item = *item.id;
