@@ -99,13 +99,15 @@ void BM_InventoryReadAndCompute(benchmark::State& state) {
 }
 BENCHMARK(BM_InventoryReadAndCompute)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-// The floor: the same item, unit and line rows stepped through, every column read, nothing kept.
+// The floor: the same item, unit and line rows stepped through the way the report reads them, every
+// column it reads read, nothing kept.
 void BM_InventoryRowsStreamedFloor(benchmark::State& state) {
     int64_t rows = 0;
     for (auto _ : state) {
         rows = reports::countWindowLines(inventoryFile(), kJune);
-        for (const char* sql : {"SELECT * FROM items WHERE type = 'item'",
-                                "SELECT u.* FROM item_units u WHERE u.item IN (SELECT id FROM items WHERE type = 'item')"}) {
+        for (const char* sql : {"SELECT id, name, nameEn, type, unit, qty, price, category, categoryName FROM items "
+                                "NOT INDEXED WHERE type = 'item' ORDER BY rowid",
+                                "SELECT u.id, u.item, u.name, u.nameEn, u.qty FROM item_units u ORDER BY u.rowid"}) {
             SqliteStatement statement(inventoryFile(), sql);
             while (statement.step()) {
                 for (int c = 0; c < statement.columnCount(); ++c) benchmark::DoNotOptimize(statement.column(c));

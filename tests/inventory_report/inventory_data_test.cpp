@@ -304,3 +304,22 @@ TEST(InventoryData, LowStockAlertsAreTheTenFewestDays) {
     EXPECT_EQ(a.alerts.front().message, "Stock level is low (2.5 days remaining)");
     EXPECT_EQ(a.lowStockItems.back()->itemId, "3");  // 6.2 days; items 1 and 2 (6.4, 6.3) are left out
 }
+
+// The top ten keep the items' order among equal keys and put a NaN key last.
+TEST(InventoryData, TopSellersTieInTheItemsOrder) {
+    const double sales[] = {5, kNaN, 7, 5, 7, 1, 9, 5, kNaN, 2, 3, 4};
+    std::vector<ItemReportRef> items;
+    for (size_t i = 0; i < std::size(sales); ++i) {
+        auto r = std::make_shared<InventoryItemReport>();
+        r->itemId = QString::number(i);
+        r->totalSalesPrice = sales[i];
+        items.push_back(r);
+    }
+    QStringList top;
+    for (const ItemReportRef& r : EnhancedInventoryUtils::inventoryAnalytics(items, {}, {}).topSellingItems) top << r->itemId;
+    EXPECT_EQ(top, (QStringList{"6", "2", "4", "0", "3", "7", "11", "10", "9", "5"}));
+    items.resize(3);  // 5, NaN, 7
+    top.clear();
+    for (const ItemReportRef& r : EnhancedInventoryUtils::inventoryAnalytics(items, {}, {}).topSellingItems) top << r->itemId;
+    EXPECT_EQ(top, (QStringList{"2", "0", "1"}));
+}

@@ -98,3 +98,53 @@ TEST_F(InventoryReportStateTest, FormNeedsBothDaysThenWritesTheChosenLayout) {
     EXPECT_TRUE(text.contains(QStringLiteral("2025-03-01 to 2025-03-10")));
     EXPECT_FALSE(text.contains(QStringLiteral("Wash")));
 }
+
+// The window's lines are read either by one pass over the line table or by looking each sale's
+// lines up: both give the same set. Lines of sales outside the window or still open stay out, a
+// line without an item keeps its names, and a sale whose lines were stored apart gets them back
+// together, numbered by its first line.
+TEST_F(InventoryReportStateTest, BothWaysOfReadingTheWindowGiveTheSameLines) {
+    stockShop();
+    const auto line = [this](const QString& sale, const char* item, const char* unit, double qty, double price) {
+        db().execute("INSERT INTO sales_items (id, invoiceId, item, name, unit, qty, price, tax) VALUES (?, ?, ?, 'Tea', ?, ?, ?, 0.5)",
+                     Json::array({BsonId::generate().toStdString(), sale.toStdString(),
+                                  item ? Json(item) : Json(nullptr), unit, qty, price}));
+    };
+    addSaleOf("Cash", QStringLiteral("tea"), QStringLiteral("tea-pc"), 9, 5, at(2025, 2, 28, 23, 59, 59, 999));
+    addSaleOf("Cash", QStringLiteral("tea"), QStringLiteral("tea-pc"), 9, 5, at(2025, 3, 1, 12), "open");
+    const QString first = addSale("Cash", 0, 0, at(2025, 3, 1, 9)), second = addSale("Cash", 0, 0, at(2025, 3, 1, 8));
+    line(first, "tea", "tea-pc", 1, 5);
+    line(second, nullptr, "x-pc", 2, 3);
+    line(first, "tea", "tea-box", 1, 60);
+    addSaleOf("Cash", QStringLiteral("tea"), QStringLiteral("tea-pc"), 9, 5, at(2025, 3, 2, 0));
+
+    const reports::DayPeriod day = reports::periodOfDays(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    const reports::MovementSet scanned = reports::windowSales(db(), day, true);
+    const reports::MovementSet looked = reports::windowSales(db(), day, false);
+    for (const reports::MovementSet* set : {&scanned, &looked}) {
+        ASSERT_EQ(set->documents.size(), 2u);
+        EXPECT_EQ(set->documents[0].createdAt, at(2025, 3, 1, 9));
+        EXPECT_EQ(set->documents[1].createdAt, at(2025, 3, 1, 8));
+        ASSERT_EQ(set->lines.size(), 3u);
+        const std::vector<std::tuple<int, QString, QString, QString, double, double, double>> expected = {
+            {0, "tea", "", "tea-pc", 1, 5, 0.5}, {0, "tea", "", "tea-box", 1, 60, 0.5}, {1, "", "Tea", "x-pc", 2, 3, 0.5}};
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const reports::MovementLine& l = set->lines[i];
+            EXPECT_EQ(std::tuple(l.document, set->text(l.item), set->text(l.name), set->text(l.unit), l.qty, l.price, l.tax),
+                      expected[i])
+                << i;
+            EXPECT_EQ(l.nameEn, 0);
+        }
+    }
+
+    reports::InventoryReportRequest request;
+    request.firstDay = request.lastDay = QDate(2025, 3, 1);
+    request.items = reports::inventoryItems(db(), QStringLiteral("drinks"), QStringLiteral("tea"));
+    request.sales = scanned;
+    const reports::InventoryReportData data = reports::EnhancedInventoryUtils().generateEnhancedReportData(request);
+    ASSERT_EQ(data.itemReports.size(), 1u);
+    const reports::InventoryItemReport& tea = *data.itemReports[0];
+    EXPECT_EQ(tea.salesCount, 2);  // the line without an item counts by its name
+    EXPECT_DOUBLE_EQ(tea.totalSalesQty, 13);
+    EXPECT_DOUBLE_EQ(tea.totalSalesPrice, 65);
+}

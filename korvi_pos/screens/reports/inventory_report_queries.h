@@ -9,9 +9,14 @@ namespace korvi::reports {
 
 std::vector<Item> inventoryItems(SqliteDatabase& db, const std::optional<QString>& categoryId,
                                  const std::optional<QString>& itemId);
-MovementSet windowSales(SqliteDatabase& db, const DayPeriod& period);
-MovementSet windowPurchases(SqliteDatabase& db, const DayPeriod& period);
-// The same rows stepped through, every column read and nothing kept: what reading alone costs.
+// The lines come in stored order, grouped by document, the documents numbered by their first line.
+// `wholeTable` picks the way of reading (the table in one pass, or each document's lines through
+// the index); by default it follows the share of the stored documents inside the window.
+MovementSet windowSales(SqliteDatabase& db, const DayPeriod& period, std::optional<bool> wholeTable = std::nullopt);
+MovementSet windowPurchases(SqliteDatabase& db, const DayPeriod& period,
+                            std::optional<bool> wholeTable = std::nullopt);
+// The same rows stepped through the same way as the report reads them, every column read and
+// nothing kept: what reading alone costs. Returns the number of the window's lines.
 int64_t countWindowLines(SqliteDatabase& db, const DayPeriod& period);
 
 }  // namespace korvi::reports

@@ -41,28 +41,68 @@ void keepLowestPositive(double& lowest, double price) {
 
 double quotient(double top, double bottom) { return bottom > 0 ? top / bottom : 0; }
 
-// Indices of the lines that belong to one item: by its id, or by name for lines without one.
-class LineIndex {
+// The distinct ids of the items reported on, numbered: lines are indexed against these only.
+class ItemKeys {
 public:
-    explicit LineIndex(const MovementSet& set) : _set(set) {
-        for (int i = 0; i < int(set.lines.size()); ++i) {
-            const MovementLine& line = set.lines[size_t(i)];
-            if (!line.item.isEmpty()) {
-                _byId[line.item].push_back(i);
-                continue;
+    explicit ItemKeys(const std::vector<Item>& items) {
+        _keys.reserve(qsizetype(items.size()));
+        _ofItem.reserve(items.size());
+        for (const Item& item : items) {
+            int key = -1;
+            if (item.id && !item.id->isEmpty()) {
+                const auto found = _keys.constFind(*item.id);
+                key = found != _keys.constEnd() ? *found : *_keys.insert(*item.id, int(_keys.size()));
             }
-            if (!line.name.isEmpty()) _byName[line.name].push_back(i);
-            if (!line.nameEn.isEmpty() && line.nameEn != line.name) _byName[line.nameEn].push_back(i);
+            _ofItem.push_back(key);
         }
     }
+    int count() const { return int(_keys.size()); }
+    // -1 for an id that no item carries.
+    int keyOf(const QString& id) const { return id.isEmpty() ? -1 : _keys.value(id, -1); }
+    // The key of the request's item at `index`.
+    int keyOfItem(size_t index) const { return _ofItem[index]; }
 
-    std::vector<int> linesOf(const Item& item) const {
-        std::vector<int> out;
-        if (item.id && !item.id->isEmpty()) append(_byId, *item.id, out);
+private:
+    QHash<QString, int> _keys;
+    std::vector<int> _ofItem;
+};
+
+// Indices of the lines that belong to one item: by its id, or by name for lines without one. The
+// lines of each id sit side by side in one array, in the set's order.
+class LineIndex {
+public:
+    LineIndex(const MovementSet& set, const ItemKeys& keys) : _set(set), _start(size_t(keys.count()) + 1, 0) {
+        // Each distinct id is looked up once.
+        constexpr int kUnresolved = -2;
+        std::vector<int> keyOfText(set.texts.size(), kUnresolved), keyOfLine(set.lines.size(), -1);
+        for (size_t i = 0; i < set.lines.size(); ++i) {
+            const MovementLine& line = set.lines[i];
+            if (line.item != 0) {
+                int& key = keyOfText[size_t(line.item)];
+                if (key == kUnresolved) key = keys.keyOf(set.text(line.item));
+                keyOfLine[i] = key;
+                if (key >= 0) ++_start[size_t(key) + 1];
+                continue;
+            }
+            if (line.name != 0) _byName[set.text(line.name)].push_back(int(i));
+            if (line.nameEn != 0 && line.nameEn != line.name) _byName[set.text(line.nameEn)].push_back(int(i));
+        }
+        for (size_t k = 1; k < _start.size(); ++k) _start[k] += _start[k - 1];
+        _byId.resize(size_t(_start.back()));
+        std::vector<int> next(_start.begin(), _start.end() - 1);
+        for (size_t i = 0; i < keyOfLine.size(); ++i)
+            if (keyOfLine[i] >= 0) _byId[size_t(next[size_t(keyOfLine[i])]++)] = int(i);
+    }
+
+    // The item's lines in the set's order, each document's lines side by side; `key` is the
+    // item's from ItemKeys. `out` is reused from item to item.
+    void linesOf(const Item& item, int key, std::vector<int>& out) const {
+        out.clear();
+        if (key >= 0) out.assign(_byId.begin() + _start[size_t(key)], _byId.begin() + _start[size_t(key) + 1]);
         const size_t named = out.size();
-        append(_byName, item.name, out);
+        append(item.name, out);
         const QString nameEn = item.nameEn.value_or(QString());
-        if (!nameEn.isEmpty() && nameEn != item.name) append(_byName, nameEn, out);
+        if (!nameEn.isEmpty() && nameEn != item.name) append(nameEn, out);
         if (out.size() > named) {
             std::sort(out.begin(), out.end());
             out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -70,18 +110,18 @@ public:
         // The per-document figures need each document's lines side by side.
         const auto byDocument = [this](int a, int b) { return _set.lines[size_t(a)].document < _set.lines[size_t(b)].document; };
         if (!std::is_sorted(out.begin(), out.end(), byDocument)) std::stable_sort(out.begin(), out.end(), byDocument);
-        return out;
     }
 
 private:
-    static void append(const QHash<QString, std::vector<int>>& map, const QString& key, std::vector<int>& out) {
-        if (key.isEmpty()) return;
-        const auto it = map.constFind(key);
-        if (it != map.constEnd()) out.insert(out.end(), it->begin(), it->end());
+    void append(const QString& name, std::vector<int>& out) const {
+        if (name.isEmpty() || _byName.isEmpty()) return;
+        const auto it = _byName.constFind(name);
+        if (it != _byName.constEnd()) out.insert(out.end(), it->begin(), it->end());
     }
 
     const MovementSet& _set;
-    QHash<QString, std::vector<int>> _byId, _byName;
+    std::vector<int> _start, _byId;  // the lines of key k: _byId[_start[k] .. _start[k + 1])
+    QHash<QString, std::vector<int>> _byName;
 };
 
 // The figures of one item's lines in one unit (or all units when `unit` is null).
@@ -90,9 +130,24 @@ struct Flow {
     double qty = 0, value = 0, tax = 0, maxPrice = 0, minPrice = 0;
 };
 
+// The set's number of a unit id among the lines (a set keeps each text once), or -1 when none
+// of them carries it.
+int unitNumberAmong(const MovementSet& set, const std::vector<int>& lines, const QString& unit) {
+    int checked = -1;
+    for (int index : lines) {
+        const int number = set.lines[size_t(index)].unit;
+        if (number == checked) continue;
+        if (set.text(number) == unit) return number;
+        checked = number;
+    }
+    return -1;
+}
+
 Flow flowOf(const MovementSet& set, const std::vector<int>& lines, const std::vector<char>& inWindow,
-            const QString& unit) {
+            const QString& unitId) {
     Flow flow;
+    const int unit = unitNumberAmong(set, lines, unitId);
+    if (unit < 0) return flow;
     int document = -1;
     double docQty = 0, docValue = 0;
     auto closeDocument = [&] {
@@ -106,7 +161,7 @@ Flow flowOf(const MovementSet& set, const std::vector<int>& lines, const std::ve
     };
     for (int index : lines) {
         const MovementLine& line = set.lines[size_t(index)];
-        if (!inWindow[size_t(line.document)] || line.unit != unit) continue;
+        if (line.unit != unit || !inWindow[size_t(line.document)]) continue;
         const double value = line.qty * line.price, tax = line.qty * line.tax;
         switch (set.documents[size_t(line.document)].effect) {
         case LineEffect::Counted:
@@ -173,32 +228,46 @@ double unitCost(const Item& item, const MovementSet& purchases, const std::vecto
                 const std::vector<char>& inWindow, int purchasesCount) {
     const double fallback = item.price.value_or(0);
     if (purchasesCount == 0) return fallback;
-    QHash<QString, double> factors;
-    for (const ItemUnit& unit : item.units)
-        if (unit.id) factors.insert(*unit.id, factorOf(unit));
+    // An item has a handful of units: a walk beats a hash. The last unit of an id counts.
+    const auto factorOfLine = [&item](const QString& unitId) {
+        for (auto unit = item.units.rbegin(); unit != item.units.rend(); ++unit)
+            if (unit->id && *unit->id == unitId) return factorOf(*unit);
+        return 1.0;
+    };
     double value = 0, qty = 0;
     for (int index : lines) {
         const MovementLine& line = purchases.lines[size_t(index)];
         if (!inWindow[size_t(line.document)]) continue;
         const double sign = purchases.documents[size_t(line.document)].effect == LineEffect::Reversal ? -1 : 1;
         value += sign * line.qty * line.price;
-        qty += sign * line.qty * factors.value(line.unit, 1.0);
+        qty += sign * line.qty * factorOfLine(purchases.text(line.unit));
     }
     return qty > 0 ? value / qty : fallback;
 }
 
+// The first ten kept items by key, ties in the items' order (a stable sort cut to ten, without
+// sorting all of them).
 std::vector<ItemReportRef> topTen(const std::vector<ItemReportRef>& items, bool (*keep)(const InventoryItemReport&),
                                   double (*key)(const InventoryItemReport&), bool highestFirst) {
+    struct Candidate {
+        double key;
+        size_t at;
+    };
+    std::vector<Candidate> kept;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (keep(*items[i])) kept.push_back({key(*items[i]), i});
+    const auto before = [highestFirst](const Candidate& a, const Candidate& b) {
+        const double x = a.key, y = b.key;  // a NaN key goes last
+        const bool xNaN = std::isnan(x), yNaN = std::isnan(y);
+        if (xNaN || yNaN) return xNaN == yNaN ? a.at < b.at : yNaN;
+        if (x != y) return highestFirst ? x > y : x < y;
+        return a.at < b.at;
+    };
+    const size_t n = std::min<size_t>(kept.size(), 10);
+    std::partial_sort(kept.begin(), kept.begin() + std::ptrdiff_t(n), kept.end(), before);
     std::vector<ItemReportRef> out;
-    for (const ItemReportRef& item : items)
-        if (keep(*item)) out.push_back(item);
-    std::stable_sort(out.begin(), out.end(), [&](const ItemReportRef& a, const ItemReportRef& b) {
-        const double x = key(*a), y = key(*b);  // a NaN key goes last
-        if (std::isnan(x)) return false;
-        if (std::isnan(y)) return true;
-        return highestFirst ? x > y : x < y;
-    });
-    if (out.size() > 10) out.resize(10);
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) out.push_back(items[kept[i].at]);
     return out;
 }
 
@@ -214,20 +283,31 @@ LineEffect MovementSet::purchaseEffect(const QString& type) {
     return type == QLatin1String("Return") ? LineEffect::Reversal : LineEffect::Counted;
 }
 
+int MovementSet::textNumber(const QString& text) {
+    if (text.isEmpty()) return 0;
+    for (int n = int(_numbers.size()) + 1; n < int(texts.size()); ++n) _numbers.insert(texts[size_t(n)], n);
+    const auto found = _numbers.constFind(text);
+    if (found != _numbers.constEnd()) return *found;
+    texts.push_back(text);
+    return *_numbers.insert(text, int(texts.size()) - 1);
+}
+
 void MovementSet::add(const Sell& sale) {
     const int document = int(documents.size());
     documents.push_back({sale.createdAt, saleEffect(sale.type)});
     for (const SellItem& line : sale.items)
-        lines.push_back({document, line.item, line.name, line.nameEn.value_or(QString()), line.unit, line.qty,
-                         line.price, line.tax});
+        lines.push_back({document, textNumber(line.item), textNumber(line.name),
+                         textNumber(line.nameEn.value_or(QString())), textNumber(line.unit), line.qty, line.price,
+                         line.tax});
 }
 
 void MovementSet::add(const Buy& purchase) {
     const int document = int(documents.size());
     documents.push_back({purchase.createdAt, purchaseEffect(purchase.type)});
     for (const BuyItem& line : purchase.items)
-        lines.push_back({document, line.item, line.name, line.nameEn.value_or(QString()), line.unit, line.qty,
-                         line.price, line.tax});
+        lines.push_back({document, textNumber(line.item), textNumber(line.name),
+                         textNumber(line.nameEn.value_or(QString())), textNumber(line.unit), line.qty, line.price,
+                         line.tax});
 }
 
 QString EnhancedInventoryUtils::itemPerformanceRating(double turnover, double margin, double stockDays) {
@@ -280,11 +360,14 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(const Inv
 
     const std::vector<char> salesIn = windowOf(request.sales, data.startDate, data.endDate);
     const std::vector<char> purchasesIn = windowOf(request.purchases, data.startDate, data.endDate);
-    const LineIndex salesIndex(request.sales), purchasesIndex(request.purchases);
+    const ItemKeys keys(request.items);
+    const LineIndex salesIndex(request.sales, keys), purchasesIndex(request.purchases, keys);
+    std::vector<int> saleLines, purchaseLines;
 
     QHash<QString, size_t> categoryAt;
     data.itemReports.reserve(request.items.size());
-    for (const Item& item : request.items) {
+    for (size_t itemIndex = 0; itemIndex < request.items.size(); ++itemIndex) {
+        const Item& item = request.items[itemIndex];
         auto report = std::make_shared<InventoryItemReport>();
         InventoryItemReport& r = *report;
         r.itemId = item.id.value_or(QString());
@@ -301,11 +384,14 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(const Inv
         r.bilingualPrimaryUnit = bilingual(r.primaryUnit, r.primaryUnitEn);
         r.currentQty = item.qty;
 
-        const std::vector<int> saleLines = salesIndex.linesOf(item), purchaseLines = purchasesIndex.linesOf(item);
+        const int itemKey = keys.keyOfItem(itemIndex);
+        salesIndex.linesOf(item, itemKey, saleLines);
+        purchasesIndex.linesOf(item, itemKey, purchaseLines);
         r.salesCount = documentsOf(request.sales, saleLines, salesIn);
         r.purchasesCount = documentsOf(request.purchases, purchaseLines, purchasesIn);
         r.unitCost = unitCost(item, request.purchases, purchaseLines, purchasesIn, r.purchasesCount);
 
+        r.unitBreakdowns.reserve(item.units.size());
         for (const ItemUnit& unit : item.units) {
             if (!unit.id || unit.id->isEmpty()) continue;
             const Flow sold = flowOf(request.sales, saleLines, salesIn, *unit.id);

@@ -8,6 +8,7 @@
 #include "korvi_shared/utils/date_time.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -35,13 +36,11 @@ struct MovementDocument {
     LineEffect effect = LineEffect::Counted;
 };
 
-// One stored line of a sale or a purchase, with the index of its document.
+// One stored line of a sale or a purchase, with the index of its document. Its texts are numbers
+// of the set's texts: a million lines share a few hundred thousand distinct ids.
 struct MovementLine {
     int document = 0;
-    QString item;
-    QString name;
-    QString nameEn;
-    QString unit;
+    int item = 0, name = 0, nameEn = 0, unit = 0;  // 0: no text
     double qty = 0;
     double price = 0;
     double tax = 0;
@@ -50,11 +49,19 @@ struct MovementLine {
 struct MovementSet {
     std::vector<MovementDocument> documents;
     std::vector<MovementLine> lines;  // grouped by document (all lines of one document together)
+    std::vector<QString> texts{QString()};  // each distinct text once; number 0 is the empty text
+
+    const QString& text(int number) const { return texts[size_t(number)]; }
+    // The number of a text, added when new.
+    int textNumber(const QString& text);
 
     void add(const Sell& sale);
     void add(const Buy& purchase);
     static LineEffect saleEffect(const QString& type);
     static LineEffect purchaseEffect(const QString& type);
+
+private:
+    QHash<QString, int> _numbers;  // over `texts`, brought up to date when used
 };
 
 struct InventoryUnitBreakdown {
