@@ -4,12 +4,7 @@
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
-#include "tests/finance_screens/finance_view_world.h"
-
-#include <QDir>
-#include <QQuickItem>
-#include <QTest>
-#include <gtest/gtest.h>
+#include "tests/fixed_assets_screens/screen_world.h"
 
 namespace korvi::test {
 namespace {
@@ -59,26 +54,15 @@ Item {
 
 class FixedAssetTabsView : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { prepareWorld(kit, provider, router, routes, bar); }
-    void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
-
-    void typeInto(QQuickItem* field, const QString& text) {
-        ASSERT_NE(field, nullptr);
-        kit.click(field);
-        if (!ViewKit::waitFor([&] { return field->hasActiveFocus(); }, 500)) QMetaObject::invokeMethod(field, "forceActiveFocus");
-        ASSERT_TRUE(ViewKit::waitFor([&] { return field->hasActiveFocus(); }));
-        kit.type(text);
-    }
     QQuickItem* pickerField(const char* picker) {
         return qobject_cast<QQuickItem*>(findObject(kit.item(QString::fromLatin1(picker)), QStringLiteral("accountField")));
     }
+    void typeInto(QQuickItem* field, const QString& text) { world.typeInto(field, text); }
     bool dialogOpen() { return kit.object(QStringLiteral("fixedAssetDisposalDialog"))->property("opened").toBool(); }
 
-    ViewKit kit{QString::fromLatin1(GetParam()), 1400, 900};
-    RouteTable routes = everyRouteHasAPage();
-    AppProvider provider;
-    MessageBarModel bar;
-    Router router{[this]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+    ScreenWorld world{GetParam()};
+    ViewKit& kit = world.kit;
+    Router& router = world.router;
 };
 
 TEST_P(FixedAssetTabsView, PostingsListedAndTheAssetSoldOnceTheDefaultsAreSet) {
@@ -159,40 +143,29 @@ INSTANTIATE_TEST_SUITE_P(Languages, FixedAssetTabsView, ::testing::Values("en", 
 // scripts/screens fixed-disposal: the disposal dialog over the tabs, the disposed tab and the
 // defaults screen, in Arabic and in English.
 TEST(Screens, RenderFixedAssetDisposal) {
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(QStringLiteral("fixed-disposal")) || outDir.isEmpty())
-        GTEST_SKIP() << "scripts/screens fixed-disposal renders the disposal tabs, dialog and defaults";
+    const QString outDir = screensDirFor("fixed-disposal");
+    if (outDir.isEmpty()) GTEST_SKIP() << "scripts/screens fixed-disposal renders the disposal tabs, dialog and defaults";
     for (const char* language : {"ar", "en"}) {
-        ViewKit kit{QString::fromLatin1(language), 1400, 900};
-        RouteTable routes = everyRouteHasAPage();
-        AppProvider provider;
-        MessageBarModel bar;
-        Router router{[&provider]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
-        prepareWorld(kit, provider, router, routes, bar);
+        ScreenWorld world(language);
+        ViewKit& kit = world.kit;
         DatabaseService& db = kit.database();
         const FixedAsset oven = storeOven(db);
-        const auto shoot = [&](const char* name) {
-            QTest::qWait(700);
-            EXPECT_TRUE(kit.view().grabWindow().save(
-                QDir(outDir).filePath(QStringLiteral("fixed-disposal-%1-%2.png").arg(QString::fromLatin1(name), QString::fromLatin1(language)))));
-        };
         ASSERT_TRUE(kit.loadQml(tabsHost(*oven.id)));
         kit.click(kit.item(QStringLiteral("disposeButton")));
-        shoot("banner");
+        world.shoot(outDir, "fixed-disposal", "banner");
         setDefaults(db);
         QObject* rules = kit.object(QStringLiteral("fixedAssetDisposalState"));
         QMetaObject::invokeMethod(rules, "refreshDefaults");
         QMetaObject::invokeMethod(rules, "typeProceeds", Q_ARG(QString, QStringLiteral("3000")));
-        shoot("dialog");
+        world.shoot(outDir, "fixed-disposal", "dialog");
         QMetaObject::invokeMethod(rules, "chooseProceedsAccount", Q_ARG(QString, *db.accounts.findByNo(QStringLiteral("12201"))->id));
         rules->setProperty("notes", QStringLiteral("Sold to the bakery"));
         bool posted = false;
         QMetaObject::invokeMethod(rules, "confirm", Q_RETURN_ARG(bool, posted));
         EXPECT_TRUE(posted);
-        shoot("disposed");
+        world.shoot(outDir, "fixed-disposal", "disposed");
         ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/FixedAssetsDefaultsScreen.qml"))));
-        shoot("defaults");
-        TitleBarSession::instance().attach(nullptr, nullptr);
+        world.shoot(outDir, "fixed-disposal", "defaults");
     }
 }
 

@@ -27,7 +27,12 @@ Popup {
     height: Math.min(body.implicitHeight + 32, parent ? parent.height - 40 : 760)
     padding: 16
 
-    function openFor() { if (rules.reset()) open() }
+    // Every opening starts afresh on the asset, except the return from the defaults screen.
+    property bool resuming: false
+    onAboutToShow: {
+        if (!resuming) rules.reset()
+        resuming = false
+    }
     function openDefaults() {
         if (router.resolve("/fixed-assets-defaults") !== "/fixed-assets-defaults") return
         awaitingDefaults = true
@@ -52,6 +57,7 @@ Popup {
             if (!dialog.awaitingDefaults || router.currentRoute === "/fixed-assets-defaults") return
             dialog.awaitingDefaults = false
             rules.refreshDefaults()
+            dialog.resuming = true
             dialog.open()
         }
     }
@@ -73,7 +79,7 @@ Popup {
 
         ColumnLayout {
             id: body
-            width: parent.width
+            width: dialog.availableWidth
             spacing: 10
 
             RowLayout {
@@ -125,8 +131,8 @@ Popup {
             RowLayout {
                 spacing: 8
                 Text { text: S.disposalModeLabel; font.family: Theme.fontFamily }
-                ModeButton { objectName: "modeSale"; text: S.disposeBySale; selected: rules.mode === "sale"; onClicked: rules.chooseMode("sale") }
-                ModeButton { objectName: "modeScrap"; text: S.disposeByScrap; selected: rules.mode === "scrap"; onClicked: rules.chooseMode("scrap") }
+                ModeButton { objectName: "modeSale"; text: S.disposeBySale; selected: rules.mode === "sale"; enabled: !rules.saving; onClicked: rules.chooseMode("sale") }
+                ModeButton { objectName: "modeScrap"; text: S.disposeByScrap; selected: rules.mode === "scrap"; enabled: !rules.saving; onClicked: rules.chooseMode("scrap") }
             }
 
             FieldLabel { text: S.disposalDate }
@@ -241,7 +247,6 @@ Popup {
 
     component ModeButton: Button {
         property bool selected: false
-        enabled: !rules.saving
         highlighted: selected
         flat: !selected
         font.family: Theme.fontFamily

@@ -12,7 +12,7 @@ Item {
     property string assetId: ""
     signal disposed()
     // The detail's own dispose button opens the same dialog.
-    function openDisposal() { if (disposal.canDispose) dialog.openFor() }
+    function openDisposal() { if (disposal.canDispose) dialog.open() }
     LayoutMirroring.enabled: Lang.rightToLeft
     LayoutMirroring.childrenInherit: true
 
@@ -49,6 +49,7 @@ Item {
     }
 
     Flickable {
+        id: disposedFlick
         objectName: "disposedView"
         anchors.fill: parent
         anchors.margins: 12
@@ -57,7 +58,7 @@ Item {
         clip: true
         Column {
             id: disposedColumn
-            width: parent.width
+            width: disposedFlick.width
             spacing: 12
             Flow {
                 width: parent.width

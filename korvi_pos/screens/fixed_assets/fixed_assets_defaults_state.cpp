@@ -7,7 +7,6 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/date_time.h"
 
 namespace korvi {
 

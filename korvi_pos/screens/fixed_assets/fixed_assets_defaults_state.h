@@ -3,6 +3,7 @@
 // accounts kept on the device row, chosen among the whole chart and saved by a signed-in user
 // holding "suppliers".
 #include "korvi_shared/models/account.h"
+#include "korvi_shared/utils/date_time.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +17,6 @@
 namespace korvi {
 
 class AppProvider;
-class DateTime;
 
 class FixedAssetsDefaultsState : public QObject {
     Q_OBJECT
