@@ -68,6 +68,7 @@ protected:
 TEST_P(FixedAssetTabsView, PostingsListedAndTheAssetSoldOnceTheDefaultsAreSet) {
     DatabaseService& db = kit.database();
     const FixedAsset oven = storeOven(db);
+    router.push(QStringLiteral("/fixed-assets"));  // the register, where the detail is shown
     QQuickItem* root = kit.loadQml(tabsHost(*oven.id));
     ASSERT_TRUE(root);
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object(QStringLiteral("fixedAssetPostingsState"))->property("rows").toList().size() == 1; }));

@@ -46,16 +46,19 @@ TEST_F(FixedAssetTabs, EachAssetListsItsOwnChargesNewestFirst) {
     EXPECT_EQ(fridgeRows[0].toMap()[QStringLiteral("amount")], QStringLiteral("500.00"));
     EXPECT_EQ(postingsOf(van).size(), 2);
 
-    // Lines posted before they carried their asset match by the expense account alone.
-    db().execute("UPDATE journal_entry_lines SET note = NULL");
-    EXPECT_EQ(postingsOf(oven).size(), 4);
-    EXPECT_EQ(postingsOf(van).size(), 2);
-
     // An asset never depreciated, and one that is gone.
-    EXPECT_TRUE(postingsOf(asset(100)).isEmpty());
+    const FixedAsset fresh = asset(100);
+    EXPECT_TRUE(postingsOf(fresh).isEmpty());
     FixedAsset gone = asset(100);
     service->fixedAssetHelper->applyServerDelete(*gone.id);
     EXPECT_TRUE(postingsOf(gone).isEmpty());
+
+    // Lines posted before they carried their asset match by the expense account alone (so an
+    // asset on a shared account lists the others' too).
+    db().execute("UPDATE journal_entry_lines SET note = NULL");
+    EXPECT_EQ(postingsOf(oven).size(), 4);
+    EXPECT_EQ(postingsOf(fresh).size(), 4);
+    EXPECT_EQ(postingsOf(van).size(), 2);
 }
 
 TEST_F(FixedAssetTabs, DisposalTabShowsTheEntryOrOffersTheDialogToTheRightUser) {
