@@ -140,7 +140,7 @@ Popup {
                 objectName: "disposalDateBox"
                 Layout.preferredWidth: 220
                 enabled: !rules.saving
-                text: "\uD83D\uDCC5  " + rules.dateText
+                text: rules.dateText
                 font.family: Theme.fontFamily
                 onClicked: {
                     datePicker.earliest = rules.earliestDay()

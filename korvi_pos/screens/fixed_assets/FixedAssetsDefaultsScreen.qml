@@ -92,7 +92,7 @@ Rectangle {
                 spacing: 16
                 Button {
                     objectName: "defaultsSave"
-                    text: defaults.saving ? "..." : "\uD83D\uDCBE  " + S.save
+                    text: defaults.saving ? "..." : S.save
                     enabled: defaults.canSave
                     highlighted: true
                     font.family: Theme.fontFamily
