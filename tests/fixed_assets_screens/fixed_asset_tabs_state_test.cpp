@@ -8,6 +8,8 @@
 #include "tests/fixed_assets_screens/fixed_asset_fixture.h"
 #include "tests/support/view_kit.h"
 
+#include <QTest>
+
 namespace korvi::test {
 namespace {
 
@@ -45,6 +47,18 @@ TEST_F(FixedAssetTabs, EachAssetListsItsOwnChargesNewestFirst) {
     ASSERT_EQ(fridgeRows.size(), 2);
     EXPECT_EQ(fridgeRows[0].toMap()[QStringLiteral("amount")], QStringLiteral("500.00"));
     EXPECT_EQ(postingsOf(van).size(), 2);
+
+    // Another asset asked for before the first answer came: only the newest answer is shown.
+    {
+        FixedAssetPostingsState state;
+        state.setProviderObject(&provider);
+        state.setAssetId(*van.id);
+        state.setAssetId(*fridge.id);
+        ASSERT_TRUE(ViewKit::waitFor([&] { return !state.loading(); }));
+        QTest::qWait(50);
+        ASSERT_EQ(state.rows().size(), 2);
+        EXPECT_EQ(state.rows()[0].toMap()[QStringLiteral("amount")], QStringLiteral("500.00"));
+    }
 
     // An asset never depreciated, and one that is gone.
     const FixedAsset fresh = asset(100);
