@@ -59,6 +59,7 @@ std::vector<RouteEntry> programRoutes() {
         userRoute("/fixed-assets", {suppliers}),
         userRoute("/depreciation-run", {suppliers}, "qrc:/korvi_pos/screens/fixed_assets/DepreciationRunScreen.qml"),
         userRoute("/depreciation-runs", {suppliers}, "qrc:/korvi_pos/screens/fixed_assets/DepreciationRunsScreen.qml"),
+        userRoute("/fixed-assets-defaults", {suppliers}, "qrc:/korvi_pos/screens/fixed_assets/FixedAssetsDefaultsScreen.qml"),
     };
 }
 

@@ -2,7 +2,7 @@
 // a click on Confirm.
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
-#include "tests/finance_screens/finance_view_world.h"
+#include "tests/fixed_assets_screens/screen_world.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -68,28 +68,17 @@ INSTANTIATE_TEST_SUITE_P(Languages, DepreciationRunView, ::testing::Values("en",
 // scripts/screens depreciation: the run screen with last month's preview and the history with
 // that run, in Arabic and in English.
 TEST(Screens, RenderDepreciationScreens) {
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(QStringLiteral("depreciation")) || outDir.isEmpty())
-        GTEST_SKIP() << "scripts/screens depreciation renders the run screen and its history";
+    const QString outDir = screensDirFor("depreciation");
+    if (outDir.isEmpty()) GTEST_SKIP() << "scripts/screens depreciation renders the run screen and its history";
     for (const char* language : {"ar", "en"}) {
-        ViewKit kit{QString::fromLatin1(language), 1400, 900};
-        RouteTable routes = everyRouteHasAPage();
-        AppProvider provider;
-        MessageBarModel bar;
-        Router router{[&provider]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
-        prepareWorld(kit, provider, router, routes, bar);
+        ScreenWorld world(language);
+        ViewKit& kit = world.kit;
         storeOven(kit.database());
-        const auto shoot = [&](const char* name) {
-            QTest::qWait(700);
-            EXPECT_TRUE(kit.view().grabWindow().save(
-                QDir(outDir).filePath(QStringLiteral("depreciation-%1-%2.png").arg(QString::fromLatin1(name), QString::fromLatin1(language)))));
-        };
         ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunScreen.qml"))));
-        shoot("run");
+        world.shoot(outDir, "depreciation", "run");
         kit.click(QStringLiteral("runConfirm"));
         ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunsScreen.qml"))));
-        shoot("history");
-        TitleBarSession::instance().attach(nullptr, nullptr);
+        world.shoot(outDir, "depreciation", "history");
     }
 }
 

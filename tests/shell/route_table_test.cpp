@@ -15,9 +15,9 @@ User withRoles(QStringList roles) {
     return u;
 }
 
-TEST(RouteTable, HoldsTheProgramsThirtyFourNamesAndTheTerminalsThreeOnce) {
+TEST(RouteTable, HoldsTheProgramsThirtyFiveNamesAndTheTerminalsThreeOnce) {
     const auto& entries = RouteTable::instance().entries();
-    EXPECT_EQ(entries.size(), 34u + 3u);
+    EXPECT_EQ(entries.size(), 35u + 3u);
     QStringList names;
     for (const RouteEntry& e : entries) {
         EXPECT_FALSE(names.contains(e.name)) << e.name.toStdString();
@@ -52,6 +52,8 @@ TEST(RouteTable, RolesAndTheLoginDecideElseHomeOpens) {
         {"/finance", &cashier, "/home"},
         {"/finance", &accountant, "/finance"},
         {"/fixed-assets", &accountant, "/fixed-assets"},
+        {"/fixed-assets-defaults", &accountant, "/fixed-assets-defaults"},
+        {"/fixed-assets-defaults", &clerk, "/home"},
         {"/units", &accountant, "/units"},
         {"/bond", &accountant, "/bond"},
         {"/bond", &clerk, "/bond"},

@@ -17,6 +17,10 @@
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
 #include "korvi_pos/screens/fixed_assets/depreciation_run_state.h"
 #include "korvi_pos/screens/fixed_assets/depreciation_runs_state.h"
+#include "korvi_pos/screens/fixed_assets/fixed_asset_disposal_state.h"
+#include "korvi_pos/screens/fixed_assets/fixed_asset_disposal_tab_state.h"
+#include "korvi_pos/screens/fixed_assets/fixed_asset_postings_state.h"
+#include "korvi_pos/screens/fixed_assets/fixed_assets_defaults_state.h"
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
 
 #include <QQmlEngine>
@@ -49,6 +53,10 @@ void registerFinanceTypes() {
     qmlRegisterType<ClosePeriodState>("Korvi.Finance", 1, 0, "ClosePeriodState");
     qmlRegisterType<DepreciationRunState>("Korvi.Finance", 1, 0, "DepreciationRunState");
     qmlRegisterType<DepreciationRunsState>("Korvi.Finance", 1, 0, "DepreciationRunsState");
+    qmlRegisterType<FixedAssetPostingsState>("Korvi.Finance", 1, 0, "FixedAssetPostingsState");
+    qmlRegisterType<FixedAssetDisposalTabState>("Korvi.Finance", 1, 0, "FixedAssetDisposalTabState");
+    qmlRegisterType<FixedAssetDisposalState>("Korvi.Finance", 1, 0, "FixedAssetDisposalState");
+    qmlRegisterType<FixedAssetsDefaultsState>("Korvi.Finance", 1, 0, "FixedAssetsDefaultsState");
 }
 
 }  // namespace korvi

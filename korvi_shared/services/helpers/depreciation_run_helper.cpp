@@ -96,10 +96,12 @@ DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, cons
         for (const auto& row : rows) {
             const AccountRef expense = accounts.value(row.asset.deprExpenseAccountId);
             const AccountRef accumulated = accounts.value(row.asset.accumDeprAccountId);
+            // Both lines name their asset in the note: assets may share an expense account, and
+            // an asset's postings are found by this note.
             entry.lines.push_back(JournalEntryLine::makeDebit(row.asset.deprExpenseAccountId, expense.name, expense.no,
-                                                              row.amount));
+                                                              row.amount, row.asset.id));
             entry.lines.push_back(JournalEntryLine::makeCredit(row.asset.accumDeprAccountId, accumulated.name,
-                                                               accumulated.no, row.amount));
+                                                               accumulated.no, row.amount, row.asset.id));
             total += row.amount;
         }
         try {

@@ -65,11 +65,15 @@ std::optional<FixedAsset> FixedAssetHelper::markDisposed(const QString& id, cons
                                                          const QString& journalEntryId,
                                                          const std::optional<QString>& notes,
                                                          const std::optional<double>& proceeds) {
-    _db.execute(
+    // Only a row still active is marked: a second disposal of one asset (a retry, another window)
+    // changes nothing, and its caller rolls its entry back.
+    const int64_t marked = _db.execute(
         "UPDATE fixed_assets SET status = 'disposed', disposalDate = ?, disposalProceeds = ?, "
-        "disposalJournalEntryId = ?, disposalNotes = ?, syncStatus = 0, lastModified = ? WHERE id = ?",
+        "disposalJournalEntryId = ?, disposalNotes = ?, syncStatus = 0, lastModified = ? "
+        "WHERE id = ? AND status = 'active'",
         Json::array({wr::date(disposalDate), wr::optionalReal(proceeds), journalEntryId.toStdString(),
                      wr::optionalText(notes), wr::date(DateTime::now()), id.toStdString()}));
+    if (marked == 0) return std::nullopt;
     return findFixedAsset(id);
 }
 

@@ -25,6 +25,7 @@ public:
     qint64 countFixedAssets(const Json& filter = Json::object());
     // Active assets in table order (the candidates of a depreciation run).
     std::vector<FixedAsset> findActiveAssets();
+    // Marks an active asset disposed; std::nullopt (nothing written) when no active asset has the id.
     std::optional<FixedAsset> markDisposed(const QString& id, const DateTime& disposalDate,
                                            const QString& journalEntryId, const std::optional<QString>& notes,
                                            const std::optional<double>& proceeds);

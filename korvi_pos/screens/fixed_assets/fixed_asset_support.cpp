@@ -1,0 +1,38 @@
+#include "korvi_pos/screens/fixed_assets/fixed_asset_support.h"
+
+#include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/screens/finance/finance_support.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/utils/permissions.h"
+
+namespace korvi {
+
+std::vector<Account> chartByNumber(DatabaseService& db) {
+    return db.accountHelper->findAccounts(Json::object(), {std::nullopt, std::nullopt, QStringLiteral("accountNo ASC")});
+}
+
+QVariantList pickerMaps(const std::vector<Account>& accounts) {
+    QVariantList maps;
+    maps.reserve(qsizetype(accounts.size()));
+    for (const Account& account : accounts) maps.push_back(accountPickerMap(account));
+    return maps;
+}
+
+std::optional<Account> accountWithId(const std::vector<Account>& accounts, const std::optional<QString>& id) {
+    if (!id || id->isEmpty()) return std::nullopt;
+    for (const Account& account : accounts)
+        if (account.id == id) return account;
+    return std::nullopt;
+}
+
+const User* fixedAssetEditor(const AppProvider* provider) {
+    if (!provider || !provider->user()) return nullptr;
+    const User& user = *provider->user();
+    if (!user.id || !(userHas(user, QStringLiteral("suppliers")) || isAdministrator(user))) return nullptr;
+    return &user;
+}
+
+QString assetDay(const DateTime& value) { return QString::fromStdString(value.toLocal().toIso().substr(0, 10)); }
+
+}  // namespace korvi

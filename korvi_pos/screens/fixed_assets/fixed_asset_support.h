@@ -1,0 +1,29 @@
+#pragma once
+// What the fixed-asset disposal and defaults states share: the chart as their pickers offer it,
+// the user who may change fixed assets, and the day form of their screens.
+#include "korvi_shared/models/account.h"
+#include "korvi_shared/utils/date_time.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+#include <vector>
+
+namespace korvi {
+
+class AppProvider;
+class DatabaseService;
+struct User;
+
+// Every account of the chart, archived ones too, by account number (empty when the read fails).
+std::vector<Account> chartByNumber(DatabaseService& db);
+QVariantList pickerMaps(const std::vector<Account>& accounts);
+// The account with the id among `accounts`.
+std::optional<Account> accountWithId(const std::vector<Account>& accounts, const std::optional<QString>& id);
+// The signed-in user when they hold "suppliers" (an administrator holds every role).
+const User* fixedAssetEditor(const AppProvider* provider);
+// "yyyy-MM-dd" of the local day.
+QString assetDay(const DateTime& value);
+
+}  // namespace korvi

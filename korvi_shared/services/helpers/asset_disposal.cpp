@@ -1,0 +1,79 @@
+#include "korvi_shared/services/helpers/asset_disposal.h"
+
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/fixed_asset_helper.h"
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/services/sqlite_database.h"
+
+namespace korvi {
+namespace {
+
+JournalEntryLine lineOn(const Account& account, double debit, double credit) {
+    JournalEntryLine line;
+    line.accountId = account.id.value_or(QString());
+    line.accountNo = account.accountNo;
+    line.accountName = account.name;
+    line.debit = debit;
+    line.credit = credit;
+    return line;
+}
+
+}  // namespace
+
+std::vector<JournalEntryLine> disposalLines(const FixedAsset& asset, DisposalMode mode, double proceeds,
+                                            const DisposalAccounts& accounts) {
+    const double cost = asset.acquisitionCost;
+    const double accumulated = asset.accumulatedDepreciation;
+    const double book = cost - accumulated;
+    std::vector<JournalEntryLine> lines;
+    if (mode == DisposalMode::sale) {
+        lines.push_back(lineOn(accounts.proceeds.value_or(Account{}), proceeds, 0));
+        lines.push_back(lineOn(accounts.accumulated, accumulated, 0));
+        lines.push_back(lineOn(accounts.asset, 0, cost));
+        const double gain = proceeds - book;
+        if (gain > 0) lines.push_back(lineOn(accounts.gain, 0, gain));
+        if (gain < 0) lines.push_back(lineOn(accounts.loss, -gain, 0));
+    } else {
+        lines.push_back(lineOn(accounts.accumulated, accumulated, 0));
+        if (book > 0) lines.push_back(lineOn(accounts.loss, book, 0));
+        lines.push_back(lineOn(accounts.asset, 0, cost));
+    }
+    return lines;
+}
+
+JournalEntry disposeFixedAsset(DatabaseService& service, const DisposalRequest& request) {
+    SqliteDatabase& db = service.database();
+    JournalEntry posted;
+    {
+        SqliteTransaction txn(db);
+        const auto asset = service.fixedAssetHelper->findFixedAsset(request.assetId);
+        if (!asset) throw AssetDisposalError(AssetDisposalError::Reason::assetNotFound, "asset not found");
+        if (asset->status != QLatin1String("active"))
+            throw AssetDisposalError(AssetDisposalError::Reason::alreadyDisposed, "asset already disposed");
+
+        JournalEntry entry;
+        entry.createdAt = DateTime::now();
+        entry.date = request.date;
+        entry.lines = disposalLines(*asset, request.mode, request.proceeds, request.accounts);
+        entry.note = QStringLiteral("Disposal of ") + asset->name;
+        entry.type = QStringLiteral("asset_disposal");
+        entry.user = request.userId;
+        entry.userName = request.userName;
+        try {
+            posted = service.journalEntryHelper->createJournalEntryInTxn(entry, txn);
+        } catch (const JournalEntryInvalid& e) {
+            throw AssetDisposalError(AssetDisposalError::Reason::postRefused, e.what());
+        }
+        const std::optional<double> proceeds =
+            request.mode == DisposalMode::sale ? std::optional<double>(request.proceeds) : std::nullopt;
+        if (!service.fixedAssetHelper->markDisposed(request.assetId, request.date, posted.id.value_or(QString()),
+                                                    request.notes, proceeds)) {
+            throw AssetDisposalError(AssetDisposalError::Reason::alreadyDisposed, "asset already disposed");
+        }
+        txn.commit();
+    }
+    service.journalEntryHelper->applyJournalEntryPostCommit(posted);
+    return posted;
+}
+
+}  // namespace korvi
