@@ -2,11 +2,9 @@
 // a click on Confirm.
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
-#include "tests/finance_screens/finance_view_world.h"
+#include "tests/fixed_assets_screens/fixed_assets_window.h"
 
-#include <QDir>
 #include <QQuickItem>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
@@ -28,14 +26,8 @@ void storeOven(DatabaseService& db) {
 
 class DepreciationRunView : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { prepareWorld(kit, provider, router, routes, bar); }
-    void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
-
-    ViewKit kit{QString::fromLatin1(GetParam()), 1400, 900};
-    RouteTable routes = everyRouteHasAPage();
-    AppProvider provider;
-    MessageBarModel bar;
-    Router router{[this]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+    FixedAssetsWindow window{QString::fromLatin1(GetParam())};
+    ViewKit& kit = window.kit;
 };
 
 TEST_P(DepreciationRunView, LastMonthIsPreviewedAndRun) {
@@ -68,28 +60,18 @@ INSTANTIATE_TEST_SUITE_P(Languages, DepreciationRunView, ::testing::Values("en",
 // scripts/screens depreciation: the run screen with last month's preview and the history with
 // that run, in Arabic and in English.
 TEST(Screens, RenderDepreciationScreens) {
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(QStringLiteral("depreciation")) || outDir.isEmpty())
-        GTEST_SKIP() << "scripts/screens depreciation renders the run screen and its history";
+    const QString outDir = FixedAssetsWindow::screensDir(QStringLiteral("depreciation"));
+    if (outDir.isEmpty()) GTEST_SKIP() << "scripts/screens depreciation renders the run screen and its history";
     for (const char* language : {"ar", "en"}) {
-        ViewKit kit{QString::fromLatin1(language), 1400, 900};
-        RouteTable routes = everyRouteHasAPage();
-        AppProvider provider;
-        MessageBarModel bar;
-        Router router{[&provider]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
-        prepareWorld(kit, provider, router, routes, bar);
+        FixedAssetsWindow window{QString::fromLatin1(language)};
+        ViewKit& kit = window.kit;
         storeOven(kit.database());
-        const auto shoot = [&](const char* name) {
-            QTest::qWait(700);
-            EXPECT_TRUE(kit.view().grabWindow().save(
-                QDir(outDir).filePath(QStringLiteral("depreciation-%1-%2.png").arg(QString::fromLatin1(name), QString::fromLatin1(language)))));
-        };
+        const auto shoot = [&](const char* name) { EXPECT_TRUE(window.shoot(outDir, QStringLiteral("depreciation"), name)); };
         ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunScreen.qml"))));
         shoot("run");
         kit.click(QStringLiteral("runConfirm"));
         ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunsScreen.qml"))));
         shoot("history");
-        TitleBarSession::instance().attach(nullptr, nullptr);
     }
 }
 

@@ -3,11 +3,9 @@
 // sees no changing action.
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
-#include "tests/finance_screens/finance_view_world.h"
+#include "tests/fixed_assets_screens/fixed_assets_window.h"
 
-#include <QDir>
 #include <QQuickItem>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
@@ -31,9 +29,11 @@ FixedAsset storeAsset(DatabaseService& db, const QString& name, double cost, dou
 
 class FixedAssetsView : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { prepareWorld(kit, provider, router, routes, bar); }
-    void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
 
+    // A page pushed or popped has come to rest: the stack takes no clicks while it moves.
+    bool settled() {
+        return ViewKit::waitFor([&] { return !kit.object(QStringLiteral("fixedAssetsPages"))->property("busy").toBool(); });
+    }
     bool shown(const char* objectName) {
         QQuickItem* item = kit.item(QString::fromLatin1(objectName));
         return item && item->isVisible();
@@ -51,11 +51,10 @@ protected:
     }
     QVariantMap firstRow() { return kit.object(QStringLiteral("fixedAssetsState"))->property("rows").toList().value(0).toMap(); }
 
-    ViewKit kit{QString::fromLatin1(GetParam()), 1400, 900};
-    RouteTable routes = everyRouteHasAPage();
-    AppProvider provider;
-    MessageBarModel bar;
-    Router router{[this]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+    FixedAssetsWindow window{QString::fromLatin1(GetParam())};
+    ViewKit& kit = window.kit;
+    AppProvider& provider = window.provider;
+    Router& router = window.router;
 };
 
 TEST_P(FixedAssetsView, AddOpenEditAndFindAgain) {
@@ -65,6 +64,7 @@ TEST_P(FixedAssetsView, AddOpenEditAndFindAgain) {
 
     ASSERT_TRUE(kit.click(QStringLiteral("addFixedAssetButton")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("assetNameFieldInput") && shown("acquisitionNote"); }));
+    ASSERT_TRUE(settled());
     QObject* form = kit.object(QStringLiteral("fixedAssetFormState"));
     EXPECT_EQ(form->property("life").toString(), QStringLiteral("60"));
     typeInto("assetNameFieldInput", QStringLiteral("Oven"));
@@ -87,6 +87,7 @@ TEST_P(FixedAssetsView, AddOpenEditAndFindAgain) {
 
     // Back on the register's page 1 with the new asset.
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object(QStringLiteral("fixedAssetFormScreen")) == nullptr && shown("viewAsset_0"); }));
+    ASSERT_TRUE(settled());
     EXPECT_EQ(firstRow().value(QStringLiteral("name")).toString(), QStringLiteral("Oven"));
     EXPECT_EQ(firstRow().value(QStringLiteral("cost")).toString(), QStringLiteral("12,000.50"));
     const FixedAsset stored = db.fixedAssetHelper->findFixedAssets(Json::object()).front();
@@ -96,20 +97,24 @@ TEST_P(FixedAssetsView, AddOpenEditAndFindAgain) {
     // The detail with its schedule, then an edit that the detail shows at once.
     ASSERT_TRUE(kit.click(QStringLiteral("viewAsset_0")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("editAssetButton") && shown("scheduleList"); }));
+    ASSERT_TRUE(settled());
     QObject* detail = kit.object(QStringLiteral("fixedAssetDetailState"));
     EXPECT_EQ(detail->property("schedule").toList().size(), 12);
     EXPECT_TRUE(shown("disposeAssetButton"));
     ASSERT_TRUE(kit.click(QStringLiteral("editAssetButton")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("assetNameFieldInput") && !shown("acquisitionNote"); }));
     ASSERT_TRUE(ViewKit::waitFor([&] { return !kit.object(QStringLiteral("fixedAssetFormState"))->property("loading").toBool(); }));
+    ASSERT_TRUE(settled());
     typeInto("assetNameFieldInput", QStringLiteral("Big oven"));
     ASSERT_TRUE(kit.clickUntil(QStringLiteral("formSave"), [&] { return detail->property("name").toString() == QStringLiteral("Big oven"); }));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object(QStringLiteral("fixedAssetFormScreen")) == nullptr && shown("editAssetButton"); }));
+    ASSERT_TRUE(settled());
 
     // Escape closes the detail; the register reads its page again.
     kit.key(Qt::Key_Escape);
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object(QStringLiteral("fixedAssetDetailScreen")) == nullptr; }));
     ASSERT_TRUE(ViewKit::waitFor([&] { return firstRow().value(QStringLiteral("name")).toString() == QStringLiteral("Big oven"); }));
+    ASSERT_TRUE(settled());
 
     // The search by keys, and the disposed assets by the toggle.
     ASSERT_TRUE(kit.click(QStringLiteral("fixedAssetsSearch")));
@@ -150,6 +155,7 @@ TEST_P(FixedAssetsView, WithoutSuppliersOnlyLookingIsOffered) {
 
     ASSERT_TRUE(kit.click(QStringLiteral("viewAsset_0")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("scheduleList"); }));
+    ASSERT_TRUE(settled());
     EXPECT_FALSE(shown("editAssetButton"));
     EXPECT_FALSE(shown("disposeAssetButton"));
     EXPECT_EQ(kit.object(QStringLiteral("tileBookValueValue"))->property("text").toString(), QStringLiteral("199.00"));
@@ -157,6 +163,7 @@ TEST_P(FixedAssetsView, WithoutSuppliersOnlyLookingIsOffered) {
     // Run History opens its route.
     kit.key(Qt::Key_Escape);
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object(QStringLiteral("fixedAssetDetailScreen")) == nullptr; }));
+    ASSERT_TRUE(settled());
     ASSERT_TRUE(kit.clickUntil(QStringLiteral("runHistoryButton"), [&] { return router.currentRoute() == QStringLiteral("/depreciation-runs"); }));
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
 }
@@ -166,16 +173,11 @@ INSTANTIATE_TEST_SUITE_P(Languages, FixedAssetsView, ::testing::Values("en", "ar
 // scripts/screens fixed-assets: the register, an asset's detail and the form (new, and an edit
 // whose figures are locked), in Arabic and in English.
 TEST(Screens, RenderFixedAssetScreens) {
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(QStringLiteral("fixed-assets")) || outDir.isEmpty())
-        GTEST_SKIP() << "scripts/screens fixed-assets renders the register, the detail and the form";
+    const QString outDir = FixedAssetsWindow::screensDir(QStringLiteral("fixed-assets"));
+    if (outDir.isEmpty()) GTEST_SKIP() << "scripts/screens fixed-assets renders the register, the detail and the form";
     for (const char* language : {"ar", "en"}) {
-        ViewKit kit{QString::fromLatin1(language), 1400, 900};
-        RouteTable routes = everyRouteHasAPage();
-        AppProvider provider;
-        MessageBarModel bar;
-        Router router{[&provider]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
-        prepareWorld(kit, provider, router, routes, bar);
+        FixedAssetsWindow window{QString::fromLatin1(language)};
+        ViewKit& kit = window.kit;
         DatabaseService& db = kit.database();
         storeAsset(db, QStringLiteral("فرن الخبز الكبير"), 48000, 16000, DateTime::fromCivil(2023, 3, 14));
         storeAsset(db, QStringLiteral("Delivery van"), 95000, 90000, DateTime::fromCivil(2022, 7, 1));
@@ -186,17 +188,13 @@ TEST(Screens, RenderFixedAssetScreens) {
         run.month = 12;
         run.runByUser = QStringLiteral("u1");
         db.database().insertRow("depreciation_runs", run.toMap());
-        const auto shoot = [&](const char* name) {
-            QTest::qWait(800);
-            EXPECT_TRUE(kit.view().grabWindow().save(
-                QDir(outDir).filePath(QStringLiteral("fixed-assets-%1-%2.png").arg(QString::fromLatin1(name), QString::fromLatin1(language)))));
-        };
+        const QString prefix = QStringLiteral("fixed-assets");
         ASSERT_TRUE(kit.load(kRegister));
-        shoot("register");
+        EXPECT_TRUE(window.shoot(outDir, prefix, "register"));
         kit.click(QStringLiteral("viewAsset_0"));
-        shoot("detail");
+        EXPECT_TRUE(window.shoot(outDir, prefix, "detail"));
         kit.click(QStringLiteral("editAssetButton"));
-        shoot("form-locked");
+        EXPECT_TRUE(window.shoot(outDir, prefix, "form-locked"));
         kit.key(Qt::Key_Escape);
         QTest::qWait(500);
         kit.key(Qt::Key_Escape);
@@ -204,8 +202,7 @@ TEST(Screens, RenderFixedAssetScreens) {
         kit.click(QStringLiteral("addFixedAssetButton"));
         QTest::qWait(300);
         kit.click(QStringLiteral("formSave"));
-        shoot("form-new");
-        TitleBarSession::instance().attach(nullptr, nullptr);
+        EXPECT_TRUE(window.shoot(outDir, prefix, "form-new"));
     }
 }
 

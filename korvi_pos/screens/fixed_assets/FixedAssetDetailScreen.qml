@@ -82,7 +82,7 @@ FocusScope {
                     font.family: Theme.fontFamily; font.pixelSize: 22; font.bold: true
                     color: Theme.primaryDark
                 }
-                Tag { text: detail.category; tint: Theme.primary }
+                Tag { objectName: "categoryTag"; text: detail.category; tint: Theme.primary; fill: Theme.primaryContainer }
                 Tag {
                     objectName: "statusTag"
                     text: detail.active ? S.active : S.disposed
@@ -263,9 +263,10 @@ FocusScope {
     component Tag: Rectangle {
         property alias text: tagText.text
         property color tint
+        property color fill: Qt.lighter(tint, 1.9)
         visible: tagText.text !== ""
         implicitWidth: Math.min(tagText.implicitWidth + 20, 220); implicitHeight: 26; radius: 13
-        color: Qt.lighter(tint, tint === Theme.primary ? 6.0 : 1.9)
+        color: fill
         border.color: tint
         Text {
             id: tagText

@@ -59,8 +59,8 @@ FocusScope {
 
         ColumnLayout {
             id: fields
-            x: 24; y: 16
             width: Math.min(scroller.width - 48, 900)
+            x: (scroller.width - width) / 2; y: 16
             spacing: 10
 
             Rectangle {

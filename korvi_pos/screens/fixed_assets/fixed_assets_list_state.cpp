@@ -41,20 +41,25 @@ void FixedAssetsListState::assetAdded() {
     loadData();
 }
 
+Json FixedAssetsListState::pageFilter(const QString& status, const QString& search) {
+    std::string where = "status = ?";
+    Json args = Json::array({status.toStdString()});
+    // Taken as typed, untrimmed: a lone space still searches. "%", "_" and "\" are letters.
+    if (!search.isEmpty()) {
+        where += " AND (name LIKE ? ESCAPE '\\' OR nameEn LIKE ? ESCAPE '\\' OR notes LIKE ? ESCAPE '\\')";
+        const std::string like = containsPattern(search);
+        for (int i = 0; i < 3; ++i) args.push_back(like);
+    }
+    Json filter = Json::object();
+    filter[where] = args;
+    return filter;
+}
+
 void FixedAssetsListState::loadData() {
     DatabaseService* db = database();
     if (!db) return;
     readPage(QStringLiteral("fixedAssets.load"), [&] {
-        std::string where = "status = ?";
-        Json args = Json::array({_status.toStdString()});
-        // Taken as typed, untrimmed: a lone space still searches. "%", "_" and "\" are letters.
-        if (!_search.isEmpty()) {
-            where += " AND (name LIKE ? ESCAPE '\\' OR nameEn LIKE ? ESCAPE '\\' OR notes LIKE ? ESCAPE '\\')";
-            const std::string like = containsPattern(_search);
-            for (int i = 0; i < 3; ++i) args.push_back(like);
-        }
-        Json filter = Json::object();
-        filter[where] = args;
+        const Json filter = pageFilter(_status, _search);
         const auto assets = db->fixedAssetHelper->findFixedAssets(filter, offset());
         _total = db->fixedAssetHelper->countFixedAssets(filter);
         _rows.clear();

@@ -3,6 +3,7 @@
 // searched by name, English name and notes once typing pauses. Every user may list; the writing
 // actions the screen offers (add, run, defaults) are for a user holding "suppliers".
 #include "korvi_pos/screens/catalog/paged_list_state.h"
+#include "korvi_shared/utils/json.h"
 
 #include <QTimer>
 
@@ -28,6 +29,8 @@ public:
     bool searchPending() const { return _searchPause.isActive(); }
 
     void loadData() override;
+    // The filter of a page: the status, and the search in the name, English name or notes.
+    static Json pageFilter(const QString& status, const QString& search);
     // A keystroke in the search field: the list follows once typing pauses for 300 ms. Each
     // page is read in one go on the event loop, so only the newest search ever lands.
     Q_INVOKABLE void typeSearch(const QString& text);
