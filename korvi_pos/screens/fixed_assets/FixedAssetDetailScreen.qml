@@ -150,7 +150,7 @@ FocusScope {
                         delegate: Text {
                             required property var modelData
                             width: scheduleHeader.width / 4; height: 40
-                            leftPadding: 12
+                            leftPadding: 12; rightPadding: 12
                             verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignLeft
                             text: modelData
                             font.family: Theme.fontFamily; font.bold: true
@@ -263,7 +263,7 @@ FocusScope {
     component Tag: Rectangle {
         property alias text: tagText.text
         property color tint
-        property color fill: Qt.lighter(tint, 1.9)
+        property color fill: Qt.rgba(tint.r, tint.g, tint.b, 0.12)
         visible: tagText.text !== ""
         implicitWidth: Math.min(tagText.implicitWidth + 20, 220); implicitHeight: 26; radius: 13
         color: fill
@@ -280,7 +280,7 @@ FocusScope {
 
     component ScheduleCell: Text {
         height: parent.height
-        leftPadding: 12
+        leftPadding: 12; rightPadding: 12
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight

@@ -31,7 +31,15 @@ FocusScope {
     Component.onCompleted: { form.load(); nameField.focusInput() }
 
     Keys.onEscapePressed: formScreen.finished(false)
-    Shortcut { sequence: "Ctrl+S"; enabled: form.canSave; onActivated: form.save() }
+    Shortcut { sequence: "Ctrl+S"; enabled: form.canSave; onActivated: formScreen.save() }
+
+    // A refusal scrolls to the red box at the end of the form.
+    function save() {
+        if (!form.save() && form.error !== "") {
+            scroller.followEnd = true
+            scroller.toEnd()
+        }
+    }
 
     TitleBar {
         id: titleBar
@@ -55,6 +63,11 @@ FocusScope {
         visible: !form.loading
         contentHeight: fields.implicitHeight + 32
         clip: true
+        // Kept at the end while the messages of a refusal lay out, until the user scrolls.
+        property bool followEnd: false
+        function toEnd() { contentY = Math.max(0, contentHeight - height) }
+        onContentHeightChanged: if (followEnd) toEnd()
+        onMovementStarted: followEnd = false
         ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
@@ -63,21 +76,12 @@ FocusScope {
             x: (scroller.width - width) / 2; y: 16
             spacing: 10
 
-            Rectangle {
+            Notice {
                 objectName: "acquisitionNote"
                 visible: !form.editing
-                Layout.fillWidth: true
-                implicitHeight: noteText.implicitHeight + 24
-                radius: 10; color: "#E3F2FD"; border.color: "#90CAF9"
-                Text {
-                    id: noteText
-                    anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
-                    text: "\u2139  " + S.acquisitionNoJeNote
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignLeft
-                    font.family: Theme.fontFamily
-                    color: "#0D47A1"
-                }
+                icon: "\u2139"
+                text: S.acquisitionNoJeNote
+                fill: "#E3F2FD"; edge: "#90CAF9"; ink: "#0D47A1"
             }
 
             SectionHeader { text: S.name }
@@ -88,14 +92,14 @@ FocusScope {
                 text: form.name
                 error: form.nameError
                 onEdited: (text) => form.name = text
-                onAccepted: form.save()
+                onAccepted: formScreen.save()
             }
             LabeledField {
                 objectName: "assetNameEnField"
                 label: S.nameEn
                 text: form.nameEn
                 onEdited: (text) => form.nameEn = text
-                onAccepted: form.save()
+                onAccepted: formScreen.save()
             }
             LabeledField {
                 objectName: "assetCategoryField"
@@ -103,24 +107,16 @@ FocusScope {
                 text: form.category
                 error: form.categoryError
                 onEdited: (text) => form.category = text
-                onAccepted: form.save()
+                onAccepted: formScreen.save()
             }
 
             SectionHeader { text: S.acquisitionCost }
-            Rectangle {
+            Notice {
                 objectName: "lockedNotice"
                 visible: form.locked
-                Layout.fillWidth: true
-                implicitHeight: 40
-                radius: 8; color: "#FFF3E0"; border.color: "#FFB74D"
-                Text {
-                    anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
-                    text: "\u26A0  " + form.lockedNotice
-                    horizontalAlignment: Text.AlignLeft
-                    elide: Text.ElideRight
-                    font.family: Theme.fontFamily
-                    color: "#E65100"
-                }
+                icon: "\u26A0"
+                text: form.lockedNotice
+                fill: "#FFF3E0"; edge: "#FFB74D"; ink: "#E65100"
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -150,7 +146,7 @@ FocusScope {
                     numeric: true
                     enabled: !form.locked
                     onEdited: (text) => form.cost = text
-                    onAccepted: form.save()
+                    onAccepted: formScreen.save()
                 }
             }
             RowLayout {
@@ -165,7 +161,7 @@ FocusScope {
                     numeric: true
                     enabled: !form.locked
                     onEdited: (text) => form.salvage = text
-                    onAccepted: form.save()
+                    onAccepted: formScreen.save()
                 }
                 LabeledField {
                     objectName: "assetLifeField"
@@ -176,7 +172,7 @@ FocusScope {
                     numeric: true
                     enabled: !form.locked
                     onEdited: (text) => form.life = text
-                    onAccepted: form.save()
+                    onAccepted: formScreen.save()
                 }
             }
 
@@ -221,22 +217,12 @@ FocusScope {
                 onTextChanged: if (text !== form.notes) form.notes = text
             }
 
-            Rectangle {
+            Notice {
                 objectName: "formError"
                 visible: form.error !== ""
-                Layout.fillWidth: true
-                implicitHeight: errorText.implicitHeight + 24
-                radius: 8; color: "#FFEBEE"; border.color: "#E57373"
-                Text {
-                    id: errorText
-                    objectName: "formErrorText"
-                    anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
-                    text: "\u26A0  " + form.error
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignLeft
-                    font.family: Theme.fontFamily
-                    color: "#C62828"
-                }
+                icon: "\u26A0"
+                text: form.error
+                fill: "#FFEBEE"; edge: "#E57373"; ink: "#C62828"
             }
         }
     }
@@ -266,7 +252,7 @@ FocusScope {
                 enabled: form.canSave
                 text: form.saving ? "" : "\u2714 " + S.save
                 font.family: Theme.fontFamily
-                onClicked: form.save()
+                onClicked: formScreen.save()
                 BusyIndicator { anchors.centerIn: parent; height: 28; width: 28; visible: form.saving; running: form.saving }
             }
         }
@@ -276,6 +262,33 @@ FocusScope {
         id: datePicker
         objectName: "acquisitionDatePicker"
         onPicked: (iso) => form.pickDay(iso)
+    }
+
+    // A coloured box: an icon beside a message, each laid out in its own direction.
+    component Notice: Rectangle {
+        property string icon
+        property string text
+        property color fill
+        property color edge
+        property color ink
+        Layout.fillWidth: true
+        implicitHeight: noticeText.implicitHeight + 24
+        radius: 8; color: fill; border.color: edge
+        RowLayout {
+            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
+            spacing: 10
+            Text { text: parent.parent.icon; color: parent.parent.ink; font.pixelSize: 16; Layout.alignment: Qt.AlignTop }
+            Text {
+                id: noticeText
+                objectName: parent.parent.objectName + "Text"
+                Layout.fillWidth: true
+                text: parent.parent.text
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
+                font.family: Theme.fontFamily
+                color: parent.parent.ink
+            }
+        }
     }
 
     component SectionHeader: Text {

@@ -169,7 +169,7 @@ FocusScope {
                             required property var modelData
                             required property int index
                             width: panel.cellWidth(index); height: 42
-                            leftPadding: 8
+                            leftPadding: 8; rightPadding: 8
                             verticalAlignment: Text.AlignVCenter
                             horizontalAlignment: Text.AlignLeft
                             text: modelData
@@ -295,7 +295,7 @@ FocusScope {
 
     component Cell: Text {
         height: parent.height
-        leftPadding: 8
+        leftPadding: 8; rightPadding: 8
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight
