@@ -74,7 +74,7 @@ TEST_F(FixedAssetDetail, EditingAndDisposingAreForSuppliers) {
     };
     const Case cases[] = {{"nobody", {}, false}, {"a cashier", {QStringLiteral("sell")}, false}, {"an accountant", {QStringLiteral("suppliers")}, true}};
     for (const Case& c : cases) {
-        if (!c.roles.isEmpty()) logInWith(c.roles, QString::fromLatin1(c.who).remove(QLatin1Char(' ')));
+        if (!c.roles.isEmpty()) logIn(QString::fromLatin1(c.who).remove(QLatin1Char(' ')), c.roles);
         FixedAssetDetailState a, d, o;
         open(a, active);
         open(d, gone);

@@ -37,15 +37,6 @@ protected:
         a.deprExpenseAccountId = idOf("5112");
         return *service->fixedAssetHelper->createFixedAsset(a);
     }
-    // A signed-in user holding only the given roles.
-    User logInWith(const QStringList& roles, const QString& name = QStringLiteral("Sami")) {
-        User u = makeUser(name.toLower(), name);
-        u.roles = roles;
-        const auto stored = service->userHelper->createUser(u);
-        EXPECT_TRUE(stored.has_value());
-        provider.setUser(*stored);
-        return *stored;
-    }
     // A stored run record of the month (its entry plays no part here).
     void storeRun(int year, int month) {
         DepreciationRun run;

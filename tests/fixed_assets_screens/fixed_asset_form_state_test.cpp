@@ -129,7 +129,7 @@ TEST_F(FixedAssetForm, EachRuleHasItsOwnMessage) {
 
 TEST_F(FixedAssetForm, SavingNeedsASignedInUserHoldingSuppliers) {
     for (bool signedIn : {false, true}) {
-        if (signedIn) logInWith({QStringLiteral("sell")});
+        if (signedIn) logIn(QStringLiteral("Sami"), {QStringLiteral("sell")});
         FixedAssetFormState form;
         open(form);
         fill(form);

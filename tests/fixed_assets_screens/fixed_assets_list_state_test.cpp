@@ -123,7 +123,7 @@ TEST_F(FixedAssetsRegister, TheChangingActionsNeedSuppliers) {
     FixedAssetsListState state;
     open(state);
     EXPECT_FALSE(state.canWrite());  // nobody signed in
-    logInWith({QStringLiteral("sell"), QStringLiteral("reports")});
+    logIn(QStringLiteral("Sami"), {QStringLiteral("sell"), QStringLiteral("reports")});
     EXPECT_FALSE(state.canWrite());
     logIn();
     EXPECT_TRUE(state.canWrite());
