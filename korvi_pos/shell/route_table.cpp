@@ -56,9 +56,11 @@ std::vector<RouteEntry> programRoutes() {
         userRoute("/bond", {QStringLiteral("receipt"), QStringLiteral("catch_receipt")},
                   "qrc:/korvi_pos/screens/finance/BondScreen.qml"),
         userRoute("/stocktake", {inventory}, "qrc:/korvi_pos/screens/stocktake/StocktakeScreen.qml"),
-        userRoute("/fixed-assets", {suppliers}),
+        // Every signed-in user may look at the register and the run history; the screens check
+        // "suppliers" for each change.
+        userRoute("/fixed-assets", {}, "qrc:/korvi_pos/screens/fixed_assets/FixedAssetsScreen.qml"),
         userRoute("/depreciation-run", {suppliers}, "qrc:/korvi_pos/screens/fixed_assets/DepreciationRunScreen.qml"),
-        userRoute("/depreciation-runs", {suppliers}, "qrc:/korvi_pos/screens/fixed_assets/DepreciationRunsScreen.qml"),
+        userRoute("/depreciation-runs", {}, "qrc:/korvi_pos/screens/fixed_assets/DepreciationRunsScreen.qml"),
         userRoute("/fixed-assets-defaults", {suppliers}, "qrc:/korvi_pos/screens/fixed_assets/FixedAssetsDefaultsScreen.qml"),
     };
 }

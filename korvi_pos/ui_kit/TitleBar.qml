@@ -12,6 +12,9 @@ Rectangle {
     property bool showInfoStrip: false
     property bool showLogout: false
     property bool isPushedPage: false
+    // False on a page a screen shows inside itself: back and close are then only reported
+    // through backRequested, and the screen closes the page.
+    property bool popsRoute: true
     property string userName: TitleBarSession.userName
     property string version: TitleBarSession.version
     // Closing or going back from a pushed page, and a confirmed logout, are the page's business.
@@ -23,7 +26,7 @@ Rectangle {
     height: implicitHeight
     color: Theme.primary
 
-    function goBack() { backRequested(); TitleBarSession.back(); }
+    function goBack() { backRequested(); if (popsRoute) TitleBarSession.back(); }
     function closePressed() {
         if (TitleBarLogic.closeAction(isPushedPage) === "pop") goBack();
         else TitleBarLogic.quitProgram();

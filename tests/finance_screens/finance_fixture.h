@@ -22,9 +22,10 @@ protected:
         AccountingFixture::TearDown();
     }
 
-    User logIn(const QString& name = QStringLiteral("Mona")) {
+    User logIn(const QString& name = QStringLiteral("Mona"),
+               const QStringList& roles = {QStringLiteral("bonds"), QStringLiteral("receipt"), QStringLiteral("suppliers")}) {
         User u = makeUser(name.toLower(), name);
-        u.roles = {QStringLiteral("bonds"), QStringLiteral("receipt"), QStringLiteral("suppliers")};
+        u.roles = roles;
         const auto stored = service->userHelper->createUser(u);
         EXPECT_TRUE(stored.has_value());
         provider.setUser(*stored);

@@ -2,11 +2,9 @@
 // a click on Confirm.
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
-#include "tests/fixed_assets_screens/screen_world.h"
+#include "tests/fixed_assets_screens/fixed_assets_window.h"
 
-#include <QDir>
 #include <QQuickItem>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
@@ -28,14 +26,8 @@ void storeOven(DatabaseService& db) {
 
 class DepreciationRunView : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { prepareWorld(kit, provider, router, routes, bar); }
-    void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
-
-    ViewKit kit{QString::fromLatin1(GetParam()), 1400, 900};
-    RouteTable routes = everyRouteHasAPage();
-    AppProvider provider;
-    MessageBarModel bar;
-    Router router{[this]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+    FixedAssetsWindow window{QString::fromLatin1(GetParam())};
+    ViewKit& kit = window.kit;
 };
 
 TEST_P(DepreciationRunView, LastMonthIsPreviewedAndRun) {
@@ -68,17 +60,18 @@ INSTANTIATE_TEST_SUITE_P(Languages, DepreciationRunView, ::testing::Values("en",
 // scripts/screens depreciation: the run screen with last month's preview and the history with
 // that run, in Arabic and in English.
 TEST(Screens, RenderDepreciationScreens) {
-    const QString outDir = screensDirFor("depreciation");
+    const QString outDir = FixedAssetsWindow::screensDir(QStringLiteral("depreciation"));
     if (outDir.isEmpty()) GTEST_SKIP() << "scripts/screens depreciation renders the run screen and its history";
     for (const char* language : {"ar", "en"}) {
-        ScreenWorld world(language);
-        ViewKit& kit = world.kit;
+        FixedAssetsWindow window{QString::fromLatin1(language)};
+        ViewKit& kit = window.kit;
         storeOven(kit.database());
+        const auto shoot = [&](const char* name) { EXPECT_TRUE(window.shoot(outDir, QStringLiteral("depreciation"), name)); };
         ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunScreen.qml"))));
-        world.shoot(outDir, "depreciation", "run");
+        shoot("run");
         kit.click(QStringLiteral("runConfirm"));
         ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/DepreciationRunsScreen.qml"))));
-        world.shoot(outDir, "depreciation", "history");
+        shoot("history");
     }
 }
 

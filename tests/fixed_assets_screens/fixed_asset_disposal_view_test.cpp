@@ -4,7 +4,7 @@
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
-#include "tests/fixed_assets_screens/screen_world.h"
+#include "tests/fixed_assets_screens/fixed_assets_window.h"
 
 namespace korvi::test {
 namespace {
@@ -60,7 +60,7 @@ protected:
     void typeInto(QQuickItem* field, const QString& text) { world.typeInto(field, text); }
     bool dialogOpen() { return kit.object(QStringLiteral("fixedAssetDisposalDialog"))->property("opened").toBool(); }
 
-    ScreenWorld world{GetParam()};
+    FixedAssetsWindow world{QString::fromLatin1(GetParam())};
     ViewKit& kit = world.kit;
     Router& router = world.router;
 };
@@ -144,29 +144,29 @@ INSTANTIATE_TEST_SUITE_P(Languages, FixedAssetTabsView, ::testing::Values("en", 
 // scripts/screens fixed-disposal: the disposal dialog over the tabs, the disposed tab and the
 // defaults screen, in Arabic and in English.
 TEST(Screens, RenderFixedAssetDisposal) {
-    const QString outDir = screensDirFor("fixed-disposal");
+    const QString outDir = FixedAssetsWindow::screensDir(QStringLiteral("fixed-disposal"));
     if (outDir.isEmpty()) GTEST_SKIP() << "scripts/screens fixed-disposal renders the disposal tabs, dialog and defaults";
     for (const char* language : {"ar", "en"}) {
-        ScreenWorld world(language);
+        FixedAssetsWindow world{QString::fromLatin1(language)};
         ViewKit& kit = world.kit;
         DatabaseService& db = kit.database();
         const FixedAsset oven = storeOven(db);
         ASSERT_TRUE(kit.loadQml(tabsHost(*oven.id)));
         kit.click(kit.item(QStringLiteral("disposeButton")));
-        world.shoot(outDir, "fixed-disposal", "banner");
+        EXPECT_TRUE(world.shoot(outDir, QStringLiteral("fixed-disposal"), "banner"));
         setDefaults(db);
         QObject* rules = kit.object(QStringLiteral("fixedAssetDisposalState"));
         QMetaObject::invokeMethod(rules, "refreshDefaults");
         QMetaObject::invokeMethod(rules, "typeProceeds", Q_ARG(QString, QStringLiteral("3000")));
-        world.shoot(outDir, "fixed-disposal", "dialog");
+        EXPECT_TRUE(world.shoot(outDir, QStringLiteral("fixed-disposal"), "dialog"));
         QMetaObject::invokeMethod(rules, "chooseProceedsAccount", Q_ARG(QString, *db.accounts.findByNo(QStringLiteral("12201"))->id));
         rules->setProperty("notes", QStringLiteral("Sold to the bakery"));
         bool posted = false;
         QMetaObject::invokeMethod(rules, "confirm", Q_RETURN_ARG(bool, posted));
         EXPECT_TRUE(posted);
-        world.shoot(outDir, "fixed-disposal", "disposed");
+        EXPECT_TRUE(world.shoot(outDir, QStringLiteral("fixed-disposal"), "disposed"));
         ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/FixedAssetsDefaultsScreen.qml"))));
-        world.shoot(outDir, "fixed-disposal", "defaults");
+        EXPECT_TRUE(world.shoot(outDir, QStringLiteral("fixed-disposal"), "defaults"));
     }
 }
 

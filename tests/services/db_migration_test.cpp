@@ -158,6 +158,7 @@ TEST_F(DatabaseMigration, RetiredIndexesOfAnOlderFileAreDroppedAndNoOtherIndex) 
         {"sync_queue", "idx_sync_queue_retry", "retryCount"},
         {"items", "idx_items_name", "name"},
         {"sales", "idx_sales_status_createdAt", "status, createdAt"},
+        {"fixed_assets", "idx_fixed_assets_status", "status"},
     };
     createOlderIndexes(retired);
     db->execute("CREATE INDEX idx_sales_extra ON sales (status)");                  // ours to keep: not on the list

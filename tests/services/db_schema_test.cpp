@@ -304,6 +304,9 @@ TEST_F(DatabaseSchema, QueriesOfRetiredIndexesStillSearchByIndex) {
         {"SELECT * FROM journal_entry_lines WHERE costCenter = ?", "idx_jel_costCenter"},
         {"SELECT * FROM stock_movements WHERE type = ? AND itemUnit = ?", "idx_stock_movements_itemUnit_createdAt"},
         {"SELECT * FROM stock_movements WHERE type = ? AND createdAt >= ? AND createdAt <= ?", "idx_stock_movements_createdAt"},
+        // The fixed-asset register's page and count.
+        {"SELECT * FROM fixed_assets WHERE status = ? ORDER BY acquisitionDate DESC LIMIT 15 OFFSET 30", "idx_fixed_assets_status_acquired"},
+        {"SELECT COUNT(*) FROM fixed_assets WHERE status = ?", "idx_fixed_assets_status_acquired"},
     };
     for (const auto& c : cases) {
         const std::string sql = c.sql;

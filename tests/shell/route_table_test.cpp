@@ -54,6 +54,9 @@ TEST(RouteTable, RolesAndTheLoginDecideElseHomeOpens) {
         {"/fixed-assets", &accountant, "/fixed-assets"},
         {"/fixed-assets-defaults", &accountant, "/fixed-assets-defaults"},
         {"/fixed-assets-defaults", &clerk, "/home"},
+        {"/fixed-assets", &cashier, "/fixed-assets"},  // looking needs no role; changing does
+        {"/depreciation-run", &cashier, "/home"},
+        {"/depreciation-runs", &cashier, "/depreciation-runs"},
         {"/units", &accountant, "/units"},
         {"/bond", &accountant, "/bond"},
         {"/bond", &clerk, "/bond"},
@@ -78,8 +81,12 @@ TEST(RouteTable, RegisterOpensForASeller) {
 
 TEST(RouteTable, ScreensNotBuiltYetOpenHome) {
     const User admin = withRoles({"suppliers"});
-    EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/fixed-assets"), &admin), QStringLiteral("/home"));
-    EXPECT_EQ(RouteTable::instance().resolve(QStringLiteral("/fixed-assets"), nullptr), QStringLiteral("/"));
+    std::vector<RouteEntry> entries = RouteTable::instance().entries();
+    for (RouteEntry& e : entries)
+        if (e.name == QLatin1String("/fixed-assets")) e.page = QUrl();  // as if its screen were not built
+    const RouteTable unbuilt(std::move(entries));
+    EXPECT_EQ(unbuilt.resolve(QStringLiteral("/fixed-assets"), &admin), QStringLiteral("/home"));
+    EXPECT_EQ(unbuilt.resolve(QStringLiteral("/fixed-assets"), nullptr), QStringLiteral("/"));
     EXPECT_EQ(RouteTable::instance().pageFor(QStringLiteral("/no-such-screen"), &admin),
               QUrl(QStringLiteral("qrc:/korvi_pos/screens/home/HomeScreen.qml")));
     EXPECT_EQ(RouteTable::instance().pageFor(QStringLiteral("/import"), nullptr),

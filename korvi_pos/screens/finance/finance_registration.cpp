@@ -16,6 +16,9 @@
 #include "korvi_pos/screens/finance/statement_pdf_page.h"
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
 #include "korvi_pos/screens/fixed_assets/depreciation_run_state.h"
+#include "korvi_pos/screens/fixed_assets/fixed_asset_detail_state.h"
+#include "korvi_pos/screens/fixed_assets/fixed_asset_form_state.h"
+#include "korvi_pos/screens/fixed_assets/fixed_assets_list_state.h"
 #include "korvi_pos/screens/fixed_assets/depreciation_runs_state.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_disposal_state.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_disposal_tab_state.h"
@@ -52,6 +55,9 @@ void registerFinanceTypes() {
     qmlRegisterType<PreviousPeriodsState>("Korvi.Finance", 1, 0, "PreviousPeriodsState");
     qmlRegisterType<ClosePeriodState>("Korvi.Finance", 1, 0, "ClosePeriodState");
     qmlRegisterType<DepreciationRunState>("Korvi.Finance", 1, 0, "DepreciationRunState");
+    qmlRegisterType<FixedAssetsListState>("Korvi.Finance", 1, 0, "FixedAssetsListState");
+    qmlRegisterType<FixedAssetFormState>("Korvi.Finance", 1, 0, "FixedAssetFormState");
+    qmlRegisterType<FixedAssetDetailState>("Korvi.Finance", 1, 0, "FixedAssetDetailState");
     qmlRegisterType<DepreciationRunsState>("Korvi.Finance", 1, 0, "DepreciationRunsState");
     qmlRegisterType<FixedAssetPostingsState>("Korvi.Finance", 1, 0, "FixedAssetPostingsState");
     qmlRegisterType<FixedAssetDisposalTabState>("Korvi.Finance", 1, 0, "FixedAssetDisposalTabState");

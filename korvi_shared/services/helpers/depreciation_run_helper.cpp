@@ -11,6 +11,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvi {
@@ -35,6 +36,31 @@ double DepreciationRunHelper::monthlyCharge(const FixedAsset& asset) {
     // month: that is rounding dust, not another month of depreciation.
     if (!(remaining > base * 1e-9)) return 0;
     return remaining > monthly ? monthly : remaining;  // the last month takes the rest
+}
+
+std::vector<DepreciationScheduleRow> DepreciationRunHelper::plannedSchedule(const FixedAsset& asset) {
+    const qint64 limit = std::clamp<qint64>(2 * asset.usefulLifeMonths, 1, kMaxScheduleRows);
+    const double base = asset.acquisitionCost - asset.salvageValue;
+    const DateTime acquired = asset.acquisitionDate.toLocal();
+    // Months counted from January of year 0: the month after the acquisition month.
+    int monthIndex = acquired.year() * 12 + acquired.month();
+    FixedAsset planned = asset;
+    planned.accumulatedDepreciation = 0;
+    std::vector<DepreciationScheduleRow> rows;
+    for (qint64 i = 0; i < limit; ++i, ++monthIndex) {
+        const double charge = monthlyCharge(planned);
+        if (!(charge > 0)) break;
+        planned.accumulatedDepreciation += charge;
+        DepreciationScheduleRow row{monthIndex / 12, monthIndex % 12 + 1, charge, planned.accumulatedDepreciation,
+                                    asset.acquisitionCost - planned.accumulatedDepreciation};
+        // A remainder this small is rounding dust (see monthlyCharge): the plan ends at the salvage value.
+        if (!(base - planned.accumulatedDepreciation > base * 1e-9)) {
+            row.accumulated = base;
+            row.bookValue = asset.salvageValue;
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 std::vector<DepreciationRunPreviewRow> DepreciationRunHelper::previewRun(int year, int month) {

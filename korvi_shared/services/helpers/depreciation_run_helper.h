@@ -28,8 +28,19 @@ struct DepreciationRunPreviewRow {
     double bookAfter = 0;   // bookBefore − amount
 };
 
+// One month of an asset's planned schedule.
+struct DepreciationScheduleRow {
+    int year = 0;
+    int month = 0;
+    double charge = 0;
+    double accumulated = 0;  // depreciated up to and including this month
+    double bookValue = 0;    // cost − accumulated
+};
+
 class DepreciationRunHelper {
 public:
+    static constexpr int kMaxScheduleRows = 2400;
+
     DepreciationRunHelper(SqliteDatabase& db, DatabaseService& service);
 
     // The month's charge of every active asset acquired before the month began; assets with
@@ -46,6 +57,10 @@ public:
 
     // The charge of one asset in a month, before the eligibility of its acquisition date.
     static double monthlyCharge(const FixedAsset& asset);
+    // The asset's plan from the month after its acquisition: each month the charge a run would
+    // post, counted from nothing depreciated, at most twice the useful life (and 2,400) months.
+    // The stored accumulated depreciation and the status play no part.
+    static std::vector<DepreciationScheduleRow> plannedSchedule(const FixedAsset& asset);
 
 private:
     SqliteDatabase& _db;

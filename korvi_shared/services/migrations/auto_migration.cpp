@@ -34,6 +34,7 @@ constexpr RetiredIndex kRetiredIndexes[] = {
     {"journal_entries", "idx_je_type"},                  // idx_je_type_date_serialNo
     {"items", "idx_items_name"},                         // idx_items_name_type
     {"stocktake_lines", "idx_stocktake_lines_parent"},   // idx_stocktake_lines_name
+    {"fixed_assets", "idx_fixed_assets_status"},         // idx_fixed_assets_status_acquired
 };
 
 // The condition of a partial index as SQLite keeps its statement ("CREATE INDEX n ON t (a) WHERE

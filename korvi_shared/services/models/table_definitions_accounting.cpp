@@ -182,7 +182,8 @@ DatabaseTable TableDefinitions::_createFixedAssetsTable() {
                 lastModifiedColumn(),
             },
             {
-                index(t, "idx_fixed_assets_status", {"status"}),
+                // The register: one status, newest acquisition first, a page at a time.
+                index(t, "idx_fixed_assets_status_acquired", {"status", "acquisitionDate"}),
                 index(t, "idx_fixed_assets_category", {"category"}),
                 index(t, "idx_fixed_assets_sync", {"syncStatus"}),
             }};

@@ -1,0 +1,51 @@
+#pragma once
+// The fixed-asset views' window: the finance world of one language with a logged-in accountant,
+// and the shots scripts/screens asks for.
+#include "tests/finance_screens/finance_view_world.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace korvi::test {
+
+struct FixedAssetsWindow {
+    explicit FixedAssetsWindow(const QString& language) : language(language), kit(language, 1400, 900) {
+        prepareWorld(kit, provider, router, routes, bar);
+    }
+    ~FixedAssetsWindow() { TitleBarSession::instance().attach(nullptr, nullptr); }
+    FixedAssetsWindow(const FixedAssetsWindow&) = delete;
+    FixedAssetsWindow& operator=(const FixedAssetsWindow&) = delete;
+
+    // The folder scripts/screens writes to when it asks for `route`; empty otherwise.
+    static QString screensDir(const QString& route) {
+        const QString dir = qEnvironmentVariable("KORVI_SCREENS_DIR");
+        const bool asked = qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(route);
+        return asked ? dir : QString();
+    }
+    // Clicks the field, waits for its focus (a field inside a popup takes what the popup hands
+    // it) and types.
+    void typeInto(QQuickItem* field, const QString& text) {
+        ASSERT_NE(field, nullptr);
+        kit.click(field);
+        if (!ViewKit::waitFor([&] { return field->hasActiveFocus(); }, 500)) QMetaObject::invokeMethod(field, "forceActiveFocus");
+        ASSERT_TRUE(ViewKit::waitFor([&] { return field->hasActiveFocus(); }));
+        kit.type(text);
+    }
+    // Lets the view settle, then writes "<prefix>-<name>-<language>.png" into `dir`.
+    bool shoot(const QString& dir, const QString& prefix, const char* name) {
+        QTest::qWait(800);
+        const QString file = QStringLiteral("%1-%2-%3.png").arg(prefix, QString::fromLatin1(name), language);
+        return kit.view().grabWindow().save(QDir(dir).filePath(file));
+    }
+
+    const QString language;
+    ViewKit kit;
+    RouteTable routes = everyRouteHasAPage();
+    AppProvider provider;
+    MessageBarModel bar;
+    Router router{[this]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+};
+
+}  // namespace korvi::test
