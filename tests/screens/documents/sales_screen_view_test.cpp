@@ -103,11 +103,23 @@ public:
         // A dialog's rows are made again when its sale is set: the field is the one on screen.
         QQuickItem* field = nullptr;
         ASSERT_TRUE(ViewKit::waitFor([&] { return (field = shown(kit.view().contentItem(), name)) != nullptr; }));
-        kit.click(field);
+        // On a loaded machine the field's place in the scene can still be a stale one (in Arabic
+        // it was once over the list behind the dialog, and the click closed the dialog): the
+        // field is clicked only where it lies inside the open dialog.
+        if (insideOpenDialog(field)) kit.click(field);
         ASSERT_TRUE(ViewKit::waitFor([&] {
+            field = shown(kit.view().contentItem(), name);
+            if (!field) return false;
             if (!field->hasActiveFocus()) field->forceActiveFocus(Qt::TabFocusReason);
             return field->hasActiveFocus();
         }));
+    }
+    bool insideOpenDialog(QQuickItem* field) {
+        QObject* dialog = openDialog.isEmpty() ? nullptr : kit.object(openDialog);
+        auto* content = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
+        if (!content) return false;
+        const QRectF area = content->mapRectToScene(content->boundingRect());
+        return area.contains(field->mapToScene(QPointF(field->width() / 2, field->height() / 2)));
     }
     static QQuickItem* shown(QQuickItem* under, const QString& name) {
         for (QQuickItem* child : under->childItems()) {
@@ -125,6 +137,7 @@ public:
         // The pointer leaves the list, so no row's tooltip opens over the dialog.
         QTest::mouseMove(&kit.view(), QPoint(1, 1));
         ASSERT_TRUE(opened(QString::fromLatin1(dialog)));
+        openDialog = QString::fromLatin1(dialog);
     }
     // A popup done with its opening transition.
     bool opened(const QString& name) {
@@ -136,6 +149,7 @@ public:
 
     ViewKit kit;
     AppProvider provider;
+    QString openDialog;  // the object name of the dialog that choose() opened last
 };
 
 class SalesScreenViewTest : public ::testing::TestWithParam<const char*>, public SalesShop {
