@@ -78,8 +78,10 @@ public:
     }
     bool openTab(const QString& label) {
         const int index = int(navLabels().indexOf(label));
-        if (index < 0 || !kit.click(QStringLiteral("navRow_%1").arg(index))) return false;
-        return ViewKit::waitFor([&] { return kit.object("settingsHub")->property("selectedIndex").toInt() == index; });
+        if (index < 0) return false;
+        // A dialog still fading out takes the first click: the row is clicked until it is chosen.
+        return kit.clickUntil(QStringLiteral("navRow_%1").arg(index),
+                              [&] { return kit.object("settingsHub")->property("selectedIndex").toInt() == index; });
     }
     bool shown(const QString& name) { return kit.item(name) && kit.item(name)->isVisible(); }
     void typeInto(const QString& name, const QString& text) {
