@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <sqlite3.h>
 #include <memory>
 
 using namespace korvi;
@@ -39,6 +40,16 @@ constexpr int kSales = 1'000'000;
 std::string itemId(int i) { return "item-" + std::to_string(i); }
 std::string unitId(int i) { return "unit-" + std::to_string(i); }
 std::string barcode(int i) { return std::to_string(6280000000000LL + i); }
+
+// The id a record made `n` steps of half a minute after 2025-01-01 would have had: creation time
+// in hex milliseconds, then the step in place of the random part. Like a shop's real ids they
+// sort in the order the records were made, so new records land after them, not among them.
+std::string pastId(int64_t n, int part = 0) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%llx%013llx", static_cast<unsigned long long>(1735689600000LL + n * 30000),
+                  static_cast<unsigned long long>(n * 8 + part));
+    return buf;
+}
 
 void fillBigFile(SqliteDatabase& db) {
     db.execute("PRAGMA journal_mode = OFF");
@@ -71,19 +82,19 @@ void fillBigFile(SqliteDatabase& db) {
         auto& line = db.cached("INSERT INTO sales_items (id, item, category, unit, unitName, name, qty, price, tax, discount, "
                                "invoiceId, syncStatus, lastModified) VALUES (?, ?, 'cat', ?, 'حبة', ?, 1, 10, 1.5, 0, ?, 1, ?)");
         for (int s = 0; s < kSales; ++s) {
-            const std::string saleId = "sale-" + std::to_string(s);
+            const std::string saleId = pastId(s);
             char at[32];
             std::snprintf(at, sizeof at, "2025-%02d-%02dT%02d:%02d:00.000", s % 12 + 1, s % 28 + 1, s % 24, s % 60);
             sale.run(Json::array({saleId, pad9(s + 1), at, at}));
             const int k = s % kItems;
-            line.run(Json::array({"line-" + std::to_string(s), itemId(k), unitId(k), "Item", saleId, at}));
+            line.run(Json::array({pastId(s, 1), itemId(k), unitId(k), "Item", saleId, at}));
         }
     });
     db.execute("PRAGMA journal_mode = WAL");
 }
 
 QString bigFileFolder() {
-    static const QString folder = korvi::bench::cachedBigFile(QStringLiteral("korvi_bench_sale_road_"), fillBigFile);
+    static const QString folder = korvi::bench::cachedBigFile(QStringLiteral("korvi_bench_sale_road2_"), fillBigFile);
     return folder;
 }
 
@@ -129,7 +140,7 @@ Sell fiveLineCashSale(int& next) {
     sale.userName = QStringLiteral("Cashier");
     sale.createdAt = DateTime::now();
     for (int l = 0; l < 5; ++l) {
-        const int k = (next++ * 7919) % kItems;
+        const int k = int((int64_t(next++) * 7919) % kItems);  // wide enough for the later runs' starting points
         SellItem line;
         line.item = QString::fromStdString(itemId(k));
         line.unit = QString::fromStdString(unitId(k));
@@ -148,12 +159,18 @@ Sell fiveLineCashSale(int& next) {
 void BM_CreateFiveLineCashSale(benchmark::State& state) {
     auto& w = world();
     int next = 0;
+    int current = 0;
+    int highest = 0;
+    sqlite3_db_status(w.service->database().handle(), SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 1);
     for (auto _ : state) {
         const Sell sale = fiveLineCashSale(next);
         auto stored = awaitBlocking(w.sales->createSale(sale));
         if (!stored) state.SkipWithError("sale refused");
         QCoreApplication::processEvents();
     }
+    // Pages the sales wrote to the log: what the commit has to write and sync.
+    sqlite3_db_status(w.service->database().handle(), SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 1);
+    state.counters["pagesPerSale"] = benchmark::Counter(current, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CreateFiveLineCashSale)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
@@ -226,6 +243,7 @@ BENCHMARK(BM_ReturnOfFiveLines)->Repetitions(3)->ReportAggregatesOnly(true)->Uni
 
 void BM_CreditNoteOfFiveLines(benchmark::State& state) { afterSaleDocument(state, true); }
 BENCHMARK(BM_CreditNoteOfFiveLines)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
 
 }  // namespace
 
