@@ -83,9 +83,18 @@ WalCheckpointer::~WalCheckpointer() {
 
 int WalCheckpointer::onCommit(void* self, sqlite3*, const char*, int pages) {
     auto* me = static_cast<WalCheckpointer*>(self);
-    me->_pending = pages;
+    // A log shorter than what the last checkpoint copied has started over from its beginning.
+    int copied = me->_copied.load();
+    if (pages < copied) {
+        me->_copied.compare_exchange_strong(copied, 0);
+        copied = 0;
+    }
+    me->_pending = pages - copied;
+    // Only pages not yet copied count: while commits follow each other without a pause the log
+    // does not start over, and counting all of it asked for a checkpoint (and two syncs) after
+    // every commit once the limit was passed.
+    if (pages - copied >= me->_pageLimit) me->request();
     // Every commit pushes the idle checkpoint back.
-    if (pages >= me->_pageLimit) me->request();
     me->_idle->start();
     return SQLITE_OK;
 }
@@ -133,6 +142,7 @@ bool WalCheckpointer::checkpointOnce() {
     int copied = 0;
     const int rc = sqlite3_wal_checkpoint_v2(_own, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
     if (rc != SQLITE_OK || logPages < 0) return false;
+    _copied = copied;
     _pending = logPages - copied;
     return logPages == copied;
 }

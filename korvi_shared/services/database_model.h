@@ -41,9 +41,10 @@ class SqliteDatabase;
 // thread of its own, through a connection of its own, once the program has been idle for `idleMs`
 // after its last commit (the pause measured on the committing thread's event loop, and never
 // started while that connection is inside a transaction), or at once after a commit that leaves
-// `pageLimit` pages or more in the WAL, so that a busy till cannot grow the WAL without bound. A
-// passive checkpoint never blocks the writer, so neither a sale nor the screen waits for one. The
-// last close of the file checkpoints what is left. The connection must outlive it.
+// `pageLimit` pages or more in the WAL that no checkpoint has copied yet, so that a busy till
+// cannot pile up an unbounded backlog for the next pause. A passive checkpoint never blocks the
+// writer, so neither a sale nor the screen waits for one. The last close of the file checkpoints
+// what is left. The connection must outlive it.
 class WalCheckpointer {
 public:
     static constexpr int kPageLimit = 16000;
@@ -69,6 +70,7 @@ private:
     const QString _path;
     int _pageLimit;
     std::atomic<int> _pending{0};
+    std::atomic<int> _copied{0};  // frames of the log the last checkpoint had copied
     std::atomic<int> _done{0};
     std::unique_ptr<QTimer> _idle;
     std::mutex _lock;

@@ -103,6 +103,30 @@ TEST_F(WalCheckpoint, ACheckpointUnderWayNeverHoldsTheWriterBack) {
     EXPECT_EQ(db->queryValue("SELECT COUNT(*) FROM pages"), 2000);
 }
 
+TEST_F(WalCheckpoint, CommitsWithoutAPauseCountOnlyPagesNoCheckpointHasCopied) {
+    // The next sale begins before the checkpoint its predecessor asked for is over, so the log
+    // cannot start over and keeps its length; the small commits after it must not each ask for
+    // another checkpoint.
+    WalCheckpointer checkpointer(*db, 300, 60000);
+    commitRows(400);
+    {
+        SqliteTransaction txn(*db);
+        db->execute("INSERT INTO pages (body) VALUES (x'00')");
+        ASSERT_TRUE(waitFor([&] { return checkpointer.checkpointsDone() == 1; }));
+        txn.commit();
+    }
+    for (int i = 0; i < 10; ++i) {
+        commitRows(10);
+        QThread::msleep(20);  // time enough for a checkpoint, were one asked for
+    }
+    EXPECT_EQ(checkpointer.checkpointsDone(), 1);
+    EXPECT_GT(checkpointer.pendingPages(), 0);
+    EXPECT_LT(checkpointer.pendingPages(), 300);
+    commitRows(300);  // a limit's worth of new pages asks again
+    EXPECT_TRUE(waitFor([&] { return checkpointer.checkpointsDone() == 2; }));
+    EXPECT_EQ(db->queryValue("SELECT COUNT(*) FROM pages"), 801);
+}
+
 TEST_F(WalCheckpoint, TheProgramsConnectionLeavesCheckpointsToTheCheckpointer) {
     LocalShared settings{env.file("store.bl")};
     DatabaseModel model(settings, TableDefinitions::getAllTables(settings));
