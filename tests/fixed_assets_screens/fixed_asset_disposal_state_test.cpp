@@ -91,6 +91,37 @@ TEST_F(AssetDisposalState, EachDisposalPostsItsBalancedEntryAndMarksTheAsset) {
     expectCacheMatchesRows();
 }
 
+TEST_F(AssetDisposalState, FiguresEndingInHalfACentOrInRoundingDustPostABalancedEntry) {
+    // Monthly charges leave accumulated depreciation in fractions of a cent: 100.01 over two months
+    // is 50.005 a month, and six sixths of 1000 add up to a hair under 1000.
+    struct Case {
+        const char* what;
+        const char* mode;
+        double cost, accumulated;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {"scrap at half a cent", "scrap", 100.01, 50.005, {{"126", 50.01, 0}, {"518", 50, 0}, {"11", 0, 100.01}}},
+        {"sale at half a cent", "sale", 100.01, 50.005, {{"12201", 10, 0}, {"126", 50.01, 0}, {"11", 0, 100.01}, {"518", 40, 0}}},
+        {"scrap fully depreciated by sixths", "scrap", 1000, 1000 - 1.1e-13, {{"126", 1000, 0}, {"11", 0, 1000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FixedAsset a = asset(c.cost, c.accumulated);
+        FixedAssetDisposalState state;
+        open(state, a);
+        state.chooseMode(QString::fromLatin1(c.mode));
+        if (state.mode() == QLatin1String("sale")) {
+            state.typeProceeds(QStringLiteral("10"));
+            state.chooseProceedsAccount(idOf("12201"));
+        }
+        ASSERT_TRUE(state.confirm()) << state.error().toStdString();
+        const auto marked = stored(a);
+        ASSERT_TRUE(marked && marked->disposalJournalEntryId);
+        EXPECT_EQ(linesOf(*marked->disposalJournalEntryId), c.lines);
+    }
+}
+
 TEST_F(AssetDisposalState, ProceedsFieldKeepsTwoDecimalsAndSaleNeedsPositiveProceedsAndAnAccount) {
     struct Typed {
         const char* typed;

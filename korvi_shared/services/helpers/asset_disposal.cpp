@@ -4,33 +4,34 @@
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/money.h"
 
 namespace korvi {
 namespace {
 
-JournalEntryLine lineOn(const Account& account, double debit, double credit) {
-    JournalEntryLine line;
-    line.accountId = account.id.value_or(QString());
-    line.accountNo = account.accountNo;
-    line.accountName = account.name;
-    line.debit = debit;
-    line.credit = credit;
-    return line;
+// A line of `debitCents` or else `creditCents` on the account.
+JournalEntryLine lineOn(const Account& account, qint64 debitCents, qint64 creditCents) {
+    const QString id = account.id.value_or(QString());
+    return debitCents != 0 ? JournalEntryLine::makeDebit(id, account.name, account.accountNo, money::fromCents(debitCents))
+                           : JournalEntryLine::makeCredit(id, account.name, account.accountNo, money::fromCents(creditCents));
 }
 
 }  // namespace
 
 std::vector<JournalEntryLine> disposalLines(const FixedAsset& asset, DisposalMode mode, double proceeds,
                                             const DisposalAccounts& accounts) {
-    const double cost = asset.acquisitionCost;
-    const double accumulated = asset.accumulatedDepreciation;
-    const double book = cost - accumulated;
+    // In cents: each line is posted rounded to the cent, so the book value and the gain or loss
+    // are taken from the rounded cost and accumulated depreciation, or the entry would not
+    // balance when both end in half a cent.
+    const qint64 cost = money::toCents(asset.acquisitionCost);
+    const qint64 accumulated = money::toCents(asset.accumulatedDepreciation);
+    const qint64 book = cost - accumulated;
     std::vector<JournalEntryLine> lines;
     if (mode == DisposalMode::sale) {
-        lines.push_back(lineOn(accounts.proceeds.value_or(Account{}), proceeds, 0));
+        lines.push_back(lineOn(accounts.proceeds.value_or(Account{}), money::toCents(proceeds), 0));
         lines.push_back(lineOn(accounts.accumulated, accumulated, 0));
         lines.push_back(lineOn(accounts.asset, 0, cost));
-        const double gain = proceeds - book;
+        const qint64 gain = money::toCents(proceeds) - book;
         if (gain > 0) lines.push_back(lineOn(accounts.gain, 0, gain));
         if (gain < 0) lines.push_back(lineOn(accounts.loss, -gain, 0));
     } else {

@@ -48,7 +48,8 @@ private:
     Reason _reason;
 };
 
-// The entry's lines, unrounded. Sale: Dr proceeds P, Dr accumulated A, Cr asset C, then the gain
+// The entry's lines in whole cents (cost, accumulated depreciation and proceeds rounded first,
+// the rest taken from those). Sale: Dr proceeds P, Dr accumulated A, Cr asset C, then the gain
 // (Cr) or loss (Dr) of P − (C − A) unless it is exactly 0. Scrap: Dr accumulated A, Dr loss the
 // book value when above 0, Cr asset C. The accumulated line is written even when A is 0.
 std::vector<JournalEntryLine> disposalLines(const FixedAsset& asset, DisposalMode mode, double proceeds,
