@@ -1,8 +1,10 @@
 #include "korvi_pos/screens/fixed_assets/fixed_asset_disposal_state.h"
 
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/screens/catalog/catalog_rules.h"
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_pos/screens/fixed_assets/depreciation_run_state.h"
+#include "korvi_pos/screens/fixed_assets/fixed_asset_figures.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_support.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_service.h"
@@ -11,7 +13,6 @@
 #include "korvi_shared/utils/app_log.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 namespace korvi {
 namespace {
@@ -79,11 +80,11 @@ void FixedAssetDisposalState::chooseMode(const QString& mode) {
     Q_EMIT changed();
 }
 
-QString FixedAssetDisposalState::dateText() const { return assetDay(_date); }
+QString FixedAssetDisposalState::dateText() const { return fixed_asset_figures::day(_date); }
 
-QString FixedAssetDisposalState::earliestDay() const { return _asset ? assetDay(_asset->acquisitionDate) : QString(); }
+QString FixedAssetDisposalState::earliestDay() const { return _asset ? fixed_asset_figures::day(_asset->acquisitionDate) : QString(); }
 
-QString FixedAssetDisposalState::latestDay() const { return assetDay(_clock().addDays(365)); }
+QString FixedAssetDisposalState::latestDay() const { return fixed_asset_figures::day(_clock().addDays(365)); }
 
 bool FixedAssetDisposalState::pickDay(const QString& day) {
     const QDate picked = QDate::fromString(day.trimmed(), QStringLiteral("yyyy-MM-dd"));
@@ -96,8 +97,7 @@ bool FixedAssetDisposalState::pickDay(const QString& day) {
 }
 
 QString FixedAssetDisposalState::filteredAmount(const QString& text) {
-    static const QRegularExpression allowed(QStringLiteral("^[0-9]*\\.?[0-9]{0,2}"));
-    return allowed.match(text).captured(0);
+    return catalog::keepDecimalPrefix(text, false);
 }
 
 QString FixedAssetDisposalState::typeProceeds(const QString& text) {
@@ -136,7 +136,7 @@ bool FixedAssetDisposalState::defaultsMissing() const {
 }
 
 double FixedAssetDisposalState::bookValue() const {
-    return _asset ? _asset->acquisitionCost - _asset->accumulatedDepreciation : 0;
+    return _asset ? fixed_asset_figures::bookValue(_asset->acquisitionCost, _asset->accumulatedDepreciation) : 0;
 }
 
 double FixedAssetDisposalState::gain() const { return (_sale ? _proceeds : 0) - bookValue(); }

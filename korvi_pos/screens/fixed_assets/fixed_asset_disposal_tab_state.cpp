@@ -3,6 +3,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_pos/screens/fixed_assets/depreciation_run_state.h"
+#include "korvi_pos/screens/fixed_assets/fixed_asset_figures.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_support.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
@@ -32,7 +33,7 @@ bool FixedAssetDisposalTabState::canDispose() const {
 }
 
 QString FixedAssetDisposalTabState::disposalDate() const {
-    return _asset && _asset->disposalDate ? assetDay(*_asset->disposalDate) : QString();
+    return _asset && _asset->disposalDate ? fixed_asset_figures::day(*_asset->disposalDate) : QString();
 }
 
 QString FixedAssetDisposalTabState::proceeds() const {

@@ -1,8 +1,10 @@
 #include "korvi_pos/screens/fixed_assets/fixed_asset_form_state.h"
 
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/screens/catalog/catalog_rules.h"
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_figures.h"
+#include "korvi_pos/screens/fixed_assets/fixed_asset_support.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service.h"
@@ -13,7 +15,6 @@
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/permissions.h"
 
-#include <QRegularExpression>
 
 namespace korvi {
 
@@ -80,8 +81,7 @@ void FixedAssetFormState::setFinancial(QString& field, const QString& value) {
 }
 
 QString FixedAssetFormState::amountInput(const QString& typed) {
-    static const QRegularExpression leading(QStringLiteral("^\\d*\\.?\\d{0,2}"));
-    return leading.match(typed).captured(0);
+    return catalog::keepDecimalPrefix(typed, false);
 }
 
 QString FixedAssetFormState::digitsInput(const QString& typed) {
@@ -155,9 +155,7 @@ void FixedAssetFormState::load() {
     _error.clear();
     Q_EMIT changed();
     try {
-        _accounts.clear();
-        for (const Account& a : db->accountHelper->findAccounts(Json::object(), {std::nullopt, std::nullopt, QStringLiteral("accountNo ASC")}))
-            _accounts.append(accountPickerMap(a));
+        _accounts = pickerMaps(chartByNumber(*db));
         if (!editing()) {
             _acquired = _clock();
             _locked = false;
@@ -179,6 +177,7 @@ void FixedAssetFormState::load() {
         _locked = editing();
     }
     _loading = false;
+    Q_EMIT accountsChanged();
     Q_EMIT changed();
 }
 

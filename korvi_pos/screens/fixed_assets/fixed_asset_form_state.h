@@ -38,7 +38,7 @@ class FixedAssetFormState : public QObject {
     Q_PROPERTY(QString life READ life WRITE setLife NOTIFY changed)
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY changed)
     // Every account of the chart by number, in the account pickers' form.
-    Q_PROPERTY(QVariantList accounts READ accounts NOTIFY changed)
+    Q_PROPERTY(QVariantList accounts READ accounts NOTIFY accountsChanged)
     Q_PROPERTY(QVariantMap assetAccount READ assetAccount NOTIFY changed)
     Q_PROPERTY(QVariantMap accumAccount READ accumAccount NOTIFY changed)
     Q_PROPERTY(QVariantMap expenseAccount READ expenseAccount NOTIFY changed)
@@ -117,6 +117,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void accountsChanged();  // the chart, read once per load: the pickers are not handed it on every key
     void saved(const QString& assetId);
 
 private:

@@ -3,6 +3,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_pos/screens/fixed_assets/depreciation_run_state.h"
+#include "korvi_pos/screens/fixed_assets/fixed_asset_figures.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_support.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/database_worker.h"
@@ -32,7 +33,7 @@ void FixedAssetPostingsState::setAssetId(const QString& id) {
 QVariantList FixedAssetPostingsState::rows() const {
     QVariantList out;
     for (const DepreciationPosting& p : _postings) {
-        out.push_back(QVariantMap{{QStringLiteral("date"), assetDay(p.date)},
+        out.push_back(QVariantMap{{QStringLiteral("date"), fixed_asset_figures::day(p.date)},
                                   {QStringLiteral("account"), p.accountName},
                                   {QStringLiteral("amount"), DepreciationRunState::money(p.amount)}});
     }

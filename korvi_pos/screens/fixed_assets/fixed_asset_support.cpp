@@ -33,6 +33,4 @@ const User* fixedAssetEditor(const AppProvider* provider) {
     return &user;
 }
 
-QString assetDay(const DateTime& value) { return QString::fromStdString(value.toLocal().toIso().substr(0, 10)); }
-
 }  // namespace korvi

@@ -2,7 +2,6 @@
 // What the fixed-asset disposal and defaults states share: the chart as their pickers offer it,
 // the user who may change fixed assets, and the day form of their screens.
 #include "korvi_shared/models/account.h"
-#include "korvi_shared/utils/date_time.h"
 
 #include <QString>
 #include <QVariantList>
@@ -23,7 +22,5 @@ QVariantList pickerMaps(const std::vector<Account>& accounts);
 std::optional<Account> accountWithId(const std::vector<Account>& accounts, const std::optional<QString>& id);
 // The signed-in user when they hold "suppliers" (an administrator holds every role).
 const User* fixedAssetEditor(const AppProvider* provider);
-// "yyyy-MM-dd" of the local day.
-QString assetDay(const DateTime& value);
 
 }  // namespace korvi
