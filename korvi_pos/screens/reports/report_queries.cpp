@@ -143,15 +143,26 @@ DocumentTotals purchasesTotals(SqliteDatabase& db, const DayPeriod& period) {
 double openingBalance(SqliteDatabase& db, const Account& account, const DateTime& start) {
     // Two ways to the same sum: from the account's lines, looking up each line's entry date, or
     // from the entries dated before the start, looking up the account's line in each. The cheaper
-    // way is the one with fewer steps: the account's lines are counted only up to the number of
-    // earlier entries (both counts read an index alone).
+    // way is the one with fewer steps. Both counts read an index alone, and each is counted only
+    // as far as the comparison needs: an account of few lines (most of them) first, so that its
+    // statement does not count every earlier entry of the ledger.
     const std::string accountId = account.id.value_or(QString()).toStdString();
     const std::string before = boundText(start);
-    const Json earlier = db.cached("SELECT COUNT(*) AS n FROM journal_entries WHERE date < ?").all(Json::array({before})).front()["n"];
-    const Json lines = db.cached("SELECT COUNT(*) AS n FROM (SELECT 1 FROM journal_entry_lines WHERE accountId = ? LIMIT ?)")
-                           .all(Json::array({accountId, earlier}))
-                           .front()["n"];
-    const bool byDate = lines.is_number_integer() && earlier.is_number_integer() && lines.get<int64_t>() >= earlier.get<int64_t>();
+    constexpr int64_t kFewLines = 1000;
+    const auto count = [&db](const char* sql, const Json& args) {
+        const Json n = db.cached(sql).all(args).front()["n"];
+        return n.is_number_integer() ? n.get<int64_t>() : 0;
+    };
+    const char* const linesUpTo = "SELECT COUNT(*) AS n FROM (SELECT 1 FROM journal_entry_lines WHERE accountId = ? LIMIT ?)";
+    int64_t lines = count(linesUpTo, Json::array({accountId, kFewLines}));
+    int64_t earlier = 0;
+    if (lines < kFewLines) {
+        earlier = count("SELECT COUNT(*) AS n FROM (SELECT 1 FROM journal_entries WHERE date < ? LIMIT ?)", Json::array({before, lines + 1}));
+    } else {
+        earlier = count("SELECT COUNT(*) AS n FROM journal_entries WHERE date < ?", Json::array({before}));
+        lines = count(linesUpTo, Json::array({accountId, earlier}));
+    }
+    const bool byDate = lines >= earlier;
     const std::optional<Json> row = db.queryOne(
         byDate ? "SELECT COALESCE(SUM(l.debit), 0) AS debit, COALESCE(SUM(l.credit), 0) AS credit "
                  "FROM journal_entries e CROSS JOIN journal_entry_lines l ON l.journalEntryId = e.id "
