@@ -144,7 +144,6 @@ public:
         checkRows(units, "units", {"name", "nameEn"});
         checkRows(itemUnits, "item_units", {"item", "unitId", "serialNo"});
 
-
         // New ids; an id met twice maps once, so the second insert fails and names its record.
         for (const Json& r : categories) _categoryIds[idOf(r)] = BsonId::generate().toStdString();
         for (const Json& r : items) {
@@ -217,7 +216,7 @@ private:
             newId = *existing;
             return;
         }
-        _units.insert(r, stamped(newId));
+        _unitRows.insert(r, stamped(newId));
         ++_unitCount;
         queueNew("units", newId);
         if (existing && _mode == ConflictResolution::replace) {
@@ -356,7 +355,7 @@ private:
     const ImportService::Progress& _progress;
     SyncQueueWriter _queue;
     const Json _stamp;
-    CutInserter _units{_db, "units"}, _categoryRows{_db, "categories"}, _itemRows{_db, "items"},
+    CutInserter _unitRows{_db, "units"}, _categoryRows{_db, "categories"}, _itemRows{_db, "items"},
         _itemUnitRows{_db, "item_units"};
     IdMap _categoryIds, _itemIds, _itemUnitIds, _unitIds;
     qint64 _categories = 0, _items = 0, _itemUnitCount = 0, _unitCount = 0, _skipped = 0;

@@ -99,15 +99,17 @@ void SqliteStatement::bind(int position, const Json& value) {
 void SqliteStatement::bindAll(const Json& args) {
     if (args.is_null()) return;
     if (!args.is_array()) throw SqliteError(SQLITE_MISUSE, "arguments must be a JSON array", _sql);
-    const int expected = sqlite3_bind_parameter_count(_stmt);
-    if (int(args.size()) != expected) {
-        throw SqliteError(SQLITE_RANGE,
-                          std::to_string(args.size()) + " arguments for " + std::to_string(expected) +
-                              " placeholders",
-                          _sql);
-    }
+    checkArgumentCount(args.size());
     int position = 1;
     for (const auto& a : args) bind(position++, a);
+}
+
+void SqliteStatement::checkArgumentCount(size_t count) const {
+    const int expected = sqlite3_bind_parameter_count(_stmt);
+    if (int(count) != expected) {
+        throw SqliteError(SQLITE_RANGE,
+                          std::to_string(count) + " arguments for " + std::to_string(expected) + " placeholders", _sql);
+    }
 }
 
 bool SqliteStatement::step() {
@@ -185,9 +187,7 @@ int64_t SqliteStatement::run(const Json& args) {
 
 int64_t SqliteStatement::run(const std::vector<const Json*>& values) {
     reset();
-    if (int(values.size()) != sqlite3_bind_parameter_count(_stmt))
-        throw SqliteError(SQLITE_RANGE, std::to_string(values.size()) + " arguments for " +
-                                            std::to_string(sqlite3_bind_parameter_count(_stmt)) + " placeholders", _sql);
+    checkArgumentCount(values.size());
     int position = 1;
     for (const Json* value : values) bind(position++, *value);
     return stepToEnd();
@@ -281,6 +281,8 @@ int64_t SqliteDatabase::insertRow(std::string_view table, const Json& row) {
     }
     std::string columns;
     std::string marks;
+    std::vector<const Json*> values;
+    values.reserve(row.size());
     for (auto it = row.begin(); it != row.end(); ++it) {
         if (!columns.empty()) {
             columns += ", ";
@@ -288,10 +290,8 @@ int64_t SqliteDatabase::insertRow(std::string_view table, const Json& row) {
         }
         columns += quoteIdentifier(it.key());
         marks += '?';
+        values.push_back(&it.value());
     }
-    std::vector<const Json*> values;
-    values.reserve(row.size());
-    for (auto it = row.begin(); it != row.end(); ++it) values.push_back(&it.value());
     cached("INSERT INTO " + quoteIdentifier(table) + " (" + columns + ") VALUES (" + marks + ")").run(values);
     return lastInsertRowId();
 }

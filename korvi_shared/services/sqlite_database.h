@@ -101,6 +101,8 @@ public:
 
 private:
     [[noreturn]] void fail(int rc) const;
+    // Throws unless the statement has exactly `count` placeholders.
+    void checkArgumentCount(size_t count) const;
     // Steps to the end and resets, also when a step fails; the number of rows changed.
     int64_t stepToEnd();
 
