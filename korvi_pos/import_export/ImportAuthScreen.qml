@@ -26,6 +26,7 @@ FocusScope {
         onReplaceWith: (route) => router.replace(route)
         onNavigate: (route) => router.replace(route)
         onFocusPassword: passwordField.forceActiveFocus()
+        onQuitRequested: TitleBarLogic.quitProgram()
     }
 
     Component.onCompleted: { gate.load(); passwordField.forceActiveFocus() }

@@ -9,7 +9,6 @@
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/permissions.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 namespace korvi {
@@ -91,10 +90,9 @@ void ImportGateState::check() {
 
 void ImportGateState::cancel() {
     if (AppProvider* provider = app()) provider->clearPendingImportFile();
-    if (_fromCommandLine) {
-        Q_EMIT quitRequested(0);
-        QCoreApplication::exit(0);
-    } else Q_EMIT navigate(QStringLiteral("/settings"));
+    // The shell ends the program; a state object never does it itself.
+    if (_fromCommandLine) Q_EMIT quitRequested(0);
+    else Q_EMIT navigate(QStringLiteral("/settings"));
 }
 
 }  // namespace korvi

@@ -1,9 +1,10 @@
-// Printing the finance documents for real on the CUPS PDF queue of scripts/setup-test-printer: a
+// Printing the finance documents for real on a CUPS PDF queue of the test's own: a
 // voucher saved with "Save & Print", an entry printed from its view, and a failing printer
 // reported while the entry stays stored.
 #include "korvi_pos/screens/finance/journal_entry_view_state.h"
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
 #include "tests/finance_screens/finance_fixture.h"
+#include "tests/print_relay/relay_support.h"
 #include "tests/support/view_kit.h"
 
 #include <QDir>
@@ -15,37 +16,37 @@ namespace {
 class FinancePrintTest : public FinanceFixture {
 protected:
     void SetUp() override {
-        if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("KorviPDF")))
-            GTEST_SKIP() << "no KorviPDF queue on this machine (scripts/setup-test-printer adds it)";
+        if (!canMakePdfQueues()) GTEST_SKIP() << "CUPS PDF queues cannot be made on this machine";
+        queue = std::make_unique<TestQueue>(TestQueue::kPdfQueue);
+        ASSERT_TRUE(queue->ok());
         FinanceFixture::SetUp();
         logIn();
         voucher.refresh();
     }
-    PosPrinter printer(const char* address) {
+    PosPrinter printer(const QString& address) {
         PosPrinter p;
         p.id = QStringLiteral("p1");
-        p.address = QString::fromLatin1(address);
+        p.address = address;
         p.isPrimary = true;
         p.type = QStringLiteral("A4");
         return p;
     }
-    static qsizetype printedCount() { return QDir(QDir::home().filePath(QStringLiteral("PDF"))).entryList(QDir::Files).size(); }
     std::optional<JournalEntry> saveTransfer(bool print) {
         voucher.chooseFrom(*byNo("12101").id);
         voucher.chooseTo(*byNo("12201").id);
         voucher.typeAmount(QStringLiteral("2500"));
         return awaitBlocking(voucher.save(print));
     }
+    std::unique_ptr<TestQueue> queue;
     VoucherEntryState voucher{&provider};
 };
 
 TEST_F(FinancePrintTest, SaveAndPrintGoesToThePrimaryPrinter) {
-    service->printers = {printer("KorviPDF")};
-    const qsizetype before = printedCount();
+    service->printers = {printer(queue->name())};
     const auto saved = saveTransfer(true);
     ASSERT_TRUE(saved.has_value());
     EXPECT_TRUE(alerts->shown.empty());
-    EXPECT_TRUE(ViewKit::waitFor([&] { return printedCount() > before; }, 15000));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return queue->printed().size() == 1; }, 15000));
 
     JournalEntryViewState view;
     view.setProviderObject(&provider);
@@ -57,7 +58,7 @@ TEST_F(FinancePrintTest, SaveAndPrintGoesToThePrimaryPrinter) {
 }
 
 TEST_F(FinancePrintTest, ClosingTheViewWhilePrintingIsSafe) {
-    service->printers = {printer("KorviPDF")};
+    service->printers = {printer(queue->name())};
     const auto saved = saveTransfer(false);
     ASSERT_TRUE(saved.has_value());
     auto* view = new JournalEntryViewState;
@@ -69,7 +70,7 @@ TEST_F(FinancePrintTest, ClosingTheViewWhilePrintingIsSafe) {
 }
 
 TEST_F(FinancePrintTest, AFailingPrinterIsReportedAndTheEntryStays) {
-    service->printers = {printer("NoSuchPrinter")};
+    service->printers = {printer(QStringLiteral("NoSuchPrinter"))};
     const auto saved = saveTransfer(true);
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entries"), 1);

@@ -1,7 +1,7 @@
 // The sale documents printed for real through print_relay to a CUPS PDF queue, and read back
 // from what the queue wrote: every page and every line is there, and print_relay's memory does
 // not grow with the length of the page. The queue is the test's own, of the same kind as
-// "KorviPDF", set to keep text as text on its way through PostScript so it can be read back.
+// any PDF queue, set to keep text as text on its way through PostScript so it can be read back.
 #include "korvi_shared/documents/invoice80.h"
 #include "korvi_shared/documents/invoice_a4.h"
 #include "tests/documents/doc_fixtures.h"
@@ -27,22 +27,22 @@ DocSale namedSale(int lines) {
 }
 
 // Copies the built document under a unique name (the job's title) and prints it.
-QString printAs(const QString& built, const QString& name, const QString& queue, QByteArray* err, long* peakKb) {
+QString printAs(const QString& built, const QString& name, const TestQueue& queue, QByteArray* err, long* peakKb) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
     if (!QFile::copy(built, pdf)) return {};
-    const auto [code, kb] = runRelayMeasured({pdf, queue}, err);
+    const auto [code, kb] = runRelayMeasured({pdf, queue.name()}, err);
     *peakKb = kb;
     if (code != 0) return {};
-    return printedFile(name, 5000);
+    return queue.printedFile(name, 5000);
 }
 
 }  // namespace
 
 TEST(PrintRelayDocuments, ALongReceiptAndATenPageInvoicePrintWhole) {
-    if (!hasTestQueue()) GTEST_SKIP() << "no KorviPDF queue on this machine (scripts/setup-test-printer adds it)";
+    if (!canMakePdfQueues()) GTEST_SKIP() << "CUPS PDF queues cannot be made on this machine";
     TempAppSupport support;
-    const TestQueue queue(QStringLiteral("cups-pdf:/"),
+    const TestQueue queue(TestQueue::kPdfQueue,
                           {QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")});
     ASSERT_TRUE(queue.ok());
     const struct {
@@ -71,7 +71,7 @@ TEST(PrintRelayDocuments, ALongReceiptAndATenPageInvoicePrintWhole) {
         ASSERT_EQ(pdfInfo(built).pages, c.pages);
         QByteArray err;
         long peakKb = -1;
-        const QString printed = printAs(built, uniqueName(QString::fromLatin1(c.name)), queue.name(), &err, &peakKb);
+        const QString printed = printAs(built, uniqueName(QString::fromLatin1(c.name)), queue, &err, &peakKb);
         ASSERT_FALSE(printed.isEmpty()) << err.toStdString();
         RecordProperty(std::string(c.name) + "_peak_kb", std::to_string(peakKb));
         std::printf("print_relay peak memory for the %s: %ld KB\n", c.name, peakKb);

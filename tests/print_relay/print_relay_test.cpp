@@ -1,6 +1,6 @@
-// print_relay as a program: its exit codes, and real prints to the CUPS PDF queue when the test
-// machine has one (scripts/setup-test-printer adds "KorviPDF"). Other tests may print to the same
-// queue at the same time, so each print is found again by its own unique file name.
+// print_relay as a program: its exit codes, and real prints to CUPS PDF queues of the tests' own
+// where the machine runs CUPS. Each print goes to a queue that writes into a folder of its own,
+// and is found there again by its own unique file name.
 #include "korvi_shared/platform/print_relay_launcher.h"
 #include "tests/print_relay/relay_support.h"
 
@@ -57,14 +57,16 @@ TEST(PrintRelay, SaysSoWhenThePrintSystemCannotBeReached) {
 }
 
 TEST(PrintRelay, PrintsToTheCupsPdfQueueAndWaitsForTheJobToComplete) {
-    if (!hasTestQueue()) GTEST_SKIP() << "no KorviPDF queue on this machine (scripts/setup-test-printer adds it)";
+    if (!canMakePdfQueues()) GTEST_SKIP() << "CUPS PDF queues cannot be made on this machine";
+    const TestQueue queue(TestQueue::kPdfQueue);
+    ASSERT_TRUE(queue.ok());
     QTemporaryDir dir;
     const QString name = uniqueName(QStringLiteral("relay-sample"));
     const QString pdf = writeSamplePdf(dir.filePath(name + QStringLiteral(".pdf")));
     QByteArray err;
-    ASSERT_EQ(runRelay({pdf, "KorviPDF"}, &err), 0) << err.toStdString();
+    ASSERT_EQ(runRelay({pdf, queue.name()}, &err), 0) << err.toStdString();
     // Exit 0 comes only once CUPS has completed the job: the printed file is there already.
-    const QString printed = printedFile(name, 5000);
+    const QString printed = queue.printedFile(name, 5000);
     ASSERT_FALSE(printed.isEmpty());
     // The page keeps the PDF's own size (80 by 120 mm), not the queue's default paper.
     const PdfInfo info = pdfInfo(printed);
@@ -75,7 +77,7 @@ TEST(PrintRelay, PrintsToTheCupsPdfQueueAndWaitsForTheJobToComplete) {
 
 // A queue that cannot print now is refused before any job is made, naming its state.
 TEST(PrintRelay, RefusesAQueueThatCannotPrintNow) {
-    if (!hasTestQueue()) GTEST_SKIP() << "no CUPS PDF queue on this machine";
+    if (!canMakePdfQueues()) GTEST_SKIP() << "CUPS PDF queues cannot be made on this machine";
     struct Case {
         const char* how;      // the command that puts the queue out of service
         const char* expected;  // what the reason names
@@ -84,7 +86,7 @@ TEST(PrintRelay, RefusesAQueueThatCannotPrintNow) {
     const QString pdf = writeSamplePdf(dir.filePath(uniqueName(QStringLiteral("refused")) + QStringLiteral(".pdf")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        TestQueue queue(QStringLiteral("cups-pdf:/"));
+        TestQueue queue(TestQueue::kPdfQueue);
         ASSERT_TRUE(queue.ok());
         ASSERT_TRUE(queue.run(QString::fromLatin1(c.how)));
         QByteArray err;
@@ -97,7 +99,7 @@ TEST(PrintRelay, RefusesAQueueThatCannotPrintNow) {
 // A printer that cannot be reached never completes the job: print_relay gives up after its
 // time-out, says how far the job got, and cancels it so it cannot print later unseen.
 TEST(PrintRelay, GivesUpOnAJobThatNeverCompletes) {
-    if (!hasTestQueue()) GTEST_SKIP() << "no CUPS on this machine";
+    if (!canMakePdfQueues()) GTEST_SKIP() << "CUPS queues cannot be made on this machine";
     TestQueue queue(QStringLiteral("socket://127.0.0.1:9"));
     ASSERT_TRUE(queue.ok());
     QTemporaryDir dir;
@@ -118,8 +120,8 @@ TEST(PrintRelay, LauncherPassesOnTheRelaysVerdict) {
 }
 
 TEST(PrintRelay, LauncherReportsAPausedQueueAsNotPrinted) {
-    if (!hasTestQueue()) GTEST_SKIP() << "no CUPS PDF queue on this machine";
-    TestQueue queue(QStringLiteral("cups-pdf:/"));
+    if (!canMakePdfQueues()) GTEST_SKIP() << "CUPS PDF queues cannot be made on this machine";
+    TestQueue queue(TestQueue::kPdfQueue);
     ASSERT_TRUE(queue.ok());
     ASSERT_TRUE(queue.run(QStringLiteral("cupsdisable")));
     QTemporaryDir dir;
@@ -145,11 +147,13 @@ TEST(PrintRelay, StartedWithoutBlockingReportsThroughItsCallback) {
     EXPECT_FALSE(outcome->printed);
     EXPECT_TRUE(outcome->error.contains(QLatin1String("cannot read the PDF"))) << outcome->error.toStdString();
 
-    if (!hasTestQueue()) return;
+    if (!canMakePdfQueues()) return;
+    const TestQueue queue(TestQueue::kPdfQueue);
+    ASSERT_TRUE(queue.ok());
     QTemporaryDir dir;
     outcome.reset();
     korvi::platform::startPrintRelay(writeSamplePdf(dir.filePath(uniqueName(QStringLiteral("async")) + QStringLiteral(".pdf"))),
-                                     QStringLiteral("KorviPDF"), &context,
+                                     queue.name(), &context,
                                      [&](const korvi::platform::PrintOutcome& o) { outcome = o; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
     EXPECT_TRUE(outcome->printed) << outcome->error.toStdString();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <utility>
@@ -57,20 +58,13 @@ inline bool cupsRunning() {
     return p.waitForFinished(10000) && p.readAllStandardOutput().contains("is running");
 }
 
-inline bool hasTestQueue() {
-    if (!cupsRunning()) return false;
-    QProcess p;
-    p.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("KorviPDF")});
-    return p.waitForFinished(10000) && p.exitCode() == 0;
-}
-
 inline QString uniqueName(const QString& what) {
     return QStringLiteral("korvi-") + what + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-// The file the CUPS PDF queue wrote for the document named `name` (its title is the file name).
-inline QString printedFile(const QString& name, int waitMs) {
-    const QDir out(QDir::homePath() + QStringLiteral("/PDF"));
+// The file a CUPS PDF queue wrote into `folder` for the document named `name` (the job's title
+// starts the file's name).
+inline QString printedFile(const QDir& out, const QString& name, int waitMs) {
     QString found;
     (void)QTest::qWaitFor(
         [&] {
@@ -87,21 +81,48 @@ inline QString pdfPlainText(const QString& path) {
     return normalisedText(runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}));
 }
 
-// A CUPS queue of the test's own, removed again when the test ends.
+// Where the CUPS PDF backend reads the settings of an instance "cups-pdf:/NAME".
+inline QString pdfInstanceSettings(const QString& name) {
+    return QStringLiteral("/etc/cups/cups-pdf-") + name + QStringLiteral(".conf");
+}
+
+// Whether this machine lets a test make CUPS PDF queues of its own (a running scheduler, the
+// PDF backend, and the right to add a queue and its settings).
+inline bool canMakePdfQueues() {
+    return cupsRunning() && QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")) &&
+           QFileInfo(QStringLiteral("/etc/cups")).isWritable();
+}
+
+// A CUPS queue of the test's own, removed again when the test ends. A PDF queue
+// (`kPdfQueue`) writes into a folder of its own: nothing else prints there, and the folder does
+// not follow $HOME, so a test reads back exactly what it printed.
 class TestQueue {
 public:
+    static inline const QString kPdfQueue = QStringLiteral("cups-pdf:/");
+
     // `options` go to lpadmin as they are ("-o", "name=value").
     explicit TestQueue(const QString& deviceUri, const QStringList& options = {})
         : _name(QStringLiteral("KorviTest-") + QUuid::createUuid().toString(QUuid::Id128).left(10)) {
+        QString uri = deviceUri;
+        if (deviceUri == kPdfQueue) {
+            if (!_out.isValid() || !writePdfSettings()) return;
+            uri = kPdfQueue + _name;
+        }
         _ok = runProcess(QStringLiteral("lpadmin"),
-                         QStringList{QStringLiteral("-p"), _name, QStringLiteral("-E"), QStringLiteral("-v"), deviceUri,
+                         QStringList{QStringLiteral("-p"), _name, QStringLiteral("-E"), QStringLiteral("-v"), uri,
                                      QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")} +
                              options) == 0;
     }
     ~TestQueue() {
         runProcess(QStringLiteral("cancel"), {QStringLiteral("-a"), _name});
         runProcess(QStringLiteral("lpadmin"), {QStringLiteral("-x"), _name});
+        QFile::remove(pdfInstanceSettings(_name));
     }
+
+    // The folder a PDF queue writes its files into.
+    QDir output() const { return QDir(_out.path()); }
+    QStringList printed() const { return output().entryList(QDir::Files); }
+    QString printedFile(const QString& name, int waitMs) const { return korvi::test::printedFile(output(), name, waitMs); }
     TestQueue(const TestQueue&) = delete;
     TestQueue& operator=(const TestQueue&) = delete;
 
@@ -120,7 +141,16 @@ public:
     }
 
 private:
+    bool writePdfSettings() {
+        // The backend writes as the job's owner: the folder is theirs alone.
+        QFile settings(pdfInstanceSettings(_name));
+        if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        settings.write("Out " + _out.path().toLocal8Bit() + "\n");
+        return settings.error() == QFileDevice::NoError;
+    }
+
     QString _name;
+    QTemporaryDir _out;
     bool _ok = false;
 };
 

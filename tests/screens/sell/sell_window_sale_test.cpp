@@ -21,6 +21,7 @@
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/navigator_key.h"
+#include "tests/print_relay/relay_support.h"
 #include "tests/support/view_kit.h"
 
 #include <QDir>
@@ -195,11 +196,13 @@ protected:
 };
 
 TEST_P(SellWindowSaleTest, ScannedTappedEditedAndPaidDualWithTheReceiptPrinted) {
-    const bool printing = QPrinterInfo::availablePrinterNames().contains(QStringLiteral("KorviPDF"));
+    std::unique_ptr<TestQueue> queue;
+    if (canMakePdfQueues()) queue = std::make_unique<TestQueue>(TestQueue::kPdfQueue);
+    const bool printing = queue && queue->ok();
     if (printing) {
         PosPrinter printer;
         printer.id = QStringLiteral("korvi-pdf");
-        printer.name = printer.address = QStringLiteral("KorviPDF");
+        printer.name = printer.address = queue->name();
         printer.type = QStringLiteral("80mm");
         printer.isPrimary = true;
         db().printers = {printer};
@@ -248,7 +251,6 @@ TEST_P(SellWindowSaleTest, ScannedTappedEditedAndPaidDualWithTheReceiptPrinted) 
     shot("05-customer");
 
     // Dual: 20.00 in cash, the rest by card, printed.
-    const QStringList before = QDir(QDir::homePath() + QStringLiteral("/PDF")).entryList(QDir::Files);
     const double total = tabs.activeTab()->totalPrice();
     kit.key(Qt::Key_F9);
     ASSERT_TRUE(opened("tenderDialog"));
@@ -265,14 +267,9 @@ TEST_P(SellWindowSaleTest, ScannedTappedEditedAndPaidDualWithTheReceiptPrinted) 
     EXPECT_EQ(count("SELECT COUNT(*) FROM sales_items"), 7);
     ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 0; }));
     if (printing) {
-        // print_relay hands the receipt to CUPS: the PDF queue writes a new invoice file (its text
+        // print_relay hands the receipt to CUPS: the test's queue writes the invoice file (its text
         // cannot be read back: the queue re-renders the fonts without a text map).
-        const QDir out(QDir::homePath() + QStringLiteral("/PDF"));
-        EXPECT_TRUE(ViewKit::waitFor([&] {
-            for (const QString& name : out.entryList({QStringLiteral("invoice-*")}, QDir::Files))
-                if (!before.contains(name)) return true;
-            return false;
-        }, 30000)) << "no receipt on the CUPS PDF queue";
+        EXPECT_FALSE(queue->printedFile(QStringLiteral("invoice"), 30000).isEmpty()) << "no receipt on the CUPS PDF queue";
     }
     shot("07-paid");
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
