@@ -6,11 +6,14 @@ namespace korvi {
 
 QString AppVersion::version;
 
+QString AppVersion::fromApplicationVersion(const QString& text) {
+    const int plus = text.indexOf(QLatin1Char('+'));
+    return plus < 0 ? text : text.left(plus);
+}
+
 const QString& AppVersion::ensureInitialized() {
     static const bool loaded = [] {
-        QString v = QCoreApplication::applicationVersion();
-        const int plus = v.indexOf(QLatin1Char('+'));
-        version = plus < 0 ? v : v.left(plus);
+        version = fromApplicationVersion(QCoreApplication::applicationVersion());
         return true;
     }();
     (void)loaded;

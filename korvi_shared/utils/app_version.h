@@ -9,6 +9,8 @@ class AppVersion {
 public:
     static QString version;
     static const QString& ensureInitialized();
+    // The version part of the application's version text: what stands before a "+" build tag.
+    static QString fromApplicationVersion(const QString& text);
 };
 
 }  // namespace korvi

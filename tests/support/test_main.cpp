@@ -2,24 +2,42 @@
 #include "korvi_shared/l10n/logic_text.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 
 namespace {
 
+// Whether event loops still run: once QCoreApplication::exit is called while no application loop
+// runs, every later QEventLoop::exec of the thread returns at once.
+bool eventLoopsRun() {
+    QEventLoop probe;
+    QTimer::singleShot(0, &probe, [&] { probe.exit(1); });
+    return probe.exec() == 1;
+}
+
 // Puts back what a test may leave changed for the tests after it in the same process: the
-// string-table lookup of the logic layer, the current folder and the environment.
+// string-table lookup of the logic layer, the current folder, the environment and running event
+// loops.
 class ProcessStateKeeper : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override {
         _cwd = QDir::currentPath();
         _env = QProcessEnvironment::systemEnvironment();
     }
-    void OnTestEnd(const ::testing::TestInfo&) override {
+    void OnTestEnd(const ::testing::TestInfo& test) override {
         korvi::setLogicTextLookup(nullptr);
+        if (!eventLoopsRun()) {
+            std::fprintf(stderr, "[process] %s.%s asked the application to quit; event loops restarted\n",
+                         test.test_suite_name(), test.name());
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+            QCoreApplication::exec();
+        }
         if (QDir::currentPath() != _cwd) QDir::setCurrent(_cwd);
         const QProcessEnvironment now = QProcessEnvironment::systemEnvironment();
         for (const QString& key : now.keys())

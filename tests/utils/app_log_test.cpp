@@ -98,9 +98,13 @@ TEST(FoundationAppLog, UnwritableFolderSendsTheWholeEntryToTheConsole) {
 }
 
 TEST(FoundationAppVersion, TakesTheTextBeforePlusOnce) {
-    QCoreApplication::setApplicationVersion(QStringLiteral("3.0.1+7"));
-    EXPECT_EQ(AppVersion::ensureInitialized(), QStringLiteral("3.0.1"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("9.9.9"));
+    EXPECT_EQ(AppVersion::fromApplicationVersion(QStringLiteral("3.0.1+7")), QStringLiteral("3.0.1"));
+    EXPECT_EQ(AppVersion::fromApplicationVersion(QStringLiteral("9.9.9")), QStringLiteral("9.9.9"));
+    // Loaded once per process: whatever ran before this test in the process set it already.
+    const QString before = QCoreApplication::applicationVersion();
+    const QString first = AppVersion::ensureInitialized();
+    QCoreApplication::setApplicationVersion(first + QStringLiteral(".changed"));
     EXPECT_EQ(&AppVersion::ensureInitialized(), &AppVersion::version);
-    EXPECT_EQ(AppVersion::version, QStringLiteral("3.0.1"));  // loaded once per process
+    EXPECT_EQ(AppVersion::version, first);
+    QCoreApplication::setApplicationVersion(before);
 }
