@@ -4,8 +4,10 @@ import Korvi.Shared
 import Korvi.UiKit
 
 // One page of records, sortable by the columns that give a sort key, moved through with the
-// keys. Columns: {title, flex, width, numeric, alignment, sortKey(record), text(record) or
-// cell (a Component whose item gets `record`)}.
+// keys. Columns: {title, flex, width, numeric, alignment, sortKey(record) or sortField, text(record)
+// or cell (a Component whose item gets `record`)}. A paged list sorts in its source: the columns
+// name a `sortField`, the table shows the rows as given and asks with sortRequested(field,
+// ascending) for the sorted whole's first page.
 FocusScope {
     id: table
     property var columns: []
@@ -20,6 +22,7 @@ FocusScope {
     readonly property alias rules: tableRules
     readonly property var displayedRows: displayed()
     signal rowActivate(var record)
+    signal sortRequested(string field, bool ascending)
 
     activeFocusOnTab: true
 
@@ -28,12 +31,17 @@ FocusScope {
         rowCount: table.displayedRows.length
         onActivated: (row) => table.rowActivate(table.displayedRows[row])
         onFocusedRowChanged: table.scrollToFocus()
+        onSortChanged: {
+            const c = tableRules.sortColumn;
+            if (table.sortsInSource(c)) table.sortRequested(table.columns[c].sortField, tableRules.ascending);
+        }
     }
 
-    function sortable(i) { return i >= 0 && i < columns.length && typeof columns[i].sortKey === "function"; }
+    function sortsInSource(i) { return i >= 0 && i < columns.length && typeof columns[i].sortField === "string"; }
+    function sortable(i) { return i >= 0 && i < columns.length && (typeof columns[i].sortKey === "function" || sortsInSource(i)); }
     function displayed() {
         const c = tableRules.sortColumn;
-        if (!sortable(c)) return rows;
+        if (!sortable(c) || sortsInSource(c)) return rows;
         const keys = rows.map(r => { const k = columns[c].sortKey(r); return k === undefined ? null : k; });
         return tableRules.sortedOrder(keys).map(i => rows[i]);
     }

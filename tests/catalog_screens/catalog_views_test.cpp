@@ -104,6 +104,32 @@ TEST_P(CatalogViewTest, AnItemIsAddedThroughTheFormAndListed) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return products->property("total").toLongLong() == 1; }));
 }
 
+// A click on the stock header sorts every item in the database, not the twelve on screen.
+TEST_P(CatalogViewTest, TheStockHeaderSortsTheWholeCatalog) {
+    auto& items = *kit.database().itemHelper;
+    for (int i = 1; i <= 20; ++i) {
+        Item item;
+        item.name = QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0'));
+        item.unit = QStringLiteral("u-%1").arg(i);
+        item.qty = i == 17 ? -3 : 50 + i;  // the lowest stock sits on page 2 by id
+        ASSERT_TRUE(items.createItem(item));
+    }
+    ASSERT_TRUE(open("ProductsScreen.qml"));
+    QObject* products = kit.object(QStringLiteral("productsState"));
+    ASSERT_TRUE(products);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return products->property("total").toLongLong() == 20; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("header_5")));  // Stock
+    auto firstName = [&] {
+        const QVariantList rows = products->property("rows").toList();
+        return rows.isEmpty() ? QString() : rows.front().toMap().value(QStringLiteral("name")).toString();
+    };
+    ASSERT_TRUE(ViewKit::waitFor([&] { return firstName() == QStringLiteral("Item 17"); })) << firstName().toStdString();
+    EXPECT_EQ(products->property("page").toInt(), 1);
+    ASSERT_TRUE(kit.click(QStringLiteral("header_5")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return firstName() == QStringLiteral("Item 20"); })) << firstName().toStdString();
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
 TEST_P(CatalogViewTest, TheBannerSaysWhatIsMissing) {
     ASSERT_TRUE(open("ProductsScreen.qml"));
     ASSERT_TRUE(kit.click(QStringLiteral("addItemButton")));

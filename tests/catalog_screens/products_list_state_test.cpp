@@ -50,6 +50,27 @@ TEST_F(ProductsListTest, OpensOldestFirstAndPagesByTwelve) {
     EXPECT_EQ(options[1].toMap().value(QStringLiteral("label")).toString(), "Oldest First");
 }
 
+// A column's sort orders every item, not the page on screen: the lowest stock sits on the last
+// page by id, and sorting by stock brings it to the first.
+TEST_F(ProductsListTest, AColumnSortOrdersTheWholeListAndStartsAtPageOne) {
+    addNumbered(25);  // Item 001 … Item 025 hold 1 … 25 in stock
+    db().execute("UPDATE items SET qty = 100 - qty WHERE id <= 'item-012'");
+    ProductsListState list(provider);
+    list.start();
+    list.choosePage(2);
+    list.sortBy(QStringLiteral("stock"), true);
+    EXPECT_EQ(list.page(), 1);
+    EXPECT_EQ(names(list).mid(0, 3), (QStringList{QStringLiteral("Item 013"), QStringLiteral("Item 014"), QStringLiteral("Item 015")}));
+    list.sortBy(QStringLiteral("stock"), false);
+    EXPECT_EQ(names(list).front(), "Item 001");  // 99 in stock
+    list.choosePage(3);
+    EXPECT_EQ(names(list), QStringList{QStringLiteral("Item 013")});  // 13, the lowest, comes last
+
+    list.sortBy(QStringLiteral("qty; DROP TABLE items"), true);  // not a column of the list: nothing changes
+    EXPECT_EQ(list.page(), 3);
+    EXPECT_EQ(list.total(), 25);
+}
+
 TEST_F(ProductsListTest, SearchTakesTheRankedPathAndResetsThePage) {
     addNumbered(25);
     addItem(QStringLiteral("tea"), QStringLiteral("Tea"), 1, {{QStringLiteral("tea-u"), 1, QStringLiteral("6280000000001")}});

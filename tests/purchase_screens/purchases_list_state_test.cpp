@@ -114,6 +114,36 @@ TEST_F(PurchasesListTest, PagesSearchesFiltersAndRanges) {
     EXPECT_EQ(state.total(), 25);
 }
 
+TEST_F(PurchasesListTest, AColumnSortOrdersEveryPurchase) {
+    std::vector<Buy> stored;
+    for (int i = 0; i < 25; ++i) stored.push_back(buy(1, 100 - i));  // the newest is the cheapest
+    PurchasesListState state(provider);
+    state.loadData();
+    state.choosePage(2);
+    state.sortBy("total", false);
+    EXPECT_EQ(state.page(), 1);
+    EXPECT_EQ(numbers(state).first(), stored.front().invoiceNo);
+    state.sortBy("total", true);
+    EXPECT_EQ(numbers(state).first(), stored.back().invoiceNo);
+    state.sortBy("supplier); DELETE FROM purchases; --", true);
+    EXPECT_EQ(state.total(), 25);
+    EXPECT_EQ(numbers(state).first(), stored.back().invoiceNo);
+}
+
+// A row the list cannot read is left out and counted; the others still show.
+TEST_F(PurchasesListTest, AnUnreadableRowIsSkippedAndCounted) {
+    const Buy first = buy(1, 10);
+    const Buy second = buy(2, 10);
+    db().execute("UPDATE purchases SET supplier = NULL WHERE id = ?", Json::array({second.id->toStdString()}));
+    PurchasesListState state(provider);
+    QStringList messages;
+    QObject::connect(&state, &PurchasesListState::messageShown, [&] { messages << state.message(); });
+    state.loadData();
+    EXPECT_EQ(numbers(state), QStringList{first.invoiceNo});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Rows that could not be read and are not shown: 1")});
+    EXPECT_TRUE(state.loadError().isEmpty());
+}
+
 TEST_F(PurchasesListTest, AFailedLoadSaysErrorLoading) {
     PurchasesListState state(provider);
     db().execute("ALTER TABLE purchases RENAME TO purchases_gone");

@@ -137,15 +137,17 @@ FocusScope {
         }
         columns: [
             { title: "", width: 62, cell: imageCell },
-            { title: S.name, flex: 3, text: r => r.name, sortKey: r => r.name.toLowerCase() },
-            { title: S.nameEn, flex: 2, text: r => r.nameEn, sortKey: r => r.nameEnSort },
-            { title: S.category, flex: 2, text: r => r.categoryName, sortKey: r => r.categorySort },
-            { title: S.units, flex: 2, cell: unitsCell, sortKey: r => r.unitCount },
-            { title: S.stock, flex: 1, numeric: true, cell: stockCell, sortKey: r => r.qty },
-            { title: S.taxPerc, flex: 1, numeric: true, text: r => r.taxText, sortKey: r => r.taxPerc },
+            // Sorted in SQL over every item: the page shows the first page of the sorted whole.
+            { title: S.name, flex: 3, text: r => r.name, sortField: "name" },
+            { title: S.nameEn, flex: 2, text: r => r.nameEn, sortField: "nameEn" },
+            { title: S.category, flex: 2, text: r => r.categoryName, sortField: "category" },
+            { title: S.units, flex: 2, cell: unitsCell, sortField: "units" },
+            { title: S.stock, flex: 1, numeric: true, cell: stockCell, sortField: "stock" },
+            { title: S.taxPerc, flex: 1, numeric: true, text: r => r.taxText, sortField: "taxPerc" },
             { title: S.actions, width: 92, cell: actionsCell }
         ]
         onRowActivate: (record) => page.editItem(record.id)
+        onSortRequested: (field, ascending) => products.sortBy(field, ascending)
     }
 
     Paginator {

@@ -40,6 +40,17 @@ void PagedListState::chooseOrder(const QString& order) {
     }
 }
 
+void PagedListState::sortBy(const QString& field, bool ascending) {
+    for (const SortColumn& column : sortColumns()) {
+        if (field != QLatin1String(column.field)) continue;
+        _order = QString::fromLatin1(column.expression) + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) +
+                 QStringLiteral(", id ASC");
+        _page = 1;
+        loadData();
+        return;
+    }
+}
+
 void PagedListState::choosePage(int page) {
     _page = std::max(1, page);
     loadData();

@@ -6,6 +6,8 @@
 
 #include <QVariantList>
 
+#include <vector>
+
 namespace korvi {
 
 class PagedListState : public CatalogState {
@@ -37,6 +39,15 @@ public:
 
     Q_INVOKABLE virtual void loadData() = 0;
     Q_INVOKABLE void chooseOrder(const QString& order);
+    // A column header's sort: the whole list in SQL by `field` (one of sortColumns()), ties by id,
+    // from page 1. An unknown field changes nothing.
+    Q_INVOKABLE void sortBy(const QString& field, bool ascending);
+    // The fields a list's columns sort by, each with the SQL expression it sorts on.
+    struct SortColumn {
+        const char* field;
+        const char* expression;
+    };
+    virtual std::vector<SortColumn> sortColumns() const { return {}; }
     Q_INVOKABLE void choosePage(int page);
     // "%text%" for a LIKE … ESCAPE '\\' test: typed "%" and "_" are letters here, not patterns.
     static std::string containsPattern(const QString& text);

@@ -21,6 +21,15 @@ QString orDash(const std::optional<QString>& text) { return text && !text->isEmp
 
 }  // namespace
 
+std::vector<PagedListState::SortColumn> ProductsListState::sortColumns() const {
+    return {{"name", "name"},
+            {"nameEn", "lower(nameEn)"},
+            {"category", "lower(categoryName)"},
+            {"units", "(SELECT COUNT(*) FROM item_units WHERE item_units.item = items.id)"},
+            {"stock", "qty"},
+            {"taxPerc", "taxPerc"}};
+}
+
 QString ProductsListState::stockValueText() const { return formatCurrency(_stockValue); }
 
 void ProductsListState::start() {

@@ -24,6 +24,7 @@ public:
     using PagedListState::PagedListState;
 
     int pageSize() const override { return kPageSize; }
+    std::vector<SortColumn> sortColumns() const override;
     QVariantList rows() const { return _rows; }
     const std::vector<Item>& items() const { return _items; }
     double stockValue() const { return _stockValue; }

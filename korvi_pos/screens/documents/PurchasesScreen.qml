@@ -127,15 +127,17 @@ Rectangle {
             emptyIcon: "\u{1F6CD}"
             emptyTitle: S.noFound(S.purchases)
             onRowActivate: (record) => screen.viewInvoice(record.id)
+            onSortRequested: (field, ascending) => purchasesState.sortBy(field, ascending)
             columns: [
-                { title: S.invoiceNo, flex: 2, sortKey: r => r.invoiceNo, cell: invoiceCell },
-                { title: S.supplier, flex: 3, sortKey: r => r.supplierSort, cell: supplierCell },
-                { title: S.date, flex: 2, sortKey: r => r.createdAt, cell: dateCell },
-                { title: S.paymentMethod, flex: 2, sortKey: r => r.type, cell: typeCell },
-                { title: S.total, flex: 2, numeric: true, sortKey: r => r.total, cell: totalCell },
-                { title: S.tax, flex: 2, numeric: true, sortKey: r => r.tax, cell: taxCell },
-                { title: S.discount, flex: 2, numeric: true, sortKey: r => r.discount, cell: discountCell },
-                { title: S.user, flex: 2, sortKey: r => r.userSort, cell: userCell },
+                // Sorted in SQL over every purchase: the page shows the first page of the sorted whole.
+                { title: S.invoiceNo, flex: 2, sortField: "invoiceNo", cell: invoiceCell },
+                { title: S.supplier, flex: 3, sortField: "supplier", cell: supplierCell },
+                { title: S.date, flex: 2, sortField: "date", cell: dateCell },
+                { title: S.paymentMethod, flex: 2, sortField: "type", cell: typeCell },
+                { title: S.total, flex: 2, numeric: true, sortField: "total", cell: totalCell },
+                { title: S.tax, flex: 2, numeric: true, sortField: "tax", cell: taxCell },
+                { title: S.discount, flex: 2, numeric: true, sortField: "discount", cell: discountCell },
+                { title: S.user, flex: 2, sortField: "user", cell: userCell },
                 { title: S.actions, width: 132, alignment: Text.AlignHCenter, cell: actionsCell }
             ]
         }

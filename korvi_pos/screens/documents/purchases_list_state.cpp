@@ -33,6 +33,11 @@ QVariantList PurchasesListState::orderChoices() const {
             option("total DESC", "highestAmount", "Highest Amount"), option("total ASC", "lowestAmount", "Lowest Amount")};
 }
 
+std::vector<PagedListState::SortColumn> PurchasesListState::sortColumns() const {
+    return {{"invoiceNo", "invoiceNo"}, {"supplier", "supplierName"}, {"date", "createdAt"}, {"type", "type"},
+            {"total", "total"},         {"tax", "tax"},                {"discount", "discount"}, {"user", "userName"}};
+}
+
 QStringList PurchasesListState::typeFilters() {
     return {QStringLiteral("all"),     QStringLiteral("cash"),   QStringLiteral("ePayment"),
             QStringLiteral("delayed"), QStringLiteral("return"), QStringLiteral("dual")};
@@ -92,12 +97,18 @@ void PurchasesListState::loadData() {
         _total = db->purchaseHelper->countPurchases(filter);
         // Pages past the middle of an id order are read from the other end, as the sales list does.
         const SalesListState::PageQuery query = SalesListState::pageQuery(_total, _page, _order);
-        _purchases = db->purchaseHelper->findPurchases(filter, query.paging);
+        QStringList unreadable;
+        _purchases = db->purchaseHelper->findPurchases(filter, query.paging, &unreadable);
         if (query.reversed) std::reverse(_purchases.begin(), _purchases.end());
         for (const Buy& p : _purchases) _rows << rowOf(p);
+        _skipped = int(unreadable.size());
     });
     if (!_loadError.isEmpty()) {
         _message = _loadError;
+        Q_EMIT messageShown();
+    } else if (_skipped > 0) {
+        const QString count = QString::number(_skipped);
+        _message = logicText("rowsSkipped", QStringLiteral("Rows that could not be read and are not shown: %1").arg(count), {count});
         Q_EMIT messageShown();
     }
 }

@@ -42,6 +42,7 @@ public:
 
     int pageSize() const override { return kPageSize; }
     QVariantList orderChoices() const override;
+    std::vector<SortColumn> sortColumns() const override;
 
     // The filter map of one load: search and type in one entry, the range of days in another.
     static Json buildFilter(const QString& search, const QString& filterKey, std::optional<QDate> from,
@@ -82,6 +83,7 @@ private:
     QString _typeFilter = QStringLiteral("all");
     std::optional<QDate> _from, _to;
     QString _message;
+    int _skipped = 0;  // rows of the page that could not be read
 };
 
 }  // namespace korvi

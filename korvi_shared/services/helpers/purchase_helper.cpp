@@ -247,15 +247,37 @@ std::optional<Buy> PurchaseHelper::findPurchase(const QString& id) {
     return readPurchase(rows.front());
 }
 
-std::vector<Buy> PurchaseHelper::findPurchases(const Json& filter, const helpers::Paging& paging) {
+QStringList PurchaseHelper::columnOrders() {
+    QStringList orders;
+    for (const char* column : {"invoiceNo", "supplierName", "createdAt", "type", "total", "tax", "discount", "userName"})
+        for (const char* direction : {" ASC", " DESC"})
+            orders << QString::fromLatin1(column) + QLatin1String(direction) + QStringLiteral(", id ASC");
+    return orders;
+}
+
+std::vector<Buy> PurchaseHelper::findPurchases(const Json& filter, const helpers::Paging& paging, QStringList* unreadable) {
     helpers::Paging safe = paging;
-    safe.orderBy = helpers::chosenOrder(paging.orderBy,
-                                        {"id DESC", "id ASC", "createdAt DESC", "createdAt ASC", "invoiceNo DESC", "invoiceNo ASC", "total DESC",
-                                         "total ASC", "supplierName ASC", "supplierName DESC"},
-                                        "createdAt DESC");
+    static const QStringList byColumn = columnOrders();
+    if (!paging.orderBy || !byColumn.contains(*paging.orderBy))
+        safe.orderBy = helpers::chosenOrder(paging.orderBy,
+                                            {"id DESC", "id ASC", "createdAt DESC", "createdAt ASC", "invoiceNo DESC", "invoiceNo ASC",
+                                             "total DESC", "total ASC", "supplierName ASC", "supplierName DESC"},
+                                            "createdAt DESC");
     const auto clause = allFilterClauses(filter);
     std::vector<Buy> purchases;
-    for (const Json& row : _db.query(helpers::selectSql("purchases", clause, safe), clause.args)) purchases.push_back(readPurchase(row));
+    for (const Json& row : _db.query(helpers::selectSql("purchases", clause, safe), clause.args)) {
+        if (!unreadable) {
+            purchases.push_back(readPurchase(row));
+            continue;
+        }
+        try {
+            purchases.push_back(readPurchase(row));
+        } catch (const std::exception& e) {
+            const QString id = row.contains("id") && row["id"].is_string() ? QString::fromStdString(row["id"].get<std::string>()) : QString();
+            appLogError(QStringLiteral("purchases"), QStringLiteral("purchase %1 cannot be read and is left out: %2").arg(id, QString::fromUtf8(e.what())));
+            unreadable->append(id);
+        }
+    }
     return purchases;
 }
 

@@ -53,8 +53,12 @@ public:
     QStringList validatePurchase(const Buy& purchase) const;
 
     std::optional<Buy> findPurchase(const QString& id);
-    // Every filter entry, joined with AND; arguments in entry order.
-    std::vector<Buy> findPurchases(const Json& filter = Json::object(), const helpers::Paging& paging = {});
+    // Every filter entry, joined with AND; arguments in entry order. With `unreadable`, a row that
+    // cannot be read is left out, logged with its id and its id added there; without it, it throws.
+    std::vector<Buy> findPurchases(const Json& filter = Json::object(), const helpers::Paging& paging = {},
+                                   QStringList* unreadable = nullptr);
+    // The orders the purchases list may ask for by its column headers ("<column> ASC|DESC, id ASC").
+    static QStringList columnOrders();
     qint64 countPurchases(const Json& filter = Json::object());
     // The sum of the matching purchases' totals (invoices and returns alike), summed by the database.
     double sumPurchases(const Json& filter = Json::object());
