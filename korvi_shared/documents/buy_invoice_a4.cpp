@@ -4,6 +4,7 @@
 #include "korvi_shared/documents/doc_pages.h"
 #include "korvi_shared/documents/doc_table.h"
 #include "korvi_shared/documents/invoice_a4.h"
+#include "korvi_shared/documents/purchase_print.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 #include <QPainter>
@@ -147,7 +148,7 @@ std::shared_ptr<TableBlock> itemsTable(const DocFont& font, const Buy& purchase)
     int n = 0;
     for (const BuyItem& l : purchase.items) {
         table->addRow({amountCell(font, l.price * l.qty, glyph), amountCell(font, l.price, glyph),
-                       label(font, decimalWithPoint(l.qty), HAlign::Center, Qt::LeftToRight),
+                       label(font, quantityText(l.qty), HAlign::Center, Qt::LeftToRight),
                        label(font, QStringLiteral("  ") + l.name), label(font, QString::number(++n), HAlign::Center)});
     }
     return table;
@@ -202,9 +203,10 @@ BlockPtr footer(const DocFont& font, const Buy& purchase, const Device& device, 
 
 }  // namespace
 
-QByteArray InvoiceA4::buildBuyPdfBytes(const Buy& purchase, const Device& device, const QByteArray& fontBytes,
+QByteArray InvoiceA4::buildBuyPdfBytes(const Buy& stored, const Device& device, const QByteArray& fontBytes,
                                        const std::optional<QByteArray>& logo, const QMarginsF& margins,
                                        const QString& qrText) {
+    const Buy purchase = printedPurchase(stored);
     const DocFont font = DocFont::fromBytes(fontBytes);
     FlowDocument doc(QPageSize(QPageSize::A4), margins);
     const PageHeader header(font, purchase, device, logo);

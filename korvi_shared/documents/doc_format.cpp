@@ -29,6 +29,13 @@ QString decimalWithPoint(double value) {
     return s;
 }
 
+QString quantityText(double value) {
+    QString s = QString::number(std::round(value * 1000) / 1000 + 0.0, 'f', 3);
+    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
 QString wholeOrTwoDecimals(double value) {
     if (isWhole(value)) return QString::number(std::round(value) + 0.0, 'f', 0);
     return QString::number(value, 'f', 2);

@@ -11,6 +11,8 @@ QString removeZero(double value);
 QString decimalWithPoint(double value);
 // No decimals when whole, else exactly two: 2 -> "2", 1.5 -> "1.50", 7.5 -> "7.50".
 QString wholeOrTwoDecimals(double value);
+// A quantity as documents print it: up to three decimals, no trailing zeros ("1.235", "2", "0.5").
+QString quantityText(double value);
 // "yyyy/MM/dd hh:mm a" in English, in local time: 2025/03/07 09:05 PM; `gap` between date and time.
 QString documentTime(const DateTime& time, const QString& gap = QStringLiteral(" "));
 // "HH:mm" on the 24-hour clock, in local time.

@@ -2,6 +2,7 @@
 #include "korvi_shared/documents/doc_pages.h"
 #include "korvi_shared/documents/invoice80.h"
 #include "korvi_shared/documents/invoice80_kit.h"
+#include "korvi_shared/documents/purchase_print.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 namespace korvi {
@@ -41,12 +42,13 @@ BlockPtr itemsTaxHeading(const Invoice80Kit& kit) {
 
 }  // namespace
 
-QByteArray Invoice80::buildBuyPdf(const Buy& purchase, const QString& currencySvg, const Device& device,
+QByteArray Invoice80::buildBuyPdf(const Buy& stored, const QString& currencySvg, const Device& device,
                                   const QByteArray& font, const std::optional<QByteArray>& logo, const QString& qrText) {
+    const Buy purchase = printedPurchase(stored);
     const Invoice80Kit kit(font);
     RollDocument page = kit.page();
     page.add(kit.shopHeader(device.shopName, device.address, logo), HAlign::Stretch);
-    page.add(kit._buildDualTextRow(k("taxInvoice"), Qt::black, 14));
+    page.add(kit._buildDualTextRow(isPurchaseReturn(purchase) ? k("purchaseReturn") : k("taxInvoice"), Qt::black, 14));
     page.add(kit.headRule());
     if (device.taxNo) page.add(kit.shopVatBox(*device.taxNo));
     page.add(kit.infoRow(k("seller"), purchase.userName), HAlign::Stretch);
@@ -59,7 +61,7 @@ QByteArray Invoice80::buildBuyPdf(const Buy& purchase, const QString& currencySv
 
     QVector<Invoice80Kit::TableLine> lines;
     for (const BuyItem& l : purchase.items)
-        lines.push_back({formatCurrency((l.price + l.tax) * l.qty), formatCurrency(l.price), removeZero(l.qty), l.name});
+        lines.push_back({formatCurrency((l.price + l.tax) * l.qty), formatCurrency(l.price), quantityText(l.qty), l.name});
     Invoice80Kit::LineTableLayout layout;
     layout.size = 18;
     layout.totalShare = layout.priceShare = 0.27;

@@ -48,6 +48,7 @@ const Label kLabels[] = {
     {"dual", "Mixed", "مزدوج"},
     {"delayed", "Credit", "آجل"},
     {"invReturn", "Return", "إرجاع"},
+    {"purchaseReturn", "Purchase Return", "مرتجع مشتريات"},
     {"contacts", "Contacts :", "جهات الاتصال :"},
     {"closeSession", "Session Close", "إغلاق الجلسة"},
     {"startTime", "Start Time", "وقت البدء"},

@@ -176,7 +176,7 @@ std::shared_ptr<TableBlock> lineTable(const DocFont& font, const std::vector<Sel
     const auto amount = [&](double v, double size) { return SellInvoiceA4::money(font, v, false, false, size); };
     for (const SellInvoiceLine& l : lines) {
         auto qty = std::make_shared<RowBlock>(Qt::RightToLeft, 3);
-        qty->natural(line(font, wholeOrTwoDecimals(l.qty), 12, SellInvoiceA4::ink, HAlign::Center, Qt::LeftToRight));
+        qty->natural(line(font, quantityText(l.qty), 12, SellInvoiceA4::ink, HAlign::Center, Qt::LeftToRight));
         if (!l.unitName.isEmpty()) qty->natural(line(font, l.unitName, 12, SellInvoiceA4::ink, HAlign::Center));
         auto qtyCell = std::make_shared<ColumnBlock>();
         qtyCell->add(qty, HAlign::Center);

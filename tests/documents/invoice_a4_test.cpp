@@ -148,3 +148,17 @@ TEST(DocumentsInvoiceA4, BuiltFromTheRecords) {
     if (!canReadQr()) GTEST_SKIP() << "no QR reader";
     EXPECT_EQ(readQr(path), kQr);
 }
+
+// A weighed quantity keeps its three decimals, so that quantity × price gives the line printed.
+TEST(DocumentsInvoiceA4, AWeighedQuantityPrintsWithItsThreeDecimals) {
+    TempAppSupport dir;
+    DocSale sale = oneLineSale();
+    sale.items = {line(QStringLiteral("لحم"), 1.235, 89.90, 0, 0, QStringLiteral("كجم"))};
+    sale.discount = 0;
+    sale.tax = 0;
+    sale.total = 111.03;
+    sale.cash = 111.03;
+    const QString text = pdfText(invoice(sale));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.235"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1.24"))) << text.toStdString();
+}

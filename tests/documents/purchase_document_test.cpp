@@ -170,7 +170,7 @@ TEST(DocumentsPurchaseA4, OnePageInvoiceWithItsBoxesTotalsAndQr) {
          {QStringLiteral("Inv.No"), QStringLiteral("رقم الفاتورة"), QStringLiteral("000000123"), QStringLiteral("Vat No"),
           QStringLiteral("300123456700003"), QStringLiteral("310000000000003"), QStringLiteral("المورد"),
           QStringLiteral("مؤسسة التوريد"), QStringLiteral("2025/03/07 09:05 PM"), QStringLiteral("Payment Method"),
-          QStringLiteral("طريقة الدفع"), QStringLiteral("Seller"), QStringLiteral("خالد"), QStringLiteral("3.0"),
+          QStringLiteral("طريقة الدفع"), QStringLiteral("Seller"), QStringLiteral("خالد"), QStringLiteral("3"),
           QStringLiteral("12.50"), QStringLiteral("37.50"), QStringLiteral("100.00"), QStringLiteral("الخصم"),
           QStringLiteral("10.00"), QStringLiteral("90.00"), QStringLiteral("وسائل التواصل"), QStringLiteral("إسم الصنف")})
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
@@ -233,4 +233,44 @@ TEST(DocumentsPurchaseA4, LinesOverThreePagesKeepHeaderFooterAndQrOnEveryPage) {
     }
     for (int i = 1; i <= lines; ++i)
         EXPECT_EQ(all.count(QRegularExpression(QStringLiteral("مادة رقم %1(?!\\d)").arg(i))), 1) << i;
+}
+
+namespace {
+
+// A return of one of the two sugar bags as the purchase code stores it: negative money.
+Buy storedReturn() {
+    Buy b = samplePurchase();
+    b.type = QStringLiteral("Return");
+    b.items = {buyLine(QStringLiteral("سكر أبيض"), 1, 10, 1.5)};
+    b.tax = -1.5;
+    b.total = -11.5;
+    b.cash = -11.5;
+    return b;
+}
+
+}  // namespace
+
+// A purchase return prints its tax and total as positive figures, the roll under its own title.
+TEST(DocumentsPurchase, AReturnPrintsItsFiguresUnderItsOwnTitle) {
+    TempAppSupport dir;
+    const Buy ret = storedReturn();
+    const struct {
+        const char* name;
+        std::function<QString(const Buy&)> render;
+        QStringList present, absent;
+    } cases[] = {
+        {"80 mm", [](const Buy& b) { return roll(b); },
+         {QStringLiteral("Purchase Return"), QStringLiteral("مرتجع مشتريات"), QStringLiteral("Tax"), QStringLiteral("1.50"),
+          QStringLiteral("11.50")},
+         {QStringLiteral("Tax Invoice"), QStringLiteral("فاتورة ضريبية"), QStringLiteral("-1.50"), QStringLiteral("-11.50")}},
+        {"A4", [](const Buy& b) { return a4(b); },
+         {QStringLiteral("إرجاع"), QStringLiteral("الضريبه"), QStringLiteral("1.50"), QStringLiteral("11.50")},
+         {QStringLiteral("-1.50"), QStringLiteral("-11.50")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = pdfText(c.render(ret));
+        for (const QString& p : c.present) EXPECT_TRUE(text.contains(p)) << p.toStdString() << "\n" << text.toStdString();
+        for (const QString& a : c.absent) EXPECT_FALSE(text.contains(a)) << a.toStdString() << "\n" << text.toStdString();
+    }
 }
