@@ -1,4 +1,5 @@
 #include "korvi_shared/documents/inventory_pdf_generator.h"
+#include "korvi_shared/documents/doc_format.h"
 
 #include "korvi_shared/documents/doc_pages.h"
 #include "korvi_shared/utils/number_helpers.h"
@@ -190,16 +191,16 @@ BlockPtr itemsTable(const Writer& w, const std::vector<ItemReportRef>& chunk) {
     itemLook.background = kLightShade;
     for (const ItemReportRef& item : chunk) {
         table->addRow(reversed({w.cell(item->bilingualItemName, true), w.cell(item->bilingualPrimaryUnit, true),
-                                w.cell(fixed(item->currentQty, 1), true, 1),
+                                w.cell(quantityText(item->currentQty), true, 1),
                                 w.amountWithCount(item->totalSalesPrice, item->salesCount, true),
                                 w.amountWithCount(item->totalPurchasePrice, item->purchasesCount, true),
                                 w.cell(percent(item->grossMargin), true, 1)}),
                       itemLook);
         for (const reports::InventoryUnitBreakdown& unit : item->unitBreakdowns) {
-            const QString moved = (unit.totalSalesQty > 0 ? fixed(unit.totalSalesQty, 1) : QStringLiteral("—")) +
-                                  QStringLiteral(" / ") + fixed(unit.totalPurchaseQty, 1);
+            const QString moved = (unit.totalSalesQty > 0 ? quantityText(unit.totalSalesQty) : QStringLiteral("—")) +
+                                  QStringLiteral(" / ") + quantityText(unit.totalPurchaseQty);
             table->addRow(reversed({w.cell(QStringLiteral("   ↳ ") + unit.bilingualUnitName, false),
-                                    w.cell(unit.bilingualUnitName, false), w.cell(fixed(unit.currentQty, 2), false, 1),
+                                    w.cell(unit.bilingualUnitName, false), w.cell(quantityText(unit.currentQty), false, 1),
                                     w.amountWithCount(unit.totalSalesPrice, unit.salesCount, false),
                                     w.amountWithCount(unit.totalPurchasePrice, unit.purchasesCount, false),
                                     w.cell(moved, false, 1)}));
@@ -291,7 +292,7 @@ QByteArray InventoryPdfGenerator::build80mm(const Device& device, const QByteArr
     for (size_t i = 0; i < shown; ++i) {
         const InventoryItemReport& item = *data.itemReports[i];
         doc.add(w.line(item.bilingualItemName, 16), HAlign::Stretch);
-        doc.add(spread(w, QStringLiteral("Qty / الكمية: ") + fixed(item.currentQty, 1) + QLatin1Char(' ') + item.bilingualPrimaryUnit, 11,
+        doc.add(spread(w, QStringLiteral("Qty / الكمية: ") + quantityText(item.currentQty) + QLatin1Char(' ') + item.bilingualPrimaryUnit, 11,
                        QStringLiteral("Sales / المبيعات: ") + money(item.totalSalesPrice), 11),
                 HAlign::Stretch);
         doc.add(spread(w, QStringLiteral("S.Count / ع.المبيعات: ") + QString::number(item.salesCount), 11,
@@ -301,7 +302,7 @@ QByteArray InventoryPdfGenerator::build80mm(const Device& device, const QByteArr
             BoxStyle indent;
             indent.padding = QMarginsF(0, 0, 6, 0);
             doc.add(box(w.line(QStringLiteral("↳ ") + unit.bilingualUnitName + QStringLiteral(": S ") +
-                                   fixed(unit.totalSalesQty, 2) + QStringLiteral(" / P ") + fixed(unit.totalPurchaseQty, 2) +
+                                   quantityText(unit.totalSalesQty) + QStringLiteral(" / P ") + quantityText(unit.totalPurchaseQty) +
                                    QStringLiteral(" | ") + money(unit.totalSalesPrice),
                                11),
                         indent),

@@ -116,7 +116,7 @@ TEST(InventoryDocument, RollShowsTwentyItemsAndCountsTheRest) {
     EXPECT_TRUE(findWord(words, QStringLiteral("Item20")));
     EXPECT_FALSE(findWord(words, QStringLiteral("Item21")));
     EXPECT_TRUE(pdfText(path).contains(QStringLiteral("... and 1 more items")));
-    EXPECT_TRUE(findWord(words, QStringLiteral("4.00")));  // the unit line's bought quantity
+    EXPECT_TRUE(pdfText(path).contains(QStringLiteral("/ P 4 |")));  // the unit line's bought quantity
     EXPECT_TRUE(pdfText(path).contains(QStringLiteral("صنف آخر")));
 }
 
@@ -125,4 +125,23 @@ TEST(InventoryDocument, NamesWithinOneMillisecondDiffer) {
     for (int i = 0; i < 50; ++i) names << InventoryPdfGenerator::fileName(i % 2 == 0);
     names.removeDuplicates();
     EXPECT_EQ(names.size(), 50);
+}
+
+// An item's row and its unit's row show the same quantity, with its three decimals, on both sizes.
+TEST(InventoryDocument, QuantitiesKeepTheirDecimalsOnItemAndUnitRows) {
+    TempAppSupport support;
+    auto rice = std::make_shared<InventoryItemReport>(*itemWithUnits(QStringLiteral("Rice"), 1));
+    rice->currentQty = 17.415;
+    rice->unitBreakdowns[0].currentQty = 17.415;
+    rice->unitBreakdowns[0].totalSalesQty = 2.5;
+    const ItemReportRef item = rice;
+    for (const char* size : {"A4", "80mm"}) {
+        SCOPED_TRACE(size);
+        const QString path = InventoryPdfGenerator::generate(sampleDevice(), docFont(), QString::fromLatin1(size),
+                                                             reportOf({item}), QStringLiteral("Khalid"));
+        const QString text = pdfText(path);
+        EXPECT_TRUE(text.contains(QStringLiteral("17.415"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("17.4 "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("2.5"))) << text.toStdString();
+    }
 }
