@@ -61,7 +61,9 @@ public:
         : _symbol(symbol), _width(width), _height(height), _font(font.font(digitsSize)) {
         for (const QRectF& bar : _symbol.bars) _barsBottom = std::max(_barsBottom, bar.bottom());
         for (const QRectF& bar : _symbol.bars) _shortestBottom = std::min(_shortestBottom, bar.bottom());
-        _textHeight = _symbol.texts.isEmpty() ? 0 : 3 + QFontMetricsF(_font, measureDevice()).height();
+        // The digits' own height, not the face's line, whose room for Arabic marks would double it.
+        _digitsHeight = QFontMetricsF(_font, measureDevice()).tightBoundingRect(QStringLiteral("0123456789")).height();
+        _textHeight = _symbol.texts.isEmpty() ? 0 : kDigitsGap + _digitsHeight + 1;
     }
     QSizeF measure(double maxWidth) const override { return {std::min(_width, maxWidth), _height + _textHeight}; }
     void paint(QPainter& painter, const QRectF& rect) const override {
@@ -78,7 +80,7 @@ public:
         painter.setPen(Qt::black);
         painter.setFont(_font);
         const QFontMetricsF metrics(_font, painter.device());
-        const double baseline = origin.y() + _shortestBottom * sy + 3 + metrics.ascent();
+        const double baseline = origin.y() + _shortestBottom * sy + kDigitsGap + _digitsHeight;
         for (const auto& t : _symbol.texts) {
             const double x = origin.x() + t.position.x() * sx;
             const double w = metrics.horizontalAdvance(t.text);
@@ -92,7 +94,8 @@ private:
     platform::BarcodeSymbol _symbol;
     double _width, _height;
     QFont _font;
-    double _barsBottom = 0, _shortestBottom = 1e9, _textHeight = 0;
+    static constexpr double kDigitsGap = 2;
+    double _barsBottom = 0, _shortestBottom = 1e9, _textHeight = 0, _digitsHeight = 0;
 };
 
 // The label's content centred in the whole page.
@@ -115,6 +118,15 @@ BlockPtr labelText(const DocFont& font, const QString& t, double size, HAlign al
     s.size = size;
     s.align = align;
     s.maxLines = maxLines;
+    return text(font, t, s);
+}
+
+// One line that shrinks to fit its width, down to two thirds of its size, then ends with an ellipsis.
+BlockPtr oneLine(const DocFont& font, const QString& t, double size, HAlign align) {
+    TextStyle s;
+    s.size = size;
+    s.align = align;
+    s.minSize = size * 2 / 3;
     return text(font, t, s);
 }
 
@@ -156,38 +168,59 @@ QByteArray Invoice80::buildBarcodePdf(const QString& barcode, const QString& sho
     const auto symbol = platform::BarcodeSymbol::encode(labelSymbology(barcode), barcode, &error);
     if (!symbol) throw std::runtime_error("barcode cannot be made: " + error.toStdString());
 
-    auto column = std::make_shared<ColumnBlock>();
-    column->add(labelText(font, shopName, sizes.shopName, HAlign::Center), HAlign::Stretch);
-    column->add(std::make_shared<LabelBarcodeBlock>(*symbol, pageWidth - 25, pageHeight / 3, font, sizes.digits));
+    // Every field is measured inside the label: a label too small for all of them leaves out the
+    // least needed (the dates, then the shop name) instead of cutting what it prints, and the bars
+    // take the height that is left, between a readable least and a third of the label.
+    constexpr double kPadding = 3;
+    const double innerWidth = pageWidth - 2 * kPadding, innerHeight = pageHeight - 2 * kPadding;
+    const auto heightOf = [&](const BlockPtr& b) { return b ? b->measure(innerWidth).height() : 0.0; };
+    BlockPtr shop = shopName.trimmed().isEmpty() ? nullptr : oneLine(font, shopName, sizes.shopName, HAlign::Center);
+    BlockPtr dates;
     if (productionDate && expiryDate) {
-        auto dates = std::make_shared<RowBlock>(Qt::RightToLeft, 0, VAlign::Center);
-        dates->spacer(10);
-        dates->flex(labelText(font, QStringLiteral("الإنتاج  ") + isoDate(*productionDate), sizes.dates, HAlign::Right));
-        dates->flex(labelText(font, QStringLiteral("لإنتهاء  ") + isoDate(*expiryDate), sizes.dates, HAlign::Left));
-        dates->spacer(10);
-        column->add(dates, HAlign::Stretch);
+        auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 4, VAlign::Center);
+        row->flex(oneLine(font, QStringLiteral("الإنتاج  ") + isoDate(*productionDate), sizes.dates, HAlign::Right));
+        row->flex(oneLine(font, QStringLiteral("لإنتهاء  ") + isoDate(*expiryDate), sizes.dates, HAlign::Left));
+        dates = row;
     }
+    BlockPtr name, priceRow;
     if (price > 0) {
+        if (!itemName.trimmed().isEmpty()) name = labelText(font, itemName, sizes.itemName, HAlign::Center, 2);
         auto group = std::make_shared<RowBlock>(Qt::RightToLeft, 0, VAlign::Center);
-        group->spacer(4);
-        group->natural(labelText(font, formatCurrency(price), sizes.price, HAlign::Center));
+        TextStyle figures;
+        figures.size = sizes.price;
+        figures.direction = Qt::LeftToRight;
+        figures.figureBox = true;
+        group->natural(text(font, formatCurrency(price), figures));
         if (!currencySvg.isEmpty()) {
             group->spacer(3);
             group->natural(std::make_shared<SvgBlock>(currencySvg, 0.8 * sizes.price, 0.8 * sizes.price));
         }
-        auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 0, VAlign::Center);
-        row->spacer(10);
-        row->flex(labelText(font, itemName, sizes.itemName, HAlign::Center, 2), 2);
-        BoxStyle bar;
-        bar.background = Qt::black;
-        row->fixed(box(std::make_shared<SpacerBlock>(sizes.price + 2, 1), bar), 1);
-        row->flex(fit(group), 3);
-        row->spacer(10);
-        column->add(row, HAlign::Stretch);
+        auto centred = std::make_shared<ColumnBlock>();
+        centred->add(group, HAlign::Center);
+        priceRow = centred;
     }
+    // The bars keep their quiet zone: 12.5 pt each side, as wide as the label allows.
+    const double barsWidth = pageWidth - 25;
+    const auto barcodeOf = [&](double barsHeight) {
+        return std::make_shared<LabelBarcodeBlock>(*symbol, barsWidth, barsHeight, font, sizes.digits);
+    };
+    const double digitsHeight = heightOf(barcodeOf(0));
+    const double leastBars = std::max(8.5, 0.18 * pageHeight);
+    const auto fixedHeight = [&] { return heightOf(shop) + heightOf(dates) + heightOf(name) + heightOf(priceRow) + digitsHeight; };
+    for (BlockPtr* dropped : {&dates, &shop})
+        if (fixedHeight() + leastBars > innerHeight) dropped->reset();
+    if (fixedHeight() + leastBars > innerHeight && name) name = labelText(font, itemName, sizes.itemName, HAlign::Center, 1);
+    const double barsHeight = std::clamp(innerHeight - fixedHeight(), std::min(leastBars, innerHeight / 3), pageHeight / 3);
+
+    auto column = std::make_shared<ColumnBlock>();
+    if (shop) column->add(shop, HAlign::Stretch);
+    column->add(barcodeOf(barsHeight));
+    if (dates) column->add(dates, HAlign::Stretch);
+    if (name) column->add(name, HAlign::Stretch);
+    if (priceRow) column->add(priceRow, HAlign::Stretch);
     BoxStyle white;
     white.background = Qt::white;
-    white.padding = QMarginsF(4, 4, 4, 4);
+    white.padding = QMarginsF(kPadding, kPadding, kPadding, kPadding);
     const BlockPtr label = std::make_shared<CentredBlock>(box(column, white), pageHeight);
 
     PageSetDocument document(QPageSize(QSizeF(pageWidth, pageHeight), QPageSize::Point), QMarginsF());

@@ -110,3 +110,36 @@ TEST(BarcodeLabel, BarsScanAsTheChosenSymbology) {
     EXPECT_TRUE(pdfText(labelPdf(QStringLiteral("12345"))).contains(QStringLiteral("12345")));
 #endif
 }
+
+// Every field the label keeps is inside it: no ink along its edges, the price and the name whole,
+// the dates whole or left out, the bars still scanning.
+TEST(BarcodeLabel, TheCommonSizesHoldTheirFieldsWithoutCutting) {
+    TempAppSupport dir;
+    const struct {
+        double widthCm, heightCm;
+    } sizes[] = {{5, 2.5}, {4, 2.5}, {5, 3}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2 cm").arg(size.widthCm).arg(size.heightCm).toStdString());
+        const QString path = Invoice80::createBarcode(QStringLiteral("200000700000"), QStringLiteral("Oasis Market"), 1, QString(),
+                                                      QDate(2025, 4, 1), docFont(), size.heightCm, 1234.5, size.widthCm,
+                                                      QStringLiteral("Green Tea"), QDate(2025, 3, 1));
+        keepForViewing(path, QStringLiteral("label_%1x%2.pdf").arg(size.widthCm * 10).arg(size.heightCm * 10));
+        const QString text = pdfText(path);
+        EXPECT_TRUE(text.contains(QStringLiteral("1,234.50"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Green")) && text.contains(QStringLiteral("Tea"))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("2025-03-01")), text.contains(QStringLiteral("2025-04-01"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("2025-0…"))) << text.toStdString();
+
+        const QImage page = renderPage(path, 0, 4).convertToFormat(QImage::Format_Grayscale8);
+        const int edge = 4;  // one point at this scale
+        int inked = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if ((y < edge || y >= page.height() - edge || x < edge || x >= page.width() - edge) && qGray(page.pixel(x, y)) < 128)
+                    ++inked;
+        EXPECT_EQ(inked, 0) << "ink along the label's edge";
+#ifdef KORVI_HAVE_ZXING
+        if (canReadQr()) EXPECT_EQ(readLinear(path).second, QStringLiteral("2000007000001"));
+#endif
+    }
+}
