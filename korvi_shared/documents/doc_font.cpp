@@ -22,6 +22,20 @@ QHash<QByteArray, Registered>& registry() {
     return map;
 }
 
+// The bundled Latin face of the given weight: the brackets, "%", "/", "+" and dashes that an
+// Arabic face lacks come from it, never from whatever the machine has installed.
+QString fallbackFamily(int weight) {
+    static const QString regular = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/NotoSans-Regular.ttf"));
+        return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+    }();
+    static const QString bold = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/NotoSans-Bold.ttf"));
+        return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+    }();
+    return weight >= QFont::DemiBold ? bold : regular;
+}
+
 }  // namespace
 
 DocFont DocFont::fromBytes(const QByteArray& bytes) {
@@ -50,6 +64,8 @@ DocFont DocFont::fromFile(const QString& path) {
 
 QFont DocFont::font(double pointSize) const {
     QFont f(_family);
+    if (const QString fallback = fallbackFamily(_weight); !fallback.isEmpty() && fallback != _family)
+        f.setFamilies({_family, fallback});
     f.setWeight(QFont::Weight(_weight));
     f.setStyle(_style);
     f.setPointSizeF(pointSize);

@@ -199,7 +199,7 @@ BlockPtr itemsTable(const Writer& w, const std::vector<ItemReportRef>& chunk) {
         for (const reports::InventoryUnitBreakdown& unit : item->unitBreakdowns) {
             const QString moved = (unit.totalSalesQty > 0 ? quantityText(unit.totalSalesQty) : QStringLiteral("—")) +
                                   QStringLiteral(" / ") + quantityText(unit.totalPurchaseQty);
-            table->addRow(reversed({w.cell(QStringLiteral("   ↳ ") + unit.bilingualUnitName, false),
+            table->addRow(reversed({w.cell(QStringLiteral("   › ") + unit.bilingualUnitName, false),
                                     w.cell(unit.bilingualUnitName, false), w.cell(quantityText(unit.currentQty), false, 1),
                                     w.amountWithCount(unit.totalSalesPrice, unit.salesCount, false),
                                     w.amountWithCount(unit.totalPurchasePrice, unit.purchasesCount, false),
@@ -301,7 +301,7 @@ QByteArray InventoryPdfGenerator::build80mm(const Device& device, const QByteArr
         for (const reports::InventoryUnitBreakdown& unit : item.unitBreakdowns) {
             BoxStyle indent;
             indent.padding = QMarginsF(0, 0, 6, 0);
-            doc.add(box(w.line(QStringLiteral("↳ ") + unit.bilingualUnitName + QStringLiteral(": S ") +
+            doc.add(box(w.line(QStringLiteral("› ") + unit.bilingualUnitName + QStringLiteral(": S ") +
                                    quantityText(unit.totalSalesQty) + QStringLiteral(" / P ") + quantityText(unit.totalPurchaseQty) +
                                    QStringLiteral(" | ") + money(unit.totalSalesPrice),
                                11),

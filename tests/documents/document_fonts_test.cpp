@@ -1,0 +1,79 @@
+// Every glyph a document draws comes from a face the program bundles: brackets, "%", "/", "+"
+// and dashes inside right-to-left text included, whatever fonts the machine has installed.
+#include "korvi_shared/documents/inventory_pdf_generator.h"
+#include "korvi_shared/documents/invoice80.h"
+#include "korvi_shared/documents/invoice_a4.h"
+#include "tests/documents/doc_fixtures.h"
+#include "tests/documents/pdf_probe.h"
+#include "tests/support/test_env.h"
+
+#include <QRegularExpression>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace korvi;
+using namespace korvi::test;
+
+namespace {
+
+// The base names of the faces pdffonts lists for the file, without their subset prefix.
+QStringList embeddedFaces(const QString& path) {
+    QStringList faces;
+    const QStringList lines = runTool(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        QString name = lines[i].section(QLatin1Char(' '), 0, 0);
+        name.remove(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+")));
+        faces << name;
+    }
+    return faces;
+}
+
+bool bundled(const QString& face) {
+    static const QRegularExpression ours(QStringLiteral("^(NotoSans|NotoSansArabic|NotoKufiArabic|NotoNaskhArabic|NotoSansBengali|Tajawal)"));
+    return ours.match(face).hasMatch();
+}
+
+}  // namespace
+
+TEST(DocumentFonts, SymbolsInsideArabicTextComeFromBundledFaces) {
+    if (!QFile::exists(QStringLiteral("/usr/bin/pdffonts")))
+        GTEST_SKIP() << "no pdffonts";
+    TempAppSupport dir;
+    DocSale sale = oneLineSale();
+    sale.items[0].name = QStringLiteral("قهوة (كبير) 100% / + — حليب");
+    auto item = std::make_shared<reports::InventoryItemReport>();
+    item->itemName = item->bilingualItemName = QStringLiteral("أرز (بسمتي) 100%");
+    item->primaryUnit = item->bilingualPrimaryUnit = QStringLiteral("كيس");
+    reports::InventoryUnitBreakdown unit;
+    unit.unitName = unit.bilingualUnitName = QStringLiteral("كرتون (10)");
+    item->unitBreakdowns = {unit};
+    reports::InventoryReportData inventory;
+    inventory.firstDay = QDate(2026, 3, 1);
+    inventory.lastDay = QDate(2026, 3, 30);
+    inventory.generatedAt = DateTime::fromCivil(2026, 3, 31, 9, 15);
+    inventory.itemReports = {item};
+    inventory.totals.totalItems = 1;
+    const struct {
+        const char* name;
+        std::function<QString()> build;
+    } documents[] = {
+        {"receipt",
+         [&] {
+             return Invoice80::createSell(riyalSvg(Qt::black), std::nullopt, sampleShop(), {}, docFont(), std::nullopt, false,
+                                          QStringLiteral("QR"), sale);
+         }},
+        {"A4 invoice",
+         [&] {
+             return InvoiceA4::createSell(std::nullopt, sampleShop(), {}, docFont(), std::nullopt, QMarginsF(8, 8, 8, 8),
+                                          QStringLiteral("QR"), sale);
+         }},
+        {"inventory report",
+         [&] { return InventoryPdfGenerator::generate(sampleDevice(), docFont(), QStringLiteral("A4"), inventory, QStringLiteral("Khalid")); }},
+    };
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.name);
+        const QStringList faces = embeddedFaces(d.build());
+        EXPECT_FALSE(faces.isEmpty());
+        for (const QString& face : faces) EXPECT_TRUE(bundled(face)) << face.toStdString();
+    }
+}
