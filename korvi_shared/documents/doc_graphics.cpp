@@ -106,9 +106,16 @@ QrBlock::QrBlock(const QString& text, double side, const QColor& color) : _side(
     if (!symbol) throw std::runtime_error("QR code cannot be made: " + error.toStdString());
     _bars = symbol->bars;
     _modules = std::max(symbol->width, symbol->height);
+    // A long code grows rather than shrink its modules below half a millimetre, the least a
+    // phone reads from paper.
+    constexpr double kLeastModulePt = 0.5 * 72 / 25.4;
+    _side = std::max(_side, _modules * kLeastModulePt);
 }
 
-QSizeF QrBlock::measure(double maxWidth) const { return {std::min(_side, maxWidth), _side}; }
+QSizeF QrBlock::measure(double maxWidth) const {
+    const double side = std::min(_side, maxWidth);
+    return {side, side};
+}
 
 void QrBlock::paint(QPainter& painter, const QRectF& rect) const {
     const double side = std::min(_side, rect.width());

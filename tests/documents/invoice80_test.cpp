@@ -110,3 +110,15 @@ TEST(DocumentsReceipt80, OrderNumbersAndPhone) {
     EXPECT_FALSE(off.contains(QStringLiteral("DINE IN")));
     EXPECT_FALSE(off.contains(QStringLiteral("Order No")));
 }
+
+// An e-invoice's QR code is long; its modules stay at least half a millimetre, so the receipt's
+// code reads at 100 dpi, the resolution of a phone's view of a roll of paper.
+TEST(DocumentsInvoice80, ALongQrCodeReadsAtOneHundredDpi) {
+    if (!canReadQr()) GTEST_SKIP() << "no QR reader";
+    TempAppSupport dir;
+    QString longQr;
+    for (int i = 0; longQr.size() < 640; ++i) longQr += QString::number(i * 7919 % 100000, 36);
+    const QString path = Invoice80::createSell(riyalSvg(Qt::black), std::nullopt, sampleShop(), {}, docFont(), std::nullopt, false,
+                                               longQr, oneLineSale());
+    EXPECT_EQ(readQr(path, 0, 100.0 / 72), longQr);
+}
