@@ -24,6 +24,29 @@ void TableBlock::addRow(Row cells, const RowLook& look) {
     _looks.push_back(look);
 }
 
+// Too wide together: the columns narrower than the width left to share keep their widest cell
+// whole (figures, short headers), and the widest ones are cut to one common width, where their
+// text wraps between words.
+void TableBlock::capWidest(QVector<double>& w, double maxWidth) const {
+    const int n = int(w.size());
+    double fixedWidth = 0;
+    QVector<double> flexible;
+    for (int i = 0; i < n; ++i) {
+        if (_columns[i].fixed) fixedWidth += w[i];
+        else flexible << w[i];
+    }
+    std::sort(flexible.begin(), flexible.end());
+    double left = std::max(0.0, maxWidth - fixedWidth), cap = 0;
+    for (int k = 0; k < flexible.size(); ++k) {
+        cap = left / double(flexible.size() - k);
+        if (flexible[k] > cap) break;
+        left -= flexible[k];
+        cap = flexible[k];
+    }
+    for (int i = 0; i < n; ++i)
+        if (!_columns[i].fixed) w[i] = std::min(w[i], cap);
+}
+
 QVector<double> TableBlock::columnWidths(double maxWidth) const {
     const int n = int(_columns.size());
     QVector<double> w(n, 0.0);
@@ -44,7 +67,9 @@ QVector<double> TableBlock::columnWidths(double maxWidth) const {
     for (const Row& r : _rows) widen(r);
     for (int i = 0; i < n; ++i) w[i] = _columns[i].fixed ? _columns[i].minWidth : std::max(w[i], _columns[i].minWidth);
     const double total = std::accumulate(w.begin(), w.end(), 0.0);
-    if ((total > maxWidth || _style.fillWidth) && total > 0) {
+    if (total > maxWidth && total > 0) {
+        capWidest(w, maxWidth);
+    } else if (_style.fillWidth && total > 0) {
         for (double& x : w) x *= maxWidth / total;
     }
     return w;

@@ -48,6 +48,7 @@ public:
 
     // What page layout needs.
     QVector<double> columnWidths(double maxWidth) const;
+    void capWidest(QVector<double>& widths, double maxWidth) const;
     bool hasHeader() const { return !_header.isEmpty(); }
     bool repeatsHeader() const { return _style.repeatHeader; }
     int rowCount() const { return int(_rows.size()); }

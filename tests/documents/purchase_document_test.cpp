@@ -274,3 +274,20 @@ TEST(DocumentsPurchase, AReturnPrintsItsFiguresUnderItsOwnTitle) {
         for (const QString& a : c.absent) EXPECT_FALSE(text.contains(a)) << a.toStdString() << "\n" << text.toStdString();
     }
 }
+
+// A long name takes the room the figures leave: the quantity column keeps "1.235" whole and the
+// headers are not broken inside a word.
+TEST(DocumentsPurchaseA4, ALongNameLeavesTheFiguresAndHeadersWhole) {
+    TempAppSupport dir;
+    Buy b = samplePurchase();
+    b.items = {buyLine(QStringLiteral("لحم غنم طازج مبرد من المزرعة Fresh Chilled Lamb Shoulder Premium Cut 100% Local"), 1.235, 40, 6)};
+    b.tax = 7.41;
+    b.total = 56.81;
+    b.cash = 56.81;
+    const QString path = a4(b);
+    keepForViewing(path, QStringLiteral("purchase_a4_long_name.pdf"));
+    EXPECT_TRUE(findWord(pdfWords(path), QStringLiteral("1.235"))) << pdfText(path).toStdString();
+    const QString text = pdfText(path);
+    for (const QString& header : {QStringLiteral("الإجمالي"), QStringLiteral("الكمية"), QStringLiteral("السعر")})
+        EXPECT_TRUE(text.contains(header)) << header.toStdString() << "\n" << text.toStdString();
+}
