@@ -36,8 +36,15 @@ TEST_F(ImportPreviewStateTest, StepsThroughTheStatusesToTheResult) {
     EXPECT_TRUE(seen.contains("Importing records... 75%"));
     EXPECT_EQ(seen.last(), "Complete 100%");
     EXPECT_EQ(state.itemsImported(), 1);
-    EXPECT_EQ(state.categoriesImported(), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM items WHERE name = 'Apple'"), 2);
+    EXPECT_EQ(state.categoriesImported(), 0) << "the existing category is used";
+    QStringList summary;  // categories, items, item units, units: added/replaced/kept both/skipped
+    for (const QVariant& row : state.summary()) {
+        QStringList n;
+        for (const QVariant& v : row.toList()) n << v.toString();
+        summary << n.join('/');
+    }
+    EXPECT_EQ(summary.join(QLatin1Char(' ')).toStdString(), "0/0/0/1 0/0/1/0 0/0/1/0 0/0/0/2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM items WHERE name = 'Apple (copy)'"), 1);
     EXPECT_FALSE(provider.pendingImportFile().has_value());
 
     ImportPreviewState again(provider);
