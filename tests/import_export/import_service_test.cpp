@@ -158,6 +158,22 @@ TEST_F(ImportServiceTest, FailuresWriteNothing) {
         {[](Json& d) { d["tables"]["units"][1] = "x"; }, "Exception: Invalid file structure: units row 2 is not an object"},
         {[](Json& d) { d["tables"]["categories"][0]["name"] = 3; },
          "Exception: Invalid file structure: categories row 1: \"name\" is not text"},
+        {[](Json& d) { d["tables"]["items"][0]["price"] = "abc"; },
+         "Exception: Invalid file structure: items row 1: \"price\" is not a number"},
+        {[](Json& d) { d["tables"]["items"][1]["taxPerc"] = 1e308; },
+         "Exception: Invalid file structure: items row 2: \"taxPerc\" is out of range"},
+        {[](Json& d) { d["tables"]["items"][2]["units"][0]["price"] = -5.0; },
+         "Exception: Invalid file structure: items.units row 1: \"price\" is out of range"},
+        {[](Json& d) { d["tables"]["items"][2]["units"][1]["qty"] = 0.0; },
+         "Exception: Invalid file structure: items.units row 2: \"qty\" is out of range"},
+        {[](Json& d) { d["tables"]["items"][0]["name"] = std::string(5 * 1024 * 1024, 'x'); },
+         "Exception: Invalid file structure: items row 1: \"name\" is too long"},
+        {[](Json& d) { d["tables"]["units"][0]["note"] = std::string(2000, 'x'); },
+         "Exception: Invalid file structure: units row 1: \"note\" is too long"},
+        {[](Json& d) { d["tables"]["items"][0]["isProductionItem"] = 2; },
+         "Exception: Invalid file structure: items row 1: \"isProductionItem\" is out of range"},
+        {[](Json& d) { d["tables"]["items"][0]["lowStockThreshold"] = 1.5; },
+         "Exception: Invalid file structure: items row 1: \"lowStockThreshold\" is not a whole number"},
     };
     for (const auto& c : cases) {
         const ImportResult r = importFile(rewritten(good, c.change), ConflictResolution::keepBoth);
