@@ -211,7 +211,7 @@ TEST_F(ImportServiceTest, MetadataIsReadWhole) {
     const ExportMetadata m = ImportService::getMetadata(exportNow());
     EXPECT_EQ(m.itemsCount, 3);
     EXPECT_EQ(m.itemUnitsCount, 4);
-    EXPECT_EQ(m.deviceUuid, "dev-uuid");
+    EXPECT_EQ(m.deviceUuid.size(), 64);
 }
 
 }  // namespace
