@@ -115,7 +115,7 @@ QString fault(const Json& v, const Field& f) {
 
 // Refuses a table that is not an array of objects with a text id, and the first member that
 // breaks its rule, naming its row and member.
-void checkRows(const Json& rows, const char* table, const std::vector<Field>& fields) {
+void checkRows(const Json& rows, const QString& table, const std::vector<Field>& fields) {
     if (!rows.is_array()) throw ImportExportError(QStringLiteral("Invalid file structure: \"%1\" is not a list").arg(table));
     qint64 n = 0;
     for (const Json& row : rows) {
@@ -246,9 +246,11 @@ public:
         const Json& itemUnits = tables.contains("item_units") ? tables["item_units"] : noRows;
         checkRows(categories, "categories", categoryFields());
         checkRows(items, "items", itemFields());
+        qint64 row = 0;
         for (const Json& item : items) {
+            ++row;
             if (item.contains("units") && !item["units"].is_null())
-                checkRows(item["units"], "items.units", itemUnitFields());
+                checkRows(item["units"], QStringLiteral("items row %1 units").arg(row), itemUnitFields());
         }
         checkRows(units, "units", unitFields());
         checkRows(itemUnits, "item_units", itemUnitFields());
@@ -390,12 +392,16 @@ private:
                 ++_tally.items.skipped;
                 return;
             }
+            const bool inPlaceHere = existing && _mode == ConflictResolution::replace;
+            bool keepCategory = false;  // a stored item keeps its own when the file's is missing
             Overrides set;
             const auto category = item.find("category");
             if (category != item.end() && !category->is_null()) {
                 const auto c = category->is_string() ? _categoryIds.find(category->get<std::string>()) : _categoryIds.end();
                 if (c != _categoryIds.end()) {
                     set.emplace_back("category", c->second);
+                } else if (inPlaceHere) {
+                    keepCategory = true;
                 } else {
                     const Json& label = !item.value("categoryName", Json()).is_null() ? item["categoryName"] : *category;
                     _messages << QStringLiteral("Item %1: category \"%2\" was not imported; item left uncategorised")
@@ -404,13 +410,14 @@ private:
                 }
             }
             if (item.contains("image")) set.emplace_back("image", keptImage(item["image"]));
-            if (existing && _mode == ConflictResolution::replace) {
+            if (inPlaceHere) {
                 // The row keeps its id, stock and primary unit, so its movements, sale and purchase
                 // lines and bills of materials still refer to it and still add up.
                 target = *existing;
                 _itemIds[idOf(item)] = target;
                 std::vector<const char*> kept{"qty", "unit", "units"};
                 if (item.contains("image") && keptImage(item["image"]).is_null()) kept.push_back("image");  // not ours to open
+                if (keepCategory) kept.insert(kept.end(), {"category", "categoryName"});
                 _itemRows.update(target, item, stamped(target, std::move(set)), kept);
                 ++_tally.items.replaced;
                 queue("items", target, SyncService::kUpdate);

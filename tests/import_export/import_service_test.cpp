@@ -97,7 +97,9 @@ TEST_F(ImportServiceTest, ReplaceUpdatesTheExistingRecordsInPlace) {
     const QString file = rewritten(exportNow(), [](Json& doc) {
         for (Json& item : doc["tables"]["items"])
             if (item["name"] == "Water") item["units"][1]["price"] = 30.0;
+        // Categories in name order: Drinks, Food. Without Food in the file, Apple keeps its own.
         doc["tables"]["categories"][0]["reorderIndex"] = 3;
+        doc["tables"]["categories"].erase(1);
     });
     addItem("z", "Other", 0, {{"z1", 1}});
     db().execute("UPDATE item_units SET unitId = 'uom-a1' WHERE id = 'z1'");
@@ -108,7 +110,9 @@ TEST_F(ImportServiceTest, ReplaceUpdatesTheExistingRecordsInPlace) {
     ASSERT_TRUE(r.succeeded) << r.errorMessage.value_or("").toStdString();
     EXPECT_EQ(r.items.replaced, 3);
     EXPECT_EQ(r.itemUnits.replaced, 4);
-    EXPECT_EQ(r.categories.replaced, 2);
+    EXPECT_EQ(r.categories.replaced, 1);
+    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
+    EXPECT_EQ(db().queryValue("SELECT category FROM items WHERE id = 'a'"), "c2");
     EXPECT_EQ(r.units.replaced, 2);
     EXPECT_EQ(count("units"), 2);
     EXPECT_EQ(count("categories"), 2);
@@ -163,9 +167,9 @@ TEST_F(ImportServiceTest, FailuresWriteNothing) {
         {[](Json& d) { d["tables"]["items"][1]["taxPerc"] = 1e308; },
          "Exception: Invalid file structure: items row 2: \"taxPerc\" is out of range"},
         {[](Json& d) { d["tables"]["items"][2]["units"][0]["price"] = -5.0; },
-         "Exception: Invalid file structure: items.units row 1: \"price\" is out of range"},
+         "Exception: Invalid file structure: items row 3 units row 1: \"price\" is out of range"},
         {[](Json& d) { d["tables"]["items"][2]["units"][1]["qty"] = 0.0; },
-         "Exception: Invalid file structure: items.units row 2: \"qty\" is out of range"},
+         "Exception: Invalid file structure: items row 3 units row 2: \"qty\" is out of range"},
         {[](Json& d) { d["tables"]["items"][0]["name"] = std::string(5 * 1024 * 1024, 'x'); },
          "Exception: Invalid file structure: items row 1: \"name\" is too long"},
         {[](Json& d) { d["tables"]["units"][0]["note"] = std::string(2000, 'x'); },
