@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 namespace korvi {
 
@@ -155,7 +156,14 @@ QVariantList ImportPreviewState::summary() const {
 QStringList ImportPreviewState::leftOut() const {
     QStringList lines;
     if (!_result) return lines;
-    for (const ImportLeftOut& l : _result->leftOut) lines << logicText(l.key.toLatin1().constData(), l.english, l.args);
+    // A whole catalog kept twice leaves out every barcode: the screen names the first few.
+    const qsizetype shown = std::min<qsizetype>(_result->leftOut.size(), kShownLeftOut);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const ImportLeftOut& l = _result->leftOut[i];
+        lines << logicText(l.key.toLatin1().constData(), l.english, l.args);
+    }
+    if (const qsizetype more = _result->leftOut.size() - shown; more > 0)
+        lines << logicText("importLeftOutMore", QStringLiteral("…and %1 more").arg(more), {QString::number(more)});
     return lines;
 }
 

@@ -89,6 +89,8 @@ public:
     QVariantList summary() const;
     QStringList leftOut() const;
 
+    static constexpr qsizetype kShownLeftOut = 50;
+
     // The paced steps' pause; tests shorten it.
     void setStepPauseMs(int ms) { _pauseMs = ms; }
 

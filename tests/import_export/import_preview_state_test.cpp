@@ -56,6 +56,24 @@ TEST_F(ImportPreviewStateTest, StepsThroughTheStatusesToTheResult) {
     EXPECT_EQ(route, "/home");
 }
 
+TEST_F(ImportPreviewStateTest, TheLeftOutListNamesTheFirstFiftyAndCountsTheRest) {
+    for (int i = 0; i < ImportPreviewState::kShownLeftOut + 2; ++i)
+        addItem(QStringLiteral("i%1").arg(i), QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')), 1,
+                {{QStringLiteral("i%1-u").arg(i), 1, QStringLiteral("B%1").arg(i)}});
+    provider.setPendingImportFile(exportNow());
+    ImportPreviewState state(provider);
+    state.setStepPauseMs(1);
+    state.load();
+    state.setMode(2);
+    state.startImport();
+    ASSERT_TRUE(ViewKit::waitFor([&] { return state.hasResult(); }));
+    ASSERT_TRUE(state.succeeded()) << state.resultError().toStdString();
+    const QStringList lines = state.leftOut();
+    ASSERT_EQ(lines.size(), ImportPreviewState::kShownLeftOut + 1);
+    EXPECT_EQ(lines.front(), "Item 00 (copy): barcode B0 already belongs to Item 00");
+    EXPECT_EQ(lines.back(), "…and 2 more");
+}
+
 TEST_F(ImportPreviewStateTest, AFailedImportShowsItsReason) {
     const QString path = exportNow();
     QByteArray bytes = readAll(path);
