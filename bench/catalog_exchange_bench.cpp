@@ -5,6 +5,7 @@
 #include "bench/bench_support.h"
 #include "korvi_pos/import_export/export_service.h"
 #include "korvi_pos/import_export/import_service.h"
+#include "korvi_pos/import_export/kpos_format.h"
 
 #include <QTemporaryDir>
 
@@ -102,6 +103,16 @@ void BM_FloorBareInserts(benchmark::State& state) {
     }
 }
 
+// One object of n members: reading a file costs in step with its size (the figure is O(n)).
+void BM_ParseManyMembersInOneObject(benchmark::State& state) {
+    std::string text = "{";
+    for (int64_t i = 0; i < state.range(0); ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    text += "}";
+    for (auto _ : state) benchmark::DoNotOptimize(kpos::parseStrict(text));
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_ParseManyMembersInOneObject)->RangeMultiplier(4)->Range(5000, 80000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ImportKeepBothOverTheSameCatalog)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FloorBareInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);

@@ -149,12 +149,32 @@ FocusScope {
                 ColumnLayout {
                     visible: preview.succeeded
                     Layout.fillWidth: true
-                    Line { text: S.categoriesCount + ": " + preview.categoriesImported }
-                    Line { text: S.itemsCount + ": " + preview.itemsImported }
-                    Line { text: S.itemUnitsCount + ": " + preview.itemUnitsImported }
-                    Line { text: S.unitsCount + ": " + preview.unitsImported }
+                    GridLayout {
+                        objectName: "importSummary"
+                        Layout.fillWidth: true
+                        columns: 5
+                        Repeater {
+                            model: ["", S.importAdded, S.importReplaced, S.importKeptBoth, S.importSkipped]
+                            Label { required property var modelData; text: modelData; font { family: Theme.fontFamily; bold: true } }
+                        }
+                        Repeater {
+                            model: preview.summary.length === 4 ? [S.categoriesCount, S.itemsCount, S.itemUnitsCount, S.unitsCount] : []
+                            Repeater {
+                                id: summaryRow
+                                required property var modelData
+                                required property int index
+                                model: [modelData].concat(preview.summary[index])
+                                Label { required property var modelData; text: modelData; font.family: Theme.fontFamily }
+                            }
+                        }
+                    }
                     Line { visible: preview.duplicatesSkipped > 0; text: S.duplicatesSkipped + ": " + preview.duplicatesSkipped }
                     Line { visible: preview.errorCount > 0; color: "#E65100"; text: S.errorsEncountered + ": " + preview.errorCount }
+                    Line { visible: preview.leftOut.length > 0; text: S.importLeftOut + ":"; font.bold: true }
+                    Repeater {
+                        model: preview.leftOut
+                        Line { required property var modelData; objectName: "importLeftOutLine"; text: modelData; color: "#5F5B53" }
+                    }
                 }
                 Line { visible: !preview.succeeded; objectName: "importResultError"; text: preview.resultError; color: "#B3261E" }
                 Button { objectName: "importDone"; text: S.done; font.family: Theme.fontFamily; onClicked: preview.done() }

@@ -3,6 +3,7 @@
 #include "korvi_pos/import_export/kpos_format.h"
 #include "korvi_shared/models/item.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/zatca/zatca_crypto.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -13,6 +14,13 @@ namespace korvi {
 
 namespace {
 
+// The device's uuid is its credential towards the cloud, so a file handed around carries only
+// a one-way digest of it: exports of one device still match, and the uuid cannot be read back.
+QString exportedDeviceMark(const QString& uuid) {
+    if (uuid.isEmpty()) return {};
+    return QString::fromStdString(zatca::toHex(zatca::sha256("korvi-catalog-device:" + uuid.toStdString())));
+}
+
 struct DeviceInfo {
     QString uuid;
     QString shopName;
@@ -22,7 +30,7 @@ DeviceInfo deviceOf(SqliteDatabase& db) {
     const auto row = db.queryOne("SELECT uuid, shopName FROM device LIMIT 1");
     if (!row) throw ImportExportError(QStringLiteral("Device information not available"));
     auto text = [&](const char* key) { return (*row)[key].is_string() ? qstr((*row)[key]) : QString(); };
-    return {text("uuid"), text("shopName")};
+    return {exportedDeviceMark(text("uuid")), text("shopName")};
 }
 
 qint64 countOf(SqliteDatabase& db, const char* table) {

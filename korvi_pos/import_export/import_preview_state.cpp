@@ -7,8 +7,10 @@
 #include "korvi_shared/services/sqlite_database.h"
 
 #include <QPointer>
+#include <QVariant>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 namespace korvi {
 
@@ -99,8 +101,12 @@ void ImportPreviewState::runImport(const QString& path) {
     const ConflictResolution mode = _mode;
     QPointer<ImportPreviewState> self(this);
     auto result = std::make_shared<ImportResult>();
+    // Read here: the string table is the window's, and the import runs on a worker.
+    const QString copyName = logicText("importCopyName", QStringLiteral("%1 (copy)"), {QStringLiteral("%1")});
     _worker = QThread::create([=] {
-        *result = ImportService(dbPath).importCatalog(mode, path, [self](qint64 done, qint64 total) {
+        ImportService service(dbPath);
+        service.setCopyName(copyName);
+        *result = service.importCatalog(mode, path, [self](qint64 done, qint64 total) {
             if (total <= 0) return;
             const double share = 0.75 + 0.25 * static_cast<double>(done) / static_cast<double>(total);
             QMetaObject::invokeMethod(self, [self, share] {
@@ -137,6 +143,28 @@ void ImportPreviewState::cancel() {
     if (_importing) return;
     if (AppProvider* provider = app()) provider->clearPendingImportFile();
     Q_EMIT navigate(QStringLiteral("/home"));
+}
+
+QVariantList ImportPreviewState::summary() const {
+    QVariantList rows;
+    if (!_result) return rows;
+    for (const ImportTally* t : {&_result->categories, &_result->items, &_result->itemUnits, &_result->units})
+        rows << QVariant(QVariantList{QVariant(t->added), QVariant(t->replaced), QVariant(t->keptBoth), QVariant(t->skipped)});
+    return rows;
+}
+
+QStringList ImportPreviewState::leftOut() const {
+    QStringList lines;
+    if (!_result) return lines;
+    // A whole catalog kept twice leaves out every barcode: the screen names the first few.
+    const qsizetype shown = std::min<qsizetype>(_result->leftOut.size(), kShownLeftOut);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const ImportLeftOut& l = _result->leftOut[i];
+        lines << logicText(l.key.toLatin1().constData(), l.english, l.args);
+    }
+    if (const qsizetype more = _result->leftOut.size() - shown; more > 0)
+        lines << logicText("importLeftOutMore", QStringLiteral("…and %1 more").arg(more), {QString::number(more)});
+    return lines;
 }
 
 void ImportPreviewState::done() { Q_EMIT navigate(QStringLiteral("/home")); }

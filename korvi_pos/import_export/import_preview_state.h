@@ -6,6 +6,7 @@
 #include "korvi_shared/models/export_metadata.h"
 #include "korvi_shared/models/import_result.h"
 
+#include <QVariantList>
 #include <optional>
 
 namespace korvi {
@@ -42,6 +43,10 @@ class ImportPreviewState : public CatalogState {
     Q_PROPERTY(qint64 duplicatesSkipped READ duplicatesSkipped NOTIFY changed)
     Q_PROPERTY(int errorCount READ errorCount NOTIFY changed)
     Q_PROPERTY(QString resultError READ resultError NOTIFY changed)
+    // Categories, items, item units, units: each [added, replaced, kept both, skipped].
+    Q_PROPERTY(QVariantList summary READ summary NOTIFY changed)
+    // What the import left out and why, in the language in force.
+    Q_PROPERTY(QStringList leftOut READ leftOut NOTIFY changed)
 public:
     explicit ImportPreviewState(QObject* parent = nullptr) : CatalogState(parent) {}
     explicit ImportPreviewState(AppProvider& app, QObject* parent = nullptr) : CatalogState(app, parent) {}
@@ -81,6 +86,10 @@ public:
     qint64 duplicatesSkipped() const { return _result ? _result->skippedCount : 0; }
     int errorCount() const { return _result ? static_cast<int>(_result->messages.size()) : 0; }
     QString resultError() const;
+    QVariantList summary() const;
+    QStringList leftOut() const;
+
+    static constexpr qsizetype kShownLeftOut = 50;
 
     // The paced steps' pause; tests shorten it.
     void setStepPauseMs(int ms) { _pauseMs = ms; }

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -33,8 +35,87 @@ QString textOf(const Json& row, const char* key) {
 
 std::string idOf(const Json& row) { return row["id"].get<std::string>(); }
 
-// Refuses a table that is not an array of objects with a string id, and members of the wrong type.
-void checkRows(const Json& rows, const char* table, const std::vector<const char*>& textMembers) {
+// What a member of a file row may hold: text up to a length, or a number within what the item
+// form lets a user type (prices and percentages are never negative there, a unit's factor is
+// above zero). Null stands for "no value" everywhere.
+enum class Kind { text, real, positiveReal, whole, flag };
+struct Field {
+    const char* name;
+    Kind kind;
+    double max;  // characters for text, the largest value for numbers
+    double min = 0;
+};
+
+constexpr double kIdLength = 64, kNameLength = 200, kTypeLength = 32, kPathLength = 1024;
+constexpr double kAnyTextLength = 1024;  // any other text member
+constexpr double kMaxAmount = 1e9, kMaxFactor = 1e6, kMaxCount = 1e9, kMaxStock = 1e12;
+
+const std::vector<Field> kStamp{{"id", Kind::text, kIdLength}, {"syncStatus", Kind::whole, kMaxCount, -kMaxCount},
+                                {"lastModified", Kind::text, kIdLength}};
+const std::vector<Field> kNames{{"name", Kind::text, kNameLength}, {"nameEn", Kind::text, kNameLength}};
+
+std::vector<Field> fieldsOf(std::initializer_list<Field> own) {
+    std::vector<Field> all = kStamp;
+    all.insert(all.end(), kNames.begin(), kNames.end());
+    all.insert(all.end(), own);
+    return all;
+}
+
+const std::vector<Field>& categoryFields() {
+    static const std::vector<Field> f = fieldsOf({{"type", Kind::text, kTypeLength}, {"image", Kind::text, kPathLength},
+                                                  {"globalDiscountEnabled", Kind::flag, 1},
+                                                  {"reorderIndex", Kind::whole, kMaxCount, -kMaxCount}});
+    return f;
+}
+const std::vector<Field>& itemFields() {
+    static const std::vector<Field> f = fieldsOf(
+        {{"image", Kind::text, kPathLength}, {"type", Kind::text, kTypeLength}, {"unit", Kind::text, kIdLength},
+         {"taxPerc", Kind::real, 100}, {"qty", Kind::real, kMaxStock, -kMaxStock}, {"price", Kind::real, kMaxAmount},
+         {"category", Kind::text, kIdLength}, {"categoryName", Kind::text, kNameLength},
+         {"lowStockThreshold", Kind::whole, kMaxCount}, {"qtyReminderEnabled", Kind::flag, 1},
+         {"expiryReminderEnabled", Kind::flag, 1}, {"reorderIndex", Kind::whole, kMaxCount, -kMaxCount},
+         {"isProductionItem", Kind::flag, 1}});
+    return f;
+}
+const std::vector<Field>& unitFields() {
+    static const std::vector<Field> f = fieldsOf({});
+    return f;
+}
+const std::vector<Field>& itemUnitFields() {
+    static const std::vector<Field> f = fieldsOf(
+        {{"unitId", Kind::text, kIdLength}, {"item", Kind::text, kIdLength}, {"serialNo", Kind::text, kIdLength},
+         {"qty", Kind::positiveReal, kMaxFactor}, {"price", Kind::real, kMaxAmount},
+         {"purchasePrice", Kind::real, kMaxAmount}, {"minSellPrice", Kind::real, kMaxAmount},
+         {"isScaleItem", Kind::flag, 1}, {"pluCode", Kind::text, kIdLength}});
+    return f;
+}
+
+// Characters of UTF-8 text (the parser has refused anything that is not UTF-8).
+std::size_t lengthOf(const std::string& text) {
+    std::size_t n = 0;
+    for (const unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// Why a member breaks its rule, or empty.
+QString fault(const Json& v, const Field& f) {
+    if (v.is_null()) return {};
+    if (f.kind == Kind::text) {
+        if (!v.is_string()) return QStringLiteral("is not text");
+        return double(lengthOf(v.get_ref<const std::string&>())) > f.max ? QStringLiteral("is too long") : QString();
+    }
+    if (!v.is_number()) return QStringLiteral("is not a number");
+    if ((f.kind == Kind::whole || f.kind == Kind::flag) && !v.is_number_integer() && !v.is_number_unsigned())
+        return QStringLiteral("is not a whole number");
+    const double x = v.get<double>();
+    if (!std::isfinite(x) || x > f.max || x < f.min || (f.kind == Kind::positiveReal && x <= 0))
+        return QStringLiteral("is out of range");
+    return {};
+}
+
+// Refuses a table that is not an array of objects with a text id, and the first member that
+// breaks its rule, naming its row and member.
+void checkRows(const Json& rows, const QString& table, const std::vector<Field>& fields) {
     if (!rows.is_array()) throw ImportExportError(QStringLiteral("Invalid file structure: \"%1\" is not a list").arg(table));
     qint64 n = 0;
     for (const Json& row : rows) {
@@ -43,10 +124,12 @@ void checkRows(const Json& rows, const char* table, const std::vector<const char
         if (!row.is_object()) throw ImportExportError(where + QStringLiteral(" is not an object"));
         const auto id = row.find("id");
         if (id == row.end() || !id->is_string()) throw ImportExportError(where + QStringLiteral(" has no text id"));
-        for (const char* member : textMembers) {
-            const auto v = row.find(member);
-            if (v != row.end() && !v->is_null() && !v->is_string())
-                throw ImportExportError(where + QStringLiteral(": \"%1\" is not text").arg(member));
+        for (const auto& [name, value] : row.items()) {
+            const auto rule = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return name == f.name; });
+            const QString why = rule != fields.end() ? fault(value, *rule)
+                                : value.is_string() ? fault(value, Field{"", Kind::text, kAnyTextLength})
+                                                    : QString();
+            if (!why.isEmpty()) throw ImportExportError(where + QStringLiteral(": \"%1\" %2").arg(qstr(name), why));
         }
     }
 }
@@ -60,35 +143,54 @@ bool overridden(const Overrides& set, const std::string& key) {
     return false;
 }
 
-// Inserts rows cut to one table's columns, so no name from the file reaches the SQL text
+// Writes rows cut to one table's columns, so no name from the file reaches the SQL text
 // unchecked. The values are bound straight from the file's tree; rows of a file share their
 // members, so the statement of the last row's column list is used again without building its text.
-class CutInserter {
+class CutWriter {
 public:
-    CutInserter(SqliteDatabase& db, const char* table) : _db(db), _table(table) {
+    CutWriter(SqliteDatabase& db, const char* table) : _db(db), _table(table) {
         for (const Json& r : db.query(std::string("PRAGMA table_info(") + quoteIdentifier(table) + ")"))
             _cols.insert(r["name"].get<std::string>());
     }
 
     void insert(const Json& row, const Overrides& set) {
+        gather(row, set, {});
+        statementOfKey(false).run(_values);
+    }
+
+    // The row's values over the stored row `id`; the id and the `kept` columns stay as stored.
+    void update(const std::string& id, const Json& row, const Overrides& set, std::vector<const char*> kept) {
+        kept.push_back("id");
+        gather(row, set, kept);
+        _id = id;
+        _values.push_back(&_id);
+        statementOfKey(true).run(_values);
+    }
+
+private:
+    void gather(const Json& row, const Overrides& set, const std::vector<const char*>& kept) {
         _key.clear();
         _values.clear();
-        const auto add = [&](std::string_view name, const Json& value) {
+        const auto keptHere = [&](const std::string& name) {
+            for (const char* k : kept)
+                if (name == k) return true;
+            return false;
+        };
+        const auto add = [&](const std::string& name, const Json& value) {
+            if (!_cols.count(name) || keptHere(name)) return;
             _key += name;
             _key += '\n';
             _values.push_back(&value);
         };
         for (const auto& [k, v] : row.items())
-            if (_cols.count(k) && !overridden(set, k)) add(k, v);
-        for (const auto& [k, v] : set)
-            if (_cols.count(k)) add(k, v);
-        statementOfKey().run(_values);
+            if (!overridden(set, k)) add(k, v);
+        for (const auto& [k, v] : set) add(k, v);
+        if (_key.empty()) throw ImportExportError(QStringLiteral("Nothing to write"));
     }
 
-private:
     // The statement for the column list in _key (names each ended by a line break).
-    SqliteStatement& statementOfKey() {
-        if (_statement && _key == _lastKey) return *_statement;
+    SqliteStatement& statementOfKey(bool update) {
+        if (_statement && _key == _lastKey && update == _lastUpdate) return *_statement;
         std::string columns;
         std::string marks;
         for (std::size_t start = 0; start < _key.size();) {
@@ -98,11 +200,15 @@ private:
                 marks += ", ";
             }
             columns += quoteIdentifier(std::string_view(_key).substr(start, end - start));
+            if (update) columns += " = ?";
             marks += '?';
             start = end + 1;
         }
-        _statement = &_db.cached("INSERT INTO " + quoteIdentifier(_table) + " (" + columns + ") VALUES (" + marks + ")");
+        const std::string table = quoteIdentifier(_table);
+        _statement = &_db.cached(update ? "UPDATE " + table + " SET " + columns + " WHERE id = ?"
+                                        : "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")");
         _lastKey = _key;
+        _lastUpdate = update;
         return *_statement;
     }
 
@@ -111,6 +217,8 @@ private:
     Columns _cols;
     std::vector<const Json*> _values;
     std::string _key, _lastKey;
+    bool _lastUpdate = false;
+    Json _id;
     SqliteStatement* _statement = nullptr;
 };
 
@@ -126,8 +234,9 @@ Json keptImage(const Json& image) {
 
 class CatalogImport {
 public:
-    CatalogImport(SqliteDatabase& db, ConflictResolution mode, const ImportService::Progress& progress)
-        : _db(db), _mode(mode), _progress(progress), _queue(db), _stamp(wr::date(DateTime::now())) {}
+    CatalogImport(SqliteDatabase& db, ConflictResolution mode, QString copyName, const ImportService::Progress& progress)
+        : _db(db), _mode(mode), _copyName(std::move(copyName)), _progress(progress), _queue(db),
+          _stamp(wr::date(DateTime::now())) {}
 
     ImportResult run(const Json& tables) {
         const Json& categories = tables["categories"];
@@ -135,14 +244,16 @@ public:
         const Json& units = tables["units"];
         const Json noRows = Json::array();
         const Json& itemUnits = tables.contains("item_units") ? tables["item_units"] : noRows;
-        checkRows(categories, "categories", {"name", "type"});
-        checkRows(items, "items", {"name", "type", "category", "categoryName", "unit"});
+        checkRows(categories, "categories", categoryFields());
+        checkRows(items, "items", itemFields());
+        qint64 row = 0;
         for (const Json& item : items) {
+            ++row;
             if (item.contains("units") && !item["units"].is_null())
-                checkRows(item["units"], "items.units", {"unitId", "serialNo"});
+                checkRows(item["units"], QStringLiteral("items row %1 units").arg(row), itemUnitFields());
         }
-        checkRows(units, "units", {"name", "nameEn"});
-        checkRows(itemUnits, "item_units", {"item", "unitId", "serialNo"});
+        checkRows(units, "units", unitFields());
+        checkRows(itemUnits, "item_units", itemUnitFields());
 
         // New ids; an id met twice maps once, so the second insert fails and names its record.
         for (const Json& r : categories) _categoryIds[idOf(r)] = BsonId::generate().toStdString();
@@ -167,7 +278,16 @@ public:
                 guarded(QStringLiteral("ItemUnit ") + textOf(r, "serialNo"), [&] { importTopLevelUnit(r); });
         });
         report(true);
-        return ImportResult::success(_categories, _items, _itemUnitCount, _unitCount, _skipped, _messages);
+        const auto written = [](const ImportTally& t) { return t.added + t.keptBoth; };
+        ImportResult result = ImportResult::success(
+            written(_tally.categories), written(_tally.items), written(_tally.itemUnits), written(_tally.units),
+            _tally.units.skipped + _tally.categories.skipped + _tally.items.skipped + _tally.itemUnits.skipped, _messages);
+        result.units = _tally.units;
+        result.categories = _tally.categories;
+        result.items = _tally.items;
+        result.itemUnits = _tally.itemUnits;
+        result.leftOut = _leftOut;
+        return result;
     }
 
 private:
@@ -207,79 +327,81 @@ private:
         _queue.insertRow(QString::fromUtf8(table), QString::fromStdString(id), SyncService::kCreate);
     }
 
+    // Units and categories are never doubled: a match is used in the file's record's place, and
+    // under replace takes over the file's fields first.
     void importUnit(const Json& r) {
         std::string& newId = _unitIds[idOf(r)];
         const auto existing =
             firstId("SELECT id FROM units WHERE name = ? OR nameEn = ? LIMIT 1", Json::array({r.value("name", Json()), r.value("nameEn", Json())}));
-        if (existing && _mode == ConflictResolution::skip) {
-            ++_skipped;
+        if (existing) {
             newId = *existing;
+            reuse(_unitRows, "units", *existing, r, _tally.units);
             return;
         }
         _unitRows.insert(r, stamped(newId));
-        ++_unitCount;
+        ++_tally.units.added;
         queueNew("units", newId);
-        if (existing && _mode == ConflictResolution::replace) {
-            // The old unit's item units move to the new one before the old row goes.
-            const std::vector<Json> moved =
-                _db.query("SELECT DISTINCT item FROM item_units WHERE unitId = ? AND item IS NOT NULL", Json::array({*existing}));
-            _db.execute("UPDATE item_units SET unitId = ?, lastModified = ? WHERE unitId = ?",
-                        Json::array({newId, _stamp, *existing}));
-            for (const Json& m : moved) {
-                _db.execute("UPDATE items SET lastModified = ? WHERE id = ?", Json::array({_stamp, m["item"]}));
-                queue("items", m["item"].get<std::string>(), SyncService::kUpdate);
-            }
-            _db.execute("DELETE FROM units WHERE id = ?", Json::array({*existing}));
-            queue("units", *existing, SyncService::kDelete);
-        }
     }
 
     void importCategory(const Json& r) {
         std::string& newId = _categoryIds[idOf(r)];
-        const auto existing = firstId("SELECT id FROM categories WHERE name = ? AND type = ? LIMIT 1",
+        // A category of the same name and type first; else one of the same name.
+        const auto existing = firstId("SELECT id FROM categories WHERE name = ? ORDER BY type IS ? DESC, rowid LIMIT 1",
                                       Json::array({r.value("name", Json()), r.value("type", Json())}));
-        if (existing && _mode == ConflictResolution::skip) {
-            ++_skipped;
+        if (existing) {
             newId = *existing;
+            reuse(_categoryRows, "categories", *existing, r, _tally.categories);
             return;
         }
-        if (existing && _mode == ConflictResolution::replace) {
-            const std::vector<Json> moved = _db.query("SELECT id FROM items WHERE category = ?", Json::array({*existing}));
-            _db.execute("UPDATE items SET category = ?, categoryName = ?, lastModified = ? WHERE category = ?",
-                        Json::array({newId, r.value("name", Json()), _stamp, *existing}));
-            for (const Json& m : moved) queue("items", m["id"].get<std::string>(), SyncService::kUpdate);
-            _db.execute("DELETE FROM categories WHERE id = ?", Json::array({*existing}));
-            queue("categories", *existing, SyncService::kDelete);
-        }
         _categoryRows.insert(r, stamped(newId));
-        ++_categories;
+        ++_tally.categories.added;
         queueNew("categories", newId);
+    }
+
+    void reuse(CutWriter& rows, const char* table, const std::string& id, const Json& r, ImportTally& tally) {
+        if (_mode != ConflictResolution::replace) {
+            ++tally.skipped;
+            return;
+        }
+        rows.update(id, r, stamped(id), {});
+        ++tally.replaced;
+        queue(table, id, SyncService::kUpdate);
+    }
+
+    // "Kabsa (copy)", then "Kabsa (copy) 2" and on, whichever no item of the type holds yet.
+    Json copyName(const Json& item) {
+        const QString base = _copyName.arg(textOf(item, "name"));
+        for (int n = 1;; ++n) {
+            const QString name = n == 1 ? base : base + u' ' + QString::number(n);
+            if (_db.cached("SELECT 1 FROM items WHERE name = ? AND type IS ? LIMIT 1")
+                    .all(Json::array({name.toStdString(), item.value("type", Json())}))
+                    .empty())
+                return name.toStdString();
+        }
     }
 
     void importItem(const Json& item) {
         const QString name = textOf(item, "name");
-        std::string newId;
-        bool stored = false;
+        QString shownName = name;  // the copy's name for an item kept beside its match
+        std::string target;
+        bool stored = false, inPlace = false, copy = false;
         guarded(QStringLiteral("Item ") + name, [&] {
-            newId = _itemIds[idOf(item)];
             const auto existing = firstId("SELECT id FROM items WHERE name = ? AND type = ? LIMIT 1",
                                           Json::array({item.value("name", Json()), item.value("type", Json())}));
             if (existing && _mode == ConflictResolution::skip) {
-                ++_skipped;
+                ++_tally.items.skipped;
                 return;
             }
-            if (existing && _mode == ConflictResolution::replace) {
-                _db.execute("DELETE FROM item_units WHERE item = ?", Json::array({*existing}));
-                _db.execute("DELETE FROM items WHERE id = ?", Json::array({*existing}));
-                queue("items", *existing, SyncService::kDelete);
-            }
+            const bool inPlaceHere = existing && _mode == ConflictResolution::replace;
+            bool keepCategory = false;  // a stored item keeps its own when the file's is missing
             Overrides set;
-            set.emplace_back("qty", 0.0);  // stock comes only from this installation's own movements
             const auto category = item.find("category");
             if (category != item.end() && !category->is_null()) {
                 const auto c = category->is_string() ? _categoryIds.find(category->get<std::string>()) : _categoryIds.end();
                 if (c != _categoryIds.end()) {
                     set.emplace_back("category", c->second);
+                } else if (inPlaceHere) {
+                    keepCategory = true;
                 } else {
                     const Json& label = !item.value("categoryName", Json()).is_null() ? item["categoryName"] : *category;
                     _messages << QStringLiteral("Item %1: category \"%2\" was not imported; item left uncategorised")
@@ -287,6 +409,23 @@ private:
                     set.emplace_back("category", nullptr);
                 }
             }
+            if (item.contains("image")) set.emplace_back("image", keptImage(item["image"]));
+            if (inPlaceHere) {
+                // The row keeps its id, stock and primary unit, so its movements, sale and purchase
+                // lines and bills of materials still refer to it and still add up.
+                target = *existing;
+                _itemIds[idOf(item)] = target;
+                std::vector<const char*> kept{"qty", "unit", "units"};
+                if (item.contains("image") && keptImage(item["image"]).is_null()) kept.push_back("image");  // not ours to open
+                if (keepCategory) kept.insert(kept.end(), {"category", "categoryName"});
+                _itemRows.update(target, item, stamped(target, std::move(set)), kept);
+                ++_tally.items.replaced;
+                queue("items", target, SyncService::kUpdate);
+                inPlace = stored = true;
+                return;
+            }
+            target = _itemIds[idOf(item)];
+            set.emplace_back("qty", 0.0);  // stock comes only from this installation's own movements
             const auto units = item.find("units");
             const bool hasUnits = units != item.end() && units->is_array();
             const auto unit = item.find("unit");
@@ -298,69 +437,106 @@ private:
                     if (first != _itemUnitIds.end()) set.emplace_back("unit", first->second);
                 }
             }
-            if (item.contains("image")) set.emplace_back("image", keptImage(item["image"]));
+            copy = existing.has_value();
+            if (copy) {
+                const Json renamed = copyName(item);
+                shownName = qstr(renamed);
+                set.emplace_back("name", renamed);
+            }
             set.emplace_back("units", nullptr);  // nested in the file, a table of its own here
-            _itemRows.insert(item, stamped(newId, std::move(set)));
-            ++_items;
-            queueNew("items", newId);
+            _itemRows.insert(item, stamped(target, std::move(set)));
+            ++(copy ? _tally.items.keptBoth : _tally.items.added);
+            queueNew("items", target);
             stored = true;
         });
         if (!stored) return;
         const auto units = item.find("units");
         if (units == item.end() || !units->is_array()) return;
-        for (const Json& u : *units) {
-            guarded(QStringLiteral("ItemUnit in ") + name, [&] {
-                Overrides set;
-                set.emplace_back("item", newId);
-                const auto unitId = u.find("unitId");
-                if (unitId != u.end() && unitId->is_string()) {
-                    const auto m = _unitIds.find(unitId->get<std::string>());
-                    if (m != _unitIds.end()) set.emplace_back("unitId", m->second);
-                }
-                _itemUnitRows.insert(u, stamped(_itemUnitIds[idOf(u)], std::move(set)));
-                ++_itemUnitCount;
-            });
-        }
+        for (const Json& u : *units)
+            guarded(QStringLiteral("ItemUnit in ") + name, [&] { storeItemUnit(u, target, shownName, inPlace, copy); });
     }
 
     void importTopLevelUnit(const Json& r) {
         const std::string newId = _itemUnitIds[idOf(r)];
         if (!_db.cached("SELECT 1 FROM item_units WHERE id = ?").all(Json::array({newId})).empty()) return;
-        Json row = r;
-        if (row.contains("item") && row["item"].is_string()) {
-            const auto m = _itemIds.find(row["item"].get<std::string>());
-            if (m != _itemIds.end()) row["item"] = m->second;
+        Json item = r.value("item", Json());
+        if (item.is_string()) {
+            const auto m = _itemIds.find(item.get<std::string>());
+            if (m != _itemIds.end()) item = m->second;
         }
-        if (_db.cached("SELECT 1 FROM items WHERE id = ?").all(Json::array({row.value("item", Json())})).empty()) {
+        const std::vector<Json> owner = _db.cached("SELECT name FROM items WHERE id = ?").all(Json::array({item}));
+        if (owner.empty()) {
             _messages << QStringLiteral("ItemUnit %1: item was not imported; item unit left out").arg(textOf(r, "serialNo"));
             return;
         }
-        const auto existing = firstId("SELECT id FROM item_units WHERE serialNo = ? LIMIT 1", Json::array({r.value("serialNo", Json())}));
-        if (existing && _mode == ConflictResolution::skip) {
-            ++_skipped;
+        if (_mode == ConflictResolution::skip &&
+            firstId("SELECT id FROM item_units WHERE serialNo = ? LIMIT 1", Json::array({r.value("serialNo", Json())}))) {
+            ++_tally.itemUnits.skipped;
             return;
         }
-        if (existing && _mode == ConflictResolution::replace)
-            _db.execute("DELETE FROM item_units WHERE id = ?", Json::array({*existing}));
-        if (row.contains("unitId") && row["unitId"].is_string()) {
-            const auto m = _unitIds.find(row["unitId"].get<std::string>());
-            if (m != _unitIds.end()) row["unitId"] = m->second;
+        storeItemUnit(r, item.get<std::string>(), textOf(owner.front(), "name"), _mode == ConflictResolution::replace, false);
+    }
+
+    // One unit of the file on the item `itemId`. In place, it takes over the item's own unit of
+    // the same barcode or name; otherwise it is added. A barcode that already belongs to another
+    // item stays with that item and is left out here.
+    void storeItemUnit(const Json& u, const std::string& itemId, const QString& itemName, bool inPlace, bool copy) {
+        std::string& mapped = _itemUnitIds[idOf(u)];
+        Overrides set;
+        set.emplace_back("item", itemId);
+        const auto unitId = u.find("unitId");
+        if (unitId != u.end() && unitId->is_string()) {
+            const auto m = _unitIds.find(unitId->get<std::string>());
+            if (m != _unitIds.end()) set.emplace_back("unitId", m->second);
         }
-        _itemUnitRows.insert(row, stamped(newId));
-        ++_itemUnitCount;
+        std::vector<const char*> kept;
+        Json barcode = u.value("serialNo", Json());
+        if (barcode.is_string() && barcode.get_ref<const std::string&>().empty()) barcode = nullptr;
+        if (barcode.is_string()) {
+            const std::vector<Json> holder = _db.cached("SELECT i.name FROM item_units iu JOIN items i ON i.id = iu.item "
+                                                        "WHERE iu.serialNo = ? AND iu.item <> ? LIMIT 1")
+                                                 .all(Json::array({barcode, itemId}));
+            if (!holder.empty()) {
+                const QStringList args{itemName, qstr(barcode), textOf(holder.front(), "name")};
+                _leftOut.push_back({QStringLiteral("importBarcodeLeftOut"), args,
+                                    QStringLiteral("%1: barcode %2 already belongs to %3").arg(args[0], args[1], args[2])});
+                set.emplace_back("serialNo", nullptr);
+                kept.push_back("serialNo");
+            }
+        }
+        if (inPlace) {
+            const auto local = firstId("SELECT id FROM item_units WHERE item = ? AND (serialNo = ? OR name = ?) "
+                                       "ORDER BY serialNo IS ? DESC, rowid LIMIT 1",
+                                       Json::array({itemId, barcode, u.value("name", Json()), barcode}));
+            if (local) {
+                mapped = *local;
+                // The primary unit's factor stays 1: the stock is counted in it.
+                if (!_db.cached("SELECT 1 FROM items WHERE id = ? AND unit = ?").all(Json::array({itemId, *local})).empty())
+                    kept.push_back("qty");
+                _itemUnitRows.update(*local, u, stamped(*local, std::move(set)), kept);
+                ++_tally.itemUnits.replaced;
+                return;
+            }
+        }
+        _itemUnitRows.insert(u, stamped(mapped, std::move(set)));
+        ++(copy ? _tally.itemUnits.keptBoth : _tally.itemUnits.added);
     }
 
     SqliteDatabase& _db;
     ConflictResolution _mode;
+    QString _copyName;
     const ImportService::Progress& _progress;
     SyncQueueWriter _queue;
     const Json _stamp;
-    CutInserter _unitRows{_db, "units"}, _categoryRows{_db, "categories"}, _itemRows{_db, "items"},
+    CutWriter _unitRows{_db, "units"}, _categoryRows{_db, "categories"}, _itemRows{_db, "items"},
         _itemUnitRows{_db, "item_units"};
     IdMap _categoryIds, _itemIds, _itemUnitIds, _unitIds;
-    qint64 _categories = 0, _items = 0, _itemUnitCount = 0, _unitCount = 0, _skipped = 0;
+    struct {
+        ImportTally units, categories, items, itemUnits;
+    } _tally;
     qint64 _done = 0, _total = 0;
     QStringList _messages;
+    QList<ImportLeftOut> _leftOut;
 };
 
 }  // namespace
@@ -380,7 +556,7 @@ ImportResult ImportService::importCatalog(ConflictResolution mode, const QString
             if (!doc["tables"].contains(table))
                 throw ImportExportError(QStringLiteral("Invalid file structure: \"%1\" is missing").arg(table));
         SqliteDatabase db(_path, SqliteDatabase::OpenMode::ReadWrite);
-        CatalogImport run(db, mode, progress);
+        CatalogImport run(db, mode, _copyName, progress);
         return run.run(doc["tables"]);
     } catch (const RecordFailure& f) {
         return ImportResult::failure(f.message);

@@ -26,8 +26,12 @@ public:
     // Never throws: a failure ends in ImportResult::failure and nothing written.
     ImportResult importCatalog(ConflictResolution mode, const QString& path, const Progress& progress = {}) const;
 
+    // The name given to an item imported beside one of the same name, "%1" standing for that name.
+    void setCopyName(const QString& pattern) { _copyName = pattern; }
+
 private:
     QString _path;
+    QString _copyName = QStringLiteral("%1 (copy)");
 };
 
 }  // namespace korvi

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <charconv>
+#include <unordered_set>
 #include <cmath>
 #include <vector>
 
@@ -79,57 +80,87 @@ void append(std::string& out, const Json& v) {
     }
 }
 
-// Builds the tree through nlohmann's own DOM builder and refuses what the format does not allow.
+// Builds the tree itself and refuses what the format does not allow. Members are appended to
+// their object's list without the ordered map's own name search, which is linear per member;
+// a hash set per open object finds a name given twice, so parsing stays linear in the file.
 class StrictSax {
 public:
-    explicit StrictSax(Json& result) : dom_(result, false) {}
+    explicit StrictSax(Json& result) : root_(result) {}
 
-    bool null() { return dom_.null(); }
-    bool boolean(bool v) { return dom_.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool null() { return place(nullptr); }
+    bool boolean(bool v) { return place(v); }
+    bool number_integer(Json::number_integer_t v) { return place(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return place(v); }
     bool number_float(Json::number_float_t v, const Json::string_t& text) {
         // nlohmann falls back to a real for an integer beyond 64 bits; such text has no fraction or exponent.
         if (text.find_first_of(".eE") == std::string::npos) return false;
         if (!std::isfinite(v)) return false;
-        return dom_.number_float(v, text);
+        return place(v);
     }
-    bool string(Json::string_t& v) { return dom_.string(v); }
-    bool binary(Json::binary_t& v) { return dom_.binary(v); }
-    bool start_object(std::size_t n) {
+    bool string(Json::string_t& v) { return place(std::move(v)); }
+    bool binary(Json::binary_t&) { return false; }
+    bool start_object(std::size_t) {
         if (++depth_ > kMaxDepth) return false;
-        starts_.push_back(keys_.size());
-        return dom_.start_object(n);
+        if (!open(Json::object())) return false;
+        names_.emplace_back();
+        return true;
     }
     bool key(Json::string_t& k) {
-        // Objects here hold a few dozen members at most: a scan of this object's names is cheaper
-        // than a set per object.
-        for (std::size_t i = starts_.back(); i < keys_.size(); ++i)
-            if (keys_[i] == k) return false;
-        keys_.push_back(k);
-        return dom_.key(k);
+        if (!names_.back().insert(k).second) return false;
+        key_ = std::move(k);
+        return true;
     }
     bool end_object() {
         --depth_;
-        keys_.resize(starts_.back());
-        starts_.pop_back();
-        return dom_.end_object();
+        names_.pop_back();
+        stack_.pop_back();
+        return true;
     }
-    bool start_array(std::size_t n) {
+    bool start_array(std::size_t) {
         if (++depth_ > kMaxDepth) return false;
-        return dom_.start_array(n);
+        return open(Json::array());
     }
     bool end_array() {
         --depth_;
-        return dom_.end_array();
+        stack_.pop_back();
+        return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
 private:
-    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    // Adds a value to the open container (or makes it the root) and returns where it now lives.
+    // A container only grows while it is the innermost one open, so the pointers kept stay valid.
+    Json* add(Json&& value) {
+        if (stack_.empty()) {
+            if (rooted_) return nullptr;
+            rooted_ = true;
+            root_ = std::move(value);
+            return &root_;
+        }
+        Json& top = *stack_.back();
+        if (top.is_array()) {
+            auto& list = top.get_ref<Json::array_t&>();
+            list.push_back(std::move(value));
+            return &list.back();
+        }
+        auto& members = static_cast<Json::object_t::Container&>(top.get_ref<Json::object_t&>());
+        members.emplace_back(std::move(key_), std::move(value));
+        return &members.back().second;
+    }
+    bool place(Json&& value) { return add(std::move(value)) != nullptr; }
+    bool open(Json&& container) {
+        Json* at = add(std::move(container));
+        if (!at) return false;
+        stack_.push_back(at);
+        return true;
+    }
+
+    Json& root_;
+    bool rooted_ = false;
     int depth_ = 0;
-    std::vector<std::string> keys_;      // the member names of every open object, outermost first
-    std::vector<std::size_t> starts_;    // where each open object's names begin in keys_
+    std::vector<Json*> stack_;                           // the open containers, outermost first
+    std::vector<std::unordered_set<std::string>> names_;  // the member names of every open object
+    std::string key_;
 };
 
 }  // namespace

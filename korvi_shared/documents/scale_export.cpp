@@ -2,6 +2,8 @@
 
 #include "korvi_shared/documents/doc_block.h"
 #include "korvi_shared/documents/doc_pages.h"
+#include "korvi_shared/platform/app_support.h"
+#include "korvi_shared/platform/private_files.h"
 #include "korvi_shared/utils/money.h"
 
 #include <QDir>
@@ -354,8 +356,10 @@ QByteArray ScaleExport::buildPluListPdf(const QVector<ScaleUnitRecord>& records,
 
 QString ScaleExport::exportToPdf(const QVector<ScaleUnitRecord>& records, const QByteArray& font) {
     const QByteArray pdf = buildPluListPdf(records, font);
-    const QString path = joinPath(QDir::tempPath(), QStringLiteral("scale_plu_list.pdf"));
+    // A folder of the user's own: in a shared one, another account could plant a link at the name.
+    const QString path = joinPath(platform::privateTempDir(), QStringLiteral("scale_plu_list.pdf"));
     writeFile(path, pdf);
+    if (!platform::restrictToOwner(path)) throw std::runtime_error("file cannot be made private: " + path.toStdString());
     return path;
 }
 

@@ -33,7 +33,8 @@ public:
     // `folder`/JHSCALE/A_xxx.TMS.
     static ScaleExportResult exportTMS(const QVector<ScaleUnitRecord>& records, const QString& folder,
                                        const QString& shopName);
-    // "scale_plu_list.pdf" in the temporary folder, 30 records a page; returns its path.
+    // "scale_plu_list.pdf" in the account's private passing-files folder (0600), 30 records a
+    // page; returns its path.
     static QString exportToPdf(const QVector<ScaleUnitRecord>& records, const QByteArray& font);
     static QByteArray buildPluListPdf(const QVector<ScaleUnitRecord>& records, const QByteArray& font);
     // "20", the five-digit PLU, a zero weight and the EAN-13 check digit; empty for a PLU holding

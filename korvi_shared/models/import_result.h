@@ -5,6 +5,22 @@
 
 namespace korvi {
 
+// What became of one kind of record in the file.
+struct ImportTally {
+    qint64 added = 0;     // new records
+    qint64 replaced = 0;  // existing records that took over the file's catalog fields
+    qint64 keptBoth = 0;  // imported beside an existing record of the same name
+    qint64 skipped = 0;   // the existing record kept and used in the file's record's place
+};
+
+// A value of the file that was not taken over, and why: `key` names the string-table text,
+// `args` fill it, `english` is its fixed English form.
+struct ImportLeftOut {
+    QString key;
+    QStringList args;
+    QString english;
+};
+
 // The outcome of importing a catalog file.
 struct ImportResult {
     bool succeeded = false;  // ran to its end, even when some records failed
@@ -15,6 +31,8 @@ struct ImportResult {
     qint64 skippedCount = 0;
     QStringList messages;  // one per problem met, in order
     std::optional<QString> errorMessage;  // why the import stopped
+    ImportTally units, categories, items, itemUnits;
+    QList<ImportLeftOut> leftOut;
 
     static ImportResult success(qint64 categories, qint64 items, qint64 itemUnits, qint64 units, qint64 skipped,
                                 QStringList messages);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <stdexcept>
 
 namespace korvi::platform {
 
@@ -17,6 +18,13 @@ QString appSupportDir() {
     // Made private to the account from the start; an existing folder is tightened by the shell.
     if (!QFileInfo::exists(dir) && QDir().mkpath(dir)) restrictToOwner(dir);
     return QDir::cleanPath(QDir(dir).absolutePath());
+}
+
+QString privateTempDir() {
+    const QString dir = appSupportDir() + QStringLiteral("/tmp");
+    if (!QDir().mkpath(dir) || !restrictToOwner(dir))
+        throw std::runtime_error("folder cannot be made private: " + dir.toStdString());
+    return dir;
 }
 
 QString appSupportFile(const QString& name) { return appSupportDir() + QLatin1Char('/') + name; }

@@ -1,11 +1,13 @@
 #include "korvi_shared/documents/scale_export.h"
 #include "tests/documents/doc_fixtures.h"
 #include "tests/documents/pdf_probe.h"
+#include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace korvi;
 using namespace korvi::test;
@@ -19,11 +21,6 @@ ScaleUnitRecord record(const QString& plu, const QString& name, double price, co
     r.unit.price = price;
     r.unit.pluCode = plu;
     return r;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 QString tabs(std::initializer_list<const char*> fields) {
@@ -182,6 +179,28 @@ TEST(ScaleExport, TmsArticleLineHasTheSixtyNineFields) {
               f.join('\t') + QStringLiteral("\t\n"));
 }
 
+TEST(ScaleExport, PluListPdfIsWrittenWhereOnlyTheUserCanReachIt) {
+    TempAppSupport support;
+    // Another account's link at the shared temporary folder's name for the list.
+    QTemporaryDir shared;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", shared.path().toUtf8());
+    const QString victim = support.file(QStringLiteral("korvi.db"));
+    writeAll(victim, "books");
+    ASSERT_TRUE(QFile::link(victim, QDir::tempPath() + QStringLiteral("/scale_plu_list.pdf")));
+    const QString path = ScaleExport::exportToPdf({record(QStringLiteral("101"), QStringLiteral("Tea"), 1)}, docFont());
+    qputenv("TMPDIR", oldTmp);
+    EXPECT_EQ(readAll(victim), "books");
+    EXPECT_EQ(path, support.path() + QStringLiteral("/tmp/scale_plu_list.pdf"));
+    const auto mode = [](const QString& p) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+    };
+    EXPECT_EQ(mode(path), 0600u);
+    EXPECT_EQ(mode(QFileInfo(path).path()), 0700u);
+    EXPECT_EQ(pdfInfo(path).pages, 1);
+}
+
 TEST(ScaleExport, PluListPdfHasThirtyRowsAPage) {
     const struct {
         int records;
@@ -193,7 +212,6 @@ TEST(ScaleExport, PluListPdfHasThirtyRowsAPage) {
         QVector<ScaleUnitRecord> records;
         for (int i = 1; i <= c.records; ++i) records << record(QString::number(100 + i), QStringLiteral("صنف %1").arg(i), i);
         const QString path = ScaleExport::exportToPdf(records, docFont());
-        EXPECT_EQ(path, QDir::tempPath() + QStringLiteral("/scale_plu_list.pdf"));
         const PdfInfo info = pdfInfo(path);
         EXPECT_EQ(info.pages, c.pages);
         EXPECT_NEAR(info.width, 595, 1);

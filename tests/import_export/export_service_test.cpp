@@ -28,7 +28,11 @@ TEST_F(ExportServiceTest, EmptyCatalogIsAValidFile) {
     const Json doc = kpos::readFile(path);
     for (const char* count : {"categoriesCount", "itemsCount", "itemUnitsCount", "unitsCount"})
         EXPECT_EQ(doc["metadata"][count], 0) << count;
-    EXPECT_EQ(doc["metadata"]["deviceUuid"], "dev-uuid");
+    // The field stays for older readers, but never holds the uuid the cloud knows the device by.
+    const std::string mark = doc["metadata"]["deviceUuid"].get<std::string>();
+    EXPECT_EQ(mark.size(), 64u);
+    EXPECT_FALSE(readAll(path).contains("dev-uuid"));
+    EXPECT_EQ(exporter().getExportPreview().deviceUuid.toStdString(), mark);
     EXPECT_EQ(kpos::canonical(doc["tables"]), R"({"categories":[],"items":[],"units":[]})");
     EXPECT_EQ(ExportMetadata::fromMap(doc["metadata"]).shopName, "Shop");
 }

@@ -36,8 +36,15 @@ TEST_F(ImportPreviewStateTest, StepsThroughTheStatusesToTheResult) {
     EXPECT_TRUE(seen.contains("Importing records... 75%"));
     EXPECT_EQ(seen.last(), "Complete 100%");
     EXPECT_EQ(state.itemsImported(), 1);
-    EXPECT_EQ(state.categoriesImported(), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM items WHERE name = 'Apple'"), 2);
+    EXPECT_EQ(state.categoriesImported(), 0) << "the existing category is used";
+    QStringList summary;  // categories, items, item units, units: added/replaced/kept both/skipped
+    for (const QVariant& row : state.summary()) {
+        QStringList n;
+        for (const QVariant& v : row.toList()) n << v.toString();
+        summary << n.join('/');
+    }
+    EXPECT_EQ(summary.join(QLatin1Char(' ')).toStdString(), "0/0/0/1 0/0/1/0 0/0/1/0 0/0/0/2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM items WHERE name = 'Apple (copy)'"), 1);
     EXPECT_FALSE(provider.pendingImportFile().has_value());
 
     ImportPreviewState again(provider);
@@ -47,6 +54,24 @@ TEST_F(ImportPreviewStateTest, StepsThroughTheStatusesToTheResult) {
     QObject::connect(&again, &ImportPreviewState::navigate, [&](const QString& r) { route = r; });
     again.done();
     EXPECT_EQ(route, "/home");
+}
+
+TEST_F(ImportPreviewStateTest, TheLeftOutListNamesTheFirstFiftyAndCountsTheRest) {
+    for (int i = 0; i < ImportPreviewState::kShownLeftOut + 2; ++i)
+        addItem(QStringLiteral("i%1").arg(i), QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')), 1,
+                {{QStringLiteral("i%1-u").arg(i), 1, QStringLiteral("B%1").arg(i)}});
+    provider.setPendingImportFile(exportNow());
+    ImportPreviewState state(provider);
+    state.setStepPauseMs(1);
+    state.load();
+    state.setMode(2);
+    state.startImport();
+    ASSERT_TRUE(ViewKit::waitFor([&] { return state.hasResult(); }));
+    ASSERT_TRUE(state.succeeded()) << state.resultError().toStdString();
+    const QStringList lines = state.leftOut();
+    ASSERT_EQ(lines.size(), ImportPreviewState::kShownLeftOut + 1);
+    EXPECT_EQ(lines.front(), "Item 00 (copy): barcode B0 already belongs to Item 00");
+    EXPECT_EQ(lines.back(), "…and 2 more");
 }
 
 TEST_F(ImportPreviewStateTest, AFailedImportShowsItsReason) {

@@ -56,7 +56,7 @@ TEST_F(ImportServiceTest, SkipIntoTheExportingInstallationInsertsNothing) {
     EXPECT_TRUE(queued().isEmpty());
 }
 
-TEST_F(ImportServiceTest, KeepBothDoublesTheCatalogWithNewIdsAndNoStock) {
+TEST_F(ImportServiceTest, KeepBothAddsCopiesOfTheItemsAndReusesCategoriesAndUnits) {
     seedCatalog();
     int calls = 0;
     qint64 last = -1;
@@ -69,52 +69,65 @@ TEST_F(ImportServiceTest, KeepBothDoublesTheCatalogWithNewIdsAndNoStock) {
     ASSERT_TRUE(r.succeeded) << r.errorMessage.value_or("").toStdString();
     EXPECT_GE(calls, 1);
     EXPECT_EQ(last, 11);
-    EXPECT_EQ(r.unitsImported, 2);
-    EXPECT_EQ(r.categoriesImported, 2);
+    EXPECT_EQ(r.unitsImported, 0);
+    EXPECT_EQ(r.categoriesImported, 0);
     EXPECT_EQ(r.itemsImported, 3);
     EXPECT_EQ(r.itemUnitsImported, 4);
+    EXPECT_EQ(r.skippedCount, 2 + 2);
     EXPECT_EQ(count("items"), 6);
     EXPECT_EQ(count("item_units"), 8);
-    const Json copy = *db().queryOne("SELECT * FROM items WHERE name = 'Water' AND id <> 'b'");
+    EXPECT_EQ(count("categories"), 2);
+    EXPECT_EQ(count("units"), 2);
+    const Json copy = *db().queryOne("SELECT * FROM items WHERE name = 'Water (copy)'");
     EXPECT_EQ(copy["qty"], 0.0);
     EXPECT_EQ(copy["syncStatus"], 0);
     EXPECT_TRUE(DateTime::parse(qstr(copy["lastModified"])).has_value());
-    const Json cat = *db().queryOne("SELECT * FROM categories WHERE id = ?", Json::array({copy["category"]}));
-    EXPECT_EQ(cat["name"], "Drinks");
-    EXPECT_NE(cat["id"], "c1");
-    const auto units = db().query("SELECT iu.id, u.name FROM item_units iu JOIN units u ON u.id = iu.unitId "
-                                  "WHERE iu.item = ? ORDER BY iu.rowid", Json::array({copy["id"]}));
+    EXPECT_EQ(copy["category"], "c1");
+    const auto units = db().query("SELECT iu.id, iu.unitId FROM item_units iu WHERE iu.item = ? ORDER BY iu.rowid",
+                                  Json::array({copy["id"]}));
     ASSERT_EQ(units.size(), 2u);
-    EXPECT_EQ(units[1]["name"], "علبة");
-    EXPECT_NE(units[1]["unitId"], "uom-b1");
+    EXPECT_EQ(units[1]["unitId"], "uom-b1");
     EXPECT_EQ(copy["unit"], units[0]["id"]) << "the primary unit follows its new id";
-    EXPECT_EQ(queued().size(), 2 + 2 + 3);
+    EXPECT_EQ(queued().size(), 3);
     EXPECT_TRUE(queued().contains("items/" + qstr(copy["id"]) + "/CREATE"));
 }
 
-TEST_F(ImportServiceTest, ReplaceTakesTheExistingRecordsPlace) {
+TEST_F(ImportServiceTest, ReplaceUpdatesTheExistingRecordsInPlace) {
     seedCatalog();
-    const QString file = exportNow();
+    const QString file = rewritten(exportNow(), [](Json& doc) {
+        for (Json& item : doc["tables"]["items"])
+            if (item["name"] == "Water") item["units"][1]["price"] = 30.0;
+        // Categories in name order: Drinks, Food. Without Food in the file, Apple keeps its own.
+        doc["tables"]["categories"][0]["reorderIndex"] = 3;
+        doc["tables"]["categories"].erase(1);
+    });
     addItem("z", "Other", 0, {{"z1", 1}});
     db().execute("UPDATE item_units SET unitId = 'uom-a1' WHERE id = 'z1'");
-    db().execute("UPDATE items SET category = 'c1', categoryName = 'Drinks' WHERE id = 'z'");
+    db().execute("UPDATE items SET category = 'c1', categoryName = 'Drinks', qty = 4 WHERE id = 'z'");
+    db().execute("UPDATE items SET qty = 6 WHERE id = 'b'");
     clearQueue();
     const ImportResult r = importFile(file, ConflictResolution::replace);
     ASSERT_TRUE(r.succeeded) << r.errorMessage.value_or("").toStdString();
+    EXPECT_EQ(r.items.replaced, 3);
+    EXPECT_EQ(r.itemUnits.replaced, 4);
+    EXPECT_EQ(r.categories.replaced, 1);
+    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
+    EXPECT_EQ(db().queryValue("SELECT category FROM items WHERE id = 'a'"), "c2");
+    EXPECT_EQ(r.units.replaced, 2);
     EXPECT_EQ(count("units"), 2);
     EXPECT_EQ(count("categories"), 2);
     EXPECT_EQ(count("items"), 4);
     EXPECT_EQ(count("item_units"), 5);
-    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM items WHERE id IN ('a','b','c')"), 0);
-    const Json other = *db().queryOne("SELECT category, categoryName FROM items WHERE id = 'z'");
-    EXPECT_NE(other["category"], "c1");
-    EXPECT_EQ(db().queryValue("SELECT name FROM categories WHERE id = ?", Json::array({other["category"]})), "Drinks");
-    const Json z1 = db().queryValue("SELECT unitId FROM item_units WHERE id = 'z1'");
-    EXPECT_EQ(db().queryValue("SELECT name FROM units WHERE id = ?", Json::array({z1})), "حبة")
-        << "the kept item unit points at the new unit";
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM items WHERE id IN ('a','b','c')"), 3);
+    EXPECT_EQ(db().queryValue("SELECT qty FROM items WHERE id = 'b'"), 6.0) << "the file's stock is never taken over";
+    EXPECT_EQ(db().queryValue("SELECT price FROM item_units WHERE id = 'b2'"), 30.0);
+    EXPECT_EQ(db().queryValue("SELECT reorderIndex FROM categories WHERE id = 'c1'"), 3);
+    EXPECT_EQ(db().queryValue("SELECT category FROM items WHERE id = 'z'"), "c1");
+    EXPECT_EQ(db().queryValue("SELECT unitId FROM item_units WHERE id = 'z1'"), "uom-a1");
     const QStringList q = queued();
-    for (const char* expected : {"units/uom-a1/DELETE", "categories/c1/DELETE", "items/a/DELETE", "items/z/UPDATE"})
+    for (const char* expected : {"units/uom-a1/UPDATE", "categories/c1/UPDATE", "items/a/UPDATE", "items/b/UPDATE"})
         EXPECT_TRUE(q.contains(expected)) << expected;
+    EXPECT_FALSE(q.join(' ').contains("DELETE"));
 }
 
 TEST_F(ImportServiceTest, AnItemWhoseCategoryIsAbsentIsLeftUncategorised) {
@@ -130,7 +143,9 @@ TEST_F(ImportServiceTest, AnItemWhoseCategoryIsAbsentIsLeftUncategorised) {
     const ImportResult r = importFile(file, ConflictResolution::keepBoth);
     ASSERT_TRUE(r.succeeded);
     EXPECT_EQ(r.messages, QStringList{"Item Apple: category \"Food\" was not imported; item left uncategorised"});
-    EXPECT_TRUE(db().queryValue("SELECT category FROM items WHERE name = 'Apple' AND id <> 'a'").is_null());
+    const auto copy = db().queryOne("SELECT category FROM items WHERE name = 'Apple (copy)'");
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE((*copy)["category"].is_null());
 }
 
 TEST_F(ImportServiceTest, FailuresWriteNothing) {
@@ -147,6 +162,22 @@ TEST_F(ImportServiceTest, FailuresWriteNothing) {
         {[](Json& d) { d["tables"]["units"][1] = "x"; }, "Exception: Invalid file structure: units row 2 is not an object"},
         {[](Json& d) { d["tables"]["categories"][0]["name"] = 3; },
          "Exception: Invalid file structure: categories row 1: \"name\" is not text"},
+        {[](Json& d) { d["tables"]["items"][0]["price"] = "abc"; },
+         "Exception: Invalid file structure: items row 1: \"price\" is not a number"},
+        {[](Json& d) { d["tables"]["items"][1]["taxPerc"] = 1e308; },
+         "Exception: Invalid file structure: items row 2: \"taxPerc\" is out of range"},
+        {[](Json& d) { d["tables"]["items"][2]["units"][0]["price"] = -5.0; },
+         "Exception: Invalid file structure: items row 3 units row 1: \"price\" is out of range"},
+        {[](Json& d) { d["tables"]["items"][2]["units"][1]["qty"] = 0.0; },
+         "Exception: Invalid file structure: items row 3 units row 2: \"qty\" is out of range"},
+        {[](Json& d) { d["tables"]["items"][0]["name"] = std::string(5 * 1024 * 1024, 'x'); },
+         "Exception: Invalid file structure: items row 1: \"name\" is too long"},
+        {[](Json& d) { d["tables"]["units"][0]["note"] = std::string(2000, 'x'); },
+         "Exception: Invalid file structure: units row 1: \"note\" is too long"},
+        {[](Json& d) { d["tables"]["items"][0]["isProductionItem"] = 2; },
+         "Exception: Invalid file structure: items row 1: \"isProductionItem\" is out of range"},
+        {[](Json& d) { d["tables"]["items"][0]["lowStockThreshold"] = 1.5; },
+         "Exception: Invalid file structure: items row 1: \"lowStockThreshold\" is not a whole number"},
     };
     for (const auto& c : cases) {
         const ImportResult r = importFile(rewritten(good, c.change), ConflictResolution::keepBoth);
@@ -174,9 +205,9 @@ TEST_F(ImportServiceTest, ImagesOutsideTheApplicationFolderAreDropped) {
         d["tables"]["items"][2]["image"] = (env.path() + "/../" + QFileInfo(elsewhere.path()).fileName() + "/img.png").toStdString();
     });
     ASSERT_TRUE(importFile(file, ConflictResolution::keepBoth).succeeded);
-    EXPECT_EQ(db().queryValue("SELECT image FROM items WHERE name = 'Apple' AND id <> 'a'"), inside.toStdString());
-    EXPECT_TRUE(db().queryValue("SELECT image FROM items WHERE name = 'Loose' AND id <> 'c'").is_null());
-    EXPECT_TRUE(db().queryValue("SELECT image FROM items WHERE name = 'Water' AND id <> 'b'").is_null());
+    EXPECT_EQ(db().queryValue("SELECT image FROM items WHERE name = 'Apple (copy)'"), inside.toStdString());
+    EXPECT_TRUE(db().queryValue("SELECT image FROM items WHERE name = 'Loose (copy)'").is_null());
+    EXPECT_TRUE(db().queryValue("SELECT image FROM items WHERE name = 'Water (copy)'").is_null());
 }
 
 TEST_F(ImportServiceTest, MetadataIsReadWhole) {
@@ -184,7 +215,7 @@ TEST_F(ImportServiceTest, MetadataIsReadWhole) {
     const ExportMetadata m = ImportService::getMetadata(exportNow());
     EXPECT_EQ(m.itemsCount, 3);
     EXPECT_EQ(m.itemUnitsCount, 4);
-    EXPECT_EQ(m.deviceUuid, "dev-uuid");
+    EXPECT_EQ(m.deviceUuid.size(), 64);
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ protected:
         ASSERT_TRUE(kit.database().userHelper->createUser(admin));
         kit.database().database().execute(
             "INSERT INTO units (id, name, syncStatus, lastModified) VALUES ('u1', 'Box', 0, '2025-01-01T00:00:00.000')");
+        kit.database().database().execute("INSERT INTO items (id, name, type, unit, qty) VALUES ('i1', 'Tea', 'item', 'iu1', 3)");
+        kit.database().database().execute(
+            "INSERT INTO item_units (id, item, unitId, name, serialNo, qty) VALUES ('iu1', 'i1', 'u1', 'Box', 'B-1', 1)");
         provider.setPendingImportFile(
             ExportService(kit.database().database().path()).exportCatalog(kit.env().path(), QStringLiteral("c")));
     }
@@ -84,7 +87,12 @@ TEST_P(ImportViewTest, KeepBothImportsByClicks) {
     EXPECT_EQ(kit.object("importPreviewState")->property("mode").toInt(), 2);
     kit.click(kit.item("importStart"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("importResultView")->isVisible(); }, 8000));
-    EXPECT_EQ(kit.database().database().queryValue("SELECT COUNT(*) FROM units WHERE name = 'Box'").get<qint64>(), 2);
+    EXPECT_EQ(kit.database().database().queryValue("SELECT COUNT(*) FROM units WHERE name = 'Box'").get<qint64>(), 1);
+    const bool arabic = QString::fromLatin1(GetParam()) == "ar";
+    const QString copy = arabic ? QStringLiteral("Tea (نسخة)") : QStringLiteral("Tea (copy)");
+    EXPECT_EQ(kit.database().database().queryValue("SELECT qty FROM items WHERE name = ?", Json::array({copy.toStdString()})), 0.0);
+    EXPECT_EQ(text("importLeftOutLine"), arabic ? copy + QStringLiteral(": الباركود B-1 يخص Tea بالفعل")
+                                                : copy + QStringLiteral(": barcode B-1 already belongs to Tea"));
     EXPECT_FALSE(provider.pendingImportFile().has_value());
     ASSERT_TRUE(kit.click("importDone"));
 }

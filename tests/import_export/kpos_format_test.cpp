@@ -147,3 +147,18 @@ TEST_F(KposFile, TooLargeRefusedBeforeReading) {
         EXPECT_EQ(e.message(), "Invalid file: too large");
     }
 }
+
+TEST(KposParse, ManyMembersKeepTheirOrderAndANameGivenTwiceIsRefused) {
+    std::string text = "{";
+    for (int i = 79999; i >= 0; --i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    const Json parsed = kpos::parseStrict(text.substr(0, text.size() - 1) + "}");
+    ASSERT_EQ(parsed.size(), 80000u);
+    EXPECT_EQ(parsed.begin().key(), "k79999");
+    EXPECT_EQ(parsed.back(), 0);
+    EXPECT_EQ(kpos::canonical(parsed), text.substr(0, text.size() - 1) + "}");
+    EXPECT_THROW(kpos::parseStrict(text + "\"k40000\":1}"), ImportExportError);
+    // The same name in two different objects is no repeat.
+    EXPECT_EQ(kpos::parseStrict(R"({"a":{"x":1},"b":[{"x":2},{"x":3}]})")["b"][1]["x"], 3);
+    EXPECT_THROW(kpos::parseStrict(R"({"a":{"x":1,"y":{"x":2},"x":3}})"), ImportExportError);
+    EXPECT_THROW(kpos::parseStrict(R"({"a":1} {"b":2})"), ImportExportError);
+}

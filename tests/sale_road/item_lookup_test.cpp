@@ -44,9 +44,10 @@ TEST_F(SaleRoadItems, SecondPageStartsAtTwelveAndCountStaysTheTotal) {
     EXPECT_EQ(items->searchItemsCount("pen"), 15);
 }
 
-TEST_F(SaleRoadItems, WildcardsInTheTextActAsWildcards) {
+TEST_F(SaleRoadItems, AnUnderscoreInTheTextMatchesOnlyItself) {
     addItem("i1", "AxB", 1);
-    EXPECT_EQ(names(items->searchItemsRanked("A_B", 0)), QStringList({"AxB"}));
+    addItem("i2", "A_B", 1);
+    EXPECT_EQ(names(items->searchItemsRanked("A_B", 0)), QStringList({"A_B"}));
 }
 
 TEST_F(SaleRoadItems, BarcodeLookupTakesTheFirstStoredUnitAndCarriesOnlyIt) {

@@ -4,6 +4,7 @@
 #include "korvi_pos/screens/sell/sell_view_rules.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 
 namespace korvi {
@@ -28,8 +29,8 @@ Json CustomerPickerState::filterFor(const QString& text) {
         filter["parentNo = ?"] = Json::array({system_accounts::kDebtors});
         return filter;
     }
-    const std::string like = "%" + q + "%";
-    filter["parentNo = ? and (accountNo LIKE ? or name LIKE ? or phone = ? or taxNo = ?)"] =
+    const std::string like = helpers::likeContains(text.trimmed());
+    filter["parentNo = ? and (accountNo LIKE ? ESCAPE '\\' or name LIKE ? ESCAPE '\\' or phone = ? or taxNo = ?)"] =
         Json::array({system_accounts::kDebtors, like, like, q, q});
     return filter;
 }

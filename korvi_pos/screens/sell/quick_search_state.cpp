@@ -2,6 +2,7 @@
 
 #include "korvi_pos/screens/sell/dialogs/catalog_pick_states.h"
 #include "korvi_pos/screens/sell/item_grid_state.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/utils/app_log.h"
 
@@ -50,9 +51,9 @@ void QuickSearchState::search(const QString& query) {
             item.units = {scale->second};
             return found(item);
         }
-        const std::string like = "%" + q.toStdString() + "%";
+        const std::string like = helpers::likeContains(q);
         Json filter = Json::object();
-        filter["(name LIKE ? OR nameEn LIKE ?)"] = Json::array({like, like});
+        filter["(name LIKE ? ESCAPE '\\' OR nameEn LIKE ? ESCAPE '\\')"] = Json::array({like, like});
         // Lookups answer in the order asked: the last text typed always sets the list.
         _results = _helper.findItems(filter, {kLimit, std::nullopt, QStringLiteral("name ASC")});
         _highlighted = 0;

@@ -4,13 +4,19 @@
 
 namespace korvi::helpers {
 
-std::string likeContains(const QString& text) {
+namespace {
+QString likeEscaped(const QString& text) {
     QString escaped = text;
     escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
     escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return ("%" + escaped + "%").toStdString();
+    return escaped;
 }
+}  // namespace
+
+std::string likeContains(const QString& text) { return ("%" + likeEscaped(text) + "%").toStdString(); }
+
+std::string likePrefix(const QString& text) { return (likeEscaped(text) + "%").toStdString(); }
 
 
 FilterClause firstFilterClause(const Json& filter) {

@@ -28,6 +28,8 @@ std::vector<Json> inListRows(SqliteDatabase& db, const std::string& sql, qsizety
 
 // A LIKE pattern matching `text` anywhere, with "%", "_" and "\" taken literally (ESCAPE '\').
 std::string likeContains(const QString& text);
+// The same for text at the start.
+std::string likePrefix(const QString& text);
 
 struct Paging {
     std::optional<int> limit;

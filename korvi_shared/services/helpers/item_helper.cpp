@@ -79,8 +79,8 @@ std::vector<Item> ItemHelper::searchItemsRanked(const QString& rawText, int offs
     if (text.isEmpty()) return {};
     const bool code = isCode(text);
     const std::string t = text.toStdString();
-    const std::string prefix = t + "%";
-    const std::string contains = "%" + t + "%";
+    const std::string prefix = helpers::likePrefix(text);
+    const std::string contains = helpers::likeContains(text);
 
     // "+items.type": a text search reads every stock item, so one pass over the table in storage
     // order beats walking a type index that fetches each row again.
@@ -88,15 +88,16 @@ std::vector<Item> ItemHelper::searchItemsRanked(const QString& rawText, int offs
         "SELECT items.*, CASE"
         " WHEN items.id IN (SELECT item FROM item_units WHERE serialNo = ?) THEN 0"
         " WHEN items.name = ? OR items.nameEn = ? THEN 1"
-        " WHEN items.name LIKE ? OR items.nameEn LIKE ? THEN 2"
-        " WHEN items.name LIKE ? OR items.nameEn LIKE ? THEN 3"
+        " WHEN items.name LIKE ? ESCAPE '\\' OR items.nameEn LIKE ? ESCAPE '\\' THEN 2"
+        " WHEN items.name LIKE ? ESCAPE '\\' OR items.nameEn LIKE ? ESCAPE '\\' THEN 3"
         " ELSE 4 END AS _rank, COUNT(*) OVER () AS _total FROM items WHERE ";
     Json args = Json::array({t, t, t, prefix, prefix, contains, contains, "item"});
     if (code) {
         sql += std::string("+items.type = ? AND ") + kBarcodeOfItem;
         args.push_back(t);
     } else {
-        sql += std::string("+items.type = ? AND (items.name LIKE ? OR items.nameEn LIKE ? OR items.categoryName LIKE ? OR ") +
+        sql += std::string("+items.type = ? AND (items.name LIKE ? ESCAPE '\\' OR items.nameEn LIKE ? ESCAPE '\\' OR "
+                           "items.categoryName LIKE ? ESCAPE '\\' OR ") +
                kBarcodeOfItem + ")";
         args.insert(args.end(), {contains, contains, contains, t});
     }
@@ -120,14 +121,15 @@ qint64 ItemHelper::searchItemsCount(const QString& rawText) {
     const QString text = rawText.trimmed();
     if (text.isEmpty()) return 0;
     const std::string t = text.toStdString();
-    const std::string contains = "%" + t + "%";
+    const std::string contains = helpers::likeContains(text);
     Json value;
     if (isCode(text)) {
         value = _db.cached("SELECT COUNT(*) AS c FROM items WHERE type = ? AND id IN (SELECT item FROM item_units WHERE serialNo = ?)")
                     .all(Json::array({"item", t}))
                     .front()["c"];
     } else {
-        value = _db.cached("SELECT COUNT(*) AS c FROM items WHERE +type = ? AND (name LIKE ? OR nameEn LIKE ? OR categoryName LIKE ?"
+        value = _db.cached("SELECT COUNT(*) AS c FROM items WHERE +type = ? AND (name LIKE ? ESCAPE '\\' OR nameEn LIKE ? "
+                           "ESCAPE '\\' OR categoryName LIKE ? ESCAPE '\\'"
                            " OR id IN (SELECT item FROM item_units WHERE serialNo = ?))")
                     .all(Json::array({"item", contains, contains, contains, t}))
                     .front()["c"];

@@ -144,7 +144,8 @@ TEST_F(SellScreenControllerTest, PriceTapNeedsTheEditRight) {
 TEST_F(SellScreenControllerTest, CustomerPickerAsksForDirectCustomersOnly) {
     const Json filter = CustomerPickerState::filterFor(QStringLiteral(" 05 "));
     ASSERT_EQ(filter.size(), 1u);
-    EXPECT_EQ(filter.begin().key(), "parentNo = ? and (accountNo LIKE ? or name LIKE ? or phone = ? or taxNo = ?)");
+    EXPECT_EQ(filter.begin().key(),
+              "parentNo = ? and (accountNo LIKE ? ESCAPE '\\' or name LIKE ? ESCAPE '\\' or phone = ? or taxNo = ?)");
     EXPECT_EQ(filter.begin().value(), Json::array({"125", "%05%", "%05%", "05", "05"}));
 
     auto add = [&](const char* no, const char* name, const char* parent, const char* phone) {

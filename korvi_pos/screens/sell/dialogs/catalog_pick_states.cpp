@@ -2,6 +2,7 @@
 
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/models/record_forms.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/utils/number_helpers.h"
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/helpers/item_helper.h"
@@ -125,9 +126,9 @@ void CatalogSearchState::loadPreloaded() {
 }
 
 CatalogSearchState::Query CatalogSearchState::queryFor(Kind kind, const QString& trimmed) {
-    const QString like = QLatin1Char('%') + trimmed + QLatin1Char('%');
+    const QString like = QString::fromStdString(helpers::likeContains(trimmed));
     // Goods oldest first (ids begin with their creation time), services by name.
-    return {QStringLiteral("type = ? AND (name LIKE ? OR categoryName LIKE ?)"),
+    return {QStringLiteral("type = ? AND (name LIKE ? ESCAPE '\\' OR categoryName LIKE ? ESCAPE '\\')"),
             {kind == Kind::Item ? QStringLiteral("item") : QStringLiteral("service"), like, like},
             kMaxResults,
             kind == Kind::Item ? QStringLiteral("id ASC") : QStringLiteral("name ASC")};

@@ -207,7 +207,7 @@ TEST(AddsSheetModelTest, AnUnknownIdCountsWithoutASummaryAndClearAllStillRemoves
 
 TEST(CatalogSearchQueryTest, TheQueryIsTrimmedButTheHighlightIsNot) {
     const auto goods = CatalogSearchState::queryFor(CatalogSearchState::Kind::Item, QStringLiteral("cola"));
-    EXPECT_EQ(goods.where, QStringLiteral("type = ? AND (name LIKE ? OR categoryName LIKE ?)"));
+    EXPECT_EQ(goods.where, QStringLiteral("type = ? AND (name LIKE ? ESCAPE '\\' OR categoryName LIKE ? ESCAPE '\\')"));
     EXPECT_EQ(goods.args, (QStringList{"item", "%cola%", "%cola%"}));
     EXPECT_EQ(goods.limit, 100);
     EXPECT_EQ(goods.orderBy, QStringLiteral("id ASC"));
