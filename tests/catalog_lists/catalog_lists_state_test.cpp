@@ -6,6 +6,7 @@
 #include "tests/catalog_screens/catalog_screen_fixture.h"
 
 #include <QSignalSpy>
+#include <QThread>
 
 namespace korvi::test {
 namespace {
@@ -71,7 +72,11 @@ TEST_F(CatalogListsTest, CategoryFiltersJoinTheSearchAndTheType) {
 TEST_F(CatalogListsTest, CategoriesListTheSpecialOnesUnderAllTypesAndPageByTwelve) {
     service->categoryHelper->getAddsCategory();
     service->categoryHelper->getServiceCategory();
-    for (int i = 1; i <= 11; ++i) storeCategory(QStringLiteral("c%1").arg(i), QStringLiteral("sellOnly"));
+    // Ids order by their millisecond only: a pause keeps "newest first" the order they were made in.
+    for (int i = 1; i <= 11; ++i) {
+        storeCategory(QStringLiteral("c%1").arg(i), QStringLiteral("sellOnly"));
+        QThread::msleep(2);
+    }
     CategoriesListState list(provider);
     EXPECT_EQ(list.order(), "id ASC");
     EXPECT_EQ(list.typeFilter(), "all");
