@@ -6,7 +6,7 @@
 #include "korvi_shared/services/helpers/pos_terminal_helper.h"
 #include "korvi_shared/services/helpers/restaurant_table_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 #include "tests/sale_road/sale_road_fixture.h"
 
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 #include "korvi_pos/services/lan/lan_discovery_service.h"
 
 #include "korvi_shared/services/network_clients.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QCoro/QCoroNetworkReply>

@@ -1,7 +1,7 @@
 #include "korvi_pos/services/lan/primary_server_service.h"
 
 #include "korvi_shared/platform/firewall.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QDebug>

@@ -3,7 +3,7 @@
 // the terminal routes under /api/pos/ and the waiter routes at the root, all on one port with
 // CORS headers on every answer.
 #include "korvi_shared/models/device.h"
-#include "korvi_shared/services/waiter_server/lan_http.h"
+#include "korvi_pos/services/lan/lan_http.h"
 
 #include <QHostAddress>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 
 #include "korvi_shared/platform/firewall.h"
 #include "korvi_shared/services/database_service.h"

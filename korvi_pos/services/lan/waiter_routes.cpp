@@ -10,7 +10,7 @@
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
 

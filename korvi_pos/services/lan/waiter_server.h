@@ -5,7 +5,7 @@
 // by the central state; the primary's server mounts both routers.
 #include "korvi_shared/models/pos_terminal.h"
 #include "korvi_shared/models/user.h"
-#include "korvi_shared/services/waiter_server/lan_http.h"
+#include "korvi_pos/services/lan/lan_http.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/json.h"
 

@@ -1,4 +1,4 @@
-#include "korvi_shared/services/waiter_server/lan_http.h"
+#include "korvi_pos/services/lan/lan_http.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -14,7 +14,7 @@
 #include "korvi_shared/services/helpers/unit_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/permissions.h"
 
