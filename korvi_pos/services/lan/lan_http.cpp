@@ -1,5 +1,7 @@
 #include "korvi_pos/services/lan/lan_http.h"
 
+#include "korvi_shared/utils/json_input.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QMetaObject>
@@ -45,11 +47,16 @@ QByteArray LanRequest::header(const char* name) const { return headers.value(QBy
 QString LanRequest::queryValue(const QString& key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
 
 Json LanRequest::jsonBody() const {
-    try {
-        return Json::parse(body.constData(), body.constData() + body.size());
-    } catch (const Json::exception&) {
-        throw LanRequestError(400, QStringLiteral("invalid JSON body"));
-    }
+    auto value = parseJsonInput(std::string_view(body.constData(), std::size_t(body.size())));
+    if (!value) throw LanRequestError(400, QStringLiteral("invalid JSON body"));
+    return std::move(*value);
+}
+
+QString textField(const Json& body, const char* key) {
+    const auto found = body.find(key);
+    if (found == body.end() || found->is_null()) return {};
+    if (!found->is_string()) throw LanRequestError(400, QStringLiteral("%1 must be text").arg(QString::fromLatin1(key)));
+    return qstr(*found);
 }
 
 Json LanRequest::jsonObjectBody() const {

@@ -38,7 +38,8 @@ struct LanRequest {
     // The header's value, its name matched without regard to case; empty when absent.
     QByteArray header(const char* name) const;
     QString queryValue(const QString& key) const;
-    // The body as a JSON value; a body that is not JSON throws LanRequestError 400.
+    // The body as a JSON value; a body that is not JSON, or nests deeper than outside JSON may,
+    // throws LanRequestError 400.
     Json jsonBody() const;
     // The body as a JSON object (400 "JSON object expected" otherwise).
     Json jsonObjectBody() const;
@@ -67,6 +68,10 @@ private:
 };
 
 using LanHandler = std::function<QCoro::Task<LanResponse>(LanRequest)>;
+
+// The text of a body's field; empty when absent or null. Any other kind of value is refused
+// (400 "<key> must be text"): it is never turned back into text.
+QString textField(const Json& body, const char* key);
 
 // A text field of a wire form: the text, or null.
 inline Json nullableText(const std::optional<QString>& text) { return text ? toJson(*text) : Json(); }

@@ -92,11 +92,7 @@ LanRouter WaiterServer::buildPosRouter() {
 LanResponse WaiterServer::postLink(const LanRequest& request) {
     if (tooManyRefusals(request.peer)) return LanResponse::text(429, QStringLiteral("too many attempts"));
     const Json body = request.jsonObjectBody();
-    const auto text = [&body](const char* key) {
-        const auto found = body.find(key);
-        if (found == body.end() || found->is_null()) return QString();
-        return (found->is_string() ? qstr(*found) : qstr(found->dump())).trimmed();
-    };
+    const auto text = [&body](const char* key) { return textField(body, key).trimmed(); };
     const QString nickname = text("nickname");
     if (nickname.isEmpty()) return LanResponse::text(400, QStringLiteral("nickname required"));
     const QString deviceUuid = text("deviceUuid");

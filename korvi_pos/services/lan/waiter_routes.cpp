@@ -42,12 +42,6 @@ Json itemToWire(const Item& item) {
     return out;
 }
 
-QString anyText(const Json& line, const char* key) {
-    const auto found = line.find(key);
-    if (found == line.end() || found->is_null()) return {};
-    return found->is_string() ? qstr(*found) : qstr(found->dump());
-}
-
 std::optional<QString> textOrNull(const Json& line, const char* key) {
     const auto found = line.find(key);
     if (found == line.end() || found->is_null()) return std::nullopt;
@@ -70,11 +64,11 @@ double number(const Json& line, const char* key) {
 SellItem lineFromWire(const Json& wire) {
     if (!wire.is_object()) throw LanRequestError(400, QStringLiteral("JSON object expected"));
     SellItem line;
-    line.item = wire.contains("item") ? anyText(wire, "item") : anyText(wire, "itemId");
-    line.category = anyText(wire, "category");
-    line.unit = anyText(wire, "unit");
-    line.unitName = anyText(wire, "unitName");
-    line.name = anyText(wire, "name");
+    line.item = wire.contains("item") ? textField(wire, "item") : textField(wire, "itemId");
+    line.category = textField(wire, "category");
+    line.unit = textField(wire, "unit");
+    line.unitName = textField(wire, "unitName");
+    line.name = textField(wire, "name");
     line.nameEn = textOrNull(wire, "nameEn");
     line.unitNameEn = textOrNull(wire, "unitNameEn");
     line.qty = number(wire, "qty");
@@ -82,7 +76,10 @@ SellItem lineFromWire(const Json& wire) {
     line.tax = number(wire, "tax");
     line.discount = number(wire, "discount");
     if (const auto extras = wire.find("extras"); extras != wire.end() && extras->is_array()) {
-        for (const Json& e : *extras) line.extras << (e.is_string() ? qstr(e) : qstr(e.dump()));
+        for (const Json& e : *extras) {
+            if (!e.is_string()) throw LanRequestError(400, QStringLiteral("extras must be text"));
+            line.extras << qstr(e);
+        }
     }
     return line;
 }
@@ -291,12 +288,12 @@ QCoro::Task<LanResponse> WaiterServer::postInvoice(LanRequest request) {
         sale.items.push_back(std::move(line));
     }
     priceWaiterOrder(sale);
-    const QString type = anyText(body, "type");
+    const QString type = textField(body, "type");
     sale.type = type.isEmpty() ? QStringLiteral("cash") : type;
     sale.cash = number(body, "cash");
     sale.ePayment = number(body, "ePayment");
     sale.paid = body.contains("paid") ? number(body, "paid") : number(body, "total");
-    const QString orderType = anyText(body, "orderType");
+    const QString orderType = textField(body, "orderType");
     sale.orderType = orderType.isEmpty() ? QStringLiteral("dineIn") : orderType;
     const auto& primaryUser = _database.user;
     sale.user = primaryUser && primaryUser->id ? *primaryUser->id : userId;

@@ -188,18 +188,9 @@ std::optional<User> WaiterServer::userByUsername(const QString& username) {
     return std::nullopt;
 }
 
-namespace {
-QString textOf(const Json& body, const char* key, bool trim) {
-    const auto found = body.find(key);
-    if (found == body.end() || found->is_null()) return {};
-    const QString text = found->is_string() ? qstr(*found) : qstr(found->dump());
-    return trim ? text.trimmed() : text;
-}
-}  // namespace
-
 std::variant<User, LanResponse> WaiterServer::checkLogin(const LanRequest& request, const Json& body) {
-    const QString username = textOf(body, "username", true);
-    const QString password = textOf(body, "password", false);
+    const QString username = textField(body, "username").trimmed();
+    const QString password = textField(body, "password");
     if (username.isEmpty()) return LanResponse::text(400, QStringLiteral("username required"));
     auto user = userByUsername(username);
     if (!user) return refusedLogin(request, 404, QStringLiteral("user not found"));
