@@ -55,5 +55,49 @@ TEST_F(LanHostileInputTest, DeepOrMistypedBodiesAreRefusedBeforeAnyCredentialChe
     EXPECT_EQ(count("sales"), 0);
 }
 
+TEST_F(LanHostileInputTest, ABodyInPiecesIsReadWholeWhateverTheConnectionHeaderSays) {
+    const QByteArray body = "{\"nickname\":\"" + QByteArray(300 * 1024, 'x') + "\"}";
+    for (const QByteArray& head : {QByteArray("POST /api/pos/link HTTP/1.1\r\nConnection: close\r\n"),
+                                   QByteArray("POST /api/pos/link HTTP/1.0\r\n"), QByteArray("POST /api/pos/link HTTP/1.1\r\n")}) {
+        RawClient raw(*server->port());
+        ASSERT_TRUE(raw.connected());
+        raw.send(head + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
+        for (qsizetype at = 0; at < body.size(); at += 64 * 1024) raw.send(body.mid(at, 64 * 1024));
+        const QByteArray reply = raw.answer();
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 401")) << head.toStdString() << reply.left(200).toStdString();
+        EXPECT_TRUE(reply.endsWith("pairing credentials required")) << head.toStdString();
+    }
+}
+
+TEST_F(LanHostileInputTest, StalledAndSurplusConnectionsAreClosedWhileOthersAreServed) {
+    server->stop();
+    server->setConnectionLimits(8, 400);
+    serve();
+    // Half-sent requests: a head without its end, a body short of its length, nothing at all.
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (const QByteArray& start : {QByteArray("GET /api/health HTTP/1.1\r\nHost: x\r\n"),
+                                    QByteArray("POST /api/pos/link HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"nick"), QByteArray()}) {
+        held.push_back(std::make_unique<RawClient>(*server->port()));
+        ASSERT_TRUE(held.back()->connected());
+        if (!start.isEmpty()) held.back()->send(start);
+    }
+    for (auto& raw : held) EXPECT_TRUE(raw->closedWithin(3000));
+    EXPECT_TRUE(stillServing());
+
+    // A flood beyond the cap: the surplus is closed at once, and once the flood is gone (or
+    // timed out) the next client is answered.
+    std::vector<std::unique_ptr<RawClient>> flood;
+    for (int i = 0; i < 20; ++i) {
+        flood.push_back(std::make_unique<RawClient>(*server->port()));
+        flood.back()->connected();
+    }
+    RawClient::spin(100);
+    int closed = 0;
+    for (auto& raw : flood) closed += raw->closedWithin(0) ? 1 : 0;
+    EXPECT_GE(closed, 12);
+    for (auto& raw : flood) EXPECT_TRUE(raw->closedWithin(3000));
+    EXPECT_TRUE(stillServing());
+}
+
 }  // namespace
 }  // namespace korvi::test

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QTcpServer;
+class QTimer;
 class QTcpSocket;
 class QWebSocket;
 class QWebSocketServer;
@@ -104,6 +105,10 @@ class LanHttpServer : public QObject {
 public:
     static constexpr qint64 kMaxBodyBytes = 1024 * 1024;
     static constexpr qint64 kMaxHeaderBytes = 64 * 1024;
+    static constexpr int kDefaultMaxConnections = 256;
+    static constexpr int kDefaultRequestTimeoutMs = 10 * 1000;
+    // Declared bodies being read at one time, over every connection.
+    static constexpr qint64 kMaxBodyBytesInFlight = 32 * 1024 * 1024;
 
     explicit LanHttpServer(LanHandler handler, QObject* parent = nullptr);
     ~LanHttpServer() override;
@@ -115,6 +120,13 @@ public:
     // One console line per answered request, written with this tag: method, path, status and
     // duration, never header values or bodies.
     void setLogTag(const QString& tag) { _logTag = tag; }
+
+    // Connections beyond the cap are closed as they arrive.
+    void setMaxConnections(int count) { _maxConnections = count; }
+    // A connection that has not sent a whole request this long after it opened or after its last
+    // answer is closed (a request being answered is not counted).
+    void setRequestTimeout(int ms);
+    int connectionCount() const { return int(_connections.size()); }
 
     bool listen(const QHostAddress& address, quint16 port);
     QString errorString() const { return _error; }
@@ -131,6 +143,8 @@ private:
     void serve(QTcpSocket* socket, LanRequest request);
     void write(QTcpSocket* socket, const LanRequest& request, LanResponse response, bool close, qint64 startedMs);
     void dropConnection(QTcpSocket* socket);
+    void closeStalled();
+    void release(Connection& conn);
 
     LanHandler _handler;
     std::function<void(const LanRequest&, LanResponse&)> _after;
@@ -141,6 +155,10 @@ private:
     QWebSocketServer* _wsServer = nullptr;
     QHash<QTcpSocket*, std::shared_ptr<Connection>> _connections;
     QString _error;
+    int _maxConnections = kDefaultMaxConnections;
+    int _requestTimeoutMs = kDefaultRequestTimeoutMs;
+    qint64 _bodyBytesInFlight = 0;
+    QTimer* _stallTimer = nullptr;
 };
 
 }  // namespace korvi
