@@ -147,6 +147,13 @@ protected:
         SaleRoadFixture::TearDown();
     }
 
+    // A selling primary with 50 cans of cola at 15 % VAT, the rate the sale bodies carry.
+    void stockCola() {
+        readyToSell();
+        addItem(QStringLiteral("cola"), QStringLiteral("Cola"), 50);
+        db().execute("UPDATE items SET taxPerc = 15 WHERE id = 'cola'");
+    }
+
     // Serves with the LAN routes; the client points at it.
     void serve(bool withWaiter = true) {
         server->setWaiterServer(withWaiter ? waiter.get() : nullptr);

@@ -9,8 +9,7 @@ class LanHostileInputTest : public LanFixture {
 protected:
     void SetUp() override {
         LanFixture::SetUp();
-        readyToSell();
-        addItem(QStringLiteral("cola"), QStringLiteral("Cola"), 50);
+        stockCola();
         serve();
     }
     bool stillServing() { return client.get(QStringLiteral("/api/health")).status == 200; }

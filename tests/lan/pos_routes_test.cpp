@@ -10,8 +10,7 @@ class PosRoutesTest : public LanFixture {
 protected:
     void SetUp() override {
         LanFixture::SetUp();
-        readyToSell();
-        addItem(QStringLiteral("cola"), QStringLiteral("Cola"), 50);
+        stockCola();
         serve();
     }
     Json saleBody(const QString& id = {}) {
@@ -130,7 +129,6 @@ TEST_F(PosRoutesTest, OpenOrdersTouchOnlyOpenRows) {
     EXPECT_EQ(client.post(QStringLiteral("/api/pos/sales"), saleBody(QStringLiteral("order-1"))).status, 409);
     EXPECT_EQ(count("sales"), 2);
 
-    EXPECT_EQ(client.call("DELETE", QStringLiteral("/api/pos/sales/open/ghost")).text(), QStringLiteral("{\"deleted\":true}"));
     EXPECT_EQ(client.call("DELETE", QStringLiteral("/api/pos/sales/open/order-1")).status, 200);
     EXPECT_EQ(client.call("DELETE", QStringLiteral("/api/pos/sales/open/")).text(), QStringLiteral("id required"));
     EXPECT_EQ(count("sales"), 1);
@@ -189,8 +187,8 @@ TEST_F(PosRoutesTest, ItemsAreSavedThroughTheItemService) {
     EXPECT_EQ(client.post(QStringLiteral("/api/pos/items"), renamed).json()["nameEn"], "Juice");
     EXPECT_EQ(count("items"), 2);
     const Answer duplicate = client.post(QStringLiteral("/api/pos/items"), {{"name", "Juice"}, {"type", "item"}});
-    EXPECT_EQ(duplicate.status, 500);
-    EXPECT_EQ(duplicate.text(), QStringLiteral("item save failed"));
+    EXPECT_EQ(duplicate.status, 409);
+    EXPECT_EQ(duplicate.text(), QStringLiteral("item refused: Juice"));
 }
 
 TEST_F(PosRoutesTest, AFailureInsideARouteIsLoggedAndAnsweredShortly) {

@@ -1,5 +1,6 @@
 #include "korvi_pos/services/lan/lan_http.h"
 
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/utils/json_input.h"
 
 #include <QDateTime>
@@ -67,6 +68,12 @@ Json LanRequest::jsonObjectBody() const {
     Json value = jsonBody();
     if (!value.is_object()) throw LanRequestError(400, QStringLiteral("JSON object expected"));
     return value;
+}
+
+void refuseTooManyLines(std::size_t count) {
+    if (count <= kMaxLinesPerSale) return;
+    const QString max = QString::number(kMaxLinesPerSale);
+    throw LanRequestError(413, logicText("lanTooManyLines", QStringLiteral("At most %1 lines per sale or order").arg(max), {max}));
 }
 
 LanResponse LanResponse::text(int status, const QString& body) {

@@ -74,6 +74,12 @@ using LanHandler = std::function<QCoro::Task<LanResponse>(LanRequest)>;
 // (400 "<key> must be text"): it is never turned back into text.
 QString textField(const Json& body, const char* key);
 
+// Lines of one sale or order beyond which a body is refused (413): every line costs the server
+// a lookup, and one client must not hold it for the others.
+inline constexpr std::size_t kMaxLinesPerSale = 2000;
+// Throws LanRequestError 413 with the user's message beyond kMaxLinesPerSale.
+void refuseTooManyLines(std::size_t count);
+
 // A text field of a wire form: the text, or null.
 inline Json nullableText(const std::optional<QString>& text) { return text ? toJson(*text) : Json(); }
 

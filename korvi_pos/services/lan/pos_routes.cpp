@@ -82,6 +82,8 @@ LanRouter WaiterServer::buildPosRouter() {
                  [this](const LanRequest&, const PosContext& c) { return openSession(c); });
     posSyncRoute(r, "POST", QStringLiteral("/sessions/close"), QStringLiteral("pos.sessionClose"), QStringLiteral("closeSession"),
                  [this](const LanRequest&, const PosContext& c) { return closeSession(c); });
+    posSyncRoute(r, "GET", QStringLiteral("/sales/<id>"), QStringLiteral("pos.saleFind"), kSell,
+                 [this](const LanRequest& q, const PosContext&) { return findPostedSale(q); });
     posRoute(r, "POST", QStringLiteral("/sales"), QStringLiteral("pos.sales"), Guard::Full, kSell,
              [this](LanRequest q, PosContext c) { return postSale(std::move(q), std::move(c)); });
     return r;

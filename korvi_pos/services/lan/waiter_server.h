@@ -132,6 +132,9 @@ private:
     LanResponse customers() const;
     LanResponse paymentAccounts() const;
     QCoro::Task<LanResponse> postSale(LanRequest request, PosContext context);
+    LanResponse saleAnswer(const Sell& stored);
+    // A terminal that lost an answer asks whether its sale landed.
+    LanResponse findPostedSale(const LanRequest& request);
     LanResponse openSales();
     LanResponse saveOpenSale(const LanRequest& request);
     LanResponse deleteOpenSale(const LanRequest& request);
