@@ -143,7 +143,13 @@ QCoro::Task<PosTerminalApiClient::Answer> PosTerminalApiClient::send(QByteArray 
 
 QCoro::Task<PosTerminalApiClient::Answer> PosTerminalApiClient::call(QByteArray method, QString path, std::optional<Json> body) {
     requireInit();
-    co_return co_await send(std::move(method), _host, QStringLiteral("/api/pos") + path, std::move(body), true);
+    const bool withSession = sessionToken.has_value() && path != QStringLiteral("/login");
+    Answer answer = co_await send(std::move(method), _host, QStringLiteral("/api/pos") + path, std::move(body), true);
+    if (answer.status == 401 && withSession) {
+        sessionToken.reset();
+        if (_sessionLost) _sessionLost(answer.text());
+    }
+    co_return answer;
 }
 
 QCoro::Task<PosLinkOutcome> PosTerminalApiClient::link(std::optional<QString> deviceUuid, QString nickname, QString host,
@@ -307,7 +313,7 @@ QCoro::Task<std::optional<Sell>> PosTerminalApiClient::postSale(Sell sale) {
     const Answer answer = co_await call(QByteArrayLiteral("POST"), QStringLiteral("/sales"), std::move(body));
     if (answer.status != 200) {
         consoleLine(QStringLiteral("[pos-api] postSale failed: %1 %2").arg(answer.status).arg(answer.text()));
-        co_return std::nullopt;
+        throw PosApiRefused(answer.status, answer.text());
     }
     Json json = answer.json();
     if (!json.is_object()) throw PosApiError("sale answer of an unexpected shape");

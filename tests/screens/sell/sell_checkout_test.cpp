@@ -130,6 +130,27 @@ TEST_F(SellCheckoutTest, AnEditedTabIsANewSale) {
     EXPECT_NEAR(gateway->sent[1].total, 230, 1e-9);
 }
 
+TEST_F(SellCheckoutTest, AnEditedTabAfterAnUnansweredSaveKeepsItsId) {
+    cartOf(115);
+    presenter->tenderAnswer = TransactionResult{115, 115, false};
+    // No answer: the sale may have been stored under its id.
+    gateway->mode = ScriptedGateway::Mode::Throw;
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    presenter->quantity = 2;
+    awaitBlocking(state->changeItemQuantity(lines().front().key));
+    presenter->tenderAnswer = TransactionResult{230, 230, false};
+    gateway->mode = ScriptedGateway::Mode::Store;
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    ASSERT_EQ(gateway->sent.size(), 2u);
+    EXPECT_EQ(gateway->sent[0].id, gateway->sent[1].id);
+    // Stored: the next sale of the tab is a new one.
+    cartOf(115);
+    presenter->tenderAnswer = TransactionResult{115, 115, false};
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    ASSERT_EQ(gateway->sent.size(), 3u);
+    EXPECT_NE(gateway->sent[2].id, gateway->sent[1].id);
+}
+
 TEST_F(SellCheckoutTest, AnOccupiedTableStopsTheCheckoutAndAFreeOneBinds) {
     InvoiceOptionsDetails options = app.invoiceOptions();
     options.orderNoEnabled = true;
