@@ -193,17 +193,18 @@ TEST_F(PosRoutesTest, ItemsAreSavedThroughTheItemService) {
 
 TEST_F(PosRoutesTest, AFailureInsideARouteIsLoggedAndAnsweredShortly) {
     signIn();
-    // A quotation without its date cannot be read.
+    // A quotation without its date cannot be read: bad input, answered with the reader's text.
     const Answer broken = client.post(QStringLiteral("/api/pos/price-previews"), {{"previewNo", "x"}, {"user", "u"}, {"userName", "U"}, {"tax", 0}, {"discount", 0}, {"total", 1}});
-    EXPECT_EQ(broken.status, 500);
-    EXPECT_TRUE(broken.text().startsWith(QStringLiteral("waiter.pos.pricePreview: "))) << broken.text().toStdString();
-    EXPECT_TRUE(appLog().contains(QStringLiteral("[waiter.pos.pricePreview] ")));
-    // A database failure says so without its SQL.
+    EXPECT_EQ(broken.status, 400);
+    EXPECT_FALSE(broken.text().isEmpty());
+    EXPECT_EQ(count("price_previews"), 0);
+    // A database failure is logged and says so without its SQL.
     db().execute("ALTER TABLE restaurant_tables RENAME TO restaurant_tables_gone");
     const Answer dbError = client.get(QStringLiteral("/api/pos/tables"));
     EXPECT_EQ(dbError.status, 500);
     EXPECT_EQ(dbError.text(), QStringLiteral("waiter.pos.tables: database error"));
     EXPECT_FALSE(dbError.text().contains(QStringLiteral("SELECT")));
+    EXPECT_TRUE(appLog().contains(QStringLiteral("[waiter.pos.tables] ")));
     db().execute("ALTER TABLE restaurant_tables_gone RENAME TO restaurant_tables");
 }
 

@@ -66,6 +66,8 @@ TEST_F(ReceivedSaleTest, BadSalesAreRefusedWithTheirReasonAndNothingIsWritten) {
         {"negative quantity", withLine(sale(), {{"qty", -2}}), 400, "Cola quantity must be greater than zero"},
         {"fee not in the table", feeOfNoTable, 400, "Fee not found: Service"},
         {"too many lines", manyLines, 413, "At most 2000 lines per sale or order"},
+        {"line quantity not a number", withLine(sale(), {{"qty", {{"a", 1}}}}), 400, nullptr},
+        {"line name not text", withLine(sale(), {{"name", Json::array({1})}}), 400, nullptr},
         {"more than the stock", with(with(sale(), {{"total", 345}, {"cash", 345}, {"tax", 45}}), {{"items", Json::array({line(60, 5)})}}), 409, nullptr},
     };
     const Json before = books();

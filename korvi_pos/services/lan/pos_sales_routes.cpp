@@ -27,7 +27,7 @@ namespace {
 
 // A sale of a body: the row form, its lines read one by one from "items".
 Sell saleOf(const Json& body) {
-    for (const char* key : {"id", "type", "status", "customer"}) textField(body, key);
+    for (const char* key : {"id", "type", "status", "customer", "customerName", "tableId", "orderType"}) textField(body, key);
     Json head = body;
     head.erase("items");
     Sell sale = Sell::fromMap(head);
@@ -36,7 +36,7 @@ Sell saleOf(const Json& body) {
         refuseTooManyLines(lines->size());
         for (const Json& line : *lines) {
             if (!line.is_object()) throw LanRequestError(400, QStringLiteral("JSON object expected"));
-            for (const char* key : {"item", "unit"}) textField(line, key);
+            for (const char* key : {"item", "unit", "name", "nameEn", "unitName", "unitNameEn", "category"}) textField(line, key);
             sale.items.push_back(SellItem::fromMap(line));
         }
     }
