@@ -4,13 +4,16 @@
 #include "korvi_pos/services/lan/lan_discovery_service.h"
 #include "korvi_pos/services/lan/primary_server_service.h"
 #include "korvi_shared/models/account.h"
+#include "korvi_shared/models/restaurant_table.h"
 #include "korvi_shared/models/user.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/pos_terminal_helper.h"
+#include "korvi_shared/services/helpers/restaurant_table_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 #include "bench/primary_catalog.h"
+#include "tests/sale_road/books_checks.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>
@@ -36,7 +39,7 @@ using namespace korvi;
 namespace {
 
 constexpr int kTerminals = 50;
-constexpr int kSalesPerTerminal = 20;
+constexpr int kSalesPerTerminal = 40;
 
 void waitFor(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
@@ -104,20 +107,37 @@ void BM_FiftyTerminalsSell(benchmark::State& state) {
                      {QStringLiteral("--driver"), primary.base(), pauses ? QStringLiteral("1") : QStringLiteral("0"), tokens.join(',')});
         waitFor([&driver] { return driver.state() == QProcess::NotRunning; }, 600000);
         const QStringList figures = QString::fromUtf8(driver.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-        if (figures.size() != 3) {
+        if (figures.size() != 4) {
             state.SkipWithError("driver failed");
             return;
         }
         state.counters["median_ms"] = figures[0].toDouble();
         state.counters["p99_ms"] = figures[1].toDouble();
         state.counters["sales_ok"] = figures[2].toDouble();
-        // Each sale stored once, numbered 000000001..000001000 without gap or repeat.
+        state.counters["sales_per_s"] = figures[2].toDouble() / (figures[3].toDouble() / 1000);
+        // Each sale stored once, numbered 1..n without gap or repeat, and the books after them.
         SqliteDatabase& db = primary.service->database();
-        const Json row = db.queryOne("SELECT COUNT(*) AS n, COUNT(DISTINCT invoiceNo) AS d, MIN(invoiceNo) AS lo, MAX(invoiceNo) AS hi FROM sales").value();
-        const bool exact = row["n"] == kTerminals * kSalesPerTerminal && row["d"] == row["n"] && row["lo"] == "000000001" &&
-                           row["hi"] == "000001000";
+        const int sales = kTerminals * kSalesPerTerminal;
+        const Json row = db.queryOne("SELECT COUNT(*) AS n, COUNT(DISTINCT invoiceNo) AS d, MIN(CAST(invoiceNo AS INTEGER)) AS lo, "
+                                     "MAX(CAST(invoiceNo AS INTEGER)) AS hi FROM sales").value();
+        const bool exact = row["n"] == sales && row["d"] == row["n"] && row["lo"] == 1 && row["hi"] == sales;
         state.counters["numbers_exact"] = exact ? 1 : 0;
-        if (!exact) state.SkipWithError("sales or numbers not exact");
+        const bool balanced = test::books::leafTrialBalance(db) == 0;
+        // Stock seeded at 1,000,000 a line; what left it is what the movements say.
+        const bool stockExact = db.queryValue("SELECT (SELECT SUM(1000000 - qty) FROM items) - (SELECT COALESCE(SUM(quantity), 0) FROM "
+                                              "stock_movements WHERE type = 'OUT')").get<double>() == 0;
+        const bool entries = db.queryValue("SELECT COUNT(*) FROM sales s WHERE NOT EXISTS (SELECT 1 FROM journal_entries j "
+                                           "WHERE j.sourceId = s.id)").get<qint64>() == 0;
+        // The rows the sales wrote (the seeded chart was never queued).
+        const bool queued = test::books::unqueuedRows(db, {"sales", "journal_entries", "stock_movements"}).isEmpty();
+        state.counters["trial_balance_zero"] = balanced ? 1 : 0;
+        state.counters["stock_equals_movements"] = stockExact ? 1 : 0;
+        state.counters["each_sale_has_entry"] = entries ? 1 : 0;
+        state.counters["each_row_queued"] = queued ? 1 : 0;
+        if (!exact || !balanced || !stockExact || !entries || !queued) {
+            std::fprintf(stderr, "numbers %d, trial balance %d, stock %d, entries %d, queue %d\n", exact, balanced, stockExact, entries, queued);
+            state.SkipWithError("the books do not hold after the run");
+        }
     }
 }
 BENCHMARK(BM_FiftyTerminalsSell)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -179,6 +199,36 @@ void BM_ScanSilentSubnet(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanSilentSubnet)->UseManualTime()->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
+// The largest table order a waiter device may send (2,000 lines, each a new line of the order):
+// the one request must leave the server to the others within 100 ms.
+void BM_LargestTableOrder(benchmark::State& state) {
+    Primary primary(10000, 1);
+    primary.waiter->start();
+    RestaurantTable table;
+    table.name = QStringLiteral("T1");
+    const QString tableId = *primary.service->restaurantTableHelper->createTable(table)->id;
+    Json lines = Json::array();
+    for (std::size_t i = 0; i < kMaxLinesPerSale; ++i) {
+        const std::string item = "item-" + std::to_string(i);
+        lines.push_back({{"item", item}, {"unit", item + "-u0"}, {"name", item}, {"qty", 1}, {"price", 10}});
+    }
+    const QByteArray body = QByteArray::fromStdString(lines.dump());
+    QNetworkAccessManager http;
+    http.setProxy(QNetworkProxy::NoProxy);
+    for (auto _ : state) {
+        primary.service->database().execute("DELETE FROM sales_items");
+        primary.service->database().execute("DELETE FROM sales");
+        QElapsedTimer timer;
+        timer.start();
+        QNetworkReply* reply = send(http, primary.base() + QStringLiteral("/items?table=") + tableId, "POST", body, {});
+        waitFor([reply] { return reply->isFinished(); }, 60000);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) state.SkipWithError("the order was refused");
+        reply->deleteLater();
+    }
+}
+BENCHMARK(BM_LargestTableOrder)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
 // ---- the driver process: 50 terminals, each with its own connection, token and session ----
 
 int runDriver(const QString& base, bool pauses, const QStringList& tokens) {
@@ -236,12 +286,15 @@ int runDriver(const QString& base, bool pauses, const QStringList& tokens) {
             sellNext(t);
         });
     }
+    QElapsedTimer wall;
+    wall.start();
     waitFor([&] { return finished == int(tokens.size()); }, 600000);
+    const double wallMs = double(wall.elapsed());
     std::sort(latencies.begin(), latencies.end());
     if (latencies.empty()) return 1;
     const double median = latencies[latencies.size() / 2];
     const double p99 = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
-    std::printf("%.2f %.2f %d\n", median, p99, int(latencies.size()) - failures);
+    std::printf("%.2f %.2f %d %.0f\n", median, p99, int(latencies.size()) - failures, wallMs);
     return failures == 0 ? 0 : 2;
 }
 

@@ -15,7 +15,7 @@
 #include "korvi_shared/services/helpers/pos_terminal_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 #include "bench/primary_catalog.h"
 #include "korvi_shared/utils/local_shared.h"
 

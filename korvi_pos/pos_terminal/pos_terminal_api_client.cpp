@@ -2,6 +2,7 @@
 
 #include "korvi_shared/platform/secure_storage.h"
 #include "korvi_shared/services/network_clients.h"
+#include "korvi_shared/utils/json_input.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
@@ -31,8 +32,9 @@ QFuture<void> readListOffLoop(QByteArray body, QString path, T (*read)(const Jso
     promise->start();
     QThread* worker = QThread::create([promise, body = std::move(body), path, read, records] {
         try {
-            const Json list = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-            if (list.is_discarded()) throw PosApiError(path.toStdString() + ": answer is not JSON");
+            const auto parsed = parseJsonInput(std::string_view(body.constData(), std::size_t(body.size())));
+            if (!parsed) throw PosApiError(path.toStdString() + ": answer is not JSON");
+            const Json& list = *parsed;
             if (!list.is_array()) throw PosApiError(path.toStdString() + ": list expected");
             records->reserve(list.size());
             for (const Json& row : list) {
@@ -59,9 +61,9 @@ QString textOf(const Json& object, const char* key) {
 bool PosLoginOutcome::revoked() const { return status == 401 && message.contains(QStringLiteral("revoked")); }
 
 Json PosTerminalApiClient::Answer::json() const {
-    Json parsed = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    if (parsed.is_discarded()) throw PosApiError("answer is not JSON");
-    return parsed;
+    auto parsed = parseJsonInput(std::string_view(body.constData(), std::size_t(body.size())));
+    if (!parsed) throw PosApiError("answer is not JSON");
+    return std::move(*parsed);
 }
 
 PosTerminalApiClient::PosTerminalApiClient(QObject* parent) : QObject(parent), _http(makeNetworkClient(this)) {
@@ -143,7 +145,13 @@ QCoro::Task<PosTerminalApiClient::Answer> PosTerminalApiClient::send(QByteArray 
 
 QCoro::Task<PosTerminalApiClient::Answer> PosTerminalApiClient::call(QByteArray method, QString path, std::optional<Json> body) {
     requireInit();
-    co_return co_await send(std::move(method), _host, QStringLiteral("/api/pos") + path, std::move(body), true);
+    const bool withSession = sessionToken.has_value() && path != QStringLiteral("/login");
+    Answer answer = co_await send(std::move(method), _host, QStringLiteral("/api/pos") + path, std::move(body), true);
+    if (answer.status == 401 && withSession) {
+        sessionToken.reset();
+        if (_sessionLost) _sessionLost(answer.text());
+    }
+    co_return answer;
 }
 
 QCoro::Task<PosLinkOutcome> PosTerminalApiClient::link(std::optional<QString> deviceUuid, QString nickname, QString host,
@@ -307,7 +315,7 @@ QCoro::Task<std::optional<Sell>> PosTerminalApiClient::postSale(Sell sale) {
     const Answer answer = co_await call(QByteArrayLiteral("POST"), QStringLiteral("/sales"), std::move(body));
     if (answer.status != 200) {
         consoleLine(QStringLiteral("[pos-api] postSale failed: %1 %2").arg(answer.status).arg(answer.text()));
-        co_return std::nullopt;
+        throw PosApiRefused(answer.status, answer.text());
     }
     Json json = answer.json();
     if (!json.is_object()) throw PosApiError("sale answer of an unexpected shape");

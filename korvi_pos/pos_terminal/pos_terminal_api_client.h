@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -119,8 +120,13 @@ public:
     QCoro::Task<std::optional<Session>> openSession();
     QCoro::Task<bool> closeSession();
 
-    // The sale stored by the primary with the posted lines and fees, or none when refused.
+    // The sale stored by the primary with the posted lines and fees. A refusal throws
+    // PosApiRefused with the primary's reason, so that the cashier sees it.
     QCoro::Task<std::optional<Sell>> postSale(Sell sale);
+
+    // Called with the primary's reason when it no longer knows this terminal's session (it
+    // restarted, the session expired, or the terminal was revoked); the session is forgotten.
+    void setSessionLostHandler(std::function<void(const QString&)> handler) { _sessionLost = std::move(handler); }
     // Never throws: a failure is written to the log, the order stays on the primary and its
     // reason comes back (none when the primary removed it).
     QCoro::Task<std::optional<QString>> deleteOpenSale(QString openOrderId);
@@ -135,6 +141,7 @@ public:
     };
 
 private:
+    std::function<void(const QString&)> _sessionLost;
     // One request; throws PosApiError on a network failure or time-out.
     QCoro::Task<Answer> send(QByteArray method, QString host, QString path, std::optional<Json> body, bool credentials);
     QCoro::Task<Answer> call(QByteArray method, QString path, std::optional<Json> body = std::nullopt);

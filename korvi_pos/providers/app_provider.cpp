@@ -1,5 +1,5 @@
 #include "korvi_pos/providers/app_provider.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 
 #include "korvi_pos/providers/print_dispatch.h"
 #include "korvi_pos/ui_kit/message_bar.h"

@@ -19,6 +19,8 @@
 #include "korvi_pos/services/lan/primary_server_service.h"
 #include "korvi_pos/pos_terminal/pos_terminal_api_client.h"
 #include "korvi_pos/pos_terminal/terminal_sell_gateway.h"
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_pos/shell/app_shell.h"
 #include "korvi_pos/shell/dialog_service.h"
@@ -238,6 +240,14 @@ bool StartSequence::showRoot(QQuickView* view) {
     NotificationService::instance().setNavigator([router = _router](const QString& route) {
         if (router) router->push(route);
     });
+    if (_terminal) {
+        // A session the primary no longer knows: the cashier is told why and logs in again.
+        PosTerminalApiClient::instance().setSessionLostHandler([router = _router](const QString& reason) {
+            AlertStack::instance().showAlert(
+                {logicText("posSessionLost", QStringLiteral("Your session on the primary has ended; please log in again")), reason}, true);
+            if (router && router->currentRoute() != QStringLiteral("/pos-login")) router->replace(QStringLiteral("/pos-login"));
+        });
+    }
 
     return true;
 }

@@ -40,6 +40,14 @@ TEST_F(LanDiscoveryTest, AScanOfTheLoopbackSubnetFindsThePrimariesOnly) {
         return readyResponse(LanResponse::json({{"status", "ok"}, {"deviceType", "waiter"}}));
     });
     ASSERT_TRUE(other.listen(QHostAddress(QStringLiteral("127.0.0.6")), port));
+    // Nor one whose answer nests deeper than outside JSON may.
+    LanHttpServer deep([](LanRequest) {
+        LanResponse r;
+        r.body = "{\"status\":\"ok\",\"deviceType\":\"primary\",\"x\":" + QByteArray(5000, '[') + QByteArray(5000, ']') + "}";
+        r.setHeader("Content-Type", "application/json");
+        return readyResponse(r);
+    });
+    ASSERT_TRUE(deep.listen(QHostAddress(QStringLiteral("127.0.0.7")), port));
 
     LanDiscoveryService discovery;
     discovery.setPort(port);

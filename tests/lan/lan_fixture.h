@@ -6,9 +6,10 @@
 #include "korvi_shared/services/helpers/pos_terminal_helper.h"
 #include "korvi_shared/services/helpers/restaurant_table_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 #include "tests/sale_road/sale_road_fixture.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>
@@ -17,6 +18,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace korvi::test {
@@ -80,6 +82,55 @@ private:
     QNetworkAccessManager _http;
 };
 
+// Bytes written as given on one raw connection, in pieces if asked, and what came back.
+class RawClient {
+public:
+    explicit RawClient(quint16 port) { _socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port); }
+    bool connected() { return _socket.state() == QAbstractSocket::ConnectedState || _socket.waitForConnected(3000); }
+    void send(const QByteArray& bytes) {
+        _socket.write(bytes);
+        _socket.flush();
+        spin(10);
+    }
+    // Reads until a whole answer (head and declared body) is in, the peer closes, or `ms` pass.
+    QByteArray answer(int ms = 5000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms && !complete() && _socket.state() == QAbstractSocket::ConnectedState) {
+            spin(10);
+            _reply += _socket.readAll();
+        }
+        _reply += _socket.readAll();
+        return _reply;
+    }
+    // Whether the server closed the connection within `ms`.
+    bool closedWithin(int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms && _socket.state() == QAbstractSocket::ConnectedState) {
+            spin(20);
+            _reply += _socket.readAll();
+        }
+        return _socket.state() != QAbstractSocket::ConnectedState;
+    }
+    static void spin(int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+private:
+    bool complete() const {
+        const qsizetype end = _reply.indexOf("\r\n\r\n");
+        if (end < 0) return false;
+        const QRegularExpression length(QStringLiteral("(?i)content-length: *(\\d+)"));
+        const auto m = length.match(QString::fromLatin1(_reply.left(end)));
+        return !m.hasMatch() || _reply.size() - end - 4 >= m.captured(1).toLongLong();
+    }
+    QTcpSocket _socket;
+    QByteArray _reply;
+};
+
 class LanFixture : public SaleRoadFixture {
 protected:
     void SetUp() override {
@@ -94,6 +145,13 @@ protected:
         server.reset();
         waiter.reset();
         SaleRoadFixture::TearDown();
+    }
+
+    // A selling primary with 50 cans of cola at 15 % VAT, the rate the sale bodies carry.
+    void stockCola() {
+        readyToSell();
+        addItem(QStringLiteral("cola"), QStringLiteral("Cola"), 50);
+        db().execute("UPDATE items SET taxPerc = 15 WHERE id = 'cola'");
     }
 
     // Serves with the LAN routes; the client points at it.
@@ -141,6 +199,19 @@ protected:
         RestaurantTable t;
         t.name = name;
         return *service->restaurantTableHelper->createTable(t)->id;
+    }
+
+    // What a refused request must leave as it was: row counts, counters, stock and balances.
+    Json books() {
+        Json out = Json::object();
+        for (const char* table : {"sales", "sales_items", "journal_entries", "stock_movements", "pos_terminals", "items",
+                                  "item_units", "price_previews"}) {
+            out[table] = count(table);
+        }
+        out["counters"] = db().query("SELECT currentSell FROM device");
+        out["stock"] = db().query("SELECT id, qty FROM items ORDER BY id");
+        out["balances"] = db().query("SELECT id, balance FROM accounts ORDER BY id");
+        return out;
     }
 
     std::unique_ptr<WaiterServer> waiter;

@@ -10,8 +10,7 @@ class PosRoutesTest : public LanFixture {
 protected:
     void SetUp() override {
         LanFixture::SetUp();
-        readyToSell();
-        addItem(QStringLiteral("cola"), QStringLiteral("Cola"), 50);
+        stockCola();
         serve();
     }
     Json saleBody(const QString& id = {}) {
@@ -130,7 +129,6 @@ TEST_F(PosRoutesTest, OpenOrdersTouchOnlyOpenRows) {
     EXPECT_EQ(client.post(QStringLiteral("/api/pos/sales"), saleBody(QStringLiteral("order-1"))).status, 409);
     EXPECT_EQ(count("sales"), 2);
 
-    EXPECT_EQ(client.call("DELETE", QStringLiteral("/api/pos/sales/open/ghost")).text(), QStringLiteral("{\"deleted\":true}"));
     EXPECT_EQ(client.call("DELETE", QStringLiteral("/api/pos/sales/open/order-1")).status, 200);
     EXPECT_EQ(client.call("DELETE", QStringLiteral("/api/pos/sales/open/")).text(), QStringLiteral("id required"));
     EXPECT_EQ(count("sales"), 1);
@@ -189,23 +187,24 @@ TEST_F(PosRoutesTest, ItemsAreSavedThroughTheItemService) {
     EXPECT_EQ(client.post(QStringLiteral("/api/pos/items"), renamed).json()["nameEn"], "Juice");
     EXPECT_EQ(count("items"), 2);
     const Answer duplicate = client.post(QStringLiteral("/api/pos/items"), {{"name", "Juice"}, {"type", "item"}});
-    EXPECT_EQ(duplicate.status, 500);
-    EXPECT_EQ(duplicate.text(), QStringLiteral("item save failed"));
+    EXPECT_EQ(duplicate.status, 409);
+    EXPECT_EQ(duplicate.text(), QStringLiteral("item refused: Juice"));
 }
 
 TEST_F(PosRoutesTest, AFailureInsideARouteIsLoggedAndAnsweredShortly) {
     signIn();
-    // A quotation without its date cannot be read.
+    // A quotation without its date cannot be read: bad input, answered with the reader's text.
     const Answer broken = client.post(QStringLiteral("/api/pos/price-previews"), {{"previewNo", "x"}, {"user", "u"}, {"userName", "U"}, {"tax", 0}, {"discount", 0}, {"total", 1}});
-    EXPECT_EQ(broken.status, 500);
-    EXPECT_TRUE(broken.text().startsWith(QStringLiteral("waiter.pos.pricePreview: "))) << broken.text().toStdString();
-    EXPECT_TRUE(appLog().contains(QStringLiteral("[waiter.pos.pricePreview] ")));
-    // A database failure says so without its SQL.
+    EXPECT_EQ(broken.status, 400);
+    EXPECT_FALSE(broken.text().isEmpty());
+    EXPECT_EQ(count("price_previews"), 0);
+    // A database failure is logged and says so without its SQL.
     db().execute("ALTER TABLE restaurant_tables RENAME TO restaurant_tables_gone");
     const Answer dbError = client.get(QStringLiteral("/api/pos/tables"));
     EXPECT_EQ(dbError.status, 500);
     EXPECT_EQ(dbError.text(), QStringLiteral("waiter.pos.tables: database error"));
     EXPECT_FALSE(dbError.text().contains(QStringLiteral("SELECT")));
+    EXPECT_TRUE(appLog().contains(QStringLiteral("[waiter.pos.tables] ")));
     db().execute("ALTER TABLE restaurant_tables_gone RENAME TO restaurant_tables");
 }
 

@@ -46,11 +46,11 @@ TEST_F(WaiterRoutesTest, LineTaxUsesTheDeviceRateAndWholeLineDiscount) {
     Device d = *service->device;
     d.taxPerc = 15;
     service->deviceHelper->updateDevice(d);
-    ASSERT_EQ(postItems(Json::array({{{"item", "tea"}, {"unit", "tea-cup"}, {"qty", 0}, {"price", 10}, {"discount", 4}},
-                                     {{"item", "tea"}, {"unit", "tea-pot"}, {"qty", 2}, {"price", 10}, {"discount", 4}}})).status, 200);
+    // A line of no quantity is refused.
+    EXPECT_EQ(postItems(Json::array({{{"item", "tea"}, {"unit", "tea-cup"}, {"qty", 0}, {"price", 10}, {"discount", 4}}})).status, 400);
+    ASSERT_EQ(postItems(Json::array({{{"item", "tea"}, {"unit", "tea-pot"}, {"qty", 2}, {"price", 10}, {"discount", 4}}})).status, 200);
     const Json lines = tableRow()["items"];
-    EXPECT_DOUBLE_EQ(lines[0]["tax"].get<double>(), 0);
-    EXPECT_NEAR(lines[1]["tax"].get<double>(), (10 - 2) * 0.15 * 2, 1e-9);
+    EXPECT_NEAR(lines[0]["tax"].get<double>(), (10 - 2) * 0.15 * 2, 1e-9);
 }
 
 TEST_F(WaiterRoutesTest, TablesListFreeTablesAndTheNewestOrder) {
@@ -102,7 +102,8 @@ TEST_F(WaiterRoutesTest, InvoiceTurnsTheOrderIntoASale) {
     EXPECT_EQ(sale.userName, QStringLiteral("Waiter One"));
     EXPECT_EQ(sale.waiterName, std::optional<QString>(QStringLiteral("Waiter One")));
     EXPECT_TRUE(tableRow()["openSaleId"].is_null());
-    EXPECT_EQ(client.post(QStringLiteral("/invoice?table=%1&user=x").arg(table), Json::object()).text(), QStringLiteral("no open sale for this table"));
+    EXPECT_EQ(client.post(QStringLiteral("/invoice?table=%1&user=%2").arg(table, *waiterUser.id), Json::object()).text(),
+              QStringLiteral("no open sale for this table"));
     EXPECT_EQ(client.post(QStringLiteral("/invoice?table=%1").arg(table), Json::object()).text(), QStringLiteral("table + user query params required"));
 }
 

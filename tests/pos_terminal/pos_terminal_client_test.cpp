@@ -86,11 +86,21 @@ TEST_F(PosTerminalClientTest, LoginGivesThePrimarysRolesAndKeepsTheSessionOnAWro
 TEST_F(PosTerminalClientTest, AnExpiredSessionGivesRefusalValues) {
     startPrimary();
     linkAndLogin();
+    QStringList lost;
+    api.setSessionLostHandler([&lost](const QString& reason) { lost << reason; });
     waiter->setClock([] { return DateTime::now().addMicros(13LL * 3600 * 1000000); });
     ConsoleCapture console;
-    EXPECT_TRUE(awaitBlocking(api.fetchItems()).empty());
-    EXPECT_FALSE(awaitBlocking(api.postSale(terminalSale(QStringLiteral("sale-x")))).has_value());
+    try {
+        awaitBlocking(api.postSale(terminalSale(QStringLiteral("sale-x"))));
+        ADD_FAILURE() << "a refused sale must throw";
+    } catch (const PosApiRefused& e) {
+        EXPECT_EQ(e.status(), 401);
+    }
+    // The refusal reaches the cashier, not only the console, and the session is gone.
+    EXPECT_EQ(lost, QStringList{QStringLiteral("session expired")});
+    EXPECT_FALSE(api.sessionToken.has_value());
     EXPECT_TRUE(console.contains(QStringLiteral("[pos-api] postSale failed: 401 session expired")));
+    EXPECT_TRUE(awaitBlocking(api.fetchItems()).empty());
     EXPECT_FALSE(awaitBlocking(api.closeSession()));
     EXPECT_EQ(count("sales"), 0);
 }
@@ -160,7 +170,7 @@ TEST_F(PosTerminalClientTest, APaidParkedOrderGoesOnlyAfterTheSaleWasStored) {
 
     // Refused (an expired session): the order stays parked.
     waiter->setClock([] { return DateTime::now().addMicros(13LL * 3600 * 1000000); });
-    EXPECT_FALSE(awaitBlocking(gateway.payOpenSale(terminalSale(QStringLiteral("sale-p-1")), QStringLiteral("order-1"))).has_value());
+    EXPECT_THROW(awaitBlocking(gateway.payOpenSale(terminalSale(QStringLiteral("sale-p-1")), QStringLiteral("order-1"))), PosApiRefused);
     EXPECT_EQ(service->salesHelper->findOpenSales().size(), 1u);
 
     waiter->setClock({});

@@ -58,8 +58,7 @@ protected:
 
     // A selling primary with one item, serving; the client points at it, unlinked.
     void startPrimary() {
-        readyToSell();
-        addItem(QStringLiteral("cola"), QStringLiteral("Cola"), 50);
+        stockCola();
         serve();
         api.setPort(*server->port());
         api.setTimeouts(2000, 3000);

@@ -148,6 +148,34 @@ TEST_F(PosLinkConfirmTest, NoDeviceRowIsToldAndASecondPressWhileBusySendsNothing
     EXPECT_EQ(terminals.front().nickname, QStringLiteral("Till 2"));
 }
 
+TEST_F(PosLinkConfirmTest, AFreshInstallationMakesItsOwnDeviceRecordAndLinks) {
+    // A terminal's folder as the first start leaves it: the database, no device row.
+    const QByteArray own = qgetenv("KORVI_APP_SUPPORT_DIR");
+    TempAppSupport freshEnv;
+    LocalShared freshShared(freshEnv.file(QStringLiteral("store.bl")));
+    DatabaseService fresh(freshShared);
+    fresh.open();
+    qputenv("KORVI_APP_SUPPORT_DIR", own);
+    ASSERT_FALSE(fresh.device.has_value());
+    AppProvider freshProvider;
+    freshProvider.init(fresh, freshShared);
+    PosLinkConfirmState link;
+    link.setProvider(&freshProvider);
+    link.setRouter(&router);
+    link.setPrimary(state.primary());
+    QSignalSpy done(&link, &PosLinkConfirmState::finished);
+    link.submit(QStringLiteral("Till 3"), QStringLiteral("manager"), QStringLiteral("pw-1"));
+    if (done.isEmpty()) ASSERT_TRUE(done.wait(8000));
+    EXPECT_TRUE(link.errorKey().isEmpty()) << link.errorKey().toStdString();
+    ASSERT_TRUE(fresh.device.has_value());
+    EXPECT_FALSE(fresh.device->uuid.isEmpty());
+    EXPECT_TRUE(fresh.device->posTerminalMode);
+    EXPECT_EQ(fresh.device->primaryDeviceId, service->device->id);
+    const auto terminals = service->posTerminalHelper->findAllTerminals();
+    ASSERT_EQ(terminals.size(), 1u);
+    EXPECT_EQ(terminals.front().deviceUuid, std::optional<QString>(fresh.device->uuid));
+}
+
 TEST_F(PosLinkConfirmTest, LeavingMidRequestKeepsTheTokenButNotTheLink) {
     state.submit(QStringLiteral("Till 2"), QStringLiteral("manager"), QStringLiteral("pw-1"));
     state.stop();

@@ -5,7 +5,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/settings/sync_status_source.h"
 #include "korvi_pos/services/lan/primary_server_service.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 
 #include <QCoro/QCoroTimer>
 #include <QHostAddress>

@@ -68,6 +68,17 @@ TEST_P(DevicePagesViewTest, PosServerSwitchesOnAndRevokesATerminal) {
     expectNoWarnings();
 }
 
+TEST_P(DevicePagesViewTest, ThePosServerPageOpensTheWaiterServerScreen) {
+    provider.setDeviceMode(QStringLiteral("PRIMARY"));
+    logIn(canonicalRoleNames());
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(openTab(s().posServer()));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("openWaiterServer"); }));
+    ASSERT_TRUE(kit.click("openWaiterServer"));
+    EXPECT_EQ(router.currentRoute(), QStringLiteral("/waiterServer"));
+    expectNoWarnings();
+}
+
 TEST_P(DevicePagesViewTest, WaiterServerStartsCopiesAndStops) {
     const quint16 port = loopbackWaiter(provider);
     logIn(canonicalRoleNames());

@@ -1,7 +1,7 @@
 // The discovery screen's state against real health servers on loopback addresses: the scan of
 // the own /24, a typed address, the labels, the pick and the switch to primary.
 #include "korvi_pos/screens/startup/pos_discovery_state.h"
-#include "korvi_shared/services/waiter_server/lan_http.h"
+#include "korvi_pos/services/lan/lan_http.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>

@@ -7,7 +7,7 @@
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
-#include "korvi_shared/services/waiter_server/lan_http.h"
+#include "korvi_pos/services/lan/lan_http.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/support/view_kit.h"
 #include "tests/startup/startup_view_wiring.h"

@@ -42,7 +42,10 @@ std::optional<double> SellScreenState::calculatePaidAmount(const QString& type, 
 QString SellScreenState::pendingSaleId(const SellTab& tab) {
     const std::string print = fingerprintOf(tab);
     auto found = _pendingSales.find(tab.id());
-    if (found != _pendingSales.end() && found->second.fingerprint == print) return found->second.saleId;
+    if (found != _pendingSales.end() && (found->second.undecided || found->second.fingerprint == print)) {
+        found->second.fingerprint = print;
+        return found->second.saleId;
+    }
     const QString id = BsonId::generate();
     _pendingSales[tab.id()] = {id, print};
     return id;
@@ -93,6 +96,7 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
 
     _isProcessing = true;
     Q_EMIT changed();
+    QString attempted;  // the tab whose sale was sent
     try {
         // The tab may have been closed while a dialog was open.
         auto current = [this]() -> const SellTab& {
@@ -133,6 +137,7 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
         if (go && current().id() != tab.id()) go = false;
         if (go) {
             const SellTab bound = current();
+            attempted = bound.id();
             if (auto stored = co_await createInvoice(type, bound, *result, orderType)) {
                 _pendingSales.erase(bound.id());
                 co_await handleSuccessfulTransaction(std::move(*stored), *result);
@@ -140,6 +145,8 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
             }
         }
     } catch (...) {
+        if (const auto pending = _pendingSales.find(attempted); !attempted.isEmpty() && pending != _pendingSales.end())
+            pending->second.undecided = true;
         handleError(QStringLiteral("Transaction failed: ") + errorText(std::current_exception()), errorText(std::current_exception()));
     }
     _isProcessing = false;

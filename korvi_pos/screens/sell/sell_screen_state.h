@@ -133,10 +133,13 @@ private:
     quint64 _nextKey = 1;
     std::function<qint64()> _clock;
     // The id a tab's sale took at its first attempt, with the tab as it was then: an unchanged
-    // retry sends the same id so the store returns the sale instead of storing it twice.
+    // retry sends the same id so the store returns the sale instead of storing it twice. After
+    // an attempt that ended without an answer (a time-out, a lost connection) the sale may have
+    // been stored: the id is kept even for an edited cart, and the store tells whether it landed.
     struct PendingSale {
         QString saleId;
         std::string fingerprint;
+        bool undecided = false;
     };
     std::map<QString, PendingSale> _pendingSales;
 };

@@ -116,6 +116,27 @@ Item {
                 }
             }
 
+            // The waiter devices' own server is switched on its screen.
+            Card {
+                objectName: "waiterServerCard"
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Text { Layout.fillWidth: true; text: S.waiterServer; font.family: Theme.fontFamily; font.bold: true; color: Theme.bodyText; horizontalAlignment: Text.AlignLeft }
+                        Text { Layout.fillWidth: true; text: S.waiterServerSubtitle; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft }
+                    }
+                    Button {
+                        objectName: "openWaiterServer"
+                        text: S.waiterServer
+                        font.family: Theme.fontFamily
+                        onClicked: router.push("/waiterServer")
+                    }
+                }
+            }
+
             Card {
                 objectName: "terminalsCard"
                 RowLayout {

@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/settings/waiter_server_state.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

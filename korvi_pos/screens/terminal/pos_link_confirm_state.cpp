@@ -6,7 +6,10 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/device_helper.h"
 
+#include "korvi_shared/utils/bson_id.h"
+
 #include <QHostInfo>
+#include <QUuid>
 
 namespace korvi {
 
@@ -53,6 +56,21 @@ void PosLinkConfirmState::fail(const QString& key, const QString& detail) {
     Q_EMIT finished();
 }
 
+bool PosLinkConfirmState::ensureLocalDevice() {
+    if (device()) return true;
+    if (!_provider || !_provider->isInitialized()) return false;
+    // A fresh installation has no device record yet: the terminal makes its own, with a uuid of
+    // its own, as the record the link is written into.
+    DatabaseService& database = _provider->databaseService();
+    Device own;
+    own.id = BsonId::generate();
+    own.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    own.currentSell = own.currentBuy = own.currentBond = own.currentJournalEntry = QStringLiteral("000000000");
+    if (!database.deviceHelper->createDevice(own)) return false;
+    database.initDevice();
+    return device().has_value();
+}
+
 void PosLinkConfirmState::submit(const QString& name, const QString& username, const QString& password) {
     if (_busy || !_shown) return;
     const QString trimmed = name.trimmed();
@@ -60,7 +78,7 @@ void PosLinkConfirmState::submit(const QString& name, const QString& username, c
     // The approver: the primary pairs only with a user allowed to manage terminals.
     const QString approver = username.trimmed();
     if (approver.isEmpty() || password.isEmpty()) return fail(QStringLiteral("posLoginRequired"));
-    if (!device()) return fail(QStringLiteral("posLinkNoDevice"));
+    if (!ensureLocalDevice()) return fail(QStringLiteral("posLinkNoDevice"));
     if (!_primary) return fail(QStringLiteral("posLinkUnreachable"));
     _busy = true;
     setError({});

@@ -56,6 +56,9 @@ Q_SIGNALS:
 
 private:
     void fail(const QString& key, const QString& detail = {});
+    // The device record the link is written into, made on a fresh installation; false when it
+    // cannot be made.
+    bool ensureLocalDevice();
     static QCoro::Task<void> pair(QPointer<PosLinkConfirmState> self, PosTerminalApiClient* client, QPointer<AppProvider> provider,
                                   std::optional<QString> uuid, QString name, QString host, QString username, QString password);
 

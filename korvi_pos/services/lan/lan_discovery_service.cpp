@@ -1,8 +1,9 @@
 #include "korvi_pos/services/lan/lan_discovery_service.h"
 
 #include "korvi_shared/services/network_clients.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/json.h"
+#include "korvi_shared/utils/json_input.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QDebug>
@@ -108,7 +109,8 @@ QCoro::Task<std::optional<DiscoveredPrimary>> LanDiscoveryService::probeOne(QStr
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) co_return std::nullopt;
     const QByteArray body = reply->readAll();
-    const Json health = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    // Any host of the subnet may answer: its answer is read like any other outside input.
+    const Json health = parseJsonInput(std::string_view(body.constData(), std::size_t(body.size()))).value_or(Json());
     if (!health.is_object() || health.value("deviceType", Json()) != Json("primary")) co_return std::nullopt;
     DiscoveredPrimary primary;
     primary.host = host;

@@ -1,7 +1,7 @@
 #include "korvi_pos/services/lan/primary_server_service.h"
 
 #include "korvi_shared/platform/firewall.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QDebug>
@@ -77,6 +77,8 @@ void PrimaryServerService::start() {
         this);
     server->setAfterRequest([](const LanRequest&, LanResponse& response) { addCors(response); });
     server->setLogTag(QStringLiteral("[PrimaryServer] "));
+    server->setMaxConnections(_maxConnections);
+    server->setRequestTimeout(_requestTimeoutMs);
     if (_waiter) server->setWebSocketPath(QStringLiteral("/ws"), [waiter = _waiter](QWebSocket* socket) { waiter->acceptWebSocket(socket); });
     const bool takeOver = _waiter && _waiter->isStandalone();
     if (takeOver) _waiter->releaseStandalone();

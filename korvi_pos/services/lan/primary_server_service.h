@@ -3,7 +3,7 @@
 // the terminal routes under /api/pos/ and the waiter routes at the root, all on one port with
 // CORS headers on every answer.
 #include "korvi_shared/models/device.h"
-#include "korvi_shared/services/waiter_server/lan_http.h"
+#include "korvi_pos/services/lan/lan_http.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -38,6 +38,12 @@ public:
     void setWaiterServer(WaiterServer* waiter) { _waiter = waiter; }
     // The LAN address shown for the waiter routes served here (the first LAN address by default).
     void setLanAddress(std::function<QString()> lanAddress) { _lanAddress = std::move(lanAddress); }
+    // How many clients are served at once and how long one may take to send its request; taken
+    // at the next start.
+    void setConnectionLimits(int maxConnections, int requestTimeoutMs) {
+        _maxConnections = maxConnections;
+        _requestTimeoutMs = requestTimeoutMs;
+    }
 
     // Throws ServerBindError when the port cannot be bound (after the BIND FAILED line).
     void start();
@@ -52,6 +58,8 @@ private:
     LanRouter buildRouter();
 
     LanHttpServer* _server = nullptr;
+    int _maxConnections = LanHttpServer::kDefaultMaxConnections;
+    int _requestTimeoutMs = LanHttpServer::kDefaultRequestTimeoutMs;
     LanRouter _router;
     std::function<std::optional<Device>()> _device;
     WaiterServer* _waiter = nullptr;

@@ -9,6 +9,7 @@
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/helpers/sale_road_steps.h"
 #include "korvi_shared/services/helpers/stock_movement_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/l10n/logic_text.h"
@@ -149,11 +150,20 @@ double SalesHelper::getUnitConversionFactor(const QString& itemUnitId) {
     return realOr(rows.front()["qty"], 1);
 }
 
-QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lines) {
-    return checkStockAvailability(lines, preloadItemUnitData(lines));
+QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lines, const QString& sellerId) {
+    return checkStockAvailability(lines, preloadItemUnitData(lines), sellerId);
 }
 
-QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lines, const SaleItemUnitCache& cache) {
+bool SalesHelper::maySellIntoMinus(const QString& sellerId) {
+    const QString right = QStringLiteral("sellIntoMinus");
+    const auto& current = _service.user;
+    if (sellerId.isEmpty() || (current && current->id == sellerId)) return userHas(current ? &*current : nullptr, right);
+    const auto seller = _service.userHelper->findUser(sellerId);
+    return userHas(seller ? &*seller : nullptr, right);
+}
+
+QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lines, const SaleItemUnitCache& cache,
+                                                const QString& sellerId) {
     struct Need {
         const SellItem* firstLine = nullptr;
         double firstFactor = 1;
@@ -177,7 +187,7 @@ QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lin
     }
 
     QStringList messages;
-    const bool mayGoNegative = userHas(_service.user ? &*_service.user : nullptr, QStringLiteral("sellIntoMinus"));
+    const bool mayGoNegative = maySellIntoMinus(sellerId);
     for (const QString& itemId : order) {
         const Need& need = needs[itemId];
         if (need.available >= need.required || mayGoNegative) continue;
@@ -288,7 +298,7 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const std::optional<QS
         stored.refusals = validateSale(sale);
         if (!stored.refusals.empty()) return stored;
         const SaleItemUnitCache cache = preloadItemUnitData(sale.items);
-        for (const QString& m : checkStockAvailability(sale.items, cache)) stored.refusals.push_back({salesTitle(), m});
+        for (const QString& m : checkStockAvailability(sale.items, cache, sale.user)) stored.refusals.push_back({salesTitle(), m});
         if (!stored.refusals.empty()) return stored;
         try {
             sale.invoiceNo = _service.takeHeldSellNo(counters);

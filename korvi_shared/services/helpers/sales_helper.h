@@ -80,11 +80,15 @@ public:
     QCoro::Task<std::optional<Sell>> createSale(Sell sale);
 
     std::vector<MessageData> validateSale(const Sell& sale) const;
-    // One message per item whose lines together need more than its stock, unless the current
-    // user may sell into minus.
-    QStringList checkStockAvailability(const std::vector<SellItem>& lines);
+    // One message per item whose lines together need more than its stock, unless the seller
+    // (the user of that id; the current user when empty) may sell into minus.
+    QStringList checkStockAvailability(const std::vector<SellItem>& lines, const QString& sellerId = {});
     // The same against the stock the cache read (inside the sale's transaction).
-    QStringList checkStockAvailability(const std::vector<SellItem>& lines, const SaleItemUnitCache& cache);
+    QStringList checkStockAvailability(const std::vector<SellItem>& lines, const SaleItemUnitCache& cache,
+                                       const QString& sellerId = {});
+    // Whether the seller may sell more than is in stock: the rights of the user who sells, which
+    // for a terminal's sale is not the user on this screen.
+    bool maySellIntoMinus(const QString& sellerId);
     SaleItemUnitCache preloadItemUnitData(const std::vector<SellItem>& lines);
     std::optional<QString> getPrimaryUnitId(const QString& itemId);
     double getUnitConversionFactor(const QString& itemUnitId);

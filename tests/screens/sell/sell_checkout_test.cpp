@@ -115,19 +115,26 @@ TEST_F(SellCheckoutTest, AFailedSaveKeepsTheCartAndTheRetryStoresOnceUnderTheSam
     EXPECT_TRUE(lines().empty());
 }
 
-TEST_F(SellCheckoutTest, AnEditedTabIsANewSale) {
-    cartOf(115);
-    presenter->tenderAnswer = TransactionResult{115, 115, false};
-    gateway->mode = ScriptedGateway::Mode::Refuse;
-    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
-    presenter->quantity = 2;
-    awaitBlocking(state->changeItemQuantity(lines().front().key));
-    presenter->tenderAnswer = TransactionResult{230, 230, false};
-    gateway->mode = ScriptedGateway::Mode::Store;
-    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
-    ASSERT_EQ(gateway->sent.size(), 2u);
-    EXPECT_NE(gateway->sent[0].id, gateway->sent[1].id);
-    EXPECT_NEAR(gateway->sent[1].total, 230, 1e-9);
+// After a refusal nothing was stored: an edited tab is a new sale. After a save that got no
+// answer the first may have landed: the edited tab keeps the id, and the store tells.
+TEST_F(SellCheckoutTest, AnEditedTabIsANewSaleUnlessTheLastSaveGotNoAnswer) {
+    for (auto [mode, sameId] : {std::pair{ScriptedGateway::Mode::Refuse, false}, std::pair{ScriptedGateway::Mode::Throw, true}}) {
+        SCOPED_TRACE(sameId ? "no answer" : "refused");
+        gateway->sent.clear();
+        cartOf(115);
+        presenter->tenderAnswer = TransactionResult{115, 115, false};
+        gateway->mode = mode;
+        awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+        presenter->quantity = 2;
+        awaitBlocking(state->changeItemQuantity(lines().front().key));
+        presenter->tenderAnswer = TransactionResult{230, 230, false};
+        gateway->mode = ScriptedGateway::Mode::Store;
+        awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+        ASSERT_EQ(gateway->sent.size(), 2u);
+        EXPECT_EQ(gateway->sent[0].id == gateway->sent[1].id, sameId);
+        EXPECT_NEAR(gateway->sent[1].total, 230, 1e-9);
+        EXPECT_TRUE(lines().empty());
+    }
 }
 
 TEST_F(SellCheckoutTest, AnOccupiedTableStopsTheCheckoutAndAFreeOneBinds) {

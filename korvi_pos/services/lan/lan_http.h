@@ -20,6 +20,7 @@
 #include <vector>
 
 class QTcpServer;
+class QTimer;
 class QTcpSocket;
 class QWebSocket;
 class QWebSocketServer;
@@ -38,7 +39,8 @@ struct LanRequest {
     // The header's value, its name matched without regard to case; empty when absent.
     QByteArray header(const char* name) const;
     QString queryValue(const QString& key) const;
-    // The body as a JSON value; a body that is not JSON throws LanRequestError 400.
+    // The body as a JSON value; a body that is not JSON, or nests deeper than outside JSON may,
+    // throws LanRequestError 400.
     Json jsonBody() const;
     // The body as a JSON object (400 "JSON object expected" otherwise).
     Json jsonObjectBody() const;
@@ -67,6 +69,16 @@ private:
 };
 
 using LanHandler = std::function<QCoro::Task<LanResponse>(LanRequest)>;
+
+// The text of a body's field; empty when absent or null. Any other kind of value is refused
+// (400 "<key> must be text"): it is never turned back into text.
+QString textField(const Json& body, const char* key);
+
+// Lines of one sale or order beyond which a body is refused (413): every line costs the server
+// a lookup, and one client must not hold it for the others.
+inline constexpr std::size_t kMaxLinesPerSale = 2000;
+// Throws LanRequestError 413 with the user's message beyond kMaxLinesPerSale.
+void refuseTooManyLines(std::size_t count);
 
 // A text field of a wire form: the text, or null.
 inline Json nullableText(const std::optional<QString>& text) { return text ? toJson(*text) : Json(); }
@@ -99,6 +111,10 @@ class LanHttpServer : public QObject {
 public:
     static constexpr qint64 kMaxBodyBytes = 1024 * 1024;
     static constexpr qint64 kMaxHeaderBytes = 64 * 1024;
+    static constexpr int kDefaultMaxConnections = 256;
+    static constexpr int kDefaultRequestTimeoutMs = 10 * 1000;
+    // Declared bodies being read at one time, over every connection.
+    static constexpr qint64 kMaxBodyBytesInFlight = 32 * 1024 * 1024;
 
     explicit LanHttpServer(LanHandler handler, QObject* parent = nullptr);
     ~LanHttpServer() override;
@@ -110,6 +126,13 @@ public:
     // One console line per answered request, written with this tag: method, path, status and
     // duration, never header values or bodies.
     void setLogTag(const QString& tag) { _logTag = tag; }
+
+    // Connections beyond the cap are closed as they arrive.
+    void setMaxConnections(int count) { _maxConnections = count; }
+    // A connection that has not sent a whole request this long after it opened or after its last
+    // answer is closed (a request being answered is not counted).
+    void setRequestTimeout(int ms);
+    int connectionCount() const { return int(_connections.size()); }
 
     bool listen(const QHostAddress& address, quint16 port);
     QString errorString() const { return _error; }
@@ -126,6 +149,8 @@ private:
     void serve(QTcpSocket* socket, LanRequest request);
     void write(QTcpSocket* socket, const LanRequest& request, LanResponse response, bool close, qint64 startedMs);
     void dropConnection(QTcpSocket* socket);
+    void closeStalled();
+    void release(Connection& conn);
 
     LanHandler _handler;
     std::function<void(const LanRequest&, LanResponse&)> _after;
@@ -136,6 +161,10 @@ private:
     QWebSocketServer* _wsServer = nullptr;
     QHash<QTcpSocket*, std::shared_ptr<Connection>> _connections;
     QString _error;
+    int _maxConnections = kDefaultMaxConnections;
+    int _requestTimeoutMs = kDefaultRequestTimeoutMs;
+    qint64 _bodyBytesInFlight = 0;
+    QTimer* _stallTimer = nullptr;
 };
 
 }  // namespace korvi

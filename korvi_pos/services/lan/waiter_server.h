@@ -5,7 +5,7 @@
 // by the central state; the primary's server mounts both routers.
 #include "korvi_shared/models/pos_terminal.h"
 #include "korvi_shared/models/user.h"
-#include "korvi_shared/services/waiter_server/lan_http.h"
+#include "korvi_pos/services/lan/lan_http.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/json.h"
 
@@ -132,6 +132,9 @@ private:
     LanResponse customers() const;
     LanResponse paymentAccounts() const;
     QCoro::Task<LanResponse> postSale(LanRequest request, PosContext context);
+    LanResponse saleAnswer(const Sell& stored);
+    // A terminal that lost an answer asks whether its sale landed.
+    LanResponse findPostedSale(const LanRequest& request);
     LanResponse openSales();
     LanResponse saveOpenSale(const LanRequest& request);
     LanResponse deleteOpenSale(const LanRequest& request);

@@ -14,7 +14,7 @@
 #include "korvi_shared/services/helpers/unit_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/permissions.h"
 
@@ -82,6 +82,8 @@ LanRouter WaiterServer::buildPosRouter() {
                  [this](const LanRequest&, const PosContext& c) { return openSession(c); });
     posSyncRoute(r, "POST", QStringLiteral("/sessions/close"), QStringLiteral("pos.sessionClose"), QStringLiteral("closeSession"),
                  [this](const LanRequest&, const PosContext& c) { return closeSession(c); });
+    posSyncRoute(r, "GET", QStringLiteral("/sales/<id>"), QStringLiteral("pos.saleFind"), kSell,
+                 [this](const LanRequest& q, const PosContext&) { return findPostedSale(q); });
     posRoute(r, "POST", QStringLiteral("/sales"), QStringLiteral("pos.sales"), Guard::Full, kSell,
              [this](LanRequest q, PosContext c) { return postSale(std::move(q), std::move(c)); });
     return r;
@@ -92,11 +94,7 @@ LanRouter WaiterServer::buildPosRouter() {
 LanResponse WaiterServer::postLink(const LanRequest& request) {
     if (tooManyRefusals(request.peer)) return LanResponse::text(429, QStringLiteral("too many attempts"));
     const Json body = request.jsonObjectBody();
-    const auto text = [&body](const char* key) {
-        const auto found = body.find(key);
-        if (found == body.end() || found->is_null()) return QString();
-        return (found->is_string() ? qstr(*found) : qstr(found->dump())).trimmed();
-    };
+    const auto text = [&body](const char* key) { return textField(body, key).trimmed(); };
     const QString nickname = text("nickname");
     if (nickname.isEmpty()) return LanResponse::text(400, QStringLiteral("nickname required"));
     const QString deviceUuid = text("deviceUuid");

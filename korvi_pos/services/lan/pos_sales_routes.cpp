@@ -1,5 +1,7 @@
 // The terminal routes that change the primary's data: sales through the primary's own sale road,
 // open orders, items, quotations, customers' data and cashier shifts.
+#include "korvi_pos/services/lan/received_sale_check.h"
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/models/account.h"
 #include "korvi_shared/models/item.h"
 #include "korvi_shared/models/price_preview.h"
@@ -12,10 +14,12 @@
 #include "korvi_shared/services/helpers/session_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/permissions.h"
 
 #include <QSet>
+
+#include <cmath>
 
 namespace korvi {
 
@@ -23,13 +27,16 @@ namespace {
 
 // A sale of a body: the row form, its lines read one by one from "items".
 Sell saleOf(const Json& body) {
+    for (const char* key : {"id", "type", "status", "customer", "customerName", "tableId", "orderType"}) textField(body, key);
     Json head = body;
     head.erase("items");
     Sell sale = Sell::fromMap(head);
     sale.items.clear();
     if (const auto lines = body.find("items"); lines != body.end() && lines->is_array()) {
+        refuseTooManyLines(lines->size());
         for (const Json& line : *lines) {
             if (!line.is_object()) throw LanRequestError(400, QStringLiteral("JSON object expected"));
+            for (const char* key : {"item", "unit", "name", "nameEn", "unitName", "unitNameEn", "category"}) textField(line, key);
             sale.items.push_back(SellItem::fromMap(line));
         }
     }
@@ -42,6 +49,28 @@ Json withLines(const Sell& sale) {
     for (const SellItem& line : sale.items) lines.push_back(line.toMap(sale.id.value_or(QString())));
     row["items"] = std::move(lines);
     return row;
+}
+
+// A repeat of a stored sale (its answer lost on the way) carries the same lines and total; a
+// changed cart under the same id is another sale.
+bool sameSale(const Sell& stored, const Sell& received) {
+    if (stored.items.size() != received.items.size() || std::abs(stored.total - received.total) > ReceivedSaleCheck::kTolerance) return false;
+    for (std::size_t i = 0; i < stored.items.size(); ++i) {
+        const SellItem& a = stored.items[i];
+        const SellItem& b = received.items[i];
+        if (a.item != b.item || a.unit != b.unit || std::abs(a.qty - b.qty) > 1e-9) return false;
+    }
+    return true;
+}
+
+// Image paths name a file inside the program's own folder, nothing else.
+bool isOwnFileName(const QString& path) {
+    if (path.isEmpty()) return true;
+    if (path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char(':')) || path.startsWith(QLatin1Char('/'))) return false;
+    for (const QString& part : path.split(QLatin1Char('/'))) {
+        if (part.isEmpty() || part == QLatin1String("..") || part == QLatin1String(".")) return false;
+    }
+    return true;
 }
 
 const QSet<QString>& patchableCustomerFields() {
@@ -59,24 +88,14 @@ std::optional<QString> WaiterServer::storedStatus(const QString& saleId) {
     return status.is_string() ? qstr(status) : QString();
 }
 
-QCoro::Task<LanResponse> WaiterServer::postSale(LanRequest request, PosContext context) {
-    Sell sale = saleOf(request.jsonObjectBody());
-    // The seller is whoever logged in on the terminal, not what the body claims.
-    sale.user = context.user.id.value_or(QString());
-    sale.userName = context.user.name;
-    if (sale.id && !sale.id->isEmpty()) {
-        if (storedStatus(*sale.id) == QStringLiteral("open")) co_return LanResponse::text(409, QStringLiteral("not a sale: the id is an open order"));
-    }
-    // A sale posted again (an answer lost on the way) is answered from the stored one.
-    std::optional<Sell> stored = co_await _database.salesHelper->createSale(std::move(sale));
-    if (!stored) co_return LanResponse::text(500, QStringLiteral("createSale returned null"));
-    Json answer = stored->toMap();
+LanResponse WaiterServer::saleAnswer(const Sell& stored) {
+    Json answer = stored.toMap();
     // The QR of the e-invoice made for this sale, never one signed anew.
     Json qr;
     const auto& device = _database.device;
     if (device && device->zatcaPrivateKey && !device->zatcaPrivateKey->isEmpty() && device->zatcaCertificate &&
-        !device->zatcaCertificate->isEmpty() && stored->id) {
-        if (const auto einvoice = _database.zatcaInvoices().find(*stored->id); einvoice && !einvoice->qr.isEmpty())
+        !device->zatcaCertificate->isEmpty() && stored.id) {
+        if (const auto einvoice = _database.zatcaInvoices().find(*stored.id); einvoice && !einvoice->qr.isEmpty())
             qr = toJson(einvoice->qr);
     }
     answer["zatcaQr"] = qr;
@@ -87,7 +106,38 @@ QCoro::Task<LanResponse> WaiterServer::postSale(LanRequest request, PosContext c
     seller["address"] = device ? nullableText(device->address) : Json();
     seller["taxPerc"] = device ? Json(device->taxPerc) : Json();
     answer["seller"] = std::move(seller);
-    co_return LanResponse::json(answer);
+    return LanResponse::json(answer);
+}
+
+QCoro::Task<LanResponse> WaiterServer::postSale(LanRequest request, PosContext context) {
+    Sell sale = saleOf(request.jsonObjectBody());
+    // The seller is whoever logged in on the terminal, not what the body claims.
+    sale.user = context.user.id.value_or(QString());
+    sale.userName = context.user.name;
+    if (sale.id && !sale.id->isEmpty()) {
+        const auto status = storedStatus(*sale.id);
+        if (status == QStringLiteral("open")) co_return LanResponse::text(409, QStringLiteral("not a sale: the id is an open order"));
+        // A sale posted again (an answer lost on the way) is answered from the stored one.
+        if (status) {
+            const auto stored = _database.salesHelper->findSale(*sale.id);
+            if (stored && sameSale(*stored, sale)) co_return saleAnswer(*stored);
+            co_return LanResponse::text(409, QStringLiteral("another sale is stored under this id"));
+        }
+    }
+    auto checked = ReceivedSaleCheck(_database).checkSale(std::move(sale), context.user);
+    if (const auto* refused = std::get_if<SaleRefusal>(&checked)) co_return LanResponse::text(refused->status, refused->text);
+    const std::optional<Sell> stored = co_await _database.salesHelper->createSale(std::get<Sell>(std::move(checked)));
+    // What the store still refuses after the checks here is a conflict with the stored books.
+    if (!stored) co_return LanResponse::text(409, logicText("lanSaleRefused", QStringLiteral("The primary refused the sale")));
+    co_return saleAnswer(*stored);
+}
+
+LanResponse WaiterServer::findPostedSale(const LanRequest& request) {
+    const QString id = request.params.value(QStringLiteral("id")).trimmed();
+    const auto status = id.isEmpty() ? std::nullopt : storedStatus(id);
+    const auto stored = status && *status != QStringLiteral("open") ? _database.salesHelper->findSale(id) : std::nullopt;
+    if (!stored) return LanResponse::text(404, QStringLiteral("sale not found"));
+    return saleAnswer(*stored);
 }
 
 LanResponse WaiterServer::openSales() {
@@ -98,6 +148,8 @@ LanResponse WaiterServer::openSales() {
 
 LanResponse WaiterServer::saveOpenSale(const LanRequest& request) {
     Sell order = saleOf(request.jsonObjectBody());
+    if (auto refused = ReceivedSaleCheck(_database).checkLines(order.items)) return LanResponse::text(refused->status, refused->text);
+    order.status = QStringLiteral("open");
     if (order.id && !order.id->isEmpty()) {
         const auto status = storedStatus(*order.id);
         if (status && *status != QStringLiteral("open")) return LanResponse::text(409, QStringLiteral("not an open order"));
@@ -111,19 +163,35 @@ LanResponse WaiterServer::deleteOpenSale(const LanRequest& request) {
     const QString id = request.params.value(QStringLiteral("id")).trimmed();
     if (id.isEmpty()) return LanResponse::text(400, QStringLiteral("id required"));
     const auto status = storedStatus(id);
-    if (status && *status != QStringLiteral("open")) return LanResponse::text(409, QStringLiteral("not an open order"));
+    if (!status) return LanResponse::text(404, logicText("lanOpenOrderNotFound", QStringLiteral("Open order not found")));
+    if (*status != QStringLiteral("open")) return LanResponse::text(409, QStringLiteral("not an open order"));
     _database.salesHelper->deleteOpenSale(id);
     return LanResponse::json({{"deleted", true}});
 }
 
 LanResponse WaiterServer::saveItem(const LanRequest& request) {
-    const Item item = Item::fromMap(request.jsonObjectBody());
-    ItemHelper& items = *_database.itemHelper;
-    const bool exists = item.id && !item.id->isEmpty() && items.findItemById(*item.id);
-    const auto saved = exists ? items.updateItem(item) : items.createItem(item);
-    if (!saved || !saved->id) return LanResponse::text(500, QStringLiteral("item save failed"));
-    const auto stored = items.findItemById(*saved->id);
-    return LanResponse::json((stored ? *stored : *saved).toExport());
+    const Json body = request.jsonObjectBody();
+    for (const char* key : {"id", "name", "image", "type", "unit"}) textField(body, key);
+    Item item = Item::fromMap(body);
+    if (!isOwnFileName(item.image.value_or(QString()).trimmed())) return LanResponse::text(400, QStringLiteral("image must be a file name"));
+    // An id the primary does not hold is a new item, numbered here.
+    if (item.id && !item.id->isEmpty() && !_database.itemHelper->findItemById(*item.id)) item.id.reset();
+    // The units arrive with the item and are saved with it, as the item form saves them.
+    for (ItemUnit& unit : item.units) {
+        if (item.id) unit.item = *item.id;
+        if (!std::isfinite(unit.qty) || !(unit.qty > 0) || !std::isfinite(unit.price) || unit.price < 0)
+            return LanResponse::text(400, QStringLiteral("invalid unit: %1").arg(unit.name));
+    }
+    ItemFormSave save;
+    save.units = item.units;
+    save.item = std::move(item);
+    const ItemFormSaveResult saved = _database.itemHelper->saveItemForm(save);
+    if (saved.refusal) {
+        const int status = saved.refusal->kind == ItemSaveRefusal::Kind::ItemGone ? 404 : 409;
+        return LanResponse::text(status, QStringLiteral("item refused: %1").arg(saved.refusal->detail));
+    }
+    if (!saved.item) return LanResponse::text(500, QStringLiteral("item save failed"));
+    return LanResponse::json(saved.item->toExport());
 }
 
 LanResponse WaiterServer::savePricePreview(const LanRequest& request) {

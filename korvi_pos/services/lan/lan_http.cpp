@@ -1,13 +1,19 @@
-#include "korvi_shared/services/waiter_server/lan_http.h"
+#include "korvi_pos/services/lan/lan_http.h"
+
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/utils/json_input.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QMetaObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
+
+#include <algorithm>
 
 namespace korvi {
 
@@ -26,6 +32,7 @@ QByteArray reasonPhrase(int status) {
     case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
     default: return "Status";
     }
 }
@@ -45,17 +52,28 @@ QByteArray LanRequest::header(const char* name) const { return headers.value(QBy
 QString LanRequest::queryValue(const QString& key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
 
 Json LanRequest::jsonBody() const {
-    try {
-        return Json::parse(body.constData(), body.constData() + body.size());
-    } catch (const Json::exception&) {
-        throw LanRequestError(400, QStringLiteral("invalid JSON body"));
-    }
+    auto value = parseJsonInput(std::string_view(body.constData(), std::size_t(body.size())));
+    if (!value) throw LanRequestError(400, QStringLiteral("invalid JSON body"));
+    return std::move(*value);
+}
+
+QString textField(const Json& body, const char* key) {
+    const auto found = body.find(key);
+    if (found == body.end() || found->is_null()) return {};
+    if (!found->is_string()) throw LanRequestError(400, QStringLiteral("%1 must be text").arg(QString::fromLatin1(key)));
+    return qstr(*found);
 }
 
 Json LanRequest::jsonObjectBody() const {
     Json value = jsonBody();
     if (!value.is_object()) throw LanRequestError(400, QStringLiteral("JSON object expected"));
     return value;
+}
+
+void refuseTooManyLines(std::size_t count) {
+    if (count <= kMaxLinesPerSale) return;
+    const QString max = QString::number(kMaxLinesPerSale);
+    throw LanRequestError(413, logicText("lanTooManyLines", QStringLiteral("At most %1 lines per sale or order").arg(max), {max}));
 }
 
 LanResponse LanResponse::text(int status, const QString& body) {
@@ -125,12 +143,43 @@ QCoro::Task<LanResponse> LanRouter::dispatch(LanRequest request) const {
 struct LanHttpServer::Connection {
     bool haveHead = false;
     bool busy = false;
-    bool closeAfter = false;
+    bool closeAfter = false;  // the request being read or answered is the connection's last
+    bool finished = false;    // no further request is read
     qint64 remaining = 0;
+    qint64 reserved = 0;      // this connection's share of the bodies in flight
+    qint64 waitingSinceMs = 0;
     LanRequest request;
 };
 
-LanHttpServer::LanHttpServer(LanHandler handler, QObject* parent) : QObject(parent), _handler(std::move(handler)) {}
+LanHttpServer::LanHttpServer(LanHandler handler, QObject* parent) : QObject(parent), _handler(std::move(handler)) {
+    _stallTimer = new QTimer(this);
+    _stallTimer->setInterval(std::max(50, _requestTimeoutMs / 10));
+    connect(_stallTimer, &QTimer::timeout, this, &LanHttpServer::closeStalled);
+}
+
+void LanHttpServer::setRequestTimeout(int ms) {
+    _requestTimeoutMs = ms;
+    _stallTimer->setInterval(std::max(50, ms / 10));
+}
+
+void LanHttpServer::release(Connection& conn) {
+    _bodyBytesInFlight -= conn.reserved;
+    conn.reserved = 0;
+}
+
+void LanHttpServer::closeStalled() {
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    QList<QTcpSocket*> stalled;
+    for (auto it = _connections.cbegin(); it != _connections.cend(); ++it) {
+        const Connection& conn = *it.value();
+        if (!conn.busy && nowMs - conn.waitingSinceMs >= _requestTimeoutMs) stalled << it.key();
+    }
+    for (QTcpSocket* socket : stalled) {
+        socket->disconnect(this);
+        dropConnection(socket);
+        socket->abort();
+    }
+}
 
 LanHttpServer::~LanHttpServer() { close(); }
 
@@ -159,6 +208,7 @@ bool LanHttpServer::listen(const QHostAddress& address, quint16 port) {
         return false;
     }
     _error.clear();
+    _stallTimer->start();
     return true;
 }
 
@@ -172,8 +222,10 @@ void LanHttpServer::close() {
         _server->deleteLater();
         _server = nullptr;
     }
+    if (_stallTimer) _stallTimer->stop();
     const auto sockets = _connections.keys();
     _connections.clear();
+    _bodyBytesInFlight = 0;
     for (QTcpSocket* socket : sockets) {
         socket->disconnect(this);
         socket->abort();
@@ -185,21 +237,33 @@ void LanHttpServer::onNewConnection() {
     while (_server && _server->hasPendingConnections()) {
         QTcpSocket* socket = _server->nextPendingConnection();
         socket->setParent(this);
-        _connections.insert(socket, std::make_shared<Connection>());
+        if (_connections.size() >= _maxConnections) {
+            // Every descriptor kept for the clients already served.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto conn = std::make_shared<Connection>();
+        conn->waitingSinceMs = QDateTime::currentMSecsSinceEpoch();
+        _connections.insert(socket, std::move(conn));
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropConnection(socket); });
     }
 }
 
 void LanHttpServer::dropConnection(QTcpSocket* socket) {
-    if (_connections.remove(socket)) socket->deleteLater();
+    const auto found = _connections.find(socket);
+    if (found == _connections.end()) return;
+    release(*found.value());
+    _connections.erase(found);
+    socket->deleteLater();
 }
 
 void LanHttpServer::onReadyRead(QTcpSocket* socket) {
     const auto found = _connections.constFind(socket);
     if (found == _connections.constEnd()) return;
     const std::shared_ptr<Connection> conn = found.value();
-    while (!conn->busy && !conn->closeAfter) {
+    while (!conn->busy && !conn->finished) {
         if (!conn->haveHead) {
             const QByteArray peeked = socket->peek(kMaxHeaderBytes + 4);
             const qsizetype end = peeked.indexOf("\r\n\r\n");
@@ -256,6 +320,12 @@ void LanHttpServer::onReadyRead(QTcpSocket* socket) {
                 write(socket, request, LanResponse::text(413, QStringLiteral("request body too large")), true, started);
                 return;
             }
+            if (_bodyBytesInFlight + length > kMaxBodyBytesInFlight) {
+                write(socket, request, LanResponse::text(503, QStringLiteral("server busy")), true, started);
+                return;
+            }
+            _bodyBytesInFlight += length;
+            conn->reserved = length;
             conn->request = std::move(request);
             conn->remaining = length;
             conn->haveHead = true;
@@ -268,6 +338,9 @@ void LanHttpServer::onReadyRead(QTcpSocket* socket) {
         }
         conn->haveHead = false;
         conn->busy = true;
+        // A request that closes its connection is the last one read from it.
+        if (conn->closeAfter) conn->finished = true;
+        release(*conn);
         serve(socket, std::move(conn->request));
         conn->request = LanRequest();
     }
@@ -293,7 +366,8 @@ void LanHttpServer::serve(QTcpSocket* socket, LanRequest request) {
         const std::shared_ptr<Connection> conn = found.value();
         self->write(peer, request, std::move(response), conn->closeAfter, started);
         conn->busy = false;
-        if (!conn->closeAfter && peer->bytesAvailable() > 0) {
+        conn->waitingSinceMs = QDateTime::currentMSecsSinceEpoch();
+        if (!conn->finished && peer->bytesAvailable() > 0) {
             QMetaObject::invokeMethod(self, [self, peer] {
                 if (self && peer) self->onReadyRead(peer);
             }, Qt::QueuedConnection);
@@ -318,7 +392,10 @@ void LanHttpServer::write(QTcpSocket* socket, const LanRequest& request, LanResp
                                  .arg(QDateTime::currentMSecsSinceEpoch() - startedMs);
     }
     if (close) {
-        if (const auto found = _connections.constFind(socket); found != _connections.constEnd()) found.value()->closeAfter = true;
+        if (const auto found = _connections.constFind(socket); found != _connections.constEnd()) {
+            found.value()->closeAfter = true;
+            found.value()->finished = true;
+        }
         socket->disconnectFromHost();
     }
 }

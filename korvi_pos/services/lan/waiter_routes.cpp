@@ -1,5 +1,8 @@
 // The waiter router: what waiter devices read and post to take table orders, and the /ws channel
 // on which a table's changes are announced. Its lines carry discount and VAT for the whole line.
+#include "korvi_pos/services/lan/received_sale_check.h"
+#include "korvi_pos/services/lan/waiter_server.h"
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/models/category.h"
 #include "korvi_shared/models/item.h"
 #include "korvi_shared/models/restaurant_table.h"
@@ -10,9 +13,9 @@
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/waiter_server/waiter_server.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/permissions.h"
 
 #include <algorithm>
 
@@ -42,12 +45,6 @@ Json itemToWire(const Item& item) {
     return out;
 }
 
-QString anyText(const Json& line, const char* key) {
-    const auto found = line.find(key);
-    if (found == line.end() || found->is_null()) return {};
-    return found->is_string() ? qstr(*found) : qstr(found->dump());
-}
-
 std::optional<QString> textOrNull(const Json& line, const char* key) {
     const auto found = line.find(key);
     if (found == line.end() || found->is_null()) return std::nullopt;
@@ -70,11 +67,11 @@ double number(const Json& line, const char* key) {
 SellItem lineFromWire(const Json& wire) {
     if (!wire.is_object()) throw LanRequestError(400, QStringLiteral("JSON object expected"));
     SellItem line;
-    line.item = wire.contains("item") ? anyText(wire, "item") : anyText(wire, "itemId");
-    line.category = anyText(wire, "category");
-    line.unit = anyText(wire, "unit");
-    line.unitName = anyText(wire, "unitName");
-    line.name = anyText(wire, "name");
+    line.item = wire.contains("item") ? textField(wire, "item") : textField(wire, "itemId");
+    line.category = textField(wire, "category");
+    line.unit = textField(wire, "unit");
+    line.unitName = textField(wire, "unitName");
+    line.name = textField(wire, "name");
     line.nameEn = textOrNull(wire, "nameEn");
     line.unitNameEn = textOrNull(wire, "unitNameEn");
     line.qty = number(wire, "qty");
@@ -82,7 +79,10 @@ SellItem lineFromWire(const Json& wire) {
     line.tax = number(wire, "tax");
     line.discount = number(wire, "discount");
     if (const auto extras = wire.find("extras"); extras != wire.end() && extras->is_array()) {
-        for (const Json& e : *extras) line.extras << (e.is_string() ? qstr(e) : qstr(e.dump()));
+        for (const Json& e : *extras) {
+            if (!e.is_string()) throw LanRequestError(400, QStringLiteral("extras must be text"));
+            line.extras << qstr(e);
+        }
     }
     return line;
 }
@@ -233,8 +233,11 @@ LanResponse WaiterServer::postWaiterItems(const LanRequest& request) {
     if (!body.is_array()) throw LanRequestError(400, QStringLiteral("JSON array expected"));
     const auto table = _database.restaurantTableHelper->findTable(tableId);
     if (!table) return LanResponse::text(404, QStringLiteral("table not found"));
+    refuseTooManyLines(body.size());
     std::vector<SellItem> posted;
     for (const Json& wire : body) posted.push_back(lineFromWire(wire));
+    if (auto refused = ReceivedSaleCheck(_database).checkLines(posted, ReceivedSaleCheck::LineForm::Waiter))
+        return LanResponse::text(refused->status, refused->text);
 
     auto current = _database.salesHelper->findOpenSaleForTable(tableId);
     Sell order;
@@ -242,7 +245,7 @@ LanResponse WaiterServer::postWaiterItems(const LanRequest& request) {
         order = std::move(*current);
     } else {
         order.id = BsonId::generate();
-        order.type = QStringLiteral("cash");
+        order.type = QStringLiteral("Cash");
         order.user = _database.user ? _database.user->id.value_or(QString()) : QString();
         order.userName = _database.user ? _database.user->name : QString();
         order.createdAt = DateTime::now();
@@ -258,6 +261,7 @@ LanResponse WaiterServer::postWaiterItems(const LanRequest& request) {
         if (same != order.items.end()) same->qty += line.qty;
         else order.items.push_back(std::move(line));
     }
+    refuseTooManyLines(order.items.size());
     try {
         priceWaiterOrder(order);
         const auto stored = _database.salesHelper->upsertOpenSale(order);
@@ -277,7 +281,9 @@ QCoro::Task<LanResponse> WaiterServer::postInvoice(LanRequest request) {
     if (tableId.isEmpty() || userId.isEmpty()) co_return LanResponse::text(400, QStringLiteral("table + user query params required"));
     const Json body = request.jsonObjectBody();
     const auto table = _database.restaurantTableHelper->findTable(tableId);
+    // The waiter named by the device sells: an unknown user, or one without the right, does not.
     const auto waiter = _database.userHelper->findUser(userId);
+    if (!waiter || !userHas(*waiter, QStringLiteral("sell"))) co_return LanResponse::text(403, QStringLiteral("role sell required"));
     const auto order = _database.salesHelper->findOpenSaleForTable(tableId);
     if (!order || !order->id) co_return LanResponse::text(404, QStringLiteral("no open sale for this table"));
 
@@ -291,28 +297,26 @@ QCoro::Task<LanResponse> WaiterServer::postInvoice(LanRequest request) {
         sale.items.push_back(std::move(line));
     }
     priceWaiterOrder(sale);
-    const QString type = anyText(body, "type");
-    sale.type = type.isEmpty() ? QStringLiteral("cash") : type;
+    const QString type = textField(body, "type");
+    sale.type = type.isEmpty() ? QStringLiteral("Cash") : type;
     sale.cash = number(body, "cash");
     sale.ePayment = number(body, "ePayment");
-    sale.paid = body.contains("paid") ? number(body, "paid") : number(body, "total");
-    const QString orderType = anyText(body, "orderType");
+    if (const auto refused = ReceivedSaleCheck(_database).checkPayment(sale)) co_return LanResponse::text(refused->status, refused->text);
+    sale.paid = body.contains("paid") ? number(body, "paid") : body.contains("total") ? number(body, "total") : sale.total;
+    const QString orderType = textField(body, "orderType");
     sale.orderType = orderType.isEmpty() ? QStringLiteral("dineIn") : orderType;
-    const auto& primaryUser = _database.user;
-    sale.user = primaryUser && primaryUser->id ? *primaryUser->id : userId;
-    sale.userName = primaryUser ? primaryUser->name : waiter ? waiter->name : QString();
+    sale.user = userId;
+    sale.userName = waiter->name;
     if (table) {
         sale.tableId = table->id;
         sale.tableName = table->name;
     }
-    if (waiter) {
-        sale.waiter = waiter->id;
-        sale.waiterName = waiter->name;
-    }
+    sale.waiter = waiter->id;
+    sale.waiterName = waiter->name;
     sale.status = QStringLiteral("closed");
     const QString orderId = *order->id;
     const auto stored = co_await _database.salesHelper->payOpenSale(std::move(sale), orderId);
-    if (!stored) co_return LanResponse::text(500, QStringLiteral("createSale returned null"));
+    if (!stored) co_return LanResponse::text(409, logicText("lanSaleRefused", QStringLiteral("The primary refused the sale")));
     broadcast({{"_id", tableId.toStdString()}, {"name", table ? table->name.toStdString() : std::string()}, {"items", Json::array()}});
     co_return LanResponse::json({{"_id", nullableText(stored->id)}, {"invoiceNo", stored->invoiceNo.toStdString()}, {"total", stored->total}});
 }

@@ -1,5 +1,6 @@
-#include "korvi_shared/services/waiter_server/waiter_server.h"
+#include "korvi_pos/services/lan/waiter_server.h"
 
+#include "korvi_shared/models/record_io.h"
 #include "korvi_shared/platform/firewall.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/pos_terminal_helper.h"
@@ -67,6 +68,9 @@ QCoro::Task<LanResponse> WaiterServer::runSafe(QString name, LanHandler handler,
         co_return co_await handler(std::move(request));
     } catch (const LanRequestError& e) {
         co_return LanResponse::text(e.status(), QString::fromUtf8(e.what()));
+    } catch (const RecordReadError& e) {
+        // A body whose fields cannot be read as the record they must form is bad input.
+        co_return LanResponse::text(400, shortError(e));
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("waiter.") + name, QString::fromUtf8(e.what()));
         co_return LanResponse::text(500, QStringLiteral("waiter.%1: %2").arg(name, shortError(e)));
@@ -188,18 +192,9 @@ std::optional<User> WaiterServer::userByUsername(const QString& username) {
     return std::nullopt;
 }
 
-namespace {
-QString textOf(const Json& body, const char* key, bool trim) {
-    const auto found = body.find(key);
-    if (found == body.end() || found->is_null()) return {};
-    const QString text = found->is_string() ? qstr(*found) : qstr(found->dump());
-    return trim ? text.trimmed() : text;
-}
-}  // namespace
-
 std::variant<User, LanResponse> WaiterServer::checkLogin(const LanRequest& request, const Json& body) {
-    const QString username = textOf(body, "username", true);
-    const QString password = textOf(body, "password", false);
+    const QString username = textField(body, "username").trimmed();
+    const QString password = textField(body, "password");
     if (username.isEmpty()) return LanResponse::text(400, QStringLiteral("username required"));
     auto user = userByUsername(username);
     if (!user) return refusedLogin(request, 404, QStringLiteral("user not found"));

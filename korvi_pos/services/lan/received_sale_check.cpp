@@ -1,0 +1,164 @@
+#include "korvi_pos/services/lan/received_sale_check.h"
+
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/models/sell_item_list.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/fee_helper.h"
+#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/utils/money.h"
+
+#include <cmath>
+
+namespace korvi {
+
+namespace {
+
+bool finite(std::initializer_list<double> values) {
+    for (double v : values) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
+bool near(double a, double b) { return std::abs(a - b) <= ReceivedSaleCheck::kTolerance + 1e-9; }
+
+SaleRefusal badInput(const QString& text) { return {400, text}; }
+
+SaleRefusal figuresDiffer(const QString& field, double sent, double computed) {
+    const QString s = money::toFixed(sent, 2), c = money::toFixed(computed, 2);
+    return badInput(logicText("lanSaleFiguresDiffer", QStringLiteral("The sale's %1 (%2) does not match its lines (%3)").arg(field, s, c),
+                              {field, s, c}));
+}
+
+QString lineName(const SellItem& line) {
+    const QString name = line.displayName();
+    return name.isEmpty() ? line.item : name;
+}
+
+}  // namespace
+
+SaleFigures ReceivedSaleCheck::figuresOf(const std::vector<SellItem>& lines, const std::vector<SellFee>& fees) {
+    const double feeTax = feesTaxOf(fees);
+    return {SellItemList::totalInvoice(lines) + feesNetOf(fees) + feeTax, SellItemList::totalTax(lines) + feeTax};
+}
+
+std::optional<SaleRefusal> ReceivedSaleCheck::checkType(const QString& type) {
+    static const QStringList kinds{QStringLiteral("Cash"), QStringLiteral("E-Payment"), QStringLiteral("Dual"), QStringLiteral("Delayed")};
+    if (kinds.contains(type)) return std::nullopt;
+    return badInput(logicText("lanSaleTypeInvalid", QStringLiteral("Unknown sale type: ") + type, {type}));
+}
+
+std::optional<SaleRefusal> ReceivedSaleCheck::checkLines(const std::vector<SellItem>& lines, LineForm form) {
+    SqliteDatabase& db = _database.database();
+    for (const SellItem& line : lines) {
+        const QString name = lineName(line);
+        if (!finite({line.qty, line.price, line.tax, line.discount}))
+            return badInput(logicText("lanSaleAmountInvalid", QStringLiteral("Invalid amount or quantity in ") + name, {name}));
+        if (!(line.qty > 0))
+            return badInput(logicText("itemQtyError", name + QStringLiteral(" quantity must be greater than zero"), {name}));
+        if (line.price < 0) return badInput(logicText("itemPriceError", QStringLiteral("Invalid price for ") + name, {name}));
+        const double discountBase = form == LineForm::Waiter ? line.price * line.qty : line.price;
+        if (line.discount < 0 || line.discount > discountBase + 1e-9)
+            return badInput(logicText("lanSaleDiscountTooLarge", QStringLiteral("The discount on %1 is larger than its price").arg(name), {name}));
+        const bool itemFound = !line.item.isEmpty() &&
+                               !db.cached("SELECT 1 FROM items WHERE id = ? LIMIT 1").all(Json::array({line.item.toStdString()})).empty();
+        if (!itemFound) return badInput(logicText("lanSaleItemUnknown", QStringLiteral("Item not found: ") + name, {name}));
+        if (form == LineForm::Waiter && line.unit.isEmpty()) continue;
+        const bool unitFound = !line.unit.isEmpty() && !db.cached("SELECT 1 FROM item_units WHERE id = ? AND item = ? LIMIT 1")
+                                                            .all(Json::array({line.unit.toStdString(), line.item.toStdString()}))
+                                                            .empty();
+        if (!unitFound) return badInput(logicText("lanSaleUnitUnknown", QStringLiteral("The unit of %1 was not found").arg(name), {name}));
+    }
+    return std::nullopt;
+}
+
+std::optional<SaleRefusal> ReceivedSaleCheck::checkCustomer(const Sell& sale) {
+    if (sale.type != QLatin1String("Delayed")) return std::nullopt;
+    const QString id = sale.customer.value_or(QString()).trimmed();
+    const auto account = id.isEmpty() ? std::nullopt : _database.accountHelper->findAccount(id);
+    if (account && account->parentNo == QLatin1String(system_accounts::kDebtors)) return std::nullopt;
+    return badInput(logicText("lanSaleCustomerUnknown", QStringLiteral("Customer not found")));
+}
+
+std::optional<SaleRefusal> ReceivedSaleCheck::priceFees(Sell& sale) {
+    // The fee base as the register takes it: the lines' net less the cart's discount.
+    const double net = SellItemList::totalNet(sale.items) - sale.discount;
+    const double gross = net + SellItemList::totalTax(sale.items);
+    const double rate = _database.device ? _database.device->taxPerc : 15;
+    for (SellFee& fee : sale.fees) {
+        const auto definition = fee.feeDefinitionId.isEmpty() ? std::nullopt : _database.feeHelper->findFee(fee.feeDefinitionId);
+        if (!definition) {
+            const QString name = fee.name.isEmpty() ? fee.feeDefinitionId : fee.name;
+            return badInput(logicText("lanSaleFeeUnknown", QStringLiteral("Fee not found: ") + name, {name}));
+        }
+        fee = SellFee::fromDefinition(*definition, rate, net, gross);
+    }
+    return std::nullopt;
+}
+
+std::optional<SaleRefusal> ReceivedSaleCheck::checkPayment(Sell& sale) {
+    if (auto refused = checkType(sale.type)) return refused;
+    if (!finite({sale.cash, sale.ePayment, sale.paid.value_or(0)}) || sale.cash < 0 || sale.ePayment < 0)
+        return badInput(logicText("negativeDeposit", QStringLiteral("Negative payment amount")));
+    if (sale.type == QLatin1String("Cash")) {
+        if (sale.ePayment != 0) return figuresDiffer(QStringLiteral("ePayment"), sale.ePayment, 0);
+        sale.cash = sale.total;
+    } else if (sale.type == QLatin1String("E-Payment")) {
+        if (sale.cash != 0) return figuresDiffer(QStringLiteral("cash"), sale.cash, 0);
+        sale.ePayment = sale.total;
+    } else if (sale.type == QLatin1String("Dual")) {
+        if (!near(sale.cash + sale.ePayment, sale.total)) return figuresDiffer(QStringLiteral("cash + ePayment"), sale.cash + sale.ePayment, sale.total);
+        sale.ePayment = sale.total - sale.cash;
+    } else if (sale.cash + sale.ePayment > sale.total + kTolerance) {
+        return figuresDiffer(QStringLiteral("cash + ePayment"), sale.cash + sale.ePayment, sale.total);
+    }
+    return std::nullopt;
+}
+
+std::optional<SaleRefusal> ReceivedSaleCheck::checkStore(const Sell& sale, const User& seller) {
+    SalesHelper& sales = *_database.salesHelper;
+    const auto messages = sales.validateSale(sale);
+    if (!messages.empty()) {
+        // A credit limit is a conflict with the stored books; the rest is bad input.
+        const bool credit = sale.type == QLatin1String("Delayed") &&
+                            messages.front().title == logicText("customerCreditLimitExceeded", QStringLiteral("Credit Limit Exceeded"));
+        return SaleRefusal{credit ? 409 : 400, messages.front().message};
+    }
+    const QStringList stock = sales.checkStockAvailability(sale.items, seller.id.value_or(QString()));
+    if (!stock.isEmpty()) return SaleRefusal{409, stock.front()};
+    return std::nullopt;
+}
+
+std::variant<Sell, SaleRefusal> ReceivedSaleCheck::checkSale(Sell sale, const User& seller) {
+    if (sale.status == QLatin1String("open")) return badInput(logicText("lanSaleOpenStatus", QStringLiteral("An open order is saved as an open order, not as a sale")));
+    sale.status = QStringLiteral("closed");
+    if (auto refused = checkType(sale.type)) return *refused;
+    if (auto refused = checkLines(sale.items)) return *refused;
+    if (!finite({sale.total, sale.tax, sale.discount}) || sale.discount < 0 || sale.discount > SellItemList::totalNet(sale.items) + kTolerance)
+        return badInput(logicText("lanSaleAmountInvalid", QStringLiteral("Invalid amount or quantity in total"), {QStringLiteral("total")}));
+    // Each line's VAT at its item's own rate, whatever the terminal put on it.
+    SqliteDatabase& db = _database.database();
+    for (SellItem& line : sale.items) {
+        const Json rate = db.cached("SELECT taxPerc FROM items WHERE id = ? LIMIT 1").all(Json::array({line.item.toStdString()})).front()["taxPerc"];
+        line.tax = line.price * (rate.is_number() ? rate.get<double>() : 0) / 100;
+    }
+    if (auto refused = priceFees(sale)) return *refused;
+    if (auto refused = checkCustomer(sale)) return *refused;
+
+    const SaleFigures figures = figuresOf(sale.items, sale.fees);
+    if (!near(sale.total, figures.total)) return figuresDiffer(QStringLiteral("total"), sale.total, figures.total);
+    if (!near(sale.tax, figures.tax)) return figuresDiffer(QStringLiteral("tax"), sale.tax, figures.tax);
+    const double sentCash = sale.cash, sentEPayment = sale.ePayment;
+    sale.total = figures.total;
+    sale.tax = figures.tax;
+    if (auto refused = checkPayment(sale)) return *refused;
+    if (!near(sale.cash, sentCash)) return figuresDiffer(QStringLiteral("cash"), sentCash, sale.cash);
+    if (!near(sale.ePayment, sentEPayment)) return figuresDiffer(QStringLiteral("ePayment"), sentEPayment, sale.ePayment);
+    if (auto refused = checkStore(sale, seller)) return *refused;
+    return sale;
+}
+
+}  // namespace korvi

@@ -1,0 +1,68 @@
+#pragma once
+// The one place where a sale or order that arrives over the LAN is checked before it is stored:
+// its lines against the primary's own catalog, its fees against the primary's own fee table,
+// its customer, and its figures against what the primary computes from its lines. A terminal or
+// waiter device is a client like any other: what it sends is input.
+#include "korvi_shared/models/sell.h"
+#include "korvi_shared/models/user.h"
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace korvi {
+
+class DatabaseService;
+
+struct SaleRefusal {
+    int status = 400;
+    QString text;
+};
+
+// What a sale comes to, computed from its lines and fees.
+struct SaleFigures {
+    double total = 0;
+    double tax = 0;
+};
+
+class ReceivedSaleCheck {
+public:
+    static constexpr double kTolerance = 0.01;
+
+    explicit ReceivedSaleCheck(DatabaseService& database) : _database(database) {}
+
+    // The figures of a sale as the register computes them. Every LAN sale is recomputed here and
+    // nowhere else.
+    static SaleFigures figuresOf(const std::vector<SellItem>& lines, const std::vector<SellFee>& fees);
+
+    // How a device states a line: a terminal names the unit and gives the discount per unit; a
+    // waiter device may leave the unit out and gives the discount of the whole line.
+    enum class LineForm { Terminal, Waiter };
+
+    // Every line names an item (and one of its units), quantities are finite and above zero,
+    // prices finite and not negative, and a discount no larger than what it is taken from.
+    std::optional<SaleRefusal> checkLines(const std::vector<SellItem>& lines, LineForm form = LineForm::Terminal);
+
+    // A finished sale from a terminal, sold by `seller`: the lines checked and their VAT taken
+    // from the primary's items, the fees from its fee table, and the total, tax, cash and
+    // e-payment received equal to the recomputed ones within a cent. The sale is returned with
+    // the primary's figures, ready for the sale road.
+    std::variant<Sell, SaleRefusal> checkSale(Sell sale, const User& seller);
+
+    // The payments of a sale whose figures the primary computed (a waiter's invoice): cash or
+    // e-payment follow the type when the device left them out, and must add up otherwise.
+    std::optional<SaleRefusal> checkPayment(Sell& sale);
+
+private:
+    std::optional<SaleRefusal> checkType(const QString& type);
+    std::optional<SaleRefusal> checkCustomer(const Sell& sale);
+    std::optional<SaleRefusal> priceFees(Sell& sale);
+    // Stock, credit limit and the store's own rules, with the seller's rights: a 409 or 400.
+    std::optional<SaleRefusal> checkStore(const Sell& sale, const User& seller);
+
+    DatabaseService& _database;
+};
+
+}  // namespace korvi
