@@ -5,7 +5,7 @@
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/sell/sell_screen_state.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/models/sell_item_list.h"
+#include "korvi_shared/models/sale_cents.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
@@ -33,11 +33,6 @@ std::string fingerprintOf(const SellTab& tab) {
 }
 
 }  // namespace
-
-std::optional<double> SellScreenState::calculatePaidAmount(const QString& type, const TransactionResult& result) {
-    if (type == QStringLiteral("Cash") || type == QStringLiteral("Dual")) return result.amount;
-    return std::nullopt;
-}
 
 QString SellScreenState::pendingSaleId(const SellTab& tab) {
     const std::string print = fingerprintOf(tab);
@@ -152,13 +147,6 @@ QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, co
     const auto& device = _app.device();
     const double rate = device ? device->taxPerc : 15;
     const std::vector<SellFee> fees = tab.computedFees(rate);
-    double feeAmount = 0, feeTax = 0;
-    for (const SellFee& fee : fees) {
-        const double sign = fee.isDiscount ? -1 : 1;
-        feeAmount += sign * fee.amount;
-        feeTax += sign * fee.tax;
-    }
-    const double total = SellItemList::totalInvoice(tab.sellItems()) + feeAmount + feeTax;
 
     Sell sale;
     sale.id = pendingSaleId(tab);
@@ -173,16 +161,10 @@ QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, co
         sale.userName = user->name;
     }
     sale.type = type;
-    if (type == QStringLiteral("Cash")) sale.cash = total;
-    else if (type == QStringLiteral("E-Payment")) sale.ePayment = total;
-    else if (type == QStringLiteral("Dual")) {
-        sale.cash = result.tendered.value_or(0);
-        sale.ePayment = total - sale.cash;
-    }
-    sale.tax = SellItemList::totalTax(tab.sellItems()) + feeTax;
-    sale.discount = tab.discountAmount();
-    sale.total = total;
-    sale.paid = calculatePaidAmount(type, result);
+    // What was handed over: the whole of it for cash, the cash part for a split; the money itself
+    // is fixed in cents below, as the sale road fixes it.
+    if (type == QStringLiteral("Cash")) sale.paid = result.tendered;
+    else if (type == QStringLiteral("Dual")) sale.cash = result.tendered.value_or(0);
     sale.tableId = tab.tableId;
     sale.tableName = tab.tableName;
     sale.orderType = orderType.value_or(tab.orderType);
@@ -194,6 +176,7 @@ QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, co
         sale.items.push_back(std::move(line));
     }
     sale.fees = fees;
+    fixSaleMoney(sale);
     sale.createdAt = DateTime::now();
     sale.lastModified = sale.createdAt;
     // A tab loaded from a parked table order pays that order: stored and removed together.

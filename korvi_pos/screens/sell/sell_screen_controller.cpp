@@ -1,5 +1,8 @@
 #include "korvi_pos/screens/sell/sell_screen_controller.h"
 
+#include "korvi_shared/models/sale_cents.h"
+#include "korvi_shared/utils/money.h"
+
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/sell/customer_picker_state.h"
@@ -232,6 +235,7 @@ QVariantList SellScreenController::lines() const {
     const auto& adds = _state ? _state->additiveItems() : std::vector<Item>{};
     int position = 0;
     for (const SellItem& line : tab->sellItems()) {
+        const LineCents cents = lineCents(line);
         QStringList extras;
         for (const QString& id : line.extras) {
             for (const Item& add : adds) {
@@ -251,8 +255,8 @@ QVariantList SellScreenController::lines() const {
                             {QStringLiteral("price"), R::money(line.price)},
                             {QStringLiteral("discount"), R::discountCell(line.discount)},
                             {QStringLiteral("hasDiscount"), line.discount > 0},
-                            {QStringLiteral("tax"), R::money(line.taxAfterDisc() * line.qty)},
-                            {QStringLiteral("total"), R::money(line.totalPrice())}};
+                            {QStringLiteral("tax"), R::money(money::fromCents(cents.tax))},
+                            {QStringLiteral("total"), R::money(money::fromCents(cents.total))}};
         ++position;
     }
     return rows;
@@ -280,7 +284,7 @@ QVariantMap SellScreenController::figures() const {
     const auto withTax = R::discountWithTax(discount, displayRate());
     f[QStringLiteral("lineCount")] = int(tab->sellItems().size());
     f[QStringLiteral("quantityPart")] = part ? QString::number(*part) : QString();
-    f[QStringLiteral("subtotal")] = R::money(SellItemList::totalNet(tab->sellItems()));
+    f[QStringLiteral("subtotal")] = R::money(tab->netPrice());
     f[QStringLiteral("netPrice")] = R::money(tab->netPrice());
     f[QStringLiteral("discount")] = R::money(discount);
     f[QStringLiteral("discountNegated")] = R::money(-discount);
@@ -298,12 +302,13 @@ QVariantList SellScreenController::fees() const {
     QVariantList rows;
     const SellTab* tab = activeTab();
     if (!tab) return rows;
-    const double net = R::feeNetBase(*tab);
-    const double gross = R::feeGrossBase(*tab);
-    for (const FeeDefinition& fee : tab->appliedFees())
-        rows << QVariantMap{{QStringLiteral("name"), fee.displayName()},
-                            {QStringLiteral("amount"), R::money(R::feeAmount(fee, net, gross))},
-                            {QStringLiteral("isDiscount"), fee.isDiscount}};
+    // The fees as the sale will store them, in cents.
+    const std::vector<SellFee> computed = tab->computedFees(displayRate());
+    const auto& applied = tab->appliedFees();
+    for (size_t i = 0; i < applied.size() && i < computed.size(); ++i)
+        rows << QVariantMap{{QStringLiteral("name"), applied[i].displayName()},
+                            {QStringLiteral("amount"), R::money(computed[i].signedAmount())},
+                            {QStringLiteral("isDiscount"), applied[i].isDiscount}};
     return rows;
 }
 

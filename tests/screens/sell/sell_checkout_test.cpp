@@ -33,7 +33,8 @@ TEST_F(SellCheckoutTest, TheTenderTypeSplitsThePaymentAsTheCashierTookIt) {
         const char* dialog;
     };
     const Case cases[] = {
-        {"Cash", 57.5, 100, 57.5, 0, 57.5, "tender"},
+        // Paid keeps what the customer handed over; the change is paid − total.
+        {"Cash", 57.5, 100, 57.5, 0, 100, "tender"},
         {"Dual", 100, 30, 30, 70, 100, "tender"},
         {"E-Payment", 100, 0, 0, 100, std::nullopt, "printChoice"},
         {"Delayed", 100, 0, 0, 0, std::nullopt, "printChoice"},

@@ -5,7 +5,9 @@
 #include "korvi_pos/screens/sell/sell_screen_controller.h"
 #include "korvi_pos/ui_kit/barcode_wedge_listener.h"
 #include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/models/sale_cents.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/utils/money.h"
 #include "tests/screens/sell/sell_screen_fixture.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +170,51 @@ TEST_F(SellScreenControllerTest, CustomerPickerAsksForDirectCustomersOnly) {
     EXPECT_EQ(controller->customerName(), picker.accounts()[0].name);
     controller->clearCustomer();
     EXPECT_TRUE(controller->customerName().isEmpty());
+}
+
+}  // namespace
+}  // namespace korvi::test
+
+namespace korvi::test {
+namespace {
+
+// A cart of a 15 % item, a weighed 15 % item and a zero-rated one: the totals the table shows
+// add up to the total shown, and the stored sale holds the same cents, line by line.
+TEST_F(SellScreenControllerTest, TheLinesShownAddUpToTheTotalShownAndStored) {
+    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("tea"), 2.00, 15)));
+    nowMs += 5000;
+    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("cheese"), 7.95, 15)));
+    presenter->quantity = 1.5;
+    awaitBlocking(controller->state()->changeItemQuantity(lines().front().key));
+    nowMs += 5000;
+    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("bread"), 13.00, 0)));
+    ASSERT_EQ(lines().size(), 3u) << alertTexts().join(" / ").toStdString();
+
+    auto centsOf = [](const QVariant& text) { return money::toCents(text.toString().toDouble()); };
+    qint64 shown = 0;
+    QStringList totals;
+    for (const QVariant& row : controller->lines()) {
+        shown += centsOf(row.toMap()[QStringLiteral("total")]);
+        totals << row.toMap()[QStringLiteral("total")].toString();
+    }
+    EXPECT_EQ(totals, QStringList({"13.00", "11.93", "2.00"}));
+    EXPECT_EQ(controller->figures()[QStringLiteral("total")].toString(), QStringLiteral("26.93"));
+    EXPECT_EQ(shown, centsOf(controller->figures()[QStringLiteral("total")]));
+
+    presenter->tenderAnswer = TransactionResult{26.93, 30.0, false};
+    controller->tender(QStringLiteral("Cash"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(storedSales(), 1) << alertTexts().join(" / ").toStdString();
+    const Json row = *db().queryOne("SELECT * FROM sales", Json::array());
+    EXPECT_DOUBLE_EQ(row["total"].get<double>(), 26.93);
+    EXPECT_DOUBLE_EQ(row["cash"].get<double>(), 26.93);
+    EXPECT_DOUBLE_EQ(row["paid"].get<double>(), 30);
+    EXPECT_DOUBLE_EQ(row["tax"].get<double>(), 1.82);
+    const auto stored = service->salesHelper->findSale(qstr(row["id"]));
+    ASSERT_TRUE(stored);
+    qint64 lineTotals = 0;
+    for (const SellItem& l : stored->items) lineTotals += lineCents(l).total;
+    EXPECT_EQ(lineTotals, 2693);
 }
 
 }  // namespace
