@@ -1,4 +1,6 @@
 #include "korvi_shared/services/zatca/zatca_sale_document.h"
+#include "korvi_shared/models/sale_cents.h"
+#include "korvi_shared/utils/money.h"
 
 #include "korvi_shared/services/zatca/xml_util.h"
 #include "korvi_shared/services/zatca/zatca_amounts.h"
@@ -119,8 +121,11 @@ std::vector<InvoiceLine> ZatcaSaleDocument::documentLines(const Sell& sale, bool
         l.taxPercent = unit.taxPerc();
         l.unitPrice = unit.price;
         l.discount = unit.discount;
-        nets.push_back((unit.price - unit.discount) * unit.qty);
-        vats.push_back(unit.taxAfterDisc() * unit.qty);
+        // The line's own cents, as the sale was fixed; the spreading below only has work to do
+        // for a sale stored before its money was kept in cents.
+        const LineCents cents = lineCents(unit);
+        nets.push_back(money::fromCents(cents.net));
+        vats.push_back(money::fromCents(cents.tax));
         // A zero-rated line carries no VAT, not even a rounding cent.
         taxed.push_back(l.taxPercent != 0);
         lines.push_back(std::move(l));
