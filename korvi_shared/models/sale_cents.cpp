@@ -75,6 +75,66 @@ void settleDiscountFeeTax(std::vector<SellFee>& fees, const std::vector<SellItem
     }
 }
 
+namespace {
+
+qint64 totalWithUnitDiscount(SellItem line, double discount) {
+    line.discount = discount;
+    return lineCents(line).total;
+}
+
+}  // namespace
+
+double unitDiscountForGross(const SellItem& line, qint64 grossCents) {
+    if (grossCents <= 0 || !(line.qty > 0) || !(line.price > 0)) return 0;
+    const qint64 full = totalWithUnitDiscount(line, 0);
+    const qint64 target = std::max<qint64>(full - grossCents, 0);
+    // The discount split at the line's rate, when its cents come out right (they nearly always do).
+    const double natural = money::fromCents(grossCents) / (1 + line.taxPerc() / 100) / line.qty;
+    if (natural <= line.price && totalWithUnitDiscount(line, natural) == target) return natural;
+    // The line's total falls step by step as its discount grows: the least discount that brings
+    // it to the target (or just below, where a step skips it).
+    double low = 0, high = line.price;
+    if (totalWithUnitDiscount(line, high) > target) return high;
+    for (int i = 0; i < 64 && high - low > 1e-12; ++i) {
+        const double mid = (low + high) / 2;
+        if (totalWithUnitDiscount(line, mid) > target) low = mid;
+        else high = mid;
+    }
+    return high;
+}
+
+void spreadGrossDiscount(std::vector<SellItem>& lines, qint64 grossCents) {
+    std::vector<qint64> bases;
+    qint64 sum = 0;
+    for (SellItem& line : lines) {
+        line.discount = 0;
+        bases.push_back(std::max<qint64>(lineCents(line).total, 0));
+        sum += bases.back();
+    }
+    if (grossCents <= 0 || sum <= 0) return;
+    grossCents = std::min(grossCents, sum);
+    // Shares in whole cents by the largest remainders, so that they add up to the discount.
+    std::vector<qint64> shares(lines.size());
+    std::vector<std::pair<long double, size_t>> remainders;
+    qint64 given = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const long double exact = (long double)grossCents * bases[i] / sum;
+        shares[i] = qint64(exact);
+        given += shares[i];
+        remainders.push_back({exact - shares[i], i});
+    }
+    std::stable_sort(remainders.begin(), remainders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; given < grossCents && k < remainders.size(); ++k, ++given) ++shares[remainders[k].second];
+
+    qint64 carried = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const qint64 wanted = std::min(shares[i] + carried, bases[i]);
+        const double discount = unitDiscountForGross(lines[i], wanted);
+        lines[i].discount = discount;
+        carried = shares[i] + carried - (bases[i] - lineCents(lines[i]).total);
+    }
+}
+
 PaymentCents paymentCents(const QString& type, qint64 total, std::optional<double> tendered) {
     PaymentCents p;
     if (type == QLatin1String("Cash")) {

@@ -51,6 +51,18 @@ SaleCents saleCents(const std::vector<SellItem>& lines, const std::vector<SellFe
 // Changes the fees' `tax` in place.
 void settleDiscountFeeTax(std::vector<SellFee>& fees, const std::vector<SellItem>& lines);
 
+// The per-unit discount (without VAT) that takes `grossCents` off the line's total with VAT as
+// `lineCents` counts it, starting from no discount; the line's own rate splits it, so a
+// zero-rated line gives back no VAT. When no discount hits the cents exactly (a rounding step of
+// two cents) the nearest one below is taken.
+double unitDiscountForGross(const SellItem& line, qint64 grossCents);
+
+// Spreads a discount with VAT of `grossCents` over the lines in proportion to their totals with
+// VAT before any discount, each share at the line's own rate; the lines' per-unit discounts are
+// replaced. The lines' totals go down by exactly `grossCents` (never below zero), a cent a
+// rounding step could not take moving on to the next line.
+void spreadGrossDiscount(std::vector<SellItem>& lines, qint64 grossCents);
+
 struct PaymentCents {
     qint64 cash = 0;
     qint64 ePayment = 0;

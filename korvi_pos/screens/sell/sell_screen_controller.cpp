@@ -192,11 +192,15 @@ void SellScreenController::editInvoiceDiscount() {
     if (!dialogs || !tab) return;
     const QString tabId = tab->id();
     QCoro::connect(dialogs->invoiceDiscount(tab->discountAmount(), displayRate(), R::allowedDiscount(*tab)), this,
-                   [this, tabId](const std::optional<double>& amount) {
+                   [this, tabId](const std::optional<DialogSellPresenter::InvoiceDiscount>& answer) {
                        const SellTab* now = activeTab();
                        // The answer belongs to the tab it was asked for.
-                       if (!amount || !now || now->id() != tabId || !_tabs) return;
-                       _tabs->updateActiveTabDiscount(QString::number(*amount, 'f', 2));
+                       if (!answer || !now || now->id() != tabId || !_tabs) return;
+                       if (answer->withTax) {
+                           _tabs->applyTaxIncludedDiscount(answer->amount);
+                           return;
+                       }
+                       _tabs->updateActiveTabDiscount(QString::number(answer->amount, 'f', 2));
                        _state->updateDiscount();
                    });
 }

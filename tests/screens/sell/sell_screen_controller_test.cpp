@@ -213,3 +213,46 @@ TEST_F(SellScreenControllerTest, TheLinesShownAddUpToTheTotalShownAndStored) {
 
 }  // namespace
 }  // namespace korvi::test
+
+namespace korvi::test {
+namespace {
+
+// A discount typed with VAT on a cart of mixed rates takes off exactly what was typed: each line
+// gives up its share of its total with VAT, at its own rate, and the zero-rated line no VAT.
+TEST_F(SellScreenControllerTest, ADiscountTypedWithVatTakesOffExactlyThatAmount) {
+    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("tea"), 2.00, 15)));
+    nowMs += 5000;
+    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("cheese"), 7.95, 15)));
+    presenter->quantity = 1.5;
+    awaitBlocking(controller->state()->changeItemQuantity(lines().front().key));
+    nowMs += 5000;
+    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("bread"), 13.00, 0)));
+    ASSERT_EQ(controller->figures()[QStringLiteral("total")].toString(), QStringLiteral("26.93"));
+
+    tabs.applyTaxIncludedDiscount(1.92);
+    EXPECT_EQ(controller->figures()[QStringLiteral("total")].toString(), QStringLiteral("25.01"));
+    qint64 shown = 0;
+    QStringList totals, taxes;
+    for (const QVariant& row : controller->lines()) {
+        shown += money::toCents(row.toMap()[QStringLiteral("total")].toString().toDouble());
+        totals << row.toMap()[QStringLiteral("total")].toString();
+        taxes << row.toMap()[QStringLiteral("tax")].toString();
+    }
+    EXPECT_EQ(shown, 2501);
+    // Shares of 1.92 by 13.00 : 11.93 : 2.00 of 26.93 are 0.93, 0.85 and 0.14.
+    EXPECT_EQ(totals, QStringList({"12.07", "11.08", "1.86"}));
+    EXPECT_EQ(taxes.front(), QStringLiteral("0.00")) << "the zero-rated bread gives back no VAT";
+
+    presenter->tenderAnswer = TransactionResult{25.01, 25.01, false};
+    controller->tender(QStringLiteral("Cash"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(storedSales(), 1) << alertTexts().join(" / ").toStdString();
+    const Json row = *db().queryOne("SELECT * FROM sales", Json::array());
+    EXPECT_DOUBLE_EQ(row["total"].get<double>(), 25.01);
+    qint64 shownTax = 0;
+    for (const QString& t : taxes) shownTax += money::toCents(t.toDouble());
+    EXPECT_EQ(money::toCents(row["tax"].get<double>()), shownTax);
+}
+
+}  // namespace
+}  // namespace korvi::test

@@ -175,6 +175,7 @@ QString fieldText(double amount) { return amount == 0 ? QString() : QString::num
 }  // namespace
 
 void InvoiceDiscountState::typeExcluded(const QString& edited) {
+    _typedWithTax = false;
     _excluded = cashRegisterEdit(_excluded, edited);
     _included = fieldText(toIncluded(parse(_excluded)));
     _errorKey.clear();
@@ -182,6 +183,7 @@ void InvoiceDiscountState::typeExcluded(const QString& edited) {
 }
 
 void InvoiceDiscountState::typeIncluded(const QString& edited) {
+    _typedWithTax = true;
     _included = cashRegisterEdit(_included, edited);
     _excluded = fieldText(toExcluded(parse(_included)));
     _errorKey.clear();

@@ -110,6 +110,10 @@ public:
     // True when the amount may be kept: a negative one would be spread as a hidden surcharge.
     Q_INVOKABLE bool save();
     double result() const { return parse(_excluded); }
+    // Whether the cashier typed the amount with VAT (the included field was edited last): then
+    // exactly that amount comes off the total, each line giving back VAT at its own rate.
+    bool typedWithTax() const { return _typedWithTax; }
+    double includedResult() const { return parse(_included); }
 
     // Commas and blanks removed; empty or unreadable is 0; a minus is kept.
     static double parse(const QString& text);
@@ -126,6 +130,7 @@ private:
     QString _excluded;
     QString _included;
     QString _errorKey;
+    bool _typedWithTax = false;
 };
 
 }  // namespace korvi

@@ -187,7 +187,7 @@ TEST_F(SellDialogViewsTest, PrintChoiceSaveOnlyWithoutAPrinter) {
 }
 
 TEST_F(SellDialogViewsTest, InvoiceDiscountTypedWithVat) {
-    Asking<std::optional<double>> asking(presenter->invoiceDiscount(0, 15, 50));
+    Asking<std::optional<DialogSellPresenter::InvoiceDiscount>> asking(presenter->invoiceDiscount(0, 15, 50));
     opened("invoiceDiscountDialog");
     click("invoiceDiscount.included");
     kit.type(QStringLiteral("11500"));
@@ -198,11 +198,12 @@ TEST_F(SellDialogViewsTest, InvoiceDiscountTypedWithVat) {
     click("sellDialogShell.primary");
     const auto& result = asking.answer();
     ASSERT_TRUE(result);
-    EXPECT_NEAR(*result, 100, 1e-9);
+    EXPECT_TRUE(result->withTax) << "typed with VAT: that amount comes off the total";
+    EXPECT_NEAR(result->amount, 115, 1e-9);
 }
 
 TEST_F(SellDialogViewsTest, ANegativeInvoiceDiscountKeepsTheDialogOpen) {
-    Asking<std::optional<double>> asking(presenter->invoiceDiscount(0, 15, 50));
+    Asking<std::optional<DialogSellPresenter::InvoiceDiscount>> asking(presenter->invoiceDiscount(0, 15, 50));
     opened("invoiceDiscountDialog");
     kit.type(QStringLiteral("-500"));
     EXPECT_EQ(text("invoiceDiscount.excluded"), QStringLiteral("-5.00"));
