@@ -38,6 +38,16 @@ protected:
         QCoreApplication::processEvents();
     }
     qint64 storedSales() { return qint64(db().query("SELECT id FROM sales", Json::array()).size()); }
+    // Tea at 15 %, 1.5 kg of cheese at 15 % and bread at 0 %, as the register puts them in.
+    void mixedCart() {
+        awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("tea"), 2.00, 15)));
+        nowMs += 5000;
+        awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("cheese"), 7.95, 15)));
+        presenter->quantity = 1.5;
+        awaitBlocking(controller->state()->changeItemQuantity(lines().front().key));
+        nowMs += 5000;
+        awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("bread"), 13.00, 0)));
+    }
 
     std::unique_ptr<SellScreenController> controller;
 };
@@ -180,13 +190,7 @@ namespace {
 // A cart of a 15 % item, a weighed 15 % item and a zero-rated one: the totals the table shows
 // add up to the total shown, and the stored sale holds the same cents, line by line.
 TEST_F(SellScreenControllerTest, TheLinesShownAddUpToTheTotalShownAndStored) {
-    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("tea"), 2.00, 15)));
-    nowMs += 5000;
-    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("cheese"), 7.95, 15)));
-    presenter->quantity = 1.5;
-    awaitBlocking(controller->state()->changeItemQuantity(lines().front().key));
-    nowMs += 5000;
-    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("bread"), 13.00, 0)));
+    mixedCart();
     ASSERT_EQ(lines().size(), 3u) << alertTexts().join(" / ").toStdString();
 
     auto centsOf = [](const QVariant& text) { return money::toCents(text.toString().toDouble()); };
@@ -220,13 +224,7 @@ namespace {
 // A discount typed with VAT on a cart of mixed rates takes off exactly what was typed: each line
 // gives up its share of its total with VAT, at its own rate, and the zero-rated line no VAT.
 TEST_F(SellScreenControllerTest, ADiscountTypedWithVatTakesOffExactlyThatAmount) {
-    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("tea"), 2.00, 15)));
-    nowMs += 5000;
-    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("cheese"), 7.95, 15)));
-    presenter->quantity = 1.5;
-    awaitBlocking(controller->state()->changeItemQuantity(lines().front().key));
-    nowMs += 5000;
-    awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("bread"), 13.00, 0)));
+    mixedCart();
     ASSERT_EQ(controller->figures()[QStringLiteral("total")].toString(), QStringLiteral("26.93"));
 
     tabs.applyTaxIncludedDiscount(1.92);
