@@ -84,6 +84,24 @@ qint64 totalWithUnitDiscount(SellItem line, double discount) {
 
 }  // namespace
 
+std::vector<qint64> shareCents(qint64 total, const std::vector<qint64>& weights) {
+    std::vector<qint64> out(weights.size(), 0);
+    qint64 sum = 0;
+    for (qint64 w : weights) sum += w;
+    if (sum == 0) return out;
+    std::vector<std::pair<long double, size_t>> rest;
+    qint64 given = 0;
+    for (size_t i = 0; i < weights.size(); ++i) {
+        const long double exact = (long double)total * weights[i] / sum;
+        out[i] = qint64(exact);
+        given += out[i];
+        rest.push_back({exact - out[i], i});
+    }
+    std::stable_sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; given < total && k < rest.size(); ++k, ++given) ++out[rest[k].second];
+    return out;
+}
+
 double unitDiscountForGross(const SellItem& line, qint64 grossCents) {
     if (grossCents <= 0 || !(line.qty > 0) || !(line.price > 0)) return 0;
     const qint64 full = totalWithUnitDiscount(line, 0);
@@ -112,19 +130,7 @@ void spreadGrossDiscount(std::vector<SellItem>& lines, qint64 grossCents) {
         sum += bases.back();
     }
     if (grossCents <= 0 || sum <= 0) return;
-    grossCents = std::min(grossCents, sum);
-    // Shares in whole cents by the largest remainders, so that they add up to the discount.
-    std::vector<qint64> shares(lines.size());
-    std::vector<std::pair<long double, size_t>> remainders;
-    qint64 given = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const long double exact = (long double)grossCents * bases[i] / sum;
-        shares[i] = qint64(exact);
-        given += shares[i];
-        remainders.push_back({exact - shares[i], i});
-    }
-    std::stable_sort(remainders.begin(), remainders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (size_t k = 0; given < grossCents && k < remainders.size(); ++k, ++given) ++shares[remainders[k].second];
+    const std::vector<qint64> shares = shareCents(std::min(grossCents, sum), bases);
 
     qint64 carried = 0;
     for (size_t i = 0; i < lines.size(); ++i) {

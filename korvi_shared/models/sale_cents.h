@@ -51,6 +51,10 @@ SaleCents saleCents(const std::vector<SellItem>& lines, const std::vector<SellFe
 // Changes the fees' `tax` in place.
 void settleDiscountFeeTax(std::vector<SellFee>& fees, const std::vector<SellItem>& lines);
 
+// `total` cents shared out in proportion to `weights` in whole cents, the cents left over going
+// to the largest remainders first; the shares add up to `total` (all 0 when the weights do).
+std::vector<qint64> shareCents(qint64 total, const std::vector<qint64>& weights);
+
 // The per-unit discount (without VAT) that takes `grossCents` off the line's total with VAT as
 // `lineCents` counts it, starting from no discount; the line's own rate splits it, so a
 // zero-rated line gives back no VAT. When no discount hits the cents exactly (a rounding step of

@@ -244,6 +244,9 @@ TEST_F(SellMoneyProperty, OneSetOfCentsFromTheRegisterToTheReports) {
         const ZatcaDocTotals invoice = XmlUtil::computeDocTotals(SimplifiedInvoice(InvoiceHeader{}, invoiceLines, charges, QString()));
         EXPECT_EQ(toCents(invoice.taxInclusiveAmount), total);
         EXPECT_EQ(toCents(invoice.taxAmount), tax);
+        // Only the rates the goods and fees are charged at: a discount fee splits by them.
+        for (const auto& [key, group] : invoice.groups)
+            EXPECT_TRUE(group.percent == 0 || group.percent == 15) << key << " at " << group.percent;
 
         // The journal entry's payment side.
         qint64 tillDebit = 0, cardDebit = 0, customerDebit = 0;
