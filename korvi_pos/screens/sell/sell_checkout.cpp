@@ -6,6 +6,8 @@
 #include "korvi_pos/screens/sell/sell_screen_state.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/models/sale_cents.h"
+#include "korvi_shared/utils/money.h"
+#include "korvi_shared/utils/number_helpers.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
@@ -107,6 +109,14 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
         else
             throw std::invalid_argument("Unknown transaction type: " + type.toStdString());
 
+        // What a cash tender hands over must cover the total, whichever dialog or device took it.
+        if (result && type == QStringLiteral("Cash") && result->tendered &&
+            money::toCents(*result->tendered) < tab.cents().total) {
+            const QString shortBy = formatCurrency(money::fromCents(tab.cents().total - money::toCents(*result->tendered)));
+            showErrorSnackBar(logicText("tenderShort", QStringLiteral("The amount handed over is %1 short of the total").arg(shortBy),
+                                        {shortBy}));
+            result.reset();
+        }
         std::optional<QString> orderType;
         bool go = result.has_value();
         if (go && options.orderNoEnabled) {
