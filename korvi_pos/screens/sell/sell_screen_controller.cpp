@@ -282,10 +282,16 @@ QVariantMap SellScreenController::figures() const {
     QVariantMap f;
     const SellTab* tab = activeTab();
     if (!tab) return f;
-    const double discount = tab->discountAmount();
+    // The discount as the sale will store it, and what it takes off the total with each line's VAT.
+    const SaleCents goods = saleCents(tab->sellItems(), {});
+    std::vector<SellItem> undiscounted = tab->sellItems();
+    for (SellItem& line : undiscounted) line.discount = 0;
+    const qint64 takenOff = saleCents(undiscounted, {}).total - goods.total;
+    const double discount = money::fromCents(goods.discount);
+    const std::optional<double> withTax =
+        takenOff > goods.discount ? std::optional<double>(money::fromCents(takenOff)) : std::nullopt;
     const double tax = R::taxFigure(*tab, displayRate());
     const auto part = R::quantityPart(*tab);
-    const auto withTax = R::discountWithTax(discount, displayRate());
     f[QStringLiteral("lineCount")] = int(tab->sellItems().size());
     f[QStringLiteral("quantityPart")] = part ? QString::number(*part) : QString();
     f[QStringLiteral("subtotal")] = R::money(tab->netPrice());

@@ -93,9 +93,4 @@ double taxFigure(const SellTab& tab, double displayRate) {
     return money::fromCents(saleCents(tab.sellItems(), tab.computedFees(displayRate)).tax);
 }
 
-std::optional<double> discountWithTax(double discount, double ratePercent) {
-    if (ratePercent <= 0 || discount <= 0) return std::nullopt;
-    return discount * (1 + ratePercent / 100);
-}
-
 }  // namespace korvi::SellViewRules

@@ -229,6 +229,7 @@ TEST_F(SellScreenControllerTest, ADiscountTypedWithVatTakesOffExactlyThatAmount)
 
     tabs.applyTaxIncludedDiscount(1.92);
     EXPECT_EQ(controller->figures()[QStringLiteral("total")].toString(), QStringLiteral("25.01"));
+    EXPECT_EQ(controller->figures()[QStringLiteral("discountWithTax")].toString(), QStringLiteral("1.92"));
     qint64 shown = 0;
     QStringList totals, taxes;
     for (const QVariant& row : controller->lines()) {

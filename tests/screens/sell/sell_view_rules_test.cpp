@@ -166,11 +166,5 @@ TEST(SellCart, FeeRowsAndTaxFigure) {
     EXPECT_NEAR(taxFigure(tab, 0), 30, 1e-9);
 }
 
-TEST(SellCart, DiscountWithTaxNeedsARateAndAnAmount) {
-    EXPECT_EQ(money(*discountWithTax(10, 15)), QStringLiteral("11.50"));
-    EXPECT_EQ(discountWithTax(10, 0), std::nullopt);
-    EXPECT_EQ(discountWithTax(0, 15), std::nullopt);
-}
-
 }  // namespace
 }  // namespace korvi::test
