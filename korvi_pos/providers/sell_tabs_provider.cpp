@@ -1,5 +1,7 @@
 #include "korvi_pos/providers/sell_tabs_provider.h"
 
+#include "korvi_shared/models/sale_cents.h"
+
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/navigator_key.h"
@@ -167,6 +169,14 @@ void SellTabsProvider::updateActiveTabDiscount(const QString& discountText) {
     spreadDiscount(*tab);
     tab->updateLastModified();
     Q_EMIT changed();
+}
+
+void SellTabsProvider::applyTaxIncludedDiscount(double amountWithTax) {
+    SellTab* tab = active();
+    if (!tab || tab->sellItems().empty()) return;
+    std::vector<SellItem> lines = tab->sellItems();
+    spreadGrossDiscount(lines, money::toCents(amountWithTax));
+    updateActiveTabItems(lines);
 }
 
 void SellTabsProvider::clearActiveTab() {

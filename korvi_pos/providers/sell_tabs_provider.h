@@ -49,6 +49,9 @@ public:
     void updateActiveTabItems(const std::vector<SellItem>& lines);
     void updateActiveTabCustomer(const std::optional<Account>& customer, bool clear = false);
     Q_INVOKABLE void updateActiveTabDiscount(const QString& discountText);
+    // An invoice discount typed with VAT: exactly that amount comes off the tab's total, spread
+    // over the lines by their totals with VAT, each at its own rate.
+    void applyTaxIncludedDiscount(double amountWithTax);
     Q_INVOKABLE void clearActiveTab();
     void dispose();
 

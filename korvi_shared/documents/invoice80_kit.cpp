@@ -45,6 +45,8 @@ const Label kLabels[] = {
     {"totalPrice", "Total", "الإجمالي"},
     {"ePayment", "E-Payment", "الدفع الإلكتروني"},
     {"cash", "Cash", "نقدي"},
+    {"paid", "Paid", "المدفوع"},
+    {"change", "Change", "الباقي"},
     {"dual", "Mixed", "مزدوج"},
     {"delayed", "Credit", "آجل"},
     {"invReturn", "Return", "إرجاع"},

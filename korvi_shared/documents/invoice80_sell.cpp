@@ -4,6 +4,8 @@
 #include "korvi_shared/documents/invoice80_kit.h"
 #include "korvi_shared/documents/sale_figures.h"
 #include "korvi_shared/l10n/lookup_s.h"
+#include "korvi_shared/models/sale_cents.h"
+#include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 #include <cmath>
@@ -55,6 +57,30 @@ QString itemCell(const DocSaleLine& line, const AddOnNames& addNames) {
     return name + inlineExtras(resolveExtras(line.extras, addNames));
 }
 
+// The rows of one line: the unit price with VAT times the quantity gives the row's total, the
+// line before its discount; a discounted line is followed by a row of its discount with VAT, so
+// that the two rows together are the line's total and the column adds up to the goods' total.
+void addTableRows(QVector<Invoice80Kit::TableLine>& rows, const DocSaleLine& printed, bool note, double lineTotal,
+                  const AddOnNames& addNames) {
+    SellItem item = printed.asSellItem();
+    if (note) {
+        item.qty = std::fabs(item.qty);
+        item.discount = std::fabs(item.discount);
+    }
+    SellItem undiscounted = item;
+    undiscounted.discount = 0;
+    const qint64 before = item.discount > 0 ? lineCents(undiscounted).total : money::toCents(lineTotal);
+    const qint64 discount = before - money::toCents(lineTotal);
+    const double unitPrice = item.price * (1 + item.taxPerc() / 100);
+    rows.push_back({formatCurrency(money::fromCents(before)), formatCurrency(money::roundTo(unitPrice, 2)),
+                    removeZero(item.qty), itemCell(printed, addNames)});
+    if (discount != 0) {
+        rows.push_back({formatCurrency(money::fromCents(-discount)), QString(), QString(),
+                        Invoice80Kit::_getArabicText(k("discount")) + QStringLiteral(" / ") +
+                            Invoice80Kit::_getEnglishText(k("discount"))});
+    }
+}
+
 }  // namespace
 
 QString Invoice80::_orderTypeLabel(const QString& key) {
@@ -95,13 +121,7 @@ QByteArray Invoice80::buildSellPdf(const QString& currencySvg, const std::option
     if (orderNo) page.add(kit.infoRow(k("orderNo"), QString::number(*orderNo)), HAlign::Stretch);
 
     QVector<Invoice80Kit::TableLine> lines;
-    for (size_t i = 0; i < sale.items.size(); ++i) {
-        const DocSaleLine& l = sale.items[i];
-        const double discount = fig.note ? std::fabs(l.discount) : l.discount;
-        const double qty = fig.note ? std::fabs(l.qty) : l.qty;
-        lines.push_back({formatCurrency(fig.lines[i].total), formatCurrency(l.price - discount), removeZero(qty),
-                         itemCell(l, addNames)});
-    }
+    for (size_t i = 0; i < sale.items.size(); ++i) addTableRows(lines, sale.items[i], fig.note, fig.lines[i].total, addNames);
     page.add(kit.lineTable(lines));
 
     if (fig.tax > 0) page.add(spacer(4));
@@ -117,6 +137,12 @@ QByteArray Invoice80::buildSellPdf(const QString& currencySvg, const std::option
     if (fig.total > 0) page.add(kit._valPriceDualWidget(k("totalPrice"), currencySvg, fig.total), HAlign::Stretch);
 
     if (sale.type == QLatin1String("Dual")) page.add(kit.tenderSplit(currencySvg, sale.ePayment, sale.cash), HAlign::Right);
+    // What the customer handed over for a cash sale, and the change given back.
+    if (sale.type == QLatin1String("Cash") && sale.paid && money::toCents(*sale.paid) > 0) {
+        page.add(kit._valPriceDualWidget(k("paid"), currencySvg, *sale.paid), HAlign::Stretch);
+        const qint64 change = money::toCents(*sale.paid) - money::toCents(sale.total);
+        if (change > 0) page.add(kit._valPriceDualWidget(k("change"), currencySvg, money::fromCents(change)), HAlign::Stretch);
+    }
     page.add(kit.contactsBlock(device.contacts));
     page.add(kit.footRule());
     page.add(kit.qrCode(qrText), HAlign::Stretch);

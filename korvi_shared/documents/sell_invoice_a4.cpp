@@ -1,5 +1,7 @@
 #include "korvi_shared/documents/sell_invoice_a4.h"
 
+#include "korvi_shared/utils/money.h"
+
 #include "korvi_shared/documents/doc_format.h"
 #include "korvi_shared/documents/doc_graphics.h"
 #include "korvi_shared/documents/doc_pages.h"
@@ -226,7 +228,10 @@ BlockPtr totalsStack(const DocFont& font, const DocShop& device, const DocSale& 
     double paid = sale.paid ? *sale.paid : (sale.type == QLatin1String("Delayed") ? 0.0 : sale.cash + sale.ePayment);
     if (fig.note) paid = std::fabs(paid);
     if (std::fabs(paid) > 0.005) row(QStringLiteral("المدفوع"), paid);
-    if (std::fabs(fig.total - paid) > 0.005) row(QStringLiteral("المتبقي"), fig.total - paid);
+    // Cash handed over beyond the total is change given back, not an amount still due.
+    const qint64 change = sale.type == QLatin1String("Cash") ? money::toCents(paid) - money::toCents(fig.total) : 0;
+    if (change > 0) row(QStringLiteral("الباقي للعميل"), money::fromCents(change));
+    else if (std::fabs(fig.total - paid) > 0.005) row(QStringLiteral("المتبقي"), fig.total - paid);
     BoxStyle s;
     s.width = 250;
     return box(stack, s);

@@ -34,7 +34,8 @@ double totalDiscTaxInclusive(const std::vector<SellItem>& lines) {
 
 double totalAllowedDisc(const std::vector<SellItem>& lines) {
     return sumOf(lines, [](const SellItem& l) {
-        if (!l.itemUnit || !(l.itemUnit->minSellPrice > 0)) return 0.0;
+        // Nothing keeps a line without a minimum price from being discounted to nothing.
+        if (!l.itemUnit || !(l.itemUnit->minSellPrice > 0)) return (l.price + l.tax) * l.qty;
         return (l.itemUnit->price - l.itemUnit->minSellPrice) * l.qty;
     });
 }

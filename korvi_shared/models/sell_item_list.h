@@ -16,7 +16,8 @@ double totalInvoice(const std::vector<SellItem>& lines);
 // The lines' discounts with the VAT they remove.
 double totalDiscTaxInclusive(const std::vector<SellItem>& lines);
 // The largest discount (VAT included) that keeps every line at or above its unit's minimum price;
-// lines without a catalog unit, or whose unit has no minimum, count 0.
+// lines without a catalog unit, or whose unit has no minimum, may go down to nothing and count
+// their whole total with VAT.
 double totalAllowedDisc(const std::vector<SellItem>& lines);
 
 }  // namespace korvi::SellItemList

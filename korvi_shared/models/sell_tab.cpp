@@ -1,6 +1,7 @@
 #include "korvi_shared/models/sell_tab.h"
 
 #include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/models/sale_cents.h"
 #include "korvi_shared/models/sell_item_list.h"
 #include "korvi_shared/utils/money.h"
 
@@ -127,42 +128,18 @@ bool SellTab::hasDiscount() const {
 
 bool SellTab::hasChanges() const { return !_lines.empty() || _customer.has_value() || hasDiscount(); }
 
-double SellTab::netPrice() const { return SellItemList::totalNet(_lines); }
-
-double SellTab::taxAmount() const { return SellItemList::totalTax(_lines); }
-
+// The cart's figures are the sale's own cents: what the register shows is what is stored.
+SaleCents SellTab::cents() const { return saleCents(_lines, computedFees()); }
+double SellTab::netPrice() const { return money::fromCents(saleCents(_lines, {}).subtotal); }
+double SellTab::taxAmount() const { return money::fromCents(saleCents(_lines, {}).goodsTax); }
 // The invoice discount lowers only the bases of percentage fees.
 double SellTab::feeBaseNet() const { return SellItemList::totalNet(_lines) - discountAmount(); }
-
 double SellTab::feeBaseGross() const { return feeBaseNet() + SellItemList::totalTax(_lines); }
-
-double SellTab::feesNet() const {
-    if (_fees.empty()) return 0;
-    const double net = feeBaseNet();
-    const double gross = feeBaseGross();
-    double total = 0;
-    for (const FeeDefinition& fee : _fees) {
-        const double amount = fee.amountFor(net, gross);
-        total += fee.isDiscount ? -amount : amount;
-    }
-    return total;
-}
-
+double SellTab::feesNet() const { return money::fromCents(cents().feesNet); }
 double SellTab::feesTaxAt(double ratePercent) const {
-    if (_fees.empty()) return 0;
-    const double net = feeBaseNet();
-    const double gross = feeBaseGross();
-    double total = 0;
-    for (const FeeDefinition& fee : _fees) {
-        if (!fee.taxable) continue;
-        const double vat = fee.amountFor(net, gross) * (ratePercent / 100);
-        total += fee.isDiscount ? -vat : vat;
-    }
-    return total;
+    return money::fromCents(saleCents(_lines, computedFees(ratePercent)).feesTax);
 }
-
-double SellTab::totalPrice() const { return SellItemList::totalInvoice(_lines) + feesNet() + feesTax(); }
-
+double SellTab::totalPrice() const { return money::fromCents(cents().total); }
 qint64 SellTab::totalQuantity() const {
     qint64 total = 0;
     for (const SellItem& line : _lines) total += qint64(std::trunc(line.qty));
@@ -192,6 +169,11 @@ std::vector<SellFee> SellTab::computedFees(double ratePercent) const {
     const double gross = feeBaseGross();
     fees.reserve(_fees.size());
     for (const FeeDefinition& fee : _fees) fees.push_back(SellFee::fromDefinition(fee, ratePercent, net, gross));
+    settleDiscountFeeTax(fees, _lines);
+    for (SellFee& fee : fees) {
+        fee.amount = money::roundTo(fee.amount, 2);
+        fee.tax = money::roundTo(fee.tax, 2);
+    }
     return fees;
 }
 

@@ -4,6 +4,7 @@
 // so the total shown is the total stored.
 #include "korvi_shared/models/account.h"
 #include "korvi_shared/models/fee_definition.h"
+#include "korvi_shared/models/sale_cents.h"
 #include "korvi_shared/models/sell_fee.h"
 #include "korvi_shared/models/sell_item.h"
 #include "korvi_shared/utils/date_time.h"
@@ -63,6 +64,8 @@ public:
     double discountAmount() const;
     bool hasDiscount() const;
     bool hasChanges() const;
+    // The sale's cents as they would be stored now (lines and computed fees).
+    SaleCents cents() const;
     double netPrice() const;
     double taxAmount() const;
     double postDiscountTax() const { return taxAmount(); }

@@ -1,5 +1,7 @@
 #include "korvi_shared/utils/sales_utils.h"
 
+#include "korvi_shared/utils/money.h"
+
 namespace korvi {
 
 double salesSign(const Sell& document) { return document.type == QLatin1String("CreditNote") ? -1.0 : 1.0; }
@@ -12,15 +14,20 @@ void SalesUtils::generateData(std::vector<Sell> sales, std::optional<QString> ac
     _data = SalesData{};
     _data.user = std::move(user);
     _data.account = std::move(account);
+    // Added up in cents, each document's figures as its receipt prints them.
+    qint64 tax = 0, discount = 0, total = 0;
     for (const Sell& sale : sales) {
-        const double sign = salesSign(sale);
-        _data.tax += sign * sale.tax;
-        _data.discount += sign * sale.discount;
-        _data.net += sign * (sale.total - sale.tax);
-        _data.total += sign * sale.total;
+        const qint64 sign = sale.type == QLatin1String("CreditNote") ? -1 : 1;
+        tax += sign * money::toCents(sale.tax);
+        discount += sign * money::toCents(sale.discount);
+        total += sign * money::toCents(sale.total);
         if (!movesGoods(sale)) continue;
         for (const SellItem& line : sale.items) _data.quantity += line.qty;
     }
+    _data.tax = money::fromCents(tax);
+    _data.discount = money::fromCents(discount);
+    _data.net = money::fromCents(total - tax);
+    _data.total = money::fromCents(total);
     _data.sales = std::move(sales);
 }
 

@@ -35,7 +35,7 @@ TEST(DocumentsReceipt80, OneLineSaleIsOneNarrowPageWithItsFiguresAndQr) {
     EXPECT_EQ(info.pages, 1);
     EXPECT_NEAR(info.width, 227, 0.5);
     const QString text = pdfText(path);
-    for (const QString& part : {QStringLiteral("2025/03/07 09:05 PM"), QStringLiteral("207.00"), QStringLiteral("90.00"), QStringLiteral("200.00"),
+    for (const QString& part : {QStringLiteral("2025/03/07 09:05 PM"), QStringLiteral("207.00"), QStringLiteral("115.00"), QStringLiteral("230.00"), QStringLiteral("-23.00"), QStringLiteral("200.00"),
                                 QStringLiteral("27.00"), QStringLiteral("20.00"), QStringLiteral("Simplified Tax Invoice"),
                                 QStringLiteral("عميل نقدي"), QStringLiteral("000000042"), QStringLiteral("نقدي")})
         EXPECT_TRUE(has(text, part)) << part.toStdString() << "\n" << text.toStdString();
@@ -121,4 +121,38 @@ TEST(DocumentsInvoice80, ALongQrCodeReadsAtOneHundredDpi) {
     const QString path = Invoice80::createSell(riyalSvg(Qt::black), std::nullopt, sampleShop(), {}, docFont(), std::nullopt, false,
                                                longQr, oneLineSale());
     EXPECT_EQ(readQr(path, 0, 100.0 / 72), longQr);
+}
+
+namespace {
+
+// The first amount on the line of `text` that holds `label`.
+QString amountOnLineOf(const QString& text, const QString& label) {
+    static const QRegularExpression amount(QStringLiteral("-?[\\d,]+\\.\\d\\d"));
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.contains(label)) return amount.match(line).captured(0);
+    return {};
+}
+
+}  // namespace
+
+// What the customer handed over and the change print under the total of a cash sale; the line
+// reads unit price × quantity, then its discount, adding up to the line's total.
+TEST(DocumentsReceipt80, ACashSalePrintsWhatWasHandedOverAndTheChange) {
+    TempAppSupport dir;
+    DocSale sale = oneLineSale();
+    sale.paid = 250;
+    const QString text = pdfText(receipt(sale));
+    EXPECT_EQ(amountOnLineOf(text, QStringLiteral("Paid")), QStringLiteral("250.00")) << text.toStdString();
+    EXPECT_EQ(amountOnLineOf(text, QStringLiteral("Change")), QStringLiteral("43.00")) << text.toStdString();
+    static const QRegularExpression row(QStringLiteral("^\\s*230\\.00\\s+115\\.00\\s+2\\s"), QRegularExpression::MultilineOption);
+    EXPECT_TRUE(row.match(text).hasMatch()) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("-23.00"))) << text.toStdString();
+
+    sale.paid = 207;  // the exact amount: nothing to give back
+    const QString exact = pdfText(receipt(sale));
+    EXPECT_EQ(amountOnLineOf(exact, QStringLiteral("Paid")), QStringLiteral("207.00"));
+    EXPECT_EQ(amountOnLineOf(exact, QStringLiteral("Change")), QString());
+    sale.type = QStringLiteral("E-Payment");
+    sale.paid.reset();
+    EXPECT_EQ(amountOnLineOf(pdfText(receipt(sale)), QStringLiteral("Paid")), QString());
 }

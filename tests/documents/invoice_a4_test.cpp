@@ -67,6 +67,10 @@ TEST(DocumentsInvoiceA4, TotalsStackRows) {
         {"credit sale without paid", [](DocSale& s) { s.type = QStringLiteral("Delayed"); s.cash = 0; },
          {QStringLiteral("المتبقي")}, {QStringLiteral("المدفوع")}},
         {"part paid", [](DocSale& s) { s.paid = 100; }, {QStringLiteral("المدفوع"), QStringLiteral("107.00")}, {}},
+        // Cash handed over beyond the total: the change given back, nothing still due.
+        {"cash with change", [](DocSale& s) { s.paid = 250; },
+         {QStringLiteral("المدفوع"), QStringLiteral("250.00"), QStringLiteral("الباقي للعميل"), QStringLiteral("43.00")},
+         {QStringLiteral("المتبقي"), QStringLiteral("-43.00")}},
         {"fee and discount", [](DocSale& s) {
              s.total = 230; s.tax = 30; s.discount = 10; s.paid = 230;
              s.fees = {DocSaleFee{QStringLiteral("رسوم توصيل"), std::nullopt, 20}};

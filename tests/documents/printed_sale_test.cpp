@@ -149,10 +149,15 @@ TEST(PrintedSale, ReceiptLineTotalsAddUpToItsTotal) {
     const QString text = pdfText(receipt(sale));
     static const QRegularExpression row(QStringLiteral("^\\s*([\\d,]+\\.\\d\\d)\\s+[\\d,]+\\.\\d\\d\\s+[\\d.]+\\s+Item\\d+"),
                                         QRegularExpression::MultilineOption);
+    // A discounted line prints before its discount, followed by a row of the discount itself.
+    static const QRegularExpression discountRow(QStringLiteral("^\\s*(-[\\d,]+\\.\\d\\d)\\s+.*Discount"),
+                                                QRegularExpression::MultilineOption);
     double sum = 0;
-    int rows = 0;
+    int rows = 0, discounts = 0;
     for (auto it = row.globalMatch(text); it.hasNext(); ++rows) sum += amountOf(it.next().captured(1));
+    for (auto it = discountRow.globalMatch(text); it.hasNext(); ++discounts) sum += amountOf(it.next().captured(1));
     EXPECT_EQ(rows, 40) << text.toStdString();
+    EXPECT_EQ(discounts, 40);
     EXPECT_NEAR(sum, sale.total, 0.001);
     EXPECT_NEAR(amountBeside(text, QStringLiteral("الإجمالي")), sale.total, 0.001);
 }

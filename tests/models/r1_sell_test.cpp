@@ -218,7 +218,9 @@ TEST(RecordsR1SellItemList, AllowedDiscountUsesTheCatalogUnit) {
     SellItem noMin = line(10, 1.5, 0, 3);
     noMin.itemUnit = ItemUnit{.price = 11.5, .minSellPrice = 0};
     const SellItem noUnit = line(10, 1.5, 0, 3);
-    EXPECT_NEAR(SellItemList::totalAllowedDisc({withMin, noMin, noUnit}), 6.9, 1e-9);
+    EXPECT_NEAR(SellItemList::totalAllowedDisc({withMin}), 6.9, 1e-9);
+    // Without a minimum a line may be discounted to nothing: the whole of it is allowed.
+    EXPECT_NEAR(SellItemList::totalAllowedDisc({withMin, noMin, noUnit}), 6.9 + 34.5 + 34.5, 1e-9);
 }
 
 TEST(RecordsR1Sell, RowRoundTripsAndReadsDefaults) {

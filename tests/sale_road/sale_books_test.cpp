@@ -19,17 +19,22 @@ protected:
     }
 };
 
-TEST_F(SaleRoadBooks, TaxableDiscountFeeOnAZeroRatedBasketDebitsTheVat) {
+// A discount cannot give back VAT that was never charged: on zero-rated goods a discount fee
+// takes off its amount alone, and the sale's VAT stays at 0.
+TEST_F(SaleRoadBooks, ADiscountFeeOnAZeroRatedBasketGivesBackNoVat) {
     readyToSell();
     addItem("z", "Bread", 100);
     Sell sale = cashSale({line("z", "z-u", 1, 0.20)}, 1.95, -0.75);
     sale.fees = {fee("Delivery", 7.50, 0, false, "41"), fee("Promo", 5.00, 0.75, true, "423")};
     const auto stored = create(sale);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(entryOf(*stored), QStringList({"Dr 12101 1.95 Cash", "Cr 421 0.2 ", "Dr 216 0.75 VAT", "Cr 41 7.5 Fee: Delivery",
+    EXPECT_EQ(entryOf(*stored), QStringList({"Dr 12101 2.7 Cash", "Cr 421 0.2 ", "Cr 41 7.5 Fee: Delivery",
                                              "Dr 423 5 Fee discount: Promo"}));
+    EXPECT_DOUBLE_EQ(stored->tax, 0);
+    EXPECT_DOUBLE_EQ(stored->total, 2.70);
+    EXPECT_DOUBLE_EQ(stored->fees[1].tax, 0);
     EXPECT_DOUBLE_EQ(storedBalance("421"), 0.20);
-    EXPECT_DOUBLE_EQ(storedBalance("216"), -0.75);
+    EXPECT_DOUBLE_EQ(storedBalance("216"), 0);
     expectBooksHold("zero-rated");
 }
 
@@ -58,16 +63,18 @@ TEST_F(SaleRoadBooks, EveryEntryIsInCentsAndOutputVatIsTheReceiptsVat) {
         double price, qty, tax, total;
         std::vector<SellFee> fees;
         QStringList expected;
+        double stored;  // the line's cents plus the fees' cents
     };
     const Case cases[] = {
-        {"three decimals", 3.333, 3, 1.49985, 11.49885, {}, {"Dr 12101 11.5 Cash", "Cr 421 10 ", "Cr 216 1.5 VAT", "Dr 545 1 ", "Cr 124 1 "}},
+        {"three decimals", 3.333, 3, 1.49985, 11.49885, {}, {"Dr 12101 11.5 Cash", "Cr 421 10 ", "Cr 216 1.5 VAT", "Dr 545 1 ", "Cr 124 1 "}, 11.5},
         {"fee below a cent", 10, 1, 1.5, 11.504, {fee("Tiny", 0.004, 0, false, "41")},
-         {"Dr 12101 11.5 Cash", "Cr 421 10 ", "Cr 216 1.5 VAT", "Dr 545 0.33 ", "Cr 124 0.33 "}},
+         {"Dr 12101 11.5 Cash", "Cr 421 10 ", "Cr 216 1.5 VAT", "Dr 545 0.33 ", "Cr 124 0.33 "}, 11.5},
         {"fee of a cent when rounded", 10, 1, 1.5, 11.506, {fee("Small", 0.006, 0, false, "41")},
-         {"Dr 12101 11.51 Cash", "Cr 421 10 ", "Cr 216 1.5 VAT", "Cr 41 0.01 Fee: Small", "Dr 545 0.33 ", "Cr 124 0.33 "}},
+         {"Dr 12101 11.51 Cash", "Cr 421 10 ", "Cr 216 1.5 VAT", "Cr 41 0.01 Fee: Small", "Dr 545 0.33 ", "Cr 124 0.33 "}, 11.51},
+        // 9.99 + 1.50 VAT, and a discount fee that rounds to no cent at all.
         {"small percentage discount fee", 9.99, 1, 1.49775, 11.4827, {fee("Loyalty", 0.0049, 0.000735, true, "423")},
-         {"Dr 12101 11.48 Cash", "Cr 421 9.98 ", "Cr 216 1.5 VAT", "Dr 545 0.33 ", "Cr 124 0.33 "}},
-        {"tax of less than half a cent", 10, 1, 0.004, 10.004, {}, {"Dr 12101 10 Cash", "Cr 421 10 ", "Dr 545 0.33 ", "Cr 124 0.33 "}},
+         {"Dr 12101 11.49 Cash", "Cr 421 9.99 ", "Cr 216 1.5 VAT", "Dr 545 0.33 ", "Cr 124 0.33 "}, 11.49},
+        {"tax of less than half a cent", 10, 1, 0.004, 10.004, {}, {"Dr 12101 10 Cash", "Cr 421 10 ", "Dr 545 0.33 ", "Cr 124 0.33 "}, 10},
     };
     for (const Case& c : cases) {
         Sell sale = cashSale({line("a", "a-u", c.qty, c.price, c.tax / c.qty)}, c.total, c.tax);
@@ -76,7 +83,10 @@ TEST_F(SaleRoadBooks, EveryEntryIsInCentsAndOutputVatIsTheReceiptsVat) {
         ASSERT_TRUE(stored) << c.name;
         EXPECT_EQ(entryOf(*stored), c.expected) << c.name;
         expectBooksHold(c.name);
-        EXPECT_DOUBLE_EQ(stored->total, c.total) << "the sale row keeps its own figures: " << c.name;
+        EXPECT_DOUBLE_EQ(stored->total, c.stored) << "the sale row holds its cents: " << c.name;
+        const Json row = *db().queryOne("SELECT total, tax, cash FROM sales WHERE id = ?", Json::array({stored->id->toStdString()}));
+        EXPECT_DOUBLE_EQ(row["total"].get<double>(), c.stored) << c.name;
+        EXPECT_DOUBLE_EQ(row["cash"].get<double>(), c.stored) << c.name;
     }
 }
 
@@ -116,14 +126,16 @@ TEST_F(SaleRoadBooks, SalesTheLedgerCannotHoldAreRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(storedSellCounter(), "000000000") << c.name;
     }
 
-    // A cent of difference is the tender's rounding: the sale is kept and its entry balances.
+    // A cent of difference is the tender's rounding: the sale is kept, the card takes what the
+    // cash leaves of the sale's own total, and its entry balances.
     Sell dual = cashSale({line("a", "a-u", 1, 10)}, 10);
     dual.type = "Dual";
     dual.cash = 4;
     dual.ePayment = 6.01;
     const auto stored = create(dual);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(entryOf(*stored), QStringList({"Dr 12101 4 Cash portion", "Dr 12102 6.01 E-Payment portion", "Cr 421 10.01 "}));
+    EXPECT_DOUBLE_EQ(stored->ePayment, 6);
+    EXPECT_EQ(entryOf(*stored), QStringList({"Dr 12101 4 Cash portion", "Dr 12102 6 E-Payment portion", "Cr 421 10 "}));
 }
 
 TEST_F(SaleRoadBooks, TheSaleItsEntryMovementsAndAccountsAreQueuedInItsTransaction) {

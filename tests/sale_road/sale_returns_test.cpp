@@ -87,8 +87,9 @@ TEST_F(SaleReturns, FullReturnNegatesTheSaleAndAfterAPartialOneTakesTheRest) {
     EXPECT_DOUBLE_EQ(whole->discount, -sale.discount);
     EXPECT_EQ(whole->items.size(), 2u);
     EXPECT_DOUBLE_EQ(itemQty("i2"), 500);
-    // The discount goes back to 423, the rest of the net to 422.
-    EXPECT_EQ(entryOf(*whole), QStringList({"Dr 422 44 ", "Cr 12101 46 ", "Dr 216 6 VAT reversal", "Cr 423 4 Discount reversal",
+    // The discount goes back to 423, the rest of the net to 422; the VAT is the sale's, charged
+    // after the line's discount (4 × 9 × 15 %).
+    EXPECT_EQ(entryOf(*whole), QStringList({"Dr 422 44 ", "Cr 12101 45.4 ", "Dr 216 5.4 VAT reversal", "Cr 423 4 Discount reversal",
                                             "Dr 124 4 ", "Cr 545 4 "}));
     EXPECT_FALSE(giveAllBack(sale));
 

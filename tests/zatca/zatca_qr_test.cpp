@@ -71,17 +71,35 @@ TEST(ZatcaQr, TlvFramingCountsBytesAndRefusesWhatALengthByteCannotHold) {
                  ZatcaError);
 }
 
-TEST(ZatcaQr, SimpleQrCarriesSixFields) {
+// A device without e-invoice credentials prints the five fields of the standard, its amounts in
+// two decimals as the receipt prints them.
+TEST(ZatcaQr, SimpleQrCarriesTheFiveFieldsWithAmountsAsPrinted) {
     const DateTime t = DateTime::fromCivil(2024, 3, 5, 14, 7, 9, 120457);
     const auto f = decodeQr(TlvUtil::generate(QStringLiteral("متجر"), t, QStringLiteral("300000000000003"), 15, 115));
     EXPECT_EQ(f.at(1), "متجر");
     EXPECT_EQ(f.at(2), "300000000000003");
     EXPECT_EQ(f.at(3), "2024-03-05T14:07:09.120457");
-    EXPECT_EQ(f.at(4), "115.0");
-    EXPECT_EQ(f.at(5), "15.0");
-    EXPECT_EQ(f.at(6), "null");
+    EXPECT_EQ(f.at(4), "115.00");
+    EXPECT_EQ(f.at(5), "15.00");
+    EXPECT_EQ(f.size(), 5u);
+    EXPECT_EQ(f.count(6), 0u) << "no sixth field";
     EXPECT_EQ(decodeQr(TlvUtil::generate("s", t.addMicros(-457), "1", 2.25, 17.25)).at(3), "2024-03-05T14:07:09.120");
-    EXPECT_EQ(decodeQr(TlvUtil::generate("s", t, "1", 2.25, 17.25)).at(4), "17.25");
+    struct Case {
+        double total, vat;
+        const char* tag4;
+        const char* tag5;
+    };
+    const Case cases[] = {
+        {17.25, 2.25, "17.25", "2.25"},
+        {25.025662534435263, 3.021749490957001, "25.03", "3.02"},
+        {10.125, 0.125, "10.13", "0.13"},  // halves away from zero
+        {0, 0, "0.00", "0.00"},
+    };
+    for (const Case& c : cases) {
+        const auto g = decodeQr(TlvUtil::generate("s", t, "1", c.vat, c.total));
+        EXPECT_EQ(g.at(4), c.tag4) << c.total;
+        EXPECT_EQ(g.at(5), c.tag5) << c.vat;
+    }
 }
 
 TEST(ZatcaQr, PrintedQrIsSignedAndShowsThePaidTotals) {

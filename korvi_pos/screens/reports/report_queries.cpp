@@ -125,8 +125,9 @@ std::vector<Buy> reportPurchases(SqliteDatabase& db, const helpers::FilterClause
 
 DocumentTotals salesTotals(SqliteDatabase& db, const DayPeriod& period) {
     const std::optional<Json> row = db.queryOne(
-        "SELECT COALESCE(SUM(CASE WHEN type = 'CreditNote' THEN -total ELSE total END), 0) AS gross, "
-        "COALESCE(SUM(CASE WHEN type = 'CreditNote' THEN -tax ELSE tax END), 0) AS tax "
+        // In cents, each sale as its receipt prints it.
+        "SELECT COALESCE(SUM(CASE WHEN type = 'CreditNote' THEN -ROUND(total * 100) ELSE ROUND(total * 100) END), 0) / 100.0 AS gross, "
+        "COALESCE(SUM(CASE WHEN type = 'CreditNote' THEN -ROUND(tax * 100) ELSE ROUND(tax * 100) END), 0) / 100.0 AS tax "
         "FROM " + scanOf("sales", period) + " WHERE status = 'closed' AND createdAt >= ? AND createdAt < ?",
         Json::array({boundText(period.start), boundText(period.endExclusive)}));
     return row ? DocumentTotals{number((*row)["gross"]), number((*row)["tax"])} : DocumentTotals{};

@@ -111,10 +111,12 @@ QCoro::Task<std::optional<TransactionResult>> DialogSellPresenter::printChoice()
     co_return model.result();
 }
 
-QCoro::Task<std::optional<double>> DialogSellPresenter::invoiceDiscount(double current, double ratePercent, double allowed) {
+QCoro::Task<std::optional<DialogSellPresenter::InvoiceDiscount>> DialogSellPresenter::invoiceDiscount(double current, double ratePercent,
+                                                                                                  double allowed) {
     InvoiceDiscountState model(current, ratePercent, allowed);
     if (!co_await showWith(QStringLiteral("InvoiceDiscountDialog.qml"), &model)) co_return std::nullopt;
-    co_return model.result();
+    if (model.typedWithTax()) co_return InvoiceDiscount{model.includedResult(), true};
+    co_return InvoiceDiscount{model.result(), false};
 }
 
 QCoro::Task<std::optional<QString>> DialogSellPresenter::askContactLine() {

@@ -33,7 +33,12 @@ public:
     QCoro::Task<std::optional<TransactionResult>> printChoice() override;
 
     // The tab's discount without VAT, asked by the cart panels; nothing when cancelled.
-    QCoro::Task<std::optional<double>> invoiceDiscount(double current, double ratePercent, double allowed);
+    // The invoice discount as typed: without VAT, or with it when the cashier typed that field.
+    struct InvoiceDiscount {
+        double amount = 0;
+        bool withTax = false;
+    };
+    QCoro::Task<std::optional<InvoiceDiscount>> invoiceDiscount(double current, double ratePercent, double allowed);
     // One contact line of the shop, asked by the invoice settings page.
     static QCoro::Task<std::optional<QString>> askContactLine();
     // The quantity keypad under any title, in quantity or price mode (purchase and settings too).

@@ -5,7 +5,9 @@
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/sell/sell_screen_state.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/models/sell_item_list.h"
+#include "korvi_shared/models/sale_cents.h"
+#include "korvi_shared/utils/money.h"
+#include "korvi_shared/utils/number_helpers.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
@@ -33,11 +35,6 @@ std::string fingerprintOf(const SellTab& tab) {
 }
 
 }  // namespace
-
-std::optional<double> SellScreenState::calculatePaidAmount(const QString& type, const TransactionResult& result) {
-    if (type == QStringLiteral("Cash") || type == QStringLiteral("Dual")) return result.amount;
-    return std::nullopt;
-}
 
 QString SellScreenState::pendingSaleId(const SellTab& tab) {
     const std::string print = fingerprintOf(tab);
@@ -116,6 +113,14 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
         else
             throw std::invalid_argument("Unknown transaction type: " + type.toStdString());
 
+        // What a cash tender hands over must cover the total, whichever dialog or device took it.
+        if (result && type == QStringLiteral("Cash") && result->tendered &&
+            money::toCents(*result->tendered) < tab.cents().total) {
+            const QString shortBy = formatCurrency(money::fromCents(tab.cents().total - money::toCents(*result->tendered)));
+            showErrorSnackBar(logicText("tenderShort", QStringLiteral("The amount handed over is %1 short of the total").arg(shortBy),
+                                        {shortBy}));
+            result.reset();
+        }
         std::optional<QString> orderType;
         bool go = result.has_value();
         if (go && options.orderNoEnabled) {
@@ -159,13 +164,6 @@ QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, co
     const auto& device = _app.device();
     const double rate = device ? device->taxPerc : 15;
     const std::vector<SellFee> fees = tab.computedFees(rate);
-    double feeAmount = 0, feeTax = 0;
-    for (const SellFee& fee : fees) {
-        const double sign = fee.isDiscount ? -1 : 1;
-        feeAmount += sign * fee.amount;
-        feeTax += sign * fee.tax;
-    }
-    const double total = SellItemList::totalInvoice(tab.sellItems()) + feeAmount + feeTax;
 
     Sell sale;
     sale.id = pendingSaleId(tab);
@@ -180,16 +178,10 @@ QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, co
         sale.userName = user->name;
     }
     sale.type = type;
-    if (type == QStringLiteral("Cash")) sale.cash = total;
-    else if (type == QStringLiteral("E-Payment")) sale.ePayment = total;
-    else if (type == QStringLiteral("Dual")) {
-        sale.cash = result.tendered.value_or(0);
-        sale.ePayment = total - sale.cash;
-    }
-    sale.tax = SellItemList::totalTax(tab.sellItems()) + feeTax;
-    sale.discount = tab.discountAmount();
-    sale.total = total;
-    sale.paid = calculatePaidAmount(type, result);
+    // What was handed over: the whole of it for cash, the cash part for a split; the money itself
+    // is fixed in cents below, as the sale road fixes it.
+    if (type == QStringLiteral("Cash")) sale.paid = result.tendered;
+    else if (type == QStringLiteral("Dual")) sale.cash = result.tendered.value_or(0);
     sale.tableId = tab.tableId;
     sale.tableName = tab.tableName;
     sale.orderType = orderType.value_or(tab.orderType);
@@ -201,6 +193,7 @@ QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, co
         sale.items.push_back(std::move(line));
     }
     sale.fees = fees;
+    fixSaleMoney(sale);
     sale.createdAt = DateTime::now();
     sale.lastModified = sale.createdAt;
     // A tab loaded from a parked table order pays that order: stored and removed together.

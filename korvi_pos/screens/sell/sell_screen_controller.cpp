@@ -1,5 +1,8 @@
 #include "korvi_pos/screens/sell/sell_screen_controller.h"
 
+#include "korvi_shared/models/sale_cents.h"
+#include "korvi_shared/utils/money.h"
+
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/sell/customer_picker_state.h"
@@ -189,11 +192,15 @@ void SellScreenController::editInvoiceDiscount() {
     if (!dialogs || !tab) return;
     const QString tabId = tab->id();
     QCoro::connect(dialogs->invoiceDiscount(tab->discountAmount(), displayRate(), R::allowedDiscount(*tab)), this,
-                   [this, tabId](const std::optional<double>& amount) {
+                   [this, tabId](const std::optional<DialogSellPresenter::InvoiceDiscount>& answer) {
                        const SellTab* now = activeTab();
                        // The answer belongs to the tab it was asked for.
-                       if (!amount || !now || now->id() != tabId || !_tabs) return;
-                       _tabs->updateActiveTabDiscount(QString::number(*amount, 'f', 2));
+                       if (!answer || !now || now->id() != tabId || !_tabs) return;
+                       if (answer->withTax) {
+                           _tabs->applyTaxIncludedDiscount(answer->amount);
+                           return;
+                       }
+                       _tabs->updateActiveTabDiscount(QString::number(answer->amount, 'f', 2));
                        _state->updateDiscount();
                    });
 }
@@ -232,6 +239,7 @@ QVariantList SellScreenController::lines() const {
     const auto& adds = _state ? _state->additiveItems() : std::vector<Item>{};
     int position = 0;
     for (const SellItem& line : tab->sellItems()) {
+        const LineCents cents = lineCents(line);
         QStringList extras;
         for (const QString& id : line.extras) {
             for (const Item& add : adds) {
@@ -251,8 +259,8 @@ QVariantList SellScreenController::lines() const {
                             {QStringLiteral("price"), R::money(line.price)},
                             {QStringLiteral("discount"), R::discountCell(line.discount)},
                             {QStringLiteral("hasDiscount"), line.discount > 0},
-                            {QStringLiteral("tax"), R::money(line.taxAfterDisc() * line.qty)},
-                            {QStringLiteral("total"), R::money(line.totalPrice())}};
+                            {QStringLiteral("tax"), R::money(money::fromCents(cents.tax))},
+                            {QStringLiteral("total"), R::money(money::fromCents(cents.total))}};
         ++position;
     }
     return rows;
@@ -274,13 +282,19 @@ QVariantMap SellScreenController::figures() const {
     QVariantMap f;
     const SellTab* tab = activeTab();
     if (!tab) return f;
-    const double discount = tab->discountAmount();
+    // The discount as the sale will store it, and what it takes off the total with each line's VAT.
+    const SaleCents goods = saleCents(tab->sellItems(), {});
+    std::vector<SellItem> undiscounted = tab->sellItems();
+    for (SellItem& line : undiscounted) line.discount = 0;
+    const qint64 takenOff = saleCents(undiscounted, {}).total - goods.total;
+    const double discount = money::fromCents(goods.discount);
+    const std::optional<double> withTax =
+        takenOff > goods.discount ? std::optional<double>(money::fromCents(takenOff)) : std::nullopt;
     const double tax = R::taxFigure(*tab, displayRate());
     const auto part = R::quantityPart(*tab);
-    const auto withTax = R::discountWithTax(discount, displayRate());
     f[QStringLiteral("lineCount")] = int(tab->sellItems().size());
     f[QStringLiteral("quantityPart")] = part ? QString::number(*part) : QString();
-    f[QStringLiteral("subtotal")] = R::money(SellItemList::totalNet(tab->sellItems()));
+    f[QStringLiteral("subtotal")] = R::money(tab->netPrice());
     f[QStringLiteral("netPrice")] = R::money(tab->netPrice());
     f[QStringLiteral("discount")] = R::money(discount);
     f[QStringLiteral("discountNegated")] = R::money(-discount);
@@ -298,12 +312,13 @@ QVariantList SellScreenController::fees() const {
     QVariantList rows;
     const SellTab* tab = activeTab();
     if (!tab) return rows;
-    const double net = R::feeNetBase(*tab);
-    const double gross = R::feeGrossBase(*tab);
-    for (const FeeDefinition& fee : tab->appliedFees())
-        rows << QVariantMap{{QStringLiteral("name"), fee.displayName()},
-                            {QStringLiteral("amount"), R::money(R::feeAmount(fee, net, gross))},
-                            {QStringLiteral("isDiscount"), fee.isDiscount}};
+    // The fees as the sale will store them, in cents.
+    const std::vector<SellFee> computed = tab->computedFees(displayRate());
+    const auto& applied = tab->appliedFees();
+    for (size_t i = 0; i < applied.size() && i < computed.size(); ++i)
+        rows << QVariantMap{{QStringLiteral("name"), applied[i].displayName()},
+                            {QStringLiteral("amount"), R::money(computed[i].signedAmount())},
+                            {QStringLiteral("isDiscount"), applied[i].isDiscount}};
     return rows;
 }
 

@@ -3,6 +3,8 @@
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/sell/sell_screen_state.h"
 #include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/models/sale_cents.h"
+#include "korvi_shared/utils/money.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/database_service_account_cache.h"
 #include "korvi_shared/services/helpers/item_helper.h"
@@ -79,9 +81,9 @@ QCoro::Task<void> SellScreenState::changeItemDiscount(quint64 lineKey) {
         if (!gross) co_return;
         const double grossDiscount = *gross;
         editLineAgain(opened->id(), lineKey, [grossDiscount](SellTab& tab, int now) {
+            // Exactly the discount typed (with VAT, per unit) comes off the line's total.
             SellItem changed = tab.sellItems()[now];
-            const double t = changed.taxPerc();
-            changed.discount = t > 0 ? grossDiscount / (1 + t / 100) : grossDiscount;
+            changed.discount = unitDiscountForGross(changed, money::toCents(grossDiscount * changed.qty));
             tab.updateItem(now, changed);
         });
     } catch (...) {

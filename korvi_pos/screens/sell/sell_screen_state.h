@@ -73,7 +73,6 @@ public:
 
     // Checkout with "Cash", "E-Payment", "Dual" or "Delayed".
     QCoro::Task<void> processTransaction(QString type);
-    static std::optional<double> calculatePaidAmount(const QString& type, const TransactionResult& result);
 
     // A new line of `unit` priced from its VAT-inclusive price, with the device's global
     // discount when the item's category takes part.

@@ -1,6 +1,8 @@
 #include "korvi_pos/screens/sell/sell_view_rules.h"
 
+#include "korvi_shared/models/sale_cents.h"
 #include "korvi_shared/models/sell_item_list.h"
+#include "korvi_shared/utils/money.h"
 
 #include <cmath>
 
@@ -54,9 +56,9 @@ CartCols cartColumns(double width) {
 }
 
 QString money(double amount) {
-    // Rounded halves away from zero, and no "-0.00".
-    const double rounded = std::round(amount * 100) / 100;
-    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 2);
+    // The one rounding of money (halves away from zero), and no "-0.00".
+    if (money::toCents(amount) == 0) return QStringLiteral("0.00");
+    return money::toFixed(amount, 2);
 }
 
 QString fmtQty(double qty) {
@@ -87,11 +89,8 @@ double feeNetBase(const SellTab& tab) { return SellItemList::totalNet(tab.sellIt
 
 double feeGrossBase(const SellTab& tab) { return feeNetBase(tab) + SellItemList::totalTax(tab.sellItems()); }
 
-double taxFigure(const SellTab& tab, double displayRate) { return tab.taxAmount() + tab.feesTaxAt(displayRate); }
-
-std::optional<double> discountWithTax(double discount, double ratePercent) {
-    if (ratePercent <= 0 || discount <= 0) return std::nullopt;
-    return discount * (1 + ratePercent / 100);
+double taxFigure(const SellTab& tab, double displayRate) {
+    return money::fromCents(saleCents(tab.sellItems(), tab.computedFees(displayRate)).tax);
 }
 
 }  // namespace korvi::SellViewRules

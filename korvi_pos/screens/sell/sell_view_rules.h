@@ -59,7 +59,5 @@ double feeNetBase(const SellTab& tab);
 double feeGrossBase(const SellTab& tab);
 // The lines' VAT after discount plus the fees' VAT at the display rate.
 double taxFigure(const SellTab& tab, double displayRate);
-// The discount with VAT added, as the side panel's second line; nothing when rate or amount is 0.
-std::optional<double> discountWithTax(double discount, double ratePercent);
 
 }  // namespace korvi::SellViewRules

@@ -1,6 +1,7 @@
 #include "korvi_shared/services/helpers/sales_helper.h"
 
 #include "korvi_shared/models/record_io.h"
+#include "korvi_shared/models/sale_cents.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
@@ -297,6 +298,9 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const std::optional<QS
         SqliteTransaction txn(_db);
         stored.refusals = validateSale(sale);
         if (!stored.refusals.empty()) return stored;
+        // Whoever built the sale (this register, a terminal, a waiter device), its money is fixed
+        // here in cents from its lines and fees, after its own figures were checked.
+        fixSaleMoney(sale);
         const SaleItemUnitCache cache = preloadItemUnitData(sale.items);
         for (const QString& m : checkStockAvailability(sale.items, cache, sale.user)) stored.refusals.push_back({salesTitle(), m});
         if (!stored.refusals.empty()) return stored;

@@ -2,6 +2,7 @@
 // cost of the goods, posted inside the sale's own transaction with its balance roll-up.
 #include "korvi_shared/services/helpers/sales_helper.h"
 
+#include "korvi_shared/models/sale_cents.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
@@ -82,9 +83,7 @@ SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleIt
     std::vector<JournalEntryLine> others;
     const qint64 tax = money::toCents(sale.tax);
     if (tax != 0 && vat) others.push_back(signedCredit(*vat, tax, QStringLiteral("VAT")));
-    double lineDiscountSum = 0;
-    for (const SellItem& line : sale.items) lineDiscountSum += line.discount * line.qty;
-    const qint64 lineDiscount = money::toCents(lineDiscountSum);
+    const qint64 lineDiscount = saleCents(sale.items, {}).discount;
     if (lineDiscount > 1 && discount) others.push_back(debitTo(*discount, lineDiscount, QStringLiteral("Discount")));
     for (JournalEntryLine& l : feeLines(sale.fees)) others.push_back(std::move(l));
     for (JournalEntryLine& cost : buildCOGSLines(sale, false, &cache)) others.push_back(std::move(cost));

@@ -93,7 +93,7 @@ double SalesHelper::creditedTotal(const QString& saleId) {
 
 SalesHelper::SalesSum SalesHelper::sumSales(const Json& filter) {
     const auto clause = closedSalesClause(filter);
-    const Json row = _db.cached("SELECT COUNT(*) AS n, TOTAL(total) AS amount FROM sales WHERE " + clause.where).all(clause.args).front();
+    const Json row = _db.cached("SELECT COUNT(*) AS n, TOTAL(ROUND(total * 100)) / 100.0 AS amount FROM sales WHERE " + clause.where).all(clause.args).front();
     return {row["n"].get<qint64>(), row["amount"].get<double>()};
 }
 

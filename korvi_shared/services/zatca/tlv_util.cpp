@@ -6,6 +6,7 @@
 #include "korvi_shared/services/zatca/zatca_manager.h"
 #include "korvi_shared/services/zatca/zatca_sale_document.h"
 #include "korvi_shared/services/zatca/zatca_tlv.h"
+#include "korvi_shared/utils/money.h"
 
 #include <QDebug>
 #include <exception>
@@ -52,9 +53,9 @@ QString TlvUtil::generate(const QString& sellerName, const DateTime& time, const
         {1, sellerName.toStdString()},
         {2, vatNumber.toStdString()},
         {3, time.toLocal().toIso()},
-        {4, shortestDecimal(total)},
-        {5, shortestDecimal(vatTotal)},
-        {6, "null"},
+        // Amounts as printed: two decimals, halves away from zero.
+        {4, money::toFixed(total, 2).toStdString()},
+        {5, money::toFixed(vatTotal, 2).toStdString()},
     }));
 }
 

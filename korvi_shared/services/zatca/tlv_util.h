@@ -1,6 +1,6 @@
 #pragma once
 // The QR texts of printed documents: the signed nine-field form when the device holds e-invoice
-// credentials, else the simple six-field form.
+// credentials, else the simple five-field form.
 #include "korvi_shared/models/device.h"
 #include "korvi_shared/models/sell.h"
 #include "korvi_shared/utils/date_time.h"
@@ -16,8 +16,8 @@ public:
     // device holds no credentials or any step fails (the failure goes to the console).
     static std::optional<QString> generateZatcaQr(const Device& device, const Sell& sale,
                                                   qint64 invoiceCounter = 1);
-    // Seller, VAT number, local time, total, VAT and "null". Throws ZatcaError when a value is
-    // longer than a QR field holds.
+    // Seller, VAT number, local time, total and VAT (two decimals, as printed). Throws ZatcaError
+    // when a value is longer than a QR field holds.
     static QString generate(const QString& sellerName, const DateTime& time, const QString& vatNumber,
                             double vatTotal, double total);
 };

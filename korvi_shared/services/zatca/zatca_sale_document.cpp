@@ -1,4 +1,6 @@
 #include "korvi_shared/services/zatca/zatca_sale_document.h"
+#include "korvi_shared/models/sale_cents.h"
+#include "korvi_shared/utils/money.h"
 
 #include "korvi_shared/services/zatca/xml_util.h"
 #include "korvi_shared/services/zatca/zatca_amounts.h"
@@ -76,16 +78,66 @@ std::vector<double> roundToSum(const std::vector<double>& exact, const std::vect
 
 }  // namespace
 
+namespace {
+
+struct RateGroup {
+    double percent = 0;
+    qint64 net = 0;
+    qint64 tax = 0;
+};
+
+// The goods' net and VAT by rate, in the order the rates are first met.
+std::vector<RateGroup> goodsByRate(const Sell& sale, bool absolute) {
+    std::vector<RateGroup> groups;
+    for (SellItem line : sale.items) {
+        if (absolute) {
+            line.qty = std::fabs(line.qty);
+            line.discount = std::fabs(line.discount);
+        }
+        const LineCents c = lineCents(line);
+        const double percent = line.taxPerc();
+        auto found = std::find_if(groups.begin(), groups.end(), [&](const RateGroup& g) { return g.percent == percent; });
+        if (found == groups.end()) {
+            groups.push_back({percent, 0, 0});
+            found = groups.end() - 1;
+        }
+        found->net += c.net;
+        found->tax += c.tax;
+    }
+    return groups;
+}
+
+}  // namespace
+
 std::vector<InvoiceAllowanceCharge> ZatcaSaleDocument::documentCharges(const Sell& sale, bool absolute) {
     std::vector<InvoiceAllowanceCharge> out;
+    const std::vector<RateGroup> goods = goodsByRate(sale, absolute);
     for (const auto& f : sale.fees) {
         // The amount as written, so that the document's totals agree with its fees to the cent.
         const double amount = zatcaRound2(absolute ? std::fabs(f.amount) : f.amount);
         if (amount == 0) continue;
-        const double rate = f.taxable && f.amount != 0 ? zatcaRound2(std::fabs(f.tax / f.amount) * 100) : 0;
+        const double tax = absolute ? std::fabs(f.tax) : f.tax;
+        const double rate = (f.taxable || f.tax != 0) && f.amount != 0 ? zatcaRound2(std::fabs(f.tax / f.amount) * 100) : 0;
         // Allowance 95 is "Discount"; a fee carries nothing more specific than "mutually defined".
-        out.push_back({!f.isDiscount, f.name, amount, rate, f.isDiscount ? QStringLiteral("95") : QStringLiteral("ZZZ"),
-                       std::nullopt});
+        const QString code = f.isDiscount ? QStringLiteral("95") : QStringLiteral("ZZZ");
+        const bool atAGoodsRate = std::any_of(goods.begin(), goods.end(), [&](const RateGroup& g) { return g.percent == rate; });
+        if (!f.isDiscount || tax == 0 || goods.size() < 2 || atAGoodsRate) {
+            out.push_back({!f.isDiscount, f.name, amount, rate, code, money::fromCents(money::toCents(tax))});
+            continue;
+        }
+        // A discount gives back VAT at the rates of the goods it discounts: one allowance per rate,
+        // the amount shared by the goods' net and the VAT by the goods' VAT.
+        std::vector<qint64> nets, taxes;
+        for (const RateGroup& g : goods) {
+            nets.push_back(std::max<qint64>(g.net, 0));
+            taxes.push_back(std::max<qint64>(g.tax, 0));
+        }
+        const std::vector<qint64> amounts = shareCents(money::toCents(amount), nets);
+        const std::vector<qint64> vats = shareCents(money::toCents(tax), taxes);
+        for (size_t g = 0; g < goods.size(); ++g) {
+            if (amounts[g] == 0 && vats[g] == 0) continue;
+            out.push_back({false, f.name, money::fromCents(amounts[g]), goods[g].percent, code, money::fromCents(vats[g])});
+        }
     }
     return out;
 }
@@ -119,23 +171,23 @@ std::vector<InvoiceLine> ZatcaSaleDocument::documentLines(const Sell& sale, bool
         l.taxPercent = unit.taxPerc();
         l.unitPrice = unit.price;
         l.discount = unit.discount;
-        nets.push_back((unit.price - unit.discount) * unit.qty);
-        vats.push_back(unit.taxAfterDisc() * unit.qty);
+        // The line's own cents, as the sale was fixed; the spreading below only has work to do
+        // for a sale stored before its money was kept in cents.
+        const LineCents cents = lineCents(unit);
+        nets.push_back(money::fromCents(cents.net));
+        vats.push_back(money::fromCents(cents.tax));
         // A zero-rated line carries no VAT, not even a rounding cent.
         taxed.push_back(l.taxPercent != 0);
         lines.push_back(std::move(l));
     }
     // The fees' VAT takes part in the cent-spreading beside the taxed lines: with every line
     // zero-rated, the fees are the only place a missing VAT cent can go.
-    std::vector<const SellFee*> feeOf;
-    for (const auto& f : sale.fees)
-        if (zatcaRound2(absolute ? std::fabs(f.amount) : f.amount) != 0) feeOf.push_back(&f);
     double feesNet = 0;
-    for (size_t c = 0; c < charges.size() && c < feeOf.size(); ++c) {
-        const double sign = charges[c].chargeIndicator ? 1 : -1;
-        vats.push_back(sign * (absolute ? std::fabs(feeOf[c]->tax) : feeOf[c]->tax));
-        taxed.push_back(charges[c].taxPercent != 0);
-        feesNet += sign * charges[c].amount;
+    for (const InvoiceAllowanceCharge& charge : charges) {
+        const double sign = charge.chargeIndicator ? 1 : -1;
+        vats.push_back(sign * charge.taxAmount.value_or(0));
+        taxed.push_back(charge.taxPercent != 0);
+        feesNet += sign * charge.amount;
     }
     const double total = zatcaRound2(absolute ? std::fabs(sale.total) : sale.total);
     const double vat = zatcaRound2(absolute ? std::fabs(sale.tax) : sale.tax);

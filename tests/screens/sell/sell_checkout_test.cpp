@@ -33,7 +33,8 @@ TEST_F(SellCheckoutTest, TheTenderTypeSplitsThePaymentAsTheCashierTookIt) {
         const char* dialog;
     };
     const Case cases[] = {
-        {"Cash", 57.5, 100, 57.5, 0, 57.5, "tender"},
+        // Paid keeps what the customer handed over; the change is paid − total.
+        {"Cash", 57.5, 100, 57.5, 0, 100, "tender"},
         {"Dual", 100, 30, 30, 70, 100, "tender"},
         {"E-Payment", 100, 0, 0, 100, std::nullopt, "printChoice"},
         {"Delayed", 100, 0, 0, 0, std::nullopt, "printChoice"},
@@ -64,6 +65,24 @@ TEST_F(SellCheckoutTest, TheTenderTypeSplitsThePaymentAsTheCashierTookIt) {
     }
     EXPECT_EQ(count("sales"), 4);
     EXPECT_EQ(presenter->confirmations.size(), 4);
+}
+
+// A cash tender below the total is never stored, whatever answered the tender: the cart stays.
+TEST_F(SellCheckoutTest, ACashTenderShortOfTheTotalStoresNothing) {
+    cartOf(25.03);
+    presenter->tenderAnswer = TransactionResult{25.03, 0.50, true};
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    EXPECT_TRUE(gateway->sent.empty());
+    EXPECT_EQ(count("sales"), 0);
+    EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("The amount handed over is 24.53 short of the total")});
+    EXPECT_EQ(lines().size(), 1u);
+
+    alerts->shown.clear();
+    presenter->tenderAnswer = TransactionResult{25.03, 25.03, false};
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    ASSERT_EQ(gateway->sent.size(), 1u) << alertTexts().join(" / ").toStdString();
+    EXPECT_DOUBLE_EQ(*gateway->sent[0].paid, 25.03);
+    EXPECT_EQ(count("sales"), 1);
 }
 
 TEST_F(SellCheckoutTest, ADelayedSaleWithoutCustomerIsRefusedBeforeAnyDialog) {

@@ -6,6 +6,7 @@
 #include "korvi_pos/ui_kit/barcode_wedge_listener.h"
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/utils/money.h"
 #include "tests/screens/sell/sell_screen_fixture.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,16 @@ protected:
         QCoreApplication::processEvents();
     }
     qint64 storedSales() { return qint64(db().query("SELECT id FROM sales", Json::array()).size()); }
+    // Tea at 15 %, 1.5 kg of cheese at 15 % and bread at 0 %, as the register puts them in.
+    void mixedCart() {
+        awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("tea"), 2.00, 15)));
+        nowMs += 5000;
+        awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("cheese"), 7.95, 15)));
+        presenter->quantity = 1.5;
+        awaitBlocking(controller->state()->changeItemQuantity(lines().front().key));
+        nowMs += 5000;
+        awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("bread"), 13.00, 0)));
+    }
 
     std::unique_ptr<SellScreenController> controller;
 };
@@ -169,6 +180,78 @@ TEST_F(SellScreenControllerTest, CustomerPickerAsksForDirectCustomersOnly) {
     EXPECT_EQ(controller->customerName(), picker.accounts()[0].name);
     controller->clearCustomer();
     EXPECT_TRUE(controller->customerName().isEmpty());
+}
+
+}  // namespace
+}  // namespace korvi::test
+
+namespace korvi::test {
+namespace {
+
+// A cart of a 15 % item, a weighed 15 % item and a zero-rated one: the totals the table shows
+// add up to the total shown, and the stored sale holds the same cents, line by line.
+TEST_F(SellScreenControllerTest, TheLinesShownAddUpToTheTotalShownAndStored) {
+    mixedCart();
+    ASSERT_EQ(lines().size(), 3u) << alertTexts().join(" / ").toStdString();
+
+    auto centsOf = [](const QVariant& text) { return money::toCents(text.toString().toDouble()); };
+    qint64 shown = 0;
+    QStringList totals;
+    for (const QVariant& row : controller->lines()) {
+        shown += centsOf(row.toMap()[QStringLiteral("total")]);
+        totals << row.toMap()[QStringLiteral("total")].toString();
+    }
+    EXPECT_EQ(totals, QStringList({"13.00", "11.93", "2.00"}));
+    EXPECT_EQ(controller->figures()[QStringLiteral("total")].toString(), QStringLiteral("26.93"));
+    EXPECT_EQ(shown, centsOf(controller->figures()[QStringLiteral("total")]));
+
+    presenter->tenderAnswer = TransactionResult{26.93, 30.0, false};
+    controller->tender(QStringLiteral("Cash"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(storedSales(), 1) << alertTexts().join(" / ").toStdString();
+    const Json row = *db().queryOne("SELECT * FROM sales", Json::array());
+    EXPECT_DOUBLE_EQ(row["total"].get<double>(), 26.93);
+    EXPECT_DOUBLE_EQ(row["cash"].get<double>(), 26.93);
+    EXPECT_DOUBLE_EQ(row["paid"].get<double>(), 30);
+    EXPECT_DOUBLE_EQ(row["tax"].get<double>(), 1.82);
+}
+
+}  // namespace
+}  // namespace korvi::test
+
+namespace korvi::test {
+namespace {
+
+// A discount typed with VAT on a cart of mixed rates takes off exactly what was typed: each line
+// gives up its share of its total with VAT, at its own rate, and the zero-rated line no VAT.
+TEST_F(SellScreenControllerTest, ADiscountTypedWithVatTakesOffExactlyThatAmount) {
+    mixedCart();
+    ASSERT_EQ(controller->figures()[QStringLiteral("total")].toString(), QStringLiteral("26.93"));
+
+    tabs.applyTaxIncludedDiscount(1.92);
+    EXPECT_EQ(controller->figures()[QStringLiteral("total")].toString(), QStringLiteral("25.01"));
+    EXPECT_EQ(controller->figures()[QStringLiteral("discountWithTax")].toString(), QStringLiteral("1.92"));
+    qint64 shown = 0;
+    QStringList totals, taxes;
+    for (const QVariant& row : controller->lines()) {
+        shown += money::toCents(row.toMap()[QStringLiteral("total")].toString().toDouble());
+        totals << row.toMap()[QStringLiteral("total")].toString();
+        taxes << row.toMap()[QStringLiteral("tax")].toString();
+    }
+    EXPECT_EQ(shown, 2501);
+    // Shares of 1.92 by 13.00 : 11.93 : 2.00 of 26.93 are 0.93, 0.85 and 0.14.
+    EXPECT_EQ(totals, QStringList({"12.07", "11.08", "1.86"}));
+    EXPECT_EQ(taxes.front(), QStringLiteral("0.00")) << "the zero-rated bread gives back no VAT";
+
+    presenter->tenderAnswer = TransactionResult{25.01, 25.01, false};
+    controller->tender(QStringLiteral("Cash"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(storedSales(), 1) << alertTexts().join(" / ").toStdString();
+    const Json row = *db().queryOne("SELECT * FROM sales", Json::array());
+    EXPECT_DOUBLE_EQ(row["total"].get<double>(), 25.01);
+    qint64 shownTax = 0;
+    for (const QString& t : taxes) shownTax += money::toCents(t.toDouble());
+    EXPECT_EQ(money::toCents(row["tax"].get<double>()), shownTax);
 }
 
 }  // namespace

@@ -121,11 +121,22 @@ TEST(SellCart, QuantityPartShowsOnlyWhenItDiffersFromTheLineCount) {
 }
 
 TEST(SellCart, OverTheAllowedDiscountByMoreThanHalfACent) {
-    SellTab tab(QStringLiteral("t"), QStringLiteral("T"), {line(1, 100)});
+    SellItem floorPriced = line(1, 100);
+    floorPriced.itemUnit = ItemUnit{.price = 100, .minSellPrice = 100};
+    SellTab tab(QStringLiteral("t"), QStringLiteral("T"), {floorPriced});
     tab.setDiscountText(QStringLiteral("0.01"));
     EXPECT_EQ(allowedDiscount(tab), 0);
     EXPECT_TRUE(overAllowedDiscount(tab));
     tab.setDiscountText(QStringLiteral("0.005"));
+    EXPECT_FALSE(overAllowedDiscount(tab));
+}
+
+// A cart without minimum prices allows its whole total: no "Allowed discount: 0.00" beside a
+// discount that is applied.
+TEST(SellCart, ACartWithoutMinimumPricesAllowsItsWholeTotal) {
+    SellTab tab(QStringLiteral("t"), QStringLiteral("T"), {line(2, 10, 1.5)});
+    tab.setDiscountText(QStringLiteral("5.00"));
+    EXPECT_DOUBLE_EQ(allowedDiscount(tab), 23);
     EXPECT_FALSE(overAllowedDiscount(tab));
 }
 
@@ -153,12 +164,6 @@ TEST(SellCart, FeeRowsAndTaxFigure) {
     tab.replaceFees({fixed});
     EXPECT_NEAR(taxFigure(tab, 15), 30.75, 1e-9);
     EXPECT_NEAR(taxFigure(tab, 0), 30, 1e-9);
-}
-
-TEST(SellCart, DiscountWithTaxNeedsARateAndAnAmount) {
-    EXPECT_EQ(money(*discountWithTax(10, 15)), QStringLiteral("11.50"));
-    EXPECT_EQ(discountWithTax(10, 0), std::nullopt);
-    EXPECT_EQ(discountWithTax(0, 15), std::nullopt);
 }
 
 }  // namespace

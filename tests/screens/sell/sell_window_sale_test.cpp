@@ -255,7 +255,7 @@ TEST_P(SellWindowSaleTest, ScannedTappedEditedAndPaidDualWithTheReceiptPrinted) 
     kit.key(Qt::Key_F9);
     ASSERT_TRUE(opened("tenderDialog"));
     ASSERT_TRUE(kit.click(QStringLiteral("keypad.clear")));
-    kit.type(QStringLiteral("2000"));
+    kit.type(QStringLiteral("20"));
     shot("06-tender");
     clickIn("tenderDialog", "sellDialogShell.primary");
     ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM sales WHERE status != 'open'") == 1; }, 10000));

@@ -15,8 +15,13 @@ SellDialogShell {
     readonly property color figureColour: model.figureTone === "good" ? "#16A34A"
                                           : model.figureTone === "bad" ? "#DC2626" : Theme.primary
 
+    // A refused entry is selected again, so that the next amount typed replaces it.
     function submit(print) {
         if (model.submit(print)) accept(true);
+        else {
+            entry.forceActiveFocus();
+            entry.selectEverything();
+        }
     }
 
     title: cash ? S.cash : (model.type === "Dual" ? S.dual : model.type)
@@ -39,8 +44,9 @@ SellDialogShell {
             RiyalGlyph { size: 20; color: Theme.primary }
         }
     }
-    primaryAction: SellDialogAction { label: S.print; icon: "\u2399"; onTriggered: dialog.submit(true) }
-    secondaryAction: SellDialogAction { label: S.save; icon: "\u2713"; onTriggered: dialog.submit(false) }
+    // Inert while the entry cannot be taken (a cash tender short of the total, an empty one).
+    primaryAction: SellDialogAction { label: S.print; icon: "\u2399"; available: dialog.model.canSubmit; onTriggered: dialog.submit(true) }
+    secondaryAction: SellDialogAction { label: S.save; icon: "\u2713"; available: dialog.model.canSubmit; onTriggered: dialog.submit(false) }
 
     RowLayout {
         id: columns
@@ -66,6 +72,18 @@ SellDialogShell {
                 color: Theme.primary
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 leftPadding: 36; rightPadding: 36
+                // The whole entry is selected on focus and on Ctrl+A, so that typing replaces it.
+                onActiveFocusChanged: if (activeFocus) selectEverything()
+                function selectEverything() {
+                    selectAll();
+                    dialog.model.selectAll();
+                }
+                Keys.onPressed: (event) => {
+                    if (event.matches(StandardKey.SelectAll)) {
+                        selectEverything();
+                        event.accepted = true;
+                    }
+                }
                 onTextEdited: {
                     dialog.model.typeText(text);
                     text = dialog.model.text;
@@ -82,6 +100,14 @@ SellDialogShell {
                         entry.cursorPosition = entry.text.length;
                     }
                 }
+            }
+            Text {
+                objectName: "tender.short"
+                visible: dialog.model.shortfallText !== ""
+                text: visible ? S.tenderShort(dialog.model.shortfallText) : ""
+                color: "#DC2626"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
             }
             Text {
                 objectName: "tender.error"

@@ -5,6 +5,8 @@
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"
 
+#include <algorithm>
+
 namespace korvi {
 
 namespace {
@@ -33,6 +35,26 @@ QString cashRegisterEdit(const QString& oldText, const QString& edited) {
     return hundredthsText(digits, negative);
 }
 
+QString plainAmountEdit(const QString& oldText, const QString& edited) {
+    QString kept;
+    bool point = false;
+    int decimals = 0;
+    for (const QChar c : edited) {
+        if (c == QLatin1Char(',')) continue;
+        if (c == QLatin1Char('.')) {
+            if (point) return oldText;
+            point = true;
+            kept.append(c);
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            if (point && ++decimals > 2) return oldText;
+            kept.append(c);
+        } else {
+            return oldText;
+        }
+    }
+    return kept;
+}
+
 // ---- tender
 
 TenderEntryState::TenderEntryState(QString type, double total, QStringList quicks, QObject* parent)
@@ -46,20 +68,35 @@ void TenderEntryState::setText(const QString& text) {
     Q_EMIT changed();
 }
 
+void TenderEntryState::selectAll() { _replaceNext = true; }
+
 void TenderEntryState::pressDigit(int digit) {
     if (digit < 0 || digit > 9) return;
-    setText(hundredthsText(digitsOf(_text + QString::number(digit)), _text.startsWith(QLatin1Char('-'))));
+    const QString base = _replaceNext ? QString() : _text;
+    _replaceNext = false;
+    setText(plainAmountEdit(base, base + QString::number(digit)));
 }
 
 void TenderEntryState::pressPoint() {
-    if (!_text.contains(QLatin1Char('.'))) setText(_text + QLatin1Char('.'));
+    const QString base = _replaceNext ? QString() : _text;
+    _replaceNext = false;
+    if (!base.contains(QLatin1Char('.'))) setText(base + QLatin1Char('.'));
 }
 
-void TenderEntryState::clear() { setText(QString()); }
+void TenderEntryState::clear() {
+    _replaceNext = false;
+    setText(QString());
+}
 
-void TenderEntryState::typeText(const QString& edited) { setText(cashRegisterEdit(_text, edited)); }
+void TenderEntryState::typeText(const QString& edited) {
+    _replaceNext = false;
+    setText(plainAmountEdit(_text, edited));
+}
 
-void TenderEntryState::pickQuick(const QString& amount) { setText(formatCurrency(parseUnformatted(amount).value_or(0))); }
+void TenderEntryState::pickQuick(const QString& amount) {
+    setText(formatCurrency(parseUnformatted(amount).value_or(0)));
+    _replaceNext = true;
+}
 
 std::optional<double> TenderEntryState::amount() const {
     if (_text.isEmpty()) return std::nullopt;
@@ -83,14 +120,34 @@ QString TenderEntryState::figureTone() const {
     return figure() >= 0 ? QStringLiteral("good") : QStringLiteral("bad");
 }
 
+qint64 TenderEntryState::shortfallCents() const {
+    if (_type != QLatin1String("Cash")) return 0;
+    const auto typed = amount();
+    if (!typed) return 0;
+    return std::max<qint64>(money::toCents(_total) - money::toCents(*typed), 0);
+}
+
+QString TenderEntryState::shortfallText() const {
+    const qint64 short_ = shortfallCents();
+    return short_ > 0 ? formatCurrency(money::fromCents(short_)) : QString();
+}
+
+bool TenderEntryState::canSubmit() const {
+    // A split's entry is checked when it is submitted, with its message under the field.
+    if (_type == QLatin1String("Dual")) return true;
+    return amount().has_value() && shortfallCents() == 0;
+}
+
 bool TenderEntryState::submit(bool print) {
     const auto typed = amount();
     // The result needs a number: an entry without digits is refused under both tenders.
     if (!typed) _errorKey = QStringLiteral("fieldRequired");
-    else if (_type == QLatin1String("Dual") && *typed > _total - 0.005) _errorKey = QStringLiteral("incorrectAmount");
+    else if (_type == QLatin1String("Dual") && money::toCents(*typed) >= money::toCents(_total))
+        _errorKey = QStringLiteral("incorrectAmount");
     else _errorKey.clear();
     Q_EMIT changed();
-    if (!_errorKey.isEmpty()) return false;
+    // A cash tender short of the total is never taken; the dialog shows the shortfall.
+    if (!_errorKey.isEmpty() || shortfallCents() > 0) return false;
     _result = TransactionResult{_total, *typed, print};
     return true;
 }
@@ -118,6 +175,7 @@ QString fieldText(double amount) { return amount == 0 ? QString() : QString::num
 }  // namespace
 
 void InvoiceDiscountState::typeExcluded(const QString& edited) {
+    _typedWithTax = false;
     _excluded = cashRegisterEdit(_excluded, edited);
     _included = fieldText(toIncluded(parse(_excluded)));
     _errorKey.clear();
@@ -125,6 +183,7 @@ void InvoiceDiscountState::typeExcluded(const QString& edited) {
 }
 
 void InvoiceDiscountState::typeIncluded(const QString& edited) {
+    _typedWithTax = true;
     _included = cashRegisterEdit(_included, edited);
     _excluded = fieldText(toExcluded(parse(_included)));
     _errorKey.clear();

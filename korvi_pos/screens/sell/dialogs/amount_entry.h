@@ -19,7 +19,12 @@ QString hundredthsText(const QString& digits, bool negative);
 // minus; no digits, or only "00" or "000" (a backspace over "0.00"), leave the minus or nothing.
 QString cashRegisterEdit(const QString& oldText, const QString& edited);
 
-// The amount handed over for a "Cash" or "Dual" tender.
+// A keyboard edit of an amount field typed as written: digits and one point, at most two
+// decimals; an edit holding anything else but thousands commas is refused (the old text stays).
+QString plainAmountEdit(const QString& oldText, const QString& edited);
+
+// The amount handed over for a "Cash" or "Dual" tender. The entry starts as the total, selected:
+// the first digit typed or tapped replaces it. A cash tender below the total cannot be taken.
 class TenderEntryState : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString type READ type CONSTANT)
@@ -31,6 +36,10 @@ class TenderEntryState : public QObject {
     // "good" (green), "bad" (red) or "primary".
     Q_PROPERTY(QString figureTone READ figureTone NOTIFY changed)
     Q_PROPERTY(QString errorKey READ errorKey NOTIFY changed)
+    // Print and Save are offered only while the entry can be taken.
+    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
+    // What a cash entry lacks to cover the total, formatted; empty when it covers it.
+    Q_PROPERTY(QString shortfallText READ shortfallText NOTIFY changed)
 public:
     TenderEntryState(QString type, double total, QStringList quicks, QObject* parent = nullptr);
 
@@ -44,7 +53,11 @@ public:
     QString figureText() const;
     QString figureTone() const;
     QString errorKey() const { return _errorKey; }
+    bool canSubmit() const;
+    QString shortfallText() const;
 
+    // The field's whole text was selected (on focus, Ctrl+A): the next digit replaces it.
+    Q_INVOKABLE void selectAll();
     Q_INVOKABLE void pressDigit(int digit);
     Q_INVOKABLE void pressPoint();
     Q_INVOKABLE void clear();
@@ -61,12 +74,15 @@ Q_SIGNALS:
 private:
     void setText(const QString& text);
     std::optional<double> amount() const;
+    // Cents the cash entry lacks to cover the total (0 when it covers it or is not cash).
+    qint64 shortfallCents() const;
 
     QString _type;
     double _total;
     QStringList _quicks;
     QString _text;
     QString _errorKey;
+    bool _replaceNext = true;
     std::optional<TransactionResult> _result;
 };
 
@@ -94,6 +110,10 @@ public:
     // True when the amount may be kept: a negative one would be spread as a hidden surcharge.
     Q_INVOKABLE bool save();
     double result() const { return parse(_excluded); }
+    // Whether the cashier typed the amount with VAT (the included field was edited last): then
+    // exactly that amount comes off the total, each line giving back VAT at its own rate.
+    bool typedWithTax() const { return _typedWithTax; }
+    double includedResult() const { return parse(_included); }
 
     // Commas and blanks removed; empty or unreadable is 0; a minus is kept.
     static double parse(const QString& text);
@@ -110,6 +130,7 @@ private:
     QString _excluded;
     QString _included;
     QString _errorKey;
+    bool _typedWithTax = false;
 };
 
 }  // namespace korvi

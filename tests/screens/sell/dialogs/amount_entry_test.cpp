@@ -5,13 +5,9 @@
 namespace korvi::test {
 namespace {
 
-// Each keystroke of a physical keyboard edits the field's text as a text field would: the
-// character lands at the end, where the caret stays.
-void typeKeys(TenderEntryState& s, const QString& keys) {
-    for (const QChar k : keys) s.typeText(s.text() + k);
-}
-
-TEST(TenderEntryStateTest, KeypadDigitsShiftInAsHundredthsAndTheFigureFollows) {
+// The entry opens with the total selected: the first digit replaces it, the next ones follow as
+// written, on the keypad as on the keyboard.
+TEST(TenderEntryStateTest, DigitsReplaceTheSelectedTotalAndTheFigureFollows) {
     struct Case {
         const char* name;
         bool clearFirst;
@@ -21,11 +17,10 @@ TEST(TenderEntryStateTest, KeypadDigitsShiftInAsHundredthsAndTheFigureFollows) {
         const char* tone;
     };
     const Case cases[] = {
-        {"fresh amount", true, {2, 0, 0, 0, 0}, "200.00", "85.00", "good"},
-        {"extends the pre-filled total", false, {5}, "1,150.05", "1,035.05", "good"},
-        {"short of the total", true, {5, 0, 0, 0}, "50.00", "-65.00", "bad"},
-        {"first digit", true, {5}, "0.05", "-114.95", "bad"},
-        {"second digit", true, {5, 3}, "0.53", "-114.47", "bad"},
+        {"fresh amount", true, {2, 0, 0}, "200", "85.00", "good"},
+        {"replaces the pre-filled total", false, {5, 0}, "50", "-65.00", "bad"},
+        {"first digit", false, {5}, "5", "-110.00", "bad"},
+        {"enough", false, {1, 2, 0}, "120", "5.00", "good"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -40,54 +35,77 @@ TEST(TenderEntryStateTest, KeypadDigitsShiftInAsHundredthsAndTheFigureFollows) {
     }
 }
 
-TEST(TenderEntryStateTest, TheKeyboardTypesHundredthsAndRefusesBlanks) {
+TEST(TenderEntryStateTest, TheKeyboardTypesTheAmountAsWritten) {
+    struct Case {
+        const char* name;
+        QString old, edited, text;
+    };
+    const Case cases[] = {
+        {"a whole amount", "", "50", "50"},
+        {"a point and decimals", "12", "12.5", "12.5"},
+        {"thousands commas of the pre-filled total", "1,234.50", "1,234.5", "1234.5"},
+        {"a blank is refused", "12.5", "12. 5", "12.5"},
+        {"a minus is refused", "", "-5", ""},
+        {"a second point is refused", "1.2", "1.2.", "1.2"},
+        {"a third decimal is refused", "1.25", "1.255", "1.25"},
+        {"letters are refused", "1", "1a", "1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plainAmountEdit(c.old, c.edited), c.text) << c.name;
+
     TenderEntryState s(QStringLiteral("Cash"), 115, {});
-    s.clear();
-    typeKeys(s, QStringLiteral("12.5"));
-    EXPECT_EQ(s.text(), QStringLiteral("1.25"));
-    s.typeText(QStringLiteral("1.2 5"));
-    EXPECT_EQ(s.text(), QStringLiteral("1.25"));
-    // Backspacing a zero amount empties the field rather than leaving "0.0".
-    s.typeText(QStringLiteral("0.0"));
-    EXPECT_EQ(s.text(), QString());
-    s.typeText(QStringLiteral("-"));
-    EXPECT_EQ(s.text(), QStringLiteral("-"));
-    EXPECT_FALSE(s.figureShown());
-    typeKeys(s, QStringLiteral("1234"));
-    EXPECT_EQ(s.text(), QStringLiteral("-12.34"));
+    s.typeText(QStringLiteral("5"));  // the field's own selection was replaced by the key
+    s.typeText(QStringLiteral("50"));
+    EXPECT_EQ(s.text(), QStringLiteral("50"));
+    s.selectAll();
+    s.pressDigit(2);
+    EXPECT_EQ(s.text(), QStringLiteral("2")) << "after Ctrl+A the keypad replaces the entry too";
 }
 
 TEST(TenderEntryStateTest, PointQuickAmountsAndAnEntryWithoutDigits) {
-    TenderEntryState s(QStringLiteral("Cash"), 115, {QStringLiteral("50"), QStringLiteral("100")});
-    s.pickQuick(QStringLiteral("50"));
-    EXPECT_EQ(s.text(), QStringLiteral("50.00"));
-    s.pressPoint();
-    EXPECT_EQ(s.text(), QStringLiteral("50.00"));
-    s.clear();
-    s.pressPoint();
+    TenderEntryState s(QStringLiteral("Cash"), 115, {QStringLiteral("50"), QStringLiteral("200")});
+    s.pickQuick(QStringLiteral("200"));
+    EXPECT_EQ(s.text(), QStringLiteral("200.00"));
+    s.pressPoint();  // a quick amount is selected like the total: the point starts a new entry
     EXPECT_EQ(s.text(), QStringLiteral("."));
     EXPECT_FALSE(s.figureShown());
+    EXPECT_FALSE(s.canSubmit());
     EXPECT_FALSE(s.submit(false));
     EXPECT_EQ(s.errorKey(), QStringLiteral("fieldRequired"));
     EXPECT_FALSE(s.result());
-    s.pressDigit(5);  // the lone point gives way to the shifted digits
-    EXPECT_EQ(s.text(), QStringLiteral("0.05"));
+    s.pressDigit(5);
+    EXPECT_EQ(s.text(), QStringLiteral(".5"));
     EXPECT_TRUE(s.errorKey().isEmpty());
+    s.pressPoint();
+    EXPECT_EQ(s.text(), QStringLiteral(".5"));
 }
 
-TEST(TenderEntryStateTest, CashAcceptsAnyAmountAndCarriesTheTotal) {
-    TenderEntryState s(QStringLiteral("Cash"), 115, {});
+// A cash tender must cover the total: below it nothing can be submitted and the shortfall is
+// shown; the total or more is taken with what was handed over.
+TEST(TenderEntryStateTest, CashMustCoverTheTotal) {
+    TenderEntryState s(QStringLiteral("Cash"), 25.03, {});
+    EXPECT_TRUE(s.canSubmit());
+    EXPECT_EQ(s.shortfallText(), QString());
     ASSERT_TRUE(s.submit(false));
     EXPECT_EQ(s.figureText(), QStringLiteral("0.00"));
     EXPECT_EQ(s.figureTone(), QStringLiteral("good"));
-    EXPECT_DOUBLE_EQ(s.result()->amount, 115);
-    EXPECT_DOUBLE_EQ(*s.result()->tendered, 115);
+    EXPECT_DOUBLE_EQ(s.result()->amount, 25.03);
+    EXPECT_DOUBLE_EQ(*s.result()->tendered, 25.03);
     EXPECT_FALSE(s.result()->print);
-    s.clear();
-    for (int d : {5, 0, 0, 0}) s.pressDigit(d);
-    ASSERT_TRUE(s.submit(true));
-    EXPECT_DOUBLE_EQ(*s.result()->tendered, 50);
-    EXPECT_TRUE(s.result()->print);
+
+    TenderEntryState shortOne(QStringLiteral("Cash"), 25.03, {});
+    shortOne.typeText(QStringLiteral("0.50"));
+    EXPECT_FALSE(shortOne.canSubmit());
+    EXPECT_EQ(shortOne.shortfallText(), QStringLiteral("24.53"));
+    EXPECT_FALSE(shortOne.submit(true));
+    EXPECT_FALSE(shortOne.result());
+    shortOne.typeText(QStringLiteral("25.02"));
+    EXPECT_EQ(shortOne.shortfallText(), QStringLiteral("0.01"));
+    EXPECT_FALSE(shortOne.submit(true));
+    shortOne.typeText(QStringLiteral("50"));
+    EXPECT_TRUE(shortOne.canSubmit());
+    ASSERT_TRUE(shortOne.submit(true));
+    EXPECT_DOUBLE_EQ(*shortOne.result()->tendered, 50);
+    EXPECT_TRUE(shortOne.result()->print);
 }
 
 TEST(TenderEntryStateTest, DualTakesOnlyAPartOfTheTotal) {
@@ -98,16 +116,13 @@ TEST(TenderEntryStateTest, DualTakesOnlyAPartOfTheTotal) {
     s.clear();
     EXPECT_FALSE(s.submit(false));
     EXPECT_EQ(s.errorKey(), QStringLiteral("fieldRequired"));
-    s.typeText(QStringLiteral("-"));
-    EXPECT_FALSE(s.submit(false));
-    EXPECT_EQ(s.errorKey(), QStringLiteral("fieldRequired"));
-    s.clear();
     s.pressDigit(0);
-    EXPECT_EQ(s.text(), QStringLiteral("0.00"));
+    EXPECT_EQ(s.text(), QStringLiteral("0"));
+    EXPECT_EQ(s.shortfallText(), QString()) << "the card takes the rest of a split";
     ASSERT_TRUE(s.submit(false));
     EXPECT_DOUBLE_EQ(*s.result()->tendered, 0);
     s.clear();
-    for (int d : {1, 5, 0, 0}) s.pressDigit(d);
+    for (int d : {1, 5}) s.pressDigit(d);
     EXPECT_EQ(s.figureText(), QStringLiteral("100.00"));
     EXPECT_EQ(s.figureTone(), QStringLiteral("primary"));
     ASSERT_TRUE(s.submit(true));

@@ -125,8 +125,10 @@ void renderAll(const QString& language, const QString& outDir) {
     unit.minSellPrice = 100;
 
     shoot(kit, outDir, QStringLiteral("tender-cash"), "tenderDialog", p.tender(QStringLiteral("Cash"), 115), [&] {
-        kit.click(QStringLiteral("keypad.clear"));
-        for (const char* k : {"keypad.2", "keypad.0", "keypad.0", "keypad.0", "keypad.0"}) kit.click(QString::fromLatin1(k));
+        for (const char* k : {"keypad.2", "keypad.0", "keypad.0"}) kit.click(QString::fromLatin1(k));
+    });
+    shoot(kit, outDir, QStringLiteral("tender-short"), "tenderDialog", p.tender(QStringLiteral("Cash"), 115), [&] {
+        for (const char* k : {"keypad.5", "keypad.0"}) kit.click(QString::fromLatin1(k));
     });
     shoot(kit, outDir, QStringLiteral("tender-dual"), "tenderDialog", p.tender(QStringLiteral("Dual"), 115),
           [&] { kit.click(QStringLiteral("sellDialogShell.secondary")); });

@@ -94,8 +94,8 @@ TEST_F(SellDialogViewsTest, TenderCashByKeypadThenPrint) {
     opened("tenderDialog");
     EXPECT_EQ(text("tender.total"), QStringLiteral("115.00"));
     EXPECT_EQ(text("tender.entry"), QStringLiteral("115.00"));
-    clickAll({"keypad.clear", "keypad.2", "keypad.0", "keypad.0", "keypad.0", "keypad.0"});
-    EXPECT_EQ(text("tender.entry"), QStringLiteral("200.00"));
+    clickAll({"keypad.2", "keypad.0", "keypad.0"});
+    EXPECT_EQ(text("tender.entry"), QStringLiteral("200"));
     EXPECT_EQ(text("tender.figure"), QStringLiteral("85.00"));
     EXPECT_EQ(must("tender.figure")->property("color").value<QColor>(), QColor("#16A34A"));
     click("sellDialogShell.primary");
@@ -106,18 +106,49 @@ TEST_F(SellDialogViewsTest, TenderCashByKeypadThenPrint) {
     EXPECT_DOUBLE_EQ(result->amount, 115);
 }
 
+// The total opens selected: typing replaces it. Short of the total, Print and Save are inert
+// and the shortfall is shown; Ctrl+A selects the entry again and a full amount prints.
+TEST_F(SellDialogViewsTest, AShortCashTenderCannotBeTakenAndAFullOneIs) {
+    Asking<std::optional<TransactionResult>> asking(presenter->tender(QStringLiteral("Cash"), 25.03));
+    opened("tenderDialog");
+    EXPECT_TRUE(must("tender.entry")->hasActiveFocus());
+    EXPECT_EQ(must("tender.entry")->property("selectedText").toString(), QStringLiteral("25.03"));
+    kit.type(QStringLiteral("0.50"));
+    EXPECT_EQ(text("tender.entry"), QStringLiteral("0.50"));
+    EXPECT_EQ(text("tender.figure"), QStringLiteral("-24.53"));
+    EXPECT_TRUE(must("tender.short")->isVisible());
+    EXPECT_EQ(text("tender.short"), QStringLiteral("The amount handed over is 24.53 short of the total"));
+    EXPECT_FALSE(must("sellDialogShell.primary")->isEnabled());
+    EXPECT_FALSE(must("sellDialogShell.secondary")->isEnabled());
+    click("sellDialogShell.primary");
+    kit.key(Qt::Key_Return);
+    EXPECT_FALSE(asking.done());
+
+    kit.key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(must("tender.entry")->property("selectedText").toString(), QStringLiteral("0.50"));
+    kit.type(QStringLiteral("50"));
+    EXPECT_EQ(text("tender.entry"), QStringLiteral("50"));
+    EXPECT_EQ(text("tender.figure"), QStringLiteral("24.97"));
+    EXPECT_FALSE(must("tender.short")->isVisible());
+    EXPECT_TRUE(must("sellDialogShell.primary")->isEnabled());
+    click("sellDialogShell.primary");
+    const auto& result = asking.answer();
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->print);
+    EXPECT_DOUBLE_EQ(*result->tendered, 50);
+}
+
 TEST_F(SellDialogViewsTest, TenderCashByKeyboardEnterSavesAndEscapeAnswersNothing) {
     {
         Asking<std::optional<TransactionResult>> asking(presenter->tender(QStringLiteral("Cash"), 115));
         opened("tenderDialog");
-        click("keypad.clear");
-        kit.type(QStringLiteral("12.5"));
-        EXPECT_EQ(text("tender.entry"), QStringLiteral("1.25"));
+        kit.type(QStringLiteral("120.5"));
+        EXPECT_EQ(text("tender.entry"), QStringLiteral("120.5"));
         kit.key(Qt::Key_Return);
         const auto& result = asking.answer();
         ASSERT_TRUE(result);
         EXPECT_FALSE(result->print);
-        EXPECT_DOUBLE_EQ(*result->tendered, 1.25);
+        EXPECT_DOUBLE_EQ(*result->tendered, 120.5);
     }
     Asking<std::optional<TransactionResult>> asking(presenter->tender(QStringLiteral("Cash"), 115));
     opened("tenderDialog");
@@ -133,8 +164,7 @@ TEST_F(SellDialogViewsTest, DualRefusesTheWholeTotalAndTakesAPart) {
     click("sellDialogShell.secondary");
     EXPECT_EQ(text("tender.error"), QStringLiteral("Incorrect amount"));
     EXPECT_FALSE(asking.done());
-    click("keypad.clear");
-    kit.type(QStringLiteral("1500"));
+    kit.type(QStringLiteral("15"));
     EXPECT_EQ(text("tender.figure"), QStringLiteral("100.00"));
     click("sellDialogShell.secondary");
     const auto& result = asking.answer();
@@ -157,7 +187,7 @@ TEST_F(SellDialogViewsTest, PrintChoiceSaveOnlyWithoutAPrinter) {
 }
 
 TEST_F(SellDialogViewsTest, InvoiceDiscountTypedWithVat) {
-    Asking<std::optional<double>> asking(presenter->invoiceDiscount(0, 15, 50));
+    Asking<std::optional<DialogSellPresenter::InvoiceDiscount>> asking(presenter->invoiceDiscount(0, 15, 50));
     opened("invoiceDiscountDialog");
     click("invoiceDiscount.included");
     kit.type(QStringLiteral("11500"));
@@ -168,11 +198,12 @@ TEST_F(SellDialogViewsTest, InvoiceDiscountTypedWithVat) {
     click("sellDialogShell.primary");
     const auto& result = asking.answer();
     ASSERT_TRUE(result);
-    EXPECT_NEAR(*result, 100, 1e-9);
+    EXPECT_TRUE(result->withTax) << "typed with VAT: that amount comes off the total";
+    EXPECT_NEAR(result->amount, 115, 1e-9);
 }
 
 TEST_F(SellDialogViewsTest, ANegativeInvoiceDiscountKeepsTheDialogOpen) {
-    Asking<std::optional<double>> asking(presenter->invoiceDiscount(0, 15, 50));
+    Asking<std::optional<DialogSellPresenter::InvoiceDiscount>> asking(presenter->invoiceDiscount(0, 15, 50));
     opened("invoiceDiscountDialog");
     kit.type(QStringLiteral("-500"));
     EXPECT_EQ(text("invoiceDiscount.excluded"), QStringLiteral("-5.00"));

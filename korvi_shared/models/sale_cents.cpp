@@ -1,0 +1,186 @@
+#include "korvi_shared/models/sale_cents.h"
+
+#include "korvi_shared/utils/money.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvi {
+
+using money::fromCents;
+using money::toCents;
+
+LineCents lineCents(const SellItem& line) {
+    LineCents c;
+    c.gross = toCents(line.price * line.qty);
+    c.discount = toCents(line.discount * line.qty);
+    c.net = c.gross - c.discount;
+    c.tax = toCents(line.taxAfterDisc() * line.qty);
+    c.total = c.net + c.tax;
+    return c;
+}
+
+FeeCents feeCents(const SellFee& fee) {
+    FeeCents c;
+    c.net = toCents(fee.signedAmount());
+    c.tax = toCents(fee.signedTax());
+    return c;
+}
+
+SaleCents saleCents(const std::vector<SellItem>& lines, const std::vector<SellFee>& fees) {
+    SaleCents s;
+    s.lines.reserve(lines.size());
+    for (const SellItem& line : lines) {
+        const LineCents c = lineCents(line);
+        s.subtotal += c.gross;
+        s.discount += c.discount;
+        s.goodsNet += c.net;
+        s.goodsTax += c.tax;
+        s.lines.push_back(c);
+    }
+    s.fees.reserve(fees.size());
+    for (const SellFee& fee : fees) {
+        const FeeCents c = feeCents(fee);
+        s.feesNet += c.net;
+        s.feesTax += c.tax;
+        s.fees.push_back(c);
+    }
+    s.tax = s.goodsTax + s.feesTax;
+    s.total = s.goodsNet + s.goodsTax + s.feesNet + s.feesTax;
+    return s;
+}
+
+void settleDiscountFeeTax(std::vector<SellFee>& fees, const std::vector<SellItem>& lines) {
+    qint64 goodsNet = 0, goodsTax = 0;
+    for (const SellItem& line : lines) {
+        const LineCents c = lineCents(line);
+        goodsNet += c.net;
+        goodsTax += c.tax;
+    }
+    // The VAT charged before any discount fee: the goods' and the charges'.
+    qint64 charged = goodsTax;
+    for (const SellFee& fee : fees) {
+        if (!fee.isDiscount) charged += toCents(fee.tax);
+    }
+    for (SellFee& fee : fees) {
+        if (!fee.isDiscount) continue;
+        qint64 tax = 0;
+        const bool carriesVat = fee.taxable || fee.tax > 0;
+        if (carriesVat && goodsNet > 0 && goodsTax > 0) {
+            tax = toCents(fee.amount * double(goodsTax) / double(goodsNet));
+        }
+        tax = std::clamp<qint64>(tax, 0, std::max<qint64>(charged, 0));
+        charged -= tax;
+        fee.tax = fromCents(tax);
+    }
+}
+
+namespace {
+
+qint64 totalWithUnitDiscount(SellItem line, double discount) {
+    line.discount = discount;
+    return lineCents(line).total;
+}
+
+}  // namespace
+
+std::vector<qint64> shareCents(qint64 total, const std::vector<qint64>& weights) {
+    std::vector<qint64> out(weights.size(), 0);
+    qint64 sum = 0;
+    for (qint64 w : weights) sum += w;
+    if (sum == 0) return out;
+    std::vector<std::pair<long double, size_t>> rest;
+    qint64 given = 0;
+    for (size_t i = 0; i < weights.size(); ++i) {
+        const long double exact = (long double)total * weights[i] / sum;
+        out[i] = qint64(exact);
+        given += out[i];
+        rest.push_back({exact - out[i], i});
+    }
+    std::stable_sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; given < total && k < rest.size(); ++k, ++given) ++out[rest[k].second];
+    return out;
+}
+
+double unitDiscountForGross(const SellItem& line, qint64 grossCents) {
+    if (grossCents <= 0 || !(line.qty > 0) || !(line.price > 0)) return 0;
+    const qint64 full = totalWithUnitDiscount(line, 0);
+    const qint64 target = std::max<qint64>(full - grossCents, 0);
+    // The discount split at the line's rate, when its cents come out right (they nearly always do).
+    const double natural = money::fromCents(grossCents) / (1 + line.taxPerc() / 100) / line.qty;
+    if (natural <= line.price && totalWithUnitDiscount(line, natural) == target) return natural;
+    // The line's total falls step by step as its discount grows: the least discount that brings
+    // it to the target (or just below, where a step skips it).
+    double low = 0, high = line.price;
+    if (totalWithUnitDiscount(line, high) > target) return high;
+    for (int i = 0; i < 64 && high - low > 1e-12; ++i) {
+        const double mid = (low + high) / 2;
+        if (totalWithUnitDiscount(line, mid) > target) low = mid;
+        else high = mid;
+    }
+    return high;
+}
+
+void spreadGrossDiscount(std::vector<SellItem>& lines, qint64 grossCents) {
+    std::vector<qint64> bases;
+    qint64 sum = 0;
+    for (SellItem& line : lines) {
+        line.discount = 0;
+        bases.push_back(std::max<qint64>(lineCents(line).total, 0));
+        sum += bases.back();
+    }
+    if (grossCents <= 0 || sum <= 0) return;
+    const std::vector<qint64> shares = shareCents(std::min(grossCents, sum), bases);
+
+    qint64 carried = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const qint64 wanted = std::min(shares[i] + carried, bases[i]);
+        const double discount = unitDiscountForGross(lines[i], wanted);
+        lines[i].discount = discount;
+        carried = shares[i] + carried - (bases[i] - lineCents(lines[i]).total);
+    }
+}
+
+PaymentCents paymentCents(const QString& type, qint64 total, std::optional<double> tendered) {
+    PaymentCents p;
+    if (type == QLatin1String("Cash")) {
+        p.cash = total;
+        p.paid = tendered ? toCents(*tendered) : total;
+    } else if (type == QLatin1String("Dual")) {
+        p.cash = std::clamp<qint64>(tendered ? toCents(*tendered) : 0, 0, std::max<qint64>(total, 0));
+        p.ePayment = total - p.cash;
+        p.paid = total;
+    } else if (type == QLatin1String("E-Payment")) {
+        p.ePayment = total;
+    }
+    return p;
+}
+
+void fixSaleMoney(Sell& sale) {
+    static const QStringList kSaleTypes{QStringLiteral("Cash"), QStringLiteral("E-Payment"), QStringLiteral("Dual"),
+                                        QStringLiteral("Delayed")};
+    if (!kSaleTypes.contains(sale.type)) return;
+    settleDiscountFeeTax(sale.fees, sale.items);
+    for (SellFee& fee : sale.fees) {
+        fee.amount = fromCents(toCents(fee.amount));
+        fee.tax = fromCents(toCents(fee.tax));
+    }
+    const SaleCents cents = saleCents(sale.items, sale.fees);
+    std::optional<double> tendered;
+    if (sale.type == QLatin1String("Cash")) tendered = sale.paid;
+    else if (sale.type == QLatin1String("Dual")) tendered = sale.cash;
+    const PaymentCents payment = paymentCents(sale.type, cents.total, tendered);
+    sale.tax = fromCents(cents.tax);
+    sale.discount = fromCents(cents.discount);
+    sale.total = fromCents(cents.total);
+    sale.cash = fromCents(payment.cash);
+    sale.ePayment = fromCents(payment.ePayment);
+    sale.paid = payment.paid ? std::optional<double>(fromCents(*payment.paid)) : std::nullopt;
+}
+
+qint64 changeCents(const Sell& sale) {
+    if (sale.type != QLatin1String("Cash") || !sale.paid) return 0;
+    return std::max<qint64>(toCents(*sale.paid) - toCents(sale.total), 0);
+}
+
+}  // namespace korvi
