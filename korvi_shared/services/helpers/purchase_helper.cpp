@@ -83,8 +83,8 @@ std::optional<Buy> PurchaseHelper::createPurchase(Buy purchase) {
     }
     purchase.invoiceId.reset();
     const StockStep step{"IN", QStringLiteral("Purchase "), QStringLiteral("Purchase from ") + purchase.supplierName, true};
-    return storeDocument(std::move(purchase), step, [this](const Buy& doc) {
-        return purchase_posting::buildPurchaseEntry(doc, _service.accounts);
+    return storeDocument(std::move(purchase), step, [this](const Buy& doc, const QSet<QString>& services) {
+        return purchase_posting::buildPurchaseEntry(doc, _service.accounts, services);
     });
 }
 
@@ -100,15 +100,24 @@ bool PurchaseHelper::refuseOutsideLedger(const PurchasePosting& posting) {
     return true;
 }
 
-std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
-                                                 const std::function<PurchasePosting(const Buy&)>& post) {
+QSet<QString> PurchaseHelper::serviceItems(const Buy& doc) {
+    QSet<QString> services;
+    for (const BuyItem& line : doc.items) {
+        if (services.contains(line.item)) continue;
+        const auto rows = _db.cached("SELECT type FROM items WHERE id = ? LIMIT 1").all(Json::array({line.item.toStdString()}));
+        if (!rows.empty() && helpers::textForm(rows.front()["type"]) == QLatin1String("service")) services.insert(line.item);
+    }
+    return services;
+}
+
+std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step, const PostingRule& post) {
     if (!_service.device) {
         _service.showAlert({purchasesTitle(), QStringLiteral("Failed to reserve invoice number: Device not initialized")}, true);
         return std::nullopt;
     }
     if (!doc.id || doc.id->isEmpty()) doc.id = BsonId::generate();
     // Refused before anything is written: a document the books cannot take is not stored.
-    if (refuseOutsideLedger(post(doc))) return std::nullopt;
+    if (refuseOutsideLedger(post(doc, serviceItems(doc)))) return std::nullopt;
 
     const QString cachedBuyNo = _service.device->currentBuy;
     std::optional<JournalEntry> entry;
@@ -123,11 +132,12 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
         doc.syncStatus = 0;
         doc.lastModified = DateTime::now();
         _db.insertRow("purchases", doc.toMap());
+        const QSet<QString> services = serviceItems(doc);
         for (const BuyItem& line : doc.items) {
-            storeLine(doc, line, step);
-            touchedItems.insert(line.item);
+            storeLine(doc, line, step, services.contains(line.item));
+            if (!services.contains(line.item)) touchedItems.insert(line.item);
         }
-        PurchasePosting posting = post(doc);
+        PurchasePosting posting = post(doc, services);
         if (posting.entry) {
             // The ledger queues the entry (and the accounts it touched) in this transaction.
             posting.entry->serialNo = _service.journalEntryHelper->nextSerialNoInTxn();
@@ -169,9 +179,10 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
     return stored;
 }
 
-void PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& step) {
+void PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service) {
     if (!line.id || line.id->isEmpty()) line.id = BsonId::generate();
     _db.insertRow("purchases_items", line.toMap(*doc.id));
+    if (service) return;  // bought as an expense: no stock, no cost of its own to follow
     const auto primary = getPrimaryUnitId(line.item);
     const double factor = primary && *primary == line.unit ? 1 : unitFactor(line.unit);
     const double primaryQty = line.qty * factor;

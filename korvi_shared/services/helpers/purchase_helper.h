@@ -8,6 +8,7 @@
 #include "korvi_shared/services/helpers/helper_queries.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -28,11 +29,13 @@ struct PurchasePosting {
 };
 
 namespace purchase_posting {
-// Dr 124 (net of VAT) and Dr 129 VAT against the payment by type; amounts in cents, the leftover
-// cent on the inventory line. A total of 0 gives no entry.
-PurchasePosting buildPurchaseEntry(const Buy& purchase, const AccountCache& accounts);
-// Dr the account refunded, Cr 124 and Cr 129 "VAT reversal", for a refund `refund` of `original`.
-PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double refund, const AccountCache& accounts);
+// Dr 124 (net of VAT), Dr 52 for the lines of `services` and Dr 129 VAT against the payment by
+// type; amounts in cents, the leftover cent on the inventory line. A total of 0 gives no entry.
+PurchasePosting buildPurchaseEntry(const Buy& purchase, const AccountCache& accounts, const QSet<QString>& services);
+// Dr the account refunded, Cr 124, Cr 52 for the lines of `services` and Cr 129 "VAT reversal",
+// for a refund `refund` of `original`.
+PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double refund, const AccountCache& accounts,
+                                 const QSet<QString>& services);
 }  // namespace purchase_posting
 
 // The weighted-average cost after receiving `receivedQty` primary units at `receivedUnitCost`
@@ -98,9 +101,11 @@ private:
         QString notes;
         bool recomputeCost;
     };
-    std::optional<Buy> storeDocument(Buy doc, const StockStep& step,
-                                     const std::function<PurchasePosting(const Buy&)>& post);
-    void storeLine(const Buy& doc, BuyItem line, const StockStep& step);
+    using PostingRule = std::function<PurchasePosting(const Buy&, const QSet<QString>& services)>;
+    std::optional<Buy> storeDocument(Buy doc, const StockStep& step, const PostingRule& post);
+    void storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service);
+    // The document's items of the service kind: they are bought as an expense and hold no stock.
+    QSet<QString> serviceItems(const Buy& doc);
     void recomputeWeightedAverage(const QString& itemId, const QString& primaryUnit, double receivedQty,
                                   double receivedUnitCost);
     bool refuseOutsideLedger(const PurchasePosting& posting);

@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,9 +50,14 @@ struct SaleItemUnitCache {
     QHash<QString, double> factorByUnit;         // item-unit id → conversion factor (1 when unreadable)
     QHash<QString, double> purchasePriceByUnit;  // item-unit id → purchase price (0 when unreadable)
     QHash<QString, double> stockByItem;          // item id → items.qty as read (0 when unreadable)
+    QSet<QString> serviceItems;                  // items of the service kind: they hold no stock
 
     // Primary units in one unit of the line's sold unit.
     double factorOf(const QString& itemId, const QString& soldUnitId) const;
+    // Whether the item is kept in stock: it exists with a primary unit and is not a service.
+    bool keepsStock(const QString& itemId) const {
+        return primaryUnitByItem.contains(itemId) && !serviceItems.contains(itemId);
+    }
 };
 
 // What the posting rules made of a sale: the entry to post, or why there is none.

@@ -313,7 +313,7 @@ SalesHelper::PostedDocument SalesHelper::storeAfterSaleDocument(const std::funct
                 row["extras"] = wr::list(doc.note.isEmpty() ? QStringList{} : QStringList{doc.note});
                 _db.insertRow("sales_items", row);
             });
-            if (doc.stockDirection == 0 || !cache.primaryUnitByItem.contains(line.item)) continue;
+            if (doc.stockDirection == 0 || !cache.keepsStock(line.item)) continue;
             const double factor = cache.factorOf(line.item, line.unit);
             const double primaryQty = line.qty * factor;
             sale_road::storageStep(tag + QStringLiteral(".qtyUpdate"), context,
