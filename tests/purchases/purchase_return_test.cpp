@@ -142,6 +142,30 @@ TEST_F(PurchaseReturn, AnUntouchedFullReturnNegatesThePurchaseWithNewLineIds) {
     EXPECT_DOUBLE_EQ(storedBalance("12101"), 0);
 }
 
+TEST_F(PurchaseReturn, WhatIsLeftKeepsTheValueThatInventoryKeeps) {
+    // 10 at 100 less a discount of 100: 900 in inventory, 90 a unit.
+    const Buy original = bought();
+    ASSERT_NEAR(unitCost("tea-u"), 90, 1e-9);
+    // Two more at 60 bring the stock to 12 worth 1020 (85 a unit).
+    const auto more = purchases().createPurchase(purchase({buyLine("tea", "tea-u", 2, 60)}, 120));
+    ASSERT_TRUE(more);
+    ASSERT_NEAR(unitCost("tea-u"), 85, 1e-9);
+    // Returning 2 takes 180 out of inventory (90 each): 840 left for 10.
+    const auto ret = giveBack(original, {buyLine("tea", "tea-u", 2, 100)});
+    ASSERT_TRUE(ret);
+    EXPECT_EQ(postedFor(*ret->id), (QStringList{"Dr 12101 207", "Cr 124 180", "Cr 129 27 VAT reversal"}));
+    EXPECT_NEAR(unitCost("tea-u"), 84, 1e-9);
+    EXPECT_NEAR(storedBalance("124"), itemQty("tea") * unitCost("tea-u"), 1e-6);
+    // The other 8 go at 90 each (720): the 2 left are worth 120.
+    ASSERT_TRUE(giveBackAll(original));
+    EXPECT_NEAR(unitCost("tea-u"), 60, 1e-9);
+    // Nothing left: the cost stays as it was.
+    ASSERT_TRUE(giveBackAll(*more));
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 0);
+    EXPECT_NEAR(unitCost("tea-u"), 60, 1e-9);
+    EXPECT_NEAR(storedBalance("124"), 0, 1e-6);
+}
+
 TEST_F(PurchaseReturn, BoxesCountInPrimaryUnitsAgainstWhatIsLeft) {
     Buy mixed = purchase({buyLine("tea", "tea-box", 1, 120), buyLine("tea", "tea-u", 6, 10)}, 180);
     const auto original = purchases().createPurchase(mixed);

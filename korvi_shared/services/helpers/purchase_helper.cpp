@@ -14,6 +14,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvi {
@@ -50,6 +51,13 @@ double weightedAverageCost(double stock, double cost, double receivedQty, double
     return (stock * cost + receivedQty * receivedUnitCost) / held;
 }
 
+double costAfterSendingBack(double stock, double cost, double sentQty, double sentUnitCost) {
+    const double held = std::max(0.0, stock);
+    const double left = held - sentQty;
+    if (left <= 1e-9) return cost;
+    return (held * cost - sentQty * sentUnitCost) / left;
+}
+
 PurchaseHelper::PurchaseHelper(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
 
 // ---- creation -----------------------------------------------------------------------------
@@ -82,7 +90,7 @@ std::optional<Buy> PurchaseHelper::createPurchase(Buy purchase) {
         return std::nullopt;
     }
     purchase.invoiceId.reset();
-    const StockStep step{"IN", QStringLiteral("Purchase "), QStringLiteral("Purchase from ") + purchase.supplierName, true};
+    const StockStep step{"IN", QStringLiteral("Purchase "), QStringLiteral("Purchase from ") + purchase.supplierName};
     return storeDocument(std::move(purchase), step, [this](const Buy& doc, const QSet<QString>& services) {
         return purchase_posting::buildPurchaseEntry(doc, _service.accounts, services);
     });
@@ -117,7 +125,14 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
     }
     if (!doc.id || doc.id->isEmpty()) doc.id = BsonId::generate();
     // Refused before anything is written: a document the books cannot take is not stored.
-    if (refuseOutsideLedger(post(doc, serviceItems(doc)))) return std::nullopt;
+    const QSet<QString> services = serviceItems(doc);
+    const PurchasePosting planned = post(doc, services);
+    if (refuseOutsideLedger(planned)) return std::nullopt;
+    // The invoice discount (and whatever else the payment leaves out) spread over the lines by
+    // their net totals.
+    double subtotal = 0;
+    for (const BuyItem& line : doc.items) subtotal += line.qty * line.price;
+    const double costFactor = subtotal > 0 ? std::max(0.0, planned.netOfVat) / subtotal : 1.0;
 
     const QString cachedBuyNo = _service.device->currentBuy;
     std::optional<JournalEntry> entry;
@@ -132,9 +147,8 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
         doc.syncStatus = 0;
         doc.lastModified = DateTime::now();
         _db.insertRow("purchases", doc.toMap());
-        const QSet<QString> services = serviceItems(doc);
         for (const BuyItem& line : doc.items) {
-            storeLine(doc, line, step, services.contains(line.item));
+            storeLine(doc, line, step, services.contains(line.item), costFactor);
             if (!services.contains(line.item)) touchedItems.insert(line.item);
         }
         PurchasePosting posting = post(doc, services);
@@ -179,21 +193,21 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
     return stored;
 }
 
-void PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service) {
+void PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service, double costFactor) {
     if (!line.id || line.id->isEmpty()) line.id = BsonId::generate();
     _db.insertRow("purchases_items", line.toMap(*doc.id));
     if (service) return;  // bought as an expense: no stock, no cost of its own to follow
     const auto primary = getPrimaryUnitId(line.item);
     const double factor = primary && *primary == line.unit ? 1 : unitFactor(line.unit);
     const double primaryQty = line.qty * factor;
-    if (step.recomputeCost && primary && !primary->isEmpty() && factor > 0) {
+    const bool in = QLatin1String(step.movementType) == QLatin1String("IN");
+    if (primary && !primary->isEmpty() && factor > 0) {
         try {
-            recomputeWeightedAverage(line.item, *primary, primaryQty, line.price / factor);
+            recomputeCost(line.item, *primary, in ? primaryQty : -primaryQty, line.price * costFactor / factor);
         } catch (const std::exception& e) {
             databaseConsole(QStringLiteral("[purchase_helper] WA cost recompute failed: ") + QString::fromUtf8(e.what()));
         }
     }
-    const bool in = QLatin1String(step.movementType) == QLatin1String("IN");
     const double delta = in ? primaryQty : -primaryQty;
     _service.stockMovementHelper->applyItemStockDeltaInTxn(line.item, delta);
     databaseConsole(QStringLiteral("[items.qty] %1%2 for item=%3 invoiceNo=%4")
@@ -211,14 +225,13 @@ void PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& st
     _service.stockMovementHelper->createStockMovementInTxn(movement);
 }
 
-void PurchaseHelper::recomputeWeightedAverage(const QString& itemId, const QString& primaryUnit, double receivedQty,
-                                              double receivedUnitCost) {
+void PurchaseHelper::recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost) {
     const auto rows = _db.cached("SELECT items.qty AS qty, item_units.purchasePrice AS cost FROM items LEFT JOIN item_units"
                                  " ON item_units.id = ? AND item_units.item = items.id WHERE items.id = ? LIMIT 1")
                           .all(Json::array({primaryUnit.toStdString(), itemId.toStdString()}));
     const double held = rows.empty() ? 0 : std::max(0.0, realOr(rows.front()["qty"], 0));
     const double cost = rows.empty() ? 0 : realOr(rows.front()["cost"], 0);
-    const double next = weightedAverageCost(held, cost, receivedQty, receivedUnitCost);
+    const double next = qty >= 0 ? weightedAverageCost(held, cost, qty, unitCost) : costAfterSendingBack(held, cost, -qty, unitCost);
     if (!std::isfinite(next)) throw std::runtime_error("the new cost is not a number");
     _db.cached("UPDATE item_units SET purchasePrice = ?, lastModified = ?, syncStatus = 0 WHERE id = ?")
         .run(Json::array({next, DateTime::now().toIso(), primaryUnit.toStdString()}));

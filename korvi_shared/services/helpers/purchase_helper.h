@@ -26,6 +26,8 @@ class SqliteDatabase;
 struct PurchasePosting {
     std::optional<JournalEntry> entry;
     QStringList missingAccounts;
+    // What the entry posts net of VAT (to inventory and expenses); 0 without an entry.
+    double netOfVat = 0;
 };
 
 namespace purchase_posting {
@@ -41,6 +43,9 @@ PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double ref
 // The weighted-average cost after receiving `receivedQty` primary units at `receivedUnitCost`
 // onto `stock` units held at `cost`. Without stock on hand (zero or negative) the received cost.
 double weightedAverageCost(double stock, double cost, double receivedQty, double receivedUnitCost);
+// The cost of what remains after `sentQty` primary units leave at `sentUnitCost` from `stock`
+// units held at `cost`: the value left over the quantity left; `cost` when nothing is left.
+double costAfterSendingBack(double stock, double cost, double sentQty, double sentUnitCost);
 
 class PurchaseHelper {
 public:
@@ -99,15 +104,17 @@ private:
         const char* movementType;  // "IN" or "OUT"
         QString reference;         // "Purchase " or "Purchase Return " + number
         QString notes;
-        bool recomputeCost;
     };
     using PostingRule = std::function<PurchasePosting(const Buy&, const QSet<QString>& services)>;
     std::optional<Buy> storeDocument(Buy doc, const StockStep& step, const PostingRule& post);
-    void storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service);
+    // `costFactor` turns a line's price into its share of what the entry posts net of VAT, so
+    // the stock's value at cost moves with the inventory account.
+    void storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service, double costFactor);
     // The document's items of the service kind: they are bought as an expense and hold no stock.
     QSet<QString> serviceItems(const Buy& doc);
-    void recomputeWeightedAverage(const QString& itemId, const QString& primaryUnit, double receivedQty,
-                                  double receivedUnitCost);
+    // The primary unit's cost after `qty` primary units come in (or go out, when negative) at
+    // `unitCost` each.
+    void recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost);
     bool refuseOutsideLedger(const PurchasePosting& posting);
     Buy readPurchase(const Json& row);
 

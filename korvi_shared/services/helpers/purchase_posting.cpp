@@ -116,6 +116,7 @@ PurchasePosting buildPurchaseEntry(const Buy& purchase, const AccountCache& acco
     if (net.services != 0) lines.push_back(debitTo(*expenses, net.services));
     if (vat) lines.push_back(debitTo(*accounts.findByNo(no(sa::kInputVat)), *vat, QStringLiteral("VAT")));
     for (JournalEntryLine& c : credits) lines.push_back(std::move(c));
+    out.netOfVat = net.goods + net.services;
     out.entry = entryOf(purchase, "purchase", "Buy", QStringLiteral("Purchase "), std::move(lines));
     return out;
 }
@@ -146,6 +147,7 @@ PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double ref
     if (net.goods != 0 || net.services == 0) lines.push_back(creditTo(*inventory, net.goods));
     if (net.services != 0) lines.push_back(creditTo(*expenses, net.services));
     if (vat) lines.push_back(creditTo(*inputVat, *vat, QStringLiteral("VAT reversal")));
+    out.netOfVat = net.goods + net.services;
     out.entry = entryOf(ret, "purchase_return", "BuyReturn", QStringLiteral("Purchase Return "), std::move(lines));
     return out;
 }

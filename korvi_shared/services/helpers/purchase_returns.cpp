@@ -182,7 +182,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool fullReturn, const QString&
         ret.total = -plan.refund;
         ret.createdAt = DateTime::now();
         ret.items = std::move(plan.lines);
-        const StockStep step{"OUT", QStringLiteral("Purchase Return "), note, false};
+        const StockStep step{"OUT", QStringLiteral("Purchase Return "), note};
         const double refund = plan.refund;
         return storeDocument(std::move(ret), step, [&](const Buy& doc, const QSet<QString>& services) {
             return purchase_posting::buildReturnEntry(doc, *original, refund, _service.accounts, services);
