@@ -100,6 +100,28 @@ TEST_F(PurchaseReturn, RefusedReturnsStoreNothing) {
     EXPECT_DOUBLE_EQ(itemQty("tea"), stock);
 }
 
+TEST_F(PurchaseReturn, GoodsSoldSinceCannotBeSentBackBelowZero) {
+    const Buy original = bought();
+    db().execute("UPDATE items SET qty = 3 WHERE id = 'tea'");  // 7 sold since
+    const qint64 before = count("purchases");
+    {
+        ConsoleCapture console;
+        EXPECT_FALSE(giveBack(original, {buyLine("tea", "tea-u", 4, 100)}));
+        EXPECT_TRUE(console.contains("Insufficient stock for tea")) << console.lines().join("\n").toStdString();
+        EXPECT_FALSE(giveBackAll(original));
+    }
+    EXPECT_EQ(count("purchases"), before);
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 3);
+    EXPECT_EQ(qstr(db().queryValue("SELECT currentBuy FROM device")), service->device->currentBuy);
+    EXPECT_TRUE(giveBack(original, {buyLine("tea", "tea-u", 3, 100)}));
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 0);
+
+    // Whoever may sell below zero may send back below zero too.
+    service->user->roles << QStringLiteral("sellIntoMinus");
+    EXPECT_TRUE(giveBack(original, {buyLine("tea", "tea-u", 2, 100)}));
+    EXPECT_DOUBLE_EQ(itemQty("tea"), -2);
+}
+
 TEST_F(PurchaseReturn, NinetyDaysAndSomeHoursIsStillInTheWindow) {
     const Buy original = bought("Cash", DateTime::now().addDays(-90).addMicros(-3LL * 3600 * 1000000));
     EXPECT_TRUE(giveBack(original, {buyLine("tea", "tea-u", 1, 100)}));

@@ -11,6 +11,8 @@
 #include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/money.h"
+#include "korvi_shared/utils/permissions.h"
 
 #include <QSet>
 
@@ -118,6 +120,35 @@ QSet<QString> PurchaseHelper::serviceItems(const Buy& doc) {
     return services;
 }
 
+QStringList PurchaseHelper::stockShortfalls(const Buy& doc, const QSet<QString>& services) {
+    if (userHas(_service.user ? &*_service.user : nullptr, QStringLiteral("sellIntoMinus"))) return {};
+    QStringList order;
+    QHash<QString, double> needed;
+    QHash<QString, const BuyItem*> first;
+    for (const BuyItem& line : doc.items) {
+        if (services.contains(line.item)) continue;
+        if (!first.contains(line.item)) {
+            first.insert(line.item, &line);
+            order << line.item;
+        }
+        needed[line.item] += line.qty * conversionFactor(line.item, line.unit);
+    }
+    QStringList messages;
+    for (const QString& itemId : order) {
+        const auto rows = _db.cached("SELECT qty FROM items WHERE id = ? LIMIT 1").all(Json::array({itemId.toStdString()}));
+        if (rows.empty()) continue;
+        const double available = realOr(rows.front()["qty"], 0);
+        const double required = needed.value(itemId);
+        if (available + 1e-9 >= required) continue;
+        const BuyItem& line = *first.value(itemId);
+        const double factor = conversionFactor(line.item, line.unit);
+        const double f = factor != 0 ? factor : 1;
+        messages << QStringLiteral("Insufficient stock for %1.\nAvailable: %2 %3\nRequired: %4 %3")
+                        .arg(line.name, money::toFixed(available / f, 2), line.unitName, money::toFixed(required / f, 2));
+    }
+    return messages;
+}
+
 std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step, const PostingRule& post) {
     if (!_service.device) {
         _service.showAlert({purchasesTitle(), QStringLiteral("Failed to reserve invoice number: Device not initialized")}, true);
@@ -139,6 +170,16 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
     QSet<QString> touchedItems;
     try {
         SqliteTransaction txn(_db);
+        if (QLatin1String(step.movementType) == QLatin1String("OUT")) {
+            // Read under the write lock, so a sale on another register cannot take the same goods.
+            const QStringList short_ = stockShortfalls(doc, services);
+            if (!short_.isEmpty()) {
+                _service.databaseListener().notifyValidationError(QStringLiteral("purchases"), QStringLiteral("new"),
+                                                                  short_.join(QStringLiteral(", ")));
+                for (const QString& m : short_) _service.showAlert({purchasesTitle(), m}, true);
+                return std::nullopt;
+            }
+        }
         try {
             doc.invoiceNo = sale_road::takeNumberNow(_service.reserveNextBuyNo());
         } catch (const std::exception& e) {

@@ -110,6 +110,8 @@ private:
     // `costFactor` turns a line's price into its share of what the entry posts net of VAT, so
     // the stock's value at cost moves with the inventory account.
     void storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service, double costFactor);
+    // One message per item a return would take below zero, unless the user may sell into minus.
+    QStringList stockShortfalls(const Buy& doc, const QSet<QString>& services);
     // The document's items of the service kind: they are bought as an expense and hold no stock.
     QSet<QString> serviceItems(const Buy& doc);
     // The primary unit's cost after `qty` primary units come in (or go out, when negative) at
