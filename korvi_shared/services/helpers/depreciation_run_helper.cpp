@@ -130,6 +130,8 @@ DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, cons
                                                                accumulated.no, row.amount, row.asset.id));
             total += row.amount;
         }
+        // The entry keeps the number it takes from the counter: journal numbers have no gaps.
+        entry.serialNo = _service.journalEntryHelper->nextSerialNoInTxn();
         try {
             posted = _service.journalEntryHelper->createJournalEntryInTxn(entry, txn);
         } catch (const JournalEntryInvalid&) {
