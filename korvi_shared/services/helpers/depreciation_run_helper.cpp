@@ -6,6 +6,7 @@
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/financial_period_database.h"
 
@@ -150,6 +151,7 @@ DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, cons
         run.syncStatus = 0;
         run.lastModified = now;
         _db.insertRow("depreciation_runs", run.toMap());
+        _service.syncService().markForSyncInTxn(QStringLiteral("depreciation_runs"), *run.id, SyncService::kCreate);
         txn.commit();
     } catch (const SqliteError& e) {
         // Two runs of one month: the unique (year, month) index lets one through; the other

@@ -276,6 +276,8 @@ void PurchaseHelper::recomputeCost(const QString& itemId, const QString& primary
     if (!std::isfinite(next)) throw std::runtime_error("the new cost is not a number");
     _db.cached("UPDATE item_units SET purchasePrice = ?, lastModified = ?, syncStatus = 0 WHERE id = ?")
         .run(Json::array({next, DateTime::now().toIso(), primaryUnit.toStdString()}));
+    // The cloud receives an item's units with the item.
+    _service.syncService().markForSyncInTxn(QStringLiteral("items"), itemId, SyncService::kUpdate);
 }
 
 std::optional<QString> PurchaseHelper::getPrimaryUnitId(const QString& itemId) {
