@@ -29,15 +29,7 @@ TEST_F(NestedRowsQueue, ACostChangedByAPurchaseQueuesItsItem) {
 
 TEST_F(NestedRowsQueue, FixedAssetsAndDepreciationRunsAreQueuedWhenWritten) {
     clearQueue();
-    FixedAsset a;
-    a.name = QStringLiteral("Oven");
-    a.acquisitionDate = DateTime::fromCivil(2024, 1, 15);
-    a.acquisitionCost = 1200;
-    a.usefulLifeMonths = 12;
-    a.assetAccountId = *byNo("11").id;
-    a.accumDeprAccountId = *byNo("126").id;
-    a.deprExpenseAccountId = *byNo("5112").id;
-    const auto oven = service->fixedAssetHelper->createFixedAsset(a);
+    const auto oven = storedOven(1200, 12);
     ASSERT_TRUE(oven);
     EXPECT_TRUE(waiting("fixed_assets", *oven->id));
 

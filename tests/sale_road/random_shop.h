@@ -109,6 +109,7 @@ public:
             service.stockMovementHelper->applyItemStockDelta(s.id, s.stock);
         }
         db.execute("UPDATE items SET syncStatus = 1");
+        db.execute("UPDATE item_units SET syncStatus = 1");
         db.execute("UPDATE accounts SET syncStatus = 1");
         db.execute("UPDATE stock_movements SET syncStatus = 1");
         db.execute("DELETE FROM sync_queue");
