@@ -83,7 +83,6 @@ TEST_F(AfterSaleBooksProperty, RandomBooksAfterTheSaleHoldTogether) {
 
     std::mt19937 rng(61);
     auto pick = [&](std::size_t n) { return std::size_t(std::uniform_int_distribution<int>(0, int(n) - 1)(rng)); };
-    auto amount = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     std::vector<Sell> sold;
     std::vector<Buy> bought;
     QHash<QString, int> made;
@@ -107,18 +106,7 @@ TEST_F(AfterSaleBooksProperty, RandomBooksAfterTheSaleHoldTogether) {
             }
             if (doc) ++made[doc->type];
         } else if (kind <= 9) {
-            std::vector<BuyItem> lines;
-            double net = 0;
-            for (std::size_t l = 0, n = 1 + pick(3); l < n; ++l) {
-                const RandomShop::ShopItem& it = shop.items[pick(shop.items.size())];
-                const double price = std::round(it.cost * amount(0.8, 1.2) * 1000) / 1000;
-                lines.push_back(buyLine(it.id, it.id + "-u", double(1 + pick(20)), price, price * 0.15));
-                net += lines.back().qty * price;
-            }
-            const double discount = pick(3) == 0 ? std::round(net * amount(0.01, 0.1) * 100) / 100 : 0;
-            const double tax = (net - discount) * 0.15;
-            Buy b = purchase(std::move(lines), net - discount + tax, tax);
-            b.discount = discount;
+            const Buy b = shop.randomPurchase(rng);
             if (auto p = buying.createPurchase(b)) bought.push_back(*p), ++made["purchase"];
         } else if (kind == 10 && !bought.empty()) {
             const Buy& original = bought[pick(bought.size())];
