@@ -60,6 +60,7 @@ inline constexpr const char* kSalesDiscount = "423";
 inline constexpr const char* kWagesAndSalaries = "511";  // parent of employee accounts
 inline constexpr const char* kDepreciationExpense = "5112";
 inline constexpr const char* kPettyExpenses = "518";  // parent of employees' petty-expense accounts
+inline constexpr const char* kOperatingExpenses = "52";  // services bought on a purchase
 inline constexpr const char* kNetPurchases = "54";
 inline constexpr const char* kPurchases = "541";
 inline constexpr const char* kPurchaseReturns = "542";

@@ -18,6 +18,8 @@ DateTime lastDayOfMonth(int year, int month) { return firstOfMonth(year, month +
 PeriodBounds FinancialPeriodDatabase::periodStartingIn(const DateTime& day, int months) {
     const DateTime local = day.isUtc() ? day.toLocal() : day;
     const DateTime start = firstOfMonth(local.year(), local.month());
+    // Without a length the period runs to the end of the calendar year: it always ends after it starts.
+    if (months <= 0) return {start, lastDayOfMonth(local.year(), 12)};
     return {start, lastDayOfMonth(local.year(), local.month() + months - 1)};
 }
 

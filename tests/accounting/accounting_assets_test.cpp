@@ -70,7 +70,7 @@ TEST_F(AccountingAssets, MonthlyRunPostsOnceWithItsEntryBumpsAndRecord) {
     ASSERT_TRUE(posted);
     EXPECT_TRUE(posted->date.sameAs(DateTime::fromCivil(2024, 3, 31)));
     EXPECT_EQ(posted->note, "Monthly depreciation 2024-03");
-    EXPECT_EQ(posted->serialNo, "");
+    EXPECT_EQ(posted->serialNo, "000000001") << "the entry keeps the number the counter gave it";
     EXPECT_EQ(posted->type, "depreciation");
     ASSERT_EQ(posted->lines.size(), 2u);
     EXPECT_EQ(posted->lines[0].accountNo, "5112");

@@ -54,6 +54,27 @@ TEST_F(AccountingPeriods, DefaultPeriodStartsWithThisMonth) {
     }
 }
 
+TEST_F(AccountingPeriods, NoPeriodLengthRunsToTheEndOfTheCalendarYear) {
+    setCloseEvery(0);
+    at(DateTime::fromCivil(2026, 12, 16, 10));
+    const FinancialPeriod p = periods().createDefaultFinancialPeriod();
+    EXPECT_TRUE(p.startDate.sameAs(DateTime::fromCivil(2026, 12, 1)));
+    EXPECT_TRUE(p.endDate.sameAs(DateTime::fromCivil(2026, 12, 31))) << p.endDate.toIso().c_str();
+    struct Case {
+        int months;
+        DateTime lastEnd, start, end;
+    } cases[] = {
+        {0, DateTime::fromCivil(2026, 12, 31), DateTime::fromCivil(2027, 1, 1), DateTime::fromCivil(2027, 12, 31)},
+        {0, DateTime::fromCivil(2027, 3, 31), DateTime::fromCivil(2027, 4, 1), DateTime::fromCivil(2027, 12, 31)},
+        {-2, DateTime::fromCivil(2027, 3, 31), DateTime::fromCivil(2027, 4, 1), DateTime::fromCivil(2027, 12, 31)},
+    };
+    for (const Case& c : cases) {
+        const auto next = FinancialPeriodDatabase::calculateNextPeriod(c.lastEnd, c.months);
+        EXPECT_TRUE(next.startDate.sameAs(c.start)) << c.months << " " << next.startDate.toIso().c_str();
+        EXPECT_TRUE(next.endDate.sameAs(c.end)) << c.months << " " << next.endDate.toIso().c_str();
+    }
+}
+
 TEST_F(AccountingPeriods, DefaultOpeningBalances) {
     Account customer = accountFromSeed({"12501", "Customer", "debtor", "budget", false, false, "125"});
     service->accountHelper->createAccount(customer);

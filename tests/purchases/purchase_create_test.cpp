@@ -41,6 +41,28 @@ TEST_F(PurchaseCreate, BoxOfTwelveRaisesStockAndAveragesThePrimaryCost) {
     EXPECT_EQ(stored->items[0].invoiceId, *stored->id);
 }
 
+TEST_F(PurchaseCreate, TheInvoiceDiscountLowersTheCostOfEveryLineByItsNetTotal) {
+    // 10 × 10 with a discount of 10 brings 90 into inventory, and 10 units at 9 each.
+    addItem("soap", "Soap", 0, {{"soap-u", 1, "", 10}});
+    Buy first = purchase({buyLine("soap", "soap-u", 10, 10)}, 90);
+    first.discount = 10;
+    const auto stored = purchases().createPurchase(first);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(postedFor(*stored->id), (QStringList{"Dr 124 90", "Cr 12101 90 Cash"}));
+    EXPECT_NEAR(unitCost("soap-u"), 9, 1e-9);
+
+    // Two items share a discount of 30 on 300 by their net totals (100 and 200), VAT after it.
+    addItem("oil", "Oil", 10, {{"oil-u", 1, "", 4}});
+    Buy second = purchase({buyLine("soap", "soap-u", 10, 10, 1.35), buyLine("oil", "oil-u", 20, 10, 1.35)}, 310.5, 40.5);
+    second.discount = 30;
+    ASSERT_TRUE(purchases().createPurchase(second));
+    EXPECT_NEAR(unitCost("soap-u"), 9, 1e-9);
+    EXPECT_NEAR(unitCost("oil-u"), (10 * 4 + 180) / 30.0, 1e-9);
+    // The oil held before (10 at 4) came without an entry.
+    const double received = itemQty("soap") * unitCost("soap-u") + itemQty("oil") * unitCost("oil-u") - 10 * 4;
+    EXPECT_NEAR(storedBalance("124"), received, 1e-6) << "inventory holds what the stock received";
+}
+
 TEST_F(PurchaseCreate, NegativeStockTakesTheReceivedCostAndLinesChainOnTheSameItem) {
     addItem("milk", "Milk", -5, {{"milk-u", 1, "", 9}});
     ASSERT_TRUE(purchases().createPurchase(purchase({buyLine("milk", "milk-u", 10, 3), buyLine("milk", "milk-u", 5, 6)}, 60)));

@@ -2,6 +2,7 @@
 // The sale road's fixture with the purchase service, a supplier in the chart, builders for
 // purchases and a reader of a document's journal entry as "Dr 124 100 note" texts.
 #include "korvi_shared/models/journal_entry_line.h"
+#include "korvi_shared/services/helpers/fixed_asset_helper.h"
 #include "korvi_shared/services/helpers/purchase_helper.h"
 #include "tests/sale_road/sale_road_fixture.h"
 
@@ -62,6 +63,19 @@ protected:
                        .trimmed();
         }
         return out;
+    }
+
+    // An oven bought in mid-January 2024, on the default chart's asset accounts.
+    std::optional<FixedAsset> storedOven(double cost, qint64 lifeMonths) {
+        FixedAsset a;
+        a.name = QStringLiteral("Oven");
+        a.acquisitionDate = DateTime::fromCivil(2024, 1, 15);
+        a.acquisitionCost = cost;
+        a.usefulLifeMonths = lifeMonths;
+        a.assetAccountId = *byNo("11").id;
+        a.accumDeprAccountId = *byNo("126").id;
+        a.deprExpenseAccountId = *byNo("5112").id;
+        return service->fixedAssetHelper->createFixedAsset(a);
     }
 
     double unitCost(const QString& unitId) {

@@ -100,6 +100,28 @@ TEST_F(PurchaseReturn, RefusedReturnsStoreNothing) {
     EXPECT_DOUBLE_EQ(itemQty("tea"), stock);
 }
 
+TEST_F(PurchaseReturn, GoodsSoldSinceCannotBeSentBackBelowZero) {
+    const Buy original = bought();
+    db().execute("UPDATE items SET qty = 3 WHERE id = 'tea'");  // 7 sold since
+    const qint64 before = count("purchases");
+    {
+        ConsoleCapture console;
+        EXPECT_FALSE(giveBack(original, {buyLine("tea", "tea-u", 4, 100)}));
+        EXPECT_TRUE(console.contains("Insufficient stock for tea")) << console.lines().join("\n").toStdString();
+        EXPECT_FALSE(giveBackAll(original));
+    }
+    EXPECT_EQ(count("purchases"), before);
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 3);
+    EXPECT_EQ(qstr(db().queryValue("SELECT currentBuy FROM device")), service->device->currentBuy);
+    EXPECT_TRUE(giveBack(original, {buyLine("tea", "tea-u", 3, 100)}));
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 0);
+
+    // Whoever may sell below zero may send back below zero too.
+    service->user->roles << QStringLiteral("sellIntoMinus");
+    EXPECT_TRUE(giveBack(original, {buyLine("tea", "tea-u", 2, 100)}));
+    EXPECT_DOUBLE_EQ(itemQty("tea"), -2);
+}
+
 TEST_F(PurchaseReturn, NinetyDaysAndSomeHoursIsStillInTheWindow) {
     const Buy original = bought("Cash", DateTime::now().addDays(-90).addMicros(-3LL * 3600 * 1000000));
     EXPECT_TRUE(giveBack(original, {buyLine("tea", "tea-u", 1, 100)}));
@@ -140,6 +162,30 @@ TEST_F(PurchaseReturn, AnUntouchedFullReturnNegatesThePurchaseWithNewLineIds) {
     EXPECT_DOUBLE_EQ(storedBalance("124"), 0);
     EXPECT_DOUBLE_EQ(storedBalance("129"), 0);
     EXPECT_DOUBLE_EQ(storedBalance("12101"), 0);
+}
+
+TEST_F(PurchaseReturn, WhatIsLeftKeepsTheValueThatInventoryKeeps) {
+    // 10 at 100 less a discount of 100: 900 in inventory, 90 a unit.
+    const Buy original = bought();
+    ASSERT_NEAR(unitCost("tea-u"), 90, 1e-9);
+    // Two more at 60 bring the stock to 12 worth 1020 (85 a unit).
+    const auto more = purchases().createPurchase(purchase({buyLine("tea", "tea-u", 2, 60)}, 120));
+    ASSERT_TRUE(more);
+    ASSERT_NEAR(unitCost("tea-u"), 85, 1e-9);
+    // Returning 2 takes 180 out of inventory (90 each): 840 left for 10.
+    const auto ret = giveBack(original, {buyLine("tea", "tea-u", 2, 100)});
+    ASSERT_TRUE(ret);
+    EXPECT_EQ(postedFor(*ret->id), (QStringList{"Dr 12101 207", "Cr 124 180", "Cr 129 27 VAT reversal"}));
+    EXPECT_NEAR(unitCost("tea-u"), 84, 1e-9);
+    EXPECT_NEAR(storedBalance("124"), itemQty("tea") * unitCost("tea-u"), 1e-6);
+    // The other 8 go at 90 each (720): the 2 left are worth 120.
+    ASSERT_TRUE(giveBackAll(original));
+    EXPECT_NEAR(unitCost("tea-u"), 60, 1e-9);
+    // Nothing left: the cost stays as it was.
+    ASSERT_TRUE(giveBackAll(*more));
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 0);
+    EXPECT_NEAR(unitCost("tea-u"), 60, 1e-9);
+    EXPECT_NEAR(storedBalance("124"), 0, 1e-6);
 }
 
 TEST_F(PurchaseReturn, BoxesCountInPrimaryUnitsAgainstWhatIsLeft) {

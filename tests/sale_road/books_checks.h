@@ -115,4 +115,52 @@ inline QStringList unqueuedRows(SqliteDatabase& db, const std::vector<const char
     return missing;
 }
 
+// Nested rows waiting for the cloud (syncStatus 0) whose parent no queue row will send.
+inline QStringList unqueuedNestedRows(SqliteDatabase& db) {
+    QStringList missing;
+    for (const Json& r : db.query("SELECT u.id, u.item FROM item_units u WHERE u.syncStatus = 0 AND NOT EXISTS "
+                                  "(SELECT 1 FROM sync_queue q WHERE q.tableName = 'items' AND q.recordId = u.item)")) {
+        missing << QStringLiteral("item_units/%1 (item %2)").arg(qstr(r["id"]), qstr(r["item"]));
+    }
+    return missing;
+}
+
+// Journal numbers that repeat, are missing, or break the run 1, 2, 3, … of the stored entries.
+inline QStringList journalNumberFaults(SqliteDatabase& db) {
+    QStringList faults;
+    qint64 expected = 1;
+    for (const Json& r : db.query("SELECT serialNo FROM journal_entries ORDER BY CAST(serialNo AS INTEGER), serialNo")) {
+        const QString no = r["serialNo"].is_string() ? qstr(r["serialNo"]) : QString();
+        bool ok = false;
+        const qint64 n = no.toLongLong(&ok);
+        if (!ok) {
+            faults << QStringLiteral("entry without a number");
+            continue;
+        }
+        if (n != expected) faults << QStringLiteral("%1 where %2 was due").arg(no).arg(expected);
+        expected = n + 1;
+    }
+    return faults;
+}
+
+// Sales whose returns and credit notes together gave back more than the sale and its debit notes.
+inline QStringList salesOverRefunded(SqliteDatabase& db) {
+    QStringList over;
+    for (const Json& r : db.query("SELECT s.id, s.total, "
+                                  "(SELECT TOTAL(ABS(d.total)) FROM sales d WHERE d.invoiceId = s.id AND d.type IN ('Return', 'CreditNote')) AS back, "
+                                  "(SELECT TOTAL(d.total) FROM sales d WHERE d.invoiceId = s.id AND d.type = 'DebitNote') AS more "
+                                  "FROM sales s WHERE s.type NOT IN ('Return', 'CreditNote', 'DebitNote')")) {
+        const qint64 allowed = cents(r["total"]) + cents(r["more"]);
+        if (cents(r["back"]) > allowed) over << QStringLiteral("%1: %2 back of %3").arg(qstr(r["id"])).arg(cents(r["back"])).arg(allowed);
+    }
+    return over;
+}
+
+// What the stock is worth at cost (items kept in stock: not services), in cents.
+inline double stockValueAtCost(SqliteDatabase& db) {
+    return db.queryValue("SELECT TOTAL(i.qty * u.purchasePrice) FROM items i JOIN item_units u ON u.id = i.unit "
+                         "WHERE i.type IS NOT 'service'")
+               .get<double>();
+}
+
 }  // namespace korvi::test::books

@@ -4,6 +4,7 @@
 // taxable discount fee, a small percentage discount fee), credit customers with limits, and a
 // generator of baskets and tenders the register could hand to createSale. The catalogue is fixed,
 // so a separate process can sell from a database another seeded.
+#include "korvi_shared/models/buy.h"
 #include "korvi_shared/models/item.h"
 #include "korvi_shared/models/item_unit.h"
 #include "korvi_shared/models/sell.h"
@@ -109,6 +110,7 @@ public:
             service.stockMovementHelper->applyItemStockDelta(s.id, s.stock);
         }
         db.execute("UPDATE items SET syncStatus = 1");
+        db.execute("UPDATE item_units SET syncStatus = 1");
         db.execute("UPDATE accounts SET syncStatus = 1");
         db.execute("UPDATE stock_movements SET syncStatus = 1");
         db.execute("DELETE FROM sync_queue");
@@ -182,6 +184,36 @@ public:
             sale.customer = customers[pick(customers.size())];
         }
         return sale;
+    }
+
+    // A cash purchase of one to three items at about their cost, a third of them with an invoice
+    // discount, the VAT after it.
+    Buy randomPurchase(std::mt19937& rng) const {
+        auto pick = [&](std::size_t n) { return std::size_t(std::uniform_int_distribution<int>(0, int(n) - 1)(rng)); };
+        auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+        Buy b{.supplier = QStringLiteral("supplier-1"),
+              .supplierName = QStringLiteral("Supplier"),
+              .user = cashier().id.value_or(QString()),
+              .userName = cashier().name,
+              .type = QStringLiteral("Cash"),
+              .createdAt = DateTime::now()};
+        double net = 0;
+        for (std::size_t l = 0, n = 1 + pick(3); l < n; ++l) {
+            const ShopItem& item = items[pick(items.size())];
+            BuyItem line;
+            line.item = line.name = item.id;
+            line.unit = item.id + "-u";
+            line.unitName = QStringLiteral("piece");
+            line.qty = double(1 + pick(20));
+            line.price = std::round(item.cost * uniform(0.8, 1.2) * 1000) / 1000;
+            line.tax = line.price * 0.15;
+            net += line.qty * line.price;
+            b.items.push_back(line);
+        }
+        b.discount = pick(3) == 0 ? std::round(net * uniform(0.01, 0.1) * 100) / 100 : 0;
+        b.tax = (net - b.discount) * 0.15;
+        b.total = b.cash = net - b.discount + b.tax;
+        return b;
     }
 
     std::vector<ShopItem> items;

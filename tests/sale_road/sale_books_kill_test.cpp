@@ -1,5 +1,5 @@
-// A process selling at random is killed at arbitrary moments; each time the program starts again
-// on what it left, the books, the stock and the queue hold exactly.
+// A process selling, taking goods back and buying at random is killed at arbitrary moments; each
+// time the program starts again on what it left, the books, the stock and the queue hold exactly.
 #include "tests/sale_road/books_checks.h"
 #include "tests/sale_road/random_shop.h"
 #include "tests/sale_road/sale_road_fixture.h"
@@ -20,6 +20,7 @@ TEST_F(SaleRoadKill, KilledWhileSellingLeavesNothingHalfDone) {
     const RandomShop shop;
     shop.seed(*service);
 
+    const double openingValue = books::stockValueAtCost(db());
     std::mt19937 rng(17);
     for (int round = 0; round < 20; ++round) {
         QProcess child;
@@ -41,12 +42,23 @@ TEST_F(SaleRoadKill, KilledWhileSellingLeavesNothingHalfDone) {
         const auto [vat, salesVat] = books::outputVatAndSalesVat(reopened);
         EXPECT_EQ(vat, salesVat) << round;
         EXPECT_EQ(books::stockOffMovements(reopened).join("; ").toStdString(), "") << round;
-        EXPECT_EQ(books::unqueuedRows(reopened).join("; ").toStdString(), "") << round;
+        std::vector<const char*> tables = books::kSaleRoadTables;
+        tables.push_back("purchases");
+        EXPECT_EQ(books::unqueuedRows(reopened, tables).join("; ").toStdString(), "") << round;
+        EXPECT_EQ(books::unqueuedNestedRows(reopened).join("; ").toStdString(), "") << round;
+        EXPECT_EQ(books::salesOverRefunded(reopened).join("; ").toStdString(), "") << round;
+        EXPECT_EQ(books::journalNumberFaults(reopened).join("; ").toStdString(), "") << round;
+        const double movements = reopened.queryValue("SELECT COUNT(*) FROM stock_movements").get<qint64>();
+        EXPECT_NEAR(reopened.queryValue("SELECT balance FROM accounts WHERE accountNo = '124'").get<double>(),
+                    books::stockValueAtCost(reopened) - openingValue, 0.005 * movements)
+            << round;
         EXPECT_EQ(reopened.queryValue("SELECT COUNT(*) FROM sales WHERE id NOT IN (SELECT sourceId FROM journal_entries)").get<qint64>(), 0)
             << round;
         EXPECT_EQ(reopened.queryValue("SELECT COUNT(*) FROM items WHERE qty < 0").get<qint64>(), 0) << round;
     }
     EXPECT_GE(count("sales"), 20);
+    EXPECT_GT(count("purchases"), 0);
+    EXPECT_GT(db().queryValue("SELECT COUNT(*) FROM sales WHERE type = 'Return'").get<qint64>(), 0);
 }
 
 }  // namespace

@@ -104,6 +104,55 @@ TEST_F(SaleReturns, FullReturnNegatesTheSaleAndAfterAPartialOneTakesTheRest) {
     EXPECT_TRUE(lastAlert().endsWith(QStringLiteral("has already been fully returned")));
 }
 
+TEST_F(SaleReturns, ReturnsAndCreditNotesTogetherStayWithinTheSale) {
+    const auto givenBack = [&](const Sell& sale) {
+        return db().queryValue("SELECT TOTAL(ABS(total)) FROM sales WHERE invoiceId = ? AND type IN ('Return', 'CreditNote')",
+                               Json::array({sale.id->toStdString()}))
+            .get<double>();
+    };
+    // 115 sold, 23 credited: a full return brings the goods back and refunds the 92 left, its VAT
+    // in the same proportion.
+    const Sell one = sold({line("i2", "i2-u", 1, 100, 15)});
+    ASSERT_TRUE(credit(one, {line("i2", "i2-u", 1, 20, 3)}));
+    const auto whole = giveAllBack(one);
+    ASSERT_TRUE(whole);
+    EXPECT_DOUBLE_EQ(whole->total, -92);
+    EXPECT_DOUBLE_EQ(whole->tax, -12);
+    EXPECT_DOUBLE_EQ(itemQty("i2"), 500);
+    EXPECT_EQ(entryOf(*whole), QStringList({"Dr 422 80 ", "Cr 12101 92 ", "Dr 216 12 VAT reversal"}));
+    EXPECT_DOUBLE_EQ(givenBack(one), 115);
+
+    // A partial return of everything after a credit note is held to what remains as well.
+    const Sell two = sold({line("i2", "i2-u", 2, 100, 15)});
+    ASSERT_TRUE(credit(two, {line("i2", "i2-u", 2, 20, 3)}));
+    const auto part = giveBack(two, {line("i2", "i2-u", 2, 100, 15)});
+    ASSERT_TRUE(part);
+    EXPECT_DOUBLE_EQ(part->total, -184);
+    EXPECT_DOUBLE_EQ(part->tax, -24);
+    EXPECT_DOUBLE_EQ(givenBack(two), 230);
+
+    // A debit note raises what may be given back by its amount.
+    const Sell three = sold({line("i2", "i2-u", 10, 10)});  // 100
+    ASSERT_TRUE(debit(three, {line("i2", "i2-u", 10, 2)}));   // 20 more
+    ASSERT_TRUE(credit(three, {line("i2", "i2-u", 10, 6)}));  // 60 back
+    ASSERT_TRUE(credit(three, {line("i2", "i2-u", 10, 5)}));  // 50 more: 110 of 120
+    const auto rest = giveAllBack(three);
+    ASSERT_TRUE(rest);
+    EXPECT_DOUBLE_EQ(rest->total, -10);
+    EXPECT_DOUBLE_EQ(givenBack(three), 120);
+
+    // Credited to the last cent: the goods still come back, their cost with them, nothing is paid.
+    const Sell four = sold({line("i1", "i1-u", 2, 10)});
+    ASSERT_TRUE(credit(four, {line("i1", "i1-u", 2, 10)}));
+    const double stock = itemQty("i1");
+    const auto free = giveAllBack(four);
+    ASSERT_TRUE(free);
+    EXPECT_DOUBLE_EQ(free->total, 0);
+    EXPECT_DOUBLE_EQ(itemQty("i1"), stock + 2);
+    EXPECT_EQ(entryOf(*free), QStringList({"Dr 124 4 ", "Cr 545 4 "}));
+    EXPECT_DOUBLE_EQ(givenBack(four), 20);
+}
+
 TEST_F(SaleReturns, FullReturnCarriesRefundableFeesOnly) {
     Sell sale = cashSale({line("i2", "i2-u", 1, 100, 15)}, 115 + 11.5 + 5.75, 15 + 1.5 + 0.75);
     SellFee service = fee("Service", 10, 1.5, false, "421");

@@ -105,9 +105,10 @@ TEST_F(VoucherConversionTest, EachVoucherBecomesABalancedEntryAndTheTableIsEmpti
     EXPECT_EQ(count("journal_entries"), 2);
     EXPECT_EQ(entryTypeOf("b1"), "expense");
     EXPECT_EQ(entryTypeOf("b3"), "manual");
-    const auto entry = db().queryOne("SELECT * FROM journal_entries WHERE note = 'rent [bondId:b1]'");
+    // Numbered on from the journal counter; the voucher's own number stays in the note.
+    const auto entry = db().queryOne("SELECT * FROM journal_entries WHERE note = 'rent Voucher 000000007 [bondId:b1]'");
     ASSERT_TRUE(entry.has_value());
-    EXPECT_EQ((*entry)["serialNo"], "000000007");
+    EXPECT_EQ((*entry)["serialNo"], "000000046");
     EXPECT_EQ((*entry)["syncStatus"], 1);
     const auto lines = db().query("SELECT accountNo, accountName, debit, credit FROM journal_entry_lines "
                                   "WHERE journalEntryId = ? ORDER BY rowid",
@@ -117,8 +118,9 @@ TEST_F(VoucherConversionTest, EachVoucherBecomesABalancedEntryAndTheTableIsEmpti
     EXPECT_EQ(lines[0]["debit"], 40.5);
     EXPECT_EQ(lines[1]["accountName"], "Cash box");
     EXPECT_EQ(lines[1]["credit"], 40.5);
-    EXPECT_EQ(db().queryValue("SELECT note FROM journal_entries WHERE note LIKE '%b3]'"), "[bondId:b3]");
-    EXPECT_EQ(db().queryValue("SELECT currentJournalEntry FROM device"), "000000120");
+    EXPECT_EQ(db().queryValue("SELECT note FROM journal_entries WHERE note LIKE '%b3]'"), "Voucher 000000007 [bondId:b3]");
+    EXPECT_EQ(db().queryValue("SELECT serialNo FROM journal_entries WHERE note LIKE '%b3]'"), "000000047");
+    EXPECT_EQ(db().queryValue("SELECT currentJournalEntry FROM device"), "000000047");
     // Balances are not moved: the vouchers were posted when they were made.
     EXPECT_EQ(db().queryValue("SELECT SUM(balance) FROM accounts").get<double>(), 0.0);
 
@@ -128,13 +130,21 @@ TEST_F(VoucherConversionTest, EachVoucherBecomesABalancedEntryAndTheTableIsEmpti
     EXPECT_EQ(count("bonds"), 1);
 }
 
-TEST_F(VoucherConversionTest, CounterBehindTheJournalCounterIsLeftAlone) {
+TEST_F(VoucherConversionTest, ConvertedVouchersNeverRepeatAJournalNumber) {
     seedDevice();
-    db().execute("UPDATE device SET currentBond = '000000045', currentJournalEntry = '000000120'");
+    db().execute("UPDATE device SET currentBond = '000000045', currentJournalEntry = '000000007'");
     addAccount("cash", "1211", "cash");
+    // An entry already holds number 7, the number every voucher below carries.
+    db().insertRow("journal_entries", Json{{"id", "je-7"}, {"serialNo", "000000007"}, {"date", "2024-01-01T00:00:00.000"},
+                                           {"type", "manual"}, {"user", "u1"}, {"userName", "Clerk"},
+                                           {"createdAt", "2024-01-01T00:00:00.000"}, {"syncStatus", 1},
+                                           {"lastModified", "2024-01-01T00:00:00.000"}});
     addBond("b1", "cash", "cash", "payment", 5);
-    EXPECT_EQ(convert(), 1);
-    EXPECT_EQ(db().queryValue("SELECT currentJournalEntry FROM device"), "000000120");
+    addBond("b2", "cash", "cash", "payment", 6);
+    EXPECT_EQ(convert(), 2);
+    EXPECT_EQ(db().queryValue("SELECT group_concat(serialNo, ',') FROM (SELECT serialNo FROM journal_entries ORDER BY serialNo)"),
+              "000000007,000000008,000000009");
+    EXPECT_EQ(db().queryValue("SELECT currentJournalEntry FROM device"), "000000009");
 }
 
 TEST_F(VoucherConversionTest, OnlyDeletedVouchersAreNeitherConvertedNorRemoved) {

@@ -109,6 +109,12 @@ Popup {
                             FigureRow { visible: returnState.saleDiscount > 0; label: S.discount; amount: "-" + returnState.money(returnState.saleDiscount) }
                             Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outline }
                             FigureRow { label: S.total; amount: returnState.money(returnState.saleTotal); bold: true }
+                            Text {
+                                objectName: "refundLimitText"
+                                visible: Math.abs(returnState.refundLimit - returnState.saleTotal) >= 0.005
+                                text: S.refundAvailable(returnState.money(returnState.refundLimit))
+                                font.family: Theme.fontFamily; font.pixelSize: 13; color: "#8A4E05"
+                            }
                         }
                     }
 

@@ -4,9 +4,12 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/enhanced_sales_extension.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/utils/money.h"
 
 #include <QPointer>
 #include <QVariantMap>
+
+#include <algorithm>
 
 namespace korvi {
 
@@ -38,7 +41,7 @@ void PriceNoteState::saleLoaded() {
     _reason = _credit ? logicText("creditDefaultReason", QStringLiteral("Customer requested refund"))
                       : logicText("debitDefaultReason", QStringLiteral("Price adjustment"));
     if (DatabaseService* db = database(); db && _sale)
-        _creditLimit = _sale->total - db->salesHelper->creditedTotal(_sale->id.value_or(QString()));
+        _creditLimit = money::fromCents(std::max<qint64>(0, db->salesHelper->remainingToGiveBack(*_sale).amount));
 }
 
 const SellItem* PriceNoteState::firstLine(const QString& unit) const {

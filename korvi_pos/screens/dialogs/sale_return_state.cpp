@@ -4,6 +4,7 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/enhanced_sales_extension.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 #include <QPointer>
@@ -27,12 +28,14 @@ void SaleReturnState::saleLoaded() {
     _fullReturn = false;
     _reason = logicText("customerReturn", QStringLiteral("Customer return"));
     _loading = true;
+    _refundLimit = 0;
     DatabaseService* db = database();
     if (!_sale || !db) return;
     const QHash<QString, double> returned = db->salesHelper->getReturnedQuantities(_sale->id.value_or(QString()));
     // A later line of the same unit overwrites the earlier one's entry.
     for (const SellItem& line : _sale->items) _remaining[line.unit] = line.qty - returned.value(line.unit, 0);
     _allReturned = std::all_of(_remaining.cbegin(), _remaining.cend(), [](double left) { return left <= 0; });
+    _refundLimit = money::fromCents(std::max<qint64>(0, db->salesHelper->remainingToGiveBack(*_sale).amount));
     _loading = false;
 }
 
@@ -109,6 +112,16 @@ QVariantMap SaleReturnState::lineFigures() const {
 }
 
 SaleReturnState::Figures SaleReturnState::figures() const {
+    Figures f = goodsFigures();
+    // The store refunds no more than what remains after credit notes, its VAT in proportion.
+    if (f.total > _refundLimit + 0.005) {
+        f.tax = f.total > 0 ? f.tax * _refundLimit / f.total : 0;
+        f.total = _refundLimit;
+    }
+    return f;
+}
+
+SaleReturnState::Figures SaleReturnState::goodsFigures() const {
     Figures f;
     if (!_sale) return f;
     if (_fullReturn) {
@@ -166,7 +179,7 @@ QCoro::Task<void> SaleReturnState::processReturn() {
         showMessage(logicText("docUserNotFound", QStringLiteral("User not found")), true);
     } else if (f.total > saleTotal() + 0.005) {
         showMessage(logicText("returnExceedsTotal", QStringLiteral("Return amount cannot exceed original sale total")), true);
-    } else if (!_fullReturn && !(f.total > 0)) {
+    } else if (!_fullReturn && !(goodsFigures().total > 0)) {
         showMessage(logicText("returnSelectItems", QStringLiteral("Please select items to return")), true);
     } else {
         const bool full = _fullReturn;

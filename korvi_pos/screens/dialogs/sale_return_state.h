@@ -28,6 +28,8 @@ class SaleReturnState : public DocumentDialogBase {
     Q_PROPERTY(double returnDiscount READ returnDiscount NOTIFY figuresChanged)
     Q_PROPERTY(double returnTotal READ returnTotal NOTIFY figuresChanged)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY figuresChanged)
+    // What the sale may still refund: its total and debit notes less earlier returns and credit notes.
+    Q_PROPERTY(double refundLimit READ refundLimit NOTIFY figuresChanged)
 public:
     struct Figures {
         double subtotal = 0, tax = 0, discount = 0, total = 0;
@@ -49,8 +51,9 @@ public:
     double returnTax() const { return figures().tax; }
     double returnDiscount() const { return figures().discount; }
     double returnTotal() const { return figures().total; }
-    bool canConfirm() const { return !processing() && !finished() && !_loading && !_allReturned && returnTotal() > 0; }
+    bool canConfirm() const { return !processing() && !finished() && !_loading && !_allReturned && goodsFigures().total > 0; }
     double remaining(const QString& unit) const;
+    double refundLimit() const { return _refundLimit; }
     double selected(const QString& unit) const { return _selected.value(unit, 0); }
 
     // A quantity typed for a unit: stores the clamped value and answers the field's text (the
@@ -68,11 +71,14 @@ protected:
 
 private:
     const SellItem* firstLine(const QString& unit) const;
+    // The goods' own figures, before the limit of what remains to refund.
+    Figures goodsFigures() const;
     std::vector<SellItem> returnLines() const;
 
     bool _loading = true;
     bool _allReturned = false;
     bool _fullReturn = false;
+    double _refundLimit = 0;
     QString _reason;
     QHash<QString, double> _remaining;
     QHash<QString, double> _selected;

@@ -6,6 +6,7 @@
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/financial_period_database.h"
 
@@ -130,6 +131,8 @@ DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, cons
                                                                accumulated.no, row.amount, row.asset.id));
             total += row.amount;
         }
+        // The entry keeps the number it takes from the counter: journal numbers have no gaps.
+        entry.serialNo = _service.journalEntryHelper->nextSerialNoInTxn();
         try {
             posted = _service.journalEntryHelper->createJournalEntryInTxn(entry, txn);
         } catch (const JournalEntryInvalid&) {
@@ -148,6 +151,7 @@ DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, cons
         run.syncStatus = 0;
         run.lastModified = now;
         _db.insertRow("depreciation_runs", run.toMap());
+        _service.syncService().markForSyncInTxn(QStringLiteral("depreciation_runs"), *run.id, SyncService::kCreate);
         txn.commit();
     } catch (const SqliteError& e) {
         // Two runs of one month: the unique (year, month) index lets one through; the other

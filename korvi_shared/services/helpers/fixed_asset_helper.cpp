@@ -2,12 +2,23 @@
 
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
+#include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/utils/bson_id.h"
 
 namespace korvi {
 
-FixedAssetHelper::FixedAssetHelper(SqliteDatabase& db) : _db(db) {}
+FixedAssetHelper::FixedAssetHelper(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
+
+namespace {
+constexpr const char* kTable = "fixed_assets";
+}
+
+// The asset's queue row commits with its change (inside the caller's transaction when there is one).
+void FixedAssetHelper::queueInTxn(const QString& id, const QString& operation) {
+    _service.syncService().markForSyncInTxn(QString::fromLatin1(kTable), id, operation);
+}
 
 std::optional<FixedAsset> FixedAssetHelper::findFixedAsset(const QString& id) {
     const auto rows = _db.cached("SELECT * FROM fixed_assets WHERE id = ? LIMIT 1").all(Json::array({id.toStdString()}));
@@ -20,7 +31,10 @@ std::optional<FixedAsset> FixedAssetHelper::createFixedAsset(const FixedAsset& a
     if (!stamped.id || stamped.id->isEmpty()) stamped.id = BsonId::generate();
     stamped.syncStatus = 0;
     stamped.lastModified = DateTime::now();
-    _db.insertRow("fixed_assets", stamped.toMap());
+    _db.transaction([&] {
+        _db.insertRow("fixed_assets", stamped.toMap());
+        queueInTxn(*stamped.id, SyncService::kCreate);
+    });
     return findFixedAsset(*stamped.id);
 }
 
@@ -31,7 +45,10 @@ std::optional<FixedAsset> FixedAssetHelper::updateFixedAsset(const FixedAsset& a
     stamped.lastModified = DateTime::now();
     Json row = stamped.toMap();
     row.erase("id");
-    helpers::updateRow(_db, "fixed_assets", row, "id = ?", Json::array({asset.id->toStdString()}));
+    _db.transaction([&] {
+        if (helpers::updateRow(_db, "fixed_assets", row, "id = ?", Json::array({asset.id->toStdString()})) > 0)
+            queueInTxn(*asset.id, SyncService::kUpdate);
+    });
     return findFixedAsset(*asset.id);
 }
 
@@ -67,21 +84,28 @@ std::optional<FixedAsset> FixedAssetHelper::markDisposed(const QString& id, cons
                                                          const std::optional<double>& proceeds) {
     // Only a row still active is marked: a second disposal of one asset (a retry, another window)
     // changes nothing, and its caller rolls its entry back.
-    const int64_t marked = _db.execute(
-        "UPDATE fixed_assets SET status = 'disposed', disposalDate = ?, disposalProceeds = ?, "
-        "disposalJournalEntryId = ?, disposalNotes = ?, syncStatus = 0, lastModified = ? "
-        "WHERE id = ? AND status = 'active'",
-        Json::array({wr::date(disposalDate), wr::optionalReal(proceeds), journalEntryId.toStdString(),
-                     wr::optionalText(notes), wr::date(DateTime::now()), id.toStdString()}));
+    const int64_t marked = _db.transaction([&] {
+        const int64_t changed = _db.execute(
+            "UPDATE fixed_assets SET status = 'disposed', disposalDate = ?, disposalProceeds = ?, "
+            "disposalJournalEntryId = ?, disposalNotes = ?, syncStatus = 0, lastModified = ? "
+            "WHERE id = ? AND status = 'active'",
+            Json::array({wr::date(disposalDate), wr::optionalReal(proceeds), journalEntryId.toStdString(),
+                         wr::optionalText(notes), wr::date(DateTime::now()), id.toStdString()}));
+        if (changed > 0) queueInTxn(id, SyncService::kUpdate);
+        return changed;
+    });
     if (marked == 0) return std::nullopt;
     return findFixedAsset(id);
 }
 
 void FixedAssetHelper::bumpAccumulatedDepreciation(const QString& id, double amount) {
-    _db.cached(
-           "UPDATE fixed_assets SET accumulatedDepreciation = accumulatedDepreciation + ?, syncStatus = 0, "
-           "lastModified = ? WHERE id = ?")
-        .run(Json::array({amount, wr::date(DateTime::now()), id.toStdString()}));
+    _db.transaction([&] {
+        _db.cached(
+               "UPDATE fixed_assets SET accumulatedDepreciation = accumulatedDepreciation + ?, syncStatus = 0, "
+               "lastModified = ? WHERE id = ?")
+            .run(Json::array({amount, wr::date(DateTime::now()), id.toStdString()}));
+        queueInTxn(id, SyncService::kUpdate);
+    });
 }
 
 void FixedAssetHelper::applyServerUpsert(const Json& server) {

@@ -9,13 +9,14 @@
 
 namespace korvi {
 
+class DatabaseService;
 class SqliteDatabase;
 
 class FixedAssetHelper {
 public:
     static constexpr int kPageSize = 15;
 
-    explicit FixedAssetHelper(SqliteDatabase& db);
+    FixedAssetHelper(SqliteDatabase& db, DatabaseService& service);
 
     std::optional<FixedAsset> createFixedAsset(const FixedAsset& asset);
     std::optional<FixedAsset> updateFixedAsset(const FixedAsset& asset);
@@ -36,7 +37,9 @@ public:
     void applyServerDelete(const QString& id);
 
 private:
+    void queueInTxn(const QString& id, const QString& operation);
     SqliteDatabase& _db;
+    DatabaseService& _service;
 };
 
 }  // namespace korvi

@@ -7,6 +7,7 @@
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/services/helpers/bom_helper.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/helpers/stock_movement_helper.h"
@@ -263,7 +264,10 @@ void ProductionHelper::postProduceN(const Item& item, const User& user, double q
         const double oldQty = old.is_number() ? old.get<double>() : 0;
         const double newPrice =
             oldQty > 0 ? (productUnit->purchasePrice * oldQty + unitCost * producedBase) / (oldQty + producedBase) : unitCost;
-        _db.execute("UPDATE item_units SET purchasePrice = ? WHERE id = ?", Json::array({newPrice, productUnit->id->toStdString()}));
+        _db.execute("UPDATE item_units SET purchasePrice = ?, syncStatus = 0, lastModified = ? WHERE id = ?",
+                    Json::array({newPrice, DateTime::now().toIso(), productUnit->id->toStdString()}));
+        // The cloud receives an item's units with the item.
+        _service.syncService().markForSyncInTxn(QStringLiteral("items"), *item.id, SyncService::kUpdate);
         stock.applyItemStockDeltaInTxn(*item.id, producedBase);
         movement(*item.id, QStringLiteral("IN"), producedBase, unitCost,
                  QStringLiteral("Manual production — %1 × %2 (unit cost %3)").arg(qtyText(qty), item.name, QString::number(unitCost, 'f', 2)));

@@ -11,9 +11,12 @@
 #include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/money.h"
+#include "korvi_shared/utils/permissions.h"
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvi {
@@ -50,6 +53,13 @@ double weightedAverageCost(double stock, double cost, double receivedQty, double
     return (stock * cost + receivedQty * receivedUnitCost) / held;
 }
 
+double costAfterSendingBack(double stock, double cost, double sentQty, double sentUnitCost) {
+    const double held = std::max(0.0, stock);
+    const double left = held - sentQty;
+    if (left <= 1e-9) return cost;
+    return (held * cost - sentQty * sentUnitCost) / left;
+}
+
 PurchaseHelper::PurchaseHelper(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
 
 // ---- creation -----------------------------------------------------------------------------
@@ -82,9 +92,9 @@ std::optional<Buy> PurchaseHelper::createPurchase(Buy purchase) {
         return std::nullopt;
     }
     purchase.invoiceId.reset();
-    const StockStep step{"IN", QStringLiteral("Purchase "), QStringLiteral("Purchase from ") + purchase.supplierName, true};
-    return storeDocument(std::move(purchase), step, [this](const Buy& doc) {
-        return purchase_posting::buildPurchaseEntry(doc, _service.accounts);
+    const StockStep step{"IN", QStringLiteral("Purchase "), QStringLiteral("Purchase from ") + purchase.supplierName};
+    return storeDocument(std::move(purchase), step, [this](const Buy& doc, const QSet<QString>& services) {
+        return purchase_posting::buildPurchaseEntry(doc, _service.accounts, services);
     });
 }
 
@@ -100,21 +110,76 @@ bool PurchaseHelper::refuseOutsideLedger(const PurchasePosting& posting) {
     return true;
 }
 
-std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
-                                                 const std::function<PurchasePosting(const Buy&)>& post) {
+QSet<QString> PurchaseHelper::serviceItems(const Buy& doc) {
+    QSet<QString> services;
+    for (const BuyItem& line : doc.items) {
+        if (services.contains(line.item)) continue;
+        const auto rows = _db.cached("SELECT type FROM items WHERE id = ? LIMIT 1").all(Json::array({line.item.toStdString()}));
+        if (!rows.empty() && helpers::textForm(rows.front()["type"]) == QLatin1String("service")) services.insert(line.item);
+    }
+    return services;
+}
+
+QStringList PurchaseHelper::stockShortfalls(const Buy& doc, const QSet<QString>& services) {
+    if (userHas(_service.user ? &*_service.user : nullptr, QStringLiteral("sellIntoMinus"))) return {};
+    QStringList order;
+    QHash<QString, double> needed;
+    QHash<QString, const BuyItem*> first;
+    for (const BuyItem& line : doc.items) {
+        if (services.contains(line.item)) continue;
+        if (!first.contains(line.item)) {
+            first.insert(line.item, &line);
+            order << line.item;
+        }
+        needed[line.item] += line.qty * conversionFactor(line.item, line.unit);
+    }
+    QStringList messages;
+    for (const QString& itemId : order) {
+        const auto rows = _db.cached("SELECT qty FROM items WHERE id = ? LIMIT 1").all(Json::array({itemId.toStdString()}));
+        if (rows.empty()) continue;
+        const double available = realOr(rows.front()["qty"], 0);
+        const double required = needed.value(itemId);
+        if (available + 1e-9 >= required) continue;
+        const BuyItem& line = *first.value(itemId);
+        const double factor = conversionFactor(line.item, line.unit);
+        const double f = factor != 0 ? factor : 1;
+        messages << QStringLiteral("Insufficient stock for %1.\nAvailable: %2 %3\nRequired: %4 %3")
+                        .arg(line.name, money::toFixed(available / f, 2), line.unitName, money::toFixed(required / f, 2));
+    }
+    return messages;
+}
+
+std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step, const PostingRule& post) {
     if (!_service.device) {
         _service.showAlert({purchasesTitle(), QStringLiteral("Failed to reserve invoice number: Device not initialized")}, true);
         return std::nullopt;
     }
     if (!doc.id || doc.id->isEmpty()) doc.id = BsonId::generate();
     // Refused before anything is written: a document the books cannot take is not stored.
-    if (refuseOutsideLedger(post(doc))) return std::nullopt;
+    const QSet<QString> services = serviceItems(doc);
+    const PurchasePosting planned = post(doc, services);
+    if (refuseOutsideLedger(planned)) return std::nullopt;
+    // The invoice discount (and whatever else the payment leaves out) spread over the lines by
+    // their net totals.
+    double subtotal = 0;
+    for (const BuyItem& line : doc.items) subtotal += line.qty * line.price;
+    const double costFactor = subtotal > 0 ? std::max(0.0, planned.netOfVat) / subtotal : 1.0;
 
     const QString cachedBuyNo = _service.device->currentBuy;
     std::optional<JournalEntry> entry;
     QSet<QString> touchedItems;
     try {
         SqliteTransaction txn(_db);
+        if (QLatin1String(step.movementType) == QLatin1String("OUT")) {
+            // Read under the write lock, so a sale on another register cannot take the same goods.
+            const QStringList short_ = stockShortfalls(doc, services);
+            if (!short_.isEmpty()) {
+                _service.databaseListener().notifyValidationError(QStringLiteral("purchases"), QStringLiteral("new"),
+                                                                  short_.join(QStringLiteral(", ")));
+                for (const QString& m : short_) _service.showAlert({purchasesTitle(), m}, true);
+                return std::nullopt;
+            }
+        }
         try {
             doc.invoiceNo = sale_road::takeNumberNow(_service.reserveNextBuyNo());
         } catch (const std::exception& e) {
@@ -124,10 +189,10 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
         doc.lastModified = DateTime::now();
         _db.insertRow("purchases", doc.toMap());
         for (const BuyItem& line : doc.items) {
-            storeLine(doc, line, step);
-            touchedItems.insert(line.item);
+            storeLine(doc, line, step, services.contains(line.item), costFactor);
+            if (!services.contains(line.item)) touchedItems.insert(line.item);
         }
-        PurchasePosting posting = post(doc);
+        PurchasePosting posting = post(doc, services);
         if (posting.entry) {
             // The ledger queues the entry (and the accounts it touched) in this transaction.
             posting.entry->serialNo = _service.journalEntryHelper->nextSerialNoInTxn();
@@ -169,20 +234,21 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
     return stored;
 }
 
-void PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& step) {
+void PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service, double costFactor) {
     if (!line.id || line.id->isEmpty()) line.id = BsonId::generate();
     _db.insertRow("purchases_items", line.toMap(*doc.id));
+    if (service) return;  // bought as an expense: no stock, no cost of its own to follow
     const auto primary = getPrimaryUnitId(line.item);
     const double factor = primary && *primary == line.unit ? 1 : unitFactor(line.unit);
     const double primaryQty = line.qty * factor;
-    if (step.recomputeCost && primary && !primary->isEmpty() && factor > 0) {
+    const bool in = QLatin1String(step.movementType) == QLatin1String("IN");
+    if (primary && !primary->isEmpty() && factor > 0) {
         try {
-            recomputeWeightedAverage(line.item, *primary, primaryQty, line.price / factor);
+            recomputeCost(line.item, *primary, in ? primaryQty : -primaryQty, line.price * costFactor / factor);
         } catch (const std::exception& e) {
             databaseConsole(QStringLiteral("[purchase_helper] WA cost recompute failed: ") + QString::fromUtf8(e.what()));
         }
     }
-    const bool in = QLatin1String(step.movementType) == QLatin1String("IN");
     const double delta = in ? primaryQty : -primaryQty;
     _service.stockMovementHelper->applyItemStockDeltaInTxn(line.item, delta);
     databaseConsole(QStringLiteral("[items.qty] %1%2 for item=%3 invoiceNo=%4")
@@ -200,17 +266,18 @@ void PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& st
     _service.stockMovementHelper->createStockMovementInTxn(movement);
 }
 
-void PurchaseHelper::recomputeWeightedAverage(const QString& itemId, const QString& primaryUnit, double receivedQty,
-                                              double receivedUnitCost) {
+void PurchaseHelper::recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost) {
     const auto rows = _db.cached("SELECT items.qty AS qty, item_units.purchasePrice AS cost FROM items LEFT JOIN item_units"
                                  " ON item_units.id = ? AND item_units.item = items.id WHERE items.id = ? LIMIT 1")
                           .all(Json::array({primaryUnit.toStdString(), itemId.toStdString()}));
     const double held = rows.empty() ? 0 : std::max(0.0, realOr(rows.front()["qty"], 0));
     const double cost = rows.empty() ? 0 : realOr(rows.front()["cost"], 0);
-    const double next = weightedAverageCost(held, cost, receivedQty, receivedUnitCost);
+    const double next = qty >= 0 ? weightedAverageCost(held, cost, qty, unitCost) : costAfterSendingBack(held, cost, -qty, unitCost);
     if (!std::isfinite(next)) throw std::runtime_error("the new cost is not a number");
     _db.cached("UPDATE item_units SET purchasePrice = ?, lastModified = ?, syncStatus = 0 WHERE id = ?")
         .run(Json::array({next, DateTime::now().toIso(), primaryUnit.toStdString()}));
+    // The cloud receives an item's units with the item.
+    _service.syncService().markForSyncInTxn(QStringLiteral("items"), itemId, SyncService::kUpdate);
 }
 
 std::optional<QString> PurchaseHelper::getPrimaryUnitId(const QString& itemId) {

@@ -8,6 +8,7 @@
 #include "korvi_shared/services/helpers/helper_queries.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,19 +26,26 @@ class SqliteDatabase;
 struct PurchasePosting {
     std::optional<JournalEntry> entry;
     QStringList missingAccounts;
+    // What the entry posts net of VAT (to inventory and expenses); 0 without an entry.
+    double netOfVat = 0;
 };
 
 namespace purchase_posting {
-// Dr 124 (net of VAT) and Dr 129 VAT against the payment by type; amounts in cents, the leftover
-// cent on the inventory line. A total of 0 gives no entry.
-PurchasePosting buildPurchaseEntry(const Buy& purchase, const AccountCache& accounts);
-// Dr the account refunded, Cr 124 and Cr 129 "VAT reversal", for a refund `refund` of `original`.
-PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double refund, const AccountCache& accounts);
+// Dr 124 (net of VAT), Dr 52 for the lines of `services` and Dr 129 VAT against the payment by
+// type; amounts in cents, the leftover cent on the inventory line. A total of 0 gives no entry.
+PurchasePosting buildPurchaseEntry(const Buy& purchase, const AccountCache& accounts, const QSet<QString>& services);
+// Dr the account refunded, Cr 124, Cr 52 for the lines of `services` and Cr 129 "VAT reversal",
+// for a refund `refund` of `original`.
+PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double refund, const AccountCache& accounts,
+                                 const QSet<QString>& services);
 }  // namespace purchase_posting
 
 // The weighted-average cost after receiving `receivedQty` primary units at `receivedUnitCost`
 // onto `stock` units held at `cost`. Without stock on hand (zero or negative) the received cost.
 double weightedAverageCost(double stock, double cost, double receivedQty, double receivedUnitCost);
+// The cost of what remains after `sentQty` primary units leave at `sentUnitCost` from `stock`
+// units held at `cost`: the value left over the quantity left; `cost` when nothing is left.
+double costAfterSendingBack(double stock, double cost, double sentQty, double sentUnitCost);
 
 class PurchaseHelper {
 public:
@@ -100,13 +108,19 @@ private:
         const char* movementType;  // "IN" or "OUT"
         QString reference;         // "Purchase " or "Purchase Return " + number
         QString notes;
-        bool recomputeCost;
     };
-    std::optional<Buy> storeDocument(Buy doc, const StockStep& step,
-                                     const std::function<PurchasePosting(const Buy&)>& post);
-    void storeLine(const Buy& doc, BuyItem line, const StockStep& step);
-    void recomputeWeightedAverage(const QString& itemId, const QString& primaryUnit, double receivedQty,
-                                  double receivedUnitCost);
+    using PostingRule = std::function<PurchasePosting(const Buy&, const QSet<QString>& services)>;
+    std::optional<Buy> storeDocument(Buy doc, const StockStep& step, const PostingRule& post);
+    // `costFactor` turns a line's price into its share of what the entry posts net of VAT, so
+    // the stock's value at cost moves with the inventory account.
+    void storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service, double costFactor);
+    // One message per item a return would take below zero, unless the user may sell into minus.
+    QStringList stockShortfalls(const Buy& doc, const QSet<QString>& services);
+    // The document's items of the service kind: they are bought as an expense and hold no stock.
+    QSet<QString> serviceItems(const Buy& doc);
+    // The primary unit's cost after `qty` primary units come in (or go out, when negative) at
+    // `unitCost` each.
+    void recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost);
     bool refuseOutsideLedger(const PurchasePosting& posting);
     Buy readPurchase(const Json& row);
 

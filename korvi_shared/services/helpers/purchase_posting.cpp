@@ -42,6 +42,23 @@ std::optional<double> postedVat(double tax, const Account* inputVat) {
     return cents(tax);
 }
 
+// The amount posted net of VAT, split between the lines of services (an expense, account 52) and
+// the goods (inventory, 124) in proportion to the lines' net totals; the goods take the odd cent.
+struct NetSplit {
+    double goods = 0, services = 0;
+};
+NetSplit splitNet(const Buy& doc, double net, const QSet<QString>& services) {
+    double all = 0, bought = 0;
+    for (const BuyItem& line : doc.items) {
+        const double value = line.qty * line.price;
+        all += value;
+        if (services.contains(line.item)) bought += value;
+    }
+    const qint64 netCents = money::toCents(net);
+    const qint64 serviceCents = all > 0 ? std::llround(double(netCents) * bought / all) : 0;
+    return {money::fromCents(netCents - serviceCents), money::fromCents(serviceCents)};
+}
+
 JournalEntry entryOf(const Buy& doc, const char* type, const char* sourceType, const QString& note,
                      std::vector<JournalEntryLine> lines) {
     JournalEntry entry;
@@ -59,11 +76,12 @@ JournalEntry entryOf(const Buy& doc, const char* type, const char* sourceType, c
 
 }  // namespace
 
-PurchasePosting buildPurchaseEntry(const Buy& purchase, const AccountCache& accounts) {
+PurchasePosting buildPurchaseEntry(const Buy& purchase, const AccountCache& accounts, const QSet<QString>& services) {
     PurchasePosting out;
     const Account* inventory = accounts.findByNo(no(sa::kInventory));
     const Account* cash = accounts.findByNo(no(sa::kMainCash));
     const Account* ePayment = accounts.findByNo(no(sa::kEPayment));
+    const Account* expenses = accounts.findByNo(no(sa::kOperatingExpenses));
     if (!inventory) out.missingAccounts << no(sa::kInventory);
 
     std::vector<JournalEntryLine> credits;
@@ -88,18 +106,27 @@ PurchasePosting buildPurchaseEntry(const Buy& purchase, const AccountCache& acco
     double paid = 0;
     for (const JournalEntryLine& c : credits) paid += c.credit;
     const auto vat = postedVat(purchase.tax, accounts.findByNo(no(sa::kInputVat)));
+    const NetSplit net = splitNet(purchase, paid - vat.value_or(0), services);
+    if (net.services != 0 && !expenses) {
+        out.missingAccounts << no(sa::kOperatingExpenses);
+        return out;
+    }
     std::vector<JournalEntryLine> lines;
-    lines.push_back(debitTo(*inventory, cents(paid - vat.value_or(0))));
+    if (net.goods != 0 || net.services == 0) lines.push_back(debitTo(*inventory, net.goods));
+    if (net.services != 0) lines.push_back(debitTo(*expenses, net.services));
     if (vat) lines.push_back(debitTo(*accounts.findByNo(no(sa::kInputVat)), *vat, QStringLiteral("VAT")));
     for (JournalEntryLine& c : credits) lines.push_back(std::move(c));
+    out.netOfVat = net.goods + net.services;
     out.entry = entryOf(purchase, "purchase", "Buy", QStringLiteral("Purchase "), std::move(lines));
     return out;
 }
 
-PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double refund, const AccountCache& accounts) {
+PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double refund, const AccountCache& accounts,
+                                 const QSet<QString>& services) {
     PurchasePosting out;
     const Account* inventory = accounts.findByNo(no(sa::kInventory));
     const Account* cash = accounts.findByNo(no(sa::kMainCash));
+    const Account* expenses = accounts.findByNo(no(sa::kOperatingExpenses));
     if (!inventory) out.missingAccounts << no(sa::kInventory);
     const QString& paidBy = original.type;
     const bool toCashBox = paidBy == QLatin1String("Cash") || paidBy == QLatin1String("E-Payment") ||
@@ -110,10 +137,17 @@ PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double ref
 
     const Account* inputVat = accounts.findByNo(no(sa::kInputVat));
     const auto vat = postedVat(std::abs(ret.tax), inputVat);
+    const NetSplit net = splitNet(ret, amount - vat.value_or(0), services);
+    if (net.services != 0 && !expenses) {
+        out.missingAccounts << no(sa::kOperatingExpenses);
+        return out;
+    }
     std::vector<JournalEntryLine> lines;
     lines.push_back(toCashBox ? debitTo(*cash, amount) : supplierLine(original, amount, true, accounts, std::nullopt));
-    lines.push_back(creditTo(*inventory, cents(amount - vat.value_or(0))));
+    if (net.goods != 0 || net.services == 0) lines.push_back(creditTo(*inventory, net.goods));
+    if (net.services != 0) lines.push_back(creditTo(*expenses, net.services));
     if (vat) lines.push_back(creditTo(*inputVat, *vat, QStringLiteral("VAT reversal")));
+    out.netOfVat = net.goods + net.services;
     out.entry = entryOf(ret, "purchase_return", "BuyReturn", QStringLiteral("Purchase Return "), std::move(lines));
     return out;
 }

@@ -182,10 +182,10 @@ std::optional<Buy> PurchaseHelper::processReturn(bool fullReturn, const QString&
         ret.total = -plan.refund;
         ret.createdAt = DateTime::now();
         ret.items = std::move(plan.lines);
-        const StockStep step{"OUT", QStringLiteral("Purchase Return "), note, false};
+        const StockStep step{"OUT", QStringLiteral("Purchase Return "), note};
         const double refund = plan.refund;
-        return storeDocument(std::move(ret), step, [&](const Buy& doc) {
-            return purchase_posting::buildReturnEntry(doc, *original, refund, _service.accounts);
+        return storeDocument(std::move(ret), step, [&](const Buy& doc, const QSet<QString>& services) {
+            return purchase_posting::buildReturnEntry(doc, *original, refund, _service.accounts, services);
         });
     } catch (const std::exception& e) {
         listener.notifyValidationError(QStringLiteral("purchases"), QStringLiteral("new"),

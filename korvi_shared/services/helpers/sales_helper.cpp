@@ -176,8 +176,9 @@ QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lin
     for (const SellItem& line : lines) {
         if (_production->isAutoModeProductionLine(line)) continue;
         const auto stock = cache.stockByItem.constFind(line.item);
-        // Only what the sale takes out of stock is checked (an item without a primary unit is not).
-        if (stock == cache.stockByItem.constEnd() || !cache.primaryUnitByItem.contains(line.item)) continue;
+        // Only what the sale takes out of stock is checked (an item without a primary unit or a
+        // service is not).
+        if (stock == cache.stockByItem.constEnd() || !cache.keepsStock(line.item)) continue;
         const double factor = cache.factorOf(line.item, line.unit);
         auto it = needs.find(line.item);
         if (it == needs.end()) {
@@ -210,11 +211,12 @@ SaleItemUnitCache SalesHelper::preloadItemUnitData(const std::vector<SellItem>& 
         if (!unitIds.contains(line.unit)) unitIds << line.unit;
     }
     if (!itemIds.isEmpty()) {
-        const std::string sql = "SELECT id, unit, qty FROM items WHERE id IN (" + placeholders(itemIds.size()) + ")";
+        const std::string sql = "SELECT id, unit, qty, type FROM items WHERE id IN (" + placeholders(itemIds.size()) + ")";
         for (const Json& row : helpers::inListRows(_db, sql, itemIds.size(), idArray(itemIds))) {
             const QString id = qstr(row["id"]);
             const QString unit = helpers::textForm(row["unit"]);
             if (!unit.isEmpty()) cache.primaryUnitByItem.insert(id, unit);
+            if (helpers::textForm(row["type"]) == QLatin1String("service")) cache.serviceItems.insert(id);
             cache.stockByItem.insert(id, realOr(row["qty"], 0));
         }
     }
@@ -359,7 +361,7 @@ void SalesHelper::storeLine(const Sell& sale, const SellItem& line, const SaleIt
     const QString context = QStringLiteral(" (invoiceNo=%1 itemId=%2)").arg(sale.invoiceNo, line.item);
     sale_road::storageStep(QStringLiteral("createSale.salesItemsInsert"), context, [&] { _db.insertRow("sales_items", line.toMap(*sale.id)); });
     if (_production->isAutoModeProductionLine(line)) return;
-    if (!cache.primaryUnitByItem.contains(line.item)) return;  // the item no longer exists
+    if (!cache.keepsStock(line.item)) return;  // a service, or an item that no longer exists
 
     const double factor = cache.factorOf(line.item, line.unit);
     const double primaryQty = line.qty * factor;

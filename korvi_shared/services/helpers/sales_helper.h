@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,9 +50,14 @@ struct SaleItemUnitCache {
     QHash<QString, double> factorByUnit;         // item-unit id → conversion factor (1 when unreadable)
     QHash<QString, double> purchasePriceByUnit;  // item-unit id → purchase price (0 when unreadable)
     QHash<QString, double> stockByItem;          // item id → items.qty as read (0 when unreadable)
+    QSet<QString> serviceItems;                  // items of the service kind: they hold no stock
 
     // Primary units in one unit of the line's sold unit.
     double factorOf(const QString& itemId, const QString& soldUnitId) const;
+    // Whether the item is kept in stock: it exists with a primary unit and is not a service.
+    bool keepsStock(const QString& itemId) const {
+        return primaryUnitByItem.contains(itemId) && !serviceItems.contains(itemId);
+    }
 };
 
 // What the posting rules made of a sale: the entry to post, or why there is none.
@@ -138,8 +144,13 @@ public:
                                                      QString userId, QString userName,
                                                      std::optional<QString> noteId = std::nullopt);
     QStringList validateCreditNote(const Sell& original, const std::vector<SellItem>& lines);
-    // What earlier credit notes and returns of the sale gave back, together (a positive amount).
-    double creditedTotal(const QString& saleId);
+    // What a sale may still give back (returns and credit notes together), in cents: its total
+    // and its debit notes less every earlier return and credit note; its VAT likewise.
+    struct GiveBack {
+        qint64 amount = 0;
+        qint64 vat = 0;
+    };
+    GiveBack remainingToGiveBack(const Sell& sale);
     QStringList validateDebitNote(const Sell& original, const std::vector<SellItem>& lines);
     // Posting rules of a stored return or note (id and number set).
     SalePosting buildReturnAccountingEntry(const Sell& saleReturn, const Sell& original, const SaleItemUnitCache& cache);
@@ -198,7 +209,8 @@ private:
     std::vector<SellItem> remainingLines(const Sell& original);
     QHash<QString, double> returnedByItem(const Sell& original, const SaleItemUnitCache& cache);
     AfterSaleDocument buildReturn(const Sell& original, std::vector<SellItem> lines, bool fullReturn, const QString& note,
-                                  const QString& userId, const QString& userName, const std::optional<QString>& returnId);
+                                  const QString& userId, const QString& userName, const std::optional<QString>& returnId,
+                                  const GiveBack& left);
     AfterSaleDocument buildNote(const Sell& original, std::vector<SellItem> lines, bool credit, const QString& note,
                                 const QString& userId, const QString& userName, const std::optional<QString>& noteId);
     QCoro::Task<std::optional<Sell>> createNote(bool credit, std::vector<SellItem> lines, QString originalSaleId,

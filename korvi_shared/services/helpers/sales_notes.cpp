@@ -36,9 +36,9 @@ QStringList SalesHelper::validateCreditNote(const Sell& original, const std::vec
     }
     if (lines.empty()) messages << logicText("creditNoteNeedsLines", QStringLiteral("Credit note must have price adjustments"));
 
-    // Every credit of the sale together (earlier notes and returns included) stays within it.
-    const double credited = creditedTotal(original.id.value_or(QString()));
-    if (SellItemList::totalInvoice(lines) + credited > original.total + 0.005) {
+    // Every credit of the sale together (earlier notes and returns included) stays within it and
+    // its debit notes.
+    if (money::toCents(SellItemList::totalInvoice(lines)) > remainingToGiveBack(original).amount) {
         messages << logicText("creditExceedsTotal", QStringLiteral("Credit amount cannot exceed original sale total"));
     }
     for (const SellItem& line : lines) {

@@ -113,9 +113,9 @@ std::vector<JournalEntryLine> SalesHelper::buildCOGSLines(const Sell& sale, bool
             cost += qty * _production->calculateProductionCost(line.item);
             continue;
         }
-        const auto primary = cache.primaryUnitByItem.constFind(line.item);
-        if (primary == cache.primaryUnitByItem.constEnd()) continue;
-        cost += qty * cache.factorOf(line.item, line.unit) * cache.purchasePriceByUnit.value(*primary, 0);
+        if (!cache.keepsStock(line.item)) continue;  // a service costs nothing out of inventory
+        const QString primary = cache.primaryUnitByItem.value(line.item);
+        cost += qty * cache.factorOf(line.item, line.unit) * cache.purchasePriceByUnit.value(primary, 0);
     }
     const qint64 cents = money::toCents(cost);
     if (cents < 1) return {};

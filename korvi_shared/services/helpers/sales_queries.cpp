@@ -4,6 +4,9 @@
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/money.h"
+
+#include <cstdlib>
 
 namespace korvi {
 namespace {
@@ -81,14 +84,17 @@ std::vector<QString> SalesHelper::findSaleIds(SqliteDatabase& db, const Json& fi
     return ids;
 }
 
-double SalesHelper::creditedTotal(const QString& saleId) {
-    const Json sum = _db.cached("SELECT TOTAL(ABS(total)) FROM sales WHERE invoiceId = ? AND type IN ('CreditNote', 'Return')"
-                                " AND status = 'closed'")
-                         .all(Json::array({saleId.toStdString()}))
-                         .front()
-                         .begin()
-                         .value();
-    return sum.get<double>();
+SalesHelper::GiveBack SalesHelper::remainingToGiveBack(const Sell& sale) {
+    GiveBack left{money::toCents(sale.total), money::toCents(sale.tax)};
+    const Json rows = _db.cached("SELECT type, total, tax FROM sales WHERE invoiceId = ? AND status = 'closed'"
+                                 " AND type IN ('Return', 'CreditNote', 'DebitNote')")
+                          .all(Json::array({sale.id.value_or(QString()).toStdString()}));
+    for (const Json& row : rows) {
+        const int sign = qstr(row["type"]) == QLatin1String("DebitNote") ? 1 : -1;
+        left.amount += sign * std::abs(money::toCents(row["total"].is_number() ? row["total"].get<double>() : 0.0));
+        left.vat += sign * std::abs(money::toCents(row["tax"].is_number() ? row["tax"].get<double>() : 0.0));
+    }
+    return left;
 }
 
 SalesHelper::SalesSum SalesHelper::sumSales(const Json& filter) {

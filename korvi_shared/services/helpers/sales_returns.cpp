@@ -161,7 +161,8 @@ QCoro::Task<std::optional<Sell>> SalesHelper::processReturn(bool fullReturn, QSt
                     }
                     return prepared;
                 }
-                prepared.doc = buildReturn(original, std::move(returned), fullReturn, note, userId, userName, returnId);
+                prepared.doc = buildReturn(original, std::move(returned), fullReturn, note, userId, userName, returnId,
+                                           remainingToGiveBack(original));
                 return prepared;
             },
             originalSaleId, QStringLiteral("processReturn"));
@@ -196,7 +197,7 @@ std::vector<SellItem> SalesHelper::remainingLines(const Sell& original) {
 
 SalesHelper::AfterSaleDocument SalesHelper::buildReturn(const Sell& original, std::vector<SellItem> lines, bool fullReturn,
                                                         const QString& note, const QString& userId, const QString& userName,
-                                                        const std::optional<QString>& returnId) {
+                                                        const std::optional<QString>& returnId, const GiveBack& left) {
     // A whole sale returned at once gives back exactly what was paid; what earlier partial
     // returns took is priced from the lines.
     bool untouched = fullReturn && lines.size() == original.items.size();
@@ -247,6 +248,17 @@ SalesHelper::AfterSaleDocument SalesHelper::buildReturn(const Sell& original, st
             }
             r.fees.push_back(std::move(back));
         }
+    }
+    // Returns and credit notes together give back no more than the sale and its debit notes
+    // brought in: after a credit note the goods come back and only what remains is refunded, its
+    // VAT in the same proportion.
+    const qint64 asked = money::toCents(refund);
+    const qint64 allowed = std::max<qint64>(0, left.amount);
+    if (asked > allowed) {
+        const qint64 vatAsked = money::toCents(vat);
+        const qint64 vatCap = std::max<qint64>(0, std::min(allowed, left.vat));
+        vat = money::fromCents(std::clamp<qint64>(std::llround(double(vatAsked) * double(allowed) / double(asked)), 0, vatCap));
+        refund = money::fromCents(allowed);
     }
     r.total = r.cash = -refund;
     r.paid = -refund;
@@ -301,7 +313,7 @@ SalesHelper::PostedDocument SalesHelper::storeAfterSaleDocument(const std::funct
                 row["extras"] = wr::list(doc.note.isEmpty() ? QStringList{} : QStringList{doc.note});
                 _db.insertRow("sales_items", row);
             });
-            if (doc.stockDirection == 0 || !cache.primaryUnitByItem.contains(line.item)) continue;
+            if (doc.stockDirection == 0 || !cache.keepsStock(line.item)) continue;
             const double factor = cache.factorOf(line.item, line.unit);
             const double primaryQty = line.qty * factor;
             sale_road::storageStep(tag + QStringLiteral(".qtyUpdate"), context,
@@ -395,9 +407,12 @@ SalePosting SalesHelper::buildReturnAccountingEntry(const Sell& saleReturn, cons
         posting.missingAccounts << no(sa::kSalesReturns);
         return posting;
     }
-    if (refund <= 0) return posting;
-    auto refundLine = counterpartLine(original, refund, false, posting.missingAccounts);
-    if (!refundLine) return posting;
+    // A return that credit notes left nothing to refund still brings the goods' cost back.
+    std::optional<JournalEntryLine> refundLine;
+    if (refund > 0) {
+        refundLine = counterpartLine(original, refund, false, posting.missingAccounts);
+        if (!refundLine) return posting;
+    }
 
     std::vector<JournalEntryLine> others;
     const qint64 vat = -money::toCents(saleReturn.tax);
@@ -413,9 +428,10 @@ SalePosting SalesHelper::buildReturnAccountingEntry(const Sell& saleReturn, cons
 
     // 422 takes what the other lines leave, so the entry balances to the cent.
     std::vector<JournalEntryLine> lines;
-    lines.push_back(signedDebit(*returns, refund - debitBalance(others)));
-    lines.push_back(std::move(*refundLine));
+    if (const qint64 net = refund - debitBalance(others); net != 0) lines.push_back(signedDebit(*returns, net));
+    if (refundLine) lines.push_back(std::move(*refundLine));
     for (JournalEntryLine& l : others) lines.push_back(std::move(l));
+    if (lines.empty()) return posting;
 
     posting.entry = documentEntry(saleReturn, QStringLiteral("sale_return"), QStringLiteral("SellReturn"),
                                    QStringLiteral("Return ") + saleReturn.invoiceNo, std::move(lines));

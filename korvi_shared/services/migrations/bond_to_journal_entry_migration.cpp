@@ -1,12 +1,15 @@
 #include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
 
 #include "korvi_shared/services/database_console.h"
+#include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace korvi {
 
@@ -29,9 +32,10 @@ bool subTypeIn(const Account* account, const QSet<QString>& words) {
     return account && words.contains(account->subType);
 }
 
-QString nineDigits(const Json& value) {
-    const QString text = value.is_string() ? qstr(value) : QString();
-    return text.isEmpty() ? QStringLiteral("000000000") : text;
+qint64 numberOf(const Json& value) {
+    bool ok = false;
+    const qint64 n = value.is_string() ? qstr(value).toLongLong(&ok) : value.is_number_integer() ? value.get<qint64>() : 0;
+    return value.is_string() && !ok ? 0 : n;
 }
 
 }  // namespace
@@ -83,13 +87,20 @@ int BondToJournalEntryMigration::convert() {
     };
 
     std::vector<Bond> bonds;
-    for (const Json& row : _db.query("SELECT * FROM bonds WHERE syncStatus != -1")) bonds.push_back(Bond::fromMap(row));
+    for (const Json& row : _db.query("SELECT * FROM bonds WHERE syncStatus != -1 ORDER BY createdAt, serialNo, rowid"))
+        bonds.push_back(Bond::fromMap(row));
     if (bonds.empty()) return 0;
 
     int converted = 0, skipped = 0;
     // Entries, counter and the emptied table commit together: the vouchers are never lost
     // without their entries, nor converted twice.
     _db.transaction([&] {
+        // The entries are numbered on from the journal counter (and past any entry stored above
+        // it), so no number is taken twice; the voucher's own number stays in the note.
+        const auto device = _db.queryOne("SELECT id, currentJournalEntry FROM device LIMIT 1");
+        qint64 last = device ? numberOf((*device)["currentJournalEntry"]) : 0;
+        for (const Json& row : _db.query("SELECT serialNo FROM journal_entries WHERE serialNo GLOB '[0-9]*'"))
+            last = std::max(last, numberOf(row["serialNo"]));
         for (const Bond& bond : bonds) {
             const Account* from = bond.fromAccount.isEmpty() ? nullptr : accountOf(bond.fromAccount);
             const Account* to = bond.toAccount.isEmpty() ? nullptr : accountOf(bond.toAccount);
@@ -97,17 +108,12 @@ int BondToJournalEntryMigration::convert() {
                 ++skipped;
                 continue;
             }
-            insertEntry(bond, mapBondTypeToJEType(bond, accountOf), *from, *to);
+            insertEntry(bond, mapBondTypeToJEType(bond, accountOf), *from, *to, formatDocumentNo(++last));
             ++converted;
         }
-        if (auto device = _db.queryOne("SELECT id, currentBond, currentJournalEntry FROM device LIMIT 1")) {
-            const QString bondNo = nineDigits((*device)["currentBond"]);
-            const QString entryNo = nineDigits((*device)["currentJournalEntry"]);
-            // Both are nine-digit zero-padded numbers: text order is number order.
-            if (bondNo > entryNo) {
-                _db.execute("UPDATE device SET currentJournalEntry = ? WHERE id = ?",
-                            Json::array({bondNo.toStdString(), (*device)["id"]}));
-            }
+        if (device && converted > 0) {
+            _db.execute("UPDATE device SET currentJournalEntry = ? WHERE id = ?",
+                        Json::array({formatDocumentNo(last).toStdString(), (*device)["id"]}));
         }
         _db.execute("DELETE FROM bonds");
     });
@@ -119,14 +125,15 @@ int BondToJournalEntryMigration::convert() {
 }
 
 void BondToJournalEntryMigration::insertEntry(const Bond& bond, const QString& type, const Account& from,
-                                              const Account& to) {
+                                              const Account& to, const QString& serialNo) {
     const QString bondId = bond.id.value_or(QString());
-    const QString marker = QStringLiteral("[bondId:") + bondId + QStringLiteral("]");
+    QString marker = QStringLiteral("[bondId:") + bondId + QStringLiteral("]");
+    if (!bond.serialNo.isEmpty()) marker = QStringLiteral("Voucher ") + bond.serialNo + QStringLiteral(" ") + marker;
     const QString note = bond.note && !bond.note->isEmpty() ? *bond.note + QStringLiteral(" ") + marker : marker;
     const QString entryId = BsonId::generate();
     const std::string created = bond.createdAt.toIso();
     _db.insertRow("journal_entries", Json{{"id", entryId.toStdString()},
-                                          {"serialNo", bond.serialNo.toStdString()},
+                                          {"serialNo", serialNo.toStdString()},
                                           {"date", created},
                                           {"type", type.toStdString()},
                                           {"sourceType", nullptr},

@@ -1,7 +1,7 @@
 #pragma once
 // Converts the legacy vouchers (`bonds`, one transfer between two accounts each) into two-line
-// journal entries at every start, moves the voucher counter onto the journal-entry counter when
-// it is ahead, and empties `bonds`. It converts at most once: an entry whose note carries
+// journal entries at every start, numbered on from the journal-entry counter (the voucher's own
+// number kept in the note), and empties `bonds`. It converts at most once: an entry whose note carries
 // "[bondId:" means an earlier run finished. The whole run is one transaction, so a run that dies
 // half-way leaves the vouchers, entries and counters as they were.
 #include "korvi_shared/models/account.h"
@@ -31,7 +31,7 @@ public:
 
 private:
     int convert();
-    void insertEntry(const Bond& bond, const QString& type, const Account& from, const Account& to);
+    void insertEntry(const Bond& bond, const QString& type, const Account& from, const Account& to, const QString& serialNo);
 
     SqliteDatabase& _db;
 };

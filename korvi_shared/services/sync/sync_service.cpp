@@ -24,6 +24,13 @@ const std::vector<const char*>& SyncService::queuedTables() {
     return tables;
 }
 
+const std::vector<SyncService::NestedTable>& SyncService::nestedTables() {
+    // Rows the cloud receives inside their parent's record. The lines of sales, purchases and
+    // stocktakes are written once, in their parent's transaction, and travel with it.
+    static const std::vector<NestedTable> tables = {{"item_units", "item", "items"}};
+    return tables;
+}
+
 qint64 SyncService::queueUnsyncedRows() {
     const Json now = wr::date(DateTime::now());
     return _db.transaction([&] {
@@ -35,6 +42,16 @@ qint64 SyncService::queueUnsyncedRows() {
                                     "WHERE t.syncStatus = 0 AND t.id IS NOT NULL AND t.id <> '' AND NOT EXISTS "
                                     "(SELECT 1 FROM sync_queue q WHERE q.tableName = ? AND q.recordId = t.id)";
             queued += _db.execute(sql, Json::array({table, kCreate.toStdString(), now, table}));
+        }
+        // A nested row not yet sent queues its parent, once.
+        for (const NestedTable& nested : nestedTables()) {
+            const std::string parentColumn = "n." + quoteIdentifier(nested.parentColumn);
+            const std::string sql = "INSERT INTO sync_queue (tableName, recordId, operation, retryCount, createdAt) "
+                                    "SELECT DISTINCT ?, p.id, ?, 0, ? FROM " + quoteIdentifier(nested.table) + " n JOIN " +
+                                    quoteIdentifier(nested.parent) + " p ON p.id = " + parentColumn +
+                                    " WHERE n.syncStatus = 0 AND p.id IS NOT NULL AND p.id <> '' AND NOT EXISTS "
+                                    "(SELECT 1 FROM sync_queue q WHERE q.tableName = ? AND q.recordId = p.id)";
+            queued += _db.execute(sql, Json::array({nested.parent, kUpdate.toStdString(), now, nested.parent}));
         }
         return queued;
     });

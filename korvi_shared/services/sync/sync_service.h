@@ -103,6 +103,14 @@ public:
     // The synchronised tables whose rows travel to the cloud on their own (lines and units go
     // with their parent record).
     static const std::vector<const char*>& queuedTables();
+    // Rows that travel inside a parent record of a queued table: `table`.`parentColumn` names
+    // the row of `parent`.
+    struct NestedTable {
+        const char* table;
+        const char* parentColumn;
+        const char* parent;
+    };
+    static const std::vector<NestedTable>& nestedTables();
     // Gives every row with syncStatus 0 that has no queue row a CREATE row, one statement per
     // table, in one transaction; returns how many rows were queued. Run at start-up, so that what
     // an earlier run committed without its queue row is still sent.

@@ -168,6 +168,13 @@ void SyncService::updateQueue(const SyncResponse& response, qint64 queueRowId, c
     if (accepted && !stillQueued && isSyncedTable(tableName)) {
         _db.execute("UPDATE " + quoteIdentifier(tableName.toStdString()) + " SET syncStatus = 1 WHERE id = ?",
                     Json::array({recordId.toStdString()}));
+        // What travelled inside the record was sent with it.
+        for (const NestedTable& nested : nestedTables()) {
+            if (tableName != QLatin1String(nested.parent)) continue;
+            _db.execute("UPDATE " + quoteIdentifier(nested.table) + " SET syncStatus = 1 WHERE " + quoteIdentifier(nested.parentColumn) +
+                            " = ? AND syncStatus = 0",
+                        Json::array({recordId.toStdString()}));
+        }
     }
 }
 

@@ -186,6 +186,21 @@ TEST_F(DocumentDialogsTest, CreditNotesAreBoundedTogetherWithEarlierCredits) {
     EXPECT_FALSE(third.canConfirm());
 }
 
+TEST_F(DocumentDialogsTest, TheReturnDialogRefundsWhatCreditNotesLeft) {
+    const Sell sale = sold({line("i1", "i1-u", 1, 100, 15)});  // 115
+    ASSERT_TRUE(awaitBlocking(service->salesHelper->createCreditNote({line("i1", "i1-u", 1, 20, 3)}, *sale.id, "fix", "user-1",
+                                                                      "Cashier")));
+    SaleReturnState state;
+    state.setProvider(&provider);
+    state.setSaleId(*sale.id);
+    EXPECT_NEAR(state.refundLimit(), 92, 1e-9);
+    state.setFullReturn(true);
+    EXPECT_NEAR(state.returnTotal(), 92, 1e-9);
+    EXPECT_NEAR(state.returnTax(), 12, 1e-9);
+    awaitBlocking(state.processReturn());
+    EXPECT_EQ(state.message(), "Return processed successfully. Refund amount: 92.00");
+}
+
 TEST_F(DocumentDialogsTest, ADebitNoteHasNoUpperBound) {
     const Sell sale = sold({line("i1", "i1-u", 2, 100, 15)});
     PriceNoteState state;
