@@ -2,6 +2,8 @@
 // The tax-gateway double of tests/peers, started on a free port for one test, and a device linked
 // to it with the test certificate.
 #include "korvi_shared/models/device.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/zatca/zatca_crypto.h"
 #include "korvi_shared/utils/json.h"
 #include "tests/zatca/zatca_test_support.h"
@@ -69,5 +71,22 @@ private:
     QString _host;
 };
 
+// The service's device takes the seller details and credentials of gatewayDevice(), and its
+// reports go to the double.
+inline bool linkToGateway(DatabaseService& service, const GatewayDouble& gateway) {
+    Device d = *service.device;
+    const Device linked = gatewayDevice();
+    d.zatcaTaxNo = linked.zatcaTaxNo;
+    d.zatcaCrn = linked.zatcaCrn;
+    d.zatcaCity = linked.zatcaCity;
+    d.zatcaCertificate = linked.zatcaCertificate;
+    d.zatcaPrivateKey = linked.zatcaPrivateKey;
+    d.zatcaSecurityToken = linked.zatcaSecurityToken;
+    d.zatcaSecret = linked.zatcaSecret;
+    if (!service.deviceHelper->updateDevice(d)) return false;
+    service.initDevice();
+    service.useZatcaGateway(gateway.host());
+    return true;
+}
 
 }  // namespace korvi::ztest

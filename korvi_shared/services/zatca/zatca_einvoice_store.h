@@ -21,6 +21,9 @@ struct ZatcaEInvoice {
     QString signedXml;        // UTF-8 text
     QString qr;               // the QR of the signed document, or the gateway's once cleared
     bool standard = false;    // cleared (buyer with a VAT number) rather than reported
+    int attempts = 0;         // reports sent to the gateway so far
+    // Accepted, or refused for its own content: later documents of the chain no longer wait for it.
+    bool settled = false;
 };
 
 struct ZatcaChainHead {
@@ -44,6 +47,13 @@ public:
                          const QString& customerAddress);
     // The QR the gateway returned for a cleared invoice.
     void setQr(const QString& saleId, const QString& qr);
+
+    // The outcome of a report: `sent` when it reached the gateway (counted), `settled` when it was
+    // accepted or refused for its own content.
+    void noteOutcome(const QString& saleId, bool sent, bool settled);
+    // Whether a closed document made before this one in the chain still waits for the gateway: the
+    // gateway takes a document only after the one before it.
+    bool waitsBehindEarlier(const QString& saleId) const;
 
 private:
     SqliteDatabase& _db;

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace korvi {
@@ -16,7 +17,14 @@ namespace {
 
 const QString kServerError = QStringLiteral("Server Error");
 
-ZatcaReportResult failure(const QString& message) { return {kServerError, QString(), QString(), {message}, {}}; }
+ZatcaReportResult failure(const QString& message) { return {kServerError, QString(), QString(), {message}, {}, true}; }
+
+// A refusal naming the previous invoice hash or the counter: the gateway has not taken an earlier
+// document of the chain yet, which is no fault of this one.
+bool refusedForOrder(const QStringList& errors) {
+    static const QRegularExpression chain(QStringLiteral("\\b(PIH|ICV|invalid-chain)\\b"));
+    return std::any_of(errors.begin(), errors.end(), [](const QString& e) { return chain.match(e).hasMatch(); });
+}
 
 QString textOf(const Json& object, const char* key) {
     const auto it = object.find(key);
@@ -120,11 +128,20 @@ QCoro::Task<ZatcaReportResult> ZatcaReportingService::reportSale(Sell sale, Devi
 
     // Only the gateway's own words go to the console: the request carries the credentials.
     databaseConsole(QStringLiteral("[ZATCA] %1 %2").arg(reply->errorString(), QString::fromUtf8(answer.left(2000))));
+    const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (results) {
         const QString status = textOf(*results, "status");
-        co_return ZatcaReportResult{status.isEmpty() ? QStringLiteral("ERROR") : status, QString(), QString(),
-                                    extractMessages(results->value("errorMessages", Json())),
-                                    extractMessages(results->value("warningMessages", Json()))};
+        ZatcaReportResult r{status.isEmpty() ? QStringLiteral("ERROR") : status, QString(), QString(),
+                            extractMessages(results->value("errorMessages", Json())),
+                            extractMessages(results->value("warningMessages", Json()))};
+        // Only a 400 judges the document itself; a busy or failing gateway judges nothing.
+        if (code >= 500 || code == 429) {
+            r.status = kServerError;
+            r.retry = true;
+        } else {
+            r.retry = refusedForOrder(r.errors);
+        }
+        co_return r;
     }
     const QString message = reply->errorString();
     co_return failure(message.isEmpty() ? QStringLiteral("Network error") : message);
