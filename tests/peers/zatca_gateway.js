@@ -3,7 +3,8 @@
 // credentials and the required headers, recomputes each invoice's hash, verifies its ECDSA
 // signature against the certificate it carries, and checks the chain (PIH = previous hash, ICV + 1).
 // Usage: node zatca_gateway.js TOKEN SECRET   -> prints "listening PORT" once ready on 127.0.0.1.
-// POST /__mode {"mode": "PASS"|"WARNING"|"ERROR"|"400"|"429"|"503"|"nonjson"|"timeout"} sets the answers;
+// POST /__mode {"mode": "PASS"|"WARNING"|"ERROR"|"400"|"429"|"503"|"nonjson"|"timeout"|"otherCleared"}
+// sets the answers ("otherCleared" clears with the copy of another invoice);
 // POST /__forget drops the last document taken, as a gateway that lost it;
 // GET /__log gives what was received (never the credentials).
 // A document refused for its own content is still a link of the chain: the next one follows it.
@@ -93,6 +94,7 @@ const server = http.createServer((req, res) => {
     const pih = between(between(xml, '<cbc:ID>PIH</cbc:ID>', '</cac:Attachment>'), 'mimeCode="text/plain">', '<').trim();
     const entry = {path: req.url, uuid: body.uuid, icv, pih, hash: body.invoiceHash,
                    clearanceStatus: req.headers['clearance-status'] || null, mode,
+                   qr: ((xml.match(/<cbc:ID>QR<\/cbc:ID>\s*<cac:Attachment>\s*<cbc:EmbeddedDocumentBinaryObject[^>]*>([^<]*)/) || [])[1] || '').trim(),
                    hashOk: invoiceHash(xml) === body.invoiceHash,
                    signatureOk: signatureOk(xml, body.invoiceHash || ''),
                    uuidOk: between(xml, '<cbc:UUID>', '</cbc:UUID>') === body.uuid,
@@ -121,8 +123,11 @@ const server = http.createServer((req, res) => {
     const warnings = mode === 'WARNING' ? [{code: 'W', message: 'warned'}] : [];
     const out = results(mode === 'WARNING' ? 'WARNING' : 'PASS', [], warnings);
     if (clearance) {
+      // The cleared copy carries the gateway's QR.
       const qr = 'Q0xFQVJFRC1RUg==';
-      out.clearedInvoice = Buffer.from(xml.replace(/(<cbc:ID>QR<\/cbc:ID>\s*<cac:Attachment>\s*<cbc:EmbeddedDocumentBinaryObject[^>]*>)[^<]*/, `$1${qr}`), 'utf8').toString('base64');
+      let cleared = xml.replace(/(<cbc:ID>QR<\/cbc:ID>\s*<cac:Attachment>\s*<cbc:EmbeddedDocumentBinaryObject[^>]*>)[^<]*/, `$1${qr}`);
+      if (mode === 'otherCleared') cleared = cleared.replace(/<cbc:UUID>[^<]*<\/cbc:UUID>/, '<cbc:UUID>00000000-0000-1000-8000-000000000000</cbc:UUID>');
+      out.clearedInvoice = Buffer.from(cleared, 'utf8').toString('base64');
     }
     return answer(res, 200, out);
   });

@@ -17,7 +17,7 @@ const char* const kCreateTable =
     " saleId TEXT PRIMARY KEY NOT NULL, counter INTEGER NOT NULL UNIQUE, previousHash TEXT NOT NULL,"
     " uuid TEXT NOT NULL, invoiceHash TEXT NOT NULL, signedXml TEXT NOT NULL, qr TEXT NOT NULL,"
     " standard INTEGER NOT NULL, createdAt TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')),"
-    " attempts INTEGER NOT NULL DEFAULT 0, settled INTEGER NOT NULL DEFAULT 0)";
+    " attempts INTEGER NOT NULL DEFAULT 0, settled INTEGER NOT NULL DEFAULT 0, clearedXml TEXT)";
 // The documents still waiting for the gateway are few; the partial index finds them without
 // walking the chain's history.
 const char* const kCreateWaitingIndex =
@@ -42,6 +42,7 @@ ZatcaEInvoice fromRow(const Json& row) {
     e.uuid = text(row, "uuid");
     e.invoiceHash = text(row, "invoiceHash");
     e.signedXml = text(row, "signedXml");
+    e.clearedXml = text(row, "clearedXml");
     e.qr = text(row, "qr");
     e.standard = row.at("standard").get<qint64>() != 0;
     e.attempts = int(row.at("attempts").get<qint64>());
@@ -59,8 +60,9 @@ bool hasColumn(SqliteDatabase& db, const char* column) {
 
 ZatcaEInvoiceStore::ZatcaEInvoiceStore(SqliteDatabase& db) : _db(db) {
     _db.execute(kCreateTable);
+    // A table of an earlier version gets the newer columns.
     if (!hasColumn(_db, "settled")) {
-        // A table of an earlier version: what the gateway has judged already waits for nothing.
+        // What the gateway has judged already waits for nothing.
         _db.transaction([&] {
             _db.execute("ALTER TABLE zatca_einvoices ADD COLUMN attempts INTEGER NOT NULL DEFAULT 0");
             _db.execute("ALTER TABLE zatca_einvoices ADD COLUMN settled INTEGER NOT NULL DEFAULT 0");
@@ -69,6 +71,7 @@ ZatcaEInvoiceStore::ZatcaEInvoiceStore(SqliteDatabase& db) : _db(db) {
             return true;
         });
     }
+    if (!hasColumn(_db, "clearedXml")) _db.execute("ALTER TABLE zatca_einvoices ADD COLUMN clearedXml TEXT");
     _db.execute(kCreateWaitingIndex);
 }
 
@@ -154,9 +157,9 @@ bool ZatcaEInvoiceStore::waitsBehindEarlier(const QString& saleId) const {
         .has_value();
 }
 
-void ZatcaEInvoiceStore::setQr(const QString& saleId, const QString& qr) {
-    _db.execute("UPDATE zatca_einvoices SET qr = ? WHERE saleId = ?",
-                Json::array({qr.toStdString(), saleId.toStdString()}));
+void ZatcaEInvoiceStore::keepCleared(const QString& saleId, const QString& clearedXml, const QString& qr) {
+    _db.execute("UPDATE zatca_einvoices SET clearedXml = ?, qr = ? WHERE saleId = ?",
+                Json::array({clearedXml.toStdString(), qr.toStdString(), saleId.toStdString()}));
 }
 
 }  // namespace korvi

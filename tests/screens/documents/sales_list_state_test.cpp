@@ -331,6 +331,7 @@ TEST_F(SalesListStateTest, AManualReportGoesThroughTheGatewayAndIsShown) {
     EXPECT_EQ(rows[*warned.id]["badgeLabelKey"].toString(), "zatcaSent");
     EXPECT_EQ(rows[*warned.id]["buttonTooltipKey"].toString(), "zatcaViewWarnings");
     EXPECT_EQ(rows[*refused.id]["badgeLabelKey"].toString(), "zatcaRejected");
+    EXPECT_EQ(rows[*warned.id]["qrSourceKey"].toString(), "zatcaQrDevice");  // a simplified invoice is not cleared
     EXPECT_FALSE(rows[*refused.id]["reporting"].toBool());
     EXPECT_EQ(state.zatcaMessages(*warned.id)["body"].toString(), QStringLiteral("\u26A0 [W] warned"));
     EXPECT_TRUE(appLog().contains("zatca.manualRetry"));
