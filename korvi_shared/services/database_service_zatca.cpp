@@ -143,6 +143,8 @@ QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(
         appLogError(logTag, QStringLiteral("%1 (invoiceNo=%2)").arg(what, invoiceNo));
     }
     _zatcaReportsInFlight.remove(id);
+    if (outcome && outcome->isSuccess())
+        if (ZatcaRetryService* retry = syncService().zatcaRetry()) retry->reportGotThrough();
     co_return outcome;
 }
 

@@ -101,6 +101,15 @@ TEST_F(ZatcaChainOrder, SalesDuringAnOutageAndTheBackOffGoAfterTheBacklogInOrder
     EXPECT_EQ(service->zatcaInvoices().find(*made[0].id)->attempts, 1);
 }
 
+// A sale made while the one before is still on its way waits for it, and goes once it got through.
+TEST_F(ZatcaChainOrder, SalesMadeBackToBackAllGetThrough) {
+    for (int i = 0; i < 5; ++i) made.push_back(sell());
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return status(made.back()) == "PASS"; }));
+    for (const Sell& s : made) EXPECT_EQ(status(s), "PASS") << s.invoiceNo.toStdString();
+    EXPECT_EQ(accepted(), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
 TEST_F(ZatcaChainOrder, WithoutNewSalesThePassAfterTheBackOffDrainsTheQueue) {
     gateway.setMode("503");
     for (int i = 0; i < 3; ++i) sellAndSettle();

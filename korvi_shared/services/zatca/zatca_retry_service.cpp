@@ -62,6 +62,12 @@ void ZatcaRetryService::requestPass() {
     pass(true);
 }
 
+void ZatcaRetryService::reportGotThrough() {
+    if (!_afterHead) return;
+    _afterHead = false;
+    requestPass();
+}
+
 QCoro::Task<void> ZatcaRetryService::pass(bool probe) {
     if (_running || !linked(_service)) co_return;
     _running = true;
@@ -100,6 +106,12 @@ QCoro::Task<void> ZatcaRetryService::sweep(bool probe) {
                     break;
                 }
                 continue;
+            }
+            if (_service.isZatcaReportRunning(id)) {
+                // Its own report is under way; the queue goes on once that one gets through.
+                _afterHead = true;
+                stopped = true;
+                break;
             }
             const auto sale = _service.salesHelper->findSale(id);
             if (!sale) continue;

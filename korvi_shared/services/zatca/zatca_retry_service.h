@@ -44,6 +44,9 @@ public:
     // A new document joined the queue: a pass now that tries the head without waiting for its
     // back-off, or, while a pass runs, one more round of it at its end.
     void requestPass();
+    // A report has got through: when a pass stopped at a document whose own report was then under
+    // way, the queue behind it goes now.
+    void reportGotThrough();
     // Makes every rejected document pending again and starts a pass; the number reset.
     int retryAllErrored();
 
@@ -63,6 +66,7 @@ private:
     bool _started = false;
     bool _running = false;
     bool _again = false;  // a pass was asked for while one ran
+    bool _afterHead = false;  // a pass stopped at a head whose report was under way
     QTimer _first;
     QTimer _periodic;
     QHash<QString, Failing> _failing;
