@@ -1,6 +1,6 @@
 #pragma once
-// The tax-gateway double of tests/peers, started on a free port for one test, and a device linked
-// to it with the test certificate.
+// The tax-gateway double beside the local cloud, started on a free port for one test, and a device
+// linked to it with the test certificate.
 #include "korvi_shared/models/device.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/device_helper.h"
@@ -39,9 +39,12 @@ inline Device gatewayDevice() {
 // The gateway double, started for each test on a free port.
 class GatewayDouble {
 public:
-    bool start(const QString& token) {
-        const QString script = QStringLiteral(KORVI_SOURCE_DIR "/tests/peers/zatca_gateway.js");
-        _p.start(QStringLiteral("node"), {script, token, kSecret});
+    // Takes `token` with kSecret; without a token only the pairs it is told later.
+    bool start(const QString& token = {}) {
+        const QString script = QStringLiteral(KORVI_SOURCE_DIR "/cloud_local/zatca_gateway.js");
+        QStringList args{script};
+        if (!token.isEmpty()) args << token << kSecret;
+        _p.start(QStringLiteral("node"), args);
         if (!_p.waitForStarted(10000) || !_p.waitForReadyRead(10000)) return false;
         const QString line = QString::fromUtf8(_p.readLine()).trimmed();
         if (!line.startsWith(QLatin1String("listening "))) return false;

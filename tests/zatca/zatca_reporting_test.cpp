@@ -1,4 +1,4 @@
-// Reporting and clearance against a local stand-in of the tax gateway (tests/peers): the request,
+// Reporting and clearance against a local stand-in of the tax gateway (beside the local cloud): the request,
 // the answers' mapping, one e-invoice per document and the unbroken chain.
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/zatca/zatca_crypto.h"

@@ -1,8 +1,10 @@
 #!/usr/bin/env node
-// A stand-in for the tax authority's e-invoicing gateway, for the tests: checks the Basic
-// credentials and the required headers, recomputes each invoice's hash, verifies its ECDSA
-// signature against the certificate it carries, and checks the chain (PIH = previous hash, ICV + 1).
-// Usage: node zatca_gateway.js TOKEN SECRET   -> prints "listening PORT" once ready on 127.0.0.1.
+// A stand-in for the tax authority's e-invoicing gateway, for the tests and for a shop on one
+// machine (scripts/run starts it beside the local cloud): checks the Basic credentials and the
+// required headers, recomputes each invoice's hash, verifies its ECDSA signature against the
+// certificate it carries, and checks the chain (PIH = previous hash, ICV + 1).
+// Usage: node zatca_gateway.js [TOKEN SECRET] -> prints "listening PORT" once ready on 127.0.0.1.
+// POST /__credentials {"token", "secret"} adds a pair it takes (the local cloud's sandbox shops);
 // POST /__mode {"mode": "PASS"|"WARNING"|"ERROR"|"400"|"429"|"503"|"nonjson"|"timeout"|"otherCleared"}
 // sets the answers ("otherCleared" clears with the copy of another invoice);
 // POST /__forget drops the last document taken, as a gateway that lost it;
@@ -12,8 +14,9 @@
 const http = require('http');
 const crypto = require('crypto');
 
-const [token, secret] = process.argv.slice(2);
-const expectedAuth = 'Basic ' + Buffer.from(`${token}:${secret}`, 'utf8').toString('base64');
+const basic = (token, secret) => 'Basic ' + Buffer.from(`${token}:${secret}`, 'utf8').toString('base64');
+const accepted = new Set();
+if (process.argv.length >= 4) accepted.add(basic(process.argv[2], process.argv[3]));
 let mode = 'PASS';
 let last = null; // {icv, hash}
 const taken = [];  // every link, in order
@@ -77,12 +80,20 @@ const server = http.createServer((req, res) => {
   req.on('end', () => {
     const raw = Buffer.concat(chunks).toString('utf8');
     if (req.url === '/__mode') { mode = JSON.parse(raw).mode; return answer(res, 200, {mode}); }
+    if (req.url === '/__credentials' && req.method === 'POST') {
+      let pair = null;
+      try { pair = JSON.parse(raw); } catch (e) { /* answered below */ }
+      if (!pair || typeof pair.token !== 'string' || typeof pair.secret !== 'string' || !pair.token || !pair.secret)
+        return answer(res, 400, {message: 'token and secret wanted'});
+      accepted.add(basic(pair.token, pair.secret));
+      return answer(res, 200, {});
+    }
     if (req.url === '/__log') return answer(res, 200, log);
     if (req.url === '/__forget') { taken.pop(); last = taken.length ? taken[taken.length - 1] : null; return answer(res, 200, {}); }
     const base = '/e-invoicing/core/invoices';
     const clearance = req.url === base + '/clearance/single';
     if (!clearance && req.url !== base + '/reporting/single') return answer(res, 404, {message: 'no such call'});
-    if (req.headers.authorization !== expectedAuth) return answer(res, 401, {message: 'Unauthorized'});
+    if (!accepted.has(req.headers.authorization)) return answer(res, 401, {message: 'Unauthorized'});
     const problems = [];
     if (req.headers['accept-language'] !== 'ar') problems.push('Accept-Language');
     if (req.headers['accept-version'] !== 'V2') problems.push('Accept-Version');
