@@ -4,7 +4,23 @@
 // back what the devices sent.
 'use strict';
 const crypto = require('crypto');
+const http = require('http');
 const { Server } = require('socket.io');
+const { makeSandboxCredentials } = require('./zatca_sandbox');
+
+const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+
+// Where the store keeps the credentials the device pulls (GET /device/zatca).
+const ZATCA_TABLE = '#zatca';
+
+// Tells the local gateway the pair it is to take; a failure is printed, the link stands.
+function registerWithGateway(gateway, zatca) {
+  const body = JSON.stringify({ token: zatca.securityToken, secret: zatca.secret });
+  const req = http.request(`${gateway}/__credentials`, { method: 'POST', headers: { 'Content-Type': 'application/json' } },
+    (res) => { res.resume(); if (res.statusCode !== 200) console.error(`cloud_local: the local gateway answered ${res.statusCode}`); });
+  req.on('error', (e) => console.error(`cloud_local: the local gateway cannot be reached: ${e.message}`));
+  req.end(body);
+}
 
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/i;
 
@@ -23,12 +39,19 @@ function linkPage(message, fields = {}) {
     field('shopName', 'Shop name', 'required') +
     field('taxNo', 'VAT number (15 digits)', 'required') +
     field('address', 'Address') +
+    `<p><input type="checkbox" id="sandbox" name="sandbox" value="1"${fields.sandbox ? ' checked' : ''}>` +
+    ' <label for="sandbox">e-invoicing (sandbox)</label></p>' +
     '<p><button id="submit" type="submit">Link</button></p></form>';
 }
 
 class Push {
-  constructor(httpServer, store) {
+  // `gateway`: the local gateway's address, when one runs.
+  constructor(httpServer, store, gateway = null) {
     this.store = store;
+    this.gateway = gateway;
+    // A restarted gateway keeps nothing: it is told again the pair the shop already holds.
+    const held = store.table(ZATCA_TABLE).current;
+    if (gateway && held && isObject(held.zatca) && held.zatca.securityToken) registerWithGateway(gateway, held.zatca);
     this.log = { connections: [], events: [] };
     this.io = new Server(httpServer, { transports: ['websocket'], serveClient: false });
     this.device = this.io.of('/device');
@@ -58,16 +81,27 @@ class Push {
     return record;
   }
 
+  // The shop's sandbox e-invoice credentials, served to the device as the cloud serves real ones,
+  // and made known to the local gateway when one runs.
+  makeSandbox(fields) {
+    const zatca = makeSandboxCredentials(fields);
+    this.store.table(ZATCA_TABLE).current = { linked: true, linkedAt: zatca.linkedAt, zatca };
+    this.store.changed();
+    if (this.gateway) registerWithGateway(this.gateway, zatca);
+  }
+
   // POST /link: the form of the link page.
   link(form) {
     const fields = { code: (form.get('code') || '').trim(), shopName: (form.get('shopName') || '').trim(),
-      taxNo: (form.get('taxNo') || '').trim(), address: (form.get('address') || '').trim() };
+      taxNo: (form.get('taxNo') || '').trim(), address: (form.get('address') || '').trim(),
+      sandbox: form.get('sandbox') === '1' };
     if (!UUID_V4.test(fields.code)) return [400, linkPage('The code is not valid: type it as the device shows it.', fields)];
     if (!fields.shopName) return [400, linkPage('Type the shop name.', fields)];
     if (!/^\d{15}$/.test(fields.taxNo)) return [400, linkPage('The VAT number has 15 digits.', fields)];
     const waiting = this.recover.sockets.size;
     if (waiting === 0) return [409, linkPage('No device is waiting to be linked: open the link screen on the device.', fields)];
     const record = this.makeDevice(fields);
+    if (fields.sandbox) this.makeSandbox(fields);
     this.recover.emit(fields.code.toLowerCase(), record);
     return [200, linkPage(`Linked: ${fields.shopName}. The device continues by itself.`)];
   }

@@ -3,7 +3,8 @@
 // Started by scripts/run when no cloud address is configured, and by the tests as their cloud
 // peer (with --test-hooks: answers scripted per route, requests recorded).
 //
-//   node server.js [--host 127.0.0.1] [--port 0] [--store DIR] [--test-hooks]
+//   node server.js [--host 127.0.0.1] [--port 0] [--store DIR] [--gateway URL] [--test-hooks]
+// --gateway: the local e-invoicing gateway, told the sandbox credentials made on the link page.
 //
 // The first line on stdout is "cloud_local listening on <url>".
 'use strict';
@@ -19,6 +20,7 @@ function parseArgs(argv) {
     if (a === '--host') args.host = argv[++i];
     else if (a === '--port') args.port = Number(argv[++i]);
     else if (a === '--store') args.store = argv[++i];
+    else if (a === '--gateway') args.gateway = argv[++i];
     else if (a === '--test-hooks') args.testHooks = true;
     else throw new Error(`unknown argument ${a}`);
   }
@@ -259,7 +261,7 @@ function start(args) {
       send(status, value);
     });
   });
-  const push = new Push(server, store);
+  const push = new Push(server, store, args.gateway || null);
   server.listen(args.port, args.host, () => {
     const { port } = server.address();
     console.log(`cloud_local listening on http://${args.host}:${port}`);

@@ -72,7 +72,10 @@ bool secretKeyUsable(StartupError* errors, const S& texts) {
 DatabaseService* openDatabase(LocalShared& settings, StartupError* errors, const S& texts) {
     try {
         DatabaseService& database = DatabaseService::getInstance(settings);
-        database.useZatcaGateway(settings.getString(QStringLiteral("zatcaGatewayHost")).value_or(QString()));
+        // The setting first; without one, the local gateway scripts/run names (else the authority's).
+        QString gateway = settings.getString(QStringLiteral("zatcaGatewayHost")).value_or(QString()).trimmed();
+        if (gateway.isEmpty()) gateway = qEnvironmentVariable("KORVI_ZATCA_GATEWAY").trimmed();
+        database.useZatcaGateway(gateway);
         if (database.databaseModel().countUnreadableSecrets() > 0)
             errors->warn(QStringLiteral("secret.key"), texts.secretValuesLost());
         return &database;

@@ -6,6 +6,7 @@
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/services/zatca/zatca_reporting_service.h"
+#include "korvi_shared/services/zatca/zatca_retry_service.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/json.h"
 
@@ -83,6 +84,13 @@ QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(
     }
     // Two reports of one document at once would sign it twice with the same counter.
     if (id.isEmpty() || _zatcaReportsInFlight.contains(id)) co_return std::nullopt;
+    if (_zatcaOwnInvoices && zatcaInvoices().waitsBehindEarlier(id)) {
+        // The gateway takes the chain in order: this one joins the queue behind the older ones,
+        // and the sweep is asked to send them now.
+        databaseConsole(QStringLiteral("[ZATCA Auto] %1 waits behind older unreported documents").arg(invoiceNo));
+        if (ZatcaRetryService* retry = syncService().zatcaRetry()) retry->requestPass();
+        co_return std::nullopt;
+    }
     _zatcaReportsInFlight.insert(id);
     std::optional<ZatcaReportResult> outcome;
     try {
@@ -95,6 +103,7 @@ QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(
             const QStringList why{QStringLiteral("Referenced sale %1 not found").arg(*sale.invoiceId)};
             salesHelper->updateSaleZatcaStatus(id, QStringLiteral("ERROR"), std::nullopt, std::nullopt, jsonList(why),
                                                std::nullopt);
+            if (_zatcaOwnInvoices) zatcaInvoices().noteOutcome(id, false, true);
             appLogError(logTag, QStringLiteral("invoiceNo=%1 status=ERROR errors=%2").arg(invoiceNo, bracketed(why)));
             _zatcaReportsInFlight.remove(id);
             co_return ZatcaReportResult{QStringLiteral("ERROR"), {}, {}, why, {}};
@@ -103,9 +112,22 @@ QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(
         if (!client) throw std::runtime_error("no e-invoice gateway client");
         const std::optional<QString> address = sale.address;
         QCoro::Task<ZatcaReportResult> sent = client->reportSale(sale, *device, referencedNo, address);
-        const ZatcaReportResult result = co_await sent;
-        salesHelper->updateSaleZatcaStatus(id, result.status, result.invoiceHash, result.uuid, jsonList(result.errors),
+        ZatcaReportResult result = co_await sent;
+        const bool wasSettled = _zatcaOwnInvoices && [&] {
+            const auto e = zatcaInvoices().find(id);
+            return e && e->settled;
+        }();
+        // Once refused for its own content, a document's later refusals are its own too.
+        if (wasSettled) result.retry = false;
+        const bool refusedForOrder = result.retry && result.status != QLatin1String("Server Error") && !result.isSuccess();
+        // A document refused for the chain's order waits its turn again, the gateway's words kept.
+        salesHelper->updateSaleZatcaStatus(id, refusedForOrder ? std::optional<QString>() : result.status,
+                                           result.invoiceHash, result.uuid, jsonList(result.errors),
                                            jsonList(result.warnings));
+        if (_zatcaOwnInvoices) {
+            const bool judged = result.isSuccess() || (!result.retry && result.status != QLatin1String("Server Error"));
+            zatcaInvoices().noteOutcome(id, true, judged);
+        }
         outcome = result;
         // The cloud shows each sale's gateway status; its failure is printed there and changes nothing here.
         QCoro::Task<bool> forwarded = syncService().reportZatca(invoiceNo, result.status, result.invoiceHash, result.uuid,
@@ -121,6 +143,8 @@ QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(
         appLogError(logTag, QStringLiteral("%1 (invoiceNo=%2)").arg(what, invoiceNo));
     }
     _zatcaReportsInFlight.remove(id);
+    if (outcome && outcome->isSuccess())
+        if (ZatcaRetryService* retry = syncService().zatcaRetry()) retry->reportGotThrough();
     co_return outcome;
 }
 

@@ -92,7 +92,7 @@ TEST_F(AppProviderDocumentsTest, ReceiptAndA4InvoicePrintTheStoredEInvoicesQr) {
         EXPECT_EQ(qrOf(provider.saleDocument(sale, printerOf("P", type), std::nullopt)), stored.qr) << type;
 
     // A cleared invoice prints the QR the gateway gave it.
-    service->zatcaInvoices().setQr(*sale.id, QStringLiteral("AQZHYXRld2F5"));
+    service->zatcaInvoices().keepCleared(*sale.id, stored.signedXml, QStringLiteral("AQZHYXRld2F5"));
     EXPECT_EQ(qrOf(provider.saleDocument(sale, printerOf("P", "80mm"), std::nullopt)), QStringLiteral("AQZHYXRld2F5"));
 
     // Without a stored e-invoice the QR is signed for the print, as before.

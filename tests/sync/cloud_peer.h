@@ -20,9 +20,11 @@ namespace korvi::test {
 
 class CloudPeer {
 public:
-    explicit CloudPeer(const QString& storeDir = {}) {
+    // `extra`: more arguments of the server (--gateway URL).
+    explicit CloudPeer(const QString& storeDir = {}, const QStringList& extra = {}) {
         QStringList args{QStringLiteral(KORVI_SOURCE_DIR "/cloud_local/server.js"), "--port", "0", "--test-hooks"};
         if (!storeDir.isEmpty()) args << "--store" << storeDir;
+        args << extra;
         _process.setProgram(QStringLiteral("node"));
         _process.setArguments(args);
         _process.start();

@@ -1,7 +1,9 @@
 #pragma once
-// The tax-gateway double of tests/peers, started on a free port for one test, and a device linked
-// to it with the test certificate.
+// The tax-gateway double beside the local cloud, started on a free port for one test, and a device
+// linked to it with the test certificate.
 #include "korvi_shared/models/device.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/zatca/zatca_crypto.h"
 #include "korvi_shared/utils/json.h"
 #include "tests/zatca/zatca_test_support.h"
@@ -37,9 +39,12 @@ inline Device gatewayDevice() {
 // The gateway double, started for each test on a free port.
 class GatewayDouble {
 public:
-    bool start(const QString& token) {
-        const QString script = QStringLiteral(KORVI_SOURCE_DIR "/tests/peers/zatca_gateway.js");
-        _p.start(QStringLiteral("node"), {script, token, kSecret});
+    // Takes `token` with kSecret; without a token only the pairs it is told later.
+    bool start(const QString& token = {}) {
+        const QString script = QStringLiteral(KORVI_SOURCE_DIR "/cloud_local/zatca_gateway.js");
+        QStringList args{script};
+        if (!token.isEmpty()) args << token << kSecret;
+        _p.start(QStringLiteral("node"), args);
         if (!_p.waitForStarted(10000) || !_p.waitForReadyRead(10000)) return false;
         const QString line = QString::fromUtf8(_p.readLine()).trimmed();
         if (!line.startsWith(QLatin1String("listening "))) return false;
@@ -69,5 +74,22 @@ private:
     QString _host;
 };
 
+// The service's device takes the seller details and credentials of gatewayDevice(), and its
+// reports go to the double.
+inline bool linkToGateway(DatabaseService& service, const GatewayDouble& gateway) {
+    Device d = *service.device;
+    const Device linked = gatewayDevice();
+    d.zatcaTaxNo = linked.zatcaTaxNo;
+    d.zatcaCrn = linked.zatcaCrn;
+    d.zatcaCity = linked.zatcaCity;
+    d.zatcaCertificate = linked.zatcaCertificate;
+    d.zatcaPrivateKey = linked.zatcaPrivateKey;
+    d.zatcaSecurityToken = linked.zatcaSecurityToken;
+    d.zatcaSecret = linked.zatcaSecret;
+    if (!service.deviceHelper->updateDevice(d)) return false;
+    service.initDevice();
+    service.useZatcaGateway(gateway.host());
+    return true;
+}
 
 }  // namespace korvi::ztest

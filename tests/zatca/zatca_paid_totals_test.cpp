@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -67,6 +68,49 @@ Figures xmlFigures(const std::string& xml) {
             amountAfter(xml, "cbc:TaxAmount", xml.find("<cac:TaxTotal>"))};
 }
 
+// What the line at `at` must carry as its net, in cents, worked out from its written quantity, net
+// price and own allowances and charges (quantity × price cut to a thousandth, rounded half up).
+qint64 lineArithmetic(const std::string& xml, size_t at) {
+    const size_t end = xml.find("</cac:InvoiceLine>", at);
+    const std::string line = xml.substr(at, end - at);
+    // The rule works in exact decimals: so does this, in units of 1e-14 of each text.
+    const auto units = [](const std::string& text) {
+        __int128 u = 0;
+        int decimals = -1;
+        for (char c : text) {
+            if (c == '.') decimals = 0;
+            if (c < '0' || c > '9') continue;
+            u = u * 10 + (c - '0');
+            if (decimals >= 0) ++decimals;
+        }
+        for (int i = std::max(decimals, 0); i < 14; ++i) u *= 10;
+        return u;
+    };
+    const __int128 product = units(ztest::between(line, "<cbc:InvoicedQuantity unitCode=\"PCE\">", "<")) *
+                             units(amountAfter(line, "cbc:PriceAmount"));
+    const auto thousandths = qint64(product / (__int128(10000000000000LL) * 1000000000000LL));
+    qint64 out = (thousandths + 5) / 10;
+    const size_t taxTotal = line.find("<cac:TaxTotal>");
+    for (size_t a = line.find("<cac:AllowanceCharge>"); a < taxTotal; a = line.find("<cac:AllowanceCharge>", a + 1)) {
+        const bool charge = ztest::between(line, "<cbc:ChargeIndicator>", "<", a) == "true";
+        out += (charge ? 1 : -1) * cents(amountAfter(line, "cbc:Amount", a));
+    }
+    return out;
+}
+
+// A single line of net 39.565 beside a fee and a fee discount, stored with its net two cents
+// below quantity × price: the line's arithmetic needs its own allowance.
+Sell chargeAndAllowanceSale() {
+    const auto fee = [](const char* name, double amount, bool discount) {
+        return ztest::saleFee(QString::fromUtf8(name), amount, amount * 0.15, true, discount);
+    };
+    Sell s = paidSale({ztest::saleLine(QStringLiteral("صنف"), 1, 39.565, 39.565 * 0.15, 0)},
+                      {fee("خدمة", 2, false), fee("خصم", 1, true)});
+    s.tax = zatcaRound2(s.tax);
+    s.total = 39.55 + 1 + s.tax;  // net 39.55, fees 2 - 1
+    return s;
+}
+
 // Checks the reported document of `sale`: its totals are the paid figures, each line adds up,
 // each line stays within a cent of its exact net and VAT, and a zero-rated line carries no VAT.
 void expectReportMatchesSale(const Sell& sale, const std::string& what) {
@@ -90,6 +134,7 @@ void expectReportMatchesSale(const Sell& sale, const std::string& what) {
         const qint64 net = cents(amountAfter(xml, "cbc:LineExtensionAmount", at));
         const qint64 lineVat = cents(amountAfter(xml, "cbc:TaxAmount", at));
         EXPECT_EQ(cents(amountAfter(xml, "cbc:RoundingAmount", at)), net + lineVat) << what << " line " << i + 1;
+        EXPECT_EQ(net, lineArithmetic(xml, at)) << what << " line " << i + 1;
         const SellItem& item = sale.items[i];
         const double sign = note ? -1 : 1;
         const double exactNet = sign * (item.price - item.discount) * item.qty;
@@ -184,6 +229,21 @@ TEST(ZatcaPaidTotals, StoredTotalsOffTheLinesStillLeaveEachLineAddingUp) {
     EXPECT_EQ(zatcaFixed2(lineVat), zatcaFixed2(t.taxAmount));
 }
 
+TEST(ZatcaPaidTotals, CentsTheTotalsPutOnALineAreItsOwnAllowance) {
+    const Sell s = chargeAndAllowanceSale();
+    const auto doc = ZatcaSaleDocument::reportInvoice(s, Device{}, std::nullopt, QString(), QStringLiteral("u"), 1);
+    const std::string xml = prettyDocument(XmlUtil::generateZATCAXml(*doc, ztest::testSupplier()));
+    const size_t at = xml.find("<cac:InvoiceLine>");
+    EXPECT_EQ(amountAfter(xml, "cbc:LineExtensionAmount", at), "39.55");
+    EXPECT_EQ(lineArithmetic(xml, at), 3955);
+    const std::string own = ztest::between(xml, "<cac:AllowanceCharge>", "</cac:AllowanceCharge>", at);
+    EXPECT_NE(own.find("<cbc:ChargeIndicator>false</cbc:ChargeIndicator>"), std::string::npos) << own;
+    EXPECT_EQ(amountAfter(own, "cbc:Amount"), "0.02");
+    const Figures f = xmlFigures(xml);
+    EXPECT_EQ(f.payable, zatcaFixed2(s.total));
+    EXPECT_EQ(f.vat, zatcaFixed2(s.tax));
+}
+
 TEST(ZatcaPaidTotals, ReportedKindsFromShelfPricedSalesPassTheAuthoritysRules) {
     const std::string tool = ztest::sharedDir() + "/tools/zatca-validate";
     if (ztest::dataDir().empty() || !std::filesystem::exists(tool)) GTEST_SKIP() << "no validator";
@@ -202,6 +262,7 @@ TEST(ZatcaPaidTotals, ReportedKindsFromShelfPricedSalesPassTheAuthoritysRules) {
         {"standard-invoice", paidSale(lines(1), {fee("خدمة", 2, false)}, QStringLiteral("E-Payment"))},
         {"credit-note", paidSale(lines(-1), {}, QStringLiteral("Return"))},
         {"debit-note", paidSale(lines(1), {}, QStringLiteral("DebitNote"))},
+        {"charge-and-allowance", chargeAndAllowanceSale()},
     };
     const std::string cert = ztest::sdkCertificate();
     const std::string key = ztest::sdkPrivateKey();

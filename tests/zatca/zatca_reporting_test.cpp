@@ -1,4 +1,4 @@
-// Reporting and clearance against a local stand-in of the tax gateway (tests/peers): the request,
+// Reporting and clearance against a local stand-in of the tax gateway (beside the local cloud): the request,
 // the answers' mapping, one e-invoice per document and the unbroken chain.
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/zatca/zatca_crypto.h"
@@ -82,8 +82,37 @@ TEST_F(ZatcaReporting, SimplifiedIsReportedAndStandardIsClearedWithTheRequiredHe
         EXPECT_TRUE(e["chainOk"].get<bool>());
     }
     EXPECT_EQ(r.uuid.toStdString(), log[0]["uuid"].get<std::string>());
-    // The cleared invoice is shown with the gateway's QR.
-    EXPECT_EQ(store->find(QStringLiteral("sale-2"))->qr, QStringLiteral("Q0xFQVJFRC1RUg=="));
+}
+
+TEST_F(ZatcaReporting, AClearedInvoiceKeepsTheGatewaysCopyAsItsDocumentOfRecord) {
+    Sell standard = saleNo(1);
+    standard.customerTaxNo = QStringLiteral("300000000000003");
+    standard.customerName = QStringLiteral("شركة");
+    ASSERT_EQ(report(standard).status, "PASS");
+    const ZatcaEInvoice e = *store->find(QStringLiteral("sale-1"));
+    ASSERT_TRUE(e.cleared());
+    EXPECT_NE(e.clearedXml, e.signedXml);  // kept beside what was sent
+    EXPECT_EQ(e.recordXml(), e.clearedXml);
+    // The kept QR is the cleared copy's, and a later report sends that copy.
+    EXPECT_EQ(e.qr, QStringLiteral("Q0xFQVJFRC1RUg=="));
+    EXPECT_EQ(ZatcaReportingService::qrOfInvoice(e.clearedXml), e.qr);
+    EXPECT_NE(ZatcaReportingService::qrOfInvoice(e.signedXml), e.qr);
+    ASSERT_EQ(report(standard).status, "PASS");
+    const Json log = gateway.log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0]["qr"], "Q0xFQVJFRC1RUg==");
+    EXPECT_EQ(log[1]["qr"], "Q0xFQVJFRC1RUg==");
+    EXPECT_TRUE(log[1]["hashOk"].get<bool>());
+
+    // A cleared copy of another invoice is not taken: the sent copy and its QR stay.
+    gateway.setMode("otherCleared");
+    Sell other = saleNo(2);
+    other.customerTaxNo = standard.customerTaxNo;
+    other.customerName = standard.customerName;
+    ASSERT_EQ(report(other).status, "PASS");
+    const ZatcaEInvoice kept = *store->find(QStringLiteral("sale-2"));
+    EXPECT_FALSE(kept.cleared());
+    EXPECT_EQ(kept.qr, ZatcaReportingService::qrOfInvoice(kept.signedXml));
 }
 
 TEST_F(ZatcaReporting, AnswersMapToResults) {

@@ -1,5 +1,6 @@
-// The retry sweep over stored documents: batches of 25 oldest first, rejected documents left alone
-// until asked, open orders never, and a document that keeps failing backed off.
+// The retry sweep over stored documents: oldest first, the backlog drained while the gateway
+// answers, rejected documents left alone until asked, open orders never, and a document that
+// keeps failing backed off.
 #include "tests/sale_road/after_sale_fixture.h"
 
 #include "korvi_shared/services/zatca/zatca_reporting.h"
@@ -57,17 +58,15 @@ protected:
 
 }  // namespace
 
-TEST_F(ZatcaRetry, ThirtyPendingGoTwentyFiveOldestThenTheRest) {
+// A gateway that answers takes the whole backlog in one pass, 25 at a time, oldest first.
+TEST_F(ZatcaRetry, ThirtyPendingGoOldestFirstInOnePass) {
     const auto sales = unreported(30);
     pass();
     EXPECT_TRUE(sent.empty());  // no credentials, no pass
     link();
     pass();
-    ASSERT_EQ(sent.size(), 25u);
-    for (size_t i = 0; i < 25; ++i) EXPECT_EQ(sent[i], sales[i].invoiceNo);
-    pass();
     ASSERT_EQ(sent.size(), 30u);
-    EXPECT_EQ(sent[25], sales[25].invoiceNo);
+    for (size_t i = 0; i < 30; ++i) EXPECT_EQ(sent[i], sales[i].invoiceNo);
     pass();
     EXPECT_EQ(sent.size(), 30u);
 }

@@ -244,6 +244,7 @@ Rectangle {
                 label: parent.record ? S[parent.record.badgeLabelKey] : ""
                 icon: parent.record ? parent.record.badgeIcon : ""
                 tone: parent.record ? parent.record.badgeColor : "#5C6880"
+                hint: parent.record && parent.record.qrSourceKey ? S[parent.record.qrSourceKey] : ""
             }
         }
     }

@@ -1,12 +1,14 @@
 import QtQuick
+import QtQuick.Controls
 import Korvi.Shared
 
-// A sale's e-invoice state as a small chip.
+// A sale's e-invoice state as a small chip; `hint` shows on hover.
 Rectangle {
     id: badge
     property string label: ""
     property string icon: ""
     property color tone: "#5C6880"
+    property string hint: ""
     property real maxWidth: parent ? parent.width : implicitWidth
     implicitWidth: row.implicitWidth + 12
     implicitHeight: 20
@@ -16,6 +18,10 @@ Rectangle {
     color: "#F4F2ED"
     border.color: tone
     clip: true
+    ToolTip.visible: hover.containsMouse && hint.length > 0
+    ToolTip.text: hint
+    ToolTip.delay: 400
+    MouseArea { id: hover; anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.NoButton }
     Row {
         id: row
         anchors.centerIn: parent

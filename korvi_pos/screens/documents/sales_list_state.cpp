@@ -390,6 +390,16 @@ QVariantMap SalesListState::rowOf(const Sell& sale) const {
     const QVariantMap button = zatcaButton(status);
     const QString id = sale.id.value_or(QString());
     const QString customer = sale.customerName.value_or(QString());
+    // Which copy the printed QR comes from: the gateway's cleared one or the one signed here.
+    QString qrSource;
+    if (DatabaseService* db = database(); db && !id.isEmpty()) {
+        try {
+            if (const auto e = db->zatcaInvoices().find(id)) qrSource = e->cleared() ? QStringLiteral("zatcaQrCleared")
+                                                                                   : QStringLiteral("zatcaQrDevice");
+        } catch (const std::exception& e) {
+            appLogError(QStringLiteral("salesList.qrSource"), QString::fromUtf8(e.what()));
+        }
+    }
     return {
         {QStringLiteral("id"), id.isEmpty() ? sale.invoiceNo : id},
         {QStringLiteral("invoiceNo"), sale.invoiceNo},
@@ -420,6 +430,7 @@ QVariantMap SalesListState::rowOf(const Sell& sale) const {
         {QStringLiteral("buttonColor"), button.value(QStringLiteral("color"))},
         {QStringLiteral("buttonSuccess"), button.value(QStringLiteral("success"))},
         {QStringLiteral("reporting"), isReporting(id)},
+        {QStringLiteral("qrSourceKey"), qrSource},
     };
 }
 

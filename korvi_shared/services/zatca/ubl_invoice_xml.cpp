@@ -5,6 +5,9 @@
 #include "korvi_shared/services/zatca/zatca_crypto.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 
 namespace korvi {
 
@@ -125,11 +128,41 @@ std::string fixed14Of(__int128 units) {
     return negative && digits.find_first_not_of("0.") != std::string::npos ? "-" + digits : digits;
 }
 
+// Quantity × net price in cents as the authority's rule works it out from the two written texts:
+// the product cut to a thousandth, then rounded half up to the cent. Empty for figures too large
+// to multiply exactly.
+std::optional<qint64> quantityTimesPriceCents(const std::string& quantity, const std::string& price) {
+    const __int128 q = unitsOf(quantity);
+    const __int128 p = unitsOf(price);
+    const __int128 limit = __int128(1000000000000000000LL) * 100000;  // 1e23 units: 1e9 as an amount
+    if (q < 0 || p < 0 || q > limit || p > limit) return std::nullopt;
+    const __int128 product = q * p;  // units of 1e-28
+    const __int128 thousandths = product / (__int128(10000000000000LL) * 1000000000000LL);  // 1e25
+    return qint64((thousandths + 5) / 10);
+}
+
 void addLine(XmlElement& root, const InvoiceLine& line) {
     XmlElement& e = root.add("cac:InvoiceLine");
     e.addText("cbc:ID", line.id.toStdString());
     e.addText("cbc:InvoicedQuantity", line.quantity.toStdString()).setAttribute("unitCode", "PCE");
     addAmount(e, "cbc:LineExtensionAmount", line.lineExtensionAmount);
+    // The net price must equal the written base less the written allowance to the last digit,
+    // so with a discount it is worked out from those two texts.
+    const std::string base = unitPriceText(line.unitPrice);
+    const std::string off = unitPriceText(line.discount);
+    const std::string netPrice =
+        line.discount > 0 ? fixed14Of(unitsOf(base) - unitsOf(off)) : zatcaFixed(line.unitPrice - line.discount, 14);
+    // The cents the document's totals put on this line beyond quantity × price are written as the
+    // line's own allowance or charge, so that the line adds up.
+    if (const auto gross = quantityTimesPriceCents(line.quantity.toStdString(), netPrice)) {
+        const qint64 moved = *gross - std::llround(line.lineExtensionAmount * 100);
+        if (moved != 0) {
+            XmlElement& ac = e.add("cac:AllowanceCharge");
+            ac.addText("cbc:ChargeIndicator", moved < 0 ? "true" : "false");
+            ac.addText("cbc:AllowanceChargeReason", "rounding");
+            addAmount(ac, "cbc:Amount", double(std::llabs(moved)) / 100);
+        }
+    }
     const double vat = line.taxAmount.value_or(line.lineExtensionAmount * line.taxPercent / 100);
     XmlElement& tax = e.add("cac:TaxTotal");
     addAmount(tax, "cbc:TaxAmount", vat);
@@ -141,13 +174,7 @@ void addLine(XmlElement& root, const InvoiceLine& line) {
     cat.addText("cbc:Percent", zatcaPercent(line.taxPercent));
     addVatScheme(cat);
     XmlElement& price = e.add("cac:Price");
-    // The net price must equal the written base less the written allowance to the last digit,
-    // so with a discount it is worked out from those two texts.
-    const std::string base = unitPriceText(line.unitPrice);
-    const std::string off = unitPriceText(line.discount);
-    addAmountText(price, "cbc:PriceAmount",
-                  line.discount > 0 ? fixed14Of(unitsOf(base) - unitsOf(off))
-                                    : zatcaFixed(line.unitPrice - line.discount, 14));
+    addAmountText(price, "cbc:PriceAmount", netPrice);
     price.addText("cbc:BaseQuantity", "1").setAttribute("unitCode", "PCE");
     if (line.discount > 0) {
         XmlElement& allowance = price.add("cac:AllowanceCharge");

@@ -16,7 +16,12 @@ const char* const kCreateTable =
     "CREATE TABLE IF NOT EXISTS zatca_einvoices ("
     " saleId TEXT PRIMARY KEY NOT NULL, counter INTEGER NOT NULL UNIQUE, previousHash TEXT NOT NULL,"
     " uuid TEXT NOT NULL, invoiceHash TEXT NOT NULL, signedXml TEXT NOT NULL, qr TEXT NOT NULL,"
-    " standard INTEGER NOT NULL, createdAt TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')))";
+    " standard INTEGER NOT NULL, createdAt TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')),"
+    " attempts INTEGER NOT NULL DEFAULT 0, settled INTEGER NOT NULL DEFAULT 0, clearedXml TEXT)";
+// The documents still waiting for the gateway are few; the partial index finds them without
+// walking the chain's history.
+const char* const kCreateWaitingIndex =
+    "CREATE INDEX IF NOT EXISTS zatca_einvoices_waiting ON zatca_einvoices(counter) WHERE settled = 0";
 
 // Reports of other threads (none today) must not take the same link either.
 std::mutex& chainMutex() {
@@ -37,14 +42,38 @@ ZatcaEInvoice fromRow(const Json& row) {
     e.uuid = text(row, "uuid");
     e.invoiceHash = text(row, "invoiceHash");
     e.signedXml = text(row, "signedXml");
+    e.clearedXml = text(row, "clearedXml");
     e.qr = text(row, "qr");
     e.standard = row.at("standard").get<qint64>() != 0;
+    e.attempts = int(row.at("attempts").get<qint64>());
+    e.settled = row.at("settled").get<qint64>() != 0;
     return e;
+}
+
+bool hasColumn(SqliteDatabase& db, const char* column) {
+    for (const Json& row : db.query("PRAGMA table_info(zatca_einvoices)"))
+        if (row.at("name").get<std::string>() == column) return true;
+    return false;
 }
 
 }  // namespace
 
-ZatcaEInvoiceStore::ZatcaEInvoiceStore(SqliteDatabase& db) : _db(db) { _db.execute(kCreateTable); }
+ZatcaEInvoiceStore::ZatcaEInvoiceStore(SqliteDatabase& db) : _db(db) {
+    _db.execute(kCreateTable);
+    // A table of an earlier version gets the newer columns.
+    if (!hasColumn(_db, "settled")) {
+        // What the gateway has judged already waits for nothing.
+        _db.transaction([&] {
+            _db.execute("ALTER TABLE zatca_einvoices ADD COLUMN attempts INTEGER NOT NULL DEFAULT 0");
+            _db.execute("ALTER TABLE zatca_einvoices ADD COLUMN settled INTEGER NOT NULL DEFAULT 0");
+            _db.execute("UPDATE zatca_einvoices SET settled = 1 WHERE saleId IN (SELECT id FROM sales WHERE"
+                        " zatcaStatus IN ('PASS', 'WARNING', 'ERROR'))");
+            return true;
+        });
+    }
+    if (!hasColumn(_db, "clearedXml")) _db.execute("ALTER TABLE zatca_einvoices ADD COLUMN clearedXml TEXT");
+    _db.execute(kCreateWaitingIndex);
+}
 
 std::optional<ZatcaEInvoice> ZatcaEInvoiceStore::find(const QString& saleId) const {
     const auto row = _db.queryOne("SELECT * FROM zatca_einvoices WHERE saleId = ?", Json::array({saleId.toStdString()}));
@@ -114,9 +143,23 @@ ZatcaEInvoice ZatcaEInvoiceStore::obtain(const Sell& sale, const Device& device,
     });
 }
 
-void ZatcaEInvoiceStore::setQr(const QString& saleId, const QString& qr) {
-    _db.execute("UPDATE zatca_einvoices SET qr = ? WHERE saleId = ?",
-                Json::array({qr.toStdString(), saleId.toStdString()}));
+void ZatcaEInvoiceStore::noteOutcome(const QString& saleId, bool sent, bool settled) {
+    _db.execute("UPDATE zatca_einvoices SET attempts = attempts + ?, settled = MAX(settled, ?) WHERE saleId = ?",
+                Json::array({sent ? 1 : 0, settled ? 1 : 0, saleId.toStdString()}));
+}
+
+bool ZatcaEInvoiceStore::waitsBehindEarlier(const QString& saleId) const {
+    return _db
+        .queryOne("SELECT 1 FROM zatca_einvoices e JOIN sales s ON s.id = e.saleId"
+                  " WHERE e.settled = 0 AND s.status = 'closed' AND e.saleId <> ?1"
+                  " AND e.counter < (SELECT counter FROM zatca_einvoices WHERE saleId = ?1) LIMIT 1",
+                  Json::array({saleId.toStdString()}))
+        .has_value();
+}
+
+void ZatcaEInvoiceStore::keepCleared(const QString& saleId, const QString& clearedXml, const QString& qr) {
+    _db.execute("UPDATE zatca_einvoices SET clearedXml = ?, qr = ? WHERE saleId = ?",
+                Json::array({clearedXml.toStdString(), qr.toStdString(), saleId.toStdString()}));
 }
 
 }  // namespace korvi

@@ -18,9 +18,17 @@ struct ZatcaEInvoice {
     QString previousHash;     // PIH
     QString uuid;
     QString invoiceHash;
-    QString signedXml;        // UTF-8 text
-    QString qr;               // the QR of the signed document, or the gateway's once cleared
+    QString signedXml;        // UTF-8 text, as sent
+    QString clearedXml;       // the gateway's cleared copy of a standard invoice, once cleared
+    QString qr;               // the QR of the document of record
     bool standard = false;    // cleared (buyer with a VAT number) rather than reported
+    int attempts = 0;         // reports sent to the gateway so far
+    // Accepted, or refused for its own content: later documents of the chain no longer wait for it.
+    bool settled = false;
+
+    // The document of record: the cleared copy once the gateway has cleared it, else what was signed.
+    const QString& recordXml() const { return clearedXml.isEmpty() ? signedXml : clearedXml; }
+    bool cleared() const { return !clearedXml.isEmpty(); }
 };
 
 struct ZatcaChainHead {
@@ -42,8 +50,15 @@ public:
     // Throws when the document cannot be signed (no seller name, bad key or certificate).
     ZatcaEInvoice obtain(const Sell& sale, const Device& device, const std::optional<QString>& referencedInvoiceNo,
                          const QString& customerAddress);
-    // The QR the gateway returned for a cleared invoice.
-    void setQr(const QString& saleId, const QString& qr);
+    // Keeps the gateway's cleared copy of the invoice, with its QR, as the document of record.
+    void keepCleared(const QString& saleId, const QString& clearedXml, const QString& qr);
+
+    // The outcome of a report: `sent` when it reached the gateway (counted), `settled` when it was
+    // accepted or refused for its own content.
+    void noteOutcome(const QString& saleId, bool sent, bool settled);
+    // Whether a closed document made before this one in the chain still waits for the gateway: the
+    // gateway takes a document only after the one before it.
+    bool waitsBehindEarlier(const QString& saleId) const;
 
 private:
     SqliteDatabase& _db;

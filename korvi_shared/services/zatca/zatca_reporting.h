@@ -20,6 +20,9 @@ struct ZatcaReportResult {
     QString uuid;
     QStringList errors;
     QStringList warnings;
+    // A refusal that is not the document's own (the chain's order, a network failure, a time-out,
+    // a 5xx or a 429): the document is sent again later.
+    bool retry = false;
 
     bool isSuccess() const { return status == QLatin1String("PASS") || status == QLatin1String("WARNING"); }
 };

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace korvi {
@@ -16,7 +17,14 @@ namespace {
 
 const QString kServerError = QStringLiteral("Server Error");
 
-ZatcaReportResult failure(const QString& message) { return {kServerError, QString(), QString(), {message}, {}}; }
+ZatcaReportResult failure(const QString& message) { return {kServerError, QString(), QString(), {message}, {}, true}; }
+
+// A refusal naming the previous invoice hash or the counter: the gateway has not taken an earlier
+// document of the chain yet, which is no fault of this one.
+bool refusedForOrder(const QStringList& errors) {
+    static const QRegularExpression chain(QStringLiteral("\\b(PIH|ICV|invalid-chain)\\b"));
+    return std::any_of(errors.begin(), errors.end(), [](const QString& e) { return chain.match(e).hasMatch(); });
+}
 
 QString textOf(const Json& object, const char* key) {
     const auto it = object.find(key);
@@ -29,6 +37,27 @@ std::optional<Json> jsonObject(const QByteArray& body) {
     const Json parsed = Json::parse(body.toStdString(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
+}
+
+// The text of the first `<tag>` element after `from` (at its start when empty).
+QString elementText(const QString& xml, const QString& tag, const QString& from = {}) {
+    const qsizetype start = from.isEmpty() ? 0 : xml.indexOf(from);
+    if (start < 0) return {};
+    const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
+    const qsizetype a = xml.indexOf(open, start);
+    if (a < 0) return {};
+    const qsizetype b = xml.indexOf(QLatin1String("</") + tag + QLatin1Char('>'), a);
+    return b < 0 ? QString() : xml.mid(a + open.size(), b - a - open.size()).trimmed();
+}
+
+bool sameInvoice(const QString& cleared, const ZatcaEInvoice& e) {
+    static const QRegularExpression pih(QStringLiteral(
+        "<cbc:ID>PIH</cbc:ID>\\s*<cac:Attachment>\\s*<cbc:EmbeddedDocumentBinaryObject[^>]*>([^<]*)<"));
+    const auto m = pih.match(cleared);
+    return elementText(cleared, QStringLiteral("cbc:UUID")) == e.uuid &&
+           elementText(cleared, QStringLiteral("cbc:UUID"), QStringLiteral("<cbc:ID>ICV</cbc:ID>")) ==
+               QString::number(e.counter) &&
+           m.hasMatch() && m.captured(1).trimmed() == e.previousHash;
 }
 
 }  // namespace
@@ -54,8 +83,7 @@ QStringList ZatcaReportingService::extractMessages(const Json& list) {
     return out;
 }
 
-QString ZatcaReportingService::qrOfClearedInvoice(const QString& clearedInvoiceBase64) {
-    const QString xml = QString::fromUtf8(QByteArray::fromBase64(clearedInvoiceBase64.toLatin1()));
+QString ZatcaReportingService::qrOfInvoice(const QString& xml) {
     static const QRegularExpression qr(QStringLiteral(
         "<cbc:ID>QR</cbc:ID>\\s*<cac:Attachment>\\s*<cbc:EmbeddedDocumentBinaryObject[^>]*>([^<]*)<"));
     const auto m = qr.match(xml);
@@ -91,7 +119,7 @@ QCoro::Task<ZatcaReportResult> ZatcaReportingService::reportSale(Sell sale, Devi
     request.setTransferTimeout(int(_timeout.count()));
     const Json body{{"invoiceHash", e.invoiceHash.toStdString()},
                     {"uuid", e.uuid.toStdString()},
-                    {"invoice", e.signedXml.toUtf8().toBase64().toStdString()}};
+                    {"invoice", e.recordXml().toUtf8().toBase64().toStdString()}};
 
     QNetworkAccessManager network;
     std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray::fromStdString(body.dump())));
@@ -110,21 +138,40 @@ QCoro::Task<ZatcaReportResult> ZatcaReportingService::reportSale(Sell sale, Devi
             r.errors = extractMessages(results->value("errorMessages", Json()));
             r.warnings = extractMessages(results->value("warningMessages", Json()));
         }
-        // A cleared invoice is shown with the gateway's QR.
-        if (e.standard && parsed && parsed->contains("clearedInvoice") && parsed->at("clearedInvoice").is_string()) {
-            const QString qr = qrOfClearedInvoice(QString::fromStdString(parsed->at("clearedInvoice").get<std::string>()));
-            if (!qr.isEmpty()) _store.setQr(e.saleId, qr);
+        // The gateway's cleared copy becomes the document of record, once it is seen to be this
+        // invoice (its UUID, counter and previous hash) and to carry a QR.
+        if (e.standard && !e.cleared() && parsed && parsed->contains("clearedInvoice") &&
+            parsed->at("clearedInvoice").is_string()) {
+            const QByteArray base64 = QByteArray::fromStdString(parsed->at("clearedInvoice").get<std::string>());
+            const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+            const QString cleared = decoded ? QString::fromUtf8(*decoded) : QString();
+            const QString qr = qrOfInvoice(cleared);
+            if (!qr.isEmpty() && sameInvoice(cleared, e)) {
+                _store.keepCleared(e.saleId, cleared, qr);
+            } else {
+                databaseConsole(QStringLiteral("[ZATCA] the cleared copy of %1 is not this invoice; the sent one is kept")
+                                    .arg(e.uuid));
+            }
         }
         co_return r;
     }
 
     // Only the gateway's own words go to the console: the request carries the credentials.
     databaseConsole(QStringLiteral("[ZATCA] %1 %2").arg(reply->errorString(), QString::fromUtf8(answer.left(2000))));
+    const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (results) {
         const QString status = textOf(*results, "status");
-        co_return ZatcaReportResult{status.isEmpty() ? QStringLiteral("ERROR") : status, QString(), QString(),
-                                    extractMessages(results->value("errorMessages", Json())),
-                                    extractMessages(results->value("warningMessages", Json()))};
+        ZatcaReportResult r{status.isEmpty() ? QStringLiteral("ERROR") : status, QString(), QString(),
+                            extractMessages(results->value("errorMessages", Json())),
+                            extractMessages(results->value("warningMessages", Json()))};
+        // Only a 400 judges the document itself; a busy or failing gateway judges nothing.
+        if (code >= 500 || code == 429) {
+            r.status = kServerError;
+            r.retry = true;
+        } else {
+            r.retry = refusedForOrder(r.errors);
+        }
+        co_return r;
     }
     const QString message = reply->errorString();
     co_return failure(message.isEmpty() ? QStringLiteral("Network error") : message);

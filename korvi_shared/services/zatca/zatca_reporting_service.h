@@ -28,8 +28,8 @@ public:
     // "[code] message" for each entry of the answer's list, the category standing in for a
     // missing code; empty entries dropped.
     static QStringList extractMessages(const Json& list);
-    // The QR inside a cleared invoice (base64 XML), or empty.
-    static QString qrOfClearedInvoice(const QString& clearedInvoiceBase64);
+    // The QR inside an invoice's XML text, or empty.
+    static QString qrOfInvoice(const QString& xml);
 
 private:
     ZatcaEInvoiceStore& _store;

@@ -4,7 +4,10 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/utils/app_log.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -47,45 +50,96 @@ bool ZatcaRetryService::backedOff(const QString& saleId) const {
 }
 
 QCoro::Task<void> ZatcaRetryService::runOnce() {
+    QCoro::Task<void> p = pass(false);
+    co_await p;
+}
+
+void ZatcaRetryService::requestPass() {
+    if (_running) {
+        _again = true;
+        return;
+    }
+    pass(true);
+}
+
+void ZatcaRetryService::reportGotThrough() {
+    if (!_afterHead) return;
+    _afterHead = false;
+    requestPass();
+}
+
+QCoro::Task<void> ZatcaRetryService::pass(bool probe) {
     if (_running || !linked(_service)) co_return;
     _running = true;
     try {
-        co_await sweep();
+        co_await sweep(probe);
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("zatcaRetry.runOnce"), QString::fromUtf8(e.what()));
     }
     _running = false;
 }
 
-QCoro::Task<void> ZatcaRetryService::sweep() {
-    const std::vector<Json> rows = _service.database().query(
-        "SELECT id FROM sales WHERE status = 'closed' AND (zatcaStatus IS NULL OR zatcaStatus = 'Server Error')"
-        " ORDER BY createdAt ASC, rowid ASC");
-    QStringList pending;
-    for (const Json& row : rows) {
-        const QString id = QString::fromStdString(row.at("id").get<std::string>());
-        if (!backedOff(id)) pending << id;
-        if (pending.size() == kBatch) break;
-    }
-    if (pending.isEmpty()) co_return;
-    databaseConsole(QStringLiteral("[ZATCA Retry] %1 pending sale(s); reporting in createdAt order").arg(pending.size()));
-    for (const QString& id : pending) {
-        const auto sale = _service.salesHelper->findSale(id);
-        if (!sale) continue;
-        co_await _service.reportSaleToZatca(*sale);
-        const auto after = _service.salesHelper->findSale(id);
-        const QString status = after ? after->zatcaStatus.value_or(QString()) : QString();
-        if (status == QLatin1String("PASS") || status == QLatin1String("WARNING")) {
-            _failing.remove(id);
-            continue;
-        }
-        if (status == QLatin1String("Server Error")) {
+QCoro::Task<void> ZatcaRetryService::sweep(bool probe) {
+    ZatcaEInvoiceStore& chain = _service.zatcaInvoices();  // its table holds the order
+    QSet<QString> failed;  // tried once in this pass already
+    for (;;) {
+        _again = false;
+        // The chain's documents by their counter, then those not signed yet by creation time.
+        const std::vector<Json> rows = _service.database().query(
+            "SELECT s.id, e.counter FROM sales s LEFT JOIN zatca_einvoices e ON e.saleId = s.id"
+            " WHERE s.status = 'closed' AND (s.zatcaStatus IS NULL OR s.zatcaStatus = 'Server Error')"
+            " ORDER BY e.counter IS NULL, e.counter, s.createdAt ASC, s.rowid ASC");
+        if (rows.empty()) co_return;
+        databaseConsole(QStringLiteral("[ZATCA Retry] %1 pending sale(s); reporting in chain order").arg(rows.size()));
+        bool sentAny = false;
+        bool stopped = false;
+        int tried = 0;
+        for (const Json& row : rows) {
+            if (tried == kBatch) break;
+            const QString id = QString::fromStdString(row.at("id").get<std::string>());
+            const bool inChain = !row.at("counter").is_null();
+            if (failed.contains(id)) continue;
+            if (!probe && backedOff(id)) {
+                // Nothing after the chain's head can get through before it.
+                if (inChain) {
+                    stopped = true;
+                    break;
+                }
+                continue;
+            }
+            if (_service.isZatcaReportRunning(id)) {
+                // Its own report is under way; the queue goes on once that one gets through.
+                _afterHead = true;
+                stopped = true;
+                break;
+            }
+            const auto sale = _service.salesHelper->findSale(id);
+            if (!sale) continue;
+            ++tried;
+            co_await _service.reportSaleToZatca(*sale);
+            const auto after = _service.salesHelper->findSale(id);
+            const QString status = after ? after->zatcaStatus.value_or(QString()) : QString();
+            if (status == QLatin1String("PASS") || status == QLatin1String("WARNING")) {
+                _failing.remove(id);
+                sentAny = true;
+                probe = true;  // the gateway answers again: the rest need not wait for their back-off
+                continue;
+            }
+            appLogError(QStringLiteral("zatcaRetry.skipped"),
+                        QStringLiteral("Skipped inv=%1 status=%2; continuing sweep.").arg(sale->invoiceNo, status));
+            const bool waiting = status.isEmpty() || status == QLatin1String("Server Error");
+            if (!waiting) continue;  // refused for its own content: the chain goes on after it
+            failed.insert(id);
             Failing& f = _failing[id];
             ++f.times;
             f.notBefore = _now() + backOff(f.times);
+            if (inChain && !chain.find(id).value_or(ZatcaEInvoice{}).settled) {
+                stopped = true;
+                break;
+            }
         }
-        appLogError(QStringLiteral("zatcaRetry.skipped"),
-                    QStringLiteral("Skipped inv=%1 status=%2; continuing sweep.").arg(sale->invoiceNo, status));
+        if (stopped || !(sentAny || _again)) co_return;
+        probe = probe || _again;
     }
 }
 

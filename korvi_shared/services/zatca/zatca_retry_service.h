@@ -1,8 +1,10 @@
 #pragma once
 // The background sweep that reports again every closed document whose e-invoice report has not got
-// through (no status, or "Server Error"), 25 at a time, oldest first. A document that keeps failing
-// waits longer each time so that it never holds back newer ones; a rejected ("ERROR") document is
-// only retaken on demand (retryAllErrored).
+// through (no status, or "Server Error"), in the order of the device's chain, since the gateway
+// takes a document only after the one before it. When the head of the queue keeps failing, the
+// periodic passes wait longer each time before trying it again; a new sale does not wait, and as
+// soon as one document gets through the whole backlog follows in the same pass. A document
+// refused for its own content ("ERROR") is only retaken on demand (retryAllErrored).
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
@@ -39,11 +41,18 @@ public:
     bool running() const { return _running; }
     // One pass; never fails (a failure goes to the error log).
     QCoro::Task<void> runOnce();
+    // A new document joined the queue: a pass now that tries the head without waiting for its
+    // back-off, or, while a pass runs, one more round of it at its end.
+    void requestPass();
+    // A report has got through: when a pass stopped at a document whose own report was then under
+    // way, the queue behind it goes now.
+    void reportGotThrough();
     // Makes every rejected document pending again and starts a pass; the number reset.
     int retryAllErrored();
 
 private:
-    QCoro::Task<void> sweep();
+    QCoro::Task<void> pass(bool probe);
+    QCoro::Task<void> sweep(bool probe);
     bool backedOff(const QString& saleId) const;
 
     struct Failing {
@@ -56,6 +65,8 @@ private:
     Schedule _schedule;
     bool _started = false;
     bool _running = false;
+    bool _again = false;  // a pass was asked for while one ran
+    bool _afterHead = false;  // a pass stopped at a head whose report was under way
     QTimer _first;
     QTimer _periodic;
     QHash<QString, Failing> _failing;

@@ -311,18 +311,7 @@ TEST_F(SalesListStateTest, AManualReportGoesThroughTheGatewayAndIsShown) {
     if (ztest::dataDir().empty()) GTEST_SKIP() << "no e-invoice test material";
     ztest::GatewayDouble gateway;
     ASSERT_TRUE(gateway.start(*ztest::gatewayDevice().zatcaSecurityToken));
-    Device d = *service->device;
-    const Device linked = ztest::gatewayDevice();
-    d.zatcaTaxNo = linked.zatcaTaxNo;
-    d.zatcaCrn = linked.zatcaCrn;
-    d.zatcaCity = linked.zatcaCity;
-    d.zatcaCertificate = linked.zatcaCertificate;
-    d.zatcaPrivateKey = linked.zatcaPrivateKey;
-    d.zatcaSecurityToken = linked.zatcaSecurityToken;
-    d.zatcaSecret = linked.zatcaSecret;
-    ASSERT_TRUE(service->deviceHelper->updateDevice(d));
-    service->initDevice();
-    service->useZatcaGateway(gateway.host());
+    ASSERT_TRUE(ztest::linkToGateway(*service, gateway));
     const Sell warned = sold({line("i1", "i1-u", 1, 100, 15)});
     const Sell refused = sold({line("i1", "i1-u", 2, 100, 15)});
     SalesListState state(&provider);
@@ -342,6 +331,7 @@ TEST_F(SalesListStateTest, AManualReportGoesThroughTheGatewayAndIsShown) {
     EXPECT_EQ(rows[*warned.id]["badgeLabelKey"].toString(), "zatcaSent");
     EXPECT_EQ(rows[*warned.id]["buttonTooltipKey"].toString(), "zatcaViewWarnings");
     EXPECT_EQ(rows[*refused.id]["badgeLabelKey"].toString(), "zatcaRejected");
+    EXPECT_EQ(rows[*warned.id]["qrSourceKey"].toString(), "zatcaQrDevice");  // a simplified invoice is not cleared
     EXPECT_FALSE(rows[*refused.id]["reporting"].toBool());
     EXPECT_EQ(state.zatcaMessages(*warned.id)["body"].toString(), QStringLiteral("\u26A0 [W] warned"));
     EXPECT_TRUE(appLog().contains("zatca.manualRetry"));

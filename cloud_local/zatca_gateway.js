@@ -1,18 +1,25 @@
 #!/usr/bin/env node
-// A stand-in for the tax authority's e-invoicing gateway, for the tests: checks the Basic
-// credentials and the required headers, recomputes each invoice's hash, verifies its ECDSA
-// signature against the certificate it carries, and checks the chain (PIH = previous hash, ICV + 1).
-// Usage: node zatca_gateway.js TOKEN SECRET   -> prints "listening PORT" once ready on 127.0.0.1.
-// POST /__mode {"mode": "PASS"|"WARNING"|"ERROR"|"400"|"503"|"nonjson"|"timeout"} sets the answers;
+// A stand-in for the tax authority's e-invoicing gateway, for the tests and for a shop on one
+// machine (scripts/run starts it beside the local cloud): checks the Basic credentials and the
+// required headers, recomputes each invoice's hash, verifies its ECDSA signature against the
+// certificate it carries, and checks the chain (PIH = previous hash, ICV + 1).
+// Usage: node zatca_gateway.js [TOKEN SECRET] -> prints "listening PORT" once ready on 127.0.0.1.
+// POST /__credentials {"token", "secret"} adds a pair it takes (the local cloud's sandbox shops);
+// POST /__mode {"mode": "PASS"|"WARNING"|"ERROR"|"400"|"429"|"503"|"nonjson"|"timeout"|"otherCleared"}
+// sets the answers ("otherCleared" clears with the copy of another invoice);
+// POST /__forget drops the last document taken, as a gateway that lost it;
 // GET /__log gives what was received (never the credentials).
+// A document refused for its own content is still a link of the chain: the next one follows it.
 'use strict';
 const http = require('http');
 const crypto = require('crypto');
 
-const [token, secret] = process.argv.slice(2);
-const expectedAuth = 'Basic ' + Buffer.from(`${token}:${secret}`, 'utf8').toString('base64');
+const basic = (token, secret) => 'Basic ' + Buffer.from(`${token}:${secret}`, 'utf8').toString('base64');
+const accepted = new Set();
+if (process.argv.length >= 4) accepted.add(basic(process.argv[2], process.argv[3]));
 let mode = 'PASS';
 let last = null; // {icv, hash}
+const taken = [];  // every link, in order
 const log = [];
 
 function cut(xml, open, close, mustContain) {
@@ -73,11 +80,20 @@ const server = http.createServer((req, res) => {
   req.on('end', () => {
     const raw = Buffer.concat(chunks).toString('utf8');
     if (req.url === '/__mode') { mode = JSON.parse(raw).mode; return answer(res, 200, {mode}); }
+    if (req.url === '/__credentials' && req.method === 'POST') {
+      let pair = null;
+      try { pair = JSON.parse(raw); } catch (e) { /* answered below */ }
+      if (!pair || typeof pair.token !== 'string' || typeof pair.secret !== 'string' || !pair.token || !pair.secret)
+        return answer(res, 400, {message: 'token and secret wanted'});
+      accepted.add(basic(pair.token, pair.secret));
+      return answer(res, 200, {});
+    }
     if (req.url === '/__log') return answer(res, 200, log);
+    if (req.url === '/__forget') { taken.pop(); last = taken.length ? taken[taken.length - 1] : null; return answer(res, 200, {}); }
     const base = '/e-invoicing/core/invoices';
     const clearance = req.url === base + '/clearance/single';
     if (!clearance && req.url !== base + '/reporting/single') return answer(res, 404, {message: 'no such call'});
-    if (req.headers.authorization !== expectedAuth) return answer(res, 401, {message: 'Unauthorized'});
+    if (!accepted.has(req.headers.authorization)) return answer(res, 401, {message: 'Unauthorized'});
     const problems = [];
     if (req.headers['accept-language'] !== 'ar') problems.push('Accept-Language');
     if (req.headers['accept-version'] !== 'V2') problems.push('Accept-Version');
@@ -89,29 +105,40 @@ const server = http.createServer((req, res) => {
     const pih = between(between(xml, '<cbc:ID>PIH</cbc:ID>', '</cac:Attachment>'), 'mimeCode="text/plain">', '<').trim();
     const entry = {path: req.url, uuid: body.uuid, icv, pih, hash: body.invoiceHash,
                    clearanceStatus: req.headers['clearance-status'] || null, mode,
+                   qr: ((xml.match(/<cbc:ID>QR<\/cbc:ID>\s*<cac:Attachment>\s*<cbc:EmbeddedDocumentBinaryObject[^>]*>([^<]*)/) || [])[1] || '').trim(),
                    hashOk: invoiceHash(xml) === body.invoiceHash,
                    signatureOk: signatureOk(xml, body.invoiceHash || ''),
                    uuidOk: between(xml, '<cbc:UUID>', '</cbc:UUID>') === body.uuid,
                    chainOk: !last || (last.icv === icv && last.hash === body.invoiceHash) ||
                             (last.icv + 1 === icv && last.hash === pih)};
     log.push(entry);
+    const link = () => {
+      if (entry.chainOk && entry.hashOk && !(last && last.icv === icv)) { last = {icv, hash: body.invoiceHash}; taken.push(last); }
+    };
     if (mode === 'timeout') return; // never answers
     if (mode === '503') return answer(res, 503, 'Service Unavailable');
-    if (mode === 'nonjson') { res.writeHead(200, {'Content-Type': 'text/plain'}); return res.end('OK'); }
-    if (mode === '400') return answer(res, 400, results('ERROR', [{code: 'C', message: 'M'}], []));
+    if (mode === '429') return answer(res, 429, results('ERROR', [{code: 'rate', message: 'Too many requests'}], []));
+    if (mode === 'nonjson') { link(); res.writeHead(200, {'Content-Type': 'text/plain'}); return res.end('OK'); }
+    if (mode === '400') { link(); return answer(res, 400, results('ERROR', [{code: 'C', message: 'M'}], [])); }
     if (problems.length) return answer(res, 400, results('ERROR', [{code: 'headers', message: problems.join(', ')}], []));
     const errors = [];
     if (!entry.hashOk) errors.push({code: 'invalid-invoice-hash', message: 'hash differs'});
     if (!entry.signatureOk) errors.push({code: 'invalid-signature', message: 'signature does not verify'});
     if (!entry.uuidOk) errors.push({code: 'invalid-uuid', message: 'uuid differs'});
     if (!entry.chainOk) errors.push({code: 'invalid-chain', message: `ICV ${icv} / PIH after ${last && last.icv}`});
-    if (errors.length || mode === 'ERROR') return answer(res, 400, results('ERROR', errors.length ? errors : [{code: 'X', message: 'refused'}], []));
-    last = {icv, hash: body.invoiceHash};
+    if (errors.length || mode === 'ERROR') {
+      if (!errors.length) link();
+      return answer(res, 400, results('ERROR', errors.length ? errors : [{code: 'X', message: 'refused'}], []));
+    }
+    link();
     const warnings = mode === 'WARNING' ? [{code: 'W', message: 'warned'}] : [];
     const out = results(mode === 'WARNING' ? 'WARNING' : 'PASS', [], warnings);
     if (clearance) {
+      // The cleared copy carries the gateway's QR.
       const qr = 'Q0xFQVJFRC1RUg==';
-      out.clearedInvoice = Buffer.from(xml.replace(/(<cbc:ID>QR<\/cbc:ID>\s*<cac:Attachment>\s*<cbc:EmbeddedDocumentBinaryObject[^>]*>)[^<]*/, `$1${qr}`), 'utf8').toString('base64');
+      let cleared = xml.replace(/(<cbc:ID>QR<\/cbc:ID>\s*<cac:Attachment>\s*<cbc:EmbeddedDocumentBinaryObject[^>]*>)[^<]*/, `$1${qr}`);
+      if (mode === 'otherCleared') cleared = cleared.replace(/<cbc:UUID>[^<]*<\/cbc:UUID>/, '<cbc:UUID>00000000-0000-1000-8000-000000000000</cbc:UUID>');
+      out.clearedInvoice = Buffer.from(cleared, 'utf8').toString('base64');
     }
     return answer(res, 200, out);
   });

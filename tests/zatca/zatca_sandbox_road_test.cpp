@@ -1,0 +1,120 @@
+// The e-invoice road on one machine with the real processes: the local cloud links a shop with
+// "e-invoicing (sandbox)" and makes its credentials, the device pulls them, and the local gateway
+// checks the hash, the signature and the chain of every document, across a restart of the
+// program's services.
+#include "tests/sale_road/after_sale_fixture.h"
+
+#include "korvi_shared/services/sync/socket_io_client.h"
+#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/services/zatca/zatca_retry_service.h"
+#include "tests/sync/push_peer.h"
+#include "tests/zatca/gateway_double.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace korvi::test {
+namespace {
+
+class ZatcaSandboxRoad : public AfterSaleFixture {
+protected:
+    void SetUp() override {
+        AfterSaleFixture::SetUp();
+        if (QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v openssl >/dev/null")}) != 0)
+            GTEST_SKIP() << "no openssl";
+        ASSERT_TRUE(gateway.start()) << "the local gateway did not start (node missing?)";
+        peer = std::make_unique<CloudPeer>(store.path(), QStringList{QStringLiteral("--gateway"), gateway.host()});
+        ASSERT_TRUE(peer->isUp());
+    }
+    void TearDown() override {
+        if (service) {
+            service->syncService().setZatcaRetry(nullptr);
+            service->syncService().closeSockets();
+        }
+        AfterSaleFixture::TearDown();
+    }
+    // The program's services on the stored folder, reporting to the local gateway.
+    void useGateway() {
+        service->syncService().setCloudAddress(peer->url());
+        service->useZatcaGateway(gateway.host());
+        retry = std::make_unique<ZatcaRetryService>(*service);
+        service->syncService().setZatcaRetry(retry.get());
+    }
+    Sell sell(bool b2b) {
+        Sell s = cashSale({line("i2", "i2-u", 1, 10)}, 10);
+        if (b2b) {
+            s.customerTaxNo = QStringLiteral("300000000000003");
+            s.customerName = QStringLiteral("شركة الاختبار");
+        }
+        auto stored = awaitBlocking(service->salesHelper->createSale(s));
+        EXPECT_TRUE(stored);
+        return *stored;
+    }
+    QString status(const Sell& s) {
+        const Json v = db().queryValue("SELECT zatcaStatus FROM sales WHERE id = ?", Json::array({s.id->toStdString()}));
+        return v.is_null() ? QString() : QString::fromStdString(v.get<std::string>());
+    }
+
+    QTemporaryDir store;
+    ztest::GatewayDouble gateway;
+    std::unique_ptr<CloudPeer> peer;
+    std::unique_ptr<ZatcaRetryService> retry;
+};
+
+}  // namespace
+
+TEST_F(ZatcaSandboxRoad, TwentySalesAndARestartPassTheLocalGatewaysChecks) {
+    // The owner links a waiting installation with the sandbox ticked.
+    SocketIoClient waiting({peer->url(), QStringLiteral("/recover")});
+    waiting.open();
+    ASSERT_TRUE(waitUntil([&] { return waiting.connected(); }));
+    int code = 0;
+    const QString page = postLinkForm(peer->url(),
+                                      {{"code", "6f1c2d3e-4b5a-4c6d-8e7f-001122334455"}, {"shopName", "Rose Shop"},
+                                       {"taxNo", "300000000000003"}, {"sandbox", "1"}},
+                                      &code);
+    ASSERT_EQ(code, 200) << page.toStdString();
+
+    useGateway();
+    awaitBlocking(service->syncService().pullAndApplyZatca());
+    ASSERT_TRUE(service->device && service->device->zatcaCertificate && !service->device->zatcaCertificate->isEmpty());
+    EXPECT_EQ(service->device->zatcaTaxNo, QStringLiteral("300000000000003"));
+
+    std::vector<Sell> made;
+    for (int i = 0; i < 20; ++i) made.push_back(sell(i == 9));
+    ASSERT_TRUE(waitUntil([&] { return gateway.log().size() >= 20; }, 30000));
+
+    // A restart: new services on the same folder continue the chain.
+    const User cashier = *service->user;
+    sales.reset();
+    fees.reset();
+    stock.reset();
+    items.reset();
+    service->syncService().setZatcaRetry(nullptr);
+    service->syncService().closeSockets();
+    service.reset();
+    service = std::make_unique<DatabaseService>(*shared);
+    service->open();
+    service->initDevice();
+    service->user = cashier;
+    useGateway();
+    made.push_back(sell(false));
+    ASSERT_TRUE(waitUntil([&] { return gateway.log().size() >= 21; }, 30000));
+    awaitBlocking(retry->runOnce());
+
+    const Json log = gateway.log();
+    ASSERT_EQ(log.size(), 21u);
+    for (size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i]["icv"].get<int>(), int(i) + 1);
+        EXPECT_TRUE(log[i]["hashOk"].get<bool>()) << i;
+        EXPECT_TRUE(log[i]["signatureOk"].get<bool>()) << i;
+        EXPECT_TRUE(log[i]["chainOk"].get<bool>()) << i;
+    }
+    EXPECT_EQ(log[9]["path"], "/e-invoicing/core/invoices/clearance/single");
+    for (const Sell& s : made) EXPECT_EQ(status(s), "PASS") << s.invoiceNo.toStdString();
+    // The cleared one keeps the gateway's copy and prints its QR.
+    EXPECT_TRUE(service->zatcaInvoices().find(*made[9].id)->cleared());
+}
+
+}  // namespace korvi::test
