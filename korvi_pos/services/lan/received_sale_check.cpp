@@ -1,6 +1,7 @@
 #include "korvi_pos/services/lan/received_sale_check.h"
 
 #include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/models/sale_cents.h"
 #include "korvi_shared/models/sell_item_list.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
@@ -40,9 +41,12 @@ QString lineName(const SellItem& line) {
 
 }  // namespace
 
+// The sale's cents as the register fixes them: a discount fee's VAT follows the goods it discounts.
 SaleFigures ReceivedSaleCheck::figuresOf(const std::vector<SellItem>& lines, const std::vector<SellFee>& fees) {
-    const double feeTax = feesTaxOf(fees);
-    return {SellItemList::totalInvoice(lines) + feesNetOf(fees) + feeTax, SellItemList::totalTax(lines) + feeTax};
+    std::vector<SellFee> settled = fees;
+    settleDiscountFeeTax(settled, lines);
+    const SaleCents cents = saleCents(lines, settled);
+    return {fromCents(cents.total), fromCents(cents.tax)};
 }
 
 std::optional<SaleRefusal> ReceivedSaleCheck::checkType(const QString& type) {
