@@ -142,14 +142,29 @@ TEST_F(Recovery, RowsGoInSlicesOfAHundredWithProgressEveryTwentyFive) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id LIKE 'un-%'"), 250);
     EXPECT_EQ(sync().recoveryDepth, 0);
 
-    // A bad row: the slices before it stay, its own slice is rolled back, later rows are not read.
+    // An unreadable row is left out and named; the rows around it still come in.
     rows = Json::array();
     for (int i = 0; i < 250; ++i) rows.push_back({{"_id", QStringLiteral("b-%1").arg(i, 3, 10, QChar('0')).toStdString()}, {"name", "U"}});
     rows[150] = {{"_id", "b-150"}, {"name", Json::array({1})}};
+    rows[151] = "not a record";
+    const auto partly = recover("units", rows);
+    ASSERT_FALSE(partly.error);
+    EXPECT_EQ(partly.rows, 250);
+    ASSERT_EQ(partly.skipped.size(), 2u);
+    EXPECT_EQ(partly.skipped[0].id, "b-150");
+    EXPECT_TRUE(partly.skipped[0].reason.contains("name")) << partly.skipped[0].reason.toStdString();
+    EXPECT_EQ(partly.skipped[1].id, "?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id LIKE 'b-%'"), 248);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id = 'b-150'"), 0);
+    EXPECT_EQ(sync().recoveryDepth, 0);
+
+    // A database failure still ends the table: the slices before it stay, its own is rolled back.
+    db().execute("CREATE TRIGGER no_c BEFORE INSERT ON units WHEN NEW.id = 'c-120' BEGIN SELECT RAISE(ABORT, 'full'); END");
+    for (auto& row : rows) if (row.is_object()) row["_id"] = "c-" + row["_id"].get<std::string>().substr(2);
     const auto failed = recover("units", rows);
     ASSERT_TRUE(failed.error);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id LIKE 'b-%'"), 100);
-    EXPECT_EQ(sync().recoveryDepth, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id LIKE 'c-%'"), 100);
+    db().execute("DROP TRIGGER no_c");
 }
 
 TEST_F(Recovery, NetworkFailuresAreTriedThreeTimes) {

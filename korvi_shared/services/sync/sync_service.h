@@ -183,12 +183,19 @@ public:
     void runClaimPass(const QString& kind);
 
     // Device recovery (sync_recovery.cpp).
+    // A downloaded record that could not be read, left out so that the rest still comes in.
+    struct SkippedRecord {
+        QString id;
+        QString reason;
+    };
     struct RecoveryTableResult {
         QString table;
         std::optional<QString> error;
         // The failure told in full for the log and the screen: kind, message, status, request
         // line and body, cut at kFailureDescriptionChars; empty without an error.
         QString description;
+        qint64 rows = 0;  // records the cloud sent
+        std::vector<SkippedRecord> skipped;
     };
     static constexpr int kFailureDescriptionChars = 2000;
     static QString describeFailure(const CloudReply& reply);
