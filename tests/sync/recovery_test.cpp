@@ -1,5 +1,6 @@
 // Device recovery against the local cloud: the device row from the pushed record with its uuid
 // claim, and each table's download with its merge rules, slices, retries and progress.
+#include "korvi_pos/screens/startup/reconnect_state.h"
 #include "korvi_shared/services/helpers/bom_helper.h"
 #include "korvi_shared/services/sync/socket_io_client.h"
 #include "tests/sync/push_peer.h"
@@ -297,11 +298,22 @@ TEST_F(Recovery, TheLinkPageHandsTheWaitingDeviceItsRecord) {
         EXPECT_TRUE(postLinkForm(peer.url(), {{"code", r.code}, {"shopName", r.shop}, {"taxNo", r.vat}}, &status).contains(r.says)) << r.says;
         EXPECT_EQ(status, 400);
     }
-    const QString page = postLinkForm(
-        peer.url(), {{"code", code}, {"shopName", "متجر الورد"}, {"taxNo", "300000000000003"}, {"address", "Riyadh <main>"}}, &status);
+    // Typed as the link screen shows it: upper case, the groups between long dashes.
+    const QString page = postLinkForm(peer.url(),
+                                      {{"code", ReconnectState::displayFormOf(code)}, {"shopName", "متجر الورد"},
+                                       {"taxNo", "300000000000003"}, {"address", "Riyadh <main>"}},
+                                      &status);
     EXPECT_EQ(status, 200);
     EXPECT_TRUE(page.contains("Linked: متجر الورد")) << page.toStdString();
     ASSERT_TRUE(waitUntil([&] { return record.has_value(); }));
+    // The same code again, in any of its forms, links nothing more.
+    for (const QString& again : {code, code.toUpper(), QString(code).remove('-')}) {
+        EXPECT_TRUE(postLinkForm(peer.url(), {{"code", again}, {"shopName", "Other"}, {"taxNo", "300000000000003"}}, &status)
+                        .contains("already been linked"))
+            << again.toStdString();
+        EXPECT_EQ(status, 409);
+    }
+    EXPECT_EQ(peer.records()["devices"].size(), 1u);
 
     EXPECT_TRUE(awaitBlocking(sync().handleDeviceRecovery(*record)));
     ASSERT_TRUE(service->device);
