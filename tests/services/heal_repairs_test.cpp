@@ -79,7 +79,7 @@ TEST_F(HealRepairsTest, ARecordedRepairNeverRunsAgainWhateverTheVersionNumbering
     addItem("i1", "Rice", 10, {{"i1-u", 1, {}, 15}});
     // The program's own version, an empty one (the host did not tell) and an odd one: none may
     // make a recorded repair run again.
-    for (const QString version : {QStringLiteral(KORVI_VERSION), QString(), QStringLiteral("dev")}) {
+    for (const QString& version : {QStringLiteral(KORVI_VERSION), QString(), QStringLiteral("dev")}) {
         SCOPED_TRACE(version.toStdString());
         for (const GuardedRepair& r : guardedStartupRepairs()) HealMarker::forget(*shared, QString::fromUtf8(r.marker));
         AppVersion::version = version;
