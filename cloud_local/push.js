@@ -24,6 +24,18 @@ function registerWithGateway(gateway, zatca) {
 
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/i;
 
+// A code as the owner may type it from the device's screen: any case, spaces, hyphens or the
+// long dashes the screen shows between the groups; back in its plain lower-case form, or null.
+function normaliseCode(text) {
+  const hex = String(text).toLowerCase().replace(/[\s\-\u2010-\u2015\u2212]/g, '');
+  if (!/^[0-9a-f]{32}$/.test(hex)) return null;
+  const code = `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
+  return UUID_V4.test(code) ? code : null;
+}
+
+// Codes already used, kept in the store under a name no device table can take.
+const LINKED_CODES = '#linked_codes';
+
 function escapeHtml(text) {
   return String(text).replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c]));
 }
@@ -95,14 +107,21 @@ class Push {
     const fields = { code: (form.get('code') || '').trim(), shopName: (form.get('shopName') || '').trim(),
       taxNo: (form.get('taxNo') || '').trim(), address: (form.get('address') || '').trim(),
       sandbox: form.get('sandbox') === '1' };
-    if (!UUID_V4.test(fields.code)) return [400, linkPage('The code is not valid: type it as the device shows it.', fields)];
+    const code = normaliseCode(fields.code);
+    if (!code) return [400, linkPage('The code is not valid: type it as the device shows it.', fields)];
+    const linked = this.store.table(LINKED_CODES);
+    if (code in linked) {
+      return [409, linkPage('This code has already been linked. Open the link screen on the device again to get a new code.', fields)];
+    }
     if (!fields.shopName) return [400, linkPage('Type the shop name.', fields)];
     if (!/^\d{15}$/.test(fields.taxNo)) return [400, linkPage('The VAT number has 15 digits.', fields)];
     const waiting = this.recover.sockets.size;
     if (waiting === 0) return [409, linkPage('No device is waiting to be linked: open the link screen on the device.', fields)];
     const record = this.makeDevice(fields);
     if (fields.sandbox) this.makeSandbox(fields);
-    this.recover.emit(fields.code.toLowerCase(), record);
+    linked[code] = record._id;
+    this.store.changed();
+    this.recover.emit(code, record);
     return [200, linkPage(`Linked: ${fields.shopName}. The device continues by itself.`)];
   }
 
@@ -171,4 +190,4 @@ function servePage(push, req, url, text, res) {
   return true;
 }
 
-module.exports = { Push, servePage };
+module.exports = { Push, servePage, normaliseCode };

@@ -1,6 +1,7 @@
 #include "korvi_pos/shell/auto_updater.h"
 
 #include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/services/alert_service/alert_center.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/network_clients.h"
 #include "korvi_shared/utils/app_log.h"
@@ -219,6 +220,8 @@ QCoro::Task<void> AutoUpdater::download(QUrl url, QString target) {
     if (!QFile::rename(partial, target)) throw failure(QStringLiteral("cannot rename ") + partial + QStringLiteral(" to ") + target);
 }
 
+void AutoUpdater::setNoticeCenter(AlertCenter* center) { _notices = center; }
+
 void AutoUpdater::announce(const UpdateManifest& manifest, const QString& path) {
     Q_EMIT updateStaged(manifest.version, path);
     const QString title = logicText("updateDownloadedTitle", QStringLiteral("Update downloaded"));
@@ -226,7 +229,8 @@ void AutoUpdater::announce(const UpdateManifest& manifest, const QString& path) 
                                       QStringLiteral("Version %1 was downloaded and verified: %2. Your administrator installs it.")
                                           .arg(manifest.version, path),
                                       {manifest.version, path});
-    AlertStack::instance().showAlert(MessageData{title, message}, false);
+    if (_notices) _notices->postNotice(QStringLiteral("update:") + manifest.version, title, message);
+    else AlertStack::instance().showAlert(MessageData{title, message}, false);
 }
 
 }  // namespace korvi

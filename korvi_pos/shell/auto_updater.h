@@ -21,6 +21,8 @@ class QNetworkAccessManager;
 
 namespace korvi {
 
+class AlertCenter;
+
 struct UpdateManifest {
     QString version;
     QString url;
@@ -47,6 +49,9 @@ public:
     // Tests trust their own certificate authority.
     void setSslConfiguration(const QSslConfiguration& config) { _ssl = config; }
     void setStagingFolder(const QString& path) { _stagingFolder = path; }
+    // Where a downloaded update is announced so that it stays until closed; without one it is
+    // only flashed.
+    void setNoticeCenter(AlertCenter* center);
     QString stagingFolder() const;
 
     // One check at once (not waited for), then one every six hours; a second call replaces the timer.
@@ -87,6 +92,7 @@ private:
     QNetworkAccessManager* _client;
     std::unique_ptr<QTimer> _timer;
     bool _busy = false;
+    QPointer<AlertCenter> _notices;
 };
 
 }  // namespace korvi

@@ -185,6 +185,7 @@ bool StartSequence::prepare() {
     _database->beginAutoSync();
     // The updater asks the cloud's host, read again at every check so a changed address counts.
     AutoUpdater::instance().setAddressSource([&settings] { return SyncService::cloudAddress(settings); });
+    AutoUpdater::instance().setNoticeCenter(_alertCenter);
     AutoUpdater::instance().start();
     _database->syncService().setZatcaRetry(_zatcaRetry.get());  // and after each push connection
 

@@ -138,7 +138,8 @@ Item {
                         anchors { right: icon.left; rightMargin: 8; left: close.right; leftMargin: 4; verticalCenter: parent.verticalCenter }
                         horizontalAlignment: Text.AlignRight
                         wrapMode: Text.Wrap
-                        maximumLineCount: 3
+                        // A notice is shown whole (an update's path); a stock alert in three lines.
+                        maximumLineCount: row.type === "notice" ? 100 : 3
                         elide: Text.ElideRight
                         text: row.message
                         font.family: Theme.fontFamily; font.pointSize: 12

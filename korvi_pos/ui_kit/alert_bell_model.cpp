@@ -30,17 +30,19 @@ QString bellSectionTitle(AlertType type) {
     case AlertType::expired: return QStringLiteral("منتهية الصلاحية");
     case AlertType::lowStock: return QStringLiteral("مخزون منخفض");
     case AlertType::expiring: break;
+    case AlertType::notice: return QStringLiteral("التنبيهات");
     }
     return QStringLiteral("قاربت على الانتهاء");
 }
 
 QList<BellRow> bellRows(const std::vector<std::pair<AlertType, std::vector<AlertEntry>>>& grouped) {
     QList<BellRow> rows;
-    for (AlertType type : {AlertType::expired, AlertType::lowStock, AlertType::expiring})
+    for (AlertType type : {AlertType::notice, AlertType::expired, AlertType::lowStock, AlertType::expiring})
         for (const auto& [groupType, entries] : grouped) {
             if (groupType != type) continue;
             for (const AlertEntry& e : entries)
-                rows << BellRow{e.key, alertTypeName(e.type), severityName(e.severity), e.message, bellSectionTitle(type)};
+                rows << BellRow{e.key, alertTypeName(e.type), severityName(e.severity), e.message,
+                                e.title.isEmpty() ? bellSectionTitle(type) : e.title};
         }
     return rows;
 }

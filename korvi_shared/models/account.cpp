@@ -82,7 +82,11 @@ Account Account::fromMap(const Json& m) {
     return a;
 }
 
-Account Account::fromServer(const Json& m) {
+Account Account::fromServer(const Json& server) {
+    // A changed account travels without its balance (the cloud keeps its own), so a record the
+    // cloud only ever got as a change has none: it reads as 0, and the ledger rebuild sets it.
+    Json m = server;
+    if (m.is_object() && rd::field(m, "balance").is_null()) m["balance"] = 0;
     Account a;
     a.id = rd::optionalText(m, "_id");
     readCommon(a, m);

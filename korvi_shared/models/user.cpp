@@ -69,7 +69,9 @@ User User::fromLan(const Json& lan) {
 }
 
 User User::fromServer(const Json& server) {
-    if (!rd::field(server, "roles").is_array()) throw RecordReadError("field 'roles': not a list");
+    // Devices upload the roles as comma-separated text; a list is read as well.
+    const Json& roles = rd::field(server, "roles");
+    if (!roles.is_array() && !roles.is_string()) throw RecordReadError("field 'roles': neither a list nor text");
     return readUser(normaliseServerMap(server, {"roles"}), false);
 }
 

@@ -1,4 +1,5 @@
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/zatca/certificate_util.h"
 
 #include "korvi_shared/models/buy.h"
 #include "korvi_shared/models/category.h"
@@ -46,9 +47,13 @@
 #include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/utils/local_shared.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <type_traits>
+
+#include <openssl/asn1.h>
+#include <openssl/x509.h>
 
 namespace korvi {
 
@@ -240,11 +245,55 @@ void DatabaseService::loadLogo() {
     logo = file.readAll();
 }
 
+namespace {
+
+// The settings-store entry that remembers the last automatic credential pull: a digest of the
+// linked device's uuid (the uuid itself is a credential), "@" and the time.
+const QString kZatcaPullKey = QStringLiteral("zatca:lastPull");
+constexpr int kRenewWithinDays = 30;
+constexpr qint64 kNearExpiryPullEverySecs = 24 * 3600;
+
+QString deviceDigest(const QString& uuid) {
+    return QString::fromLatin1(QCryptographicHash::hash(uuid.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// Days from now until the certificate's end of validity; nullopt when it cannot be read.
+std::optional<int> daysOfValidityLeft(const QString& certificate) {
+    // Base64 of the DER form, or that text once more in base64 (the gateway's security token).
+    QByteArray der = QByteArray::fromBase64(QByteArray::fromStdString(CertificateUtil::cleanCertificatePem(certificate.toStdString())));
+    std::unique_ptr<X509, decltype(&X509_free)> cert(nullptr, &X509_free);
+    for (int round = 0; round < 2 && !cert; ++round) {
+        const auto* p = reinterpret_cast<const unsigned char*>(der.constData());
+        cert.reset(d2i_X509(nullptr, &p, long(der.size())));
+        if (!cert) der = QByteArray::fromBase64(der);
+    }
+    if (!cert) return std::nullopt;
+    int days = 0, secs = 0;
+    if (ASN1_TIME_diff(&days, &secs, nullptr, X509_get0_notAfter(cert.get())) != 1) return std::nullopt;
+    return days;
+}
+
+// The credentials are asked for once after linking, and again (at most daily) when the
+// certificate is about to run out; the cloud's commands ask for them on their own.
+bool zatcaPullDue(const Device& device, const LocalShared& shared) {
+    const std::optional<QString> last = shared.getString(kZatcaPullKey);
+    if (!last || last->section(QLatin1Char('@'), 0, 0) != deviceDigest(device.uuid)) return true;
+    if (!device.zatcaCertificate || device.zatcaCertificate->isEmpty()) return false;
+    const std::optional<int> left = daysOfValidityLeft(*device.zatcaCertificate);
+    if (!left || *left > kRenewWithinDays) return false;
+    const std::optional<DateTime> at = DateTime::parse(last->section(QLatin1Char('@'), 1).toStdString());
+    return !at || DateTime::now().epochMicros() - at->epochMicros() >= kNearExpiryPullEverySecs * 1000000LL;
+}
+
+}  // namespace
+
 void DatabaseService::applicationStarted() {
     reloadAccountCache();
     auto available = posPrinterHelper->getAvailablePrinters();
     printers.clear();
     printers.insert(printers.end(), available.begin(), available.end());
+    if (!device || !syncService().hasCloud() || !zatcaPullDue(*device, *_shared)) return;
+    _shared->setString(kZatcaPullKey, deviceDigest(device->uuid) + QLatin1Char('@') + DateTime::now().toIsoQ());
     (void)syncService().pullAndApplyZatca();  // its answer is awaited on the event loop
 }
 

@@ -91,7 +91,7 @@ bool resyncSerialCounters(DatabaseService& service) {
     return true;
 }
 
-bool initDeviceData(DatabaseService& service, const Progress& progress) {
+void seedChartOfAccounts(DatabaseService& service, const Progress& progress) {
     const int total = int(kDefaultChartOfAccounts.size());
     int created = 0;
     for (const SeedAccount& seed : kDefaultChartOfAccounts) {
@@ -99,7 +99,10 @@ bool initDeviceData(DatabaseService& service, const Progress& progress) {
         ++created;
         if (progress) progress(created, total);
     }
+}
 
+bool initDeviceData(DatabaseService& service, const Progress& progress) {
+    seedChartOfAccounts(service, progress);
     ensureDefaultUser(service);
     ensureDefaultUnit(service);
     service.financialPeriodHelper->initializeFinancialPeriodSystem();

@@ -32,9 +32,11 @@ bool ensureDefaultUnit(DatabaseService& service);
 // the device. True when a counter changed. Nothing without a device row.
 bool resyncSerialCounters(DatabaseService& service);
 
-// Seeds the device; the progress is called after each account with (created, 61). A failing
-// account creation ends the seeding with that error; what was created stays. True when done.
+// Seeds the device: the chart of accounts, then the default user, unit and financial period.
 bool initDeviceData(DatabaseService& service, const Progress& progress = {});
+// The default chart alone; the progress is called after each account with (created, 61). A
+// failing account creation ends the seeding with that error; what was created stays.
+void seedChartOfAccounts(DatabaseService& service, const Progress& progress = {});
 
 }  // namespace EnhancedSalesExtension
 

@@ -22,6 +22,9 @@ namespace korvi {
 namespace {
 
 constexpr double kQtyTolerance = 0.0001;
+// Below this a stored balance counts as equal to its journal's (sums of the same amounts in
+// another order).
+constexpr double kBalanceTolerance = 1e-6;
 
 struct Stopwatch {
     QElapsedTimer timer;
@@ -44,10 +47,10 @@ AccountCache chartOf(SqliteDatabase& db) {
 RepairResult rebuildBalancesFromJournal(RepairConnection& c) {
     Stopwatch watch;
     RepairResult result;
-    // Sums per account in SQL, rolled up once through the chart: the same balances as replaying
-    // every line side in turn, without one account write per line.
+    // Sums per account in SQL, rolled up once through the chart from zero: the same balances as
+    // replaying every line side in turn. Only an account whose stored balance differs is written
+    // and queued; the others are already right and stay as they are (and as the cloud has them).
     c.db.transaction([&] {
-        c.db.execute("UPDATE accounts SET balance = 0, syncStatus = 0, lastModified = ?", Json::array({DateTime::now().toIso()}));
         const AccountCache chart = chartOf(c.db);
         LedgerBalances balances(chart);
         const auto sums = c.db.query(
@@ -64,7 +67,15 @@ RepairResult rebuildBalancesFromJournal(RepairConnection& c) {
             if (credits > 0) balances.credit(id, credits);
             result.count += row["sides"].is_number() ? row["sides"].get<int>() : 0;
         }
-        balances.write(c.db, &c.queue);
+        const Json now = Json(DateTime::now().toIso());
+        auto& correct = c.db.cached("UPDATE accounts SET balance = ?, syncStatus = 0, lastModified = ? WHERE id = ?");
+        for (const Account& account : chart.list()) {
+            if (!account.id || account.id->isEmpty()) continue;
+            const double rebuilt = balances.changeOf(*account.id);
+            if (std::abs(rebuilt - account.balance) < kBalanceTolerance) continue;
+            correct.run(Json::array({rebuilt, now, account.id->toStdString()}));
+            c.queue.markInTxn(QStringLiteral("accounts"), *account.id, SyncService::kUpdate);
+        }
     });
     result.elapsedMicros = watch.micros();
     return result;
@@ -240,24 +251,24 @@ std::optional<double> openingInventoryValueDue(SqliteDatabase& db) {
 
 const std::vector<GuardedRepair>& guardedStartupRepairs() {
     static const std::vector<GuardedRepair> repairs = {
-        {"v1.5.3_balance_heal", QStringLiteral("1.5.3"), "[database] v1.5.3 balance heal: replayed ", " JE line side(s) in ",
+        {"v1.5.3_balance_heal", "[database] v1.5.3 balance heal: replayed ", " JE line side(s) in ",
          "[database] v1.5.3 balance heal failed (will retry next boot): ", &rebuildBalancesFromJournal},
-        {"primary_unit_conversion_heal", QStringLiteral("2.1.4"), "[database] primary-unit conversion heal: ",
+        {"primary_unit_conversion_heal", "[database] primary-unit conversion heal: ",
          " unit(s) reset to 1.0, in ", "[database] primary-unit conversion heal failed (will retry next boot): ",
          &healPrimaryUnitConversion},
-        {"account_sync_backfill", QStringLiteral("2.1.5"), "[database] account sync backfill: ", " account(s) enqueued, in ",
+        {"account_sync_backfill", "[database] account sync backfill: ", " account(s) enqueued, in ",
          "[database] account sync backfill failed (will retry next boot): ", &backfillAccountSync},
-        {"bom_sync_backfill", QStringLiteral("2.1.7"), "[database] bom sync backfill: ", " bom(s) enqueued, in ",
+        {"bom_sync_backfill", "[database] bom sync backfill: ", " bom(s) enqueued, in ",
          "[database] bom sync backfill failed (will retry next boot): ", &backfillBomSync},
-        {"cost_center_sync_backfill", QStringLiteral("2.1.7"), "[database] cost-center sync backfill: ",
+        {"cost_center_sync_backfill", "[database] cost-center sync backfill: ",
          " row(s) enqueued, in ", "[database] cost-center sync backfill failed (will retry next boot): ",
          &backfillCostCenterSync},
-        {"work_order_sync_backfill", QStringLiteral("2.1.7"), "[database] work-order sync backfill: ",
+        {"work_order_sync_backfill", "[database] work-order sync backfill: ",
          " row(s) enqueued, in ", "[database] work-order sync backfill failed (will retry next boot): ",
          &backfillWorkOrderSync},
-        {"imported_catalog_sync_backfill", std::nullopt, "[database] imported catalog backfill: ", " row(s) enqueued in ",
+        {"imported_catalog_sync_backfill", "[database] imported catalog backfill: ", " row(s) enqueued in ",
          "[database] imported catalog backfill failed: ", &backfillImportedCatalogSync},
-        {"stock_ledger_reconcile", std::nullopt, "[database] stock ledger reconcile: ", " correction(s) in ",
+        {"stock_ledger_reconcile", "[database] stock ledger reconcile: ", " correction(s) in ",
          "[database] stock ledger reconcile failed: ", &reconcileStockLedger},
     };
     return repairs;
@@ -266,7 +277,7 @@ const std::vector<GuardedRepair>& guardedStartupRepairs() {
 std::vector<GuardedRepair> dueStartupRepairs(const LocalShared& store) {
     std::vector<GuardedRepair> due;
     for (const GuardedRepair& r : guardedStartupRepairs())
-        if (!HealMarker::isApplied(store, QString::fromUtf8(r.marker), r.sinceVersion)) due.push_back(r);
+        if (!HealMarker::isApplied(store, QString::fromUtf8(r.marker))) due.push_back(r);
     return due;
 }
 

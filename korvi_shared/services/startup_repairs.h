@@ -42,11 +42,11 @@ RepairResult backfillImportedCatalogSync(RepairConnection& c);
 // a needed entry cannot be made.
 std::optional<double> openingInventoryValueDue(SqliteDatabase& db);
 
-// One marker-guarded repair: its marker, the version from which it counts as done, and its
-// console lines (success: head + N + tail + T + " ms").
+// One marker-guarded repair: its marker and its console lines (success: head + N + tail + T + " ms").
+// A recorded marker means done, whichever version wrote it: comparing versions made repairs whose
+// threshold lies above the program's own numbering run at every start.
 struct GuardedRepair {
     const char* marker;
-    std::optional<QString> sinceVersion;
     const char* head;
     const char* tail;
     const char* failure;
@@ -55,7 +55,7 @@ struct GuardedRepair {
 
 // Every guarded repair, in the order they run.
 const std::vector<GuardedRepair>& guardedStartupRepairs();
-// Those whose marker is not set in `store` yet, in order.
+// Those with no marker recorded in `store`, in order.
 std::vector<GuardedRepair> dueStartupRepairs(const LocalShared& store);
 // Copies the markers of the old migration table into `store` (once per name).
 void mirrorLegacyMigrationMarkers(SqliteDatabase& db, LocalShared& store);

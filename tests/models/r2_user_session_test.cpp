@@ -88,9 +88,13 @@ TEST(RecordsR2User, FromServerReadsRoleArray) {
     Json noRoles = doc;
     noRoles.erase("roles");
     EXPECT_THROW(User::fromServer(noRoles), RecordReadError);
+    // The text form is the one devices upload.
     Json textRoles = doc;
     textRoles["roles"] = "sell,buy";
-    EXPECT_THROW(User::fromServer(textRoles), RecordReadError);
+    EXPECT_EQ(User::fromServer(textRoles).roles, (QStringList{"sell", "buy"}));
+    Json numberRoles = doc;
+    numberRoles["roles"] = 7;
+    EXPECT_THROW(User::fromServer(numberRoles), RecordReadError);
 }
 
 TEST(RecordsR2User, RowReadFailures) {

@@ -1,6 +1,7 @@
 // The once-only start-up repairs: their markers, the sync backfills, the opening inventory entry,
 // the balance rebuild and the stock ledger reconcile.
 #include "korvi_shared/services/migrations/heal_marker.h"
+#include "korvi_shared/services/startup_repairs.h"
 #include "korvi_shared/utils/app_version.h"
 #include "tests/services/stock_ledger_fixture.h"
 
@@ -71,6 +72,53 @@ TEST_F(HealRepairsTest, BalanceRebuildMarkerWithDotsSurvivesARestartAndSkipsTheR
     HealMarker::forget(*shared, QStringLiteral("v1.5.3_balance_heal"));
     restart();
     EXPECT_EQ(storedBalance("12101"), 0);
+}
+
+TEST_F(HealRepairsTest, ARecordedRepairNeverRunsAgainWhateverTheVersionNumbering) {
+    readyToSell();
+    addItem("i1", "Rice", 10, {{"i1-u", 1, {}, 15}});
+    // The program's own version, an empty one (the host did not tell) and an odd one: none may
+    // make a recorded repair run again.
+    for (const QString& version : {QStringLiteral(KORVI_VERSION), QString(), QStringLiteral("dev")}) {
+        SCOPED_TRACE(version.toStdString());
+        for (const GuardedRepair& r : guardedStartupRepairs()) HealMarker::forget(*shared, QString::fromUtf8(r.marker));
+        AppVersion::version = version;
+        service->runStartupRepairs();
+        for (const GuardedRepair& r : guardedStartupRepairs())
+            EXPECT_EQ(HealMarker::raw(*shared, QString::fromUtf8(r.marker))->section('@', 0, 0), version) << r.marker;
+        db().execute("UPDATE accounts SET balance = 77, syncStatus = 1 WHERE accountNo = '12101'");  // a rebuild would undo it
+        db().execute("UPDATE accounts SET syncStatus = 1");
+        clearQueue();
+        ConsoleCapture console;
+        restart();
+        EXPECT_TRUE(dueStartupRepairs(*shared).empty());
+        EXPECT_FALSE(console.contains("balance heal"));
+        EXPECT_FALSE(console.contains("backfill"));
+        EXPECT_EQ(storedBalance("12101"), 77);
+        EXPECT_FALSE(queued().join(' ').contains("accounts/")) << queued().join(' ').toStdString();
+    }
+}
+
+TEST_F(HealRepairsTest, BalanceRebuildRewritesAndQueuesOnlyTheAccountsItCorrects) {
+    readyToSell();
+    addItem("i1", "Tea", 100, {{"i1-u", 1, {}, 2}});
+    ASSERT_TRUE(create(cashSale({line("i1", "i1-u", 3, 10)}, 30)));
+    db().execute("UPDATE accounts SET syncStatus = 1");
+    clearQueue();
+    const Account& cash = byNo("12101");
+    const double right = storedBalance("12101");
+    ASSERT_NE(right, 0);
+    db().execute("UPDATE accounts SET balance = balance + 5 WHERE id = ?", Json::array({cash.id->toStdString()}));
+
+    service->rebuildBalancesFromJEs();
+
+    // The wrong balance is put right and sent; every other account, right already, is left as it
+    // was, and nothing is left marked unsent without a queued upload.
+    const QStringList q = queued();
+    EXPECT_EQ(q.join(' ').toStdString(), ("accounts/" + *cash.id + "/UPDATE").toStdString());
+    for (const Json& r : db().query("SELECT id, accountNo FROM accounts WHERE syncStatus = 0"))
+        EXPECT_TRUE(q.contains("accounts/" + qstr(r["id"]) + "/UPDATE")) << r["accountNo"];
+    EXPECT_NEAR(storedBalance("12101"), right, 1e-9);
 }
 
 TEST_F(HealRepairsTest, BalanceRebuildEqualsPostingEveryEntryFromZero) {
@@ -213,6 +261,7 @@ TEST_F(HealRepairsTest, LegacyMarkersAreMirroredAndStopTheirRepair) {
 
 TEST_F(HealRepairsTest, AFailedRepairWritesNoMarkerAndTheStartGoesOn) {
     readyToSell();
+    db().execute("UPDATE accounts SET balance = 5 WHERE accountNo = '12101'");  // the rebuild must write
     db().execute("CREATE TEMP TRIGGER no_updates BEFORE UPDATE ON accounts BEGIN SELECT RAISE(ABORT, 'locked'); END");
     ConsoleCapture console;
     service->runStartupRepairs();

@@ -23,13 +23,12 @@ protected:
     qint64 count(const char* table) { return db().queryValue(std::string("SELECT COUNT(*) FROM ") + table).get<qint64>(); }
 };
 
-// The fixture of the start-up repairs: markers carry the running version, and an empty one would
-// make versioned repairs run again.
+// The fixture of the start-up repairs: markers carry the running version, the program's own.
 class RepairFixture : public StockLedgerFixture {
 protected:
     void SetUp() override {
         _version = AppVersion::version;
-        AppVersion::version = QStringLiteral("2.2.0");
+        AppVersion::version = QStringLiteral(KORVI_VERSION);
         StockLedgerFixture::SetUp();
     }
     void TearDown() override {

@@ -105,8 +105,10 @@ TEST_F(AlertCenterTest, RecomputeFindsLowStockAndBatchesAndFlashesThreeNewOnes) 
     EXPECT_EQ(alerts->shown[0].message, QStringLiteral("Low stock: صنف low5 (1.00 ≤ 5)"));
 
     const auto groups = center->grouped();
-    ASSERT_EQ(groups.size(), 3u);
+    ASSERT_EQ(groups.size(), 4u);
     EXPECT_EQ(groups[0].first, AlertType::expired);
+    EXPECT_EQ(groups[3].first, AlertType::notice);
+    EXPECT_TRUE(groups[3].second.empty());
     ASSERT_EQ(groups[0].second.size(), 1u);
     EXPECT_EQ(groups[0].second[0].key, QStringLiteral("expired:milk:b2"));
     EXPECT_TRUE(groups[0].second[0].message.contains(QStringLiteral("صنف milk / Milk")));

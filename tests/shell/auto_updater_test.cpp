@@ -1,6 +1,10 @@
 // The updater against a local HTTPS server whose certificate the test trusts: the version rule,
 // the manifest, the download and its digest. Nothing downloaded is ever run.
 #include "korvi_pos/shell/auto_updater.h"
+#include "korvi_pos/ui_kit/alert_bell_model.h"
+#include "korvi_shared/services/alert_service/alert_center.h"
+#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "tests/support/test_env.h"
 #include "tests/sync/cloud_peer.h"
@@ -168,6 +172,32 @@ TEST_F(AutoUpdaterTest, ANewerVersionIsDownloadedVerifiedAndLeftForTheAdministra
     EXPECT_FALSE(runCheck().has_value());
     EXPECT_EQ(downloads, 1);
     EXPECT_EQ(manifestCalls, 3);
+}
+
+TEST_F(AutoUpdaterTest, ADownloadedUpdateStaysInTheAlertCentreWithItsWholePathUntilClosed) {
+    LocalShared shared(env.file("store.bl"));
+    DatabaseService database(shared);
+    database.open();
+    AlertCenter center(database);
+    updater.setNoticeCenter(&center);
+    announce("1.5.10", "korvi-1.5.10.deb", QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex());
+    const auto staged = runCheck();
+    ASSERT_TRUE(staged.has_value()) << log().toStdString();
+    EXPECT_EQ(alerts->shown.size(), 1u);  // flashed once
+
+    // Rebuilds of the stock alerts keep it; the bell shows it whole under its own heading.
+    center.recompute();
+    ASSERT_EQ(center.count(), 1);
+    const QList<BellRow> rows = bellRows(center.grouped());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].type, "notice");
+    EXPECT_EQ(rows[0].section, alerts->shown[0].title);
+    EXPECT_TRUE(rows[0].message.contains(*staged)) << rows[0].message.toStdString();
+    center.dismiss(rows[0].key);
+    EXPECT_EQ(center.count(), 0);
+    center.recompute();
+    EXPECT_EQ(center.count(), 0);
+    updater.setNoticeCenter(nullptr);
 }
 
 TEST_F(AutoUpdaterTest, AMismatchedDigestIsLoggedAndTheFileDeleted) {

@@ -45,6 +45,7 @@ struct Fakes {
     bool importPending = false;
     std::optional<QString> mode;
     bool device = false;
+    bool users = true;
     qint64 roots = 5;
     bool pullFails = false;
     int databaseCalls = 0;
@@ -60,6 +61,7 @@ struct Fakes {
             ++databaseCalls;
             return device;
         };
+        env.hasUsers = [this] { return users; };
         env.countRoots = [this] {
             ++databaseCalls;
             return roots;
@@ -96,6 +98,7 @@ TEST(SplashState, RoutesByModeDeviceAndImportAfterTheWholeSequence) {
         qint64 roots;
         QStringList routes;
         int pulls;
+        bool users = true;
     };
     const Case cases[] = {
         {"first start", false, std::nullopt, false, 0, {"/device-mode"}, 0},
@@ -104,6 +107,8 @@ TEST(SplashState, RoutesByModeDeviceAndImportAfterTheWholeSequence) {
         {"linked primary with its chart", false, QStringLiteral("PRIMARY"), true, 5, {"/login"}, 0},
         {"linked primary missing a root", false, QStringLiteral("PRIMARY"), true, 4, {"/login"}, 1},
         {"catalog file pending", true, QStringLiteral("PRIMARY"), true, 5, {}, 0},
+        // A recovery that stopped before the shop's users came in goes on, not to a login no one can pass.
+        {"linked primary without users", false, QStringLiteral("PRIMARY"), true, 5, {"/recovery"}, 0, false},
     };
     for (const Case& c : cases) {
         SplashRun run;
@@ -113,6 +118,7 @@ TEST(SplashState, RoutesByModeDeviceAndImportAfterTheWholeSequence) {
         fakes.mode = c.mode;
         fakes.device = c.device;
         fakes.roots = c.roots;
+        fakes.users = c.users;
         run.start();
         EXPECT_TRUE(fakes.routes.isEmpty()) << c.name;
         const int elapsed = run.clock->runAll();

@@ -191,6 +191,24 @@ TEST_F(PushChannel, BillsWorkOrdersAndStocktakesArriveThroughTheirServices) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM stocktake_lines WHERE stocktakeId = 'st-p'"), 1);
 }
 
+TEST_F(PushChannel, APushedItemChangeAppliesOnlyTheFieldsItCarries) {
+    connectDevice();
+    db().execute("INSERT INTO items (id, name, type, unit, price, qty, lowStockThreshold, qtyReminderEnabled, syncStatus) "
+                 "VALUES ('it-p', 'Old', 'item', 'it-p-u', 1, 7, 4, 1, 1)");
+    auto change = [](const char* id, Json data) {
+        data["_id"] = "it-p";
+        return Json{{"type", "item"}, {"operation", "update"}, {"actionId", id}, {"data", std::move(data)}};
+    };
+    pushEvents(peer, "/device", "action", Json::array({change("i-1", {{"name", "New"}, {"price", 9.5}})}));
+    ASSERT_TRUE(waitUntil([&] { return sync().ackQueue().ids().size() == 1; }));
+    EXPECT_EQ(qstr(db().queryValue("SELECT name || '/' || price || '/' || qty || '/' || lowStockThreshold || '/' || qtyReminderEnabled "
+                                   "FROM items WHERE id = 'it-p'")),
+              "New/9.5/7.0/4/1");
+    pushEvents(peer, "/device", "action", Json::array({change("i-2", {{"name", "New"}, {"qty", 3}})}));
+    ASSERT_TRUE(waitUntil([&] { return sync().ackQueue().ids().size() == 2; }));
+    EXPECT_EQ(db().queryValue("SELECT qty FROM items WHERE id = 'it-p'").get<double>(), 3);
+}
+
 TEST_F(PushChannel, AfterARestartStoredIdsWaitForTheFirstActionAndGoWithIt) {
     seedDevice();
     sync().closeSockets();

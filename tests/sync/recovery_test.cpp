@@ -1,5 +1,6 @@
 // Device recovery against the local cloud: the device row from the pushed record with its uuid
 // claim, and each table's download with its merge rules, slices, retries and progress.
+#include "korvi_pos/screens/startup/reconnect_state.h"
 #include "korvi_shared/services/helpers/bom_helper.h"
 #include "korvi_shared/services/sync/socket_io_client.h"
 #include "tests/sync/push_peer.h"
@@ -142,14 +143,29 @@ TEST_F(Recovery, RowsGoInSlicesOfAHundredWithProgressEveryTwentyFive) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id LIKE 'un-%'"), 250);
     EXPECT_EQ(sync().recoveryDepth, 0);
 
-    // A bad row: the slices before it stay, its own slice is rolled back, later rows are not read.
+    // An unreadable row is left out and named; the rows around it still come in.
     rows = Json::array();
     for (int i = 0; i < 250; ++i) rows.push_back({{"_id", QStringLiteral("b-%1").arg(i, 3, 10, QChar('0')).toStdString()}, {"name", "U"}});
     rows[150] = {{"_id", "b-150"}, {"name", Json::array({1})}};
+    rows[151] = "not a record";
+    const auto partly = recover("units", rows);
+    ASSERT_FALSE(partly.error);
+    EXPECT_EQ(partly.rows, 250);
+    ASSERT_EQ(partly.skipped.size(), 2u);
+    EXPECT_EQ(partly.skipped[0].id, "b-150");
+    EXPECT_TRUE(partly.skipped[0].reason.contains("name")) << partly.skipped[0].reason.toStdString();
+    EXPECT_EQ(partly.skipped[1].id, "?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id LIKE 'b-%'"), 248);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id = 'b-150'"), 0);
+    EXPECT_EQ(sync().recoveryDepth, 0);
+
+    // A database failure still ends the table: the slices before it stay, its own is rolled back.
+    db().execute("CREATE TRIGGER no_c BEFORE INSERT ON units WHEN NEW.id = 'c-120' BEGIN SELECT RAISE(ABORT, 'full'); END");
+    for (auto& row : rows) if (row.is_object()) row["_id"] = "c-" + row["_id"].get<std::string>().substr(2);
     const auto failed = recover("units", rows);
     ASSERT_TRUE(failed.error);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id LIKE 'b-%'"), 100);
-    EXPECT_EQ(sync().recoveryDepth, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id LIKE 'c-%'"), 100);
+    db().execute("DROP TRIGGER no_c");
 }
 
 TEST_F(Recovery, NetworkFailuresAreTriedThreeTimes) {
@@ -282,11 +298,22 @@ TEST_F(Recovery, TheLinkPageHandsTheWaitingDeviceItsRecord) {
         EXPECT_TRUE(postLinkForm(peer.url(), {{"code", r.code}, {"shopName", r.shop}, {"taxNo", r.vat}}, &status).contains(r.says)) << r.says;
         EXPECT_EQ(status, 400);
     }
-    const QString page = postLinkForm(
-        peer.url(), {{"code", code}, {"shopName", "متجر الورد"}, {"taxNo", "300000000000003"}, {"address", "Riyadh <main>"}}, &status);
+    // Typed as the link screen shows it: upper case, the groups between long dashes.
+    const QString page = postLinkForm(peer.url(),
+                                      {{"code", ReconnectState::displayFormOf(code)}, {"shopName", "متجر الورد"},
+                                       {"taxNo", "300000000000003"}, {"address", "Riyadh <main>"}},
+                                      &status);
     EXPECT_EQ(status, 200);
     EXPECT_TRUE(page.contains("Linked: متجر الورد")) << page.toStdString();
     ASSERT_TRUE(waitUntil([&] { return record.has_value(); }));
+    // The same code again, in any of its forms, links nothing more.
+    for (const QString& again : {code, code.toUpper(), QString(code).remove('-')}) {
+        EXPECT_TRUE(postLinkForm(peer.url(), {{"code", again}, {"shopName", "Other"}, {"taxNo", "300000000000003"}}, &status)
+                        .contains("already been linked"))
+            << again.toStdString();
+        EXPECT_EQ(status, 409);
+    }
+    EXPECT_EQ(peer.records()["devices"].size(), 1u);
 
     EXPECT_TRUE(awaitBlocking(sync().handleDeviceRecovery(*record)));
     ASSERT_TRUE(service->device);

@@ -5,7 +5,8 @@
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/zatca/zatca_reporting.h"
-#include "tests/sync/cloud_peer.h"
+#include "tests/sync/push_peer.h"
+#include "tests/zatca/zatca_test_support.h"
 
 #include <QFile>
 
@@ -44,13 +45,45 @@ protected:
     }
 };
 
-TEST_F(SyncCommands, NullCommandsRunNothingAndStillPullTheCredentials) {
+TEST_F(SyncCommands, NullCommandsRunNothingAndPullNothing) {
     seedDevice();
     peer.script({{"method", "GET"}, {"path", "/sync/commands"}, {"status", 200}, {"body", {{"commands", nullptr}}}});
     fetch();
     EXPECT_EQ(remoteCallbacks, 0);
-    EXPECT_EQ(peer.requestLines(), (QStringList{"GET /sync/commands", "GET /sync/zatca"}));
+    EXPECT_EQ(peer.requestLines(), (QStringList{"GET /sync/commands"}));
     EXPECT_FALSE(sync().isFetchingCommands());
+}
+
+TEST_F(SyncCommands, CredentialsArePulledOnceAfterLinkingThenOnACommandOrNearExpiry) {
+    seedDevice();
+    // Reloads of the device and the caches, command fetches without commands: one pull in all.
+    for (int i = 0; i < 3; ++i) {
+        service->initDevice();
+        service->applicationStarted();
+        fetch();
+    }
+    ASSERT_TRUE(waitUntil([&] { return sync().zatcaPullsRunning() == 0; }));
+    EXPECT_EQ(countOf("GET /sync/zatca"), 1);
+    command("c1", "frobnicate");
+    fetch();
+    EXPECT_EQ(countOf("GET /sync/zatca"), 2);
+    // A new link (another uuid) asks once more.
+    db().execute("UPDATE device SET uuid = 'relinked-uuid'");
+    service->initDevice();
+    service->applicationStarted();
+    ASSERT_TRUE(waitUntil([&] { return sync().zatcaPullsRunning() == 0; }));
+    EXPECT_EQ(countOf("GET /sync/zatca"), 3);
+    // A certificate that runs out within the month: asked for again, at most once a day.
+    const QString soon = QString::fromStdString(ztest::makeCertificate({{"CN", "Shop"}}).certificateBase64);  // one day left
+    db().execute("UPDATE device SET zatcaCertificate = ?", Json::array({soon.toStdString()}));
+    service->applicationStarted();
+    EXPECT_EQ(countOf("GET /sync/zatca"), 3);  // pulled less than a day ago
+    shared->setString(QStringLiteral("zatca:lastPull"),
+                      shared->getString(QStringLiteral("zatca:lastPull"))->section('@', 0, 0) + "@2020-01-01T00:00:00.000");
+    service->initDevice();
+    service->applicationStarted();
+    ASSERT_TRUE(waitUntil([&] { return sync().zatcaPullsRunning() == 0; }));
+    EXPECT_EQ(countOf("GET /sync/zatca"), 4);
 }
 
 TEST_F(SyncCommands, EachCommandRunsInOrderAndIsReportedWithoutItsPayload) {

@@ -72,7 +72,9 @@ TEST_F(SyncLoad, EveryRecordArrivesInItsLastStateUnderLoad) {
             spin.exec();
             continue;
         }
+        // Each refusal stops a pass and makes the ticks wait; "Sync now" does not wait.
         awaitBlocking(sync().tick());
+        if (sync().syncBackoffRemainingMs() > 0) awaitBlocking(sync().syncAllTables());
     }
     meanwhile.stop();
     sync().stopAutoSync();

@@ -195,7 +195,7 @@ TEST_F(SyncUpload, StocktakesBomsAndWorkOrdersTravel) {
     EXPECT_EQ(peer.records()["work_orders"]["wo1"]["itemId"], "made");
 }
 
-TEST_F(SyncUpload, UnreachableCloudCountsEveryRowAsFailed) {
+TEST_F(SyncUpload, AnUnreachableCloudStopsThePassAndTheTicksBackOff) {
     for (const char* id : {"u1", "u2", "u3"}) makeItem(QString::fromUtf8(id), QString::fromUtf8(id));
     const QUrl address = peer.url();
     sync().setCloudAddress(std::nullopt);
@@ -203,6 +203,8 @@ TEST_F(SyncUpload, UnreachableCloudCountsEveryRowAsFailed) {
     EXPECT_EQ(retriesOf(QStringLiteral("u1")), 0);
     sync().setCloudAddress(address);
     peer.stop();
+    auto timers = std::make_shared<ManualSyncTimers>();
+    sync().setTimers(timers);
     ManualClock* clock = new ManualClock;
     sync().setClock(std::unique_ptr<SyncClock>(clock));
     sync().startAutoSync();
@@ -210,20 +212,49 @@ TEST_F(SyncUpload, UnreachableCloudCountsEveryRowAsFailed) {
     EXPECT_EQ(clock->starts, 1);
     EXPECT_EQ(clock->interval, SyncService::kTickIntervalMs);
 
-    awaitBlocking(sync().tick());
+    // A minute of ticks with the cloud stopped: the first row is tried at 0, 5, 15 and 35 s and
+    // the rows behind it not at all.
+    for (qint64 t = 0; t < 60000; t += SyncService::kTickIntervalMs) {
+        awaitBlocking(sync().tick());
+        timers->advance(SyncService::kTickIntervalMs);
+    }
+    EXPECT_EQ(retriesOf(QStringLiteral("u1")), 4);
+    EXPECT_EQ(retriesOf(QStringLiteral("u2")), 0);
+    EXPECT_EQ(retriesOf(QStringLiteral("u3")), 0);
     EXPECT_EQ(sync().pendingSyncCount, 3);
-    EXPECT_EQ(sync().failedSyncCount, 0);
+    EXPECT_EQ(sync().failedSyncCount, 1);
+    EXPECT_FALSE(sync().lastSyncAt.has_value());
+    // The wait doubles up to five minutes.
+    QList<qint64> waits{sync().syncBackoffMs()};
+    for (int i = 0; i < 4; ++i) {
+        timers->advance(sync().syncBackoffRemainingMs());
+        awaitBlocking(sync().tick());
+        waits << sync().syncBackoffMs();
+    }
+    EXPECT_EQ(waits, (QList<qint64>{40000, 80000, 160000, 300000, 300000}));
+
+    // The cloud is back, first with a 5xx: that pass stops too; the next one sends every row and
+    // the back-off is over.
+    CloudPeer back;
+    ASSERT_TRUE(back.isUp());
+    sync().setCloudAddress(back.url());
+    back.script({{"method", "POST"}, {"path", "/sync/items"}, {"status", 503}, {"body", "busy"}, {"times", 1}});
+    timers->advance(sync().syncBackoffRemainingMs());
     awaitBlocking(sync().tick());
-    EXPECT_EQ(sync().failedSyncCount, 3);
-    EXPECT_EQ(sync().pendingSyncCount, 3);
-    for (const char* id : {"u1", "u2", "u3"}) EXPECT_EQ(retriesOf(QString::fromUtf8(id)), 2) << id;
+    EXPECT_EQ(back.recordRequests().size(), 1u);
+    EXPECT_EQ(sync().syncBackoffMs(), 300000);
+    timers->advance(sync().syncBackoffRemainingMs());
+    awaitBlocking(sync().tick());
+    EXPECT_EQ(sync().syncBackoffMs(), 0);
+    EXPECT_TRUE(queued().isEmpty());
     EXPECT_TRUE(sync().lastSyncAt.has_value());
 
     sync().lastSyncAt.reset();
     sync().recoveryDepth = 1;  // a recovery download runs: the tick leaves everything alone
+    makeItem(QStringLiteral("u4"), QStringLiteral("u4"));
     awaitBlocking(sync().tick());
     EXPECT_FALSE(sync().lastSyncAt.has_value());
-    EXPECT_EQ(retriesOf(QStringLiteral("u1")), 2);
+    EXPECT_EQ(queued().size(), 1);
     sync().recoveryDepth = 0;
     sync().stopAutoSync();
     EXPECT_FALSE(clock->isActive());

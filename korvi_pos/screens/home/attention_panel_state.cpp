@@ -43,6 +43,7 @@ void AttentionPanelState::readAlerts() {
         case AlertType::expired: _counts.expired = n; break;
         case AlertType::lowStock: _counts.lowStock = n; break;
         case AlertType::expiring: _counts.expiring = n; break;
+        case AlertType::notice: break;
         }
     }
 }

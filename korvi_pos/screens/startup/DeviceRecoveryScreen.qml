@@ -211,6 +211,31 @@ Rectangle {
                     }
 
                     Column {
+                        objectName: "recoverySkipped"
+                        visible: logic.completed && logic.skippedRecords.length > 0
+                        width: parent.width; spacing: 8
+                        Text {
+                            width: parent.width; wrapMode: Text.WordWrap
+                            text: S.recoveryRecordsLeftOut(logic.skippedRecords.length)
+                            color: "#E65100"; font.family: Theme.fontFamily; font.pixelSize: 13
+                        }
+                        TextEdit {
+                            objectName: "recoverySkippedList"
+                            width: parent.width; readOnly: true; selectByMouse: true; wrapMode: TextEdit.WrapAnywhere
+                            text: logic.skippedRecords.join("\n")
+                            textFormat: TextEdit.PlainText
+                            font.family: "monospace"; font.pixelSize: 12; color: Theme.bodyText
+                        }
+                        Button {
+                            objectName: "recoveryContinue"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: S.continueLabel
+                            font.family: Theme.fontFamily
+                            onClicked: logic.continueToLogin()
+                        }
+                    }
+
+                    Column {
                         objectName: "recoveryDetailsPanel"
                         visible: page.errorTitle.length > 0 && logic.errorDetails.length > 0
                         width: parent.width; spacing: 6

@@ -105,6 +105,23 @@ void DeviceRecoveryState::close() {
     else if (_router) _router->replace(QStringLiteral("/reconnect"));
 }
 
+QStringList DeviceRecoveryState::skippedRecords() const {
+    QStringList out;
+    for (const SyncService::RecoveryTableResult& r : _results)
+        for (const SyncService::SkippedRecord& skipped : r.skipped) out << r.table + QLatin1Char(' ') + skipped.id + QStringLiteral(": ") + skipped.reason;
+    return out;
+}
+
+void DeviceRecoveryState::continueToLogin() {
+    if (!_completed || !_shown) return;
+    openLogin();
+}
+
+void DeviceRecoveryState::openLogin() {
+    if (_openLogin) _openLogin();
+    else if (_router) _router->replace(QStringLiteral("/login"));
+}
+
 void DeviceRecoveryState::setStep(const QString& key) {
     _stepKey = key;
     _detail.clear();
@@ -178,6 +195,8 @@ QCoro::Task<void> DeviceRecoveryState::run() {
         co_await stock;
         if (!self) co_return abandon();
         seedDefaultData();
+        // The cloud's balances are not the device's: every account is made to equal its lines.
+        service->rebuildBalancesFromJEs();
         loadCaches();
 
         setStep(QStringLiteral("verifyingData"));
@@ -206,9 +225,9 @@ QCoro::Task<void> DeviceRecoveryState::run() {
         Q_EMIT changed();
         abandon();
         service->beginAutoSync();
-        if (!_shown) co_return;
-        if (_openLogin) _openLogin();
-        else if (_router) _router->replace(QStringLiteral("/login"));
+        // What was left out stays on the screen until the user has read it.
+        if (!_shown || !skippedRecords().isEmpty()) co_return;
+        openLogin();
     } catch (const std::exception& e) {
         const QString text = cut(QString::fromUtf8(e.what()));
         appLogRecoveryFailure(QStringLiteral("phase"), text);
@@ -283,12 +302,16 @@ QCoro::Task<void> DeviceRecoveryState::rebuildStock() {
 void DeviceRecoveryState::seedDefaultData() {
     DatabaseService& service = *database();
     setStep(QStringLiteral("creatingDefaultData"));
-    EnhancedSalesExtension::ensureDefaultUser(service);
+    // A shop whose users exist in the cloud gets no administrator of this device's own, even
+    // when they could not be downloaded: the check below stops for them instead.
+    const SyncService::RecoveryTableResult* users = resultOf(QStringLiteral("users"));
+    if (users && !users->error && users->rows == 0) EnhancedSalesExtension::ensureDefaultUser(service);
     EnhancedSalesExtension::ensureDefaultUnit(service);
     EnhancedSalesExtension::resyncSerialCounters(service);
     service.financialPeriodHelper->initializeFinancialPeriodSystem();
     if (service.accountHelper->findAccounts().empty()) {
-        EnhancedSalesExtension::initDeviceData(service, [this](int done, int total) {
+        // The chart alone: the user, the unit and the period were seen to above.
+        EnhancedSalesExtension::seedChartOfAccounts(service, [this](int done, int total) {
             _detail = keyedDetail(QStringLiteral("rowProgress"), {done, total});
             setProgressOf(done, total);
         });

@@ -2,8 +2,11 @@
 // Route "/recovery": fills the database of a device that was just linked. Twelve tables are
 // downloaded one after another (a table an earlier run got is not downloaded again), stock is
 // rebuilt from the movements, the minimum data for working is made where the download left it
-// empty, the document counters follow the downloaded documents, the caches reload and the result
-// is checked. Missing users, accounts or units, or a failed download of one of the five tables
+// empty (no administrator of its own when the shop has users, or their download failed), the
+// account balances are rebuilt from the downloaded journal lines, the document counters follow
+// the downloaded documents, the caches reload and the result is checked. Records the cloud sent
+// that cannot be read are left out and listed; the screen then stays on its summary until the
+// user goes on. Missing users, accounts or units, or a failed download of one of the five tables
 // the program needs, stop it with Retry; otherwise "/login" replaces the screen. The cloud upload
 // is held off for each run, and released exactly once on every way out.
 #include "korvi_pos/screens/startup/startup_clock.h"
@@ -39,6 +42,8 @@ class DeviceRecoveryState : public StartupScreenState {
     Q_PROPERTY(QString errorDetails READ errorDetails NOTIFY changed)
     Q_PROPERTY(int stepsDone READ stepsDone NOTIFY changed)
     Q_PROPERTY(bool running READ running NOTIFY changed)
+    // "table id: reason" of every downloaded record that could not be read and was left out.
+    Q_PROPERTY(QStringList skippedRecords READ skippedRecords NOTIFY changed)
 public:
     static constexpr int kStepCount = 16;  // 12 downloads, stock, default data, caches, verification
     static constexpr int kPauseAfterTableMs = 120;
@@ -72,6 +77,7 @@ public:
     QString errorDetails() const { return _errorDetails; }
     int stepsDone() const { return _stepsDone; }
     bool running() const { return _running; }
+    QStringList skippedRecords() const;
     // Every download's outcome so far, in the order first downloaded; kept across retries.
     const std::vector<SyncService::RecoveryTableResult>& results() const { return _results; }
 
@@ -83,6 +89,8 @@ public:
     Q_INVOKABLE void stop() { _shown = false; }
     // The title bar's close: the recovery stops and the link screen comes back.
     Q_INVOKABLE void close();
+    // After a recovery that left records out: the user has read the list; the login opens.
+    Q_INVOKABLE void continueToLogin();
 
 Q_SIGNALS:
     void changed();
@@ -93,6 +101,7 @@ private:
     QCoro::Task<void> rebuildStock();
     void seedDefaultData();
     void loadCaches();
+    void openLogin();
     // The tables the program cannot work without that are empty here or whose download failed.
     QStringList missingTables(const std::vector<std::pair<QString, qint64>>& counts) const;
     QString failureDetails(const std::vector<std::pair<QString, qint64>>& counts) const;

@@ -4,6 +4,7 @@
 #include "korvi_pos/shell/router.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sync/sync_service.h"
 
 #include <QDebug>
@@ -33,6 +34,7 @@ SplashEnvironment SplashEnvironment::of(AppProvider* provider, Router* router) {
     env.importPending = [app] { return app && app->pendingImportFile().has_value(); };
     env.deviceMode = [app]() -> std::optional<QString> { return app ? app->deviceMode() : std::nullopt; };
     env.hasDevice = [app] { return app && app->hasDevice(); };
+    env.hasUsers = [app] { return !app || !app->databaseService().userHelper->findUsers().empty(); };
     env.countRoots = [app]() -> qint64 { return app ? app->databaseService().accountHelper->countRoots() : 0; };
     env.pullAccounts = [app] { return pullAccountsInto(app); };
     env.beginAutoSync = [app] {
@@ -86,6 +88,7 @@ QCoro::Task<void> SplashState::route() {
     if (!mode) co_return _env.replaceWith(QStringLiteral("/device-mode"));
     if (*mode == QLatin1String("POS")) co_return _env.replaceWith(QStringLiteral("/pos-discovery"));
     if (!_env.hasDevice || !_env.hasDevice()) co_return _env.replaceWith(QStringLiteral("/reconnect"));
+    if (_env.hasUsers && !_env.hasUsers()) co_return _env.replaceWith(QStringLiteral("/recovery"));
 
     QPointer<SplashState> self(this);
     try {

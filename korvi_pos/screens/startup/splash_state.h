@@ -28,6 +28,9 @@ struct SplashEnvironment {
     std::function<bool()> importPending;
     std::function<std::optional<QString>()> deviceMode;
     std::function<bool()> hasDevice;
+    // False when the linked device holds no user: the recovery never brought the shop's users in
+    // and runs again (unset: the users are there).
+    std::function<bool()> hasUsers;
     std::function<qint64()> countRoots;
     // Downloads the "accounts" table from the cloud; may throw.
     std::function<QCoro::Task<void>()> pullAccounts;

@@ -96,6 +96,7 @@ QString alertTypeName(AlertType type) {
         case AlertType::lowStock: return QStringLiteral("lowStock");
         case AlertType::expiring: return QStringLiteral("expiring");
         case AlertType::expired: return QStringLiteral("expired");
+        case AlertType::notice: return QStringLiteral("notice");
     }
     return {};
 }
@@ -338,6 +339,7 @@ void AlertCenter::flash(const AlertEntry& entry) const {
         case AlertType::expired: title = QStringLiteral("صلاحية منتهية"); break;
         case AlertType::expiring: title = QStringLiteral("تنبيه صلاحية"); break;
         case AlertType::lowStock: title = logicText("lowStockAlert", QStringLiteral("Low stock")); break;
+        case AlertType::notice: title = entry.title; break;
     }
     if (_sink) _sink->showAlert({title, entry.message}, entry.severity == AlertSeverity::critical);
 }
@@ -350,7 +352,7 @@ std::optional<AlertEntry> AlertCenter::lookupForItem(const QString& itemId) cons
 }
 
 std::vector<AlertEntry> AlertCenter::activeAlerts() const {
-    std::vector<AlertEntry> active;
+    std::vector<AlertEntry> active(_notices.list.begin(), _notices.list.end());
     for (const AlertEntry& e : _entries.list)
         if (isActive(e)) active.push_back(e);
     std::stable_sort(active.begin(), active.end(), moreUrgent);
@@ -359,7 +361,7 @@ std::vector<AlertEntry> AlertCenter::activeAlerts() const {
 
 std::vector<std::pair<AlertType, std::vector<AlertEntry>>> AlertCenter::grouped() const {
     std::vector<std::pair<AlertType, std::vector<AlertEntry>>> groups = {
-        {AlertType::expired, {}}, {AlertType::lowStock, {}}, {AlertType::expiring, {}}};
+        {AlertType::expired, {}}, {AlertType::lowStock, {}}, {AlertType::expiring, {}}, {AlertType::notice, {}}};
     for (AlertEntry& e : activeAlerts())
         for (auto& [type, list] : groups)
             if (type == e.type) list.push_back(e);
@@ -367,12 +369,31 @@ std::vector<std::pair<AlertType, std::vector<AlertEntry>>> AlertCenter::grouped(
 }
 
 int AlertCenter::count() const {
-    int n = 0;
+    int n = int(_notices.list.size());
     for (const AlertEntry& e : _entries.list) n += isActive(e) ? 1 : 0;
     return n;
 }
 
+void AlertCenter::postNotice(const QString& key, const QString& title, const QString& message) {
+    AlertEntry notice;
+    notice.key = key;
+    notice.type = AlertType::notice;
+    notice.severity = AlertSeverity::info;
+    notice.title = title;
+    notice.message = message;
+    notice.firstSeenAt = now();
+    _notices.removeIf([&key](const AlertEntry& e) { return e.key == key; });
+    _notices.put(notice);
+    Q_EMIT changed();
+    flash(notice);
+}
+
 void AlertCenter::dismiss(const QString& key) {
+    if (_notices.contains(key)) {
+        _notices.removeIf([&key](const AlertEntry& e) { return e.key == key; });
+        Q_EMIT changed();
+        return;
+    }
     if (!_entries.contains(key) || _dismissed.contains(key)) return;
     _dismissed.insert(key);
     Q_EMIT changed();

@@ -1,7 +1,8 @@
 #pragma once
 // The stock alerts the shop should act on: items at or below their low-stock threshold and
 // purchased batches whose expiry date is near or past. Rebuilt every hour and on demand, per
-// item when its stock changes; newly found alerts are flashed through the alert sink.
+// item when its stock changes; newly found alerts are flashed through the alert sink. The
+// program's own notices (a downloaded update) are held beside them until the user closes them.
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/helpers/stock_alert_helper.h"
 #include "korvi_shared/utils/date_time.h"
@@ -25,7 +26,8 @@ namespace korvi {
 
 class DatabaseService;
 
-enum class AlertType { lowStock, expiring, expired };
+// `notice`: a message of the program itself (a downloaded update) that stays until closed.
+enum class AlertType { lowStock, expiring, expired, notice };
 enum class AlertSeverity { info, warning, critical };  // later is more severe
 
 QString alertTypeName(AlertType type);
@@ -37,6 +39,7 @@ struct AlertEntry {
     QString itemId;
     QString message;
     DateTime firstSeenAt;
+    QString title;  // a notice's own heading; empty for the stock alerts
 };
 
 class AlertCenter : public QObject {
@@ -68,10 +71,13 @@ public:
 
     std::optional<AlertEntry> lookupForItem(const QString& itemId) const;
     std::vector<AlertEntry> activeAlerts() const;
-    // expired, lowStock, expiring: each list present, in activeAlerts order.
+    // expired, lowStock, expiring, notice: each list present, in activeAlerts order.
     std::vector<std::pair<AlertType, std::vector<AlertEntry>>> grouped() const;
     int count() const;
     Q_INVOKABLE void dismiss(const QString& key);
+    // A notice under `key` (one posted again replaces it): flashed once, then kept, through
+    // every rebuild, until the user closes it.
+    void postNotice(const QString& key, const QString& title, const QString& message);
 
     // Entry builders (exposed for the screens' wording and the tests).
     static QString itemLabel(const QString& name, const QString& nameEn);
@@ -114,6 +120,7 @@ private:
     DatabaseService& _database;
     std::shared_ptr<AlertStack> _sink;
     Entries _entries;
+    Entries _notices;
     QSet<QString> _dismissed;
     QTimer _timer;
     bool _running = false;

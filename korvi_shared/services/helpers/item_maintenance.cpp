@@ -287,12 +287,14 @@ void ItemHelper::applyServerUpsert(const Json& server) {
         if (!present) {
             _db.insertRow("items", row);
         } else {
+            // Only what the change carries: a field it leaves out (the stock quantity, say) keeps
+            // the device's value.
             Json changed = Json::object();
             for (const char* column : {"name", "nameEn", "image", "type", "unit", "taxPerc", "price", "category", "categoryName",
                                        "lowStockThreshold", "qtyReminderEnabled", "expiryReminderEnabled", "lastModified", "qty"}) {
-                changed[column] = row[column];
+                if (server.contains(column)) changed[column] = row[column];
             }
-            helpers::updateRow(_db, "items", changed, "id = ?", idArg(*pushed.id));
+            if (!changed.empty()) helpers::updateRow(_db, "items", changed, "id = ?", idArg(*pushed.id));
         }
         for (ItemUnit unit : pushed.units) {
             if (unit.id && *unit.id == pushed.unit && unit.qty != 1.0) unit.qty = 1.0;

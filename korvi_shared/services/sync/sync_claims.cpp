@@ -200,6 +200,9 @@ QCoro::Task<void> SyncService::claimRow(ClaimKind kind, Json row) {
 QCoro::Task<void> SyncService::claimPass(ClaimKind kind) {
     const QString tag = tagOf(kind);
     const CloudReply reply = co_await request("GET", "/pending/" + wordOf(kind));
+    // The pulls count for the tick's back-off like the uploads.
+    if (reply.unreachable()) cloudUnreachable();
+    else cloudReached();
     const auto body = answerJson(reply);
     if (!reply.ok() || (body && !body->is_array() && !body->is_null())) {
         qWarning().noquote() << tag + "pull failed: " + (reply.ok() ? QStringLiteral("the answer is not a list") : answerError(reply));

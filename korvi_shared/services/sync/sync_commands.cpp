@@ -73,7 +73,10 @@ QCoro::Task<void> SyncService::runCommands() {
             appLogError(QStringLiteral("sync.command.failed"), QStringLiteral("type=%1 id=%2 error=%3").arg(type, id, what));
         }
     }
-    if (!commands.empty()) DatabaseListener::fire(_service.databaseListener().onRemoteCommandsApplied, Json::object());
+    if (commands.empty()) co_return;
+    DatabaseListener::fire(_service.databaseListener().onRemoteCommandsApplied, Json::object());
+    // A command is the cloud's word that something changed: the credentials are asked for again.
+    co_await pullAndApplyZatca();
 }
 
 QCoro::Task<void> SyncService::fetchAndExecuteCommands() {
@@ -89,7 +92,6 @@ QCoro::Task<void> SyncService::fetchAndExecuteCommands() {
         } catch (const std::exception& e) {
             qWarning().noquote() << "Failed to fetch commands: " + QString::fromUtf8(e.what());
         }
-        co_await pullAndApplyZatca();
     } while (_fetchAgain);
 }
 

@@ -3,12 +3,14 @@
 // connection so that the screen keeps drawing its progress.
 #include "korvi_shared/services/sync/sync_service.h"
 
+#include "korvi_shared/models/record_io.h"
 #include "korvi_shared/services/database_model.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/bom_helper.h"
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/sync/recovery_writer.h"
+#include "korvi_shared/utils/app_log.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -39,7 +41,30 @@ struct RecoveryRun {
     SyncService::RecoveryProgress progress;
     std::function<void(std::vector<Item>)> afterSlice;
     std::optional<QString> error;
+    qint64 total = 0;
+    std::vector<SyncService::SkippedRecord> skipped;
 };
+
+QString cloudIdOf(const Json& row) {
+    for (const char* key : {"_id", "id"}) {
+        if (row.is_object() && row.contains(key) && row[key].is_string()) return qstr(row[key]);
+    }
+    return QStringLiteral("?");
+}
+
+// One downloaded row in a savepoint of its own: a record that cannot be read is left out (its
+// partial writes undone) and named; a database failure still ends the table's download.
+void writeOrSkip(SqliteDatabase& db, RecoveryRun& run, const Json& row, std::vector<Item>& production) {
+    try {
+        db.transaction([&] { RecoveryWriter::writeRow(db, run.table, row, production); });
+    } catch (const RecordReadError& e) {
+        run.skipped.push_back({cloudIdOf(row), QString::fromUtf8(e.what())});
+    } catch (const Json::exception& e) {
+        run.skipped.push_back({cloudIdOf(row), QString::fromUtf8(e.what())});
+    } catch (const std::invalid_argument& e) {
+        run.skipped.push_back({cloudIdOf(row), QString::fromUtf8(e.what())});
+    }
+}
 
 // Runs the writing on a thread of its own; the coroutine resumes on the event loop once it ends.
 struct RunOnWorker {
@@ -68,6 +93,7 @@ void writeOnWorker(QObject* context, const std::shared_ptr<RecoveryRun>& run) {
     run->body.clear();
     if (!rows.is_array()) rows = Json::array();
     const qint64 total = qint64(rows.size());
+    run->total = total;
     report(total, 0);
     qint64 done = 0;
     try {
@@ -78,7 +104,7 @@ void writeOnWorker(QObject* context, const std::shared_ptr<RecoveryRun>& run) {
             std::vector<Item> production;
             db.transaction([&] {
                 for (std::size_t i = start; i < end; ++i) {
-                    RecoveryWriter::writeRow(db, run->table, rows[i], production);
+                    writeOrSkip(db, *run, rows[i], production);
                     ++done;
                     if (done % 25 == 0) report(total, done);
                 }
@@ -207,6 +233,13 @@ QCoro::Task<SyncService::RecoveryTableResult> SyncService::recoverDataFromServer
     // Named: a temporary awaiter holding a shared pointer is not safe with this compiler.
     RunOnWorker worker{_owner.get(), run};
     co_await worker;
+    result.rows = run->total;
+    result.skipped = std::move(run->skipped);
+    for (const SkippedRecord& skipped : result.skipped) {
+        const QString line = QStringLiteral("record %1 skipped: %2").arg(skipped.id, skipped.reason);
+        qWarning().noquote() << QStringLiteral("[recoverDataFromServer] %1 %2").arg(table, line);
+        appLogRecoveryFailure(table, line);
+    }
     if (run->error) {
         logTableFailed(table, *run->error);
         result.error = run->error;

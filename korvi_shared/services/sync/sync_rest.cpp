@@ -158,22 +158,25 @@ QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, st
 }
 
 SyncResponse SyncService::responseOf(const CloudReply& reply) {
-    if (reply.status == 0 || reply.body.isEmpty()) return SyncResponse::networkError();
+    const bool away = reply.unreachable();
+    if (reply.status == 0 || reply.body.isEmpty()) return SyncResponse::networkError(away);
     Json body;
     try {
         body = Json::parse(reply.body.toStdString());
     } catch (const std::exception&) {
-        return SyncResponse::networkError();  // a text body
+        return SyncResponse::networkError(away);  // a text body
     }
     if (!body.is_object()) {
         // A success without an object is unusable; an error answer with another JSON value fails
         // that call only.
-        return reply.ok() ? SyncResponse::networkError() : SyncResponse{false, std::nullopt};
+        return reply.ok() ? SyncResponse::networkError() : SyncResponse{false, std::nullopt, away};
     }
     try {
-        return SyncResponse::fromMap(body);
+        SyncResponse r = SyncResponse::fromMap(body);
+        r.unreachable = away;
+        return r;
     } catch (const std::exception&) {
-        return SyncResponse::networkError();
+        return SyncResponse::networkError(away);
     }
 }
 

@@ -43,12 +43,14 @@ class ZatcaRetryService;
 struct SyncResponse {
     bool success = false;
     std::optional<QString> code;
+    // No answer, a time-out or a 5xx: the cloud is away, so the rest of a pass would fail alike.
+    bool unreachable = false;
 
     static inline const QString kNetworkError = QStringLiteral("NETWORK_ERROR");
     // "success" must be a boolean (absent or null: false) and "code" text; anything else throws
     // std::invalid_argument.
     static SyncResponse fromMap(const Json& m);
-    static SyncResponse networkError() { return {false, kNetworkError}; }
+    static SyncResponse networkError(bool unreachable = false) { return {false, kNetworkError, unreachable}; }
 };
 
 // One answer of the cloud as the client saw it. `status` 0: no answer (no connection, time-out).
@@ -61,6 +63,7 @@ struct CloudReply {
     QString statusText;
     QString clientError;  // empty when an answer came
     bool ok() const { return status >= 200 && status <= 299; }
+    bool unreachable() const { return status == 0 || status >= 500; }
 };
 
 // What drives the periodic tick; the tests drive it by hand.
@@ -135,8 +138,17 @@ public:
     // The record calls' reading of an answer.
     static SyncResponse responseOf(const CloudReply& reply);
 
-    // One upload pass over the queue; a pass asked for while one runs returns at once.
+    // One upload pass over the queue; a pass asked for while one runs returns at once. The pass
+    // stops at the first row the cloud did not answer (refused, time-out, 5xx) and the ticks then
+    // back off: the next pass waits 5 s, then twice as long each time up to 5 min; the first
+    // accepted row ends the back-off.
     QCoro::Task<void> syncAllTables();
+    static constexpr qint64 kFirstBackoffMs = 5000;
+    static constexpr qint64 kLongestBackoffMs = 300000;
+    // The wait before the next tick's pass, 0 while the cloud answers.
+    qint64 syncBackoffMs() const { return _syncBackoffMs; }
+    // Milliseconds on the service's clock until the tick may try again (0: now).
+    qint64 syncBackoffRemainingMs();
     bool isSyncing() const { return _isSyncing; }
     void refreshPendingSyncCount();
     // Records one row's outcome: accepted (or already known / already gone at the cloud) removes
@@ -191,12 +203,19 @@ public:
     void runClaimPass(const QString& kind);
 
     // Device recovery (sync_recovery.cpp).
+    // A downloaded record that could not be read, left out so that the rest still comes in.
+    struct SkippedRecord {
+        QString id;
+        QString reason;
+    };
     struct RecoveryTableResult {
         QString table;
         std::optional<QString> error;
         // The failure told in full for the log and the screen: kind, message, status, request
         // line and body, cut at kFailureDescriptionChars; empty without an error.
         QString description;
+        qint64 rows = 0;  // records the cloud sent
+        std::vector<SkippedRecord> skipped;
     };
     static constexpr int kFailureDescriptionChars = 2000;
     static QString describeFailure(const CloudReply& reply);
@@ -232,7 +251,12 @@ public:
 
 private:
     void ensureDeviceInfo();
-    QCoro::Task<void> uploadRow(qint64 queueRowId, QString tableName, QString recordId, QSet<QString>& failedRecords);
+    enum class Upload { NotSent, Answered, Unreachable };
+    QCoro::Task<Upload> uploadRow(qint64 queueRowId, QString tableName, QString recordId, QSet<QString>& failedRecords);
+    void cloudUnreachable();
+    void cloudReached();
+    qint64 _syncBackoffMs = 0;
+    qint64 _nextPassAtMs = 0;
     QCoro::Task<SyncResponse> renumberSale(Json payload, QString saleId);
     QCoro::Task<void> runCommands();
     void runCommand(const QString& type, const Json& payload);

@@ -196,28 +196,28 @@ QCoro::Task<SyncResponse> SyncService::renumberSale(Json payload, QString saleId
     }
 }
 
-QCoro::Task<void> SyncService::uploadRow(qint64 queueRowId, QString tableName, QString recordId,
+QCoro::Task<SyncService::Upload> SyncService::uploadRow(qint64 queueRowId, QString tableName, QString recordId,
                                          QSet<QString>& failedRecords) {
     const QString key = tableName + '\n' + recordId;
     // Read again: a change made since the pass began may have folded the row away or into a DELETE.
     const auto current = _db.queryOne("SELECT operation FROM sync_queue WHERE id = ?", Json::array({queueRowId}));
-    if (!current) co_return;
+    if (!current) co_return Upload::NotSent;
     const QString operation = qstr((*current)["operation"]);
     // A later row of a record whose earlier row failed waits, so a refused delete is never
     // overtaken by the record's re-creation.
-    if (failedRecords.contains(key)) co_return;
+    if (failedRecords.contains(key)) co_return Upload::NotSent;
     if (tableName == QLatin1String("devices")) {
         _db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({queueRowId}));
-        co_return;
+        co_return Upload::NotSent;
     }
     std::optional<Json> payload;
     if (operation != kDelete) {
-        if (!hasLookup(tableName)) co_return;  // kept until its table can be read
+        if (!hasLookup(tableName)) co_return Upload::NotSent;  // kept until its table can be read
         payload = operation == kCreate ? getCreatedData(tableName, recordId) : getUpdatedData(tableName, recordId);
         if (!payload) {
             qDebug().noquote() << "[sync] dropped" << operation << "of" << tableName << recordId << ": the record is gone";
             _db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({queueRowId}));
-            co_return;
+            co_return Upload::NotSent;
         }
     }
     markInFlight(queueRowId);
@@ -239,6 +239,7 @@ QCoro::Task<void> SyncService::uploadRow(qint64 queueRowId, QString tableName, Q
     }
     updateQueue(response, queueRowId, tableName, recordId);
     if (!isAccepted(response)) failedRecords.insert(key);
+    co_return response.unreachable ? Upload::Unreachable : Upload::Answered;
 }
 
 QCoro::Task<void> SyncService::syncAllTables() {
@@ -248,21 +249,47 @@ QCoro::Task<void> SyncService::syncAllTables() {
     const Json rows = _db.query("SELECT id, tableName, recordId FROM sync_queue ORDER BY createdAt, id");
     QSet<QString> failedRecords;
     for (const Json& r : rows) {
-        co_await uploadRow(r["id"].get<qint64>(), qstr(r["tableName"]), qstr(r["recordId"]), failedRecords);
+        const Upload outcome = co_await uploadRow(r["id"].get<qint64>(), qstr(r["tableName"]), qstr(r["recordId"]), failedRecords);
+        if (outcome == Upload::Unreachable) {
+            // Every later row would only fail the same way.
+            cloudUnreachable();
+            co_return;
+        }
+        if (outcome == Upload::Answered) cloudReached();
     }
+}
+
+void SyncService::cloudUnreachable() {
+    _syncBackoffMs = _syncBackoffMs == 0 ? kFirstBackoffMs : std::min(_syncBackoffMs * 2, kLongestBackoffMs);
+    _nextPassAtMs = timers().nowMs() + _syncBackoffMs;
+    qInfo().noquote() << QStringLiteral("[sync] the cloud does not answer; next pass in %1 s").arg(_syncBackoffMs / 1000);
+}
+
+void SyncService::cloudReached() {
+    if (_syncBackoffMs == 0) return;
+    _syncBackoffMs = 0;
+    _nextPassAtMs = 0;
+    qInfo().noquote() << "[sync] the cloud answers again";
+}
+
+qint64 SyncService::syncBackoffRemainingMs() {
+    if (_syncBackoffMs == 0) return 0;
+    return std::max<qint64>(0, _nextPassAtMs - timers().nowMs());
 }
 
 QCoro::Task<void> SyncService::tick() {
     if (recoveryDepth > 0) co_return;
     try {
         refreshPendingSyncCount();
+        if (syncBackoffRemainingMs() > 0) co_return;
         co_await syncAllTables();
+        if (syncBackoffRemainingMs() > 0) co_return;  // the pass found the cloud away: the claims would fail too
         // Documents created in the cloud come through the push socket once it is the sync path.
         if (!_service.device || !_service.device->socketSyncEnabled) {
             co_await claimPendingAccounts();
-            co_await claimPendingPurchases();
-            co_await claimPendingBonds();
-            co_await claimPendingJournalEntries();
+            if (syncBackoffRemainingMs() == 0) co_await claimPendingPurchases();
+            if (syncBackoffRemainingMs() == 0) co_await claimPendingBonds();
+            if (syncBackoffRemainingMs() == 0) co_await claimPendingJournalEntries();
         }
         lastSyncAt = DateTime::now();
     } catch (const std::exception& e) {
