@@ -46,7 +46,7 @@ SaleFigures ReceivedSaleCheck::figuresOf(const std::vector<SellItem>& lines, con
     std::vector<SellFee> settled = fees;
     settleDiscountFeeTax(settled, lines);
     const SaleCents cents = saleCents(lines, settled);
-    return {fromCents(cents.total), fromCents(cents.tax)};
+    return {money::fromCents(cents.total), money::fromCents(cents.tax)};
 }
 
 std::optional<SaleRefusal> ReceivedSaleCheck::checkType(const QString& type) {
