@@ -101,7 +101,10 @@ BENCHMARK(BM_ProductsRankedSearch)->Unit(benchmark::kMillisecond)->Repetitions(5
 
 void BM_StockValue(benchmark::State& state) {
     ProductsListState list(shop().provider);
-    for (auto _ : state) list.calculateTotalStockValue();
+    for (auto _ : state) {
+        list.calculateTotalStockValue();  // on a worker: the figure is the time until it arrives
+        while (!list.stockValueReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
     state.counters["value"] = list.stockValue();
 }
 BENCHMARK(BM_StockValue)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

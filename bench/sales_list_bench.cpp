@@ -71,6 +71,12 @@ Shop& shop() {
     return s;
 }
 
+// A page is read on a worker: the figure is the time until it is shown.
+void showPage(SalesListState& list, int page) {
+    list.setPage(page);
+    while (list.loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
 void report(benchmark::State& bm, const SalesListState& list) {
     bm.counters["rows"] = double(list.rows().size());
     bm.counters["count"] = double(list.totalCount());
@@ -80,7 +86,7 @@ void BM_Page(benchmark::State& bm) {
     SalesListState list(shop().provider.get());
     awaitBlocking(list.load());
     const int page = bm.range(0) < 0 ? list.pageCount() : int(bm.range(0));
-    for (auto _ : bm) list.setPage(page);
+    for (auto _ : bm) showPage(list, page);
     report(bm, list);
 }
 BENCHMARK(BM_Page)->Arg(1)->Arg(1000)->Arg(-1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -88,7 +94,7 @@ BENCHMARK(BM_Page)->Arg(1)->Arg(1000)->Arg(-1)->Unit(benchmark::kMillisecond)->R
 void BM_TypeFilter(benchmark::State& bm) {
     SalesListState list(shop().provider.get());
     list.setTypeFilter(QStringLiteral("credit"));
-    for (auto _ : bm) list.setPage(1);
+    for (auto _ : bm) showPage(list, 1);
     report(bm, list);
 }
 BENCHMARK(BM_TypeFilter)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -96,7 +102,7 @@ BENCHMARK(BM_TypeFilter)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportA
 void BM_OneMonth(benchmark::State& bm) {
     SalesListState list(shop().provider.get());
     list.setRange(QDate(2024, 3, 1), QDate(2024, 3, 31));
-    for (auto _ : bm) list.setPage(1);
+    for (auto _ : bm) showPage(list, 1);
     report(bm, list);
 }
 BENCHMARK(BM_OneMonth)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -4,6 +4,11 @@
 #include "korvi_pos/screens/catalog/products_list_state.h"
 #include "korvi_pos/screens/catalog/unit_variation_data.h"
 #include "tests/catalog_screens/catalog_screen_fixture.h"
+#include "tests/support/view_kit.h"
+
+#include <QTest>
+
+#include <memory>
 
 namespace korvi::test {
 namespace {
@@ -94,11 +99,31 @@ TEST_F(ProductsListTest, StockValueUsesThePrimaryUnitsPurchasePriceOncePerOpenin
     db().execute("UPDATE items SET unit = 'nothing' WHERE id = 'c'");
     ProductsListState list(provider);
     list.start();
+    // Summed off the window's thread: the frame shows a placeholder until the figure arrives.
+    EXPECT_FALSE(list.stockValueReady());
+    EXPECT_EQ(list.stockValueText(), "…");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return list.stockValueReady(); }, 10000));
     EXPECT_DOUBLE_EQ(list.stockValue(), 25 - 8);
     EXPECT_EQ(list.stockValueText(), "17.00");
     addItem(QStringLiteral("d"), QStringLiteral("D"), 100, {{QStringLiteral("d-u"), 1, {}, 1}});
     list.loadData();
+    EXPECT_TRUE(list.stockValueReady());
     EXPECT_DOUBLE_EQ(list.stockValue(), 17);
+
+    // Asked again while the first answer is on its way: only the newest is shown.
+    list.calculateTotalStockValue();
+    db().execute("UPDATE items SET qty = 0 WHERE id = 'd'");
+    addItem(QStringLiteral("e"), QStringLiteral("E"), 3, {{QStringLiteral("e-u"), 1, {}, 1}});
+    list.calculateTotalStockValue();
+    ASSERT_TRUE(ViewKit::waitFor([&] { return list.stockValueReady(); }, 10000));
+    QTest::qWait(200);
+    EXPECT_DOUBLE_EQ(list.stockValue(), 17 + 3);
+
+    // A list left before its answer came is never touched by it.
+    auto left = std::make_unique<ProductsListState>(provider);
+    left->calculateTotalStockValue();
+    left.reset();
+    QTest::qWait(200);
 }
 
 TEST_F(ProductsListTest, RowsShowTheirFigures) {

@@ -5,11 +5,13 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/database_worker.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"
 
+#include <QFutureWatcher>
 #include <QVariantMap>
 
 #include <cmath>
@@ -30,7 +32,9 @@ std::vector<PagedListState::SortColumn> ProductsListState::sortColumns() const {
             {"taxPerc", "taxPerc"}};
 }
 
-QString ProductsListState::stockValueText() const { return formatCurrency(_stockValue); }
+QString ProductsListState::stockValueText() const {
+    return _stockValueReady ? formatCurrency(_stockValue) : QStringLiteral("…");
+}
 
 void ProductsListState::start() {
     loadData();
@@ -87,13 +91,26 @@ void ProductsListState::loadData() {
 void ProductsListState::calculateTotalStockValue() {
     DatabaseService* db = database();
     if (!db) return;
-    try {
-        _stockValue = db->itemHelper->totalStockValue();
-    } catch (const std::exception& e) {
-        appLogError(QStringLiteral("products"), QStringLiteral("the stock value failed: %1").arg(QString::fromUtf8(e.what())));
-        _loadError = logicText("errorLoading", QStringLiteral("Error loading data"));
-    }
+    const quint64 request = ++_stockValueRequest;
+    _stockValueReady = false;
     Q_EMIT changed();
+    // The watcher is the state's child: a state already gone never hears the answer.
+    auto* watcher = new QFutureWatcher<double>(this);
+    connect(watcher, &QFutureWatcher<double>::finished, this, [this, watcher, request] {
+        watcher->deleteLater();
+        if (request != _stockValueRequest) return;  // a newer request's answer is the one shown
+        try {
+            _stockValue = watcher->result();
+            _stockValueReady = true;
+        } catch (const std::exception& e) {
+            appLogError(QStringLiteral("products"), QStringLiteral("the stock value failed: %1").arg(QString::fromUtf8(e.what())));
+            _loadError = logicText("errorLoading", QStringLiteral("Error loading data"));
+        }
+        Q_EMIT changed();
+    });
+    watcher->setFuture(runOnOwnConnection<double>(db->database().path(), [](SqliteDatabase& worker) {
+        return ItemHelper::totalStockValue(worker);
+    }));
 }
 
 bool ProductsListState::deleteItem(const QString& itemId) {

@@ -1,7 +1,9 @@
 #pragma once
 // The products screen: stock items 12 to a page, in a chosen order or by the ranked search, the
-// number that match and the stock value at purchase cost (computed once per opening). Rows are
-// plain maps the table binds to; deleting asks the item service and says why it refused.
+// number that match and the stock value at purchase cost (computed once per opening, on a worker's
+// own connection: it reads the whole catalogue, so the screen shows a placeholder until it
+// arrives). Rows are plain maps the table binds to; deleting asks the item service and says why
+// it refused.
 #include "korvi_shared/models/item.h"
 
 #include "korvi_pos/screens/catalog/paged_list_state.h"
@@ -18,6 +20,7 @@ class ProductsListState : public PagedListState {
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(double stockValue READ stockValue NOTIFY changed)
     Q_PROPERTY(QString stockValueText READ stockValueText NOTIFY changed)
+    Q_PROPERTY(bool stockValueReady READ stockValueReady NOTIFY changed)
     Q_PROPERTY(bool showPaginator READ showPaginator NOTIFY changed)
 public:
     static constexpr int kPageSize = 12;
@@ -28,12 +31,16 @@ public:
     QVariantList rows() const { return _rows; }
     const std::vector<Item>& items() const { return _items; }
     double stockValue() const { return _stockValue; }
+    // The figure once it has arrived; a placeholder meanwhile.
     QString stockValueText() const;
+    bool stockValueReady() const { return _stockValueReady; }
     bool showPaginator() const { return !_loading && !_rows.isEmpty(); }
 
     // The first load and the stock value, once per opening.
     Q_INVOKABLE void start();
     void loadData() override;
+    // Starts the stock value on a worker and returns at once; only the newest request's answer is
+    // shown, and none once the state is gone.
     Q_INVOKABLE void calculateTotalStockValue();
     // True when the item was deleted; a refusal is said through the alert stack.
     Q_INVOKABLE bool deleteItem(const QString& itemId);
@@ -51,6 +58,8 @@ private:
     std::vector<Item> _items;
     QVariantList _rows;
     double _stockValue = 0;
+    bool _stockValueReady = false;
+    quint64 _stockValueRequest = 0;
 };
 
 }  // namespace korvi

@@ -340,18 +340,14 @@ QCoro::Task<void> SalesListState::load() {
     const int page = _currentPage;
     const QString order = _sortOrder;
     // The page's ids and the count first, its sales with their lines and fees by id afterwards.
-    // A search scans the table, so its ids come from a connection of its own off the event loop.
+    // The count and the page grow with the table, so they come from a connection of their own off
+    // the event loop; the twelve sales by id are read here.
     QPointer<SalesListState> self(this);
     try {
-        FoundPage found;
-        if (_searchText.isEmpty()) {
-            found = findPage(db->database(), filter, page, order);
-        } else {
-            QFuture<FoundPage> future = runOnOwnConnection<FoundPage>(
-                db->database().path(), [filter, page, order](SqliteDatabase& conn) { return findPage(conn, filter, page, order); });
-            found = co_await future;
-            if (!self || generation != _generation) co_return;
-        }
+        QFuture<FoundPage> future = runOnOwnConnection<FoundPage>(
+            db->database().path(), [filter, page, order](SqliteDatabase& conn) { return findPage(conn, filter, page, order); });
+        const FoundPage found = co_await future;
+        if (!self || generation != _generation) co_return;
         std::vector<Sell> sales;
         for (const QString& id : found.ids)
             if (std::optional<Sell> sale = db->salesHelper->findSale(id)) sales.push_back(std::move(*sale));

@@ -1,8 +1,8 @@
 #pragma once
 // The rules of the sales list: the query of one page (search, type, date range, order), the rows
 // as the view shows them, viewing and printing a sale's document and the e-invoice actions.
-// Plain loads run on the program's connection; searched loads, which scan the table, run on a
-// connection of their own off the event loop. Only the newest load's result is shown.
+// A load's count and page query run on a connection of their own off the event loop (at a
+// million sales they take longer than a frame); only the newest load's result is shown.
 #include "korvi_shared/models/sell.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/utils/json.h"

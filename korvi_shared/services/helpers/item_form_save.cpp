@@ -117,10 +117,10 @@ ItemFormSaveResult ItemHelper::saveItemForm(const ItemFormSave& save) {
     }
 }
 
-double ItemHelper::totalStockValue() {
+double ItemHelper::totalStockValue(SqliteDatabase& db) {
     // Nearly every row is a stock item: one pass over the table ("+" keeps the type index out)
     // beats an index walk that fetches each row again.
-    const Json value = _db.queryValue(
+    const Json value = db.queryValue(
         "SELECT COALESCE(SUM(items.qty * item_units.purchasePrice), 0) FROM items"
         " JOIN item_units ON item_units.id = items.unit AND item_units.item = items.id WHERE +items.type = ?",
         Json::array({"item"}));

@@ -124,8 +124,9 @@ public:
     // or barcode taken elsewhere, a barcode given twice or a removed row still in use refuses the
     // whole save before anything is written. A stored row keeps its scale flag and PLU code.
     ItemFormSaveResult saveItemForm(const ItemFormSave& save);
-    // Σ stock × the primary unit's purchase price over the stock items, in one query.
-    double totalStockValue();
+    // Σ stock × the primary unit's purchase price over the stock items, in one query over `db`
+    // (it reads the whole catalogue, so a screen asks it on a worker's own connection).
+    static double totalStockValue(SqliteDatabase& db);
     // The name of a product whose bill of materials uses the item as a material, if any.
     std::optional<QString> productUsingAsMaterial(const QString& itemId);
     // The units of one page of stock items (all their units), the items in name order and

@@ -14,6 +14,8 @@
 #include <QPrinterInfo>
 #include <QTest>
 
+#include <memory>
+
 namespace korvi::test {
 namespace {
 
@@ -58,6 +60,7 @@ TEST_F(SalesListStateTest, PagesClosedSalesNewestFirstAndNeverListsOpenOrders) {
     EXPECT_EQ(state.sortOrder(), "id DESC");
     EXPECT_EQ(state.sortOptions().first().toMap().value("labelKey").toString(), "newestFirst");
     state.setPage(2);
+    settle(state);
     EXPECT_EQ(ids(state).first(), "s13");  // read from the oldest end, shown newest first
     EXPECT_EQ(ids(state).last(), "s02");
     state.setPage(3);
@@ -68,12 +71,14 @@ TEST_F(SalesListStateTest, PagesClosedSalesNewestFirstAndNeverListsOpenOrders) {
     // A new search, filter or order starts again from page 1.
     state.setSortOrder("id ASC");
     EXPECT_EQ(state.currentPage(), 1);
+    settle(state);
     EXPECT_EQ(ids(state).first(), "s01");
     state.setPage(3);
     state.setTypeFilter("cash");
     EXPECT_EQ(state.currentPage(), 1);
     state.setSortOrder("total; DROP TABLE sales");  // not one of the menu's orders: ignored
     EXPECT_EQ(state.sortOrder(), "id ASC");
+    settle(state);
 }
 
 TEST_F(SalesListStateTest, SearchAndTypeMakeOneBoundConditionWithEscapedWildcards) {
@@ -127,10 +132,12 @@ TEST_F(SalesListStateTest, TheRangeTakesWholeDaysUpToTheNextMidnight) {
     SalesListState state(&provider);
     state.setRange(QDate(2025, 3, 12), QDate(2025, 3, 5));
     EXPECT_EQ(state.rangeLabel(), "5/3 - 12/3");
+    settle(state);
     EXPECT_EQ(ids(state), (QStringList{"last", "first"}));
     EXPECT_EQ(state.totalCount(), 2);
     state.clearRange();
     EXPECT_FALSE(state.hasRange());
+    settle(state);
     EXPECT_EQ(state.totalCount(), 4);
 }
 
@@ -221,13 +228,30 @@ TEST_F(SalesListStateTest, OnlyTheNewestLoadIsShown) {
     storeRow("ahmad", "Cash", 1, "2025-03-02T14:05:00.000", "Ahmad");
     storeRow("omar", "Cash", 1, "2025-03-02T14:06:00.000", "Omar");
     SalesListState state(&provider);
-    state.setSearchText("Ahm");  // runs on its own connection
+    state.setSearchText("Ahm");
     EXPECT_TRUE(state.loading());
-    state.setSearchText("");     // answered at once; the search's answer comes later and is dropped
-    EXPECT_FALSE(state.loading());
+    state.setSearchText("");  // the newer load: the search's answer is dropped whenever it comes
+    settle(state);
     EXPECT_EQ(ids(state), (QStringList{"omar", "ahmad"}));
     QTest::qWait(300);
     EXPECT_EQ(ids(state), (QStringList{"omar", "ahmad"}));
+}
+
+TEST_F(SalesListStateTest, TheCountAndThePageArriveFromAWorkerAfterTheLoadStarts) {
+    for (const char* id : {"a", "b", "c"}) storeRow(id, "Cash", 1, "2025-03-02T14:05:00.000");
+    SalesListState state(&provider);
+    state.loadData();  // returns before any of the table is read: the window draws meanwhile
+    EXPECT_TRUE(state.loading());
+    EXPECT_TRUE(state.rows().isEmpty());
+    EXPECT_FALSE(state.showPaginator());
+    settle(state);
+    EXPECT_EQ(state.totalCount(), 3);
+    EXPECT_EQ(ids(state), (QStringList{"c", "b", "a"}));
+    // A state left before its answer came is never touched by it.
+    auto left = std::make_unique<SalesListState>(&provider);
+    left->loadData();
+    left.reset();
+    QTest::qWait(200);
 }
 
 TEST_F(SalesListStateTest, AFailedLoadClearsTheLoadingStateAndSaysSo) {

@@ -171,7 +171,7 @@ TEST_P(SalesScreenViewTest, SearchFilterRangeAndPages) {
     EXPECT_EQ(rowCount(), 12);
     ASSERT_TRUE(kit.click("page_3"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return state()->property("currentPage").toInt() == 3; }));
-    EXPECT_EQ(rowCount(), 3);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return rowCount() == 3 && !state()->property("loading").toBool(); }));
 
     ASSERT_TRUE(kit.click("salesSearch"));
     kit.type("ahm");
@@ -200,9 +200,9 @@ TEST_P(SalesScreenViewTest, TheRangeButtonSetsAndClearsADateRange) {
     ASSERT_TRUE(kit.click("rangeConfirm"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return state()->property("hasRange").toBool(); }));
     EXPECT_EQ(state()->property("rangeLabel").toString(), QStringLiteral("5/%1 - 12/%1").arg(month.month()));
-    EXPECT_EQ(rowCount(), 1);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return rowCount() == 1 && !state()->property("loading").toBool(); }));
     ASSERT_TRUE(kit.click("clearRange"));
-    EXPECT_EQ(rowCount(), 2);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return rowCount() == 2 && !state()->property("loading").toBool(); }));
 }
 
 TEST_P(SalesScreenViewTest, ViewingOpensTheDocument) {
