@@ -116,7 +116,9 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
         bool go = result.has_value();
         if (go && options.orderNoEnabled) {
             orderType = co_await _presenter->orderType();
-            if (*orderType == QStringLiteral("dineIn") && !current().tableId) {
+            // No answer (the dialog could not be shown) sells nothing rather than guessing.
+            if (orderType->isEmpty()) go = false;
+            else if (*orderType == QStringLiteral("dineIn") && !current().tableId) {
                 const auto pick = co_await _presenter->pickTable();
                 if (!pick) go = false;
                 else if (pick->openSale) {

@@ -52,6 +52,7 @@ public:
     virtual QCoro::Task<std::optional<QString>> address(QString current) = 0;
     virtual QCoro::Task<std::optional<TransactionResult>> tender(QString type, double total) = 0;
     virtual QCoro::Task<std::optional<TransactionResult>> printChoice() = 0;
+    // "dineIn", "parcel" or "delivery"; an empty text when no answer could be had.
     virtual QCoro::Task<QString> orderType() = 0;
     virtual QCoro::Task<std::optional<TablePickResult>> pickTable() = 0;
     // The quotation dialogs: the save dialog stores it and answers whether it did; the question
