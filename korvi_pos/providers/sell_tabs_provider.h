@@ -50,6 +50,9 @@ public:
     void updateActiveTabCustomer(const std::optional<Account>& customer, bool clear = false);
     Q_INVOKABLE void updateActiveTabDiscount(const QString& discountText);
     Q_INVOKABLE void clearActiveTab();
+    // After a stored sale the tab starts over: no lines, customer or discount, no table (and the
+    // table's name gives way to the default one), dine-in, and `fees` as its fees.
+    void restartActiveTab(const std::vector<FeeDefinition>& fees);
     void dispose();
 
 public Q_SLOTS:

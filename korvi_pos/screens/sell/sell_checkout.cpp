@@ -9,6 +9,7 @@
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/utils/address.h"
 #include "korvi_shared/utils/bson_id.h"
 
@@ -138,7 +139,7 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
             if (auto stored = co_await createInvoice(type, bound, *result, orderType)) {
                 _pendingSales.erase(bound.id());
                 co_await handleSuccessfulTransaction(std::move(*stored), *result);
-                resetActiveTab();
+                restartTabAfterSale();
             }
         }
     } catch (...) {
@@ -216,6 +217,22 @@ QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, co
         co_return stored;
     }
     co_return co_await _app.sellGateway().createSale(std::move(sale));
+}
+
+void SellScreenState::restartTabAfterSale() {
+    // The paid order's fees, table and order type leave with it: the next order starts with the
+    // automatic fees only.
+    std::vector<FeeDefinition> fees;
+    try {
+        fees = _app.databaseService().feeHelper->findAutoApplyFees();
+    } catch (...) {
+        // The register works without automatic fees.
+    }
+    try {
+        _tabs.restartActiveTab(fees);
+    } catch (...) {
+        handleError(QStringLiteral("Failed to reset tab"), errorText(std::current_exception()));
+    }
 }
 
 QCoro::Task<void> SellScreenState::handleSuccessfulTransaction(Sell sale, TransactionResult result) {

@@ -67,6 +67,8 @@ public:
     void updateDiscount();
     QCoro::Task<void> openFeesSheet();
     void removeAppliedFee(int index);
+    // After a stored sale: the whole tab starts over, with the automatic fees.
+    void restartTabAfterSale();
     void resetActiveTab();
     // F6: saves the tab as a quotation, or loads one into an empty tab.
     QCoro::Task<void> handlePricePreview();

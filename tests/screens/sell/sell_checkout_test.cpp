@@ -156,7 +156,57 @@ TEST_F(SellCheckoutTest, AnOccupiedTableStopsTheCheckoutAndAFreeOneBinds) {
     ASSERT_EQ(gateway->sent.size(), 1u);
     EXPECT_EQ(gateway->sent.front().tableId, QStringLiteral("t1"));
     EXPECT_EQ(gateway->sent.front().orderType, QStringLiteral("dineIn"));
-    EXPECT_EQ(tab().tableId, QStringLiteral("t1"));  // a reset keeps the table
+}
+
+TEST_F(SellCheckoutTest, APaidOrderTakesItsFeesTableCustomerAndOrderTypeWithIt) {
+    FeeDefinition automatic;
+    automatic.name = QStringLiteral("Service");
+    automatic.calcMode = QStringLiteral("percentOfNet");
+    automatic.percent = 10;
+    automatic.autoApply = true;
+    ASSERT_TRUE(fees->createFee(automatic));
+    InvoiceOptionsDetails options = app.invoiceOptions();
+    options.orderNoEnabled = true;
+    app.setInvoiceOptions(options);
+    cartOf(115);
+    const QString defaultName = tab().name();
+    ASSERT_EQ(tab().appliedFees().size(), 1u);
+    // The cashier adds a delivery fee by hand and a customer; the table is picked at checkout.
+    FeeDefinition delivery;
+    delivery.id = QStringLiteral("delivery");
+    delivery.name = QStringLiteral("Delivery");
+    delivery.fixedAmount = 10;
+    presenter->feesAnswer = std::vector<FeeDefinition>{tab().appliedFees().front(), delivery};
+    awaitBlocking(state->openFeesSheet());
+    state->updateCustomer(customer());
+    presenter->orderTypeAnswer = QStringLiteral("dineIn");
+    presenter->table = TablePickResult{};
+    presenter->table->table.id = QStringLiteral("t1");
+    presenter->table->table.name = QStringLiteral("Terrace 4");
+    presenter->tenderAnswer = TransactionResult{tab().totalPrice(), tab().totalPrice(), false};
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    ASSERT_EQ(gateway->sent.size(), 1u);
+    EXPECT_EQ(gateway->sent.front().tableName, QStringLiteral("Terrace 4"));
+    EXPECT_EQ(gateway->sent.front().fees.size(), 2u);
+
+    EXPECT_TRUE(lines().empty());
+    EXPECT_FALSE(tab().customer().has_value());
+    EXPECT_FALSE(tab().tableId.has_value());
+    EXPECT_FALSE(tab().tableName.has_value());
+    EXPECT_FALSE(tab().openSaleId.has_value());
+    EXPECT_EQ(tab().name(), defaultName);
+    EXPECT_EQ(tab().orderType, QStringLiteral("dineIn"));
+    ASSERT_EQ(tab().appliedFees().size(), 1u);
+    EXPECT_EQ(tab().appliedFees().front().name, QStringLiteral("Service"));
+
+    // The next order is charged the automatic fee only.
+    awaitBlocking(state->addItemToActiveTab(pricedItem(QStringLiteral("next"), 23)));
+    presenter->orderTypeAnswer = QStringLiteral("parcel");
+    presenter->tenderAnswer = TransactionResult{tab().totalPrice(), tab().totalPrice(), false};
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    ASSERT_EQ(gateway->sent.size(), 2u);
+    ASSERT_EQ(gateway->sent.back().fees.size(), 1u);
+    EXPECT_FALSE(gateway->sent.back().tableId.has_value());
 }
 
 TEST_F(SellCheckoutTest, AVatRegisteredCustomerWithoutAFullAddressIsAskedForIt) {
