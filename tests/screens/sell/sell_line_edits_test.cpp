@@ -117,6 +117,37 @@ TEST_F(SellLineEditsTest, AddOnsTakeTheLineVatRateAndComeOffExactly) {
     }
 }
 
+TEST_F(SellLineEditsTest, ALineWithAddOnsKeepsToItselfAndThePlainDishGetsItsOwnLine) {
+    Item sauce;
+    sauce.id = QStringLiteral("sauce");
+    sauce.name = QStringLiteral("Extra Sauce");
+    sauce.type = QStringLiteral("add");
+    sauce.price = 7;
+    Json row = sauce.toMap();
+    row.erase("units");
+    db().insertRow("items", row);
+    start();
+    const Item kabsa = pricedItem(QStringLiteral("kabsa"), 42, 15);
+    auto tap = [&] {
+        nowMs += 1000;
+        awaitBlocking(state->addItemToActiveTab(kabsa));
+    };
+    tap();
+    presenter->adds = [&](auto on, auto) { on(QStringLiteral("sauce")); };
+    awaitBlocking(state->manageItemAdditives(lines().front().key));
+    tap();
+    tap();
+    ASSERT_EQ(lines().size(), 2u);
+    const SellItem& plain = lines()[0].extras.isEmpty() ? lines()[0] : lines()[1];
+    const SellItem& sauced = lines()[0].extras.isEmpty() ? lines()[1] : lines()[0];
+    EXPECT_EQ(sauced.extras, QStringList{QStringLiteral("sauce")});
+    EXPECT_EQ(sauced.qty, 1);
+    EXPECT_NEAR(sauced.totalPrice(), 49, 1e-9);
+    EXPECT_EQ(plain.qty, 2);
+    EXPECT_NEAR(plain.totalPrice(), 84, 1e-9);
+    EXPECT_NEAR(tab().totalPrice(), 133, 1e-9);
+}
+
 TEST_F(SellLineEditsTest, RemovingAFeeKeepsTheOthersInOrder) {
     start();
     std::vector<FeeDefinition> three(3);
