@@ -20,6 +20,17 @@ protected:
             if (l.item == QLatin1String(item)) return l.key;
         return 0;
     }
+    // An add-on item (type "add") priced `price` with VAT.
+    void storeAddOn(const char* id, const char* name, double price) {
+        Item add;
+        add.id = QString::fromLatin1(id);
+        add.name = QString::fromLatin1(name);
+        add.type = QStringLiteral("add");
+        add.price = price;
+        Json row = add.toMap();
+        row.erase("units");
+        db().insertRow("items", row);
+    }
     const SellItem& lineOf(const char* item) const {
         for (const SellItem& l : lines())
             if (l.item == QLatin1String(item)) return l;
@@ -80,14 +91,7 @@ TEST_F(SellLineEditsTest, PriceAndDiscountNeedTheEditRoleButQuantityDoesNot) {
 }
 
 TEST_F(SellLineEditsTest, AddOnsTakeTheLineVatRateAndComeOffExactly) {
-    Item cheese;
-    cheese.id = QStringLiteral("cheese");
-    cheese.name = QStringLiteral("Cheese");
-    cheese.type = QStringLiteral("add");
-    cheese.price = 23;
-    Json row = cheese.toMap();
-    row.erase("units");
-    db().insertRow("items", row);
+    storeAddOn("cheese", "Cheese", 23);
     start();
     nowMs += 1000;
     awaitBlocking(state->addItemToActiveTab(pricedItem(QStringLiteral("burger"), 115, 15)));
@@ -118,14 +122,7 @@ TEST_F(SellLineEditsTest, AddOnsTakeTheLineVatRateAndComeOffExactly) {
 }
 
 TEST_F(SellLineEditsTest, ALineWithAddOnsKeepsToItselfAndThePlainDishGetsItsOwnLine) {
-    Item sauce;
-    sauce.id = QStringLiteral("sauce");
-    sauce.name = QStringLiteral("Extra Sauce");
-    sauce.type = QStringLiteral("add");
-    sauce.price = 7;
-    Json row = sauce.toMap();
-    row.erase("units");
-    db().insertRow("items", row);
+    storeAddOn("sauce", "Extra Sauce", 7);
     start();
     const Item kabsa = pricedItem(QStringLiteral("kabsa"), 42, 15);
     auto tap = [&] {
