@@ -362,6 +362,12 @@ TEST_P(SellWindowSaleTest, QuickSearchRestaurantBarAndTabsByKeysAndClicks) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 2; }));
     QTest::qWait(400);
     EXPECT_EQ(lineCount(), 2u);
+    // A scale label into the field: the weighed line, the field emptied.
+    scan(QStringLiteral("2000042012500"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 3; }));
+    EXPECT_EQ(tabs.activeTab()->sellItems()[0].item, QStringLiteral("cheese"));
+    EXPECT_NEAR(tabs.activeTab()->sellItems()[0].qty, 1.25, 1e-9);
+    EXPECT_TRUE(kit.item(QStringLiteral("quickSearchField"))->property("text").toString().isEmpty());
 
     // Order numbers on: dine-in offers the table, the picker binds it, parcel unbinds.
     ASSERT_TRUE(kit.item(QStringLiteral("restaurantBar"))->isVisible());
@@ -386,7 +392,7 @@ TEST_P(SellWindowSaleTest, QuickSearchRestaurantBarAndTabsByKeysAndClicks) {
     EXPECT_EQ(tabs.activeTabIndex(), 0);
     ASSERT_TRUE(kit.click(QStringLiteral("sellTabClose1")));
     EXPECT_EQ(tabs.count(), 1);
-    EXPECT_EQ(lineCount(), 2u);
+    EXPECT_EQ(lineCount(), 3u);
 
     // Order numbers off: no restaurant bar.
     options.orderNoEnabled = false;
