@@ -185,6 +185,16 @@ QCoro::Task<std::optional<PricePreview>> DialogSellPresenter::loadPricePreview()
     co_return model.picked();
 }
 
+QCoro::Task<bool> DialogSellPresenter::offerEPaymentAccount(bool canCreate) {
+    DialogService* service = DialogService::root();
+    if (!service) co_return false;
+    const QUrl url = dialogUrl(QStringLiteral("EPaymentAccountDialog.qml"));
+    QVariantMap properties;
+    properties.insert(QStringLiteral("canCreate"), canCreate);
+    const QVariant answer = co_await service->open(url, properties);
+    co_return canCreate && answer.toBool();
+}
+
 void DialogSellPresenter::confirm(QString text) {
     if (MessageBarModel* bar = rootMessageBar()) bar->show(text, QStringLiteral("success"));
 }

@@ -46,6 +46,7 @@ public:
                                        std::optional<Account> customer) override;
     QCoro::Task<bool> askResetAfterPreview() override;
     QCoro::Task<std::optional<PricePreview>> loadPricePreview() override;
+    QCoro::Task<bool> offerEPaymentAccount(bool canCreate) override;
     void confirm(QString text) override;
 
 private:

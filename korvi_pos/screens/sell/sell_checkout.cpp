@@ -11,6 +11,7 @@
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/utils/address.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/bson_id.h"
 
 #include <QDebug>
@@ -75,6 +76,31 @@ QCoro::Task<bool> SellScreenState::checkCustomerAddress(SellTab tab) {
     co_return true;
 }
 
+QCoro::Task<bool> SellScreenState::ensureEPaymentAccount(QString type) {
+    if (type != QStringLiteral("E-Payment") && type != QStringLiteral("Dual")) co_return true;
+    DatabaseService& db = _app.databaseService();
+    if (db.accounts.findByNo(QString::fromLatin1(system_accounts::kEPayment))) co_return true;
+    // The accounts are edited in the finance module, which the "suppliers" role opens.
+    const auto& user = _app.user();
+    const bool canCreate = user && user->roles.contains(QStringLiteral("suppliers"));
+    if (!co_await _presenter->offerEPaymentAccount(canCreate) || !canCreate) co_return false;
+    try {
+        const Account* cash = db.accounts.findByNo(QString::fromLatin1(system_accounts::kCashOnHand));
+        if (!cash) throw std::runtime_error("the cash account 121 is missing");
+        Account account;
+        account.name = QStringLiteral("E-payment");
+        account.accountNo = QString::fromLatin1(system_accounts::kEPayment);
+        account.parentNo = cash->accountNo;
+        account.type = cash->type;
+        account.subType = cash->subType;
+        if (!db.accountHelper->createAccount(account)) throw std::runtime_error("the account was not stored");
+    } catch (...) {
+        handleError(QStringLiteral("Failed to add the e-payment account"), errorText(std::current_exception()));
+        co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<void> SellScreenState::processTransaction(QString type) {
     if (_isProcessing) co_return;
     const SellTab* active = _tabs.activeTab();
@@ -90,7 +116,9 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
         showErrorSnackBar(logicText("delayedInvoiceRequireCustomer", QStringLiteral("A delayed invoice requires a customer")));
         co_return;
     }
-    if (!co_await checkCustomerAddress(*active)) co_return;
+    if (!co_await ensureEPaymentAccount(type)) co_return;
+    if (!_tabs.activeTab()) co_return;
+    if (!co_await checkCustomerAddress(*_tabs.activeTab())) co_return;
 
     _isProcessing = true;
     Q_EMIT changed();

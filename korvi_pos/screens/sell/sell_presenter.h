@@ -61,6 +61,9 @@ public:
                                                std::optional<Account> customer) = 0;
     virtual QCoro::Task<bool> askResetAfterPreview() = 0;
     virtual QCoro::Task<std::optional<PricePreview>> loadPricePreview() = 0;
+    // A card payment without the e-payment account: the message stays until dismissed; with
+    // `canCreate` it offers to make the account and answers true when the user chose that.
+    virtual QCoro::Task<bool> offerEPaymentAccount(bool canCreate) = 0;
     // The green confirmation bar.
     virtual void confirm(QString text) = 0;
 };

@@ -66,6 +66,40 @@ TEST_F(SellCheckoutTest, TheTenderTypeSplitsThePaymentAsTheCashierTookIt) {
     EXPECT_EQ(presenter->confirmations.size(), 4);
 }
 
+TEST_F(SellCheckoutTest, ACardPaymentWithoutTheEPaymentAccountOffersToMakeIt) {
+    db().execute("DELETE FROM accounts WHERE accountNo = '12102'");
+    service->applicationStarted();
+    ASSERT_FALSE(service->accounts.findByNo(QStringLiteral("12102")));
+    cartOf(100);
+    // Dismissed: nothing is sold and no account is made.
+    presenter->tenderAnswer = TransactionResult{0, 0, false};
+    awaitBlocking(state->processTransaction(QStringLiteral("E-Payment")));
+    EXPECT_EQ(presenter->opened, QStringList{QStringLiteral("ePaymentAccount")});
+    EXPECT_FALSE(presenter->ePaymentOfferedWithCreate.value_or(true));  // the cashier may not edit accounts
+    EXPECT_TRUE(gateway->sent.empty());
+    EXPECT_FALSE(service->accounts.findByNo(QStringLiteral("12102")));
+
+    // A user with the accounts' right makes it in one step and the sale goes through.
+    User manager = *app.user();
+    manager.roles << QStringLiteral("suppliers");
+    app.setUser(manager);
+    presenter->createEPayment = true;
+    presenter->opened.clear();
+    awaitBlocking(state->processTransaction(QStringLiteral("E-Payment")));
+    EXPECT_TRUE(presenter->ePaymentOfferedWithCreate.value_or(false));
+    const Account* made = service->accounts.findByNo(QStringLiteral("12102"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name, QStringLiteral("E-payment"));
+    EXPECT_EQ(made->parentNo, QStringLiteral("121"));
+    ASSERT_EQ(gateway->sent.size(), 1u) << alertTexts().join(" / ").toStdString();
+    EXPECT_NEAR(gateway->sent.front().ePayment, 100, 1e-9);
+    // Once it exists nothing is asked.
+    presenter->opened.clear();
+    cartOf(50);
+    awaitBlocking(state->processTransaction(QStringLiteral("E-Payment")));
+    EXPECT_FALSE(presenter->opened.contains(QStringLiteral("ePaymentAccount")));
+}
+
 TEST_F(SellCheckoutTest, ADelayedSaleWithoutCustomerIsRefusedBeforeAnyDialog) {
     cartOf(10);
     awaitBlocking(state->processTransaction(QStringLiteral("Delayed")));

@@ -540,6 +540,28 @@ TEST_P(SellWindowSaleTest, WithOrderNumbersOnTheOrderTypeIsAskedAndOnlyDineInAsk
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
 }
 
+TEST_P(SellWindowSaleTest, ACardSaleOnAFreshChartMakesTheEPaymentAccountFromTheRefusal) {
+    db().database().execute("DELETE FROM accounts WHERE accountNo = '12102'", Json::array());
+    db().applicationStarted();
+    User manager = *provider.user();
+    manager.roles << QStringLiteral("suppliers");
+    provider.setUser(manager);
+    ASSERT_TRUE(open(true));
+    scan(QStringLiteral("6281000000010"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
+    kit.key(Qt::Key_F8);
+    ASSERT_TRUE(opened("ePaymentAccountDialog"));
+    // It stays until answered.
+    QTest::qWait(3500);
+    EXPECT_TRUE(kit.object(QStringLiteral("ePaymentAccountDialog"))->property("visible").toBool());
+    clickIn("ePaymentAccountDialog", "sellDialogShell.primary");
+    ASSERT_TRUE(opened("printChoiceDialog"));
+    ASSERT_TRUE(kit.click(QStringLiteral("printChoice.saveOnly")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM sales WHERE status != 'open'") == 1; }, 10000));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM accounts WHERE accountNo = '12102' AND parentNo = '121'"), 1);
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
 TEST_P(SellWindowSaleTest, AddProductOpensTheItemFormAndTheSavedItemIsSold) {
     Unit piece;
     piece.name = QStringLiteral("حبة");
