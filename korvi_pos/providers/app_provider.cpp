@@ -412,7 +412,7 @@ QCoro::Task<int> AppProvider::printKitchenTickets(Sell sale, QString orderType, 
                 lines.emplace_back(category, std::move(docLines));
             }
             QByteArray ticket = Invoice80::buildKitchenOrderPdf(sale.customerName, DocShop::of(*device()), addNames, _font,
-                                                                lines, orderNo, orderType);
+                                                                lines, orderNo, orderType, sale.tableName);
             const platform::PrintOutcome outcome = co_await printPdfCopy(std::move(ticket), address, this, QStringLiteral("kitchen"));
             if (!outcome.printed) {
                 ++failed;

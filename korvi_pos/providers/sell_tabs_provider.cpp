@@ -189,6 +189,22 @@ void SellTabsProvider::clearActiveTab() {
     Q_EMIT changed();
 }
 
+void SellTabsProvider::restartActiveTab(const std::vector<FeeDefinition>& fees) {
+    SellTab* tab = active();
+    if (!tab) return;
+    tab->clearItems();
+    tab->setCustomer(std::nullopt);
+    tab->setDiscountText(QStringLiteral("0.00"));
+    if (tab->tableId) tab->validateAndSetName(uniqueName(_activeIndex, logicText("sell", QStringLiteral("Sell"))));
+    tab->tableId.reset();
+    tab->tableName.reset();
+    tab->openSaleId.reset();
+    tab->orderType = QStringLiteral("dineIn");
+    tab->replaceFees(fees);
+    tab->updateLastModified();
+    Q_EMIT changed();
+}
+
 void SellTabsProvider::refreshVatRate() {
     const double rate = currentVatRate();
     bool moved = false;

@@ -53,6 +53,9 @@ public:
     // over the lines by their totals with VAT, each at its own rate.
     void applyTaxIncludedDiscount(double amountWithTax);
     Q_INVOKABLE void clearActiveTab();
+    // After a stored sale the tab starts over: no lines, customer or discount, no table (and the
+    // table's name gives way to the default one), dine-in, and `fees` as its fees.
+    void restartActiveTab(const std::vector<FeeDefinition>& fees);
     void dispose();
 
 public Q_SLOTS:

@@ -92,7 +92,7 @@ Rectangle {
                         text: wordmark.parts.rest
                         font.family: Theme.fontFamily
                         font.pixelSize: Lang.rightToLeft ? 12 : 10
-                        font.letterSpacing: Lang.rightToLeft ? 0 : 2
+                        font.letterSpacing: Lang.joinedScript ? 0 : 2
                         color: Qt.rgba(1, 1, 1, 0.8)
                     }
                 }

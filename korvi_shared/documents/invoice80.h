@@ -43,19 +43,21 @@ public:
     // Writes a file of its own, named by a new record id.
     static QString createKitchenOrder(const std::optional<QString>& customerName, const DocShop& device,
                                       const AddOnNames& addNames, const QByteArray& font, const KitchenLines& lines,
-                                      std::optional<int> orderNo, const QString& orderType);
+                                      std::optional<int> orderNo, const QString& orderType,
+                                      const std::optional<QString>& tableName = std::nullopt);
 
     static QString createKitchenOrder(const std::optional<QString>& customerName, const Device& device,
                                       const AddOnNames& addNames, const QByteArray& font,
                                       const std::vector<std::pair<QString, std::vector<SellItem>>>& lines,
-                                      std::optional<int> orderNo, const QString& orderType) {
+                                      std::optional<int> orderNo, const QString& orderType,
+                                      const std::optional<QString>& tableName = std::nullopt) {
         KitchenLines converted;
         for (const auto& [category, items] : lines) {
             std::vector<DocSaleLine> docLines;
             for (const SellItem& item : items) docLines.push_back(DocSaleLine::of(item));
             converted.emplace_back(category, std::move(docLines));
         }
-        return createKitchenOrder(customerName, DocShop::of(device), addNames, font, converted, orderNo, orderType);
+        return createKitchenOrder(customerName, DocShop::of(device), addNames, font, converted, orderNo, orderType, tableName);
     }
 
     // "محلي / DINE IN" and the like; an unknown key prints as "key / key".
@@ -111,7 +113,8 @@ public:
     static QByteArray buildKitchenOrderPdf(const std::optional<QString>& customerName, const DocShop& device,
                                            const AddOnNames& addNames, const QByteArray& font,
                                            const KitchenLines& lines, std::optional<int> orderNo,
-                                           const QString& orderType);
+                                           const QString& orderType,
+                                           const std::optional<QString>& tableName = std::nullopt);
 };
 
 // A quotation line's name, with " (unit)" when it has a unit name.

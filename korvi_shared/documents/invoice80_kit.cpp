@@ -27,6 +27,7 @@ const Label kLabels[] = {
     {"taxNo", "Tax No", "الرقم الضريبي"},
     {"seller", "Seller", "البائع"},
     {"customer", "Customer", "العميل"},
+    {"table", "Table", "الطاولة"},
     {"invType", "Type", "النوع"},
     {"invTime", "Time", "التاريخ"},
     {"invNo", "Invoice No", "رقم الفاتورة"},

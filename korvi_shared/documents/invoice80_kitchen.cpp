@@ -35,7 +35,7 @@ QString Invoice80::kitchenOrderTypeLabel(const QString& orderType) {
 QByteArray Invoice80::buildKitchenOrderPdf(const std::optional<QString>& customerName, const DocShop& device,
                                            const AddOnNames& addNames, const QByteArray& font,
                                            const KitchenLines& lines, std::optional<int> orderNo,
-                                           const QString& orderType) {
+                                           const QString& orderType, const std::optional<QString>& tableName) {
     const Invoice80Kit kit(font);
     RollDocument page = kit.page();
     page.add(kit.text(Invoice80Kit::_getArabicText(k("kitchenOrder")), 20), HAlign::Stretch);
@@ -52,6 +52,8 @@ QByteArray Invoice80::buildKitchenOrderPdf(const std::optional<QString>& custome
 
     auto info = std::make_shared<ColumnBlock>();
     if (orderNo) info->add(kit.infoRow(k("orderNo"), QString::number(*orderNo)), HAlign::Stretch);
+    // The kitchen and the runner need to know where a dine-in order goes.
+    if (tableName && !tableName->trimmed().isEmpty()) info->add(kit.infoRow(k("table"), *tableName), HAlign::Stretch);
     if (customerName) info->add(kit.infoRow(k("customer"), *customerName), HAlign::Stretch);
     BoxStyle infoBox;
     infoBox.width = Invoice80Kit::share(0.95);
@@ -94,8 +96,9 @@ QByteArray Invoice80::buildKitchenOrderPdf(const std::optional<QString>& custome
 
 QString Invoice80::createKitchenOrder(const std::optional<QString>& customerName, const DocShop& device,
                                       const AddOnNames& addNames, const QByteArray& font, const KitchenLines& lines,
-                                      std::optional<int> orderNo, const QString& orderType) {
-    const QByteArray pdf = buildKitchenOrderPdf(customerName, device, addNames, font, lines, orderNo, orderType);
+                                      std::optional<int> orderNo, const QString& orderType,
+                                      const std::optional<QString>& tableName) {
+    const QByteArray pdf = buildKitchenOrderPdf(customerName, device, addNames, font, lines, orderNo, orderType, tableName);
     return writeDocumentFile(BsonId::generate() + QStringLiteral(".pdf"), pdf);
 }
 

@@ -29,6 +29,8 @@ class LocaleController : public QObject {
     Q_PROPERTY(QString chosenLocale READ chosenLocaleText NOTIFY localeChanged)
     Q_PROPERTY(Qt::LayoutDirection layoutDirection READ layoutDirection NOTIFY localeChanged)
     Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY localeChanged)
+    // Letter-spacing is for scripts whose letters stand apart; never for these.
+    Q_PROPERTY(bool joinedScript READ joinedScript NOTIFY localeChanged)
 public:
     // `settings` null: the process-wide store.bl.
     explicit LocaleController(LocalShared* settings = nullptr, QObject* parent = nullptr);
@@ -52,6 +54,7 @@ public:
     QString locale() const { return languageCode(_language); }
     Qt::LayoutDirection layoutDirection() const;
     bool rightToLeft() const { return isRightToLeft(_language); }
+    bool joinedScript() const { return hasJoinedScript(_language); }
 
     // The table in force, for C++ callers, and as QML sees it.
     S s() const { return S(_language); }

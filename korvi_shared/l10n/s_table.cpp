@@ -62,6 +62,7 @@ QString languageCodeOfLocale(QStringView locale) {
 }
 
 bool isRightToLeft(SLanguage language) { return language == SLanguage::Arabic || language == SLanguage::Urdu; }
+bool hasJoinedScript(SLanguage language) { return isRightToLeft(language) || language == SLanguage::Bengali; }
 
 QString sArgument(int value) { return QString::number(value); }
 QString sArgument(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }

@@ -24,6 +24,8 @@ std::optional<SLanguage> languageForCode(QStringView code);
 QString languageCodeOfLocale(QStringView locale);
 // Arabic and Urdu read right to left.
 bool isRightToLeft(SLanguage language);
+// Arabic, Urdu and Bengali join or stack their letters: spacing them apart breaks the words.
+bool hasJoinedScript(SLanguage language);
 
 namespace detail {
 enum class SParamType { Text, Integer, Real };

@@ -135,7 +135,9 @@ TEST(Screens, RenderCatalog) {
     if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("catalog")) || outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens catalog renders the catalog screens";
     QDir().mkpath(outDir);
-    for (const char* language : {"ar", "en"}) renderAll(QString::fromLatin1(language), outDir);
+    const QStringList languages =
+        qEnvironmentVariable("KORVI_SCREENS_LANGUAGES", QStringLiteral("ar en")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& language : languages) renderAll(language, outDir);
 }
 
 }  // namespace

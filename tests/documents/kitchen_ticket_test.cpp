@@ -55,3 +55,16 @@ TEST(DocumentsKitchenTicket, TakeawayTicketPrintsLinesAddOnsAndGetsItsOwnFile) {
     EXPECT_FALSE(plain.contains(QStringLiteral("Order No")));
     EXPECT_FALSE(plain.contains(QStringLiteral("Customer")));
 }
+
+TEST(DocumentsKitchenTicket, ADineInTicketNamesItsTable) {
+    TempAppSupport dir;
+    const Invoice80::KitchenLines lines = {{QStringLiteral("c1"), {line(QStringLiteral("كبسة"), 1, 42, 5.48)}}};
+    const QString atTable = Invoice80::createKitchenOrder(std::nullopt, sampleShop(), {}, docFont(), lines, 4,
+                                                          QStringLiteral("dineIn"), QStringLiteral("Terrace 7"));
+    const QString text = pdfText(atTable);
+    for (const QString& part : {QStringLiteral("Table"), QStringLiteral("الطاولة"), QStringLiteral("Terrace 7")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+    const QString without = Invoice80::createKitchenOrder(std::nullopt, sampleShop(), {}, docFont(), lines, 5,
+                                                          QStringLiteral("parcel"), std::nullopt);
+    EXPECT_FALSE(pdfText(without).contains(QStringLiteral("Table")));
+}

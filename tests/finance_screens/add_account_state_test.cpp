@@ -37,6 +37,22 @@ TEST_F(AddAccountTest, NumbersTakeTheFirstFreeSuffix) {
     EXPECT_EQ(form.accountNo(), QStringLiteral("12002"));
 }
 
+TEST_F(AddAccountTest, UnderCashTheMissingEPaymentAccountIsProposedFirst) {
+    // A fresh chart has the main cash 12101 but not the e-payment account card payments post to.
+    ASSERT_TRUE(service->accounts.findByNo(QStringLiteral("12101")));
+    ASSERT_FALSE(service->accounts.findByNo(QStringLiteral("12102")));
+    ASSERT_TRUE(form.openForAdd(id("121")));
+    EXPECT_EQ(form.accountNo(), QStringLiteral("12102"));
+    form.setName(QStringLiteral("E-payment"));
+    ASSERT_TRUE(form.save().has_value());
+    const Account* made = service->accounts.findByNo(QStringLiteral("12102"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->parentNo, QStringLiteral("121"));
+    // Once it exists, the ordinary numbering goes on.
+    ASSERT_TRUE(form.openForAdd(id("121")));
+    EXPECT_EQ(form.accountNo(), QStringLiteral("121001"));
+}
+
 TEST_F(AddAccountTest, ModesFollowTheParent) {
     struct Case {
         const char* parent;

@@ -26,9 +26,12 @@ TEST(ModuleTableTest, TheFullDeckReadsCategoryByCategory) {
     const S en = lookupS(u"en");
     EXPECT_EQ(resolveTitle(en, "users"), "Manage Users");
     EXPECT_EQ(resolveTitle(en, "sales"), en.sales());
-    EXPECT_EQ(resolveTitle(en, "restaurantTables"), en.manage() + " " + en.restaurantTables());
+    EXPECT_EQ(resolveTitle(en, "restaurantTables"), "Manage Restaurant tables");
     EXPECT_EQ(resolveTitle(en, "somethingElse"), "somethingElse");
-    EXPECT_EQ(resolveTitle(lookupS(u"ar"), "users"), lookupS(u"ar").manage() + " " + lookupS(u"ar").users());
+    // Composed per language, not "manage" glued before the noun.
+    EXPECT_EQ(resolveTitle(lookupS(u"ar"), "users"), QStringLiteral("إدارة المستخدمين"));
+    EXPECT_EQ(resolveTitle(lookupS(u"ar"), "customers"), QStringLiteral("إدارة العملاء"));
+    EXPECT_EQ(resolveTitle(lookupS(u"tr"), "users"), QStringLiteral("Kullanıcı yönetimi"));
     EXPECT_EQ(categoryInkColor(ModuleCategory::inventory), QColor("#8A4E05"));
     EXPECT_EQ(categoryInkColor(ModuleCategory::management), QColor("#6E3D7C"));
     // The units, services, finance and fixed-assets tiles are gated by "suppliers".

@@ -193,7 +193,7 @@ TEST_P(HomeViewTest, TheLanguagePillSwitchesTheLanguage) {
     QQuickItem* users = kit.item("tile_users");
     ASSERT_TRUE(users);
     EXPECT_EQ(users->property("module").toMap().value("title").toString(),
-              wasEnglish ? lookupS(u"ar").manage() + " " + lookupS(u"ar").users() : QStringLiteral("Manage Users"));
+              wasEnglish ? QStringLiteral("إدارة المستخدمين") : QStringLiteral("Manage Users"));
 }
 
 TEST_P(HomeViewTest, PointsOfSalesIsATitledEmptyPageAndBackReturns) {

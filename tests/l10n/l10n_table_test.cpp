@@ -1,4 +1,5 @@
 #include "korvi_shared/l10n/lookup_s.h"
+#include "korvi_shared/l10n/s_table.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,29 @@ TEST(L10nTable, EveryKeyAnswersInEveryLanguageAndInsertsEachParameter) {
             EXPECT_FALSE(text->contains(leftover)) << str(info.key) << " keeps a placeholder: " << str(*text);
         }
     }
+}
+
+// A key left in English, or left out, shows English to a user who chose another language.
+TEST(L10nTable, EveryKeyHasItsOwnTextInEveryLanguage) {
+    // Two or more words of Latin letters (placeholders aside) make a sentence to translate.
+    static const QRegularExpression placeholder(QStringLiteral("\\{[A-Za-z0-9]+\\}"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList faults;
+    for (int index = 0; index < detail::kSEntryCount; ++index) {
+        const QString english = sText(SLanguage::English, index);
+        QString bare = english;
+        bare.remove(placeholder);
+        int words = 0;
+        for (auto it = word.globalMatch(bare); it.hasNext(); it.next()) ++words;
+        const bool sentence = words >= 2;
+        for (SLanguage language : kSupportedLanguages) {
+            const QString text = sText(language, index);
+            const QString where = QString::fromLatin1(detail::kSEntries[index].key) + QLatin1Char('/') + languageCode(language);
+            if (text.trimmed().isEmpty()) faults << where + QStringLiteral(": empty");
+            else if (language != SLanguage::English && sentence && text == english) faults << where + QStringLiteral(": English");
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(L10nTable, TypedAccessorsFormatTheirArguments) {
@@ -107,6 +131,11 @@ TEST(L10nTable, DirectionFollowsTheLanguage) {
     EXPECT_FALSE(isRightToLeft(SLanguage::English));
     EXPECT_FALSE(isRightToLeft(SLanguage::Bengali));
     EXPECT_FALSE(isRightToLeft(SLanguage::Turkish));
+}
+
+TEST(L10nTable, OnlyScriptsWithSeparateLettersAreLetterSpaced) {
+    for (SLanguage joined : {SLanguage::Arabic, SLanguage::Urdu, SLanguage::Bengali}) EXPECT_TRUE(hasJoinedScript(joined));
+    for (SLanguage separate : {SLanguage::English, SLanguage::Turkish}) EXPECT_FALSE(hasJoinedScript(separate));
 }
 
 }  // namespace

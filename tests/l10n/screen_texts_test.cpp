@@ -507,13 +507,13 @@ const std::vector<MessageCase> kMessages = {
     {"rerunMigrationDialogTitle", {"Rebuild account balances (1.5.3)"},
      {"إعادة تشغيل: Rebuild account balances (1.5.3)",
       "Re-run: Rebuild account balances (1.5.3)",
-      "Re-run: Rebuild account balances (1.5.3)",
+      "আবার চালান: Rebuild account balances (1.5.3)",
       "Yeniden çalıştır: Rebuild account balances (1.5.3)",
       "دوبارہ چلائیں: Rebuild account balances (1.5.3)"}},
     {"markerClearedSnack", {"Rebuild account balances (1.5.3)"},
      {"تم مسح \"Rebuild account balances (1.5.3)\". أعد التشغيل لبدء الترحيل.",
       "Cleared \"Rebuild account balances (1.5.3)\". Restart to run the migration.",
-      "Cleared \"Rebuild account balances (1.5.3)\". Restart to run the migration.",
+      "\"Rebuild account balances (1.5.3)\" মুছে ফেলা হয়েছে। মাইগ্রেশন চালাতে আবার চালু করুন।",
       "\"Rebuild account balances (1.5.3)\" temizlendi. Geçişi çalıştırmak için yeniden başlatın.",
       "\"Rebuild account balances (1.5.3)\" صاف کر دیا گیا۔ مائیگریشن چلانے کے لیے دوبارہ شروع کریں۔"}},
 };
@@ -740,13 +740,11 @@ TEST(L10nScreensTexts, KeysThatShowTheWordsOfOtherKeys) {
         for (const std::string& lang : s.languages)
             EXPECT_EQ(render(s.key, lang), render(s.other, lang)) << s.key << " / " << s.other << " (" << lang << ")";
 
-    // Keys the Bengali table answers in English.
+    // The repair screen's texts have their own Bengali too.
     for (const char* key : {"advancedSettings", "rerunMigrations", "rerun", "clearMarker", "healBalanceTitle",
                             "metaLabelStatus", "metaLabelVersion", "metaLabelDate", "metaValueApplied",
-                            "metaValueNotApplied", "rerunMigrationDialogTitle", "markerClearedSnack"})
-        EXPECT_EQ(render(key, "bn"), render(key, "en")) << key;
-    // ...and the repairs whose titles it does translate.
-    for (const char* key : {"healPrimaryUnitConversionTitle", "healAccountSyncBackfillTitle"})
+                            "metaValueNotApplied", "rerunMigrationDialogTitle", "markerClearedSnack",
+                            "healPrimaryUnitConversionTitle", "healAccountSyncBackfillTitle"})
         EXPECT_NE(render(key, "bn"), render(key, "en")) << key;
 
     // The period state badges are capitals in English and Turkish.

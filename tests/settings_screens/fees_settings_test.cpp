@@ -62,7 +62,7 @@ TEST_F(FeesSettingsTest, ANewDefinitionIsStoredWithTheChosenAccountAndSortOrder9
     f->setProperty("name", QStringLiteral("  Delivery "));
     f->setProperty("fixed", QStringLiteral("5"));
     f->setProperty("taxable", true);
-    f->chooseAccount(accountIndex("41"));
+    f->chooseAccount(accountIndex("421"));
     ASSERT_TRUE(page.saveForm(f.get()));
     const auto fees = stored();
     ASSERT_EQ(fees.size(), 1u);
@@ -70,15 +70,15 @@ TEST_F(FeesSettingsTest, ANewDefinitionIsStoredWithTheChosenAccountAndSortOrder9
     EXPECT_EQ(fees[0].nameEn, std::nullopt);
     EXPECT_EQ(fees[0].fixedAmount, 5);
     EXPECT_EQ(fees[0].sortOrder, 9999);
-    EXPECT_EQ(fees[0].accountNo, QStringLiteral("41"));
-    EXPECT_EQ(fees[0].accountName, byNo("41").name);
+    EXPECT_EQ(fees[0].accountNo, QStringLiteral("421"));
+    EXPECT_EQ(fees[0].accountName, byNo("421").name);
     EXPECT_TRUE(provider.hasFees());
     EXPECT_EQ(page.fees()[0].toMap()[QStringLiteral("description")].toString(),
-              QStringLiteral("5.00 · Taxable · 41 ") + byNo("41").name);
+              QStringLiteral("5.00 · Taxable · 421 ") + byNo("421").name);
 }
 
 TEST_F(FeesSettingsTest, TheFormRefusesWhatWouldStoreAWrongFee) {
-    const int account = accountIndex("41");
+    const int account = accountIndex("421");
     const struct {
         const char* name;
         const char* mode;
@@ -117,9 +117,32 @@ TEST_F(FeesSettingsTest, TheFormRefusesWhatWouldStoreAWrongFee) {
     EXPECT_EQ(form()->property("nameError").toString(), QString());
 }
 
+TEST_F(FeesSettingsTest, OnlyAnAccountWithoutSubAccountsTakesAFee) {
+    // The form offers no group account, the store refuses one.
+    const QStringList labels = form()->accountLabels();
+    for (const char* group : {"4", "41", "42", "121"})
+        EXPECT_FALSE(labels.contains(QString::fromLatin1(group) + QLatin1Char(' ') + byNo(group).name)) << group;
+    EXPECT_TRUE(labels.contains(QStringLiteral("421 ") + byNo("421").name));
+    FeeDefinition fee;
+    fee.name = QStringLiteral("Service");
+    fee.fixedAmount = 5;
+    fee.accountId = *byNo("4").id;
+    fee.accountNo = QStringLiteral("4");
+    EXPECT_THROW(service->feeHelper->createFee(fee), std::invalid_argument);
+    fee.accountId = *byNo("421").id;
+    fee.accountNo = QStringLiteral("421");
+    auto stored = service->feeHelper->createFee(fee);
+    ASSERT_TRUE(stored);
+    stored->accountId = *byNo("42").id;
+    EXPECT_THROW(service->feeHelper->updateFee(*stored), std::invalid_argument);
+    EXPECT_EQ(stored->accountNo, QStringLiteral("421"));
+    ASSERT_EQ(this->stored().size(), 1u);
+    EXPECT_EQ(this->stored()[0].accountId, *byNo("421").id);
+}
+
 TEST_F(FeesSettingsTest, EditingKeepsSortOrderAndBothValues) {
     FeeDefinition fee = definition("Tip", "percentOfNet", 10, false, "401", "Service");
-    fee.accountId = *byNo("41").id;
+    fee.accountId = *byNo("421").id;
     fee.sortOrder = 3;
     const auto created = service->feeHelper->createFee(fee);
     page.load();

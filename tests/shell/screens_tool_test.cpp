@@ -142,8 +142,10 @@ TEST(Screens, RenderRequestedRoutes) {
     const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
     if (routes.isEmpty() || outDir.isEmpty()) GTEST_SKIP() << "scripts/screens sets the routes and the folder";
     QDir().mkpath(outDir);
+    const QStringList languages =
+        qEnvironmentVariable("KORVI_SCREENS_LANGUAGES", QStringLiteral("ar en")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& route : routes.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        for (const char* language : {"ar", "en"}) render(route, QString::fromLatin1(language), outDir);
+        for (const QString& language : languages) render(route, language, outDir);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ Popup {
     property QtObject provider: null
     signal saved(string itemId)
 
-    function openFor(itemId) { form.open(itemId); open(); }
+    function openFor(itemId) { load(itemId); open(); }
+    // Fills the form with the item (a new one for an empty id) without showing it.
+    function load(itemId) { form.open(itemId); }
 
     modal: true
     focus: true

@@ -8,6 +8,7 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 namespace korvi {
@@ -44,6 +45,11 @@ bool AddAccountState::openForAdd(const QString& parentId) {
     _edited.reset();
     _name.clear();
     _accountNo = generateAccountNumber(_parent.accountNo, db->accounts);
+    // Card payments post to the e-payment account the user adds under cash: while it is
+    // missing, it is the number offered there.
+    const QString ePayment = QString::fromLatin1(system_accounts::kEPayment);
+    if (_parent.accountNo == QLatin1String(system_accounts::kCashOnHand) && !db->accounts.findByNo(ePayment))
+        _accountNo = ePayment;
     _opening = _creditLimit = QStringLiteral("0.00");
     _phone.clear();
     _taxNo.clear();

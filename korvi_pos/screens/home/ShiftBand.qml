@@ -121,7 +121,7 @@ Rectangle {
         Text {
             text: parent.caption
             color: Qt.rgba(1, 1, 1, 0.55)
-            font.family: Theme.fontFamily; font.pixelSize: 10; font.letterSpacing: 0.8
+            font.family: Theme.fontFamily; font.pixelSize: 10; font.letterSpacing: Lang.joinedScript ? 0 : 0.8
         }
         Text {
             objectName: parent.objectName + "Value"

@@ -54,16 +54,16 @@ QString resolveTitle(const S& texts, const QString& id) {
     if (id == QLatin1String("fixedAssets")) return texts.fixedAssets();
     if (id == QLatin1String("reports")) return texts.reports();
     if (id == QLatin1String("settings")) return texts.settings();
-    const auto managed = [&](const QString& noun) { return texts.manage() + QLatin1Char(' ') + noun; };
-    if (id == QLatin1String("users")) return managed(texts.users());
-    if (id == QLatin1String("customers")) return managed(texts.customers());
-    if (id == QLatin1String("suppliers")) return managed(texts.suppliers());
-    if (id == QLatin1String("units")) return managed(texts.units());
-    if (id == QLatin1String("services")) return managed(texts.services());
-    if (id == QLatin1String("products")) return managed(texts.products());
-    if (id == QLatin1String("categories")) return managed(texts.categories());
-    if (id == QLatin1String("restaurantTables")) return managed(texts.restaurantTables());
-    if (id == QLatin1String("adds")) return managed(texts.adds());
+    // Each "manage" title is a text of its own: word order and case differ by language.
+    if (id == QLatin1String("users")) return texts.manageUsersTitle();
+    if (id == QLatin1String("customers")) return texts.manageCustomersTitle();
+    if (id == QLatin1String("suppliers")) return texts.manageSuppliersTitle();
+    if (id == QLatin1String("units")) return texts.manageUnitsTitle();
+    if (id == QLatin1String("services")) return texts.manageServicesTitle();
+    if (id == QLatin1String("products")) return texts.manageProductsTitle();
+    if (id == QLatin1String("categories")) return texts.manageCategoriesTitle();
+    if (id == QLatin1String("restaurantTables")) return texts.manageRestaurantTablesTitle();
+    if (id == QLatin1String("adds")) return texts.manageAddsTitle();
     return id;
 }
 

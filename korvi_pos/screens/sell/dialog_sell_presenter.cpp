@@ -125,11 +125,19 @@ QCoro::Task<std::optional<QString>> DialogSellPresenter::askContactLine() {
     co_return model.value();
 }
 
-// ---- dialogs of other screens
+// ---- dialogs of other screens, opened over the register
 
 QCoro::Task<std::optional<Item>> DialogSellPresenter::newProduct() {
-    if (!_others) co_return std::nullopt;
-    co_return co_await _others->newProduct();
+    DialogService* service = DialogService::root();
+    if (!service) co_return std::nullopt;
+    QVariantMap properties;
+    properties.insert(QStringLiteral("provider"), QVariant::fromValue<QObject*>(&_app));
+    const QUrl url = dialogUrl(QStringLiteral("NewProductDialog.qml"));
+    const QVariant answer = co_await service->open(url, properties);
+    const QString itemId = answer.toString();
+    if (itemId.isEmpty()) co_return std::nullopt;
+    // The form stored it: the register sells what the store now holds, units included.
+    co_return _app.databaseService().itemHelper->findItemById(itemId);
 }
 
 QCoro::Task<std::optional<SellItem>> DialogSellPresenter::addService(Item service) {
@@ -139,8 +147,15 @@ QCoro::Task<std::optional<SellItem>> DialogSellPresenter::addService(Item servic
 }
 
 QCoro::Task<QString> DialogSellPresenter::orderType() {
-    if (!_others) co_return QStringLiteral("dineIn");
-    co_return co_await _others->orderType();
+    DialogService* service = DialogService::root();
+    if (!service) co_return QString();
+    const QUrl url = dialogUrl(QStringLiteral("OrderTypeQuestion.qml"));
+    const QVariantMap none;
+    const QVariant answer = co_await service->open(url, none);
+    const QString type = answer.toString();
+    // Only the three answers of the dialog; anything else (the window went away) is no answer.
+    if (type == QLatin1String("dineIn") || type == QLatin1String("parcel") || type == QLatin1String("delivery")) co_return type;
+    co_return QString();
 }
 
 QCoro::Task<std::optional<TablePickResult>> DialogSellPresenter::pickTable() {
@@ -158,14 +173,28 @@ QCoro::Task<bool> DialogSellPresenter::savePricePreview(std::vector<SellItem> li
 }
 
 QCoro::Task<bool> DialogSellPresenter::askResetAfterPreview() {
-    if (!_others) co_return false;
-    co_return co_await _others->askResetAfterPreview();
+    DialogService* service = DialogService::root();
+    if (!service) co_return false;
+    const QUrl url = dialogUrl(QStringLiteral("ResetAfterPreviewDialog.qml"));
+    const QVariantMap none;
+    const QVariant answer = co_await service->open(url, none);
+    co_return answer.toBool();
 }
 
 QCoro::Task<std::optional<PricePreview>> DialogSellPresenter::loadPricePreview() {
     QuotationListState model(_app);
     if (!co_await showWith(QStringLiteral("QuotationListDialog.qml"), &model)) co_return std::nullopt;
     co_return model.picked();
+}
+
+QCoro::Task<bool> DialogSellPresenter::offerEPaymentAccount(bool canCreate) {
+    DialogService* service = DialogService::root();
+    if (!service) co_return false;
+    const QUrl url = dialogUrl(QStringLiteral("EPaymentAccountDialog.qml"));
+    QVariantMap properties;
+    properties.insert(QStringLiteral("canCreate"), canCreate);
+    const QVariant answer = co_await service->open(url, properties);
+    co_return canCreate && answer.toBool();
 }
 
 void DialogSellPresenter::confirm(QString text) {

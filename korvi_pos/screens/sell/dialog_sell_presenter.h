@@ -1,7 +1,7 @@
 #pragma once
 // The running program's presenter: each register dialog opens in QML over the root view through
-// the dialog service, driven by its model. The dialogs other screens own (the item form, the
-// service and quotation dialogs, the order type and table picker) go to `others` when given.
+// the dialog service, driven by its model. The dialogs other screens own (the item form, the order
+// type, the table picker) open the same way.
 #include "korvi_pos/screens/sell/sell_presenter.h"
 
 #include <QUrl>
@@ -14,8 +14,7 @@ class AppProvider;
 
 class DialogSellPresenter final : public SellPresenter {
 public:
-    explicit DialogSellPresenter(AppProvider& app, std::shared_ptr<SellPresenter> others = nullptr)
-        : _app(app), _others(std::move(others)) {}
+    explicit DialogSellPresenter(AppProvider& app) : _app(app) {}
 
     static QUrl dialogUrl(const QString& file);
 
@@ -52,13 +51,13 @@ public:
                                        std::optional<Account> customer) override;
     QCoro::Task<bool> askResetAfterPreview() override;
     QCoro::Task<std::optional<PricePreview>> loadPricePreview() override;
+    QCoro::Task<bool> offerEPaymentAccount(bool canCreate) override;
     void confirm(QString text) override;
 
 private:
     QCoro::Task<std::optional<Item>> search(bool services);
 
     AppProvider& _app;
-    std::shared_ptr<SellPresenter> _others;
 };
 
 }  // namespace korvi

@@ -2,14 +2,16 @@
 
 #include "korvi_pos/screens/sell/dialogs/catalog_pick_states.h"
 #include "korvi_pos/screens/sell/item_grid_state.h"
+#include "korvi_pos/screens/sell/sell_screen_state.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/utils/app_log.h"
 
 namespace korvi {
 
-QuickSearchState::QuickSearchState(ItemHelper& items, std::function<void(const Item&)> found, QObject* parent)
-    : QObject(parent), _helper(items), _found(std::move(found)) {
+QuickSearchState::QuickSearchState(ItemHelper& items, std::function<void(const Item&)> found, Weighed weighed,
+                                   QObject* parent)
+    : QObject(parent), _helper(items), _found(std::move(found)), _weighed(std::move(weighed)) {
     _debounce.setSingleShot(true);
     _debounce.setInterval(kDebounceMs);
     connect(&_debounce, &QTimer::timeout, this, [this] { search(_pending); });
@@ -44,6 +46,15 @@ void QuickSearchState::search(const QString& query) {
         if (auto item = _helper.findItemBySerial(q)) {
             _searching = false;
             return found(*item);
+        }
+        // A scanner typing into the field: a scale label sells its weight, as a scan does.
+        if (const auto label = SellScreenState::parseScaleCode(q); label && label->qty > 0 && _weighed) {
+            if (auto scale = _helper.findItemByPluCode(label->plu)) {
+                _searching = false;
+                _weighed(scale->first, scale->second, label->qty);
+                clearAndRefocus();
+                return;
+            }
         }
         if (auto scale = _helper.findItemByPluCode(q)) {
             _searching = false;

@@ -25,7 +25,10 @@ public:
     static constexpr int kDebounceMs = 220;
     static constexpr int kLimit = 8;
 
-    QuickSearchState(ItemHelper& items, std::function<void(const Item&)> found, QObject* parent = nullptr);
+    // `weighed` takes a scale label's item, its scale unit and the weight in kilograms.
+    using Weighed = std::function<void(const Item&, const ItemUnit&, double)>;
+    QuickSearchState(ItemHelper& items, std::function<void(const Item&)> found, Weighed weighed = {},
+                     QObject* parent = nullptr);
 
     // Every change of the field's text.
     Q_INVOKABLE void textChanged(const QString& text);
@@ -55,6 +58,7 @@ private:
 
     ItemHelper& _helper;
     std::function<void(const Item&)> _found;
+    Weighed _weighed;
     QTimer _debounce;
     QString _pending;
     QString _text;

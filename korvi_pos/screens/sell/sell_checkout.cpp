@@ -11,7 +11,9 @@
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/utils/address.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/bson_id.h"
 
 #include <QDebug>
@@ -74,6 +76,31 @@ QCoro::Task<bool> SellScreenState::checkCustomerAddress(SellTab tab) {
     co_return true;
 }
 
+QCoro::Task<bool> SellScreenState::ensureEPaymentAccount(QString type) {
+    if (type != QStringLiteral("E-Payment") && type != QStringLiteral("Dual")) co_return true;
+    DatabaseService& db = _app.databaseService();
+    if (db.accounts.findByNo(QString::fromLatin1(system_accounts::kEPayment))) co_return true;
+    // The accounts are edited in the finance module, which the "suppliers" role opens.
+    const auto& user = _app.user();
+    const bool canCreate = user && user->roles.contains(QStringLiteral("suppliers"));
+    if (!co_await _presenter->offerEPaymentAccount(canCreate) || !canCreate) co_return false;
+    try {
+        const Account* cash = db.accounts.findByNo(QString::fromLatin1(system_accounts::kCashOnHand));
+        if (!cash) throw std::runtime_error("the cash account 121 is missing");
+        Account account;
+        account.name = QStringLiteral("E-payment");
+        account.accountNo = QString::fromLatin1(system_accounts::kEPayment);
+        account.parentNo = cash->accountNo;
+        account.type = cash->type;
+        account.subType = cash->subType;
+        if (!db.accountHelper->createAccount(account)) throw std::runtime_error("the account was not stored");
+    } catch (...) {
+        handleError(QStringLiteral("Failed to add the e-payment account"), errorText(std::current_exception()));
+        co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<void> SellScreenState::processTransaction(QString type) {
     if (_isProcessing) co_return;
     const SellTab* active = _tabs.activeTab();
@@ -89,7 +116,9 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
         showErrorSnackBar(logicText("delayedInvoiceRequireCustomer", QStringLiteral("A delayed invoice requires a customer")));
         co_return;
     }
-    if (!co_await checkCustomerAddress(*active)) co_return;
+    if (!co_await ensureEPaymentAccount(type)) co_return;
+    if (!_tabs.activeTab()) co_return;
+    if (!co_await checkCustomerAddress(*_tabs.activeTab())) co_return;
 
     _isProcessing = true;
     Q_EMIT changed();
@@ -125,7 +154,9 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
         bool go = result.has_value();
         if (go && options.orderNoEnabled) {
             orderType = co_await _presenter->orderType();
-            if (*orderType == QStringLiteral("dineIn") && !current().tableId) {
+            // No answer (the dialog could not be shown) sells nothing rather than guessing.
+            if (orderType->isEmpty()) go = false;
+            else if (*orderType == QStringLiteral("dineIn") && !current().tableId) {
                 const auto pick = co_await _presenter->pickTable();
                 if (!pick) go = false;
                 else if (pick->openSale) {
@@ -146,7 +177,7 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
             if (auto stored = co_await createInvoice(type, bound, *result, orderType)) {
                 _pendingSales.erase(bound.id());
                 co_await handleSuccessfulTransaction(std::move(*stored), *result);
-                resetActiveTab();
+                restartTabAfterSale();
             }
         }
     } catch (...) {
@@ -214,6 +245,22 @@ QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, co
         co_return stored;
     }
     co_return co_await _app.sellGateway().createSale(std::move(sale));
+}
+
+void SellScreenState::restartTabAfterSale() {
+    // The paid order's fees, table and order type leave with it: the next order starts with the
+    // automatic fees only.
+    std::vector<FeeDefinition> fees;
+    try {
+        fees = _app.databaseService().feeHelper->findAutoApplyFees();
+    } catch (...) {
+        // The register works without automatic fees.
+    }
+    try {
+        _tabs.restartActiveTab(fees);
+    } catch (...) {
+        handleError(QStringLiteral("Failed to reset tab"), errorText(std::current_exception()));
+    }
 }
 
 QCoro::Task<void> SellScreenState::handleSuccessfulTransaction(Sell sale, TransactionResult result) {

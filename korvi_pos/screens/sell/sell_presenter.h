@@ -52,6 +52,7 @@ public:
     virtual QCoro::Task<std::optional<QString>> address(QString current) = 0;
     virtual QCoro::Task<std::optional<TransactionResult>> tender(QString type, double total) = 0;
     virtual QCoro::Task<std::optional<TransactionResult>> printChoice() = 0;
+    // "dineIn", "parcel" or "delivery"; an empty text when no answer could be had.
     virtual QCoro::Task<QString> orderType() = 0;
     virtual QCoro::Task<std::optional<TablePickResult>> pickTable() = 0;
     // The quotation dialogs: the save dialog stores it and answers whether it did; the question
@@ -60,6 +61,9 @@ public:
                                                std::optional<Account> customer) = 0;
     virtual QCoro::Task<bool> askResetAfterPreview() = 0;
     virtual QCoro::Task<std::optional<PricePreview>> loadPricePreview() = 0;
+    // A card payment without the e-payment account: the message stays until dismissed; with
+    // `canCreate` it offers to make the account and answers true when the user chose that.
+    virtual QCoro::Task<bool> offerEPaymentAccount(bool canCreate) = 0;
     // The green confirmation bar.
     virtual void confirm(QString text) = 0;
 };

@@ -67,8 +67,10 @@ void SellScreenController::attachWedge(QObject* target) {
 }
 
 void SellScreenController::run(QCoro::Task<void> task) {
-    // The state reports its own failures; the task only has to be kept until it ends.
-    QCoro::connect(std::move(task), this, [] {});
+    // The state reports its own failures; the task only has to be kept until it ends. A dialog it
+    // opened may have handed the focus back to one already gone (the tender, then the order
+    // type): the keys and the scanner come back to the register either way.
+    QCoro::connect(std::move(task), this, [this] { Q_EMIT keysReturned(); });
 }
 
 const SellTab* SellScreenController::activeTab() const { return _tabs ? _tabs->activeTab() : nullptr; }

@@ -13,7 +13,9 @@ namespace korvi {
 void SellScreenController::buildPicker() {
     ItemHelper& items = *_app->databaseService().itemHelper;
     _grid = new ItemGridState(items, this);
-    _search = new QuickSearchState(items, [this](const Item& item) { _state->onQuickSearchItemFound(item); }, this);
+    _search = new QuickSearchState(
+        items, [this](const Item& item) { _state->onQuickSearchItemFound(item); },
+        [this](const Item& item, const ItemUnit& unit, double kg) { run(_state->addScaleItemToActiveTab(item, unit, kg)); }, this);
     // The grid follows the register's selected category.
     connect(_state.get(), &SellScreenState::changed, this, [this] {
         const auto& selected = _state->selectedCategory();

@@ -239,7 +239,9 @@ SellItem SellScreenState::buildLine(const Item& item, const ItemUnit& unit, doub
 void SellScreenState::addOrMerge(SellTab& tab, const Item& item, const ItemUnit& unit, double qty) {
     const auto& lines = tab.sellItems();
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].item == item.id.value_or(QString()) && lines[i].unit == unit.id.value_or(QString())) {
+        // A line with add-ons is a dish of its own: the plain dish only joins a plain line.
+        if (lines[i].item == item.id.value_or(QString()) && lines[i].unit == unit.id.value_or(QString()) &&
+            lines[i].extras.isEmpty()) {
             tab.updateQuantity(int(i), lines[i].qty + qty);
             tab.bumpToFront(int(i));
             return;

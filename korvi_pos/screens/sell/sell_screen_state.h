@@ -67,6 +67,10 @@ public:
     void updateDiscount();
     QCoro::Task<void> openFeesSheet();
     void removeAppliedFee(int index);
+    // A card payment needs the e-payment account: offered to be made when missing; false stops.
+    QCoro::Task<bool> ensureEPaymentAccount(QString type);
+    // After a stored sale: the whole tab starts over, with the automatic fees.
+    void restartTabAfterSale();
     void resetActiveTab();
     // F6: saves the tab as a quotation, or loads one into an empty tab.
     QCoro::Task<void> handlePricePreview();

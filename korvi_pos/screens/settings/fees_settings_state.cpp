@@ -27,8 +27,9 @@ const QStringList& FeeFormState::calcModes() {
 
 FeeFormState::FeeFormState(std::optional<FeeDefinition> editing, std::vector<Account> accounts, QObject* parent)
     : QObject(parent), _original(std::move(editing)) {
+    // Only accounts that take postings: a group account sums its sub-accounts.
     for (Account& a : accounts)
-        if (a.id) _accounts.push_back(std::move(a));
+        if (a.id && !a.isPrimary) _accounts.push_back(std::move(a));
     if (!_original) return;
     _name = _original->name;
     _nameEn = _original->nameEn.value_or(QString());

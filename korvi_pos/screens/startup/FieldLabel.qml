@@ -7,5 +7,5 @@ Text {
     horizontalAlignment: Text.AlignLeft  // the start side
     color: Theme.secondaryText
     font.family: Theme.fontFamily; font.pixelSize: 12; font.bold: true
-    font.letterSpacing: Lang.rightToLeft ? 0 : 1
+    font.letterSpacing: Lang.joinedScript ? 0 : 1
 }

@@ -17,7 +17,17 @@ FeeHelper::FeeHelper(SqliteDatabase& db, DatabaseService& service) : _db(db), _s
 
 void FeeHelper::notifyScreens() { _service.databaseListener().notifyUIUpdate(kTable); }
 
+void FeeHelper::requirePostingAccount(const FeeDefinition& definition) const {
+    if (definition.accountId.isEmpty()) return;
+    // A group account only sums its sub-accounts: nothing is posted to it, a fee neither.
+    const Account* account = _service.accounts.findById(definition.accountId);
+    if (account && account->isPrimary)
+        throw std::invalid_argument("A fee's account must be a sub-account, not the group account " +
+                                    account->accountNo.toStdString());
+}
+
 std::optional<FeeDefinition> FeeHelper::createFee(const FeeDefinition& definition) {
+    requirePostingAccount(definition);
     FeeDefinition stamped = definition;
     stamped.syncStatus = 0;
     stamped.lastModified = DateTime::now();
@@ -32,6 +42,7 @@ std::optional<FeeDefinition> FeeHelper::createFee(const FeeDefinition& definitio
 
 std::optional<FeeDefinition> FeeHelper::updateFee(const FeeDefinition& definition) {
     if (!definition.id || definition.id->isEmpty()) return std::nullopt;
+    requirePostingAccount(definition);
     FeeDefinition stamped = definition;
     stamped.syncStatus = 0;
     stamped.lastModified = DateTime::now();

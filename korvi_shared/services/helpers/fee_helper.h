@@ -45,6 +45,8 @@ public:
     static QString inlineExtras(const QStringList& names);
 
 private:
+    // Throws std::invalid_argument when the fee names a group account.
+    void requirePostingAccount(const FeeDefinition& definition) const;
     void notifyScreens();
 
     SqliteDatabase& _db;

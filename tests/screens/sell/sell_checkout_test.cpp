@@ -85,6 +85,40 @@ TEST_F(SellCheckoutTest, ACashTenderShortOfTheTotalStoresNothing) {
     EXPECT_EQ(count("sales"), 1);
 }
 
+TEST_F(SellCheckoutTest, ACardPaymentWithoutTheEPaymentAccountOffersToMakeIt) {
+    db().execute("DELETE FROM accounts WHERE accountNo = '12102'");
+    service->applicationStarted();
+    ASSERT_FALSE(service->accounts.findByNo(QStringLiteral("12102")));
+    cartOf(100);
+    // Dismissed: nothing is sold and no account is made.
+    presenter->tenderAnswer = TransactionResult{0, 0, false};
+    awaitBlocking(state->processTransaction(QStringLiteral("E-Payment")));
+    EXPECT_EQ(presenter->opened, QStringList{QStringLiteral("ePaymentAccount")});
+    EXPECT_FALSE(presenter->ePaymentOfferedWithCreate.value_or(true));  // the cashier may not edit accounts
+    EXPECT_TRUE(gateway->sent.empty());
+    EXPECT_FALSE(service->accounts.findByNo(QStringLiteral("12102")));
+
+    // A user with the accounts' right makes it in one step and the sale goes through.
+    User manager = *app.user();
+    manager.roles << QStringLiteral("suppliers");
+    app.setUser(manager);
+    presenter->createEPayment = true;
+    presenter->opened.clear();
+    awaitBlocking(state->processTransaction(QStringLiteral("E-Payment")));
+    EXPECT_TRUE(presenter->ePaymentOfferedWithCreate.value_or(false));
+    const Account* made = service->accounts.findByNo(QStringLiteral("12102"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name, QStringLiteral("E-payment"));
+    EXPECT_EQ(made->parentNo, QStringLiteral("121"));
+    ASSERT_EQ(gateway->sent.size(), 1u) << alertTexts().join(" / ").toStdString();
+    EXPECT_NEAR(gateway->sent.front().ePayment, 100, 1e-9);
+    // Once it exists nothing is asked.
+    presenter->opened.clear();
+    cartOf(50);
+    awaitBlocking(state->processTransaction(QStringLiteral("E-Payment")));
+    EXPECT_FALSE(presenter->opened.contains(QStringLiteral("ePaymentAccount")));
+}
+
 TEST_F(SellCheckoutTest, ADelayedSaleWithoutCustomerIsRefusedBeforeAnyDialog) {
     cartOf(10);
     awaitBlocking(state->processTransaction(QStringLiteral("Delayed")));
@@ -182,7 +216,57 @@ TEST_F(SellCheckoutTest, AnOccupiedTableStopsTheCheckoutAndAFreeOneBinds) {
     ASSERT_EQ(gateway->sent.size(), 1u);
     EXPECT_EQ(gateway->sent.front().tableId, QStringLiteral("t1"));
     EXPECT_EQ(gateway->sent.front().orderType, QStringLiteral("dineIn"));
-    EXPECT_EQ(tab().tableId, QStringLiteral("t1"));  // a reset keeps the table
+}
+
+TEST_F(SellCheckoutTest, APaidOrderTakesItsFeesTableCustomerAndOrderTypeWithIt) {
+    FeeDefinition automatic;
+    automatic.name = QStringLiteral("Service");
+    automatic.calcMode = QStringLiteral("percentOfNet");
+    automatic.percent = 10;
+    automatic.autoApply = true;
+    ASSERT_TRUE(fees->createFee(automatic));
+    InvoiceOptionsDetails options = app.invoiceOptions();
+    options.orderNoEnabled = true;
+    app.setInvoiceOptions(options);
+    cartOf(115);
+    const QString defaultName = tab().name();
+    ASSERT_EQ(tab().appliedFees().size(), 1u);
+    // The cashier adds a delivery fee by hand and a customer; the table is picked at checkout.
+    FeeDefinition delivery;
+    delivery.id = QStringLiteral("delivery");
+    delivery.name = QStringLiteral("Delivery");
+    delivery.fixedAmount = 10;
+    presenter->feesAnswer = std::vector<FeeDefinition>{tab().appliedFees().front(), delivery};
+    awaitBlocking(state->openFeesSheet());
+    state->updateCustomer(customer());
+    presenter->orderTypeAnswer = QStringLiteral("dineIn");
+    presenter->table = TablePickResult{};
+    presenter->table->table.id = QStringLiteral("t1");
+    presenter->table->table.name = QStringLiteral("Terrace 4");
+    presenter->tenderAnswer = TransactionResult{tab().totalPrice(), tab().totalPrice(), false};
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    ASSERT_EQ(gateway->sent.size(), 1u);
+    EXPECT_EQ(gateway->sent.front().tableName, QStringLiteral("Terrace 4"));
+    EXPECT_EQ(gateway->sent.front().fees.size(), 2u);
+
+    EXPECT_TRUE(lines().empty());
+    EXPECT_FALSE(tab().customer().has_value());
+    EXPECT_FALSE(tab().tableId.has_value());
+    EXPECT_FALSE(tab().tableName.has_value());
+    EXPECT_FALSE(tab().openSaleId.has_value());
+    EXPECT_EQ(tab().name(), defaultName);
+    EXPECT_EQ(tab().orderType, QStringLiteral("dineIn"));
+    ASSERT_EQ(tab().appliedFees().size(), 1u);
+    EXPECT_EQ(tab().appliedFees().front().name, QStringLiteral("Service"));
+
+    // The next order is charged the automatic fee only.
+    awaitBlocking(state->addItemToActiveTab(pricedItem(QStringLiteral("next"), 23)));
+    presenter->orderTypeAnswer = QStringLiteral("parcel");
+    presenter->tenderAnswer = TransactionResult{tab().totalPrice(), tab().totalPrice(), false};
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    ASSERT_EQ(gateway->sent.size(), 2u);
+    ASSERT_EQ(gateway->sent.back().fees.size(), 1u);
+    EXPECT_FALSE(gateway->sent.back().tableId.has_value());
 }
 
 TEST_F(SellCheckoutTest, AVatRegisteredCustomerWithoutAFullAddressIsAskedForIt) {

@@ -20,6 +20,17 @@ protected:
             if (l.item == QLatin1String(item)) return l.key;
         return 0;
     }
+    // An add-on item (type "add") priced `price` with VAT.
+    void storeAddOn(const char* id, const char* name, double price) {
+        Item add;
+        add.id = QString::fromLatin1(id);
+        add.name = QString::fromLatin1(name);
+        add.type = QStringLiteral("add");
+        add.price = price;
+        Json row = add.toMap();
+        row.erase("units");
+        db().insertRow("items", row);
+    }
     const SellItem& lineOf(const char* item) const {
         for (const SellItem& l : lines())
             if (l.item == QLatin1String(item)) return l;
@@ -80,14 +91,7 @@ TEST_F(SellLineEditsTest, PriceAndDiscountNeedTheEditRoleButQuantityDoesNot) {
 }
 
 TEST_F(SellLineEditsTest, AddOnsTakeTheLineVatRateAndComeOffExactly) {
-    Item cheese;
-    cheese.id = QStringLiteral("cheese");
-    cheese.name = QStringLiteral("Cheese");
-    cheese.type = QStringLiteral("add");
-    cheese.price = 23;
-    Json row = cheese.toMap();
-    row.erase("units");
-    db().insertRow("items", row);
+    storeAddOn("cheese", "Cheese", 23);
     start();
     nowMs += 1000;
     awaitBlocking(state->addItemToActiveTab(pricedItem(QStringLiteral("burger"), 115, 15)));
@@ -115,6 +119,30 @@ TEST_F(SellLineEditsTest, AddOnsTakeTheLineVatRateAndComeOffExactly) {
         EXPECT_NEAR(lineOf(c.line).tax, c.taxOff, 1e-9);
         EXPECT_TRUE(lineOf(c.line).extras.isEmpty());
     }
+}
+
+TEST_F(SellLineEditsTest, ALineWithAddOnsKeepsToItselfAndThePlainDishGetsItsOwnLine) {
+    storeAddOn("sauce", "Extra Sauce", 7);
+    start();
+    const Item kabsa = pricedItem(QStringLiteral("kabsa"), 42, 15);
+    auto tap = [&] {
+        nowMs += 1000;
+        awaitBlocking(state->addItemToActiveTab(kabsa));
+    };
+    tap();
+    presenter->adds = [&](auto on, auto) { on(QStringLiteral("sauce")); };
+    awaitBlocking(state->manageItemAdditives(lines().front().key));
+    tap();
+    tap();
+    ASSERT_EQ(lines().size(), 2u);
+    const SellItem& plain = lines()[0].extras.isEmpty() ? lines()[0] : lines()[1];
+    const SellItem& sauced = lines()[0].extras.isEmpty() ? lines()[1] : lines()[0];
+    EXPECT_EQ(sauced.extras, QStringList{QStringLiteral("sauce")});
+    EXPECT_EQ(sauced.qty, 1);
+    EXPECT_NEAR(sauced.totalPrice(), 49, 1e-9);
+    EXPECT_EQ(plain.qty, 2);
+    EXPECT_NEAR(plain.totalPrice(), 84, 1e-9);
+    EXPECT_NEAR(tab().totalPrice(), 133, 1e-9);
 }
 
 TEST_F(SellLineEditsTest, RemovingAFeeKeepsTheOthersInOrder) {

@@ -201,6 +201,26 @@ TEST_F(SellPickerTest, QuickSearchAddsCodeHitsAndListsTheFirstEightNames) {
     EXPECT_EQ(lines().size(), 4u);
 }
 
+TEST_F(SellPickerTest, AScaleLabelScannedIntoTheSearchFieldAddsTheWeighedLine) {
+    pricedItem(QStringLiteral("cheese"), 40, 15, {}, 0, {}, QStringLiteral("00001"));
+    awaitBlocking(controller->state()->initializeScreen());
+    int cleared = 0;
+    QObject::connect(&quick(), &QuickSearchState::cleared, [&] { ++cleared; });
+    // PLU 00001, 1.250 kg, check digit 5.
+    quick().textChanged(QStringLiteral("2000001012505"));
+    EXPECT_TRUE(quick().handleKey(Qt::Key_Return, false));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0].item, QStringLiteral("cheese"));
+    EXPECT_NEAR(lines()[0].qty, 1.25, 1e-9);
+    EXPECT_EQ(cleared, 1);
+    // The same label again weighs onto the same line.
+    quick().search(QStringLiteral("2000001012505"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_NEAR(lines()[0].qty, 2.5, 1e-9);
+}
+
 TEST_F(SellPickerTest, OrderTypesAndTablesBindAndUnbindTheActiveTab) {
     awaitBlocking(controller->state()->initializeScreen());
     addCategory(QStringLiteral("c"), false);

@@ -25,6 +25,8 @@ struct ScriptedPresenter final : SellPresenter {
     QString tenderTypeSeen;
     double tenderTotalSeen = 0;
     QString orderTypeAnswer = QStringLiteral("parcel");
+    bool createEPayment = false;
+    std::optional<bool> ePaymentOfferedWithCreate{};
     std::optional<TablePickResult> table{};
     std::optional<std::vector<FeeDefinition>> feesAnswer{};
     // Runs while a dialog is open, to change the tab under it.
@@ -75,6 +77,11 @@ struct ScriptedPresenter final : SellPresenter {
         co_return copyOf(tenderAnswer);
     }
     QCoro::Task<std::optional<TransactionResult>> printChoice() override { open("printChoice"); co_return copyOf(tenderAnswer); }
+    QCoro::Task<bool> offerEPaymentAccount(bool canCreate) override {
+        open("ePaymentAccount");
+        ePaymentOfferedWithCreate = canCreate;
+        co_return createEPayment;
+    }
     QCoro::Task<QString> orderType() override { open("orderType"); co_return copyOf(orderTypeAnswer); }
     QCoro::Task<std::optional<TablePickResult>> pickTable() override { open("table"); co_return copyOf(table); }
     std::optional<PricePreview> preview{};

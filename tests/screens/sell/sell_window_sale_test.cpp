@@ -6,10 +6,12 @@
 // (scripts/screens sell-sale) each step is written to a PNG.
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
+#include "korvi_pos/screens/catalog/catalog_registration.h"
 #include "korvi_pos/screens/sell/sell_registration.h"
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
+#include "korvi_pos/ui_kit/message_bar.h"
 #include "korvi_shared/models/account.h"
 #include "korvi_shared/models/category.h"
 #include "korvi_shared/models/item.h"
@@ -18,6 +20,7 @@
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/helpers/restaurant_table_helper.h"
+#include "korvi_shared/services/helpers/unit_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/navigator_key.h"
@@ -42,6 +45,7 @@ protected:
     void SetUp() override {
         installUiKit(kit.view().engine());
         registerSellTypes();
+        registerCatalogTypes();
         NavigatorKey::Context context;
         context.localeCode = [this] { return QString::fromLatin1(GetParam()); };
         navigatorKey().attach(context);
@@ -57,6 +61,7 @@ protected:
         kit.setContextProperty("sellTabs", &tabs);
         kit.setContextProperty("router", &router);
         kit.setContextProperty("alertCenter", nullptr);
+        kit.setContextProperty("messageBar", &bar);
     }
     void TearDown() override {
         DialogService::setRoot(nullptr);
@@ -120,6 +125,16 @@ protected:
         db().database().insertRow("item_units", u.toMap());
     }
 
+    // Order numbers on and one table, "T1"; answers the options set.
+    InvoiceOptionsDetails restaurant() {
+        InvoiceOptionsDetails options = provider.invoiceOptions();
+        options.orderNoEnabled = true;
+        provider.setInvoiceOptions(options);
+        RestaurantTable table;
+        table.name = QStringLiteral("T1");
+        EXPECT_TRUE(db().restaurantTableHelper->createTable(table));
+        return options;
+    }
     QQuickItem* open(bool categorized) {
         provider.setIsCategorized(categorized);
         // Mirrored in Arabic as under the program's root view.
@@ -192,6 +207,7 @@ protected:
     AppProvider provider;
     SellTabsProvider tabs{[this] { return provider.vatRate(); }};
     Router router{[this]() -> const User* { return provider.user() ? &*provider.user() : nullptr; }};
+    MessageBarModel bar;
     std::unique_ptr<DialogService> service;
 };
 
@@ -325,12 +341,7 @@ TEST_P(SellWindowSaleTest, TheCustomerPickerCancelsAddsACustomerAndPicksByKeys) 
 }
 
 TEST_P(SellWindowSaleTest, QuickSearchRestaurantBarAndTabsByKeysAndClicks) {
-    InvoiceOptionsDetails options = provider.invoiceOptions();
-    options.orderNoEnabled = true;
-    provider.setInvoiceOptions(options);
-    RestaurantTable table;
-    table.name = QStringLiteral("T1");
-    ASSERT_TRUE(db().restaurantTableHelper->createTable(table));
+    InvoiceOptionsDetails options = restaurant();
     ASSERT_TRUE(open(false));
 
     // The flat layout's search field has the focus: a name, then Down and Enter.
@@ -348,6 +359,12 @@ TEST_P(SellWindowSaleTest, QuickSearchRestaurantBarAndTabsByKeysAndClicks) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 2; }));
     QTest::qWait(400);
     EXPECT_EQ(lineCount(), 2u);
+    // A scale label into the field: the weighed line, the field emptied.
+    scan(QStringLiteral("2000042012500"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 3; }));
+    EXPECT_EQ(tabs.activeTab()->sellItems()[0].item, QStringLiteral("cheese"));
+    EXPECT_NEAR(tabs.activeTab()->sellItems()[0].qty, 1.25, 1e-9);
+    EXPECT_TRUE(kit.item(QStringLiteral("quickSearchField"))->property("text").toString().isEmpty());
 
     // Order numbers on: dine-in offers the table, the picker binds it, parcel unbinds.
     ASSERT_TRUE(kit.item(QStringLiteral("restaurantBar"))->isVisible());
@@ -372,7 +389,7 @@ TEST_P(SellWindowSaleTest, QuickSearchRestaurantBarAndTabsByKeysAndClicks) {
     EXPECT_EQ(tabs.activeTabIndex(), 0);
     ASSERT_TRUE(kit.click(QStringLiteral("sellTabClose1")));
     EXPECT_EQ(tabs.count(), 1);
-    EXPECT_EQ(lineCount(), 2u);
+    EXPECT_EQ(lineCount(), 3u);
 
     // Order numbers off: no restaurant bar.
     options.orderNoEnabled = false;
@@ -479,6 +496,125 @@ TEST_P(SellWindowSaleTest, AnAutomaticFeeRowShowsItsAmountAndGoesByItsMarkAndThe
     kit.key(Qt::Key_Escape);
     EXPECT_TRUE(closed("feesSheet"));
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
+TEST_P(SellWindowSaleTest, WithOrderNumbersOnTheOrderTypeIsAskedAndOnlyDineInAsksForATable) {
+    restaurant();
+    ASSERT_TRUE(open(true));
+    int sold = 0;
+    auto sell = [&](const char* type) {
+        // Another item each time: the same item scanned again within 400 ms is dropped.
+        scan(QStringLiteral("628100000001%1").arg(sold++));
+        ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
+        kit.key(Qt::Key_F7);
+        ASSERT_TRUE(opened("tenderDialog"));
+        clickIn("tenderDialog", "sellDialogShell.secondary");
+        ASSERT_TRUE(opened("orderTypeQuestion"));
+        clickIn("orderTypeQuestion", (std::string("orderType_") + type).c_str());
+    };
+    const char* kSold = "SELECT COUNT(*) FROM sales WHERE status != 'open'";
+    // Take-away and delivery are sold without a table.
+    for (const char* type : {"parcel", "delivery"}) {
+        const qint64 before = count(kSold);
+        sell(type);
+        ASSERT_TRUE(ViewKit::waitFor([&] { return count(kSold) == before + 1; }, 10000)) << type;
+        QObject* picker = kit.object(QStringLiteral("tablesGridDialog"));
+        EXPECT_TRUE(!picker || !picker->property("visible").toBool()) << type;
+        const auto row = db().database().query("SELECT orderType, tableName FROM sales ORDER BY rowid DESC LIMIT 1", Json::array()).front();
+        EXPECT_EQ(qstr(row["orderType"]), QString::fromLatin1(type));
+        EXPECT_TRUE(row["tableName"].is_null() || qstr(row["tableName"]).isEmpty()) << type;
+        ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 0; }));
+    }
+    // Dine-in asks for the table and the sale carries it.
+    sell("dineIn");
+    ASSERT_TRUE(opened("tablesGridDialog"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("tableTile0")) != nullptr; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("tableTile0")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return count(kSold) == 3; }, 10000));
+    const auto row = db().database().query("SELECT orderType, tableName FROM sales ORDER BY rowid DESC LIMIT 1", Json::array()).front();
+    EXPECT_EQ(qstr(row["orderType"]), QStringLiteral("dineIn"));
+    EXPECT_EQ(qstr(row["tableName"]), QStringLiteral("T1"));
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
+TEST_P(SellWindowSaleTest, ACardSaleOnAFreshChartMakesTheEPaymentAccountFromTheRefusal) {
+    db().database().execute("DELETE FROM accounts WHERE accountNo = '12102'", Json::array());
+    db().applicationStarted();
+    User manager = *provider.user();
+    manager.roles << QStringLiteral("suppliers");
+    provider.setUser(manager);
+    ASSERT_TRUE(open(true));
+    scan(QStringLiteral("6281000000010"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
+    kit.key(Qt::Key_F8);
+    ASSERT_TRUE(opened("ePaymentAccountDialog"));
+    // It stays until answered.
+    QTest::qWait(3500);
+    EXPECT_TRUE(kit.object(QStringLiteral("ePaymentAccountDialog"))->property("visible").toBool());
+    clickIn("ePaymentAccountDialog", "sellDialogShell.primary");
+    ASSERT_TRUE(opened("printChoiceDialog"));
+    ASSERT_TRUE(kit.click(QStringLiteral("printChoice.saveOnly")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM sales WHERE status != 'open'") == 1; }, 10000));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM accounts WHERE accountNo = '12102' AND parentNo = '121'"), 1);
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
+TEST_P(SellWindowSaleTest, AddProductOpensTheItemFormAndTheSavedItemIsSold) {
+    Unit piece;
+    piece.name = QStringLiteral("حبة");
+    piece.nameEn = QStringLiteral("Piece");
+    db().unitHelper->createUnit(piece);
+    ASSERT_TRUE(open(true));
+    // Closed without saving: nothing is added.
+    ASSERT_TRUE(kit.click(QStringLiteral("addProductButton")));
+    ASSERT_TRUE(opened("newProductDialog"));
+    ASSERT_TRUE(kit.click(QStringLiteral("itemForm.close")));
+    ASSERT_TRUE(closed("newProductDialog"));
+    EXPECT_EQ(lineCount(), 0u);
+
+    ASSERT_TRUE(kit.click(QStringLiteral("addProductButton")));
+    ASSERT_TRUE(opened("newProductDialog"));
+    QObject* form = kit.object(QStringLiteral("itemFormState"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return form && !form->property("loading").toBool(); }));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("itemForm.name.input")) != nullptr; }));
+    kit.click(kit.item(QStringLiteral("itemForm.name.input")));
+    kit.type(QStringLiteral("Saffron tea"));
+    form->setProperty("categoryId", QStringLiteral("drinks"));
+    QQuickItem* price = kit.item(QStringLiteral("itemForm.row_0.price.input"));
+    ASSERT_TRUE(price);
+    kit.click(price);
+    kit.key(Qt::Key_A, Qt::ControlModifier);
+    kit.type(QStringLiteral("12"));
+    ASSERT_TRUE(kit.click(QStringLiteral("itemForm.save")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
+    EXPECT_EQ(tabs.activeTab()->sellItems()[0].name, QStringLiteral("Saffron tea"));
+    EXPECT_NEAR(tabs.activeTab()->sellItems()[0].price + tabs.activeTab()->sellItems()[0].tax, 12, 0.005);
+    EXPECT_TRUE(closed("newProductDialog"));
+}
+
+TEST_P(SellWindowSaleTest, ASavedQuotationAsksWhetherToResetTheTab) {
+    ASSERT_TRUE(open(true));
+    auto save = [&] {
+        ASSERT_TRUE(kit.click(QStringLiteral("pricePreviewButton")));
+        ASSERT_TRUE(opened("quotationSaveDialog"));
+        QMetaObject::invokeMethod(kit.object(QStringLiteral("quotationSaveDialog")), "save");
+        // The stored quotation's document is shown; closing it ends the save.
+        if (opened("quotationViewer", 3000)) clickIn("quotationViewer", "viewerClose");
+        ASSERT_TRUE(opened("resetAfterPreviewDialog"));
+    };
+    scan(QStringLiteral("6281000000010"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
+    // No keeps the tab.
+    save();
+    clickIn("resetAfterPreviewDialog", "sellDialogShell.secondary");
+    ASSERT_TRUE(closed("resetAfterPreviewDialog"));
+    QTest::qWait(200);
+    EXPECT_EQ(lineCount(), 1u);
+    // Yes clears it.
+    save();
+    clickIn("resetAfterPreviewDialog", "sellDialogShell.primary");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 0; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM price_previews"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SellWindowSaleTest, ::testing::Values("en", "ar"));
