@@ -85,6 +85,7 @@ struct NoDialogs final : SellPresenter {
     }
     QCoro::Task<bool> askResetAfterPreview() override { co_return false; }
     QCoro::Task<std::optional<PricePreview>> loadPricePreview() override { co_return std::nullopt; }
+    QCoro::Task<bool> offerEPaymentAccount(bool) override { co_return false; }
     void confirm(QString) override {}
 };
 
