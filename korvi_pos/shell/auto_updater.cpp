@@ -1,4 +1,5 @@
 #include "korvi_pos/shell/auto_updater.h"
+#include "korvi_shared/utils/json_input.h"
 
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/alert_service/alert_center.h"
@@ -86,7 +87,7 @@ bool AutoUpdater::isNewer(const QString& candidate, const QString& running) {
 }
 
 std::optional<UpdateManifest> AutoUpdater::readManifest(const QByteArray& body) {
-    const Json answer = Json::parse(body.toStdString(), nullptr, false);
+    const Json answer = parseJsonInput(body.toStdString()).value_or(Json());
     if (!answer.is_object()) throw failure(QStringLiteral("the manifest is not a JSON object"));
     const auto field = [&answer](const char* key) {
         return answer.contains(key) && answer[key].is_string() ? qstr(answer[key]).trimmed() : QString();

@@ -62,6 +62,23 @@ TEST_F(SocketIoClientTest, ConnectsWithItsQueryAndTalksBothWays) {
     EXPECT_EQ(actions[2], "update");
 }
 
+// A pushed event nested deeper than any the cloud sends is dropped unread; the connection and
+// the events after it carry on.
+TEST_F(SocketIoClientTest, ADeeplyNestedEventIsDroppedAndTheConnectionGoesOn) {
+    auto c = client("/device", {{"uuid", "u-1"}});
+    std::vector<Json> actions;
+    c->on("action", [&](const Json& p) { actions.push_back(p); });
+    c->open();
+    ASSERT_TRUE(waitUntil([&] { return c->connected(); }));
+    Json deep = Json::array();
+    for (int i = 0; i < 200; ++i) deep = Json::array({deep});
+    EXPECT_EQ(pushEvent(peer, "/device", "action", deep), 1);
+    EXPECT_EQ(pushEvent(peer, "/device", "action", Json{{"n", 1}}), 1);
+    ASSERT_TRUE(waitUntil([&] { return !actions.empty(); }));
+    EXPECT_EQ(actions, (std::vector<Json>{Json{{"n", 1}}}));
+    EXPECT_TRUE(c->connected());
+}
+
 TEST_F(SocketIoClientTest, NamespacesAreKeptApart) {
     auto device = client("/device", {{"uuid", "u-2"}});
     auto recover = client("/recover");

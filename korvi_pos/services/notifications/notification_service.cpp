@@ -1,4 +1,5 @@
 #include "korvi_pos/services/notifications/notification_service.h"
+#include "korvi_shared/utils/json_input.h"
 
 #include "korvi_shared/utils/json.h"
 
@@ -22,7 +23,7 @@ void NotificationService::handleTap(const std::optional<QString>& payload) {
     if (!payload) return;
     QString type;
     try {
-        const Json data = Json::parse(payload->toStdString());
+        const Json data = parseJsonInput(payload->toStdString()).value_or(Json());
         if (!data.is_object()) throw std::invalid_argument("the payload is not a JSON object");
         if (data.contains("type") && data["type"].is_string()) type = qstr(data["type"]);
     } catch (const std::exception& e) {

@@ -1,4 +1,5 @@
 #include "korvi_shared/services/sync/socket_io_client.h"
+#include "korvi_shared/utils/json_input.h"
 
 #include <QRandomGenerator>
 #include <QUrlQuery>
@@ -128,7 +129,8 @@ void SocketIoClient::onText(const QString& text) {
 
 void SocketIoClient::onOpenPacket(const QString& json) {
     try {
-        const Json handshake = Json::parse(json.toStdString());
+        const Json handshake = parseJsonInput(json.toStdString()).value_or(Json());
+        if (!handshake.is_object()) throw std::invalid_argument("the handshake is not a JSON object");
         if (handshake.contains("pingInterval") && handshake["pingInterval"].is_number())
             _pingIntervalMs = handshake["pingInterval"].get<qint64>();
         if (handshake.contains("pingTimeout") && handshake["pingTimeout"].is_number())
@@ -168,11 +170,10 @@ void SocketIoClient::onSocketIoPacket(const QString& packet) {
     while (i < packet.size() && packet.at(i).isDigit()) ++i;  // an acknowledgement id we do not answer
     Json data;
     if (i < packet.size()) {
-        try {
-            data = Json::parse(packet.mid(i).toStdString());
-        } catch (const std::exception&) {
-            return;
-        }
+        // A packet nested deeper than any the cloud sends is dropped like one that is not JSON.
+        const auto parsed = parseJsonInput(packet.mid(i).toStdString());
+        if (!parsed) return;
+        data = *parsed;
     }
     if (type == kConnect) {
         _attempts = 0;

@@ -2,6 +2,7 @@
 // of each business table into the database, parsed and written on a worker thread with its own
 // connection so that the screen keeps drawing its progress.
 #include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/utils/json_input.h"
 
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/services/database_model.h"
@@ -85,11 +86,9 @@ void writeOnWorker(QObject* context, const std::shared_ptr<RecoveryRun>& run) {
         if (run->progress) post(context, [run, total, done] { run->progress(run->table, total, done); });
     };
     Json rows;
-    try {
-        rows = Json::parse(run->body.constData(), run->body.constData() + run->body.size());
-    } catch (const std::exception&) {
-        rows = Json::array();  // not JSON: counts as no rows, like any answer that is not a list
-    }
+    // Not JSON (or nested deeper than a record can be): counts as no rows, like any answer that
+    // is not a list.
+    rows = parseJsonInput(std::string_view(run->body.constData(), size_t(run->body.size()))).value_or(Json::array());
     run->body.clear();
     if (!rows.is_array()) rows = Json::array();
     const qint64 total = qint64(rows.size());

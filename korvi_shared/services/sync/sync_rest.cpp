@@ -1,5 +1,6 @@
 // The REST client that every cloud call shares: address, headers, logging and answer reading.
 #include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/utils/json_input.h"
 
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/device_helper.h"
@@ -161,11 +162,9 @@ SyncResponse SyncService::responseOf(const CloudReply& reply) {
     const bool away = reply.unreachable();
     if (reply.status == 0 || reply.body.isEmpty()) return SyncResponse::networkError(away);
     Json body;
-    try {
-        body = Json::parse(reply.body.toStdString());
-    } catch (const std::exception&) {
-        return SyncResponse::networkError(away);  // a text body
-    }
+    // A text body, or one nested deeper than any the cloud sends.
+    if (auto parsed = parseJsonInput(reply.body.toStdString())) body = std::move(*parsed);
+    else return SyncResponse::networkError(away);
     if (!body.is_object()) {
         // A success without an object is unusable; an error answer with another JSON value fails
         // that call only.

@@ -1,4 +1,5 @@
 #include "korvi_shared/services/zatca/zatca_reporting_service.h"
+#include "korvi_shared/utils/json_input.h"
 
 #include "korvi_shared/services/database_console.h"
 
@@ -34,8 +35,8 @@ QString textOf(const Json& object, const char* key) {
 }
 
 std::optional<Json> jsonObject(const QByteArray& body) {
-    const Json parsed = Json::parse(body.toStdString(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    auto parsed = parseJsonInput(body.toStdString());
+    if (!parsed || !parsed->is_object()) return std::nullopt;
     return parsed;
 }
 
