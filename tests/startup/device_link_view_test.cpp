@@ -136,6 +136,7 @@ TEST_P(DeviceLinkView, TheSplashDownloadsAMissingChartFromTheCloud) {
     SplashEnvironment env = SplashEnvironment::of(&provider, &router);
     QStringList routes;
     env.replaceWith = [&routes](const QString& r) { routes << r; };
+    env.hasUsers = [] { return true; };  // a shop that has its users: the chart is what it lacks
     SplashState splash;
     runSplashAtOnce(splash, env);
     ASSERT_TRUE(ViewKit::waitFor([&] { return !routes.isEmpty(); }, 15000));
