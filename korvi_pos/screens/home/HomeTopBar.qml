@@ -131,6 +131,7 @@ Rectangle {
     }
 
     component Pill: Rectangle {
+        id: pill
         property string icon: ""
         default property alias content: pillContent.data
         implicitWidth: pillRow.implicitWidth + 24
@@ -141,7 +142,7 @@ Rectangle {
             id: pillRow
             anchors.centerIn: parent
             spacing: 8
-            Text { anchors.verticalCenter: parent.verticalCenter; text: parent.parent.icon; font.pixelSize: 14; color: Theme.secondaryText }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: pill.icon; font.pixelSize: 14; color: Theme.secondaryText }
             Item {
                 id: pillContent
                 anchors.verticalCenter: parent.verticalCenter

@@ -37,6 +37,7 @@ Item {
     }
 
     component ActionCard: Rectangle {
+        id: actionCard
         property string title
         property string description
         property string buttonText
@@ -62,7 +63,7 @@ Item {
                 }
             }
             Button {
-                objectName: parent.parent.objectName + "Button"
+                objectName: actionCard.objectName + "Button"
                 Layout.fillWidth: true
                 text: icon + "  " + buttonText
                 font.family: Theme.fontFamily
