@@ -2,6 +2,7 @@
 // The fixed-asset views' window: the finance world of one language with a logged-in accountant,
 // and the shots scripts/screens asks for.
 #include "tests/finance_screens/finance_view_world.h"
+#include "tests/fixed_assets_screens/months_run.h"
 
 #include <QDir>
 #include <QQuickItem>

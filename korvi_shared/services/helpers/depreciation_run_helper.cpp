@@ -82,6 +82,19 @@ std::vector<DepreciationRunPreviewRow> DepreciationRunHelper::previewRun(int yea
     return rows;
 }
 
+std::vector<std::pair<int, int>> DepreciationRunHelper::monthsDueBefore(const FixedAsset& asset, const DateTime& date,
+                                                                        const DateTime& today) {
+    std::vector<std::pair<int, int>> due;
+    if (!(monthlyCharge(asset) > 0)) return due;
+    const DateTime acquired = asset.acquisitionDate.toLocal(), until = date.toLocal();
+    const int firstRunnable = (today.toLocal().year() - 2) * 12;
+    const int from = std::max(acquired.year() * 12 + acquired.month(), firstRunnable);  // month after acquisition, 0-based
+    const int to = until.year() * 12 + until.month() - 1;                                // the disposal's month, 0-based
+    for (int m = from; m < to; ++m)
+        if (!findRunForMonth(m / 12, m % 12 + 1)) due.emplace_back(m / 12, m % 12 + 1);
+    return due;
+}
+
 DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, const QString& userId,
                                                        const QString& userName) {
     if (auto existing = findRunForMonth(year, month)) return *existing;
