@@ -147,7 +147,7 @@ TEST_P(CatalogViewTest, ARowsButtonsEditDeleteAndPrintLabels) {
     unit.name = QStringLiteral("Piece");
     unit.serialNo = QStringLiteral("6281234567899");
     unit.qty = 1;
-    unit.price = 5;
+    unit.price = 5.75;
     ASSERT_TRUE(items.createItemUnit(unit));
     kit.settings().setString(QStringLiteral("printerAddress"), QStringLiteral("KorviPDF"));
 
@@ -156,6 +156,11 @@ TEST_P(CatalogViewTest, ARowsButtonsEditDeleteAndPrintLabels) {
     ASSERT_TRUE(kit.click(QStringLiteral("unitsCell_") + id));
     QObject* labels = kit.object(QStringLiteral("barcodeLabelState"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return labels && labels->property("selectedUnit").toInt() == 0; }));
+    // The preview shows the price as the label prints it: the amount and the riyal sign.
+    QQuickItem* previewPrice = kit.item(QStringLiteral("labels.previewPrice"));
+    ASSERT_TRUE(previewPrice && kit.item(QStringLiteral("labels.previewRiyal")));
+    EXPECT_EQ(previewPrice->property("text").toString(), QStringLiteral("5.75"));
+    EXPECT_TRUE(kit.item(QStringLiteral("labels.previewRiyal"))->isVisible());
     ASSERT_TRUE(kit.click(QStringLiteral("labels.showDates")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("labels.expiryDate")) && kit.item(QStringLiteral("labels.expiryDate"))->isVisible(); }));
     ASSERT_TRUE(kit.click(QStringLiteral("labels.expiryDate")));
