@@ -105,7 +105,8 @@ Rectangle {
                     color: Theme.bodyText
                 }
                 Text {
-                    text: S.roleAdministrator
+                    objectName: "homeUserRole"
+                    text: bar.home ? bar.home.roleLabel : ""
                     font.family: Theme.fontFamily; font.pixelSize: 11
                     color: Theme.secondaryText
                 }
