@@ -42,6 +42,9 @@ TEST_P(DepreciationRunView, LastMonthIsPreviewedAndRun) {
     QObject* state = kit.object(QStringLiteral("depreciationRunState"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return state->property("rows").toList().size() == 1; }));
     EXPECT_EQ(state->property("total").toString(), QStringLiteral("1,000.00"));
+    // The months are named in the interface's language.
+    EXPECT_EQ(state->property("monthNames").toStringList().value(2),
+              QString::fromLatin1(GetParam()) == QLatin1String("ar") ? QStringLiteral("مارس") : QStringLiteral("March"));
     ASSERT_TRUE(kit.item(QStringLiteral("runConfirm"))->isEnabled());
     ASSERT_TRUE(kit.click(QStringLiteral("runConfirm")));
     const int year = state->property("year").toInt(), month = state->property("month").toInt();
