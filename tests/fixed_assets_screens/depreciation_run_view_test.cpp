@@ -2,6 +2,7 @@
 // a click on Confirm.
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "tests/fixed_assets_screens/fixed_assets_window.h"
 
 #include <QQuickItem>
@@ -50,6 +51,10 @@ TEST_P(DepreciationRunView, LastMonthIsPreviewedAndRun) {
     const int year = state->property("year").toInt(), month = state->property("month").toInt();
     ASSERT_TRUE(ViewKit::waitFor([&] { return db.depreciationRunHelper->findRunForMonth(year, month).has_value(); }));
     EXPECT_DOUBLE_EQ(db.depreciationRunHelper->findRunForMonth(year, month)->totalAmount, 1000);
+    // The entry's note in the interface's language.
+    const auto entry = db.journalEntryHelper->findJournalEntry(db.depreciationRunHelper->findRunForMonth(year, month)->journalEntryId);
+    const QString period = QStringLiteral("%1-%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(entry->note, (QString::fromLatin1(GetParam()) == QLatin1String("ar") ? QStringLiteral("الإهلاك الشهري ") : QStringLiteral("Monthly depreciation ")) + period);
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
 
     // The history lists the run and opens its entry.

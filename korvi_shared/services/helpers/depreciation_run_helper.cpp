@@ -1,5 +1,6 @@
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
 
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
@@ -125,9 +126,8 @@ DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, cons
         JournalEntry entry;
         entry.createdAt = now;
         entry.date = lastDayOfMonth(year, month);
-        entry.note = QStringLiteral("Monthly depreciation %1-%2")
-                         .arg(year, 4, 10, QLatin1Char('0'))
-                         .arg(month, 2, 10, QLatin1Char('0'));
+        const QString period = QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+        entry.note = logicText("monthlyDepreciationNote", QStringLiteral("Monthly depreciation %1").arg(period), {period});
         entry.type = QStringLiteral("depreciation");
         entry.user = userId;
         entry.userName = userName;
