@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import QtQuick.Dialogs
 import Korvi.Shared
 import Korvi.ImportExport
+import Korvi.UiKit
 
 // The catalog export dialog: counts, file name, folder, Export. Rules are the ExportDialogState's.
 Popup {
@@ -30,6 +31,8 @@ Popup {
 
     FolderDialog {
         id: folderPicker
+        objectName: "exportFolderPicker"
+        parentWindow: dialog.parent ? dialog.parent.Window.window : null
         title: S.exportSelectLocation
         onAccepted: exporter.folder = selectedFolder.toString().replace(/^file:\/\//, "")
     }
@@ -98,7 +101,7 @@ Popup {
                     Layout.fillWidth: true
                     flat: true
                     text: exporter.folder !== "" ? exporter.folder : S.exportDocumentsFolder
-                    onClicked: folderPicker.open()
+                    onClicked: QmlModules.openPicker(folderPicker)
                 }
             }
             RowLayout {

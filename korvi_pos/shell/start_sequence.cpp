@@ -24,6 +24,7 @@
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_pos/shell/app_shell.h"
 #include "korvi_pos/shell/dialog_service.h"
+#include "korvi_pos/ui_kit/qml_modules.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/shell/startup_error.h"
 #include "korvi_pos/ui_kit/alert_bell_model.h"
@@ -200,6 +201,9 @@ bool StartSequence::prepare() {
 bool StartSequence::showRoot(QQuickView* view) {
     if (!view || !view->engine()) return false;
     installUiKit(view->engine());
+    // A module left out of the installation would make its windows fall over when they open.
+    if (const QStringList absent = QmlModules::missing(*view->engine(), QmlModules::required()); !absent.isEmpty() && _errors)
+        _errors->warn(QStringLiteral("qml"), QmlModules::missingText(absent));
     installStartupScreens();
     installTerminalScreens();
     registerHomeTypes();

@@ -235,6 +235,7 @@ Rectangle {
     }
 
     component VersionChip: Rectangle {
+        id: chip
         property bool dark: false
         objectName: "versionChip"
         width: versionRow.implicitWidth + 12; height: 22; radius: 11
@@ -243,12 +244,12 @@ Rectangle {
             id: versionRow
             anchors.centerIn: parent
             spacing: 4
-            Text { text: "\u24D8"; font.pixelSize: 11; color: parent.parent.dark ? "white" : Theme.secondaryText }
+            Text { text: "\u24D8"; font.pixelSize: 11; color: chip.dark ? "white" : Theme.secondaryText }
             Text {
                 objectName: "versionText"
                 text: TitleBarLogic.versionText(bar.version)
                 font.pixelSize: 11
-                color: parent.parent.dark ? "white" : Theme.secondaryText
+                color: chip.dark ? "white" : Theme.secondaryText
             }
         }
     }

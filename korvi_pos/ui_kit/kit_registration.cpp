@@ -5,6 +5,7 @@
 #include "korvi_pos/ui_kit/dropdown_state.h"
 #include "korvi_pos/ui_kit/invoice_viewer_state.h"
 #include "korvi_pos/ui_kit/paginator_logic.h"
+#include "korvi_pos/ui_kit/qml_modules.h"
 #include "korvi_pos/ui_kit/riyal_glyph_provider.h"
 #include "korvi_pos/ui_kit/sidebar_logic.h"
 #include "korvi_pos/ui_kit/sync_status_chip.h"
@@ -37,6 +38,7 @@ void installUiKit(QQmlEngine* engine) {
         registerRules<TitleBarLogic>("TitleBarLogic");
         registerRules<SidebarLogic>("SidebarLogic");
         registerRules<InvoiceViewerState>("InvoiceViewer");
+        registerRules<QmlModules>("QmlModules");
         // One window per process: the engines share the controls and never own them.
         qmlRegisterSingletonType<WindowControls>("Korvi.UiKit", 1, 0, "WindowControls", [](QQmlEngine*, QJSEngine*) -> QObject* {
             QJSEngine::setObjectOwnership(&WindowControls::instance(), QJSEngine::CppOwnership);

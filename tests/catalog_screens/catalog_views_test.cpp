@@ -173,7 +173,7 @@ TEST_P(CatalogViewTest, ARowsButtonsEditDeleteAndPrintLabels) {
     unit.name = QStringLiteral("Piece");
     unit.serialNo = QStringLiteral("6281234567899");
     unit.qty = 1;
-    unit.price = 5;
+    unit.price = 5.75;
     ASSERT_TRUE(items.createItemUnit(unit));
     kit.settings().setString(QStringLiteral("printerAddress"), QStringLiteral("KorviPDF"));
 
@@ -182,6 +182,11 @@ TEST_P(CatalogViewTest, ARowsButtonsEditDeleteAndPrintLabels) {
     ASSERT_TRUE(kit.click(QStringLiteral("unitsCell_") + id));
     QObject* labels = kit.object(QStringLiteral("barcodeLabelState"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return labels && labels->property("selectedUnit").toInt() == 0; }));
+    // The preview shows the price as the label prints it: the amount and the riyal sign.
+    QQuickItem* previewPrice = kit.item(QStringLiteral("labels.previewPrice"));
+    ASSERT_TRUE(previewPrice && kit.item(QStringLiteral("labels.previewRiyal")));
+    EXPECT_EQ(previewPrice->property("text").toString(), QStringLiteral("5.75"));
+    EXPECT_TRUE(kit.item(QStringLiteral("labels.previewRiyal"))->isVisible());
     ASSERT_TRUE(kit.click(QStringLiteral("labels.showDates")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("labels.expiryDate")) && kit.item(QStringLiteral("labels.expiryDate"))->isVisible(); }));
     ASSERT_TRUE(kit.click(QStringLiteral("labels.expiryDate")));
@@ -287,6 +292,52 @@ TEST_P(CatalogViewTest, QuickAddsFromTheItemFormGiveANewCategoryAndUnit) {
         const QVariantList units = form->property("units").toList();
         return !units.isEmpty() && units.front().toMap().value(QStringLiteral("name")).toString() == "Bag";
     }));
+}
+
+// A second unit added by its own "+" lands on that row alone: the primary keeps its unit, and
+// neither a category picked afterwards nor the primary chosen again takes it away.
+TEST_P(CatalogViewTest, AUnitAddedByASecondRowsPlusStaysOnThatRow) {
+    ASSERT_TRUE(open("ProductsScreen.qml"));
+    ASSERT_TRUE(kit.click(QStringLiteral("addItemButton")));
+    QObject* form = kit.object(QStringLiteral("itemFormState"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return form && !form->property("loading").toBool(); }));
+    const auto row = [&](int i) { return form->property("variations").value<QList<QObject*>>().value(i); };
+    const auto shown = [&](int i) {
+        QQuickItem* combo = kit.item(QStringLiteral("itemForm.row_%1.unit").arg(i));
+        return combo ? combo->property("displayText").toString() : QString();
+    };
+    ASSERT_TRUE(row(0));
+    const QString primaryUnit = row(0)->property("unitId").toString(), primaryName = row(0)->property("unitName").toString();
+    ASSERT_TRUE(kit.click(QStringLiteral("itemForm.addVariation")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("itemForm.row_1.addUnit")) != nullptr; }));
+    // The second row lies below the form's fold: a user scrolls it into view first.
+    QQuickItem* plus = kit.item(QStringLiteral("itemForm.row_1.addUnit"));
+    for (QQuickItem* up = plus; up; up = up->parentItem())
+        if (up->inherits("QQuickFlickable")) {
+            const QPointF at = plus->mapToItem(up->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+            up->setProperty("contentY", std::max(0.0, at.y() - 100));
+            break;
+        }
+    ViewKit::waitFor([] { return false; }, 200);
+    ASSERT_TRUE(kit.clickUntil(QStringLiteral("itemForm.row_1.addUnit"), [&] {
+        QQuickItem* name = kit.item(QStringLiteral("unitForm.name.input"));
+        return name && name->isVisible();
+    }));
+    typeInto(QStringLiteral("unitForm.name.input"), QStringLiteral("Carton"));
+    ASSERT_TRUE(kit.click(QStringLiteral("unitForm.save")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return row(1)->property("unitName").toString() == QStringLiteral("Carton"); }))
+        << row(1)->property("unitName").toString().toStdString();
+    EXPECT_EQ(row(0)->property("unitId").toString(), primaryUnit);
+    EXPECT_EQ(shown(0), primaryName);
+    EXPECT_EQ(shown(1), QStringLiteral("Carton"));
+
+    form->setProperty("categoryId", categoryId);
+    QMetaObject::invokeMethod(form, "setRowUnit", Q_ARG(int, 0), Q_ARG(QString, primaryUnit));
+    ViewKit::waitFor([] { return false; }, 200);
+    EXPECT_EQ(row(1)->property("unitName").toString(), QStringLiteral("Carton"));
+    EXPECT_EQ(shown(0), primaryName);
+    EXPECT_EQ(shown(1), QStringLiteral("Carton"));
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
 }
 
 TEST_P(CatalogViewTest, ScaleDataOpensOverTheProductsAndBackReturns) {

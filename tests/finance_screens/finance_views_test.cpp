@@ -93,6 +93,17 @@ TEST_P(FinanceViewTest, AVoucherIsTypedAndSaved) {
     kit.type(QStringLiteral("125"));
     EXPECT_EQ(amount->property("text").toString(), QStringLiteral("1.25"));
     EXPECT_TRUE(kit.item(QStringLiteral("balanceWarning"))->isVisible());  // the cash box holds 0
+    // The preview's cells start where their heads start, in either direction: the number apart
+    // from the name, each amount under its own head.
+    QQuickItem* heads = kit.item(QStringLiteral("previewRow_0"));
+    ASSERT_TRUE(heads && kit.item(QStringLiteral("previewRow_2")));
+    for (const char* name : {"previewRow_1", "previewRow_2"}) {
+        const QList<QQuickItem*> cells = kit.item(QString::fromLatin1(name))->childItems();
+        ASSERT_EQ(cells.size(), heads->childItems().size());
+        for (int i = 0; i < cells.size(); ++i)
+            EXPECT_EQ(cells[i]->property("effectiveHorizontalAlignment"), heads->childItems()[i]->property("effectiveHorizontalAlignment"))
+                << name << " cell " << i;
+    }
     ASSERT_TRUE(kit.click(QStringLiteral("saveButton")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM journal_entries") == 1; }));
     EXPECT_EQ(kit.database().database().queryValue("SELECT type FROM journal_entries").get<std::string>(), "cash_transfer");

@@ -167,6 +167,31 @@ TEST_F(VoucherEntryTest, DepositAndWithdrawalTakeTheEquityAccounts) {
 
     state.selectKind(VoucherKind::withdrawal);
     EXPECT_TRUE(numbers(false).contains(QStringLiteral("31")));
+
+    // The receipt and payment chips offer the capital account too: what is stored is still the
+    // owners' deposit and withdrawal, not a customer's or a supplier's payment.
+    struct Case {
+        VoucherKind kind;
+        const char* from;
+        const char* to;
+        const char* type;
+    } cases[] = {{VoucherKind::receipt, "31", "12101", "cash_in"},
+                 {VoucherKind::payment, "12101", "31", "cash_out"},
+                 {VoucherKind::receipt, "12501", "12101", "customer_payment"}};
+    addAccount(QStringLiteral("12501"), QStringLiteral("125"));
+    state.refresh();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        state.selectKind(c.kind);
+        ASSERT_TRUE(numbers(true).contains(QString::fromLatin1(c.from)));
+        ASSERT_TRUE(numbers(false).contains(QString::fromLatin1(c.to)));
+        state.chooseFrom(id(c.from));
+        state.chooseTo(id(c.to));
+        state.typeAmount(QStringLiteral("5000"));
+        const auto stored = awaitBlocking(state.save(false));
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->type, QString::fromLatin1(c.type));
+    }
 }
 
 TEST_F(VoucherEntryTest, ACompoundEntryIsWrittenOnceAsItsOwnSource) {

@@ -1,7 +1,9 @@
 // The disposal dialog's state and the one-transaction disposal behind it: the entry of each
 // kind of disposal, the summary, the refusals before posting, and nothing stored when the entry
 // or the marking fails or the asset was disposed meanwhile.
+#include "korvi_pos/screens/fixed_assets/fixed_asset_detail_state.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_disposal_state.h"
+#include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "korvi_shared/services/helpers/asset_disposal.h"
 #include "tests/fixed_assets_screens/fixed_asset_fixture.h"
 
@@ -16,6 +18,8 @@ protected:
         FixedAssetFixture::SetUp();
         logIn();
         setDefaults();
+        // Every month before the dialog's day has had its run.
+        for (int m = 2024 * 12; m < 2025 * 12 + 2; ++m) storeRun(m / 12, m % 12 + 1);
     }
     void open(FixedAssetDisposalState& state, const FixedAsset& a) {
         state.setProviderObject(&provider);
@@ -76,7 +80,7 @@ TEST_F(AssetDisposalState, EachDisposalPostsItsBalancedEntryAndMarksTheAsset) {
         const auto entry = service->journalEntryHelper->findJournalEntry(*marked->disposalJournalEntryId);
         EXPECT_EQ(entry->type, "asset_disposal");
         EXPECT_EQ(entry->note, QStringLiteral("Disposal of Oven"));
-        EXPECT_EQ(entry->serialNo, "");
+        EXPECT_EQ(entry->serialNo, storedCounter());  // numbered like every other entry
         EXPECT_EQ(entry->userName, "Mona");
         // The day not picked: the entry and the asset carry the moment the dialog opened.
         EXPECT_TRUE(entry->date.sameAs(openedAt));
@@ -199,6 +203,45 @@ TEST_F(AssetDisposalState, MissingDefaultsAccountsOrRightsRefuseBeforeAnythingIs
     EXPECT_FALSE(state.confirm());
     EXPECT_EQ(disposals(), 0);
     EXPECT_EQ(stored(a)->status, "active");
+}
+
+// A printer of 1,200 over 12 months bought on the first of the month three months back, disposed
+// of today: the two months since wait for their runs, and the disposal asks for them first.
+// Once they are run it posts under the next journal number, the next entry takes the number
+// after it, and the detail shows the book value at disposal and the plan up to it.
+TEST_F(AssetDisposalState, DepreciationDueBeforeTheDayIsRunFirstThenTheEntryTakesTheNextNumber) {
+    const DateTime today = DateTime::now().toLocal();
+    const int thisMonth = today.year() * 12 + today.month() - 1;
+    const auto ym = [](int m) { return QStringLiteral("%1-%2").arg(m / 12).arg(m % 12 + 1, 2, 10, QLatin1Char('0')); };
+    const FixedAsset printer = asset(1200, 0, QStringLiteral("Printer"), DateTime::fromCivil((thisMonth - 3) / 12, (thisMonth - 3) % 12 + 1, 1));
+    FixedAssetDisposalState state;
+    state.setProviderObject(&provider);
+    state.setAssetId(*printer.id);
+    ASSERT_TRUE(state.reset());
+    state.chooseMode(QStringLiteral("scrap"));
+    EXPECT_FALSE(state.confirm());
+    EXPECT_EQ(state.error(), QStringLiteral("Run the depreciation of %1, %2 first: the asset's book value is taken after it.")
+                                 .arg(ym(thisMonth - 2), ym(thisMonth - 1)));
+    EXPECT_EQ(disposals(), 0);
+    EXPECT_EQ(stored(printer)->status, "active");
+
+    for (int m : {thisMonth - 2, thisMonth - 1})
+        service->depreciationRunHelper->runDepreciation(m / 12, m % 12 + 1, QStringLiteral("u1"), QStringLiteral("Mona"));
+    const QString afterRuns = storedCounter();
+    ASSERT_TRUE(state.confirm()) << state.error().toStdString();
+    const auto marked = stored(printer);
+    const auto entry = service->journalEntryHelper->findJournalEntry(*marked->disposalJournalEntryId);
+    EXPECT_EQ(entry->serialNo.toInt(), afterRuns.toInt() + 1);
+    EXPECT_EQ(linesOf(*marked->disposalJournalEntryId), (std::vector<Line>{{"126", 200, 0}, {"518", 1000, 0}, {"11", 0, 1200}}));
+    EXPECT_EQ(storedCounter(), entry->serialNo);  // the next entry takes the number after it
+
+    FixedAssetDetailState detail;
+    detail.setProviderObject(&provider);
+    detail.setAssetId(*printer.id);
+    EXPECT_EQ(detail.bookValue(), QStringLiteral("1,000.00"));
+    const QVariantList plan = detail.schedule();
+    ASSERT_EQ(plan.size(), 2);
+    EXPECT_EQ(plan.back().toMap().value(QStringLiteral("ym")).toString(), ym(thisMonth - 1));
 }
 
 TEST_F(AssetDisposalState, RefusedEntryFailedMarkingAndASecondDisposalStoreNothing) {

@@ -25,6 +25,7 @@ FixedAsset storeOven(DatabaseService& db) {
     a.deprExpenseAccountId = id("5112");
     const FixedAsset stored = *db.fixedAssetHelper->createFixedAsset(a);
     db.depreciationRunHelper->runDepreciation(2024, 2, QStringLiteral("u1"), QStringLiteral("Mona"));
+    markMonthsRun(db, 2024, 3);
     return stored;
 }
 

@@ -6,6 +6,7 @@
 #include "korvi_pos/screens/fixed_assets/fixed_asset_postings_state.h"
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "tests/fixed_assets_screens/fixed_asset_fixture.h"
+#include "tests/fixed_assets_screens/months_run.h"
 #include "tests/support/view_kit.h"
 
 #include <QTest>
@@ -91,6 +92,7 @@ TEST_F(FixedAssetTabs, DisposalTabShowsTheEntryOrOffersTheDialogToTheRightUser) 
     EXPECT_FALSE(tab.canDispose());
     provider.setUser(mona);
 
+    markMonthsRun(*service, 2020, 1);
     FixedAssetDisposalState dialog;
     dialog.setProviderObject(&provider);
     dialog.setAssetId(*oven.id);

@@ -135,6 +135,7 @@ TEST_P(FixedAssetsView, AddOpenEditAndFindAgain) {
 TEST_P(FixedAssetsView, ScrappedFromTheDetailLeavesTheActiveList) {
     DatabaseService& db = kit.database();
     const FixedAsset oven = storeAsset(db, QStringLiteral("Oven"), 10000, 6000, DateTime::fromCivil(2024, 1, 15));
+    markMonthsRun(db, 2024, 1);
     Device d = *db.device;
     d.gainOnDisposalAccountId = db.accounts.findByNo(QStringLiteral("41"))->id;
     d.lossOnDisposalAccountId = db.accounts.findByNo(QStringLiteral("518"))->id;
@@ -158,6 +159,9 @@ TEST_P(FixedAssetsView, ScrappedFromTheDetailLeavesTheActiveList) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return !detail->property("active").toBool() && !shown("disposeAssetButton"); }));
     const auto lines = db.journalEntryHelper->loadLinesFor(*db.fixedAssetHelper->findFixedAsset(*oven.id)->disposalJournalEntryId);
     ASSERT_EQ(lines.size(), 3u);  // accumulated 6,000 and loss 4,000 against the asset's 10,000
+    const auto entry = db.journalEntryHelper->findJournalEntry(*db.fixedAssetHelper->findFixedAsset(*oven.id)->disposalJournalEntryId);
+    EXPECT_EQ(entry->note, QString::fromLatin1(GetParam()) == QLatin1String("ar") ? QStringLiteral("استبعاد الأصل Oven") : QStringLiteral("Disposal of Oven"));
+    EXPECT_FALSE(entry->serialNo.isEmpty());
 
     ASSERT_TRUE(kit.click(QStringLiteral("disposalTabButton")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("disposedView"); }));

@@ -2,6 +2,7 @@
 // The fixed-asset views' window: the finance world of one language with a logged-in accountant,
 // and the shots scripts/screens asks for.
 #include "tests/finance_screens/finance_view_world.h"
+#include "tests/fixed_assets_screens/months_run.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -32,6 +33,32 @@ struct FixedAssetsWindow {
         if (!ViewKit::waitFor([&] { return field->hasActiveFocus(); }, 500)) QMetaObject::invokeMethod(field, "forceActiveFocus");
         ASSERT_TRUE(ViewKit::waitFor([&] { return field->hasActiveFocus(); }));
         kit.type(text);
+    }
+    // The program's page stack as the root view keeps it, the router pushing and popping pages on
+    // it, opened on `route`.
+    bool openOnRouteStack(const QString& route) {
+        if (!kit.loadQml(R"(
+Item {
+    anchors.fill: parent
+    StackView {
+        id: stack
+        objectName: "routeStack"
+        anchors.fill: parent
+        focus: true
+        initialItem: Item {}
+    }
+    Connections {
+        target: router
+        function onNavigate(page, replacing) {
+            if (page.toString() === "") stack.pop()
+            else if (replacing) stack.replace(null, page)
+            else stack.push(page)
+        }
+    }
+})"))
+            return false;
+        router.replace(route);
+        return router.currentRoute() == route;
     }
     // Lets the view settle, then writes "<prefix>-<name>-<language>.png" into `dir`.
     bool shoot(const QString& dir, const QString& prefix, const char* name) {

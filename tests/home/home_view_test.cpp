@@ -14,6 +14,7 @@
 #include "korvi_shared/services/helpers/session_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/services/alert_service/alert_stack.h"
 #include "tests/home/home_fixture.h"
 #include "tests/support/view_kit.h"
 
@@ -121,6 +122,8 @@ TEST_P(HomeViewTest, TheKeyboardReachesTheShortcutsAndTiles) {
 }
 
 TEST_P(HomeViewTest, DisabledTilesAndShortcutsOpenNothing) {
+    auto alerts = std::make_shared<AlertCapture>();
+    AlertStack::install(alerts);
     logIn({"sales"});
     ASSERT_TRUE(loadHome());
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("tile_products") != nullptr; }));
@@ -128,6 +131,12 @@ TEST_P(HomeViewTest, DisabledTilesAndShortcutsOpenNothing) {
         kit.click(control);
         EXPECT_EQ(router.currentRoute(), "/home") << control;
     }
+    // The locked tile says why it stays shut.
+    ASSERT_EQ(alerts->shown.size(), 1u);
+    EXPECT_TRUE(alerts->errors.front());
+    EXPECT_EQ(alerts->shown.front().message,
+              lookupS(QString::fromLatin1(GetParam())).moduleNotPermitted(alerts->shown.front().title));
+    AlertStack::install(nullptr);
     EXPECT_FALSE(kit.item("closeShiftButton")->isVisible());
     kit.click("tile_sales");
     EXPECT_EQ(router.currentRoute(), "/sales");
@@ -203,6 +212,35 @@ TEST_P(HomeViewTest, PointsOfSalesIsATitledEmptyPageAndBackReturns) {
     EXPECT_EQ(text("pageTitle"), kit.locale().s().pointsOfSales());
     ASSERT_TRUE(kit.click("backButton"));
     EXPECT_EQ(router.currentRoute(), "/home");
+}
+
+// A user holding "sell" alone is named a user, not the administrator, and sees no figure of the
+// back office; one holding every role is the administrator and sees them all.
+TEST_P(HomeViewTest, TheRoleLabelAndTodaysFiguresFollowWhatTheUserHolds) {
+    const S texts = lookupS(QString::fromLatin1(GetParam()));
+    logIn({"sell"});
+    ASSERT_TRUE(loadHome());
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("homeUserRole") != nullptr; }));
+    EXPECT_EQ(text("homeUserRole"), texts.roleUser());
+    QObject* home = kit.object("homeState");
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->property("showsSales").toBool());
+    EXPECT_FALSE(home->property("showsPurchases").toBool());
+    EXPECT_FALSE(home->property("showsEntries").toBool());
+    EXPECT_EQ(text("todayPurchasesValue"), QStringLiteral("\u2014"));
+    EXPECT_EQ(text("todayEntriesValue"), QStringLiteral("\u2014"));
+
+    User admin;
+    admin.name = QStringLiteral("Owner");
+    admin.username = QStringLiteral("owner");
+    admin.password = QStringLiteral("secret-2");
+    admin.roles = canonicalRoleNames();
+    provider.setUser(kit.database().userHelper->createUser(admin));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return text("homeUserRole") == texts.roleAdministrator(); }));
+    EXPECT_TRUE(home->property("showsPurchases").toBool());
+    EXPECT_TRUE(home->property("showsEntries").toBool());
+    EXPECT_NE(text("todayEntriesValue"), QStringLiteral("\u2014"));
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HomeViewTest, ::testing::Values("en", "ar"));

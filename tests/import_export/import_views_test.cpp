@@ -135,3 +135,33 @@ TEST_P(ImportViewTest, TheDataManagementPageExportsAndHandsAFileToTheGate) {
 
 }  // namespace
 }  // namespace korvi::test
+
+namespace korvi::test {
+namespace {
+
+// "Import data" opens the file picker and the export's location opens the folder picker: both
+// are the toolkit's own dialogs, drawn by the program, with their folder listing.
+TEST_P(ImportViewTest, TheDataPagesPickersOpen) {
+    ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/settings/DataManagementPage.qml"))));
+    EXPECT_FALSE(text("exportCardButton").contains(QStringLiteral("QQuickIcon"))) << text("exportCardButton").toStdString();
+    EXPECT_TRUE(text("importCardButton").startsWith(QStringLiteral("\u2B07  "))) << text("importCardButton").toStdString();
+    ASSERT_TRUE(kit.click("importCardButton"));
+    QObject* picker = kit.object("kposFilePicker");
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return picker->property("visible").toBool(); }));
+    QMetaObject::invokeMethod(picker, "close");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !picker->property("visible").toBool(); }));
+
+    ASSERT_TRUE(kit.click("exportCardButton"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object("dataExportDialog")->property("opened").toBool(); }));
+    ViewKit::waitFor([] { return false; }, 300);  // the dialog re-centres once its counts are laid out
+    ASSERT_TRUE(kit.click("exportLocation"));
+    QObject* folders = kit.object("exportFolderPicker");
+    ASSERT_TRUE(folders);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return folders->property("visible").toBool(); }));
+    QMetaObject::invokeMethod(folders, "close");
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace korvi::test

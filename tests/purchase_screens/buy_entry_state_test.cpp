@@ -146,9 +146,11 @@ TEST_F(BuyEntryStateTest, SuppliersFilterAndTheDelayedTender) {
     state->handleBarcodeScanned("111");
     EXPECT_FALSE(state->canTender());
     EXPECT_FALSE(state->canDelayed());
+    EXPECT_EQ(state->delayedHint(), "Deferred payment requires a supplier");  // a supplier, not a customer
     EXPECT_EQ(state->validationErrors(), QStringList{"Please select a supplier"});
     state->chooseSupplier(supplierId);
     EXPECT_TRUE(state->canDelayed());
+    EXPECT_EQ(state->delayedHint(), "");
     EXPECT_EQ(state->supplierName(), "Al Noor Trading");
 }
 

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Korvi.Shared
 import Korvi.Catalog
+import "../../ui_kit"
 
 // Prints labels for one item: unit, printer, copies, size, what the label shows and a preview.
 // BarcodeLabelState holds every rule; a failed print is said in red and the dialog stays open.
@@ -169,7 +170,13 @@ Popup {
                         Text { anchors.horizontalCenter: parent.horizontalCenter; visible: labels.showItemName; text: labels.itemName; font.bold: true; font.pixelSize: labels.previewTextSize + 2; elide: Text.ElideRight }
                         BarcodeView { anchors.horizontalCenter: parent.horizontalCenter; width: Math.max(10, labels.widthMm * 3.78 - 16); height: labels.heightMm * 0.4 * 3.78; code: labels.selectedSerial }
                         Text { anchors.horizontalCenter: parent.horizontalCenter; text: labels.selectedSerial; font.pixelSize: labels.previewTextSize }
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; visible: labels.showPrice; text: labels.selectedPriceText + " " + S.currency; font.bold: true; font.pixelSize: labels.previewTextSize }
+                        Row {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            visible: labels.showPrice
+                            spacing: 3
+                            Text { objectName: "labels.previewPrice"; text: labels.selectedPriceText; font.bold: true; font.pixelSize: labels.previewTextSize }
+                            RiyalGlyph { objectName: "labels.previewRiyal"; anchors.verticalCenter: parent.verticalCenter; size: labels.previewTextSize * 0.8 }
+                        }
                     }
                 }
                 Text { id: errorText; objectName: "labels.error"; visible: text !== ""; Layout.fillWidth: true; color: "#C62828"; wrapMode: Text.Wrap; font.family: Theme.fontFamily }

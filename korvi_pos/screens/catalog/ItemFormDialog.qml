@@ -10,6 +10,8 @@ import Korvi.Catalog
 Popup {
     id: dialog
     property QtObject provider: null
+    // The row whose "+" opened the unit form: the new unit becomes its unit.
+    property int unitRow: -1
     signal saved(string itemId)
 
     function openFor(itemId) { load(itemId); open(); }
@@ -308,7 +310,7 @@ Popup {
                                 last: index === form.variations.length - 1
                                 onUnitChosen: (id) => form.setRowUnit(index, id)
                                 onRemove: form.removeVariation(index)
-                                onAddUnit: unitDialog.openFor("")
+                                onAddUnit: { dialog.unitRow = index; unitDialog.openFor("") }
                                 onFinished: {
                                     if (last) form.save();
                                     else { const next = rows.itemAt(index + 1); if (next) next.serialField.input.forceActiveFocus(); }
@@ -330,6 +332,6 @@ Popup {
     UnitFormDialog {
         id: unitDialog
         provider: dialog.provider
-        onSaved: (id) => form.unitAdded(id)
+        onSaved: (id) => { form.unitAdded(id, dialog.unitRow); dialog.unitRow = -1 }
     }
 }

@@ -39,9 +39,10 @@ Rectangle {
                 model: rowBox.units
                 textRole: "name"
                 valueRole: "id"
-                // Read again when the list arrives, not only when the row changes.
+                // Read again when the list arrives, not only when the row changes. A new list
+                // can leave the box on another entry; the text shown is always the row's own unit.
                 currentIndex: count > 0 && rowBox.row ? indexOfValue(rowBox.row.unitId) : -1
-                displayText: currentIndex < 0 ? S.unit : currentText
+                displayText: rowBox.row && rowBox.row.unitName !== "" ? rowBox.row.unitName : S.unit
                 onActivated: rowBox.unitChosen(currentValue)
                 font.family: Theme.fontFamily
             }

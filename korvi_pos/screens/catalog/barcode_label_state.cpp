@@ -8,6 +8,7 @@
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/utils/money.h"
+#include "korvi_shared/utils/number_helpers.h"
 
 #include <QPrinterInfo>
 #include <QVariantMap>
@@ -104,7 +105,8 @@ void BarcodeLabelState::selectUnit(int index) {
 QString BarcodeLabelState::selectedSerial() const { return _selected >= 0 ? _units[size_t(_selected)].serialNo : QString(); }
 
 QString BarcodeLabelState::selectedPriceText() const {
-    return _selected >= 0 ? money::toFixed(_units[size_t(_selected)].price, 2) : QString();
+    // As the label prints it.
+    return _selected >= 0 ? formatCurrency(_units[size_t(_selected)].price) : QString();
 }
 
 QVariantList BarcodeLabelState::printers() const {

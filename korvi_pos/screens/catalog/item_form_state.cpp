@@ -276,12 +276,13 @@ void ItemFormState::categoryAdded(const QString& categoryId) {
     Q_EMIT changed();
 }
 
-void ItemFormState::unitAdded(const QString& unitId) {
+void ItemFormState::unitAdded(const QString& unitId, int row) {
     DatabaseService* db = database();
     if (!db) return;
     const auto stored = db->unitHelper->findUnit(unitId);
     if (!stored) return;
     _units.insert(_units.begin(), *stored);
+    if (row >= 0 && row < int(_variations.size())) _variations[size_t(row)]->setUnit(*stored);
     Q_EMIT changed();
 }
 

@@ -107,7 +107,8 @@ public:
     // A category or unit made through the quick add: first in its list (and, for a category,
     // selected).
     Q_INVOKABLE void categoryAdded(const QString& categoryId);
-    Q_INVOKABLE void unitAdded(const QString& unitId);
+    // A unit made from a row's "+": offered to every row, and that row's unit (-1: no row).
+    Q_INVOKABLE void unitAdded(const QString& unitId, int row = -1);
     Q_INVOKABLE void clearBanner();
     // Validates and saves; true when the item was stored. Refusals fill the banner.
     Q_INVOKABLE bool save();

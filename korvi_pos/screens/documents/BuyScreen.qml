@@ -325,8 +325,8 @@ Rectangle {
                             radius: 10
                             color: parent.available ? (parent.down ? Qt.darker(parent.modelData.color, 1.25) : parent.modelData.color) : "#C7CBD3"
                         }
-                        ToolTip.visible: modelData.type === "Delayed" && !buy.supplierId.length && hovered
-                        ToolTip.text: S.delayedRequiresCustomer
+                        ToolTip.visible: modelData.type === "Delayed" && buy.delayedHint !== "" && hovered
+                        ToolTip.text: buy.delayedHint
                         onClicked: buy.tender(modelData.type)
                     }
                 }

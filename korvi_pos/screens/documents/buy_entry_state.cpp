@@ -164,6 +164,10 @@ void BuyEntryState::loadSuppliers() {
     refresh();
 }
 
+QString BuyEntryState::delayedHint() const {
+    return _supplier ? QString() : logicText("delayedRequiresSupplier", QStringLiteral("Deferred payment requires a supplier"));
+}
+
 void BuyEntryState::chooseSupplier(const QString& accountId) {
     for (const Account& a : _suppliers) {
         if (a.id != accountId) continue;

@@ -48,6 +48,8 @@ class BuyEntryState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList suppliers READ suppliers NOTIFY changed)
     Q_PROPERTY(QString supplierId READ supplierId NOTIFY changed)
     Q_PROPERTY(QString supplierName READ supplierName NOTIFY changed)
+    // Why the deferred tender is shut: no supplier chosen yet; empty once one is.
+    Q_PROPERTY(QString delayedHint READ delayedHint NOTIFY changed)
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
     Q_PROPERTY(QString dateIso READ dateIso NOTIFY changed)
     Q_PROPERTY(QString supplierInvoiceNo READ supplierInvoiceNo WRITE setSupplierInvoiceNo NOTIFY changed)
@@ -90,6 +92,7 @@ public:
     const std::optional<Account>& supplier() const { return _supplier; }
     QString supplierId() const { return _supplier && _supplier->id ? *_supplier->id : QString(); }
     QString supplierName() const { return _supplier ? _supplier->name : QString(); }
+    QString delayedHint() const;
     const DateTime& purchaseDate() const { return _date; }
     QString dateText() const { return formatPillDate(_date); }
     QString dateIso() const;

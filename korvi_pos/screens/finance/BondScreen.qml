@@ -286,10 +286,10 @@ Rectangle {
                             required property int index
                             objectName: "previewRow_" + index
                             width: previewColumn.width
-                            Text { width: parent.width * 0.2; text: modelData.accountNo; font.family: Theme.fontFamily; font.bold: modelData.heading === true }
-                            Text { width: parent.width * 0.4; text: modelData.accountName; elide: Text.ElideRight; font.family: Theme.fontFamily; font.bold: modelData.heading === true }
-                            Text { width: parent.width * 0.2; text: modelData.credit; font.family: Theme.fontFamily; font.bold: modelData.heading === true }
-                            Text { width: parent.width * 0.2; text: modelData.debit; font.family: Theme.fontFamily; font.bold: modelData.heading === true }
+                            PreviewCell { width: parent.width * 0.2; text: modelData.accountNo; font.bold: modelData.heading === true }
+                            PreviewCell { width: parent.width * 0.4; text: modelData.accountName; font.bold: modelData.heading === true }
+                            PreviewCell { width: parent.width * 0.2; text: modelData.credit; font.bold: modelData.heading === true }
+                            PreviewCell { width: parent.width * 0.2; text: modelData.debit; font.bold: modelData.heading === true }
                         }
                     }
                 }
@@ -326,5 +326,14 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // A preview cell starts at its column's leading edge whatever its text (digits alone would
+    // align left in a right-to-left row and run into the next column), with room on both sides.
+    component PreviewCell: Text {
+        horizontalAlignment: Text.AlignLeft
+        leftPadding: 6; rightPadding: 6
+        elide: Text.ElideRight
+        font.family: Theme.fontFamily
     }
 }

@@ -143,6 +143,7 @@ FocusScope {
                 spacing: 14
 
                 Rectangle {
+                    id: validationBanner
                     objectName: "validationBanner"
                     readonly property string tone: pageState.errors.length > 0 ? "red" : pageState.warnings.length > 0 ? "amber" : "green"
                     Layout.fillWidth: true
@@ -154,7 +155,7 @@ FocusScope {
                         id: bannerColumn
                         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 10 }
                         Text {
-                            text: parent.parent.tone === "green" ? S.periodReadyToBeClosed : S.validationErrors
+                            text: validationBanner.tone === "green" ? S.periodReadyToBeClosed : S.validationErrors
                             font.bold: true; font.family: Theme.fontFamily
                         }
                         Repeater {
@@ -172,14 +173,15 @@ FocusScope {
                     Figure { Layout.fillWidth: true; label: "\u2198 " + S.expenses; amount: pageState.totals.expenses; tint: "#C62828" }
                 }
                 Rectangle {
+                    id: netIncomeBand
                     objectName: "netIncomeBand"
                     readonly property color tint: pageState.totals.netNegative ? "#C62828" : "#2E7D32"
                     Layout.fillWidth: true
                     implicitHeight: 44; radius: 10; color: Qt.lighter(tint, 1.9)
                     Row {
                         anchors.centerIn: parent; spacing: 6
-                        Text { text: (pageState.totals.netNegative ? "\u2193 " : "\u2191 ") + S.netIncome + ": " + pageState.totals.netIncome; color: parent.parent.tint; font.bold: true; font.family: Theme.fontFamily }
-                        RiyalGlyph { size: 14; color: parent.parent.tint }
+                        Text { text: (pageState.totals.netNegative ? "\u2193 " : "\u2191 ") + S.netIncome + ": " + pageState.totals.netIncome; color: netIncomeBand.tint; font.bold: true; font.family: Theme.fontFamily }
+                        RiyalGlyph { size: 14; color: netIncomeBand.tint }
                     }
                 }
                 RowLayout {

@@ -270,14 +270,15 @@ FocusScope {
             Row {
                 spacing: 12
                 Rectangle {
+                    id: netPill
                     objectName: "netIncomePill"
                     visible: card.period.showNet
                     readonly property color tint: card.period.netNegative ? "#C62828" : "#2E7D32"
                     width: netRow.implicitWidth + 20; height: 28; radius: 14; color: Qt.lighter(tint, 1.9)
                     Row {
                         id: netRow; anchors.centerIn: parent; spacing: 4
-                        Text { text: (card.period.netNegative ? "\u2193 " : "\u2191 ") + card.period.netIncome; color: parent.parent.tint; font.family: Theme.fontFamily }
-                        RiyalGlyph { size: 14; color: parent.parent.tint }
+                        Text { text: (card.period.netNegative ? "\u2193 " : "\u2191 ") + card.period.netIncome; color: netPill.tint; font.family: Theme.fontFamily }
+                        RiyalGlyph { size: 14; color: netPill.tint }
                     }
                 }
                 Rectangle {

@@ -287,11 +287,20 @@ QVariantList VoucherEntryState::previewRows() const {
     return rows;
 }
 
+QString VoucherEntryState::storedType() const {
+    const QString equity = QStringLiteral("3");
+    if (_kind == VoucherKind::receipt && _from && _chart.isUnder(_from->accountNo, equity))
+        return QString::fromLatin1(voucherKind(VoucherKind::deposit).entryType);
+    if (_kind == VoucherKind::payment && _to && _chart.isUnder(_to->accountNo, equity))
+        return QString::fromLatin1(voucherKind(VoucherKind::withdrawal).entryType);
+    return QString::fromLatin1(voucherKind(_kind).entryType);
+}
+
 JournalEntry VoucherEntryState::buildEntry(const User& user) const {
     JournalEntry entry;
     entry.serialNo = database()->getCurrentJournalEntryNo();
     entry.date = entry.createdAt = _clock();
-    entry.type = QString::fromLatin1(voucherKind(_kind).entryType);
+    entry.type = storedType();
     entry.sourceType = QStringLiteral("Manual");
     // The id is known before the entry is written, so the entry names itself as its source
     // and is written (and queued for the cloud) once.

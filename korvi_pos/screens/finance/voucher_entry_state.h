@@ -147,6 +147,9 @@ private:
     void refreshAccounts();
     void ensureMinLines();
     JournalEntry buildEntry(const User& user) const;
+    // The stored entry type: the kind's, except that a receipt from the owners' equity is their
+    // deposit and a payment to it their withdrawal, whichever chip was used.
+    QString storedType() const;
     std::optional<Account> pick(const QString& id) const;
 
     QPointer<AppProvider> _provider;

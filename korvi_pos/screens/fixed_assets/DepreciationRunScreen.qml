@@ -129,26 +129,34 @@ Rectangle {
         Text { id: noticeText; anchors.verticalCenter: parent.verticalCenter; x: 12; color: parent.tint; font.family: Theme.fontFamily }
     }
 
+    // A plain Row of weighted cells: a layout whose Repeater rebuilds its items on every preview
+    // change reached freed items while the page was being laid out.
     component TableLine: Rectangle {
+        id: line
         property var cells: []
         property bool bold: false
         property bool shaded: false
         property color lastTint: "#263238"
+        readonly property var weights: [3, 2, 2, 2, 2]
         implicitHeight: 40
         color: shaded ? "#F7F8FA" : "transparent"
-        RowLayout {
-            anchors.fill: parent; anchors.leftMargin: 8; anchors.rightMargin: 8
+        Row {
+            id: cellRow
+            anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
             Repeater {
-                model: parent.parent.cells
+                model: line.cells
                 delegate: Text {
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: index === 0 ? 3 : 2
+                    required property var modelData
+                    required property int index
+                    width: cellRow.width * line.weights[index] / 11
+                    height: cellRow.height
+                    verticalAlignment: Text.AlignVCenter
                     text: modelData
                     elide: Text.ElideRight
                     maximumLineCount: 2
                     font.family: Theme.fontFamily
-                    font.bold: parent.parent.bold || index === 0 || index === 2 || index === 4
-                    color: index === 4 ? parent.parent.lastTint : index === 2 ? Theme.primary : "#263238"
+                    font.bold: line.bold || index === 0 || index === 2 || index === 4
+                    color: index === 4 ? line.lastTint : index === 2 ? Theme.primary : "#263238"
                 }
             }
         }

@@ -84,22 +84,28 @@ Rectangle {
     JournalEntryViewDialog { id: entryDialog; parent: Overlay.overlay }
 
     component RunLine: Rectangle {
+        id: line
         property var cells: []
         property bool bold: false
         property bool shaded: false
+        readonly property var weights: [2, 3, 3, 1, 2, 1]
         implicitHeight: 40
         color: shaded ? "#F7F8FA" : "transparent"
-        RowLayout {
-            anchors.fill: parent; anchors.leftMargin: 8; anchors.rightMargin: 8
+        Row {
+            id: cellRow
+            anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
             Repeater {
-                model: parent.parent.cells
+                model: line.cells
                 delegate: Text {
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: [2, 3, 3, 1, 2, 1][index]
+                    required property var modelData
+                    required property int index
+                    width: cellRow.width * line.weights[index] / 12
+                    height: cellRow.height
+                    verticalAlignment: Text.AlignVCenter
                     text: modelData
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
-                    font.bold: parent.parent.bold || index === 0 || index === 4
+                    font.bold: line.bold || index === 0 || index === 4
                 }
             }
         }

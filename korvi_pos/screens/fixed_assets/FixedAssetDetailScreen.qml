@@ -102,7 +102,7 @@ FocusScope {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                MetricTile { objectName: "tileBookValue"; label: S.netBookValue; value: detail.bookValue; large: true; tint: detailScreen.toneColor(detail.bookTone) }
+                MetricTile { objectName: "tileBookValue"; label: detail.active ? S.netBookValue : S.bookValueAtDisposal; value: detail.bookValue; large: true; tint: detailScreen.toneColor(detail.bookTone) }
                 MetricTile { label: S.acquisitionCost; value: detail.cost }
                 MetricTile { label: S.accumDepreciation; value: detail.accumulated; tint: "#757575" }
                 MetricTile { label: S.acquisitionDate; value: detail.acquired }

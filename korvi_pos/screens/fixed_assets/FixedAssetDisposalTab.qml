@@ -111,6 +111,7 @@ Item {
     }
 
     component Tile: Rectangle {
+        id: tile
         property string label
         property string value
         property color tint: "#263238"
@@ -123,8 +124,8 @@ Item {
             id: tileColumn
             anchors { verticalCenter: parent.verticalCenter; left: parent.left; leftMargin: 12 }
             spacing: 4
-            Text { text: parent.parent.label; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText }
-            Text { text: parent.parent.value; font.family: Theme.fontFamily; font.pixelSize: 16; font.bold: true; color: parent.parent.tint }
+            Text { text: tile.label; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText }
+            Text { text: tile.value; font.family: Theme.fontFamily; font.pixelSize: 16; font.bold: true; color: tile.tint }
         }
     }
 }

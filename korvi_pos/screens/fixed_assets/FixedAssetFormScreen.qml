@@ -266,6 +266,7 @@ FocusScope {
 
     // A coloured box: an icon beside a message, each laid out in its own direction.
     component Notice: Rectangle {
+        id: notice
         property string icon
         property string text
         property color fill
@@ -277,16 +278,16 @@ FocusScope {
         RowLayout {
             anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
             spacing: 10
-            Text { text: parent.parent.icon; color: parent.parent.ink; font.pixelSize: 16; Layout.alignment: Qt.AlignTop }
+            Text { text: notice.icon; color: notice.ink; font.pixelSize: 16; Layout.alignment: Qt.AlignTop }
             Text {
                 id: noticeText
-                objectName: parent.parent.objectName + "Text"
+                objectName: notice.objectName + "Text"
                 Layout.fillWidth: true
-                text: parent.parent.text
+                text: notice.text
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
                 font.family: Theme.fontFamily
-                color: parent.parent.ink
+                color: notice.ink
             }
         }
     }

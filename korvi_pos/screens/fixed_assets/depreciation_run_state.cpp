@@ -39,11 +39,13 @@ QVariantList DepreciationRunState::years() const {
 }
 
 QStringList DepreciationRunState::monthNames() {
-    // Month names in English whatever the interface language, as the run's note reads.
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    QStringList names;
-    for (int m = 1; m <= 12; ++m) names << english.standaloneMonthName(m, QLocale::LongFormat);
-    return names;
+    // In the interface's language; the run's note keeps its own "yyyy-MM".
+    return {logicText("monthJanuary", QStringLiteral("January")),     logicText("monthFebruary", QStringLiteral("February")),
+            logicText("monthMarch", QStringLiteral("March")),         logicText("monthApril", QStringLiteral("April")),
+            logicText("monthMay", QStringLiteral("May")),             logicText("monthJune", QStringLiteral("June")),
+            logicText("monthJuly", QStringLiteral("July")),           logicText("monthAugust", QStringLiteral("August")),
+            logicText("monthSeptember", QStringLiteral("September")), logicText("monthOctober", QStringLiteral("October")),
+            logicText("monthNovember", QStringLiteral("November")),   logicText("monthDecember", QStringLiteral("December"))};
 }
 
 QString DepreciationRunState::money(double amount) {

@@ -20,7 +20,7 @@ class DepreciationRunState : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* provider READ providerObject WRITE setProviderObject NOTIFY changed)
     Q_PROPERTY(QVariantList years READ years NOTIFY changed)
-    Q_PROPERTY(QStringList monthNames READ monthNames CONSTANT)
+    Q_PROPERTY(QStringList monthNames READ monthNames NOTIFY changed)
     Q_PROPERTY(int year READ year NOTIFY changed)
     Q_PROPERTY(int month READ month NOTIFY changed)
     // [{name, months, amount, before, after, afterPositive}] formatted.

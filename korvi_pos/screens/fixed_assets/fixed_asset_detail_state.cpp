@@ -54,7 +54,14 @@ QString FixedAssetDetailState::salvage() const { return figures::money(_asset ? 
 
 QVariantList FixedAssetDetailState::scheduleRows(const FixedAsset& asset) {
     QVariantList rows;
+    // A disposed asset is depreciated no more: its plan ends with the month before the disposal.
+    std::optional<int> endMonth;
+    if (asset.status != QLatin1String("active") && asset.disposalDate) {
+        const DateTime disposed = asset.disposalDate->toLocal();
+        endMonth = disposed.year() * 12 + disposed.month();
+    }
     for (const DepreciationScheduleRow& r : DepreciationRunHelper::plannedSchedule(asset)) {
+        if (endMonth && r.year * 12 + r.month >= *endMonth) break;
         rows.append(QVariantMap{{QStringLiteral("ym"), QStringLiteral("%1-%2").arg(r.year).arg(r.month, 2, 10, QLatin1Char('0'))},
                                 {QStringLiteral("charge"), figures::money(r.charge)},
                                 {QStringLiteral("accumulated"), figures::money(r.accumulated)},

@@ -17,12 +17,17 @@
 namespace korvi {
 namespace {
 
-QString disposalErrorText(AssetDisposalError::Reason reason) {
-    switch (reason) {
+QString disposalErrorText(const AssetDisposalError& error) {
+    switch (error.reason()) {
     case AssetDisposalError::Reason::assetNotFound:
         return logicText("fixedAssetNotFound", QStringLiteral("Fixed asset not found"));
     case AssetDisposalError::Reason::alreadyDisposed:
         return logicText("assetAlreadyDisposed", QStringLiteral("Asset already disposed"));
+    case AssetDisposalError::Reason::depreciationDue: {
+        const QString months = error.months().join(QStringLiteral(", "));
+        return logicText("runDepreciationBeforeDisposal",
+                         QStringLiteral("Run the depreciation of %1 first: the asset's book value is taken after it.").arg(months), {months});
+    }
     case AssetDisposalError::Reason::postRefused:
         break;
     }
@@ -216,7 +221,7 @@ bool FixedAssetDisposalState::confirm() {
         disposeFixedAsset(*db, request);
     } catch (const AssetDisposalError& e) {
         appLogError(QStringLiteral("fixedAssets.dispose"), QString::fromUtf8(e.what()));
-        return fail(disposalErrorText(e.reason()));
+        return fail(disposalErrorText(e));
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("fixedAssets.dispose"), QString::fromUtf8(e.what()));
         return fail(QString::fromUtf8(e.what()));

@@ -74,6 +74,9 @@ FocusScope {
             anchors.top: actionBand.bottom; anchors.topMargin: 14
             width: parent.width
             figures: home.today
+            showsSales: home.showsSales
+            showsPurchases: home.showsPurchases
+            showsEntries: home.showsEntries
         }
         AttentionPanel {
             id: attention

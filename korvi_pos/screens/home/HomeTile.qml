@@ -16,9 +16,10 @@ Rectangle {
     border.width: hovered || activeFocus ? 1.5 : 1.1
     // Keyboard: Tab reaches every tile the user may open; Enter or Space opens it.
     activeFocusOnTab: active
-    Keys.onReturnPressed: if (active) activated()
-    Keys.onEnterPressed: if (active) activated()
-    Keys.onSpacePressed: if (active) activated()
+    // A locked tile answers too: the home says why it stays shut.
+    Keys.onReturnPressed: activated()
+    Keys.onEnterPressed: activated()
+    Keys.onSpacePressed: activated()
     Behavior on color { ColorAnimation { duration: 150 } }
     Accessible.role: Accessible.Button
     Accessible.name: module.title || ""
@@ -49,6 +50,6 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: tile.active ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: if (tile.active) tile.activated()
+        onClicked: tile.activated()
     }
 }

@@ -105,7 +105,8 @@ Rectangle {
                     color: Theme.bodyText
                 }
                 Text {
-                    text: S.roleAdministrator
+                    objectName: "homeUserRole"
+                    text: bar.home ? bar.home.roleLabel : ""
                     font.family: Theme.fontFamily; font.pixelSize: 11
                     color: Theme.secondaryText
                 }
@@ -131,6 +132,7 @@ Rectangle {
     }
 
     component Pill: Rectangle {
+        id: pill
         property string icon: ""
         default property alias content: pillContent.data
         implicitWidth: pillRow.implicitWidth + 24
@@ -141,7 +143,7 @@ Rectangle {
             id: pillRow
             anchors.centerIn: parent
             spacing: 8
-            Text { anchors.verticalCenter: parent.verticalCenter; text: parent.parent.icon; font.pixelSize: 14; color: Theme.secondaryText }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: pill.icon; font.pixelSize: 14; color: Theme.secondaryText }
             Item {
                 id: pillContent
                 anchors.verticalCenter: parent.verticalCenter

@@ -6,6 +6,9 @@ import "../../ui_kit"
 Rectangle {
     id: strip
     property QtObject figures: null
+    property bool showsSales: true
+    property bool showsPurchases: true
+    property bool showsEntries: true
     objectName: "todayStrip"
     height: 104
     radius: 16
@@ -23,13 +26,13 @@ Rectangle {
     Row {
         anchors { top: heading.bottom; left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 8; rightMargin: 8 }
         readonly property real cellWidth: (width - 3) / 4
-        Cell { objectName: "todaySales"; width: parent.cellWidth; caption: S.salesTotal; value: strip.figures ? strip.figures.salesTotal : "\u2014"; money: true }
+        Cell { objectName: "todaySales"; width: parent.cellWidth; caption: S.salesTotal; value: strip.figures && strip.showsSales ? strip.figures.salesTotal : "\u2014"; money: strip.showsSales }
         CellRule {}
-        Cell { objectName: "todayInvoices"; width: parent.cellWidth; caption: S.invoicesToday; value: strip.figures ? strip.figures.invoiceCount : "\u2014" }
+        Cell { objectName: "todayInvoices"; width: parent.cellWidth; caption: S.invoicesToday; value: strip.figures && strip.showsSales ? strip.figures.invoiceCount : "\u2014" }
         CellRule {}
-        Cell { objectName: "todayPurchases"; width: parent.cellWidth; caption: S.purchasesTotal; value: strip.figures ? strip.figures.purchasesTotal : "\u2014"; money: true }
+        Cell { objectName: "todayPurchases"; width: parent.cellWidth; caption: S.purchasesTotal; value: strip.figures && strip.showsPurchases ? strip.figures.purchasesTotal : "\u2014"; money: strip.showsPurchases }
         CellRule {}
-        Cell { objectName: "todayEntries"; width: parent.cellWidth; caption: S.journalEntriesPosted; value: strip.figures ? strip.figures.journalEntryCount : "\u2014" }
+        Cell { objectName: "todayEntries"; width: parent.cellWidth; caption: S.journalEntriesPosted; value: strip.figures && strip.showsEntries ? strip.figures.journalEntryCount : "\u2014" }
     }
 
     component CellRule: Item {

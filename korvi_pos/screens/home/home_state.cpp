@@ -5,7 +5,9 @@
 #include "korvi_pos/screens/home/shift_band_logic.h"
 #include "korvi_pos/screens/home/today_strip_state.h"
 #include "korvi_pos/shell/router.h"
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/l10n/lookup_s.h"
+#include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/alert_service/alert_center.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/permissions.h"
@@ -114,6 +116,12 @@ QString HomeState::userName() const {
     return _provider->user()->name;
 }
 
+QString HomeState::roleLabel() const {
+    if (!_provider || !_provider->isInitialized() || !_provider->user()) return {};
+    return isAdministrator(*_provider->user()) ? logicText("roleAdministrator", QStringLiteral("Administrator"))
+                                               : logicText("roleUser", QStringLiteral("User"));
+}
+
 QString HomeState::localeCode() const {
     if (!_provider || !_provider->isInitialized()) return QStringLiteral("ar");
     const auto code = _provider->locale();
@@ -155,7 +163,14 @@ bool HomeState::push(const QString& route, bool allowed) {
 
 bool HomeState::openModule(const QString& id) {
     const ModuleDefinition* module = findModule(id);
-    return module && isVisible(*module) && push(module->route, hasRole(module->permission));
+    if (!module || !isVisible(*module)) return false;
+    if (!hasRole(module->permission)) {
+        const S texts = SDelegate::isSupported(_language) ? lookupS(_language) : S(SLanguage::Arabic);
+        const QString title = resolveTitle(texts, module->id);
+        AlertStack::instance().showAlert({title, logicText("moduleNotPermitted", QStringLiteral("You do not hold the permission to open %1.").arg(title), {title})}, true);
+        return false;
+    }
+    return push(module->route, true);
 }
 
 bool HomeState::newSale() { return push(QStringLiteral("/sell"), canSell()); }

@@ -39,6 +39,12 @@ class HomeState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool canVoucher READ canVoucher NOTIFY changed)
     Q_PROPERTY(bool canOpenStock READ canOpenStock NOTIFY changed)
     Q_PROPERTY(QString userName READ userName NOTIFY changed)
+    // "Administrator" only for a user holding every role; "User" otherwise.
+    Q_PROPERTY(QString roleLabel READ roleLabel NOTIFY changed)
+    // Today's figures, each only to a user who may look at those documents.
+    Q_PROPERTY(bool showsSales READ showsSales NOTIFY changed)
+    Q_PROPERTY(bool showsPurchases READ showsPurchases NOTIFY changed)
+    Q_PROPERTY(bool showsEntries READ showsEntries NOTIFY changed)
     Q_PROPERTY(QString localeCode READ localeCode NOTIFY changed)
     Q_PROPERTY(bool shiftOpen READ shiftOpen NOTIFY shiftChanged)
     Q_PROPERTY(QString shiftUserName READ shiftUserName NOTIFY shiftChanged)
@@ -83,6 +89,10 @@ public:
     bool canVoucher() const { return hasRole(QStringLiteral("catch_receipt")) || hasRole(QStringLiteral("receipt")); }
     bool canOpenStock() const;
     QString userName() const;
+    QString roleLabel() const;
+    bool showsSales() const { return hasRole(QStringLiteral("sales")) || hasRole(QStringLiteral("sell")); }
+    bool showsPurchases() const { return hasRole(QStringLiteral("purchases")) || hasRole(QStringLiteral("buy")); }
+    bool showsEntries() const { return hasRole(QStringLiteral("bonds")) || hasRole(QStringLiteral("reports")); }
     QString localeCode() const;
 
     bool shiftOpen() const;
@@ -94,6 +104,7 @@ public:
     bool closing() const { return _closing; }
 
     // Each opens its route over the home when the user may; false (nothing opened) otherwise.
+    // A tile the user may not open says so in an alert and opens nothing.
     Q_INVOKABLE bool openModule(const QString& id);
     Q_INVOKABLE bool newSale();
     Q_INVOKABLE bool newPurchase();

@@ -27,6 +27,7 @@ FocusScope {
     Component.onDestruction: report.shown = false
 
     component Card: Rectangle {
+        id: card
         default property alias content: inner.data
         property string title: ""
         property string note: ""
@@ -41,8 +42,8 @@ FocusScope {
             id: heading
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
             spacing: 8
-            Text { text: parent.parent.title; font.family: Theme.fontFamily; font.pixelSize: 17; font.bold: true }
-            Text { text: parent.parent.note; color: parent.parent.noteColor; font.family: Theme.fontFamily; font.pixelSize: 13; anchors.baseline: parent.children[0].baseline }
+            Text { text: card.title; font.family: Theme.fontFamily; font.pixelSize: 17; font.bold: true }
+            Text { text: card.note; color: card.noteColor; font.family: Theme.fontFamily; font.pixelSize: 13; anchors.baseline: parent.children[0].baseline }
         }
         Column {
             id: inner

@@ -13,6 +13,7 @@ Rectangle {
     color: "#1E396D"
 
     component Figure: Column {
+        id: figure
         property string label
         property string amount
         property int size: 26
@@ -20,8 +21,8 @@ Rectangle {
         Text { text: parent.label; color: "#CBD5E1"; font.family: Theme.fontFamily; font.pixelSize: 13 }
         Row {
             spacing: 4
-            Text { objectName: "side" + parent.parent.label; text: parent.parent.amount; color: "white"; font.pixelSize: parent.parent.size; font.bold: true }
-            RiyalGlyph { size: parent.parent.size - 6; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+            Text { objectName: "side" + figure.label; text: figure.amount; color: "white"; font.pixelSize: figure.size; font.bold: true }
+            RiyalGlyph { size: figure.size - 6; color: "white"; anchors.verticalCenter: parent.verticalCenter }
         }
     }
 

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Dialogs
 import Korvi.Shared
+import Korvi.UiKit
 import "../../import_export"
 
 // The catalog exchange's entry in the settings: export to a .kpos file, or pick one and hand it
@@ -25,6 +26,9 @@ Item {
 
     FileDialog {
         id: picker
+        objectName: "kposFilePicker"
+        // The page is made before it joins the window; the picker draws itself in that window.
+        parentWindow: page.Window.window
         title: S.selectKposFile
         nameFilters: ["Catalog (*.kpos)"]
         fileMode: FileDialog.OpenFile
@@ -37,6 +41,7 @@ Item {
     }
 
     component ActionCard: Rectangle {
+        id: actionCard
         property string title
         property string description
         property string buttonText
@@ -52,23 +57,23 @@ Item {
             spacing: 8
             RowLayout {
                 Rectangle {
-                    width: 44; height: 44; radius: 10; color: Qt.lighter(tint, 1.8)
-                    Label { anchors.centerIn: parent; text: icon; color: tint; font.pixelSize: 20 }
+                    width: 44; height: 44; radius: 10; color: Qt.lighter(actionCard.tint, 1.8)
+                    Label { anchors.centerIn: parent; text: actionCard.icon; color: actionCard.tint; font.pixelSize: 20 }
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    Label { text: title; font { family: Theme.fontFamily; bold: true; pixelSize: 16 } }
-                    Label { Layout.fillWidth: true; text: description; wrapMode: Text.Wrap; color: "#5F5B53"; font.family: Theme.fontFamily }
+                    Label { text: actionCard.title; font { family: Theme.fontFamily; bold: true; pixelSize: 16 } }
+                    Label { Layout.fillWidth: true; text: actionCard.description; wrapMode: Text.Wrap; color: "#5F5B53"; font.family: Theme.fontFamily }
                 }
             }
             Button {
-                objectName: parent.parent.objectName + "Button"
+                objectName: actionCard.objectName + "Button"
                 Layout.fillWidth: true
-                text: icon + "  " + buttonText
+                text: actionCard.icon + "  " + actionCard.buttonText
                 font.family: Theme.fontFamily
-                palette.button: tint
+                palette.button: actionCard.tint
                 palette.buttonText: "white"
-                onClicked: activated()
+                onClicked: actionCard.activated()
             }
         }
     }
@@ -99,7 +104,7 @@ Item {
                 buttonText: S.importData
                 tint: "#1565C0"
                 icon: "\u2B07"
-                onActivated: picker.open()
+                onActivated: QmlModules.openPicker(picker)
             }
             RowLayout {
                 Layout.fillWidth: true

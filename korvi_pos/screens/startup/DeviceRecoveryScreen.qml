@@ -158,6 +158,7 @@ Rectangle {
 
                     // What is being done now, or why it stopped.
                     Rectangle {
+                        id: statusBox
                         objectName: "recoveryStatus"
                         width: parent.width; height: statusRow.implicitHeight + 24; radius: 10
                         readonly property bool failed: page.errorTitle.length > 0
@@ -167,20 +168,20 @@ Rectangle {
                             id: statusRow
                             anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
                             spacing: 10
-                            Text { text: parent.parent.failed ? "\u26A0" : (logic.completed ? "\u2714" : "\u21BB"); color: parent.parent.failed ? page.red : (logic.completed ? page.green : Theme.secondaryText); font.pixelSize: 18 }
+                            Text { text: statusBox.failed ? "\u26A0" : (logic.completed ? "\u2714" : "\u21BB"); color: statusBox.failed ? page.red : (logic.completed ? page.green : Theme.secondaryText); font.pixelSize: 18 }
                             Column {
                                 width: parent.width - 80
                                 Text {
                                     objectName: "recoveryStep"
                                     width: parent.width; wrapMode: Text.WordWrap
-                                    text: parent.parent.parent.failed ? page.errorTitle : (logic.stepKey.length > 0 ? S[logic.stepKey] : "")
-                                    color: parent.parent.parent.failed ? page.red : Theme.bodyText
-                                    font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: parent.parent.parent.failed
+                                    text: statusBox.failed ? page.errorTitle : (logic.stepKey.length > 0 ? S[logic.stepKey] : "")
+                                    color: statusBox.failed ? page.red : Theme.bodyText
+                                    font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: statusBox.failed
                                 }
                                 Text {
                                     objectName: "recoveryDetail"
                                     width: parent.width; wrapMode: Text.WordWrap
-                                    visible: !parent.parent.parent.failed && text.length > 0
+                                    visible: !statusBox.failed && text.length > 0
                                     text: page.detailText(logic.detail)
                                     color: Theme.secondaryText; font.family: Theme.fontFamily; font.pixelSize: 13
                                 }

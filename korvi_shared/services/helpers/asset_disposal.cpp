@@ -1,6 +1,8 @@
 #include "korvi_shared/services/helpers/asset_disposal.h"
 
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
@@ -52,11 +54,20 @@ JournalEntry disposeFixedAsset(DatabaseService& service, const DisposalRequest& 
         if (asset->status != QLatin1String("active"))
             throw AssetDisposalError(AssetDisposalError::Reason::alreadyDisposed, "asset already disposed");
 
+        const DateTime now = DateTime::now();
+        const auto due = service.depreciationRunHelper->monthsDueBefore(*asset, request.date, now);
+        if (!due.empty()) {
+            QStringList months;
+            for (const auto& [year, month] : due) months << QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+            throw AssetDisposalError(AssetDisposalError::Reason::depreciationDue, "depreciation due before the disposal", months);
+        }
+
         JournalEntry entry;
-        entry.createdAt = DateTime::now();
+        entry.createdAt = now;
+        entry.serialNo = service.journalEntryHelper->nextSerialNoInTxn();
         entry.date = request.date;
         entry.lines = disposalLines(*asset, request.mode, request.proceeds, request.accounts);
-        entry.note = QStringLiteral("Disposal of ") + asset->name;
+        entry.note = logicText("assetDisposalNote", QStringLiteral("Disposal of %1").arg(asset->name), {asset->name});
         entry.type = QStringLiteral("asset_disposal");
         entry.user = request.userId;
         entry.userName = request.userName;

@@ -7,6 +7,8 @@
 #include "korvi_shared/models/fixed_asset.h"
 #include "korvi_shared/models/journal_entry.h"
 
+#include <QStringList>
+
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -40,12 +42,16 @@ struct DisposalRequest {
 // A disposal that did not go through; nothing of it was stored.
 class AssetDisposalError : public std::runtime_error {
 public:
-    enum class Reason { assetNotFound, alreadyDisposed, postRefused };
-    AssetDisposalError(Reason reason, const std::string& what) : std::runtime_error(what), _reason(reason) {}
+    enum class Reason { assetNotFound, alreadyDisposed, postRefused, depreciationDue };
+    AssetDisposalError(Reason reason, const std::string& what, QStringList months = {})
+        : std::runtime_error(what), _reason(reason), _months(std::move(months)) {}
     Reason reason() const { return _reason; }
+    // For depreciationDue: the months still to run, "yyyy-MM".
+    const QStringList& months() const { return _months; }
 
 private:
     Reason _reason;
+    QStringList _months;
 };
 
 // The entry's lines in whole cents (cost, accumulated depreciation and proceeds rounded first,
@@ -55,10 +61,12 @@ private:
 std::vector<JournalEntryLine> disposalLines(const FixedAsset& asset, DisposalMode mode, double proceeds,
                                             const DisposalAccounts& accounts);
 
-// Posts the disposal of the stored asset (its figures as read inside the transaction) and marks
-// it disposed; returns the posted entry. Throws AssetDisposalError when the asset is gone or no
-// longer active, or the entry is refused (unbalanced); storage failures are thrown on. Either
-// way nothing is stored.
+// Posts the disposal of the stored asset (its figures as read inside the transaction) under the
+// next journal number, its note in the language in force, and marks it disposed; returns the
+// posted entry. Throws AssetDisposalError when the asset is gone or no longer active, when a
+// month before the disposal's still waits for its depreciation run (the book value would be
+// taken before it), or when the entry is refused (unbalanced); storage failures are thrown on.
+// Either way nothing is stored.
 JournalEntry disposeFixedAsset(DatabaseService& service, const DisposalRequest& request);
 
 }  // namespace korvi

@@ -1,5 +1,6 @@
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
 
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
@@ -83,6 +84,19 @@ std::vector<DepreciationRunPreviewRow> DepreciationRunHelper::previewRun(int yea
     return rows;
 }
 
+std::vector<std::pair<int, int>> DepreciationRunHelper::monthsDueBefore(const FixedAsset& asset, const DateTime& date,
+                                                                        const DateTime& today) {
+    std::vector<std::pair<int, int>> due;
+    if (!(monthlyCharge(asset) > 0)) return due;
+    const DateTime acquired = asset.acquisitionDate.toLocal(), until = date.toLocal();
+    const int firstRunnable = (today.toLocal().year() - 2) * 12;
+    const int from = std::max(acquired.year() * 12 + acquired.month(), firstRunnable);  // month after acquisition, 0-based
+    const int to = until.year() * 12 + until.month() - 1;                                // the disposal's month, 0-based
+    for (int m = from; m < to; ++m)
+        if (!findRunForMonth(m / 12, m % 12 + 1)) due.emplace_back(m / 12, m % 12 + 1);
+    return due;
+}
+
 DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, const QString& userId,
                                                        const QString& userName) {
     if (auto existing = findRunForMonth(year, month)) return *existing;
@@ -113,9 +127,8 @@ DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, cons
         JournalEntry entry;
         entry.createdAt = now;
         entry.date = lastDayOfMonth(year, month);
-        entry.note = QStringLiteral("Monthly depreciation %1-%2")
-                         .arg(year, 4, 10, QLatin1Char('0'))
-                         .arg(month, 2, 10, QLatin1Char('0'));
+        const QString period = QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+        entry.note = logicText("monthlyDepreciationNote", QStringLiteral("Monthly depreciation %1").arg(period), {period});
         entry.type = QStringLiteral("depreciation");
         entry.user = userId;
         entry.userName = userName;

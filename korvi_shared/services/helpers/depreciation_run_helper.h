@@ -61,6 +61,10 @@ public:
     // post, counted from nothing depreciated, at most twice the useful life (and 2,400) months.
     // The stored accumulated depreciation and the status play no part.
     static std::vector<DepreciationScheduleRow> plannedSchedule(const FixedAsset& asset);
+    // The months {year, month} before the month of `date`, from the month after the asset's
+    // acquisition, that have no run yet while the asset still has something to depreciate; only
+    // months a run can still be made for (the year of `today` and the two before it).
+    std::vector<std::pair<int, int>> monthsDueBefore(const FixedAsset& asset, const DateTime& date, const DateTime& today);
 
 private:
     SqliteDatabase& _db;

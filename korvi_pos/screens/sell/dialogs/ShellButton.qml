@@ -27,6 +27,7 @@ AbstractButton {
         opacity: button.down ? 0.85 : 1
     }
     contentItem: Item {
+        id: face
         readonly property color tone: button.greyed ? "#9CA3AF" : (button.filled ? "#111827" : "#374151")
         Row {
             anchors.centerIn: parent
@@ -40,13 +41,13 @@ AbstractButton {
             Text {
                 visible: !!button.dialogAction && !button.dialogAction.busy && button.dialogAction.icon !== ""
                 text: button.dialogAction ? button.dialogAction.icon : ""
-                color: parent.parent.tone
+                color: face.tone
                 font.pixelSize: 18
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
                 text: button.dialogAction ? button.dialogAction.label : ""
-                color: parent.parent.tone
+                color: face.tone
                 font.pixelSize: 16
                 font.bold: button.filled
                 elide: Text.ElideRight
