@@ -8,6 +8,7 @@
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "tests/screens/documents/documents_fixture.h"
 
+#include <QThread>
 #include <deque>
 
 namespace korvi::test {
@@ -69,6 +70,7 @@ protected:
         addItem("empty", "Nothing", 0, {{"e-u", 1, "444", 5}});
         db().execute("DELETE FROM item_units WHERE item = 'empty'");
         supplierId = addSupplier("21101", "Al Noor Trading", "0551234567");
+        QThread::msleep(2);  // ids order by their millisecond only: "newest first" follows the order made
         otherSupplierId = addSupplier("21102", "Gulf Foods", std::nullopt, "300000000000003");
     }
 

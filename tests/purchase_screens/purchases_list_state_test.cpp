@@ -6,6 +6,7 @@
 #include "tests/purchase_screens/purchase_fixture.h"
 
 #include <QFile>
+#include <QThread>
 
 namespace korvi::test {
 namespace {
@@ -39,6 +40,7 @@ protected:
         b.items = {l};
         auto stored = service->purchaseHelper->createPurchase(b);
         EXPECT_TRUE(stored);
+        QThread::msleep(2);  // ids order by their millisecond only: "newest first" follows the order made
         return *stored;
     }
     QStringList numbers(const PurchasesListState& s) {
