@@ -85,7 +85,9 @@ TEST_F(ZatcaSandboxRoad, TwentySalesAndARestartPassTheLocalGatewaysChecks) {
     for (int i = 0; i < 20; ++i) made.push_back(sell(i == 9));
     ASSERT_TRUE(waitUntil([&] { return gateway.log().size() >= 20; }, 30000));
 
-    // A restart: new services on the same folder continue the chain.
+    // A restart: new services on the same folder continue the chain. The program ends with its
+    // services; here the sweep's pass in flight ends first, then the services go.
+    ASSERT_TRUE(waitUntil([&] { return !retry->running(); }, 30000));
     const User cashier = *service->user;
     sales.reset();
     fees.reset();
@@ -93,6 +95,7 @@ TEST_F(ZatcaSandboxRoad, TwentySalesAndARestartPassTheLocalGatewaysChecks) {
     items.reset();
     service->syncService().setZatcaRetry(nullptr);
     service->syncService().closeSockets();
+    retry.reset();
     service.reset();
     service = std::make_unique<DatabaseService>(*shared);
     service->open();
