@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <cmath>
 
 namespace korvi {
 
@@ -294,7 +295,9 @@ QString AppProvider::saleQr(const Sell& sale) const {
             return stored->qr;
     const Device& shop = *device();
     QString qr = TlvUtil::generateZatcaQr(shop, sale).value_or(QString());
-    if (qr.isEmpty()) qr = TlvUtil::generate(shop.shopName, sale.createdAt, shop.taxNo.value_or(QString()), sale.tax, sale.total);
+    // A return is stored with negative money and prints its figures as positive: its QR reads as printed.
+    if (qr.isEmpty())
+        qr = TlvUtil::generate(shop.shopName, sale.createdAt, shop.taxNo.value_or(QString()), std::fabs(sale.tax), std::fabs(sale.total));
     return qr;
 }
 

@@ -114,6 +114,16 @@ TEST_F(AppProviderDocumentsTest, WithoutCredentialsNorStoredEInvoiceTheSimpleQrI
     }
 }
 
+// A return stored with negative money carries the figures it prints, positive, in its QR.
+TEST_F(AppProviderDocumentsTest, AReturnsQrCarriesItsFiguresAsPrinted) {
+    Sell ret = cashSale({line("i1", "u1", 1, 100, 15)}, 115, 15);
+    ret.id = QStringLiteral("return-1");
+    ret.type = QStringLiteral("Return");
+    ret.tax = -15;
+    ret.total = -115;
+    EXPECT_EQ(provider.saleQr(ret), TlvUtil::generate(QStringLiteral("Shop"), ret.createdAt, QStringLiteral("300000000000003"), 15, 115));
+}
+
 TEST_F(AppProviderDocumentsTest, PurchaseDocumentsFollowThePrinterTypeAndCarryTheShopsQr) {
     const Buy b = purchase();
     const QString qr = TlvUtil::generate(QStringLiteral("Shop"), b.createdAt, QStringLiteral("300000000000003"), 3, 23);

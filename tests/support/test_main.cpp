@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
+    // Tests open and close windows all the time: the last one closing must not quit the
+    // application, which would end every event loop of the tests after it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     std::setlocale(LC_NUMERIC, "C");  // as the program does after Qt adopts the user's locale
     // A start that serves the LAN listens on loopback, on a free port, never on 4242 of every interface.
     korvi::PrimaryServerService::instance().setListenAddress(QHostAddress(QHostAddress::LocalHost), 0);

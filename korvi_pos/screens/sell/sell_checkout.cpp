@@ -22,6 +22,15 @@ namespace korvi {
 
 namespace {
 
+// The register's refusal in the user's language, with the reason as the store or the primary gave it.
+QString transactionFailed(const QString& reason) {
+    return logicText("transactionFailed", QStringLiteral("Transaction failed: ") + reason, {reason});
+}
+
+}  // namespace
+
+namespace {
+
 // What a retry must match: the lines, customer, discount, fees and table as the cashier left them.
 std::string fingerprintOf(const SellTab& tab) {
     Json m = tab.toJson();
@@ -67,7 +76,7 @@ QCoro::Task<bool> SellScreenState::checkCustomerAddress(SellTab tab) {
             auto sending = PosTerminalApiClient::instance().updateCustomer(*customer->id, std::move(fields));
             co_await std::move(sending);
         } catch (...) {
-            handleError(QStringLiteral("Transaction failed: ") + errorText(std::current_exception()), errorText(std::current_exception()));
+            handleError(transactionFailed(errorText(std::current_exception())), errorText(std::current_exception()));
             co_return false;
         }
     }
@@ -183,7 +192,7 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
     } catch (...) {
         if (const auto pending = _pendingSales.find(attempted); !attempted.isEmpty() && pending != _pendingSales.end())
             pending->second.undecided = true;
-        handleError(QStringLiteral("Transaction failed: ") + errorText(std::current_exception()), errorText(std::current_exception()));
+        handleError(transactionFailed(errorText(std::current_exception())), errorText(std::current_exception()));
     }
     _isProcessing = false;
     Q_EMIT changed();

@@ -9,6 +9,7 @@
 #include "korvi_shared/utils/money.h"
 
 #include <QDebug>
+#include <cmath>
 #include <exception>
 
 namespace korvi {
@@ -35,9 +36,10 @@ std::optional<QString> TlvUtil::generateZatcaQr(const Device& device, const Sell
         h.previousInvoiceHash = device.zatcaPih.value_or(ZatcaSaleDocument::kFirstInvoiceHash);
         auto charges = ZatcaSaleDocument::documentCharges(sale, false);
         const auto lines = ZatcaSaleDocument::documentLines(sale, false, charges);
-        // What the customer paid, signed as stored; the lines and fees add up to it.
-        h.taxAmount = zatcaRound2(sale.tax);
-        h.totalAmount = zatcaRound2(sale.total);
+        // What the customer paid, as the document prints it: a return's figures are positive, as
+        // its credit note's are.
+        h.taxAmount = zatcaRound2(std::fabs(sale.tax));
+        h.totalAmount = zatcaRound2(std::fabs(sale.total));
         h.uuid = newUuidV1();
         auto invoice = std::make_shared<SimplifiedInvoice>(h, lines, charges, h.issueDate);
         return QString::fromStdString(ZatcaManager::getQrString(manager.generateZatcaQrInit(std::move(invoice))));
