@@ -70,9 +70,12 @@ TEST_F(CatalogListsTest, CategoryFiltersJoinTheSearchAndTheType) {
 }
 
 TEST_F(CatalogListsTest, CategoriesListTheSpecialOnesUnderAllTypesAndPageByTwelve) {
+    // Ids order by their millisecond only: pauses keep the id order the order they were made in.
+    QThread::msleep(2);
     service->categoryHelper->getAddsCategory();
+    QThread::msleep(2);
     service->categoryHelper->getServiceCategory();
-    // Ids order by their millisecond only: a pause keeps "newest first" the order they were made in.
+    QThread::msleep(2);
     for (int i = 1; i <= 11; ++i) {
         storeCategory(QStringLiteral("c%1").arg(i), QStringLiteral("sellOnly"));
         QThread::msleep(2);

@@ -204,12 +204,12 @@ TEST(ZatcaPaidTotals, MixedSalesReportAndPrintWhatWasPaid) {
         EXPECT_EQ(reported.at(5), xml.vat) << c.name;
         EXPECT_EQ(reported.at(4), zatcaFixed2(std::fabs(c.sale.total))) << c.name;
 
-        // The printed QR works its totals out from the lines, signed as stored.
+        // The printed QR carries the same figures as the reported one: a return's are positive.
         const auto printed = TlvUtil::generateZatcaQr(device, c.sale);
         ASSERT_TRUE(printed) << c.name;
         const auto p = ztest::decodeQr(printed->toStdString());
-        EXPECT_EQ(p.at(4), zatcaFixed2(c.sale.total)) << c.name;
-        EXPECT_EQ(p.at(5), zatcaFixed2(c.sale.tax)) << c.name;
+        EXPECT_EQ(p.at(4), reported.at(4)) << c.name;
+        EXPECT_EQ(p.at(5), reported.at(5)) << c.name;
     }
 }
 
