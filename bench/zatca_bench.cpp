@@ -89,6 +89,39 @@ void BM_SignedInvoiceWithQr(benchmark::State& state) {
 }
 BENCHMARK(BM_SignedInvoiceWithQr)->Arg(20)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The floor of the above: one SHA-256 of the same signed XML and one secp256k1 signature of its
+// digest with the same key, with nothing built, parsed or copied.
+void BM_SigningFloor(benchmark::State& state) {
+    const Credentials c = makeCredentials();
+    Supplier seller;
+    seller.companyID = QStringLiteral("399999999900003");
+    seller.registrationName = QStringLiteral("متجر كورفي");
+    auto& m = ZatcaManager::instance();
+    m.initializeZacta(c.certificate, c.privateKey, seller.registrationName, seller.companyID, seller);
+    const ZatcaQr qr = m.generateZatcaQrInit(invoiceOf(int(state.range(0))));
+    const std::string xml = m.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString,
+                                             ZatcaManager::getQrString(qr), "2024-03-05T11:07:09Z");
+    const QByteArray pem = c.privateKey.toLatin1();
+    BIO* bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    unsigned char signature[128];
+    for (auto _ : state) {
+        EVP_Digest(xml.data(), xml.size(), digest, &digestLength, EVP_sha256(), nullptr);
+        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
+        EVP_PKEY_sign_init(ctx);
+        size_t signatureLength = sizeof signature;
+        EVP_PKEY_sign(ctx, signature, &signatureLength, digest, digestLength);
+        EVP_PKEY_CTX_free(ctx);
+        benchmark::DoNotOptimize(signature);
+    }
+    state.counters["xml_bytes"] = double(xml.size());
+    EVP_PKEY_free(key);
+}
+BENCHMARK(BM_SigningFloor)->Arg(20)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 BENCHMARK_MAIN();
