@@ -202,8 +202,20 @@ TEST_P(CatalogListsViewTest, ServicesTheOptionalOneAndAFifteenPercentOne) {
 
     ASSERT_TRUE(v.kit.click(QStringLiteral("servicesAddButton")));
     ASSERT_TRUE(v.shown(QStringLiteral("itemForm.name.input")));
-    v.typeInto(QStringLiteral("itemForm.name.input"), QStringLiteral("Wash"));
-    v.typeInto(QStringLiteral("itemForm.amount.input"), QStringLiteral("15"));
+    // The form is the same dialog opened afresh: type once it has started over, until it holds
+    // what was typed (a busy machine can run the dialog's start after the first keys).
+    QObject* form = v.kit.object(QStringLiteral("serviceFormState"));
+    ASSERT_TRUE(form);
+    const auto holdsTheTyping = [&] {
+        return form->property("name").toString() == QStringLiteral("Wash") && form->property("amount").toString() == QStringLiteral("15");
+    };
+    for (int attempt = 0; attempt < 3 && !holdsTheTyping(); ++attempt) {
+        QTest::qWait(200);
+        v.typeInto(QStringLiteral("itemForm.name.input"), QStringLiteral("Wash"));
+        v.typeInto(QStringLiteral("itemForm.amount.input"), QStringLiteral("15"));
+    }
+    ASSERT_TRUE(holdsTheTyping()) << form->property("name").toString().toStdString() << " / "
+                                  << form->property("amount").toString().toStdString();
     ASSERT_TRUE(v.kit.click(QStringLiteral("itemForm.save")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return state->property("total").toLongLong() == 2; }));
     EXPECT_EQ(v.count("SELECT COUNT(*) FROM items WHERE type = 'service' AND taxPerc = 15 AND name = 'Wash'"), 1);
