@@ -81,6 +81,26 @@ TEST(ZatcaSignedDocument, InvoiceHashIsTheCanonicalFormOfTheSignedDocumentForAwk
     }
 }
 
+TEST(ZatcaSignedDocument, InvoiceHashIsTakenOverTheNormalisedText) {
+    const auto made = ztest::makeCertificate({{"CN", "c"}});
+    const Signed s = sign(documents(QStringLiteral("Item"))[1].second, made.certificateBase64, made.privateKeyPem);
+    const std::string pretty = s.qr.xmlString;
+    const auto withLineEnds = [&](const std::string& eol) {
+        std::string out;
+        for (char c : pretty) {
+            if (c == '\n') out += eol;
+            else out.push_back(c);
+        }
+        return out;
+    };
+    const std::string body = pretty.substr(pretty.find('\n') + 1);
+    for (const std::string& text : {body, withLineEnds("\r\n"), withLineEnds(" \t\n"), withLineEnds("\n\n  \n"),
+                                    "\n  " + body + "\n\n", "<?xml version=\"1.0\"?>\r\n" + body + " "})
+        EXPECT_EQ(XmlUtil::invoiceHash(text), s.qr.invoiceHash) << text.substr(0, 120);
+    EXPECT_EQ(s.qr.invoiceHash, ztest::canonicalInvoiceHash(s.xml));
+    EXPECT_NE(XmlUtil::invoiceHash(withLineEnds("\n ")), s.qr.invoiceHash);
+}
+
 TEST(ZatcaSignedDocument, SignedDocumentAddsOnlyTheSignatureParts) {
     const auto made = ztest::makeCertificate({{"CN", "c"}});
     const auto doc = documents(QStringLiteral("Item"))[2].second;  // a note: billing reference present
