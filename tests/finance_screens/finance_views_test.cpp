@@ -303,6 +303,10 @@ TEST_P(FinanceViewTest, TheTreeOpensAddsAndRefusesADelete) {
     ASSERT_TRUE(kit.click(QStringLiteral("delete_12102")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("deleteConfirm")) && kit.item(QStringLiteral("deleteConfirm"))->isVisible(); }));
     ASSERT_TRUE(kit.click(QStringLiteral("deleteConfirm")));
+    // The dialog says why, rather than to try again.
+    EXPECT_TRUE(ViewKit::waitFor([&] {
+        return kit.object(QStringLiteral("deleteMessage"))->property("text").toString().endsWith(kit.locale().s().accountHasEntries());
+    })) << kit.object(QStringLiteral("deleteMessage"))->property("text").toString().toStdString();
     EXPECT_TRUE(ViewKit::waitFor([&] { return bar.isShown() && bar.text().contains(kit.locale().s().accountHasEntries()); }, 4000))
         << bar.text().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM accounts WHERE id = 'used'"), 1);
