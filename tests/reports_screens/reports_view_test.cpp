@@ -108,6 +108,9 @@ TEST(Screens, RenderReports) {
         QTest::qWait(300);
         ASSERT_TRUE(w.pickDay("startDayField", QDate::currentDate().addDays(-7).toString(Qt::ISODate)));
         shot("sales");
+        ASSERT_TRUE(w.kit.click(QStringLiteral("endDayField")));
+        shot("day-picker");
+        w.kit.key(Qt::Key_Escape);
         ASSERT_TRUE(w.kit.click(QStringLiteral("navRow_3")));
         QTest::qWait(300);
         ASSERT_TRUE(w.pickDay("startDayField", QDate::currentDate().addDays(-7).toString(Qt::ISODate)));
