@@ -69,6 +69,10 @@ QVector<double> TableBlock::columnWidths(double maxWidth) const {
     const double total = std::accumulate(w.begin(), w.end(), 0.0);
     if (total > maxWidth && total > 0) {
         capWidest(w, maxWidth);
+    } else if (_style.fillWidth && _style.fillByShare) {
+        double shares = 0;
+        for (const auto& c : _columns) shares += c.share;
+        for (int i = 0; i < n && shares > 0; ++i) w[i] += (maxWidth - total) * _columns[i].share / shares;
     } else if (_style.fillWidth && total > 0) {
         for (double& x : w) x *= maxWidth / total;
     }

@@ -14,6 +14,7 @@ struct TableStyle {
     // minWidth) and all are scaled down together when they are wider than the space.
     bool widest = false;
     bool fillWidth = false;  // with `widest`: narrower columns are widened together to fill the space
+    bool fillByShare = false;  // with `fillWidth`: the space left is shared out by the columns' shares
     QMarginsF cellPadding;
     VAlign cellAlign = VAlign::Center;
     bool fillHeaderCells = false;  // header cells take the full row height (framed cells line up)
