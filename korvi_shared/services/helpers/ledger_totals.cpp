@@ -98,25 +98,29 @@ QHash<QString, LedgerMovement> LedgerTotals::movements(const std::optional<DateT
     // A few accounts: read what walks the fewest rows. Each entry dated in the range costs its
     // lines' rows; each of the accounts' lines costs a look-up of its entry's date; the accounts'
     // whole sums come from their index alone, so when most of the ledger lies in the range it is
-    // cheaper to take away what lies outside it.
-    const auto entriesWhere = [this](const char* where, const Json& args) {
-        const Json n = _db.queryValue(std::string("SELECT COUNT(*) FROM journal_entries WHERE ") + where, args);
+    // cheaper to take away what lies outside it. Each count stops where the comparison is settled.
+    Json args = Json::array();
+    const std::string in = scopeList(args);
+    const Json counted = _db.queryValue("SELECT COUNT(*) FROM journal_entry_lines WHERE accountId IN (" + in + ")", args);
+    const qint64 lines = counted.is_number_integer() ? counted.get<qint64>() : 0;
+    const auto entriesWhere = [this](const std::string& where, Json a, qint64 limit) {
+        a.push_back(limit);
+        const Json n = _db.queryValue("SELECT COUNT(*) FROM (SELECT 1 FROM journal_entries WHERE " + where + " LIMIT ?)", a);
         return n.is_number_integer() ? n.get<qint64>() : 0;
     };
     const std::string low = from ? dayShift(*from, -1) : std::string(), high = toExclusive ? dayShift(*toExclusive, 2) : std::string();
-    const qint64 inside = from && toExclusive ? entriesWhere("date >= ? AND date < ?", Json::array({low, high}))
-                          : from              ? entriesWhere("date >= ?", Json::array({low}))
-                          : toExclusive       ? entriesWhere("date < ?", Json::array({high}))
-                                              : entriesWhere("1", Json::array());
-    const qint64 outside = (from ? entriesWhere("date < ?", Json::array({dayShift(*from, 2)})) : 0) +
-                           (toExclusive ? entriesWhere("date >= ?", Json::array({dayShift(*toExclusive, -1)})) : 0);
-    Json args = Json::array();
-    const std::string in = scopeList(args);
-    args.push_back(inside * kLinesPerEntry + 1);
-    const Json counted = _db.queryValue("SELECT COUNT(*) FROM (SELECT 1 FROM journal_entry_lines WHERE accountId IN (" + in + ") LIMIT ?)", args);
-    const qint64 lines = counted.is_number_integer() ? counted.get<qint64>() : 0;
-    const qint64 byDate = inside * kLinesPerEntry, byAccount = lines * 2, byComplement = outside * kLinesPerEntry + lines / 8;
-    if (byComplement < std::min(byDate, byAccount)) return complemented(from, toExclusive);
+    const qint64 byAccount = lines * 2;
+    const qint64 inside = from && toExclusive ? entriesWhere("date >= ? AND date < ?", Json::array({low, high}), byAccount / kLinesPerEntry + 1)
+                          : from              ? entriesWhere("date >= ?", Json::array({low}), byAccount / kLinesPerEntry + 1)
+                          : toExclusive       ? entriesWhere("date < ?", Json::array({high}), byAccount / kLinesPerEntry + 1)
+                                              : byAccount / kLinesPerEntry + 1;
+    const qint64 byDate = inside * kLinesPerEntry;
+    if (byDate > lines / 8) {
+        const qint64 limit = std::min(byDate, byAccount) / kLinesPerEntry + 1;
+        const qint64 outside = (from ? entriesWhere("date < ?", Json::array({dayShift(*from, 2)}), limit) : 0) +
+                               (toExclusive ? entriesWhere("date >= ?", Json::array({dayShift(*toExclusive, -1)}), limit) : 0);
+        if (outside * kLinesPerEntry + lines / 8 < std::min(byDate, byAccount)) return complemented(from, toExclusive);
+    }
     _byAccount = byAccount < byDate;
     QHash<QString, LedgerMovement> out = dated(from, toExclusive);
     _byAccount = false;
