@@ -129,7 +129,7 @@ Popup {
                 objectName: "viewerPrint"
                 width: actions.share * 2; height: 50
                 text: "\u2399 " + viewer.printLabel
-                palette.button: Theme.primary
+                palette.button: enabled ? Theme.primary : "#E5E7EB"
                 palette.buttonText: "white"
                 enabled: viewer.complete
                 onClicked: viewer.printAndClose()

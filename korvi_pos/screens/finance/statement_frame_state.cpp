@@ -114,22 +114,34 @@ void StatementFrameState::load() {
         }
     });
     watcher->setFuture(runOnOwnConnection<Result>(
-        service->database().path(), [compute = computer(), chart, range, font, progress = _progress](SqliteDatabase& db) {
-            return compute(db, chart, range, font, *progress);
+        service->database().path(),
+        [compute = computer(), chart, range, font, progress = _progress, loop = thread()](SqliteDatabase& db) {
+            Result result = compute(db, chart, range, font, *progress);
+            if (!result.file.isEmpty()) {
+                result.opened = std::make_shared<QPdfDocument>();
+                result.opened->load(result.file);
+                result.opened->moveToThread(loop);
+            }
+            return result;
         }));
 }
 
-void StatementFrameState::show(const QString& file, const QByteArray& bytes, const QString& key) {
-    _document.close();
-    _buffer.close();
-    if (!file.isEmpty()) {
-        _document.load(file);
+void StatementFrameState::show(const Result& result, const QString& key) {
+    if (result.opened) {
+        _document = result.opened;
     } else {
-        _buffer.setData(bytes);
-        _buffer.open(QIODevice::ReadOnly);
-        _document.load(&_buffer);
+        if (_document.use_count() > 1 || !_document) _document = std::make_shared<QPdfDocument>();
+        _document->close();
+        _buffer.close();
+        if (!result.file.isEmpty()) {
+            _document->load(result.file);  // a first page alone: small
+        } else {
+            _buffer.setData(result.pdf);
+            _buffer.open(QIODevice::ReadOnly);
+            _document->load(&_buffer);
+        }
     }
-    _pageCount = _document.status() == QPdfDocument::Status::Ready ? _document.pageCount() : 0;
+    _pageCount = _document->status() == QPdfDocument::Status::Ready ? _document->pageCount() : 0;
     _key = key;
 }
 
@@ -142,7 +154,9 @@ void StatementFrameState::watchProgress() {
     // The first page while the rest is made; the earlier document, if any, gives way to it.
     _firstPageShown = true;
     _hasResult = true;
-    show(first, {}, QStringLiteral("%1-%2-first").arg(quintptr(this)).arg(_generation));
+    Result firstPage;
+    firstPage.file = first;
+    show(firstPage, QStringLiteral("%1-%2-first").arg(quintptr(this)).arg(_generation));
     Q_EMIT changed();
 }
 
@@ -166,7 +180,7 @@ void StatementFrameState::applied(quint64 generation, const Result& result) {
     _poll.stop();
     _result = result;
     _hasResult = _applied = true;
-    show(result.file, result.pdf, QStringLiteral("%1-%2").arg(quintptr(this)).arg(generation));
+    show(result, QStringLiteral("%1-%2").arg(quintptr(this)).arg(generation));
     _loading = false;
     Q_EMIT changed();
     Q_EMIT progressed();
@@ -180,7 +194,7 @@ void StatementFrameState::failed(quint64 generation, const QString& error) {
     _poll.stop();
     if (_firstPageShown) {
         _hasResult = _applied;
-        show(_result.file, _result.pdf, QStringLiteral("%1-%2").arg(quintptr(this)).arg(generation));
+        show(_result, QStringLiteral("%1-%2").arg(quintptr(this)).arg(generation));
     }
     _loading = false;
     Q_EMIT changed();

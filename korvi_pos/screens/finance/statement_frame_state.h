@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <memory>
+
 #include <QCoro/QCoroTask>
 
 #include <functional>
@@ -49,6 +51,9 @@ public:
         QVariantList rows;
         double total = 0;
         QString file;
+        // The file opened on the worker: a document of tens of thousands of pages takes a quarter
+        // of a second to open, which the window's thread never spends.
+        std::shared_ptr<QPdfDocument> opened;
     };
     using Clock = std::function<DateTime()>;
 
@@ -69,7 +74,7 @@ public:
     // No page at all: no bytes and no file.
     bool blank() const { return _result.pdf.isEmpty() && _result.file.isEmpty(); }
     // The document shown (the first page alone while the rest is made).
-    QPdfDocument* document() { return &_document; }
+    QPdfDocument* document() { return _document.get(); }
     const Result& result() const { return _result; }
     int pageCount() const { return _pageCount; }
     // Names the current document for the page-image provider.
@@ -119,7 +124,7 @@ private:
     void applied(quint64 generation, const Result& result);
     void failed(quint64 generation, const QString& error);
     void watchProgress();
-    void show(const QString& file, const QByteArray& bytes, const QString& key);
+    void show(const Result& result, const QString& key);
     void stop();
 
     QString _jobName, _logTag;
@@ -138,7 +143,7 @@ private:
     bool _firstPageShown = false;
     bool _applied = false;  // a load's document was applied (not only a first page shown)
     QBuffer _buffer;  // before the document, which reads it until closed
-    QPdfDocument _document;
+    std::shared_ptr<QPdfDocument> _document = std::make_shared<QPdfDocument>();
 };
 
 }  // namespace korvi
