@@ -92,8 +92,10 @@ double TableBlock::headerHeight(const QVector<double>& widths) const {
     return hasHeader() ? std::max(_headerLook.minHeight, cellsHeight(_header, widths)) : 0;
 }
 
-double TableBlock::rowHeight(int row, const QVector<double>& widths) const {
-    return std::max(_looks[row].minHeight, cellsHeight(_rows[row], widths));
+double TableBlock::rowHeight(int row, const QVector<double>& widths) const { return heightOf(_rows[row], _looks[row], widths); }
+
+double TableBlock::heightOf(const Row& cells, const RowLook& look, const QVector<double>& widths) const {
+    return std::max(look.minHeight, cellsHeight(cells, widths));
 }
 
 void TableBlock::paintCells(QPainter& painter, const Row& cells, QPointF topLeft, const QVector<double>& widths,

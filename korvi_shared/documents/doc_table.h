@@ -55,6 +55,8 @@ public:
     int rowCount() const { return int(_rows.size()); }
     double headerHeight(const QVector<double>& widths) const;
     double rowHeight(int row, const QVector<double>& widths) const;
+    // The height a row of these cells would take.
+    double heightOf(const Row& cells, const RowLook& look, const QVector<double>& widths) const;
     void paintHeader(QPainter& painter, QPointF topLeft, const QVector<double>& widths) const;
     void paintRow(QPainter& painter, int row, QPointF topLeft, const QVector<double>& widths) const;
 

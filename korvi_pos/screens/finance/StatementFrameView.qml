@@ -30,10 +30,20 @@ Item {
     property bool printEnabled: true
 
     BusyIndicator {
+        id: busy
         objectName: "statementLoading"
         anchors.centerIn: parent
         running: frame.statement && frame.statement.loading
         visible: running
+    }
+    Text {
+        objectName: "statementProgress"
+        anchors { top: busy.bottom; topMargin: 8; horizontalCenter: parent.horizontalCenter }
+        visible: busy.visible && text !== ""
+        text: frame.statement ? frame.statement.progressText : ""
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+        color: "#6B7280"
     }
 
     Text {
