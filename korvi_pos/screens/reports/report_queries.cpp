@@ -141,36 +141,51 @@ DocumentTotals purchasesTotals(SqliteDatabase& db, const DayPeriod& period) {
     return row ? DocumentTotals{number((*row)["gross"]), number((*row)["tax"])} : DocumentTotals{};
 }
 
-double openingBalance(SqliteDatabase& db, const Account& account, const DateTime& start) {
-    // Two ways to the same sum: from the account's lines, looking up each line's entry date, or
-    // from the entries dated before the start, looking up the account's line in each. The cheaper
-    // way is the one with fewer steps. Both counts read an index alone, and each is counted only
-    // as far as the comparison needs: an account of few lines (most of them) first, so that its
-    // statement does not count every earlier entry of the ledger.
-    const std::string accountId = account.id.value_or(QString()).toStdString();
-    const std::string before = boundText(start);
+namespace {
+
+// Whether the account's lines are the cheaper way into the entries dated in [low, high) (an empty
+// low is open): from its lines, looking up each line's entry date, or from the range's entries,
+// looking up the account's line in each. The cheaper way is the one with fewer steps. Both counts
+// read an index alone, and each is counted only as far as the comparison needs: an account of few
+// lines (most of them) first, so that its statement does not count every entry of the range.
+bool byAccountLines(SqliteDatabase& db, const std::string& accountId, const std::string& low, const std::string& high) {
     constexpr int64_t kFewLines = 1000;
-    const auto count = [&db](const char* sql, const Json& args) {
+    const auto count = [&db](const std::string& sql, const Json& args) {
         const Json n = db.cached(sql).all(args).front()["n"];
         return n.is_number_integer() ? n.get<int64_t>() : 0;
     };
-    const char* const linesUpTo = "SELECT COUNT(*) AS n FROM (SELECT 1 FROM journal_entry_lines WHERE accountId = ? LIMIT ?)";
+    const std::string inRange = low.empty() ? "date < ?" : "date >= ? AND date < ?";
+    const auto entriesUpTo = [&](std::optional<int64_t> limit) {
+        Json args = low.empty() ? Json::array({high}) : Json::array({low, high});
+        if (!limit) return count("SELECT COUNT(*) AS n FROM journal_entries WHERE " + inRange, args);
+        args.push_back(*limit);
+        return count("SELECT COUNT(*) AS n FROM (SELECT 1 FROM journal_entries WHERE " + inRange + " LIMIT ?)", args);
+    };
+    const std::string linesUpTo = "SELECT COUNT(*) AS n FROM (SELECT 1 FROM journal_entry_lines WHERE accountId = ? LIMIT ?)";
     int64_t lines = count(linesUpTo, Json::array({accountId, kFewLines}));
-    int64_t earlier = 0;
+    int64_t entries = 0;
     if (lines < kFewLines) {
-        earlier = count("SELECT COUNT(*) AS n FROM (SELECT 1 FROM journal_entries WHERE date < ? LIMIT ?)", Json::array({before, lines + 1}));
+        entries = entriesUpTo(lines + 1);
     } else {
-        earlier = count("SELECT COUNT(*) AS n FROM journal_entries WHERE date < ?", Json::array({before}));
-        lines = count(linesUpTo, Json::array({accountId, earlier}));
+        entries = entriesUpTo(std::nullopt);
+        lines = count(linesUpTo, Json::array({accountId, entries}));
     }
-    const bool byDate = lines >= earlier;
+    return lines < entries;
+}
+
+}  // namespace
+
+double openingBalance(SqliteDatabase& db, const Account& account, const DateTime& start) {
+    const std::string accountId = account.id.value_or(QString()).toStdString();
+    const std::string before = boundText(start);
+    const bool byLines = byAccountLines(db, accountId, {}, before);
     const std::optional<Json> row = db.queryOne(
-        byDate ? "SELECT COALESCE(SUM(l.debit), 0) AS debit, COALESCE(SUM(l.credit), 0) AS credit "
-                 "FROM journal_entries e CROSS JOIN journal_entry_lines l ON l.journalEntryId = e.id "
-                 "WHERE e.date < ? AND l.accountId = ?"
-               : "SELECT COALESCE(SUM(l.debit), 0) AS debit, COALESCE(SUM(l.credit), 0) AS credit "
-                 "FROM journal_entry_lines l CROSS JOIN journal_entries e ON e.id = l.journalEntryId "
-                 "WHERE e.date < ? AND l.accountId = ?",
+        byLines ? "SELECT COALESCE(SUM(l.debit), 0) AS debit, COALESCE(SUM(l.credit), 0) AS credit "
+                  "FROM journal_entry_lines l CROSS JOIN journal_entries e ON e.id = l.journalEntryId "
+                  "WHERE e.date < ? AND l.accountId = ?"
+                : "SELECT COALESCE(SUM(l.debit), 0) AS debit, COALESCE(SUM(l.credit), 0) AS credit "
+                  "FROM journal_entries e CROSS JOIN journal_entry_lines l ON l.journalEntryId = e.id "
+                  "WHERE e.date < ? AND l.accountId = ?",
         Json::array({before, accountId}));
     if (!row) return 0;
     const double debit = number((*row)["debit"]), credit = number((*row)["credit"]);
@@ -178,12 +193,17 @@ double openingBalance(SqliteDatabase& db, const Account& account, const DateTime
 }
 
 std::vector<JournalEntry> periodEntries(SqliteDatabase& db, const QString& accountId, const DayPeriod& period) {
-    // The period's entries are found by date first: a busy account has far more lines than a
-    // month has entries.
+    // The period's entries are found by date first when the account has more lines than the
+    // period has entries (the cash account over a month), by the account's lines otherwise (a
+    // customer over a year).
+    const std::string id = accountId.toStdString(), low = boundText(period.start), high = boundText(period.endExclusive);
     const std::string matching =
-        "SELECT e.id FROM journal_entries e CROSS JOIN journal_entry_lines l ON l.journalEntryId = e.id "
-        "WHERE e.date >= ? AND e.date < ? AND l.accountId = ?";
-    const Json args = Json::array({boundText(period.start), boundText(period.endExclusive), accountId.toStdString()});
+        byAccountLines(db, id, low, high)
+            ? "SELECT l.journalEntryId FROM journal_entry_lines l CROSS JOIN journal_entries e ON e.id = l.journalEntryId "
+              "WHERE e.date >= ? AND e.date < ? AND l.accountId = ?"
+            : "SELECT e.id FROM journal_entries e CROSS JOIN journal_entry_lines l ON l.journalEntryId = e.id "
+              "WHERE e.date >= ? AND e.date < ? AND l.accountId = ?";
+    const Json args = Json::array({low, high, id});
     std::vector<JournalEntry> entries;
     QHash<QString, std::size_t> position;
     for (const Json& row : db.query("SELECT * FROM journal_entries WHERE id IN (" + matching +
