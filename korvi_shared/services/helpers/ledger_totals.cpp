@@ -5,6 +5,8 @@
 #include "korvi_shared/services/sqlite_database.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace korvi {
 namespace {
@@ -43,21 +45,33 @@ Json dateWindow(std::string& sql, const std::string& low, const std::string& hig
 
 double number(const Json& value) { return value.is_number() ? value.get<double>() : 0.0; }
 
+// Looks texts up without making a string of each.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 }  // namespace
 
 void LedgerTotals::sumByText(QHash<QString, LedgerMovement>& into, const std::string& low, const std::string& high) {
-    std::string sql = std::string("SELECT l.accountId, SUM(l.debit), SUM(l.credit)") + kLinesOfDates;
+    // Summed here, not by GROUP BY: SQLite would sort every line of the range by account first
+    // (a year of 5,000,000 lines: some 4 s), where a table of the few accounts takes them as
+    // they come.
+    std::string sql = std::string("SELECT l.accountId, l.debit, l.credit") + kLinesOfDates;
     const Json args = dateWindow(sql, low, high);
-    sql += " GROUP BY l.accountId";
     auto& statement = _db.cached(sql);
     statement.bindAll(args);
+    std::unordered_map<std::string, LedgerMovement, TextHash, std::equal_to<>> sums;
     while (statement.step()) {
-        const Json id = statement.column(0);
-        if (!id.is_string()) continue;
-        addTo(into, QString::fromStdString(id.get<std::string>()), number(statement.column(1)),
-              number(statement.column(2)));
+        const std::string_view id = statement.columnText(0);
+        if (id.empty()) continue;
+        auto it = sums.find(id);
+        if (it == sums.end()) it = sums.emplace(std::string(id), LedgerMovement{}).first;
+        it->second.debit += number(statement.column(1));
+        it->second.credit += number(statement.column(2));
     }
     statement.reset();
+    for (const auto& [id, moved] : sums) addTo(into, QString::fromStdString(id), moved.debit, moved.credit);
 }
 
 void LedgerTotals::sumByInstant(QHash<QString, LedgerMovement>& into, const std::string& low, const std::string& high,
