@@ -79,7 +79,7 @@ Shop& shop() {
 void BM_TodayStripRefresh(benchmark::State& state) {
     Shop& s = shop();
     TodayFigures figures;
-    for (auto _ : state) figures = TodayStripState::read(*s.database, DateTime::now());
+    for (auto _ : state) figures = TodayStripState::read(s.database->database(), DateTime::now());
     state.counters["invoices"] = double(figures.invoiceCount);
     state.counters["entries"] = double(figures.journalEntryCount);
 }

@@ -1,14 +1,26 @@
-// The products list and the sales list opening over the big korvi.db (100,000 items, 1,000,000
-// sales): what their state classes run on the window's thread before the first frame (start() and
-// the view's first load, timed), and the longest stall of the event loop until the stock value or
-// the first page has arrived, each beside the goal of 100 ms. "ready_ms" is the whole wait.
+// The main screens opening over the big korvi.db of bench/big_database.h: what their state
+// classes run on the window's thread before the first frame (the view's first calls, timed) and
+// the longest stall of the event loop until their figures or first page have arrived, each beside
+// the goal of 100 ms; "ready_ms" is the longest whole wait, beside the lists' goal of 0.5 s. The lists
+// also sort by each of their columns: the wait for the first page of the sorted whole.
 #include "bench/big_database.h"
 #include "bench/gui_bench_main.h"
 #include "bench/loop_stall.h"
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/catalog/products_list_state.h"
+#include "korvi_pos/screens/documents/purchases_list_state.h"
 #include "korvi_pos/screens/documents/sales_list_state.h"
+#include "korvi_pos/screens/finance/partner_accounts_state.h"
+#include "korvi_pos/screens/home/attention_panel_state.h"
+#include "korvi_pos/screens/home/home_state.h"
+#include "korvi_pos/screens/home/today_strip_state.h"
+#include "korvi_pos/screens/sell/dialogs/catalog_pick_states.h"
+#include "korvi_pos/screens/sell/item_grid_state.h"
+#include "korvi_pos/screens/sell/sell_screen_controller.h"
+#include "korvi_pos/shell/router.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>
@@ -22,6 +34,7 @@ using namespace korvi;
 namespace {
 
 constexpr double kGoalMs = 100;
+constexpr double kListGoalMs = 500;
 
 struct Shop {
     std::unique_ptr<LocalShared> settings;
@@ -74,14 +87,16 @@ void benchOpenings(benchmark::State& bm, const char* figureName, const std::func
         const Opening run = openOnce(figure);
         worst.beforeFrameMs = std::max(worst.beforeFrameMs, run.beforeFrameMs);
         worst.longestStallMs = std::max(worst.longestStallMs, run.longestStallMs);
-        ready = run.readyMs;
+        ready = std::max(ready, run.readyMs);
     }
     bm.counters["window_before_frame_ms"] = worst.beforeFrameMs;
     bm.counters["longest_stall_ms"] = worst.longestStallMs;
     bm.counters["goal_ms"] = kGoalMs;
     bm.counters["ready_ms"] = ready;
+    bm.counters["ready_goal_ms"] = kListGoalMs;
     bm.counters[figureName] = figure;
-    if (worst.longestStallMs > kGoalMs) bm.SetLabel("over the goal");
+    if (worst.beforeFrameMs > kGoalMs || worst.longestStallMs > kGoalMs) bm.SetLabel("over the goal");
+    else if (ready > kListGoalMs) bm.SetLabel("ready over 0.5 s");
 }
 
 void BM_ProductsListOpens(benchmark::State& bm) {
@@ -106,6 +121,145 @@ void BM_SalesListOpens(benchmark::State& bm) {
 }
 BENCHMARK(BM_SalesListOpens)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_PurchasesListOpens(benchmark::State& bm) {
+    benchOpenings(bm, "purchases", [&](double& figure) {
+        PurchasesListState list(shop().provider);
+        const Opening run = measure([&] { list.componentComplete(); }, [&] { return !list.loading(); });
+        if (list.rows().size() != PurchasesListState::kPageSize) bm.SkipWithError("the first page is not full");
+        figure = double(list.total());
+        return run;
+    });
+}
+BENCHMARK(BM_PurchasesListOpens)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CustomersListOpens(benchmark::State& bm) {
+    benchOpenings(bm, "customers", [&](double& figure) {
+        PartnerAccountsState list;
+        const Opening run = measure(
+            [&] {
+                list.setAppProviderObject(&shop().provider);
+                list.loadData();
+            },
+            [&] { return !list.loading(); });
+        if (list.rows().size() != PartnerAccountsState::kPageSize) bm.SkipWithError("the first page is not full");
+        figure = double(list.total());
+        return run;
+    });
+}
+BENCHMARK(BM_CustomersListOpens)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HomeOpens(benchmark::State& bm) {
+    Router router([]() -> const User* { return nullptr; });
+    benchOpenings(bm, "parked", [&](double& figure) {
+        HomeState home(&shop().provider, &router, nullptr);
+        const Opening run = measure([&] { home.start(); },
+                                    [&] { return home.today()->figures().has_value() && !home.attention()->refreshPending(); });
+        figure = double(home.attention()->counts().parked);
+        return run;
+    });
+}
+BENCHMARK(BM_HomeOpens)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The register's controller from its start to the first grid page of its first category.
+void BM_RegisterOpens(benchmark::State& bm) {
+    benchOpenings(bm, "tiles", [&](double& figure) {
+        SellTabsProvider tabs([] { return 15.0; });
+        SellScreenController controller;
+        controller.setAppProvider(&shop().provider);
+        controller.setTabs(&tabs);
+        const auto grid = [&] { return qobject_cast<ItemGridState*>(controller.itemGridObject()); };
+        const Opening run = measure([&] { controller.start(); },
+                                    [&] { return grid() && !grid()->items().empty() && !grid()->loading(); });
+        figure = double(grid()->items().size());
+        return run;
+    });
+}
+BENCHMARK(BM_RegisterOpens)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The item search dialog's start list (the newest items) as it opens.
+void BM_ProductSearchOpens(benchmark::State& bm) {
+    benchOpenings(bm, "items", [&](double& figure) {
+        CatalogSearchState search(CatalogSearchState::Kind::Item, *shop().database->itemHelper);
+        const Opening run = measure([&] { search.loadPreloaded(); }, [&] { return !search.preloaded().empty(); });
+        figure = double(search.preloaded().size());
+        return run;
+    });
+}
+BENCHMARK(BM_ProductSearchOpens)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A column header's sort on an opened list, one benchmark per list and column.
+template <typename List>
+void benchSort(benchmark::State& bm, const std::function<std::unique_ptr<List>()>& open, const QString& field,
+               bool ascending) {
+    std::unique_ptr<List> list = open();
+    while (list->loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    benchOpenings(bm, "rows", [&](double& figure) {
+        const Opening run = measure([&] { list->sortBy(field, ascending); }, [&] { return !list->loading(); });
+        figure = double(list->rows().size());
+        if (!list->loadError().isEmpty()) bm.SkipWithError("the sorted page failed");
+        return run;
+    });
+}
+
+void registerSorts() {
+    const auto products = [] {
+        auto list = std::make_unique<ProductsListState>(shop().provider);
+        list->loadData();
+        return list;
+    };
+    for (const char* field : {"name", "nameEn", "category", "units", "stock", "taxPerc"})
+        for (bool ascending : {true, false})
+            benchmark::RegisterBenchmark((std::string("BM_ProductsSortBy/") + field + (ascending ? "/asc" : "/desc")).c_str(),
+                                         [=](benchmark::State& bm) {
+                                             benchSort<ProductsListState>(bm, products, QString::fromLatin1(field), ascending);
+                                         })
+                ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    const auto purchases = [] {
+        auto list = std::make_unique<PurchasesListState>(shop().provider);
+        list->loadData();
+        return list;
+    };
+    for (const char* field : {"invoiceNo", "supplier", "date", "type", "total", "tax", "discount", "user"})
+        for (bool ascending : {true, false})
+            benchmark::RegisterBenchmark((std::string("BM_PurchasesSortBy/") + field + (ascending ? "/asc" : "/desc")).c_str(),
+                                         [=](benchmark::State& bm) {
+                                             benchSort<PurchasesListState>(bm, purchases, QString::fromLatin1(field), ascending);
+                                         })
+                ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// The sales list's and the customers list's orders (their menus are their sorts): each
+// iteration takes the next of `options`, whose `key` holds the order `choose` is given.
+template <typename List>
+void benchOrders(benchmark::State& bm, List& list, const QVariantList& options, const QString& key,
+                 const std::function<void(const QString&)>& choose) {
+    list.loadData();
+    while (list.loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    int next = 0;
+    benchOpenings(bm, "rows", [&](double& figure) {
+        const QString order = options[next++ % options.size()].toMap().value(key).toString();
+        const Opening run = measure([&] { choose(order); }, [&] { return !list.loading(); });
+        figure = double(list.rows().size());
+        return run;
+    });
+}
+
+void BM_SalesListOrders(benchmark::State& bm) {
+    SalesListState list(&shop().provider);
+    benchOrders(bm, list, list.sortOptions(), QStringLiteral("clause"), [&](const QString& o) { list.setSortOrder(o); });
+}
+BENCHMARK(BM_SalesListOrders)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CustomersListOrders(benchmark::State& bm) {
+    PartnerAccountsState list;
+    list.setAppProviderObject(&shop().provider);
+    benchOrders(bm, list, list.orderOptions(), QStringLiteral("value"), [&](const QString& o) { list.chooseOrder(o); });
+}
+BENCHMARK(BM_CustomersListOrders)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
-int main(int argc, char** argv) { return bench::runGuiBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    registerSorts();
+    return bench::runGuiBenchmarks(argc, argv);
+}

@@ -1,14 +1,21 @@
 // The report pages at scale: the cash account's statement for one month of the 5,000,000-line
 // ledger (its opening summed over every earlier line), the tax report's document totals over all
-// 1,000,000 sales and its VAT lines over one year of the ledger, and the sales report's data for
-// one month of the sales (about 83,000 documents, their line quantities summed in SQL).
+// 1,000,000 sales and its VAT lines over one year of the ledger, the sales report's data for one
+// month of the sales (about 83,000 documents, their line quantities summed in SQL), and, on the big
+// shop's file, a customer's statement for the year and the year's income statement.
 #include "bench/big_database.h"
 #include "korvi_pos/screens/reports/account_statement_report_state.h"
 #include "korvi_pos/screens/reports/report_queries.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/database_service_account_cache.h"
+#include "korvi_shared/services/helpers/ledger_totals.h"
+#include "korvi_shared/services/statements/income_statement.h"
+#include "korvi_shared/services/statements/statement_range.h"
 #include "korvi_shared/utils/sales_utils.h"
 
 #include <QCoreApplication>
+
+#include <cmath>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -80,7 +87,7 @@ void BM_TaxReportDocumentTotalsOfAllSales(benchmark::State& state) {
         benchmark::DoNotOptimize(sales);
         benchmark::DoNotOptimize(bought);
         gross = sales.gross;
-        if (gross != 57.5 * bench::kSales) {
+        if (gross != bench::kSaleTotal * bench::kSales) {
             state.SkipWithError("the sales are not all counted");
             break;
         }
@@ -106,6 +113,52 @@ void BM_SalesReportDataOfOneMonth(benchmark::State& state) {
     state.counters["sales"] = double(sales);
 }
 BENCHMARK(BM_SalesReportDataOfOneMonth)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// A customer's statement over 2025: the year's entries on the account (about 100 of the year's
+// 1,020,000) and the opening before it, as the report's worker computes them before its document.
+void BM_CustomerStatementOfOneYear(benchmark::State& state) {
+    const std::optional<Json> row = salesFile().queryOne("SELECT * FROM accounts WHERE id = 'cust-7'");
+    if (!row) {
+        state.SkipWithError("no customer");
+        return;
+    }
+    const Account customer = Account::fromMap(*row);
+    const reports::DayPeriod year = reports::periodOfDays(QDate(2025, 1, 1), QDate(2025, 12, 31));
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        StatementUtils statement;
+        AccountStatementReportState::fill(statement, salesFile(), customer, year);
+        benchmark::DoNotOptimize(statement);
+        lines = statement.segments.size();
+        if (lines != std::size_t(bench::kSales / bench::kCustomerSaleEvery / bench::kCustomers)) {
+            state.SkipWithError("the statement misses lines");
+            break;
+        }
+    }
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_CustomerStatementOfOneYear)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The year's income statement as its page's worker computes it before drawing its one page:
+// the movements of every account over the year's 5,060,000 lines, rolled up through the chart.
+void BM_IncomeStatementOfOneYear(benchmark::State& state) {
+    std::vector<Account> chart;
+    for (const Json& row : salesFile().query("SELECT * FROM accounts")) chart.push_back(Account::fromMap(row));
+    AccountCache cache;
+    cache.replaceAll(chart);
+    const StatementRange year = StatementRange::ofDays(DateTime::fromCivil(2025, 1, 1), DateTime::fromCivil(2025, 12, 31));
+    double profit = 0;
+    for (auto _ : state) {
+        LedgerTotals totals(salesFile());
+        const IncomeStatement s = computeIncomeStatement(chart, LedgerTotals::rollUpByNo(cache, totals.movements(year.from, year.toExclusive)));
+        profit = s.netProfit;
+        benchmark::DoNotOptimize(s);
+    }
+    // Each sale leaves 30 of sales less 21.75 of cost.
+    if (std::abs(profit - 8.25 * bench::kSales) > 0.01) state.SkipWithError("the year's movements are not all counted");
+    state.counters["net_profit"] = profit;
+}
+BENCHMARK(BM_IncomeStatementOfOneYear)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

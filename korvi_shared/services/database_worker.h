@@ -7,6 +7,8 @@
 #include "korvi_shared/services/sqlite_database.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
 #include <QPromise>
 #include <QString>
 
@@ -68,5 +70,29 @@ auto readSnapshot(SqliteDatabase& db, Fn&& fn) -> decltype(fn()) {
         throw;
     }
 }
+
+// The reads of one screen figure on workers, where only the newest answer counts: start() runs a
+// job on its own connection and hands its finished future to `take` on the owner's thread, only
+// when no later read has started (or been superseded) meanwhile, and never once the owner is gone.
+class NewestRead {
+public:
+    template <typename R>
+    void start(QObject* owner, const QString& path, std::function<R(SqliteDatabase&)> job,
+               std::function<void(const QFuture<R>&)> take) {
+        const quint64 request = ++_request;
+        // The watcher is the owner's child: an owner already gone never hears the answer.
+        auto* watcher = new QFutureWatcher<R>(owner);
+        QObject::connect(watcher, &QFutureWatcher<R>::finished, owner, [this, watcher, request, take = std::move(take)] {
+            watcher->deleteLater();
+            if (request == _request) take(watcher->future());
+        });
+        watcher->setFuture(runOnOwnConnection<R>(path, std::move(job)));
+    }
+    // A read made another way since: the answers on their way are dropped.
+    void supersede() { ++_request; }
+
+private:
+    quint64 _request = 0;
+};
 
 }  // namespace korvi

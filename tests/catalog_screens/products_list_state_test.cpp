@@ -22,7 +22,12 @@ protected:
             addItem(id, QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0')), i);
         }
     }
+    // The page and its count come from a worker: the list is read once its answer is shown.
+    static void settle(const ProductsListState& list) {
+        ASSERT_TRUE(ViewKit::waitFor([&] { return !list.loading(); }, 10000));
+    }
     QStringList names(const ProductsListState& list) {
+        settle(list);
         QStringList out;
         for (const QVariant& row : list.rows()) out << row.toMap().value(QStringLiteral("name")).toString();
         return out;
@@ -35,6 +40,7 @@ TEST_F(ProductsListTest, OpensOldestFirstAndPagesByTwelve) {
     ProductsListState list(provider);
     list.start();
     EXPECT_EQ(list.order(), "id ASC");
+    settle(list);
     EXPECT_EQ(list.total(), 25);
     EXPECT_EQ(list.pageCount(), 3);
     EXPECT_EQ(list.rows().size(), 12);
@@ -73,6 +79,7 @@ TEST_F(ProductsListTest, AColumnSortOrdersTheWholeListAndStartsAtPageOne) {
     EXPECT_EQ(names(list), QStringList{QStringLiteral("Item 013")});  // 13, the lowest, comes last
 
     list.sortBy(QStringLiteral("qty; DROP TABLE items"), true);  // not a column of the list: nothing changes
+    EXPECT_FALSE(list.loading());
     EXPECT_EQ(list.page(), 3);
     EXPECT_EQ(list.total(), 25);
 }
@@ -89,8 +96,35 @@ TEST_F(ProductsListTest, SearchTakesTheRankedPathAndResetsThePage) {
     list.setSearch(QStringLiteral("6280000000001"));
     EXPECT_EQ(names(list), QStringList{QStringLiteral("Tea")});
     list.setSearch(QStringLiteral("   "));
+    settle(list);
     EXPECT_EQ(list.total(), 0);
     EXPECT_FALSE(list.showPaginator());
+}
+
+TEST_F(ProductsListTest, ThePageAndItsCountArriveFromAWorkerAfterTheLoadStarts) {
+    addNumbered(14);
+    ProductsListState list(provider);
+    list.loadData();  // returns before the catalogue is read: the window draws its frame meanwhile
+    EXPECT_TRUE(list.loading());
+    EXPECT_TRUE(list.rows().isEmpty());
+    EXPECT_FALSE(list.showPaginator());
+    settle(list);
+    EXPECT_EQ(list.total(), 14);
+    EXPECT_EQ(list.rows().size(), 12);
+
+    // Asked again before the first answer came: only the newest read is shown.
+    list.choosePage(2);
+    list.setSearch(QStringLiteral("Item 013"));
+    EXPECT_EQ(names(list), QStringList{QStringLiteral("Item 013")});
+    QTest::qWait(200);
+    EXPECT_EQ(names(list), QStringList{QStringLiteral("Item 013")});
+    EXPECT_EQ(list.total(), 1);
+
+    // A list left before its answer came is never touched by it.
+    auto left = std::make_unique<ProductsListState>(provider);
+    left->loadData();
+    left.reset();
+    QTest::qWait(200);
 }
 
 TEST_F(ProductsListTest, StockValueUsesThePrimaryUnitsPurchasePrice) {
@@ -172,6 +206,7 @@ TEST_F(ProductsListTest, RowsShowTheirFigures) {
     db().execute("UPDATE items SET taxPerc = 15 WHERE id = 'one'");
     ProductsListState list(provider);
     list.start();
+    settle(list);
     ASSERT_EQ(list.rows().size(), 2);
     const QVariantMap one = list.rows()[0].toMap();
     const QVariantMap three = list.rows()[1].toMap();
@@ -198,6 +233,7 @@ TEST_F(ProductsListTest, DeletingAMaterialIsRefusedNamingTheProduct) {
     EXPECT_TRUE(list.deleteItem(QStringLiteral("spare")));
     EXPECT_EQ(count("SELECT COUNT(*) FROM items WHERE id = 'spare'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM item_units WHERE item = 'spare'"), 0);
+    settle(list);
     EXPECT_EQ(list.total(), 2);
 }
 

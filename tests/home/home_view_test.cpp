@@ -90,7 +90,8 @@ TEST_P(HomeViewTest, TilesAndShortcutsOpenTheirRoutes) {
         "INSERT INTO sales (id, invoiceNo, type, status, total, createdAt, lastModified) VALUES ('held', '1', 'Cash', 'open', 5, ?, ?)",
         Json::array({now, now}));
     ASSERT_TRUE(loadHome());
-    EXPECT_EQ(text("attentionCount_parked"), "1");
+    // Counted on a worker: the home is drawn first, the count follows.
+    ASSERT_TRUE(ViewKit::waitFor([&] { return text("attentionCount_parked") == "1"; }));
     ASSERT_TRUE(kit.click("attention_parked"));
     EXPECT_EQ(router.currentRoute(), "/sell");
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("tile_products") != nullptr; }));
@@ -242,7 +243,7 @@ TEST_P(HomeViewTest, TheRoleLabelAndTodaysFiguresFollowWhatTheUserHolds) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return text("homeUserRole") == texts.roleAdministrator(); }));
     EXPECT_TRUE(home->property("showsPurchases").toBool());
     EXPECT_TRUE(home->property("showsEntries").toBool());
-    EXPECT_NE(text("todayEntriesValue"), QStringLiteral("\u2014"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return text("todayEntriesValue") != QStringLiteral("\u2014"); }));
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
 }
 

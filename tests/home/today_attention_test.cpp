@@ -31,7 +31,7 @@ TEST_F(TodayStripTest, SalesOfTodayAreNetOfReturnsAndNotesAndCountOnlyInvoices) 
     storeEntry("j1", "cash_in", at(9));
     storeEntry("j2", "expense", today.addDays(-1).toIsoQ());
 
-    const TodayFigures f = TodayStripState::read(*service, today.addMicros(12LL * 3600 * 1'000'000));
+    const TodayFigures f = TodayStripState::read(service->database(), today.addMicros(12LL * 3600 * 1'000'000));
     EXPECT_DOUBLE_EQ(f.salesTotal, 110.5);
     EXPECT_EQ(f.invoiceCount, 2);
     EXPECT_DOUBLE_EQ(f.purchasesTotal, 55);
@@ -56,13 +56,16 @@ TEST_F(TodayStripTest, ASaleStoredInUtcCountsOnItsLocalDay) {
     storeSale("before", QString::fromStdString(today.addMicros(-60'000'000).toUtc().toIso()), 1000);
     storeSale("space", at(8).replace('T', ' '), 3);
     storeSale("midnight", today.toIsoQ().left(19), 2);  // no fraction: the same instant as the bound
-    const TodayFigures f = TodayStripState::read(*service, today.addMicros(3600LL * 1'000'000));
+    const TodayFigures f = TodayStripState::read(service->database(), today.addMicros(3600LL * 1'000'000));
     EXPECT_DOUBLE_EQ(f.salesTotal, 12);
     EXPECT_EQ(f.invoiceCount, 3);
 }
 
 TEST_F(TodayStripTest, ABurstOfChangesGivesOneRefreshAfterTheLastAndTheRegistrationsGoWithTheStrip) {
     auto strip = std::make_unique<TodayStripState>(*service);
+    // Read on a worker: a dash until the figures arrive.
+    EXPECT_EQ(strip->salesTotalText(), "\u2014");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->figures().has_value(); }, 5000));
     EXPECT_EQ(strip->salesTotalText(), "0.00");
     storeSale("a", DateTime::now().toIsoQ(), 1234.5);
     int refreshes = 0;
@@ -100,6 +103,7 @@ TEST_F(AttentionPanelTest, BadgeCountsRowsNotAlertsAndNothingIsAllClear) {
         return items;
     });
     AttentionPanelState empty(*service, nullptr);
+    QTest::qWait(100);
     EXPECT_TRUE(empty.allClear());
     EXPECT_EQ(empty.badge(), 0);
 
@@ -108,7 +112,8 @@ TEST_F(AttentionPanelTest, BadgeCountsRowsNotAlertsAndNothingIsAllClear) {
     AttentionPanelState panel(*service, &center);
     center.recompute();
     EXPECT_EQ(panel.counts().lowStock, 3);
-    EXPECT_EQ(panel.counts().parked, 2);
+    EXPECT_EQ(panel.counts().parked, 0);  // counted on a worker: the answer comes after the frame
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.counts().parked == 2; }, 5000));
     EXPECT_EQ(panel.badge(), 2);
     const QVariantList rows = panel.rows();
     ASSERT_EQ(rows.size(), 2);

@@ -3,6 +3,7 @@
 // and deletes that the ledger refuses.
 #include "korvi_pos/screens/finance/partner_accounts_state.h"
 #include "tests/partner_screens/partner_fixture.h"
+#include "tests/support/view_kit.h"
 
 #include <cmath>
 
@@ -16,9 +17,14 @@ protected:
         logIn();
         list.setAppProviderObject(&provider);
     }
+    // The count and the page come from a worker: the list is read once the newest answer is shown.
+    const PartnerAccountsState& settled() const {
+        EXPECT_TRUE(ViewKit::waitFor([&] { return !list.loading(); }, 10000));
+        return list;
+    }
     QStringList listedNumbers() const {
         QStringList out;
-        for (const QVariant& row : list.rows()) out << row.toMap()[QStringLiteral("accountNo")].toString();
+        for (const QVariant& row : settled().rows()) out << row.toMap()[QStringLiteral("accountNo")].toString();
         return out;
     }
     PartnerAccountsState list;
@@ -27,11 +33,11 @@ protected:
 TEST_F(PartnerAccountsTest, ThirteenCustomersMakeTwoPagesNewestFirst) {
     for (int n = 1; n <= 13; ++n) addPartner(QStringLiteral("1250%1").arg(n, 2, 10, QLatin1Char('0')), "125", QStringLiteral("C%1").arg(n));
     list.loadData();
-    EXPECT_EQ(list.total(), 13);
-    EXPECT_EQ(list.pageCount(), 2);
-    ASSERT_EQ(list.rows().size(), 12);
+    EXPECT_EQ(settled().total(), 13);
+    EXPECT_EQ(settled().pageCount(), 2);
+    ASSERT_EQ(settled().rows().size(), 12);
     EXPECT_EQ(listedNumbers().first(), QStringLiteral("125013"));
-    EXPECT_TRUE(list.showPaginator());
+    EXPECT_TRUE(settled().showPaginator());
     list.choosePage(2);
     EXPECT_EQ(listedNumbers(), QStringList{QStringLiteral("125001")});
     list.chooseOrder(QStringLiteral("id ASC"));
@@ -80,7 +86,7 @@ TEST_F(PartnerAccountsTest, SearchContainsNumberOrNameAndEqualsPhoneOrTaxNumber)
     for (const Case& c : cases) {
         list.setSearch(QString::fromLatin1(c.search));
         EXPECT_EQ(listedNumbers(), c.expected) << c.search;
-        EXPECT_EQ(list.total(), c.expected.size()) << c.search;
+        EXPECT_EQ(settled().total(), c.expected.size()) << c.search;
     }
 }
 
@@ -103,7 +109,7 @@ TEST_F(PartnerAccountsTest, BalancesTakeTheirColours) {
     for (const Case& c : cases) EXPECT_EQ(PartnerAccountsState::balanceColor(c.balance), QString::fromLatin1(c.colour)) << c.balance;
     addPartner("12501", "125", "Owes", std::nullopt, std::nullopt, -250);
     list.loadData();
-    const QVariantMap row = list.rows().first().toMap();
+    const QVariantMap row = settled().rows().first().toMap();
     EXPECT_EQ(row[QStringLiteral("balanceText")].toString(), QStringLiteral("-250.00"));
     EXPECT_EQ(row[QStringLiteral("balanceColor")].toString(), QStringLiteral("#F44336"));
 }
@@ -114,9 +120,9 @@ TEST_F(PartnerAccountsTest, WithoutTheControlAccountNothingIsListedOrAdded) {
     service->applicationStarted();
     list.loadData();
     EXPECT_FALSE(list.hasControl());
-    EXPECT_TRUE(list.rows().isEmpty());
-    EXPECT_EQ(list.total(), 0);
-    EXPECT_FALSE(list.showPaginator());
+    EXPECT_TRUE(settled().rows().isEmpty());
+    EXPECT_EQ(settled().total(), 0);
+    EXPECT_FALSE(settled().showPaginator());
     EXPECT_FALSE(list.columns().last().toMap()[QStringLiteral("edit")].toBool());
 }
 
@@ -124,14 +130,14 @@ TEST_F(PartnerAccountsTest, AFailedLoadSaysSoAndIsLogged) {
     addPartner("12501", "125", "Someone");
     db().execute("ALTER TABLE accounts RENAME TO accounts_gone");
     list.loadData();
-    EXPECT_EQ(list.loadError(), QStringLiteral("Error loading data"));
+    EXPECT_TRUE(list.loading());  // the page is read on a worker
+    EXPECT_EQ(settled().loadError(), QStringLiteral("Error loading data"));
     EXPECT_TRUE(list.rows().isEmpty());
-    EXPECT_FALSE(list.loading());
     EXPECT_TRUE(operatorLog().contains(QStringLiteral("[partnerAccounts.customers] loading page 1 failed")));
     db().execute("ALTER TABLE accounts_gone RENAME TO accounts");
     list.loadData();
-    EXPECT_TRUE(list.loadError().isEmpty());
-    EXPECT_EQ(list.total(), 1);
+    EXPECT_TRUE(settled().loadError().isEmpty());
+    EXPECT_EQ(settled().total(), 1);
 }
 
 TEST_F(PartnerAccountsTest, ADeleteTheLedgerRefusesSaysWhy) {

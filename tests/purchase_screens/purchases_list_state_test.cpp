@@ -5,8 +5,13 @@
 #include "korvi_shared/models/pos_printer.h"
 #include "tests/purchase_screens/purchase_fixture.h"
 
+#include "tests/support/view_kit.h"
+
 #include <QFile>
+#include <QTest>
 #include <QThread>
+
+#include <memory>
 
 namespace korvi::test {
 namespace {
@@ -43,9 +48,14 @@ protected:
         QThread::msleep(2);  // ids order by their millisecond only: "newest first" follows the order made
         return *stored;
     }
+    // The count and the page come from a worker: the list is read once the newest answer is shown.
+    static const PurchasesListState& settled(const PurchasesListState& s) {
+        EXPECT_TRUE(ViewKit::waitFor([&] { return !s.loading(); }, 10000));
+        return s;
+    }
     QStringList numbers(const PurchasesListState& s) {
         QStringList out;
-        for (const QVariant& r : s.rows()) out << r.toMap().value("invoiceNo").toString();
+        for (const QVariant& r : settled(s).rows()) out << r.toMap().value("invoiceNo").toString();
         return out;
     }
 };
@@ -73,13 +83,13 @@ TEST_F(PurchasesListTest, QueryPiecesBindEverySearchValue) {
 TEST_F(PurchasesListTest, PagesSearchesFiltersAndRanges) {
     PurchasesListState state(provider);
     state.loadData();
-    EXPECT_TRUE(state.rows().isEmpty());
+    EXPECT_TRUE(settled(state).rows().isEmpty());
     EXPECT_FALSE(state.showPaginator());
     std::vector<Buy> stored;
     for (int i = 0; i < 24; ++i) stored.push_back(buy(1, 10 + i));
     stored.push_back(buy(1, 500, 0, "Dual", "Gulf Foods"));
     state.loadData();
-    EXPECT_EQ(state.total(), 25);
+    EXPECT_EQ(settled(state).total(), 25);
     EXPECT_EQ(state.pageCount(), 3);
     EXPECT_EQ(state.order(), "id DESC");
     EXPECT_EQ(state.orderOptions().first().toMap().value("label"), "Newest First");
@@ -95,10 +105,10 @@ TEST_F(PurchasesListTest, PagesSearchesFiltersAndRanges) {
     state.setSearch("Gulf");
     EXPECT_EQ(numbers(state), QStringList{stored.back().invoiceNo});
     state.setTypeFilter("cash");
-    EXPECT_TRUE(state.rows().isEmpty());
+    EXPECT_TRUE(settled(state).rows().isEmpty());
     state.setTypeFilter("dual");
-    EXPECT_EQ(state.total(), 1);
-    const QVariantMap row = state.rows().first().toMap();
+    EXPECT_EQ(settled(state).total(), 1);
+    const QVariantMap row = settled(state).rows().first().toMap();
     EXPECT_EQ(row.value("typeLabelKey"), "dual");
     EXPECT_FALSE(row.value("hasDiscount").toBool());
     state.setSearch("");
@@ -107,13 +117,36 @@ TEST_F(PurchasesListTest, PagesSearchesFiltersAndRanges) {
     // Whole days: today's purchases are in a range ending today, none in one ending yesterday.
     const QDate today = QDate::currentDate();
     state.setRangeDays(today.year(), today.month(), today.day(), today.year(), today.month(), today.day());
-    EXPECT_EQ(state.total(), 25);
+    EXPECT_EQ(settled(state).total(), 25);
     const QDate before = today.addDays(-1);
     state.setRangeDays(before.year(), before.month(), before.day(), before.year(), before.month(), before.day());
-    EXPECT_EQ(state.total(), 0);
+    EXPECT_EQ(settled(state).total(), 0);
     EXPECT_TRUE(state.hasRange());
     state.clearRange();
-    EXPECT_EQ(state.total(), 25);
+    EXPECT_EQ(settled(state).total(), 25);
+}
+
+TEST_F(PurchasesListTest, TheCountAndThePageArriveFromAWorkerAfterTheLoadStarts) {
+    for (int i = 0; i < 13; ++i) buy(1, 10 + i);
+    PurchasesListState state(provider);
+    state.componentComplete();  // returns before the table is read: the window draws meanwhile
+    EXPECT_TRUE(state.loading());
+    EXPECT_TRUE(state.rows().isEmpty());
+    EXPECT_FALSE(state.showPaginator());
+    EXPECT_EQ(settled(state).total(), 13);
+    EXPECT_EQ(state.rows().size(), 12);
+    // A newer load while the first is on its way: only its answer is shown.
+    state.choosePage(2);
+    state.setTypeFilter("dual");
+    EXPECT_TRUE(settled(state).rows().isEmpty());
+    QTest::qWait(200);
+    EXPECT_TRUE(state.rows().isEmpty());
+    EXPECT_EQ(state.total(), 0);
+    // A list left before its answer came is never touched by it.
+    auto left = std::make_unique<PurchasesListState>(provider);
+    left->loadData();
+    left.reset();
+    QTest::qWait(200);
 }
 
 TEST_F(PurchasesListTest, AColumnSortOrdersEveryPurchase) {
@@ -128,7 +161,7 @@ TEST_F(PurchasesListTest, AColumnSortOrdersEveryPurchase) {
     state.sortBy("total", true);
     EXPECT_EQ(numbers(state).first(), stored.back().invoiceNo);
     state.sortBy("supplier); DELETE FROM purchases; --", true);
-    EXPECT_EQ(state.total(), 25);
+    EXPECT_EQ(settled(state).total(), 25);
     EXPECT_EQ(numbers(state).first(), stored.back().invoiceNo);
 }
 
@@ -141,6 +174,7 @@ TEST_F(PurchasesListTest, AnUnreadableRowIsSkippedAndCounted) {
     QStringList messages;
     QObject::connect(&state, &PurchasesListState::messageShown, [&] { messages << state.message(); });
     state.loadData();
+    EXPECT_TRUE(messages.isEmpty());  // said once the page has come
     EXPECT_EQ(numbers(state), QStringList{first.invoiceNo});
     EXPECT_EQ(messages, QStringList{QStringLiteral("Rows that could not be read and are not shown: 1")});
     EXPECT_TRUE(state.loadError().isEmpty());
@@ -150,6 +184,7 @@ TEST_F(PurchasesListTest, AFailedLoadSaysErrorLoading) {
     PurchasesListState state(provider);
     db().execute("ALTER TABLE purchases RENAME TO purchases_gone");
     state.loadData();
+    settled(state);
     EXPECT_FALSE(state.loadError().isEmpty());
     EXPECT_EQ(state.message(), state.loadError());
     EXPECT_FALSE(state.loading());

@@ -165,6 +165,31 @@ TEST_F(ReportQueriesTest, StatementOpeningIsTheSameFromTheLinesOrFromTheEntries)
     }
 }
 
+// The period's entries are found from the account's lines when it has fewer lines than the
+// period has entries (a customer over a year), else from the period's entries: the same entries,
+// in date order, each with all its lines.
+TEST_F(ReportQueriesTest, StatementEntriesAreTheSameFromTheLinesOrFromTheEntries) {
+    ASSERT_TRUE(journal().createJournalEntry(entry({{"518", 9, 0}, {"12101", 0, 9}}, QString(), at(2025, 1, 31))));
+    for (int day = 5; day >= 1; --day)
+        ASSERT_TRUE(journal().createJournalEntry(entry({{"12101", 10.0 * day, 0}, {"421", 0, 10.0 * day}}, QString(), at(2025, 2, day))));
+    ASSERT_TRUE(journal().createJournalEntry(entry({{"518", 30, 0}, {"12101", 0, 30}}, QString(), at(2025, 2, 6))));
+    ASSERT_TRUE(journal().createJournalEntry(entry({{"518", 500, 0}, {"12101", 0, 500}}, QString(), at(2025, 3, 1))));
+    const struct {
+        const char* account;
+        std::vector<double> running;  // in date order
+    } cases[] = {{"12101", {10, 30, 60, 100, 150, 120}}, {"518", {30}}, {"421", {10, 30, 60, 100, 150}}};
+    for (const auto& c : cases) {
+        StatementUtils statement;
+        AccountStatementReportState::fill(statement, db(), byNo(c.account), reports::periodOfDays(QDate(2025, 2, 1), QDate(2025, 2, 28)));
+        std::vector<double> running;
+        for (const auto& segment : statement.segments) {
+            running.push_back(segment.runningBalance - statement.opening);
+            EXPECT_EQ(segment.entry.lines.size(), 2u) << c.account;
+        }
+        EXPECT_EQ(running, c.running) << c.account;
+    }
+}
+
 TEST_F(ReportQueriesTest, BalanceBadgeReadsTheNormalSideAtOrAboveZero) {
     Account debtor, creditor;
     debtor.type = QStringLiteral("debtor");

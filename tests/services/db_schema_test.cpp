@@ -282,8 +282,9 @@ TEST_F(DatabaseSchema, QueriesOfRetiredIndexesStillSearchByIndex) {
     } cases[] = {
         {"SELECT * FROM sales_items WHERE invoiceId=?", "idx_sales_items_invoiceId_item"},
         {"SELECT * FROM purchases_items WHERE invoiceId = ?", "idx_purchases_items_invoiceId_item"},
-        {"SELECT COUNT(*) FROM sales WHERE status < 'closed'", "idx_sales_status_id"},
-        {"SELECT id FROM sales WHERE status = 'open'", "idx_sales_status_id"},
+        // Any of the indexes led by the status.
+        {"SELECT COUNT(*) FROM sales WHERE status < 'closed'", "idx_sales_status_"},
+        {"SELECT id FROM sales WHERE status = 'open'", "idx_sales_status_"},
         {"SELECT * FROM stock_movements WHERE itemUnit = ?", "idx_stock_movements_itemUnit_createdAt"},
         {"SELECT * FROM journal_entries WHERE id IN (SELECT journalEntryId FROM journal_entry_lines WHERE accountId = ?)",
          "idx_jel_accountId_je_amounts"},
@@ -304,6 +305,8 @@ TEST_F(DatabaseSchema, QueriesOfRetiredIndexesStillSearchByIndex) {
         {"SELECT * FROM journal_entry_lines WHERE costCenter = ?", "idx_jel_costCenter"},
         {"SELECT * FROM stock_movements WHERE type = ? AND itemUnit = ?", "idx_stock_movements_itemUnit_createdAt"},
         {"SELECT * FROM stock_movements WHERE type = ? AND createdAt >= ? AND createdAt <= ?", "idx_stock_movements_createdAt"},
+        // The sales list in order of amount reads the first page of the sorted whole.
+        {"SELECT id FROM sales WHERE status = 'closed' ORDER BY total DESC LIMIT 12 OFFSET 0", "idx_sales_status_total_id"},
         // The fixed-asset register's page and count.
         {"SELECT * FROM fixed_assets WHERE status = ? ORDER BY acquisitionDate DESC LIMIT 15 OFFSET 30", "idx_fixed_assets_status_acquired"},
         {"SELECT COUNT(*) FROM fixed_assets WHERE status = ?", "idx_fixed_assets_status_acquired"},

@@ -1,6 +1,7 @@
 #include "korvi_pos/screens/catalog/paged_list_state.h"
 
 #include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/services/database_service.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <QVariantMap>
@@ -57,17 +58,27 @@ void PagedListState::choosePage(int page) {
 }
 
 void PagedListState::readPage(const QString& tag, const std::function<void()>& read) {
+    _pageRead.supersede();  // a read still on a worker is older than this one
     _loading = true;
     Q_EMIT changed();
     try {
         read();
         _loadError.clear();
     } catch (const std::exception& e) {
-        appLogError(tag, QStringLiteral("loading the page failed: %1").arg(QString::fromUtf8(e.what())));
-        _loadError = logicText("errorLoading", QStringLiteral("Error loading data"));
+        pageFailed(tag, e);
     }
     _loading = false;
     Q_EMIT changed();
+}
+
+void PagedListState::pageFailed(const QString& tag, const std::exception& e) {
+    appLogError(tag, QStringLiteral("loading the page failed: %1").arg(QString::fromUtf8(e.what())));
+    _loadError = logicText("errorLoading", QStringLiteral("Error loading data"));
+}
+
+QString PagedListState::databasePath() const {
+    DatabaseService* db = database();
+    return db ? db->database().path() : QString();
 }
 
 }  // namespace korvi

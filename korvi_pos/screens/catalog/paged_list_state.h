@@ -1,10 +1,14 @@
 #pragma once
 // A catalog list read a page at a time: the search text, the chosen order (one of the offered
 // ones), the page, the count of matches and a failed load's message. Typing or a new order goes
-// back to page 1 and loads at once.
+// back to page 1 and loads at once. A big list reads its page and count on a worker's own
+// connection; only the newest read's answer is shown, and none once the state is gone.
 #include "korvi_pos/screens/catalog/catalog_state.h"
+#include "korvi_shared/services/database_worker.h"
 
 #include <QVariantList>
+
+#include <memory>
 
 #include <vector>
 
@@ -56,7 +60,14 @@ protected:
     // Runs one page's read between the loading flag's set and clear; a failure is logged under
     // `tag` and said with `errorLoading`.
     void readPage(const QString& tag, const std::function<void()>& read);
+    // The same for a page whose count and rows grow with the data: `read` runs on a worker's own
+    // connection to the file and returns at once; `show` takes its answer on the event loop. The
+    // loading flag stays set until the newest read's answer has been shown.
+    template <typename Page>
+    void readPageOnWorker(const QString& tag, std::function<Page(SqliteDatabase&)> read, std::function<void(Page&)> show);
     int offset() const { return (_page - 1) * pageSize(); }
+    // After a worker's read has been shown or has failed: what a list says about it.
+    virtual void pageRead() {}
 
     QString _search;
     int _page = 1;
@@ -64,6 +75,34 @@ protected:
     bool _loading = false;
     QString _order = QStringLiteral("id ASC");
     QString _loadError;
+
+private:
+    void pageFailed(const QString& tag, const std::exception& e);
+    // The database file a worker opens; empty without a database.
+    QString databasePath() const;
+
+    NewestRead _pageRead;
 };
+
+template <typename Page>
+void PagedListState::readPageOnWorker(const QString& tag, std::function<Page(SqliteDatabase&)> read,
+                                      std::function<void(Page&)> show) {
+    const QString path = databasePath();
+    if (path.isEmpty()) return;
+    _loading = true;
+    Q_EMIT changed();
+    _pageRead.start<Page>(this, path, std::move(read), [this, tag, show = std::move(show)](const QFuture<Page>& answer) {
+        try {
+            Page page = answer.result();
+            show(page);
+            _loadError.clear();
+        } catch (const std::exception& e) {
+            pageFailed(tag, e);
+        }
+        _loading = false;
+        Q_EMIT changed();
+        pageRead();
+    });
+}
 
 }  // namespace korvi

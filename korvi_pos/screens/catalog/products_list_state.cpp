@@ -6,13 +6,11 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/database_worker.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"
 
-#include <QFutureWatcher>
 #include <QVariantMap>
 
 #include <cmath>
@@ -79,24 +77,36 @@ QVariantMap ProductsListState::rowOf(const Item& item) {
 }
 
 void ProductsListState::loadData() {
-    DatabaseService* db = database();
-    if (!db) return;
-    readPage(QStringLiteral("products"), [&] {
-        if (!_search.isEmpty()) {
-            _items = db->itemHelper->searchItemsRanked(_search, offset(), &_total);
-        } else {
+    struct Page {
+        std::vector<Item> items;
+        qint64 total = 0;
+    };
+    // The count reads the whole type index and a search the whole table, so both run on a
+    // worker; the window shows the previous rows (or none) until the page arrives.
+    readPageOnWorker<Page>(
+        QStringLiteral("products"),
+        [search = _search, offset = offset(), order = _order](SqliteDatabase& db) {
+            Page page;
+            if (!search.isEmpty()) {
+                page.items = ItemHelper::searchItemsRanked(db, search, offset, &page.total);
+                return page;
+            }
             // The page walks the id or name index in order ("+" keeps the type index out of it);
             // the count reads the type index alone.
-            Json page = Json::object();
-            page["+type = ?"] = Json::array({"item"});
+            Json ofType = Json::object();
+            ofType["+type = ?"] = Json::array({"item"});
             Json all = Json::object();
             all["type = ?"] = Json::array({"item"});
-            _items = db->itemHelper->findItems(page, {kPageSize, offset(), _order});
-            _total = db->itemHelper->countItems(all);
-        }
-        _rows.clear();
-        for (const Item& item : _items) _rows.append(rowOf(item));
-    });
+            page.items = ItemHelper::findItems(db, ofType, {kPageSize, offset, order});
+            page.total = ItemHelper::countItems(db, all);
+            return page;
+        },
+        [this](Page& page) {
+            _items = std::move(page.items);
+            _total = page.total;
+            _rows.clear();
+            for (const Item& item : _items) _rows.append(rowOf(item));
+        });
 }
 
 void ProductsListState::calculateTotalStockValue() {
@@ -109,24 +119,18 @@ void ProductsListState::calculateTotalStockValue() {
 void ProductsListState::requestStockValue() {
     DatabaseService* db = database();
     if (!db) return;
-    const quint64 request = ++_stockValueRequest;
-    // The watcher is the state's child: a state already gone never hears the answer.
-    auto* watcher = new QFutureWatcher<double>(this);
-    connect(watcher, &QFutureWatcher<double>::finished, this, [this, watcher, request] {
-        watcher->deleteLater();
-        if (request != _stockValueRequest) return;  // a newer request's answer is the one shown
-        try {
-            _stockValue = watcher->result();
-            _stockValueReady = true;
-        } catch (const std::exception& e) {
-            appLogError(QStringLiteral("products"), QStringLiteral("the stock value failed: %1").arg(QString::fromUtf8(e.what())));
-            _loadError = logicText("errorLoading", QStringLiteral("Error loading data"));
-        }
-        Q_EMIT changed();
-    });
-    watcher->setFuture(runOnOwnConnection<double>(db->database().path(), [](SqliteDatabase& worker) {
-        return ItemHelper::totalStockValue(worker);
-    }));
+    _stockValueRead.start<double>(
+        this, db->database().path(), [](SqliteDatabase& worker) { return ItemHelper::totalStockValue(worker); },
+        [this](const QFuture<double>& answer) {
+            try {
+                _stockValue = answer.result();
+                _stockValueReady = true;
+            } catch (const std::exception& e) {
+                appLogError(QStringLiteral("products"), QStringLiteral("the stock value failed: %1").arg(QString::fromUtf8(e.what())));
+                _loadError = logicText("errorLoading", QStringLiteral("Error loading data"));
+            }
+            Q_EMIT changed();
+        });
 }
 
 bool ProductsListState::deleteItem(const QString& itemId) {

@@ -1,9 +1,10 @@
 #pragma once
 // The products screen: stock items 12 to a page, in a chosen order or by the ranked search, the
-// number that match and the stock value at purchase cost (on a worker's own connection: it reads
-// the whole catalogue, so the screen shows a placeholder until it first arrives; it is read again
-// after the catalogue, the stock or the costs change). Rows are plain maps the table binds to; deleting asks the item service and says why
-// it refused.
+// number that match and the stock value at purchase cost. The page, its count and the stock value
+// are read on workers' own connections: they read the whole catalogue, so the screen shows its
+// frame and a placeholder until they first arrive; the stock value is read again after the
+// catalogue, the stock or the costs change. Rows are plain maps the table binds to; deleting asks
+// the item service and says why it refused.
 #include "korvi_shared/models/item.h"
 
 #include "korvi_pos/screens/catalog/paged_list_state.h"
@@ -64,7 +65,7 @@ private:
     QVariantList _rows;
     double _stockValue = 0;
     bool _stockValueReady = false;
-    quint64 _stockValueRequest = 0;
+    NewestRead _stockValueRead;
     DebouncedRefresh* _stockValueRefresh = nullptr;
 };
 

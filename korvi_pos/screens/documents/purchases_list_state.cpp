@@ -85,24 +85,36 @@ QString PurchasesListState::rangeLabel() const {
     return QStringLiteral("%1/%2 - %3/%4").arg(_from->day()).arg(_from->month()).arg(_to->day()).arg(_to->month());
 }
 
-// Loads run on the event loop and end before the next starts, so the newest always wins.
 void PurchasesListState::loadData() {
-    DatabaseService* db = database();
-    if (!db) return;
-    const Json filter = currentFilter();
-    readPage(QStringLiteral("purchasesList.load"), [&] {
-        _purchases.clear();
-        _rows.clear();
-        _total = 0;
-        _total = db->purchaseHelper->countPurchases(filter);
-        // Pages past the middle of an id order are read from the other end, as the sales list does.
-        const SalesListState::PageQuery query = SalesListState::pageQuery(_total, _page, _order);
-        QStringList unreadable;
-        _purchases = db->purchaseHelper->findPurchases(filter, query.paging, &unreadable);
-        if (query.reversed) std::reverse(_purchases.begin(), _purchases.end());
-        for (const Buy& p : _purchases) _rows << rowOf(p);
-        _skipped = int(unreadable.size());
-    });
+    struct Page {
+        std::vector<Buy> purchases;
+        qint64 total = 0;
+        int skipped = 0;
+    };
+    // The count and the page grow with the table: both are read on a worker's own connection.
+    readPageOnWorker<Page>(
+        QStringLiteral("purchasesList.load"),
+        [filter = currentFilter(), page = _page, order = _order](SqliteDatabase& db) {
+            Page found;
+            found.total = PurchaseHelper::countPurchases(db, filter);
+            // Pages past the middle of an id order are read from the other end, as the sales list does.
+            const SalesListState::PageQuery query = SalesListState::pageQuery(found.total, page, order);
+            QStringList unreadable;
+            found.purchases = PurchaseHelper::findPurchases(db, filter, query.paging, &unreadable);
+            if (query.reversed) std::reverse(found.purchases.begin(), found.purchases.end());
+            found.skipped = int(unreadable.size());
+            return found;
+        },
+        [this](Page& found) {
+            _purchases = std::move(found.purchases);
+            _total = found.total;
+            _skipped = found.skipped;
+            _rows.clear();
+            for (const Buy& p : _purchases) _rows << rowOf(p);
+        });
+}
+
+void PurchasesListState::pageRead() {
     if (!_loadError.isEmpty()) {
         _message = _loadError;
         Q_EMIT messageShown();

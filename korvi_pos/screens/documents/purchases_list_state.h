@@ -2,7 +2,7 @@
 // The purchases list: purchase invoices and returns 12 to a page, searched by number, supplier
 // or user, filtered by tender type and by a range of whole days, in one of four orders; each
 // row's document viewed (A4 or 80 mm by the primary printer) and printed. The search, order and
-// page come from the catalog's paged list.
+// page come from the catalog's paged list; the count and the page are read on a worker.
 #include "korvi_pos/screens/catalog/paged_list_state.h"
 #include "korvi_shared/models/buy.h"
 #include "korvi_shared/utils/json.h"
@@ -73,6 +73,9 @@ public:
 
 Q_SIGNALS:
     void messageShown();
+
+protected:
+    void pageRead() override;
 
 private:
     void restart();

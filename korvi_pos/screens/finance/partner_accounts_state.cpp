@@ -9,6 +9,7 @@
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <cmath>
@@ -63,41 +64,55 @@ QString PartnerAccountsState::balanceColor(double balance) {
 void PartnerAccountsState::loadData() {
     DatabaseService* db = database();
     if (!db) return;
+    _loadError.clear();
+    const auto control = controlAccount();
+    if (!control) {
+        _pageRead.supersede();
+        _rows.clear();
+        _total = 0;
+        _loading = false;
+        Q_EMIT changed();
+        return;
+    }
+    std::string where = "parentNo = ?";
+    Json args = Json::array({control->accountNo.toStdString()});
+    if (!_search.isEmpty()) {
+        // Number and name contain the text; a phone or tax number must be exactly it.
+        where += " AND (accountNo LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\' OR phone = ? OR taxNo = ?)";
+        const std::string like = containsPattern(_search);
+        const std::string exact = _search.toStdString();
+        for (const std::string& arg : {like, like, exact, exact}) args.push_back(arg);
+    }
+    Json filter = Json::object();
+    filter[where] = args;
+    struct Page {
+        std::vector<Account> accounts;
+        qint64 total = 0;
+    };
+    // The count and the page grow with the partners: both are read on a worker's own connection.
     _loading = true;
     Q_EMIT changed();
-    _rows.clear();
-    _total = 0;
-    _loadError.clear();
-    if (const auto control = controlAccount()) {
-        std::string where = "parentNo = ?";
-        Json args = Json::array({control->accountNo.toStdString()});
-        if (!_search.isEmpty()) {
-            // Number and name contain the text; a phone or tax number must be exactly it.
-            where += " AND (accountNo LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\' OR phone = ? OR taxNo = ?)";
-            const std::string like = containsPattern(_search);
-            const std::string exact = _search.toStdString();
-            for (const std::string& arg : {like, like, exact, exact}) args.push_back(arg);
-        }
-        Json filter = Json::object();
-        filter[where] = args;
-        const int offset = this->offset();
-        try {
-            _total = db->accountHelper->countAccounts(filter);
-            const auto accounts = db->accountHelper->findAccounts(filter, {kPageSize, offset, _order});
-            // findAccounts answers a failed query with no rows: rows the count promised and the
-            // page lacks are that failure.
-            if (accounts.empty() && _total > offset) throw std::runtime_error("the page query gave no rows");
-            for (const Account& account : accounts) _rows.append(accountRow(account, balanceColor(account.balance)));
-        } catch (const std::exception& e) {
-            appLogError(QStringLiteral("partnerAccounts.") + _kind,
-                        QStringLiteral("loading page %1 failed: %2").arg(_page).arg(QString::fromUtf8(e.what())));
-            _rows.clear();
-            _total = 0;
-            _loadError = logicText("errorLoading", QStringLiteral("Error loading data"));
-        }
-    }
-    _loading = false;
-    Q_EMIT changed();
+    _pageRead.start<Page>(
+        this, db->database().path(),
+        [filter, paging = helpers::Paging{kPageSize, offset(), _order}](SqliteDatabase& conn) {
+            return Page{AccountHelper::queryAccounts(conn, filter, paging), AccountHelper::countAccounts(conn, filter)};
+        },
+        [this](const QFuture<Page>& answer) {
+            try {
+                const Page page = answer.result();
+                _rows.clear();
+                _total = page.total;
+                for (const Account& account : page.accounts) _rows.append(accountRow(account, balanceColor(account.balance)));
+            } catch (const std::exception& e) {
+                appLogError(QStringLiteral("partnerAccounts.") + _kind,
+                            QStringLiteral("loading page %1 failed: %2").arg(_page).arg(QString::fromUtf8(e.what())));
+                _rows.clear();
+                _total = 0;
+                _loadError = logicText("errorLoading", QStringLiteral("Error loading data"));
+            }
+            _loading = false;
+            Q_EMIT changed();
+        });
 }
 
 bool PartnerAccountsState::deleteAccount(const QString& accountId) {

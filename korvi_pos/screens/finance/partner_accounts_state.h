@@ -1,9 +1,11 @@
 #pragma once
 // The customers and suppliers lists: the direct children of the customers' ("125") or the
-// suppliers' ("211") control account, 12 to a page, searched, ordered and counted in SQL. The
+// suppliers' ("211") control account, 12 to a page, searched, ordered and counted in SQL on a
+// worker's own connection (only the newest load's answer is shown). The
 // two screens differ only in their control account and texts, so one state serves both.
 #include "korvi_pos/screens/finance/account_list_state.h"
 #include "korvi_shared/models/account.h"
+#include "korvi_shared/services/database_worker.h"
 
 #include <optional>
 
@@ -45,6 +47,7 @@ public:
 private:
     QString _kind = QStringLiteral("customers");
     QString _refusal;
+    NewestRead _pageRead;
 };
 
 }  // namespace korvi

@@ -26,12 +26,16 @@ AttentionPanelState::~AttentionPanelState() = default;
 bool AttentionPanelState::refreshPending() const { return _debounce->pending(); }
 
 void AttentionPanelState::refresh() {
-    try {
-        _counts.parked = _database.salesHelper->countOpenSales();
-        Q_EMIT changed();
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "[AttentionPanel] refresh failed: " + QString::fromUtf8(e.what());
-    }
+    _parkedRead.start<qint64>(
+        this, _database.database().path(), [](SqliteDatabase& db) { return SalesHelper::countOpenSales(db); },
+        [this](const QFuture<qint64>& answer) {
+            try {
+                _counts.parked = answer.result();
+                Q_EMIT changed();
+            } catch (const std::exception& e) {
+                qDebug().noquote() << "[AttentionPanel] refresh failed: " + QString::fromUtf8(e.what());
+            }
+        });
 }
 
 void AttentionPanelState::readAlerts() {

@@ -1,7 +1,10 @@
 #pragma once
 // What needs the user's attention on the home: expired, low-stock and expiring alerts of the
 // alert centre and the parked table orders. The parked count follows the sales table (500 ms
-// after the last change notice); the alert counts follow the centre.
+// after the last change notice), counted on a worker's own connection; the alert counts follow
+// the centre.
+#include "korvi_shared/services/database_worker.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -51,6 +54,7 @@ private:
     QPointer<AlertCenter> _alerts;
     AttentionCounts _counts;
     DebouncedRefresh* _debounce;
+    NewestRead _parkedRead;
 };
 
 }  // namespace korvi

@@ -37,27 +37,31 @@ std::pair<DateTime, DateTime> TodayStripState::dayBounds(const DateTime& now) {
     return {start, DateTime::fromEpochMicros(start.epochMicros() + 86'400'000'000LL, false)};
 }
 
-TodayFigures TodayStripState::read(DatabaseService& database, const DateTime& now) {
+TodayFigures TodayStripState::read(SqliteDatabase& db, const DateTime& now) {
     const auto [start, end] = dayBounds(now);
     TodayFigures figures;
     const auto today = helpers::instantRange("createdAt", start, end);
     figures.invoiceCount =
-        database.salesHelper->sumSales(rangeFilter(today, " AND type NOT IN ('CreditNote','DebitNote','Return')")).count;
+        SalesHelper::sumSales(db, rangeFilter(today, " AND type NOT IN ('CreditNote','DebitNote','Return')")).count;
     // Returns and notes are stored with their own signs: the day's sales net of them, as the shift
     // report sums them.
-    figures.salesTotal = database.salesHelper->sumSales(rangeFilter(today)).total;
-    figures.purchasesTotal = database.purchaseHelper->sumPurchases(rangeFilter(helpers::instantRange("createdAt", start, end)));
-    figures.journalEntryCount = database.journalEntryHelper->countJournalEntries(rangeFilter(helpers::instantRange("createdAt", start, end)));
+    figures.salesTotal = SalesHelper::sumSales(db, rangeFilter(today)).total;
+    figures.purchasesTotal = PurchaseHelper::sumPurchases(db, rangeFilter(helpers::instantRange("createdAt", start, end)));
+    figures.journalEntryCount = JournalEntryHelper::countJournalEntries(db, rangeFilter(helpers::instantRange("createdAt", start, end)));
     return figures;
 }
 
 void TodayStripState::refresh() {
-    try {
-        _figures = read(_database, _clock());
-        Q_EMIT changed();
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "[TodayStrip] refresh failed: " + QString::fromUtf8(e.what());
-    }
+    _read.start<TodayFigures>(
+        this, _database.database().path(), [now = _clock()](SqliteDatabase& db) { return read(db, now); },
+        [this](const QFuture<TodayFigures>& answer) {
+            try {
+                _figures = answer.result();
+                Q_EMIT changed();
+            } catch (const std::exception& e) {
+                qDebug().noquote() << "[TodayStrip] refresh failed: " + QString::fromUtf8(e.what());
+            }
+        });
 }
 
 bool TodayStripState::refreshPending() const { return _debounce->pending(); }

@@ -1,8 +1,10 @@
 #pragma once
 // Today's figures on the home: closed sales net of returns and notes, the count of sale invoices
-// (returns and notes not counted), purchases (returns included), and journal entries posted, all counted and summed by the
-// database over today's local day. Refreshed when made and 500 ms after the last change notice
-// of sales, purchases, journal entries or items.
+// (returns and notes not counted), purchases (returns included), and journal entries posted, all
+// counted and summed by the database over today's local day on a worker's own connection (the
+// window never waits for them; only the newest refresh's answer is shown). Refreshed when made
+// and 500 ms after the last change notice of sales, purchases, journal entries or items.
+#include "korvi_shared/services/database_worker.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QObject>
@@ -17,6 +19,7 @@ namespace korvi {
 
 class DatabaseService;
 class DebouncedRefresh;
+class SqliteDatabase;
 
 struct TodayFigures {
     double salesTotal = 0;
@@ -38,9 +41,10 @@ public:
 
     // The local day of `now`: [00:00, 00:00 + 86,400 s].
     static std::pair<DateTime, DateTime> dayBounds(const DateTime& now);
-    static TodayFigures read(DatabaseService& database, const DateTime& now);
+    // Over any connection (the worker's own when the strip refreshes).
+    static TodayFigures read(SqliteDatabase& db, const DateTime& now);
 
-    // Reads again now (the debounce calls it); a failure keeps the figures.
+    // Starts a read now (the debounce calls it) and returns at once; a failure keeps the figures.
     Q_INVOKABLE void refresh();
     void setClock(std::function<DateTime()> clock) { _clock = std::move(clock); }
 
@@ -59,6 +63,7 @@ private:
     std::function<DateTime()> _clock = [] { return DateTime::now(); };
     std::optional<TodayFigures> _figures;
     DebouncedRefresh* _debounce;
+    NewestRead _read;
 };
 
 }  // namespace korvi

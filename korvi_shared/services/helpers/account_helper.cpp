@@ -196,10 +196,10 @@ int AccountHelper::archiveAccount(const QString& id) {
     return changed;
 }
 
-std::vector<Account> AccountHelper::queryAccounts(const Json& filter, const helpers::Paging& paging) {
+std::vector<Account> AccountHelper::queryAccounts(SqliteDatabase& db, const Json& filter, const helpers::Paging& paging) {
     const auto clause = helpers::firstFilterClause(filter);
     std::vector<Account> accounts;
-    for (const Json& row : _db.query(helpers::selectSql("accounts", clause, paging), clause.args)) {
+    for (const Json& row : db.query(helpers::selectSql("accounts", clause, paging), clause.args)) {
         accounts.push_back(Account::fromMap(row));
     }
     return accounts;
@@ -216,12 +216,12 @@ std::vector<Account> AccountHelper::findAccounts(const Json& filter, const helpe
     return accounts;
 }
 
-qint64 AccountHelper::countAccounts(const Json& filter) {
+qint64 AccountHelper::countAccounts(SqliteDatabase& db, const Json& filter) {
     const auto clause = helpers::firstFilterClause(filter);
     // Counted in SQL: a list's count over thousands of partners must not read every row.
     std::string sql = "SELECT COUNT(*) FROM accounts";
     if (!clause.where.empty()) sql += " WHERE " + clause.where;
-    const Json count = _db.queryValue(sql, clause.args);
+    const Json count = db.queryValue(sql, clause.args);
     return count.is_number_integer() ? count.get<qint64>() : 0;
 }
 

@@ -44,7 +44,10 @@ public:
     std::optional<Account> findAccount(const QString& id);
     // Any error gives an empty list (printed).
     std::vector<Account> findAccounts(const Json& filter = Json::object(), const helpers::Paging& paging = {});
-    qint64 countAccounts(const Json& filter = Json::object());
+    qint64 countAccounts(const Json& filter = Json::object()) { return countAccounts(_db, filter); }
+    // Over any connection (a worker's own for a list); these throw on an error.
+    static qint64 countAccounts(SqliteDatabase& db, const Json& filter);
+    static std::vector<Account> queryAccounts(SqliteDatabase& db, const Json& filter, const helpers::Paging& paging);
     // How many of the root accounts numbered "1" to "5" exist.
     qint64 countRoots();
     bool accountNoExists(const QString& accountNo);
@@ -57,7 +60,9 @@ public:
     void applyServerDelete(const QString& id);
 
 private:
-    std::vector<Account> queryAccounts(const Json& filter, const helpers::Paging& paging);
+    std::vector<Account> queryAccounts(const Json& filter, const helpers::Paging& paging) {
+        return queryAccounts(_db, filter, paging);
+    }
 
     SqliteDatabase& _db;
     DatabaseService& _service;

@@ -73,7 +73,7 @@ std::vector<ItemUnit> ItemHelper::findItemUnits(const Json& filter) {
     return units;
 }
 
-std::vector<Item> ItemHelper::searchItemsRanked(const QString& rawText, int offset, qint64* total) {
+std::vector<Item> ItemHelper::searchItemsRanked(SqliteDatabase& db, const QString& rawText, int offset, qint64* total) {
     const QString text = rawText.trimmed();
     if (total) *total = 0;
     if (text.isEmpty()) return {};
@@ -105,30 +105,30 @@ std::vector<Item> ItemHelper::searchItemsRanked(const QString& rawText, int offs
            std::to_string(std::max(0, offset));
 
     std::vector<Item> items;
-    const auto rows = _db.cached(sql).all(args);
+    const auto rows = db.cached(sql).all(args);
     // The matches are counted in the same pass; a page past the end has no row to carry it.
-    if (total) *total = rows.empty() ? searchItemsCount(rawText) : rows.front()["_total"].get<qint64>();
+    if (total) *total = rows.empty() ? searchItemsCount(db, rawText) : rows.front()["_total"].get<qint64>();
     for (const Json& row : rows) {
         Item item = itemFromSearchRow(row);
-        if (item.id) item.units = unitsOf(_db, *item.id);
+        if (item.id) item.units = unitsOf(db, *item.id);
         ensurePrimaryUnit(item);
         items.push_back(std::move(item));
     }
     return items;
 }
 
-qint64 ItemHelper::searchItemsCount(const QString& rawText) {
+qint64 ItemHelper::searchItemsCount(SqliteDatabase& db, const QString& rawText) {
     const QString text = rawText.trimmed();
     if (text.isEmpty()) return 0;
     const std::string t = text.toStdString();
     const std::string contains = helpers::likeContains(text);
     Json value;
     if (isCode(text)) {
-        value = _db.cached("SELECT COUNT(*) AS c FROM items WHERE type = ? AND id IN (SELECT item FROM item_units WHERE serialNo = ?)")
+        value = db.cached("SELECT COUNT(*) AS c FROM items WHERE type = ? AND id IN (SELECT item FROM item_units WHERE serialNo = ?)")
                     .all(Json::array({"item", t}))
                     .front()["c"];
     } else {
-        value = _db.cached("SELECT COUNT(*) AS c FROM items WHERE +type = ? AND (name LIKE ? ESCAPE '\\' OR nameEn LIKE ? "
+        value = db.cached("SELECT COUNT(*) AS c FROM items WHERE +type = ? AND (name LIKE ? ESCAPE '\\' OR nameEn LIKE ? "
                            "ESCAPE '\\' OR categoryName LIKE ? ESCAPE '\\'"
                            " OR id IN (SELECT item FROM item_units WHERE serialNo = ?))")
                     .all(Json::array({"item", contains, contains, contains, t}))
@@ -137,21 +137,21 @@ qint64 ItemHelper::searchItemsCount(const QString& rawText) {
     return value.is_number_integer() ? value.get<qint64>() : 0;
 }
 
-std::vector<Item> ItemHelper::findItems(const Json& filter, const helpers::Paging& paging) {
+std::vector<Item> ItemHelper::findItems(SqliteDatabase& db, const Json& filter, const helpers::Paging& paging) {
     const auto clause = helpers::firstFilterClause(filter);
     std::vector<Item> items;
-    for (const Json& row : _db.query(helpers::selectSql("items", clause, paging), clause.args)) items.push_back(Item::fromMap(row));
+    for (const Json& row : db.query(helpers::selectSql("items", clause, paging), clause.args)) items.push_back(Item::fromMap(row));
     for (Item& item : items) {
-        if (item.id) item.units = unitsOf(_db, *item.id);
+        if (item.id) item.units = unitsOf(db, *item.id);
     }
     return items;
 }
 
-qint64 ItemHelper::countItems(const Json& filter) {
+qint64 ItemHelper::countItems(SqliteDatabase& db, const Json& filter) {
     const auto clause = helpers::firstFilterClause(filter);
     std::string sql = "SELECT COUNT(*) FROM items";
     if (!clause.where.empty()) sql += " WHERE " + clause.where;
-    return _db.queryValue(sql, clause.args).get<qint64>();
+    return db.queryValue(sql, clause.args).get<qint64>();
 }
 
 std::optional<Item> ItemHelper::findItem(const QString& barcode) {

@@ -69,12 +69,21 @@ public:
     // contains, then the rest (category match), each rank by name. A text of digits only is a
     // barcode and matches barcodes alone.
     // `total`, when given, receives the number of matches (what searchItemsCount answers).
-    std::vector<Item> searchItemsRanked(const QString& text, int offset, qint64* total = nullptr);
-    qint64 searchItemsCount(const QString& text);
+    // The static forms read over any connection (a worker's own for a screen's list).
+    std::vector<Item> searchItemsRanked(const QString& text, int offset, qint64* total = nullptr) {
+        return searchItemsRanked(_db, text, offset, total);
+    }
+    static std::vector<Item> searchItemsRanked(SqliteDatabase& db, const QString& text, int offset, qint64* total = nullptr);
+    qint64 searchItemsCount(const QString& text) { return searchItemsCount(_db, text); }
+    static qint64 searchItemsCount(SqliteDatabase& db, const QString& text);
 
     // Items of the first filter entry, each with all its units (no primary-unit correction).
-    std::vector<Item> findItems(const Json& filter = Json::object(), const helpers::Paging& paging = {});
-    qint64 countItems(const Json& filter = Json::object());
+    std::vector<Item> findItems(const Json& filter = Json::object(), const helpers::Paging& paging = {}) {
+        return findItems(_db, filter, paging);
+    }
+    static std::vector<Item> findItems(SqliteDatabase& db, const Json& filter, const helpers::Paging& paging = {});
+    qint64 countItems(const Json& filter = Json::object()) { return countItems(_db, filter); }
+    static qint64 countItems(SqliteDatabase& db, const Json& filter);
 
     // The item of the first unit stored with this barcode, carrying only that unit.
     std::optional<Item> findItem(const QString& barcode);
@@ -149,7 +158,7 @@ private:
     void afterItemWrite(const Item& item);
     bool itemInUse(const QString& itemId);
     void notifyStockChangedOf(const QString& itemId);
-    std::vector<ItemUnit> unitsOf(SqliteDatabase& db, const QString& itemId);
+    static std::vector<ItemUnit> unitsOf(SqliteDatabase& db, const QString& itemId);
 
     SqliteDatabase& _db;
     DatabaseService& _service;

@@ -339,11 +339,11 @@ std::vector<JournalEntry> JournalEntryHelper::findJournalEntries(const Json& fil
     return entries;
 }
 
-qint64 JournalEntryHelper::countJournalEntries(const Json& filter) {
+qint64 JournalEntryHelper::countJournalEntries(SqliteDatabase& db, const Json& filter) {
     const auto clause = helpers::firstFilterClause(filter);
     std::string sql = "SELECT COUNT(*) FROM journal_entries";
     if (!clause.where.empty()) sql += " WHERE " + clause.where;
-    const Json count = _db.queryValue(sql, clause.args);
+    const Json count = db.queryValue(sql, clause.args);
     return count.is_number_integer() ? count.get<qint64>() : 0;
 }
 

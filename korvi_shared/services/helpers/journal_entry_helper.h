@@ -65,7 +65,8 @@ public:
     std::vector<JournalEntry> findJournalEntries(const Json& filter = Json::object(), const QString& orderBy = {},
                                                  std::optional<int> limit = std::nullopt,
                                                  std::optional<int> offset = std::nullopt);
-    qint64 countJournalEntries(const Json& filter = Json::object());
+    qint64 countJournalEntries(const Json& filter = Json::object()) { return countJournalEntries(_db, filter); }
+    static qint64 countJournalEntries(SqliteDatabase& db, const Json& filter);
     // Entries with their lines dated from `from` up to `to` (inclusive; exclusive when
     // `toInclusive` is false), by date then serial number. Local and UTC dates compare as instants.
     std::vector<JournalEntry> getJournalEntriesForPeriod(const DateTime& from, const DateTime& to,

@@ -299,9 +299,9 @@ double PurchaseHelper::unitFactor(const QString& unitId) {
 
 // ---- reads --------------------------------------------------------------------------------
 
-Buy PurchaseHelper::readPurchase(const Json& row) {
+Buy PurchaseHelper::readPurchase(SqliteDatabase& db, const Json& row) {
     Buy purchase = Buy::fromMap(row);
-    for (const Json& line : _db.cached("SELECT * FROM purchases_items WHERE invoiceId = ? ORDER BY rowid")
+    for (const Json& line : db.cached("SELECT * FROM purchases_items WHERE invoiceId = ? ORDER BY rowid")
                                 .all(Json::array({purchase.id.value_or(QString()).toStdString()}))) {
         purchase.items.push_back(BuyItem::fromMap(line));
     }
@@ -322,7 +322,7 @@ QStringList PurchaseHelper::columnOrders() {
     return orders;
 }
 
-std::vector<Buy> PurchaseHelper::findPurchases(const Json& filter, const helpers::Paging& paging, QStringList* unreadable) {
+std::vector<Buy> PurchaseHelper::findPurchases(SqliteDatabase& db, const Json& filter, const helpers::Paging& paging, QStringList* unreadable) {
     helpers::Paging safe = paging;
     static const QStringList byColumn = columnOrders();
     if (!paging.orderBy || !byColumn.contains(*paging.orderBy))
@@ -332,13 +332,13 @@ std::vector<Buy> PurchaseHelper::findPurchases(const Json& filter, const helpers
                                             "createdAt DESC");
     const auto clause = allFilterClauses(filter);
     std::vector<Buy> purchases;
-    for (const Json& row : _db.query(helpers::selectSql("purchases", clause, safe), clause.args)) {
+    for (const Json& row : db.query(helpers::selectSql("purchases", clause, safe), clause.args)) {
         if (!unreadable) {
-            purchases.push_back(readPurchase(row));
+            purchases.push_back(readPurchase(db, row));
             continue;
         }
         try {
-            purchases.push_back(readPurchase(row));
+            purchases.push_back(readPurchase(db, row));
         } catch (const std::exception& e) {
             const QString id = row.contains("id") && row["id"].is_string() ? QString::fromStdString(row["id"].get<std::string>()) : QString();
             appLogError(QStringLiteral("purchases"), QStringLiteral("purchase %1 cannot be read and is left out: %2").arg(id, QString::fromUtf8(e.what())));
@@ -348,18 +348,18 @@ std::vector<Buy> PurchaseHelper::findPurchases(const Json& filter, const helpers
     return purchases;
 }
 
-qint64 PurchaseHelper::countPurchases(const Json& filter) {
+qint64 PurchaseHelper::countPurchases(SqliteDatabase& db, const Json& filter) {
     const auto clause = allFilterClauses(filter);
     std::string sql = "SELECT COUNT(*) FROM purchases";
     if (!clause.where.empty()) sql += " WHERE " + clause.where;
-    return _db.queryValue(sql, clause.args).get<qint64>();
+    return db.queryValue(sql, clause.args).get<qint64>();
 }
 
-double PurchaseHelper::sumPurchases(const Json& filter) {
+double PurchaseHelper::sumPurchases(SqliteDatabase& db, const Json& filter) {
     const auto clause = allFilterClauses(filter);
     std::string sql = "SELECT TOTAL(total) FROM purchases";
     if (!clause.where.empty()) sql += " WHERE " + clause.where;
-    return _db.queryValue(sql, clause.args).get<double>();
+    return db.queryValue(sql, clause.args).get<double>();
 }
 
 // ---- cloud --------------------------------------------------------------------------------

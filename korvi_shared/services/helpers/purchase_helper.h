@@ -64,12 +64,19 @@ public:
     // Every filter entry, joined with AND; arguments in entry order. With `unreadable`, a row that
     // cannot be read is left out, logged with its id and its id added there; without it, it throws.
     std::vector<Buy> findPurchases(const Json& filter = Json::object(), const helpers::Paging& paging = {},
-                                   QStringList* unreadable = nullptr);
+                                   QStringList* unreadable = nullptr) {
+        return findPurchases(_db, filter, paging, unreadable);
+    }
+    // The same over any connection (a worker's own for the list).
+    static std::vector<Buy> findPurchases(SqliteDatabase& db, const Json& filter, const helpers::Paging& paging = {},
+                                          QStringList* unreadable = nullptr);
     // The orders the purchases list may ask for by its column headers ("<column> ASC|DESC, id ASC").
     static QStringList columnOrders();
-    qint64 countPurchases(const Json& filter = Json::object());
+    qint64 countPurchases(const Json& filter = Json::object()) { return countPurchases(_db, filter); }
+    static qint64 countPurchases(SqliteDatabase& db, const Json& filter);
     // The sum of the matching purchases' totals (invoices and returns alike), summed by the database.
-    double sumPurchases(const Json& filter = Json::object());
+    double sumPurchases(const Json& filter = Json::object()) { return sumPurchases(_db, filter); }
+    static double sumPurchases(SqliteDatabase& db, const Json& filter);
 
     // Returns. A full return takes back what is left of every line; a partial one the given lines
     // (quantities in the unit returned, the purchase line's price). std::nullopt when refused.
@@ -122,7 +129,8 @@ private:
     // `unitCost` each.
     void recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost);
     bool refuseOutsideLedger(const PurchasePosting& posting);
-    Buy readPurchase(const Json& row);
+    Buy readPurchase(const Json& row) { return readPurchase(_db, row); }
+    static Buy readPurchase(SqliteDatabase& db, const Json& row);
 
     SqliteDatabase& _db;
     DatabaseService& _service;

@@ -120,7 +120,8 @@ public:
         qint64 count = 0;
         double total = 0;
     };
-    SalesSum sumSales(const Json& filter = Json::object());
+    SalesSum sumSales(const Json& filter = Json::object()) { return sumSales(_db, filter); }
+    static SalesSum sumSales(SqliteDatabase& db, const Json& filter);
     void updateSaleZatcaStatus(const QString& saleId, const std::optional<QString>& status,
                                const std::optional<QString>& hash, const std::optional<QString>& uuid,
                                const std::optional<QString>& errors, const std::optional<QString>& warnings);
@@ -160,7 +161,8 @@ public:
     // "open" are ever replaced or deleted here.
     std::optional<Sell> upsertOpenSale(Sell order);
     std::vector<Sell> findOpenSales();
-    qint64 countOpenSales();
+    qint64 countOpenSales() { return countOpenSales(_db); }
+    static qint64 countOpenSales(SqliteDatabase& db);
     std::optional<Sell> findOpenSaleForTable(const QString& tableId);
     int deleteOpenSale(const QString& orderId);
     // Pays an open order: the sale is created and the order deleted in one transaction.

@@ -56,8 +56,8 @@ std::vector<Sell> SalesHelper::findOpenSales() {
     return orders;
 }
 
-qint64 SalesHelper::countOpenSales() {
-    return _db.cached("SELECT COUNT(*) AS n FROM sales WHERE status = ?").all(Json::array({"open"})).front()["n"].get<qint64>();
+qint64 SalesHelper::countOpenSales(SqliteDatabase& db) {
+    return db.cached("SELECT COUNT(*) AS n FROM sales WHERE status = ?").all(Json::array({"open"})).front()["n"].get<qint64>();
 }
 
 std::optional<Sell> SalesHelper::findOpenSaleForTable(const QString& tableId) {

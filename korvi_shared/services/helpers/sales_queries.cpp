@@ -97,9 +97,9 @@ SalesHelper::GiveBack SalesHelper::remainingToGiveBack(const Sell& sale) {
     return left;
 }
 
-SalesHelper::SalesSum SalesHelper::sumSales(const Json& filter) {
+SalesHelper::SalesSum SalesHelper::sumSales(SqliteDatabase& db, const Json& filter) {
     const auto clause = closedSalesClause(filter);
-    const Json row = _db.cached("SELECT COUNT(*) AS n, TOTAL(ROUND(total * 100)) / 100.0 AS amount FROM sales WHERE " + clause.where).all(clause.args).front();
+    const Json row = db.cached("SELECT COUNT(*) AS n, TOTAL(ROUND(total * 100)) / 100.0 AS amount FROM sales WHERE " + clause.where).all(clause.args).front();
     return {row["n"].get<qint64>(), row["amount"].get<double>()};
 }
 

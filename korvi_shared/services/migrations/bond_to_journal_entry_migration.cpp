@@ -67,7 +67,9 @@ bool BondToJournalEntryMigration::_noBonds() { return !_db.queryOne("SELECT 1 FR
 
 int BondToJournalEntryMigration::run() {
     try {
-        if (_alreadyMigrated() || _noBonds()) return 0;
+        // The empty voucher table first: it answers at once, where the look for converted
+        // entries reads every entry of the ledger (seconds at a million entries, at every start).
+        if (_noBonds() || _alreadyMigrated()) return 0;
         return convert();
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("bond_to_je_migration"), QString::fromUtf8(e.what()));

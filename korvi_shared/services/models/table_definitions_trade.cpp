@@ -59,6 +59,8 @@ DatabaseTable TableDefinitions::_createSalesTable() {
                 // The sales list pages closed documents newest first, all of them or of one type.
                 index(t, "idx_sales_status_id", {"status", "id"}),
                 index(t, "idx_sales_status_type_id", {"status", "type", "id"}),
+                // The sales list by amount, highest or lowest first: the first page of the sorted whole.
+                index(t, "idx_sales_status_total_id", {"status", "total", "id"}),
                 // Returns and notes of a sale are found by the sale they point to.
                 partialIndex(t, "idx_sales_invoiceId", {"invoiceId"}, "invoiceId IS NOT NULL"),
             }};

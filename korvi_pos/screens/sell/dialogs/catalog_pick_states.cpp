@@ -111,12 +111,16 @@ CatalogSearchState::CatalogSearchState(Kind kind, ItemHelper& items, QObject* pa
 
 void CatalogSearchState::loadPreloaded() {
     Json filter = Json::object();
-    filter["type = ?"] = Json::array({typeName().toStdString()});
     try {
-        if (_kind != Kind::Service)
+        if (_kind != Kind::Service) {
+            // The newest goods: walked from the end of the id index ("+" keeps the type index out,
+            // which would sort every item of the catalogue for ten of them).
+            filter["+type = ?"] = Json::array({typeName().toStdString()});
             _preloaded = _items.findItems(filter, {.limit = 10, .offset = std::nullopt, .orderBy = QStringLiteral("id DESC")});
-        else
+        } else {
+            filter["type = ?"] = Json::array({typeName().toStdString()});
             _preloaded = _items.findItems(filter, {.limit = 15, .offset = std::nullopt, .orderBy = QStringLiteral("name ASC")});
+        }
     } catch (const std::exception& e) {
         qInfo().noquote() << (_kind != Kind::Service ? QStringLiteral("Failed to load recent items: ")
                                                   : QStringLiteral("Failed to load popular services: "))
