@@ -190,6 +190,32 @@ TEST_F(SellCheckoutTest, AnEditedTabIsANewSaleUnlessTheLastSaveGotNoAnswer) {
     }
 }
 
+// Asked after a save that got no answer, the store held nothing yet; the first save landed
+// before the edited cart arrived, which was refused as a conflict: the cashier is told the
+// stored sale's number and nothing is stored twice.
+TEST_F(SellCheckoutTest, AConflictAfterAnUnansweredSaveNamesTheSaleThatLanded) {
+    cartOf(115);
+    presenter->tenderAnswer = TransactionResult{115, 115, false};
+    gateway->mode = ScriptedGateway::Mode::Throw;
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    presenter->quantity = 2;
+    awaitBlocking(state->changeItemQuantity(lines().front().key));
+    presenter->tenderAnswer = TransactionResult{230, 230, false};
+    gateway->mode = ScriptedGateway::Mode::LandedMeanwhile;
+    gateway->asked.clear();
+    alerts->shown.clear();
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    EXPECT_EQ(gateway->asked.size(), 2);  // before sending, and after the refusal
+    ASSERT_EQ(count("sales"), 1);
+    const QString number = qstr(db().queryValue("SELECT invoiceNo FROM sales"));
+    EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("This sale was already saved on the Primary as invoice %1 before the cart was "
+                                                       "changed; the change was not saved. Clear the cart and sell what was added "
+                                                       "as a new sale.")
+                                            .arg(number)});
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines().front().qty, 2);
+}
+
 TEST_F(SellCheckoutTest, AnOccupiedTableStopsTheCheckoutAndAFreeOneBinds) {
     InvoiceOptionsDetails options = app.invoiceOptions();
     options.orderNoEnabled = true;
