@@ -338,6 +338,50 @@ TEST_F(SellCheckoutTest, ATabLoadedFromAParkedOrderPaysItAndTheOrderGoesWithTheS
     EXPECT_TRUE(lines().empty());
 }
 
+// The store kept a sale whose answer was lost; the cashier left the register and came back. The
+// next Save finds the stored sale and sends nothing again; a parked order it paid goes now.
+TEST_F(SellCheckoutTest, ASaleWhoseAnswerWasLostIsFoundAfterTheRegisterWasLeft) {
+    const auto sold = [this] { return db().queryValue("SELECT COUNT(*) FROM sales WHERE status = 'closed'").get<int>(); };
+    for (const bool parked : {false, true}) {
+        SCOPED_TRACE(parked ? "pays a parked order" : "a free tab");
+        cartOf(115);
+        if (parked) {
+            Sell order;
+            order.id = QStringLiteral("parked-1");
+            order.tableId = QStringLiteral("t1");
+            order.tableName = QStringLiteral("T1");
+            order.items = {line("it1", "it1-u", 1, 100, 15)};
+            ASSERT_TRUE(service->salesHelper->upsertOpenSale(order));
+            RestaurantTable table;
+            table.id = QStringLiteral("t1");
+            table.name = QStringLiteral("T1");
+            tabs.bindActiveTabToTable(table, service->salesHelper->findOpenSaleForTable(QStringLiteral("t1")));
+        }
+        const int before = sold();
+        gateway->sent.clear();
+        gateway->paidOrders.clear();
+        presenter->confirmations.clear();
+        presenter->tenderAnswer = TransactionResult{115, 115, false};
+        gateway->mode = ScriptedGateway::Mode::AnswerLost;
+        awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+        ASSERT_EQ(sold(), before + 1);
+        ASSERT_EQ(lines().size(), 1u);
+
+        state = std::make_unique<SellScreenState>(app, tabs, presenter);
+        gateway->mode = ScriptedGateway::Mode::Store;
+        awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+        EXPECT_EQ(gateway->sent.size(), 1u) << "never sent again";
+        EXPECT_EQ(gateway->asked.back(), gateway->sent.front().id);
+        EXPECT_EQ(sold(), before + 1);
+        EXPECT_TRUE(lines().empty());
+        EXPECT_EQ(presenter->confirmations, QStringList{QStringLiteral("Saved successfully")});
+        if (parked) {
+            EXPECT_EQ(gateway->paidOrders, (QStringList{QStringLiteral("parked-1"), QStringLiteral("parked-1")}));
+            EXPECT_TRUE(service->salesHelper->findOpenSales().empty());
+        }
+    }
+}
+
 TEST_F(SellCheckoutTest, AFailureIsLoggedUnderTheRegistersTagAndShownUnderSales) {
     state->handleError(QStringLiteral("Failed to add new product"), QStringLiteral("disk full"));
     const QString log = appLog();

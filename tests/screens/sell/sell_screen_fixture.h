@@ -98,14 +98,19 @@ struct ScriptedPresenter final : SellPresenter {
 };
 
 struct ScriptedGateway final : SellGateway {
-    // LandedMeanwhile: the first sale sent lands just before this one, which the primary then
-    // refuses as a conflict.
-    enum class Mode { Store, Throw, Refuse, LandedMeanwhile };
+    // AnswerLost: the sale is stored (a parked order it pays is not yet removed) and the answer
+    // never comes. LandedMeanwhile: the first sale sent lands just before this one, which the
+    // primary then refuses as a conflict.
+    enum class Mode { Store, Throw, Refuse, AnswerLost, LandedMeanwhile };
     explicit ScriptedGateway(DatabaseService& db) : local(db) {}
     QCoro::Task<std::optional<Sell>> createSale(Sell sale) override {
         sent.push_back(sale);
         if (mode == Mode::Throw) throw std::runtime_error("connection reset");
         if (mode == Mode::Refuse) co_return std::nullopt;
+        if (mode == Mode::AnswerLost) {
+            co_await local.createSale(std::move(sale));
+            throw std::runtime_error("the answer was lost");
+        }
         if (mode == Mode::LandedMeanwhile) {
             co_await local.createSale(sent.front());
             throw PosApiRefused(409, QStringLiteral("another sale is stored under this id"));
@@ -117,6 +122,10 @@ struct ScriptedGateway final : SellGateway {
         paidOrders << orderId;
         if (mode == Mode::Throw) throw std::runtime_error("connection reset");
         if (mode == Mode::Refuse) co_return std::nullopt;
+        if (mode == Mode::AnswerLost) {
+            co_await local.createSale(std::move(sale));
+            throw std::runtime_error("the answer was lost");
+        }
         co_return co_await local.payOpenSale(std::move(sale), std::move(orderId));
     }
     QCoro::Task<std::optional<Sell>> findStoredSale(QString saleId) override {
