@@ -20,6 +20,19 @@ protected:
         if (!address.isEmpty()) a.address = address;
         return a;
     }
+    // The open order "parked-1" on table T1, loaded into the active tab.
+    void parkOrderOnTable() {
+        Sell parked;
+        parked.id = QStringLiteral("parked-1");
+        parked.tableId = QStringLiteral("t1");
+        parked.tableName = QStringLiteral("T1");
+        parked.items = {line("it1", "it1-u", 1, 100, 15)};
+        ASSERT_TRUE(service->salesHelper->upsertOpenSale(parked));
+        RestaurantTable table;
+        table.id = QStringLiteral("t1");
+        table.name = QStringLiteral("T1");
+        tabs.bindActiveTabToTable(table, service->salesHelper->findOpenSaleForTable(QStringLiteral("t1")));
+    }
     int made = 0;
 };
 
@@ -313,16 +326,7 @@ TEST_F(SellCheckoutTest, AVatRegisteredCustomerWithoutAFullAddressIsAskedForIt) 
 
 TEST_F(SellCheckoutTest, ATabLoadedFromAParkedOrderPaysItAndTheOrderGoesWithTheSale) {
     cartOf(115);
-    Sell parked;
-    parked.id = QStringLiteral("parked-1");
-    parked.tableId = QStringLiteral("t1");
-    parked.tableName = QStringLiteral("T1");
-    parked.items = {line("it1", "it1-u", 1, 100, 15)};
-    ASSERT_TRUE(service->salesHelper->upsertOpenSale(parked));
-    RestaurantTable table;
-    table.id = QStringLiteral("t1");
-    table.name = QStringLiteral("T1");
-    tabs.bindActiveTabToTable(table, service->salesHelper->findOpenSaleForTable(QStringLiteral("t1")));
+    parkOrderOnTable();
     presenter->tenderAnswer = TransactionResult{115, 115, false};
 
     gateway->mode = ScriptedGateway::Mode::Throw;
@@ -345,18 +349,7 @@ TEST_F(SellCheckoutTest, ASaleWhoseAnswerWasLostIsFoundAfterTheRegisterWasLeft) 
     for (const bool parked : {false, true}) {
         SCOPED_TRACE(parked ? "pays a parked order" : "a free tab");
         cartOf(115);
-        if (parked) {
-            Sell order;
-            order.id = QStringLiteral("parked-1");
-            order.tableId = QStringLiteral("t1");
-            order.tableName = QStringLiteral("T1");
-            order.items = {line("it1", "it1-u", 1, 100, 15)};
-            ASSERT_TRUE(service->salesHelper->upsertOpenSale(order));
-            RestaurantTable table;
-            table.id = QStringLiteral("t1");
-            table.name = QStringLiteral("T1");
-            tabs.bindActiveTabToTable(table, service->salesHelper->findOpenSaleForTable(QStringLiteral("t1")));
-        }
+        if (parked) parkOrderOnTable();
         const int before = sold();
         gateway->sent.clear();
         gateway->paidOrders.clear();
