@@ -133,7 +133,7 @@ public:
     // The sale stored by the primary with the posted lines and fees. A refusal throws
     // PosApiRefused with the primary's reason, so that the cashier sees it.
     QCoro::Task<std::optional<Sell>> postSale(Sell sale);
-    // The sale the primary stored under `saleId` (its answer carries no lines or fees), or none
+    // The sale the primary stored under `saleId`, with its stored lines and fees, or none
     // when no sale is stored under it. Any other refusal throws PosApiRefused.
     QCoro::Task<std::optional<Sell>> findSale(QString saleId);
 
