@@ -193,7 +193,7 @@ TEST_F(TerminalCheckoutTest, AVatCustomersNewAddressGoesToThePrimaryFirst) {
     awaitBlocking(register_->processTransaction(QStringLiteral("Cash")));
     EXPECT_EQ(presenter->opened, QStringList{QStringLiteral("address")});
     ASSERT_EQ(alerts->shown.size(), 1u);
-    EXPECT_TRUE(alertTexts().front().startsWith(QStringLiteral("Transaction failed: ")));
+    EXPECT_EQ(alertTexts().front(), QStringLiteral("Could not reach the Primary; the sale was not saved. Check the connection and try again."));
     EXPECT_FALSE(terminal->accountHelper->findAccount(QStringLiteral("cust-1"))->address.has_value());
     EXPECT_FALSE(tabs.activeTab()->sellItems().empty());
 

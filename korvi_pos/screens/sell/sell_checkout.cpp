@@ -43,18 +43,40 @@ public:
     QString invoiceNo;
 };
 
-// Whether the store may hold the sale after this failure: not after a refusal, nor when the
-// request never left this terminal.
-bool mayHaveLanded(const std::exception_ptr& error) {
+// How a save or a request on its way failed.
+enum class Failure { Refused, Unreachable, NoAnswer, BadAnswer, Other };
+
+Failure failureOf(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const PosApiRefused&) {
-        return false;
+        return Failure::Refused;
     } catch (const PosApiError& e) {
-        return e.kind() != PosApiError::Kind::Unreachable;
+        switch (e.kind()) {
+        case PosApiError::Kind::Unreachable: return Failure::Unreachable;
+        case PosApiError::Kind::NoAnswer: return Failure::NoAnswer;
+        case PosApiError::Kind::BadAnswer: return Failure::BadAnswer;
+        }
     } catch (...) {
-        return true;
     }
+    return Failure::Other;
+}
+
+// Whether the store may hold the sale after this failure: not after a refusal, nor when the
+// request never left this terminal.
+bool mayHaveLanded(const std::exception_ptr& error) {
+    const Failure failure = failureOf(error);
+    return failure != Failure::Refused && failure != Failure::Unreachable;
+}
+
+// The primary could not be reached or did not answer.
+bool isNetworkFailure(const std::exception_ptr& error) {
+    const Failure failure = failureOf(error);
+    return failure == Failure::Unreachable || failure == Failure::NoAnswer;
+}
+
+QString saleNotSent() {
+    return logicText("posSaleUnreachable", QStringLiteral("Could not reach the Primary; the sale was not saved. Check the connection and try again."));
 }
 
 // What the cashier reads about a failed save, in the register's language; empty when another
@@ -70,15 +92,15 @@ QString saleFailureText(const std::exception_ptr& error, const QString& detail) 
                          {e.invoiceNo});
     } catch (const PosApiRefused& e) {
         if (e.status() == 401) return {};
-    } catch (const PosApiError& e) {
-        if (e.kind() == PosApiError::Kind::Unreachable)
-            return logicText("posSaleUnreachable", QStringLiteral("Could not reach the Primary; the sale was not saved. Check the connection and try again."));
-        if (e.kind() == PosApiError::Kind::NoAnswer)
-            return logicText("posSaleNoAnswer", QStringLiteral("The Primary did not answer; the sale may have been saved there. Save again: the "
-                                                               "terminal asks the Primary first and never saves it twice."));
     } catch (...) {
     }
-    return transactionFailed(detail);
+    switch (failureOf(error)) {
+    case Failure::Unreachable: return saleNotSent();
+    case Failure::NoAnswer:
+        return logicText("posSaleNoAnswer", QStringLiteral("The Primary did not answer; the sale may have been saved there. Save again: the "
+                                                           "terminal asks the Primary first and never saves it twice."));
+    default: return transactionFailed(detail);
+    }
 }
 
 }  // namespace
@@ -145,7 +167,10 @@ QCoro::Task<bool> SellScreenState::checkCustomerAddress(SellTab tab) {
             auto sending = PosTerminalApiClient::instance().updateCustomer(*customer->id, std::move(fields));
             co_await std::move(sending);
         } catch (...) {
-            handleError(transactionFailed(errorText(std::current_exception())), errorText(std::current_exception()));
+            // Whether or not the address reached the primary, no sale was sent.
+            const std::exception_ptr error = std::current_exception();
+            const QString detail = errorText(error);
+            handleError(isNetworkFailure(error) ? saleNotSent() : transactionFailed(detail), detail);
             co_return false;
         }
     }
