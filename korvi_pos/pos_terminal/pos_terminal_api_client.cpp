@@ -121,6 +121,8 @@ QCoro::Task<PosTerminalApiClient::Answer> PosTerminalApiClient::send(QByteArray 
     QPointer<QNetworkReply> reply = _http->sendCustomRequest(request, method, payload);
     // The connection must be made within the connect time-out; the answer then has its own.
     auto connectTimer = std::make_shared<bool>(false);
+    // Once the request has left, a failure no longer says that the primary did nothing.
+    auto sent = std::make_shared<bool>(false);
     QTimer* timer = new QTimer(reply);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, reply, [reply, connectTimer] {
@@ -128,17 +130,20 @@ QCoro::Task<PosTerminalApiClient::Answer> PosTerminalApiClient::send(QByteArray 
         if (reply) reply->abort();
     });
     connect(reply, &QNetworkReply::requestSent, timer, &QTimer::stop);
+    connect(reply, &QNetworkReply::requestSent, reply, [sent] { *sent = true; });
     connect(reply, &QNetworkReply::metaDataChanged, timer, &QTimer::stop);
     timer->start(_connectMs);
     co_await reply.data();
-    if (!reply) throw PosApiError("request abandoned");
+    using Kind = PosApiError::Kind;
+    if (!reply) throw PosApiError("request abandoned", *sent ? Kind::NoAnswer : Kind::Unreachable);
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || status.toInt() == 0) {
-        if (*connectTimer) throw PosApiError("connection to the primary timed out");
+        if (*connectTimer) throw PosApiError("connection to the primary timed out", Kind::Unreachable);
+        const Kind kind = *sent ? Kind::NoAnswer : Kind::Unreachable;
         if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
-            throw PosApiError("the primary did not answer in time");
-        throw PosApiError(reply->errorString().toStdString());
+            throw PosApiError("the primary did not answer in time", kind);
+        throw PosApiError(reply->errorString().toStdString(), kind);
     }
     co_return Answer{status.toInt(), reply->readAll()};
 }
@@ -149,6 +154,7 @@ QCoro::Task<PosTerminalApiClient::Answer> PosTerminalApiClient::call(QByteArray 
     Answer answer = co_await send(std::move(method), _host, QStringLiteral("/api/pos") + path, std::move(body), true);
     if (answer.status == 401 && withSession) {
         sessionToken.reset();
+        _sessionLoss = answer.text().contains(QStringLiteral("revoked"));
         if (_sessionLost) _sessionLost(answer.text());
     }
     co_return answer;
@@ -317,7 +323,35 @@ QCoro::Task<std::optional<Sell>> PosTerminalApiClient::postSale(Sell sale) {
         consoleLine(QStringLiteral("[pos-api] postSale failed: %1 %2").arg(answer.status).arg(answer.text()));
         throw PosApiRefused(answer.status, answer.text());
     }
+    Sell stored = storedSaleOf(answer.json());
+    // The answer carries neither lines nor fees: those posted are the ones stored.
+    stored.items = std::move(sale.items);
+    stored.fees = std::move(sale.fees);
+    co_return stored;
+}
+
+QCoro::Task<std::optional<Sell>> PosTerminalApiClient::findSale(QString saleId) {
+    auto asking = call(QByteArrayLiteral("GET"), QStringLiteral("/sales/") + QString::fromUtf8(QUrl::toPercentEncoding(saleId)));
+    const Answer answer = co_await std::move(asking);
+    if (answer.status == 404) co_return std::nullopt;
+    if (answer.status != 200) {
+        consoleLine(QStringLiteral("[pos-api] findSale failed: %1 %2").arg(answer.status).arg(answer.text()));
+        throw PosApiRefused(answer.status, answer.text());
+    }
     Json json = answer.json();
+    // Its lines as the primary stored them, in the row form a sale's lines are posted in.
+    Json lines = json.is_object() ? json.value("items", Json::array()) : Json::array();
+    if (json.is_object()) json.erase("items");
+    Sell stored = storedSaleOf(std::move(json));
+    if (!lines.is_array()) throw PosApiError("sale answer: lines expected");
+    for (const Json& line : lines) {
+        if (!line.is_object()) throw PosApiError("sale answer: line object expected");
+        stored.items.push_back(SellItem::fromMap(line));
+    }
+    co_return stored;
+}
+
+Sell PosTerminalApiClient::storedSaleOf(Json json) {
     if (!json.is_object()) throw PosApiError("sale answer of an unexpected shape");
     const Json qr = json.value("zatcaQr", Json());
     const Json seller = json.value("seller", Json());
@@ -331,10 +365,7 @@ QCoro::Task<std::optional<Sell>> PosTerminalApiClient::postSale(Sell sale) {
     }
     if (qr.is_string() && !qr.get<std::string>().empty()) stored.primaryQr = qstr(qr);
     if (seller.is_object()) stored.primarySeller = seller;
-    // The answer carries neither lines nor fees: those posted are the ones stored.
-    stored.items = std::move(sale.items);
-    stored.fees = std::move(sale.fees);
-    co_return stored;
+    return stored;
 }
 
 QCoro::Task<std::optional<QString>> PosTerminalApiClient::deleteOpenSale(QString openOrderId) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 class QNetworkAccessManager;
@@ -30,7 +31,16 @@ namespace korvi {
 // The primary could not be reached, did not answer in time, or answered in an unexpected shape.
 class PosApiError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Kind {
+        Unreachable,  // the request never left: nothing reached the primary
+        NoAnswer,     // the request left and no answer came: the primary may have done the work
+        BadAnswer,    // an answer of an unexpected shape
+    };
+    explicit PosApiError(const std::string& what, Kind kind = Kind::BadAnswer) : std::runtime_error(what), _kind(kind) {}
+    Kind kind() const { return _kind; }
+
+private:
+    Kind _kind;
 };
 
 // A fetch the primary refused, where the caller must not take the refusal for an empty list.
@@ -123,10 +133,16 @@ public:
     // The sale stored by the primary with the posted lines and fees. A refusal throws
     // PosApiRefused with the primary's reason, so that the cashier sees it.
     QCoro::Task<std::optional<Sell>> postSale(Sell sale);
+    // The sale the primary stored under `saleId`, with its stored lines and fees, or none
+    // when no sale is stored under it. Any other refusal throws PosApiRefused.
+    QCoro::Task<std::optional<Sell>> findSale(QString saleId);
 
     // Called with the primary's reason when it no longer knows this terminal's session (it
     // restarted, the session expired, or the terminal was revoked); the session is forgotten.
     void setSessionLostHandler(std::function<void(const QString&)> handler) { _sessionLost = std::move(handler); }
+    // Why the last session was lost, until the login screen takes it to show: true when the
+    // primary revoked this terminal, false when it no longer knows the session.
+    std::optional<bool> takeSessionLoss() { return std::exchange(_sessionLoss, std::nullopt); }
     // Never throws: a failure is written to the log, the order stays on the primary and its
     // reason comes back (none when the primary removed it).
     QCoro::Task<std::optional<QString>> deleteOpenSale(QString openOrderId);
@@ -142,9 +158,12 @@ public:
 
 private:
     std::function<void(const QString&)> _sessionLost;
+    std::optional<bool> _sessionLoss;
     // One request; throws PosApiError on a network failure or time-out.
     QCoro::Task<Answer> send(QByteArray method, QString host, QString path, std::optional<Json> body, bool credentials);
     QCoro::Task<Answer> call(QByteArray method, QString path, std::optional<Json> body = std::nullopt);
+    // A sale answer of the primary (the stored row with its QR and seller) read into a sale.
+    static Sell storedSaleOf(Json answer);
     // The body of a list answer; none when refused (unless `strict`, which throws).
     QCoro::Task<std::optional<QByteArray>> fetchList(QString path, bool strict);
     template <typename T>

@@ -16,10 +16,16 @@ QCoro::Task<std::optional<Sell>> TerminalSellGateway::payOpenSale(Sell sale, QSt
     auto posting = createSale(std::move(sale));
     std::optional<Sell> stored = co_await std::move(posting);
     if (!stored || openOrderId.isEmpty()) co_return stored;
-    auto removing = _client.deleteOpenSale(openOrderId);
+    auto removing = removeOpenOrder(openOrderId);
     const std::optional<QString> failure = co_await std::move(removing);
     if (failure) throw OpenOrderNotRemoved(*failure, std::move(*stored));
     co_return stored;
+}
+
+QCoro::Task<std::optional<Sell>> TerminalSellGateway::findStoredSale(QString saleId) { return _client.findSale(std::move(saleId)); }
+
+QCoro::Task<std::optional<QString>> TerminalSellGateway::removeOpenOrder(QString openOrderId) {
+    return _client.deleteOpenSale(std::move(openOrderId));
 }
 
 }  // namespace korvi

@@ -16,6 +16,9 @@ public:
     // The parked order is removed only after the primary stored the sale; a removal that fails
     // raises OpenOrderNotRemoved with the stored sale.
     QCoro::Task<std::optional<Sell>> payOpenSale(Sell sale, QString openOrderId) override;
+    // Asks the primary, which answers with the stored lines and fees.
+    QCoro::Task<std::optional<Sell>> findStoredSale(QString saleId) override;
+    QCoro::Task<std::optional<QString>> removeOpenOrder(QString openOrderId) override;
 
 private:
     PosTerminalApiClient& _client;

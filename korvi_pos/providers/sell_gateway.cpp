@@ -13,4 +13,16 @@ QCoro::Task<std::optional<Sell>> LocalSellGateway::payOpenSale(Sell sale, QStrin
     co_return co_await _database.salesHelper->payOpenSale(std::move(sale), std::move(openOrderId));
 }
 
+QCoro::Task<std::optional<Sell>> LocalSellGateway::findStoredSale(QString saleId) {
+    std::optional<Sell> stored = _database.salesHelper->findSale(saleId);
+    // A parked order under that id is no stored sale.
+    if (stored && stored->status == QStringLiteral("open")) stored.reset();
+    co_return stored;
+}
+
+QCoro::Task<std::optional<QString>> LocalSellGateway::removeOpenOrder(QString openOrderId) {
+    _database.salesHelper->deleteOpenSale(openOrderId);
+    co_return std::nullopt;
+}
+
 }  // namespace korvi

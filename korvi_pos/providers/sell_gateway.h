@@ -29,6 +29,12 @@ public:
     // store refused the sale (the order then stays parked). Throws OpenOrderNotRemoved when only
     // the removal failed.
     virtual QCoro::Task<std::optional<Sell>> payOpenSale(Sell sale, QString openOrderId) = 0;
+    // The sale stored under `saleId`, or nothing when none is; asked after a save that got no
+    // answer, before anything is sent again. Throws when the store cannot be asked.
+    virtual QCoro::Task<std::optional<Sell>> findStoredSale(QString saleId) = 0;
+    // Removes a parked order whose paying sale is already stored: the failure's reason, or
+    // nothing when it is gone.
+    virtual QCoro::Task<std::optional<QString>> removeOpenOrder(QString openOrderId) = 0;
 };
 
 class LocalSellGateway final : public SellGateway {
@@ -37,6 +43,8 @@ public:
     QCoro::Task<std::optional<Sell>> createSale(Sell sale) override;
     // One transaction: the sale stored and the order deleted together.
     QCoro::Task<std::optional<Sell>> payOpenSale(Sell sale, QString openOrderId) override;
+    QCoro::Task<std::optional<Sell>> findStoredSale(QString saleId) override;
+    QCoro::Task<std::optional<QString>> removeOpenOrder(QString openOrderId) override;
 
 private:
     DatabaseService& _database;

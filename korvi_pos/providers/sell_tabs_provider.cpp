@@ -60,6 +60,7 @@ bool SellTabsProvider::switchToTab(int index) {
 bool SellTabsProvider::closeTab(int index) {
     if (index < 0 || index >= count()) return false;
     const bool wasActive = index == _activeIndex;
+    forgetPendingSale(_tabs[size_t(index)].id());
     _tabs.erase(_tabs.begin() + index);
     if (_tabs.empty()) _activeIndex = -1;
     else if (wasActive) _activeIndex = std::min(index, count() - 1);
@@ -182,6 +183,7 @@ void SellTabsProvider::applyTaxIncludedDiscount(double amountWithTax) {
 void SellTabsProvider::clearActiveTab() {
     SellTab* tab = active();
     if (!tab) return;
+    forgetPendingSale(tab->id());
     tab->clearItems();
     tab->setCustomer(std::nullopt);
     tab->setDiscountText(QStringLiteral("0.00"));
@@ -192,6 +194,7 @@ void SellTabsProvider::clearActiveTab() {
 void SellTabsProvider::restartActiveTab(const std::vector<FeeDefinition>& fees) {
     SellTab* tab = active();
     if (!tab) return;
+    forgetPendingSale(tab->id());
     tab->clearItems();
     tab->setCustomer(std::nullopt);
     tab->setDiscountText(QStringLiteral("0.00"));
@@ -216,8 +219,14 @@ void SellTabsProvider::refreshVatRate() {
     if (moved) Q_EMIT changed();
 }
 
+SellTabsProvider::PendingSale* SellTabsProvider::pendingSale(const QString& tabId) {
+    const auto found = _pendingSales.find(tabId);
+    return found == _pendingSales.end() ? nullptr : &found->second;
+}
+
 void SellTabsProvider::dispose() {
     _tabs.clear();
+    _pendingSales.clear();
     _activeIndex = -1;
     _disposed = true;
     blockSignals(true);

@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace korvi {
@@ -35,6 +37,19 @@ public:
     Q_INVOKABLE bool renameTab(int index, const QString& name);
 
     const std::vector<SellTab>& tabs() const { return _tabs; }
+
+    // A tab's sale from its first Save until it is stored or the tab is cleared or closed: the id
+    // it is sent under, the cart as it was then, and whether a save ended without an answer (the
+    // sale may then be stored, so the id stays even for an edited cart). Kept with the tabs, so
+    // that leaving the register and coming back keeps it.
+    struct PendingSale {
+        QString saleId;
+        std::string fingerprint;
+        bool undecided = false;
+    };
+    PendingSale* pendingSale(const QString& tabId);
+    void setPendingSale(const QString& tabId, PendingSale sale) { _pendingSales[tabId] = std::move(sale); }
+    void forgetPendingSale(const QString& tabId) { _pendingSales.erase(tabId); }
     int count() const { return int(_tabs.size()); }
     int activeTabIndex() const { return _activeIndex; }
     const SellTab* activeTab() const;
@@ -72,6 +87,7 @@ private:
     static void spreadDiscount(SellTab& tab);
 
     std::vector<SellTab> _tabs;
+    std::map<QString, PendingSale> _pendingSales;
     int _activeIndex = -1;
     std::function<double()> _vatRate;
     bool _disposed = false;

@@ -50,6 +50,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -247,10 +248,20 @@ bool StartSequence::showRoot(QQuickView* view) {
     });
     if (_terminal) {
         // A session the primary no longer knows: the cashier is told why and logs in again.
-        PosTerminalApiClient::instance().setSessionLostHandler([router = _router](const QString& reason) {
+        PosTerminalApiClient::instance().setSessionLostHandler([router = _router, provider = _appProvider](const QString& reason) {
+            // The login screen shows the same reason in its box (PosTerminalApiClient::takeSessionLoss).
+            const bool revoked = reason.contains(QStringLiteral("revoked"));
+            const QString why = revoked ? logicText("posLoginRevoked", QStringLiteral("The Primary has revoked this terminal. Unlink it and pair it again."))
+                                        : logicText("posSessionExpired", QStringLiteral("The Primary no longer knows this session: it was "
+                                                                                        "restarted or the session expired. Nothing was saved."));
+            qWarning().noquote() << QStringLiteral("[pos-api] session lost: ") + reason;
             AlertStack::instance().showAlert(
-                {logicText("posSessionLost", QStringLiteral("Your session on the primary has ended; please log in again")), reason}, true);
-            if (router && router->currentRoute() != QStringLiteral("/pos-login")) router->replace(QStringLiteral("/pos-login"));
+                {logicText("posSessionLost", QStringLiteral("Your session on the primary has ended; please log in again")), why}, true);
+            // Once the request's caller has dealt with the refusal: its screen goes with the move.
+            QTimer::singleShot(0, router, [router, provider] {
+                if (provider) provider->setUser(std::nullopt);
+                if (router && router->currentRoute() != QStringLiteral("/pos-login")) router->replace(QStringLiteral("/pos-login"));
+            });
         });
     }
 

@@ -112,6 +112,10 @@ TEST_F(ReceivedSaleTest, ASaleKeepsItsIdAndARepeatIsAnsweredFromTheStoredOne) {
     const Answer landed = client.get(QStringLiteral("/api/pos/sales/sale-7"));
     ASSERT_EQ(landed.status, 200);
     EXPECT_EQ(landed.json()["id"], "sale-7");
+    // With the lines it was stored with, so that the terminal can tell its cart from another.
+    ASSERT_EQ(landed.json()["items"].size(), 1u);
+    EXPECT_EQ(landed.json()["items"][0]["item"], "cola");
+    EXPECT_DOUBLE_EQ(landed.json()["items"][0]["qty"].get<double>(), 2);
     EXPECT_EQ(client.get(QStringLiteral("/api/pos/sales/sale-8")).status, 404);
     // The same cart again: the stored sale; a changed cart under the same id: a conflict.
     EXPECT_EQ(client.post(QStringLiteral("/api/pos/sales"), sale("sale-7")).status, 200);

@@ -13,7 +13,8 @@ namespace korvi::test {
 
 // Passes requests on to the primary and, while `dropAnswers` is set, closes the connection when
 // the primary's answer arrives instead of handing it on: the primary did the work, the terminal
-// never hears of it.
+// never hears of it. While `holdAnswers` is set the answer is kept back instead, so that the
+// terminal waits past its time-out. `requests` lists the request lines passed on.
 class DroppingRelay : public QObject {
 public:
     explicit DroppingRelay(quint16 upstream) : _upstream(upstream) {
@@ -24,16 +25,23 @@ public:
     }
     quint16 port() const { return _server.serverPort(); }
     bool dropAnswers = true;
+    bool holdAnswers = false;
     int dropped = 0;
+    int held = 0;
+    QStringList requests;
 
 private:
     void relay(QTcpSocket* in) {
         auto* out = new QTcpSocket(in);
         out->connectToHost(QHostAddress(QHostAddress::LocalHost), _upstream);
         out->waitForConnected(2000);
-        connect(in, &QTcpSocket::readyRead, out, [in, out] { out->write(in->readAll()); });
+        connect(in, &QTcpSocket::readyRead, out, [this, in, out] { pass(in->readAll(), out); });
         connect(out, &QTcpSocket::readyRead, in, [this, in, out] {
             const QByteArray answer = out->readAll();
+            if (holdAnswers) {
+                ++held;
+                return;
+            }
             if (dropAnswers) {
                 ++dropped;
                 in->abort();
@@ -43,7 +51,13 @@ private:
             in->write(answer);
         });
         connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
-        if (in->bytesAvailable()) out->write(in->readAll());
+        if (in->bytesAvailable()) pass(in->readAll(), out);
+    }
+    void pass(const QByteArray& bytes, QTcpSocket* out) {
+        for (const char* method : {"GET ", "POST ", "PUT ", "PATCH ", "DELETE "}) {
+            if (bytes.startsWith(method)) requests << QString::fromLatin1(bytes.left(bytes.indexOf(" HTTP/")));
+        }
+        out->write(bytes);
     }
     QTcpServer _server;
     quint16 _upstream;

@@ -5,6 +5,7 @@
 #include "korvi_pos/pos_terminal/terminal_sell_gateway.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/sell/sell_screen_state.h"
+#include "korvi_shared/l10n/s_logic_lookup.h"
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/zatca/tlv_util.h"
@@ -52,25 +53,6 @@ protected:
     }
     static PosTerminalApiClient& client() { return PosTerminalApiClient::instance(); }
 
-    void addPricedItem(const QString& id, double price) {
-        Item item;
-        item.id = id;
-        item.name = id;
-        item.taxPerc = 15;
-        item.qty = 100;
-        item.unit = id + "-u";
-        Json row = item.toMap();
-        row.erase("units");
-        db().insertRow("items", row);
-        ItemUnit u;
-        u.id = id + "-u";
-        u.item = id;
-        u.unitId = QStringLiteral("uom");
-        u.name = QStringLiteral("cup");
-        u.qty = 1;
-        u.price = price;
-        db().insertRow("item_units", u.toMap());
-    }
     void addTea() { awaitBlocking(register_->addItemToActiveTab(*terminal->itemHelper->findItemById(QStringLiteral("tea")))); }
     int primarySales() { return int(Json(db().query("SELECT id FROM sales WHERE status = 'closed'")).size()); }
     QStringList alertTexts() const {
@@ -113,6 +95,84 @@ TEST_F(TerminalCheckoutTest, AParkedOrderThePrimaryCouldNotRemoveIsToldApartAndT
     EXPECT_FALSE(alertTexts().front().contains(QStringLiteral("Transaction failed")));
 }
 
+// The primary stores the sale but its answer is held back past the terminal's time-out. The next
+// Save asks the primary first: the same cart is the stored sale, never sent again; an edited
+// cart is refused in the terminal's language; a cleared cart is a new sale.
+TEST_F(TerminalCheckoutTest, ASaveAfterATimeOutAsksThePrimaryFirstAndNeverStoresTwice) {
+    // Each tea a tap of its own, never taken for a double scan.
+    register_->setClock([now = qint64(0)]() mutable { return now += 60000; });
+    DroppingRelay relay(*server->port());
+    relay.dropAnswers = false;
+    client().setPort(relay.port());
+    client().setTimeouts(2000, 700);
+    const auto unanswered = [&] {
+        relay.holdAnswers = true;
+        awaitBlocking(register_->processTransaction(QStringLiteral("Cash")));
+        relay.holdAnswers = false;
+        relay.requests.clear();
+        alerts->shown.clear();
+    };
+    const QStringList asked{QStringLiteral("GET /api/pos/sales/")};
+    const auto requestsMade = [&relay] {
+        QStringList made;
+        for (const QString& line : relay.requests) made << line.left(line.lastIndexOf(QLatin1Char('/')) + 1);
+        return made;
+    };
+
+    // The same cart: the stored sale is taken as saved.
+    addTea();
+    presenter->tenderAnswer = TransactionResult{11.5, 20, false};
+    relay.holdAnswers = true;
+    awaitBlocking(register_->processTransaction(QStringLiteral("Cash")));
+    relay.holdAnswers = false;
+    EXPECT_GE(relay.held, 1);
+    EXPECT_EQ(primarySales(), 1) << "the primary stored it all the same";
+    ASSERT_EQ(alertTexts().size(), 1);
+    EXPECT_EQ(alertTexts().front(), QStringLiteral("The Primary did not answer; the sale may have been saved there. Save again: the "
+                                                   "terminal asks the Primary first and never saves it twice."));
+    EXPECT_FALSE(tabs.activeTab()->sellItems().empty());
+    relay.requests.clear();
+    awaitBlocking(register_->processTransaction(QStringLiteral("Cash")));
+    EXPECT_EQ(requestsMade(), asked) << relay.requests.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(primarySales(), 1);
+    EXPECT_TRUE(tabs.activeTab()->sellItems().empty());
+    EXPECT_EQ(presenter->confirmations, QStringList{QStringLiteral("Saved successfully")});
+    EXPECT_DOUBLE_EQ(service->itemHelper->findItemById(QStringLiteral("tea"))->qty, 99);
+
+    // An edited cart, the cashier's terminal in Arabic: the stored sale stands, the edit is refused.
+    installSLogicTextLookup();
+    navigatorKey().detach();
+    NavigatorKey::Context arabic;
+    arabic.localeCode = [] { return QStringLiteral("ar"); };
+    navigatorKey().attach(arabic);
+    addTea();
+    unanswered();
+    ASSERT_EQ(primarySales(), 2);
+    const QString number = qstr(db().queryValue("SELECT invoiceNo FROM sales WHERE status = 'closed' ORDER BY invoiceNo DESC LIMIT 1"));
+    addTea();
+    presenter->tenderAnswer = TransactionResult{23, 23, false};
+    for (int again = 0; again < 2; ++again) {
+        awaitBlocking(register_->processTransaction(QStringLiteral("Cash")));
+        EXPECT_EQ(requestsMade(), asked) << relay.requests.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(alertTexts().size(), 1);
+        EXPECT_TRUE(alertTexts().front().startsWith(QStringLiteral("حُفظت هذه الفاتورة على الـPrimary برقم ") + number))
+            << alertTexts().front().toStdString();
+        EXPECT_EQ(primarySales(), 2);
+        EXPECT_EQ(tabs.activeTab()->sellItems().front().qty, 2);
+        relay.requests.clear();
+        alerts->shown.clear();
+    }
+
+    // Cleared by the cashier: what is rung up next is a sale of its own.
+    tabs.clearActiveTab();
+    addTea();
+    presenter->tenderAnswer = TransactionResult{11.5, 11.5, false};
+    awaitBlocking(register_->processTransaction(QStringLiteral("Cash")));
+    EXPECT_EQ(requestsMade(), QStringList{QStringLiteral("POST /api/pos/")});
+    EXPECT_EQ(primarySales(), 3);
+    EXPECT_TRUE(alertTexts().isEmpty()) << alertTexts().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(TerminalCheckoutTest, AVatCustomersNewAddressGoesToThePrimaryFirst) {
     Account buyer;
     buyer.id = QStringLiteral("cust-1");
@@ -133,7 +193,7 @@ TEST_F(TerminalCheckoutTest, AVatCustomersNewAddressGoesToThePrimaryFirst) {
     awaitBlocking(register_->processTransaction(QStringLiteral("Cash")));
     EXPECT_EQ(presenter->opened, QStringList{QStringLiteral("address")});
     ASSERT_EQ(alerts->shown.size(), 1u);
-    EXPECT_TRUE(alertTexts().front().startsWith(QStringLiteral("Transaction failed: ")));
+    EXPECT_EQ(alertTexts().front(), QStringLiteral("Could not reach the Primary; the sale was not saved. Check the connection and try again."));
     EXPECT_FALSE(terminal->accountHelper->findAccount(QStringLiteral("cust-1"))->address.has_value());
     EXPECT_FALSE(tabs.activeTab()->sellItems().empty());
 

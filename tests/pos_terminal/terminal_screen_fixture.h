@@ -56,6 +56,28 @@ protected:
         provider = std::make_unique<AppProvider>();
         provider->init(*terminal, *terminalShared);
     }
+    // An item of the primary's sold in one unit at `price` including 15 % VAT, found by `barcode`
+    // when one is given.
+    void addPricedItem(const QString& id, double price, const QString& barcode = {}) {
+        Item item;
+        item.id = id;
+        item.name = id;
+        item.taxPerc = 15;
+        item.qty = 100;
+        item.unit = id + "-u";
+        Json row = item.toMap();
+        row.erase("units");
+        db().insertRow("items", row);
+        ItemUnit u;
+        u.id = id + "-u";
+        u.item = id;
+        u.unitId = QStringLiteral("uom");
+        u.name = QStringLiteral("cup");
+        u.qty = 1;
+        u.price = price;
+        u.serialNo = barcode;
+        db().insertRow("item_units", u.toMap());
+    }
     Device terminalDevice() const { return *terminal->device; }
     // The terminal's own device row, linked to this fixture's primary when asked.
     void addTerminalDevice(DatabaseService& database, bool linked) {

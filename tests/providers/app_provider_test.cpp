@@ -105,6 +105,8 @@ TEST_F(AppProviderTest, TheRegisterSavesThroughTheLocalGatewayUnlessTheStartSetA
     struct Refusing final : SellGateway {
         QCoro::Task<std::optional<Sell>> createSale(Sell) override { co_return std::nullopt; }
         QCoro::Task<std::optional<Sell>> payOpenSale(Sell, QString) override { co_return std::nullopt; }
+        QCoro::Task<std::optional<Sell>> findStoredSale(QString) override { co_return std::nullopt; }
+        QCoro::Task<std::optional<QString>> removeOpenOrder(QString) override { co_return std::nullopt; }
     };
     provider.setSellGateway(std::make_shared<Refusing>());
     EXPECT_FALSE(awaitBlocking(provider.sellGateway().createSale(cashSale({line("i1", "i1-u", 1, 10)}, 10))));

@@ -4,6 +4,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/sell/sell_screen_state.h"
+#include "korvi_pos/services/lan/received_sale_check.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/models/sale_cents.h"
 #include "korvi_shared/utils/money.h"
@@ -13,6 +14,7 @@
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/utils/address.h"
+#include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/bson_id.h"
 
@@ -25,6 +27,80 @@ namespace {
 // The register's refusal in the user's language, with the reason as the store or the primary gave it.
 QString transactionFailed(const QString& reason) {
     return logicText("transactionFailed", QStringLiteral("Transaction failed: ") + reason, {reason});
+}
+
+QString openOrderNotRemoved(const QString& reason) {
+    return logicText("openOrderNotRemoved",
+                     QStringLiteral("The sale was saved, but the table's open order could not be removed on the Primary: ") + reason, {reason});
+}
+
+// The store holds another sale under the id this tab's sale goes by: the cart was changed after a
+// save that got no answer, and that save had landed.
+class SaleStoredBeforeChange : public std::runtime_error {
+public:
+    explicit SaleStoredBeforeChange(const QString& number)
+        : std::runtime_error("another sale is stored under this id: " + number.toStdString()), invoiceNo(number) {}
+    QString invoiceNo;
+};
+
+// How a save or a request on its way failed.
+enum class Failure { Refused, Unreachable, NoAnswer, BadAnswer, Other };
+
+Failure failureOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const PosApiRefused&) {
+        return Failure::Refused;
+    } catch (const PosApiError& e) {
+        switch (e.kind()) {
+        case PosApiError::Kind::Unreachable: return Failure::Unreachable;
+        case PosApiError::Kind::NoAnswer: return Failure::NoAnswer;
+        case PosApiError::Kind::BadAnswer: return Failure::BadAnswer;
+        }
+    } catch (...) {
+    }
+    return Failure::Other;
+}
+
+// Whether the store may hold the sale after this failure: not after a refusal, nor when the
+// request never left this terminal.
+bool mayHaveLanded(const std::exception_ptr& error) {
+    const Failure failure = failureOf(error);
+    return failure != Failure::Refused && failure != Failure::Unreachable;
+}
+
+// The primary could not be reached or did not answer.
+bool isNetworkFailure(const std::exception_ptr& error) {
+    const Failure failure = failureOf(error);
+    return failure == Failure::Unreachable || failure == Failure::NoAnswer;
+}
+
+QString saleNotSent() {
+    return logicText("posSaleUnreachable", QStringLiteral("Could not reach the Primary; the sale was not saved. Check the connection and try again."));
+}
+
+// What the cashier reads about a failed save, in the register's language; empty when another
+// part already told (a lost session sends the cashier to the login with its reason).
+QString saleFailureText(const std::exception_ptr& error, const QString& detail) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const SaleStoredBeforeChange& e) {
+        return logicText("posSaleStoredBeforeChange",
+                         QStringLiteral("This sale was already saved on the Primary as invoice %1 before the cart was changed; the "
+                                        "change was not saved. Clear the cart and sell what was added as a new sale.")
+                             .arg(e.invoiceNo),
+                         {e.invoiceNo});
+    } catch (const PosApiRefused& e) {
+        if (e.status() == 401) return {};
+    } catch (...) {
+    }
+    switch (failureOf(error)) {
+    case Failure::Unreachable: return saleNotSent();
+    case Failure::NoAnswer:
+        return logicText("posSaleNoAnswer", QStringLiteral("The Primary did not answer; the sale may have been saved there. Save again: the "
+                                                           "terminal asks the Primary first and never saves it twice."));
+    default: return transactionFailed(detail);
+    }
 }
 
 }  // namespace
@@ -49,14 +125,29 @@ std::string fingerprintOf(const SellTab& tab) {
 
 QString SellScreenState::pendingSaleId(const SellTab& tab) {
     const std::string print = fingerprintOf(tab);
-    auto found = _pendingSales.find(tab.id());
-    if (found != _pendingSales.end() && (found->second.undecided || found->second.fingerprint == print)) {
-        found->second.fingerprint = print;
-        return found->second.saleId;
+    SellTabsProvider::PendingSale* found = _tabs.pendingSale(tab.id());
+    if (found && (found->undecided || found->fingerprint == print)) {
+        found->fingerprint = print;
+        return found->saleId;
     }
     const QString id = BsonId::generate();
-    _pendingSales[tab.id()] = {id, print};
+    _tabs.setPendingSale(tab.id(), {id, print});
     return id;
+}
+
+QCoro::Task<std::optional<Sell>> SellScreenState::settleUnanswered(const SellTab& tab, const Sell& sale) {
+    auto asking = _app.sellGateway().findStoredSale(sale.id.value_or(QString()));
+    std::optional<Sell> landed = co_await std::move(asking);
+    if (!landed) co_return std::nullopt;
+    // What the store would answer to the sale sent again: the stored one for the same cart, a
+    // conflict for another.
+    if (!ReceivedSaleCheck::isRepeatOf(*landed, sale)) throw SaleStoredBeforeChange(landed->invoiceNo);
+    // The table's parked order goes once its sale is stored; that save never got that far.
+    if (tab.openSaleId && !tab.openSaleId->isEmpty()) {
+        auto removing = _app.sellGateway().removeOpenOrder(*tab.openSaleId);
+        if (const std::optional<QString> failure = co_await std::move(removing)) handleError(openOrderNotRemoved(*failure), *failure);
+    }
+    co_return landed;
 }
 
 QCoro::Task<bool> SellScreenState::checkCustomerAddress(SellTab tab) {
@@ -76,7 +167,10 @@ QCoro::Task<bool> SellScreenState::checkCustomerAddress(SellTab tab) {
             auto sending = PosTerminalApiClient::instance().updateCustomer(*customer->id, std::move(fields));
             co_await std::move(sending);
         } catch (...) {
-            handleError(transactionFailed(errorText(std::current_exception())), errorText(std::current_exception()));
+            // Whether or not the address reached the primary, no sale was sent.
+            const std::exception_ptr error = std::current_exception();
+            const QString detail = errorText(error);
+            handleError(isNetworkFailure(error) ? saleNotSent() : transactionFailed(detail), detail);
             co_return false;
         }
     }
@@ -184,15 +278,19 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
             const SellTab bound = current();
             attempted = bound.id();
             if (auto stored = co_await createInvoice(type, bound, *result, orderType)) {
-                _pendingSales.erase(bound.id());
+                _tabs.forgetPendingSale(bound.id());
                 co_await handleSuccessfulTransaction(std::move(*stored), *result);
                 restartTabAfterSale();
             }
         }
     } catch (...) {
-        if (const auto pending = _pendingSales.find(attempted); !attempted.isEmpty() && pending != _pendingSales.end())
-            pending->second.undecided = true;
-        handleError(transactionFailed(errorText(std::current_exception())), errorText(std::current_exception()));
+        const std::exception_ptr error = std::current_exception();
+        if (SellTabsProvider::PendingSale* pending = attempted.isEmpty() ? nullptr : _tabs.pendingSale(attempted);
+            pending && mayHaveLanded(error))
+            pending->undecided = true;
+        const QString detail = errorText(error);
+        if (const QString text = saleFailureText(error, detail); !text.isEmpty()) handleError(text, detail);
+        else appLogError(QStringLiteral("sellScreen"), detail);
     }
     _isProcessing = false;
     Q_EMIT changed();
@@ -236,24 +334,40 @@ QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, co
     fixSaleMoney(sale);
     sale.createdAt = DateTime::now();
     sale.lastModified = sale.createdAt;
-    // A tab loaded from a parked table order pays that order: stored and removed together.
-    if (tab.openSaleId && !tab.openSaleId->isEmpty()) {
-        std::optional<Sell> stored;
-        try {
-            auto paying = _app.sellGateway().payOpenSale(std::move(sale), *tab.openSaleId);
-            stored = co_await std::move(paying);
-        } catch (const OpenOrderNotRemoved& kept) {
-            // The sale stands: the tab is done with; only the parked order is left to remove.
-            const QString reason = QString::fromUtf8(kept.what());
-            handleError(logicText("openOrderNotRemoved",
-                                  QStringLiteral("The sale was saved, but the table's open order could not be removed on the Primary: ") + reason,
-                                  {reason}),
-                        reason);
-            stored = kept.stored;
-        }
-        co_return stored;
+    // The last save of this tab got no answer: the store may hold the sale already. It is asked
+    // first, and the sale is sent again (under the same id) only when nothing is stored.
+    const SellTabsProvider::PendingSale* pending = _tabs.pendingSale(tab.id());
+    const bool unanswered = pending && pending->undecided;
+    if (unanswered) {
+        auto settling = settleUnanswered(tab, sale);
+        if (std::optional<Sell> stored = co_await std::move(settling)) co_return stored;
     }
-    co_return co_await _app.sellGateway().createSale(std::move(sale));
+    std::exception_ptr conflict;
+    try {
+        // A tab loaded from a parked table order pays that order: stored and removed together.
+        if (tab.openSaleId && !tab.openSaleId->isEmpty()) {
+            std::optional<Sell> stored;
+            try {
+                auto paying = _app.sellGateway().payOpenSale(sale, *tab.openSaleId);
+                stored = co_await std::move(paying);
+            } catch (const OpenOrderNotRemoved& kept) {
+                // The sale stands: the tab is done with; only the parked order is left to remove.
+                const QString reason = QString::fromUtf8(kept.what());
+                handleError(openOrderNotRemoved(reason), reason);
+                stored = kept.stored;
+            }
+            co_return stored;
+        }
+        auto creating = _app.sellGateway().createSale(sale);
+        co_return co_await std::move(creating);
+    } catch (const PosApiRefused& refused) {
+        if (!unanswered || refused.status() != 409) throw;
+        conflict = std::current_exception();
+    }
+    // Sent again and refused as a conflict: the first save may have landed meanwhile.
+    auto settling = settleUnanswered(tab, sale);
+    if (std::optional<Sell> stored = co_await std::move(settling)) co_return stored;
+    std::rethrow_exception(conflict);
 }
 
 void SellScreenState::restartTabAfterSale() {

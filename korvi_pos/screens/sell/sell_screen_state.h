@@ -121,6 +121,9 @@ private:
     QCoro::Task<void> handleSuccessfulTransaction(Sell sale, TransactionResult result);
     QCoro::Task<bool> checkCustomerAddress(SellTab tab);
     QString pendingSaleId(const SellTab& tab);
+    // After a save of this tab that got no answer: the sale the store already holds under the
+    // tab's id, or nothing when none is (the sale is then sent again under that id).
+    QCoro::Task<std::optional<Sell>> settleUnanswered(const SellTab& tab, const Sell& sale);
 
     AppProvider& _app;
     SellTabsProvider& _tabs;
@@ -135,16 +138,6 @@ private:
     bool _isProcessing = false;
     quint64 _nextKey = 1;
     std::function<qint64()> _clock;
-    // The id a tab's sale took at its first attempt, with the tab as it was then: an unchanged
-    // retry sends the same id so the store returns the sale instead of storing it twice. After
-    // an attempt that ended without an answer (a time-out, a lost connection) the sale may have
-    // been stored: the id is kept even for an edited cart, and the store tells whether it landed.
-    struct PendingSale {
-        QString saleId;
-        std::string fingerprint;
-        bool undecided = false;
-    };
-    std::map<QString, PendingSale> _pendingSales;
 };
 
 }  // namespace korvi

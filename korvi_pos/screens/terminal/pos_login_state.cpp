@@ -25,6 +25,9 @@ QString PosLoginState::primaryName() const {
 
 void PosLoginState::check() {
     if (!_shown) return;
+    // Sent here because the primary no longer knew the session: the reason stays in the box.
+    if (const std::optional<bool> revoked = client().takeSessionLoss())
+        setError(*revoked ? QStringLiteral("posLoginRevoked") : QStringLiteral("posSessionExpired"));
     _checking = true;
     Q_EMIT changed();
     checkFlow(this, &client(), device() ? device()->primaryDeviceId : std::nullopt, ++_checkGeneration);

@@ -51,18 +51,6 @@ Json withLines(const Sell& sale) {
     return row;
 }
 
-// A repeat of a stored sale (its answer lost on the way) carries the same lines and total; a
-// changed cart under the same id is another sale.
-bool sameSale(const Sell& stored, const Sell& received) {
-    if (stored.items.size() != received.items.size() || std::abs(stored.total - received.total) > ReceivedSaleCheck::kTolerance) return false;
-    for (std::size_t i = 0; i < stored.items.size(); ++i) {
-        const SellItem& a = stored.items[i];
-        const SellItem& b = received.items[i];
-        if (a.item != b.item || a.unit != b.unit || std::abs(a.qty - b.qty) > 1e-9) return false;
-    }
-    return true;
-}
-
 // Image paths name a file inside the program's own folder, nothing else.
 bool isOwnFileName(const QString& path) {
     if (path.isEmpty()) return true;
@@ -88,7 +76,7 @@ std::optional<QString> WaiterServer::storedStatus(const QString& saleId) {
     return status.is_string() ? qstr(status) : QString();
 }
 
-LanResponse WaiterServer::saleAnswer(const Sell& stored) {
+Json WaiterServer::saleAnswer(const Sell& stored) {
     Json answer = stored.toMap();
     // The QR of the e-invoice made for this sale, never one signed anew.
     Json qr;
@@ -106,7 +94,7 @@ LanResponse WaiterServer::saleAnswer(const Sell& stored) {
     seller["address"] = device ? nullableText(device->address) : Json();
     seller["taxPerc"] = device ? Json(device->taxPerc) : Json();
     answer["seller"] = std::move(seller);
-    return LanResponse::json(answer);
+    return answer;
 }
 
 QCoro::Task<LanResponse> WaiterServer::postSale(LanRequest request, PosContext context) {
@@ -120,7 +108,7 @@ QCoro::Task<LanResponse> WaiterServer::postSale(LanRequest request, PosContext c
         // A sale posted again (an answer lost on the way) is answered from the stored one.
         if (status) {
             const auto stored = _database.salesHelper->findSale(*sale.id);
-            if (stored && sameSale(*stored, sale)) co_return saleAnswer(*stored);
+            if (stored && ReceivedSaleCheck::isRepeatOf(*stored, sale)) co_return LanResponse::json(saleAnswer(*stored));
             co_return LanResponse::text(409, QStringLiteral("another sale is stored under this id"));
         }
     }
@@ -129,7 +117,7 @@ QCoro::Task<LanResponse> WaiterServer::postSale(LanRequest request, PosContext c
     const std::optional<Sell> stored = co_await _database.salesHelper->createSale(std::get<Sell>(std::move(checked)));
     // What the store still refuses after the checks here is a conflict with the stored books.
     if (!stored) co_return LanResponse::text(409, logicText("lanSaleRefused", QStringLiteral("The primary refused the sale")));
-    co_return saleAnswer(*stored);
+    co_return LanResponse::json(saleAnswer(*stored));
 }
 
 LanResponse WaiterServer::findPostedSale(const LanRequest& request) {
@@ -137,7 +125,16 @@ LanResponse WaiterServer::findPostedSale(const LanRequest& request) {
     const auto status = id.isEmpty() ? std::nullopt : storedStatus(id);
     const auto stored = status && *status != QStringLiteral("open") ? _database.salesHelper->findSale(id) : std::nullopt;
     if (!stored) return LanResponse::text(404, QStringLiteral("sale not found"));
-    return saleAnswer(*stored);
+    // With the stored lines and fees, so that the terminal can tell whether its cart is the one
+    // stored and print what the books hold.
+    Json body = saleAnswer(*stored);
+    Json lines = Json::array();
+    for (const SellItem& line : stored->items) lines.push_back(line.toMap(id));
+    body["items"] = std::move(lines);
+    Json fees = Json::array();
+    for (const SellFee& fee : stored->fees) fees.push_back(fee.toServerSubdoc());
+    body["fees"] = std::move(fees);
+    return LanResponse::json(body);
 }
 
 LanResponse WaiterServer::openSales() {

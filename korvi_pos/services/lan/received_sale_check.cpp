@@ -42,6 +42,16 @@ QString lineName(const SellItem& line) {
 }  // namespace
 
 // The sale's cents as the register fixes them: a discount fee's VAT follows the goods it discounts.
+bool ReceivedSaleCheck::isRepeatOf(const Sell& stored, const Sell& received) {
+    if (stored.items.size() != received.items.size() || !near(stored.total, received.total)) return false;
+    for (std::size_t i = 0; i < stored.items.size(); ++i) {
+        const SellItem& a = stored.items[i];
+        const SellItem& b = received.items[i];
+        if (a.item != b.item || a.unit != b.unit || std::abs(a.qty - b.qty) > 1e-9) return false;
+    }
+    return true;
+}
+
 SaleFigures ReceivedSaleCheck::figuresOf(const std::vector<SellItem>& lines, const std::vector<SellFee>& fees) {
     std::vector<SellFee> settled = fees;
     settleDiscountFeeTax(settled, lines);

@@ -37,6 +37,10 @@ public:
     // nowhere else.
     static SaleFigures figuresOf(const std::vector<SellItem>& lines, const std::vector<SellFee>& fees);
 
+    // A sale sent again under the id of a stored one (its answer lost on the way) is a repeat
+    // when it carries the same lines and total; a changed cart under that id is another sale.
+    static bool isRepeatOf(const Sell& stored, const Sell& received);
+
     // How a device states a line: a terminal names the unit and gives the discount per unit; a
     // waiter device may leave the unit out and gives the discount of the whole line.
     enum class LineForm { Terminal, Waiter };

@@ -132,7 +132,7 @@ private:
     LanResponse customers() const;
     LanResponse paymentAccounts() const;
     QCoro::Task<LanResponse> postSale(LanRequest request, PosContext context);
-    LanResponse saleAnswer(const Sell& stored);
+    Json saleAnswer(const Sell& stored);
     // A terminal that lost an answer asks whether its sale landed.
     LanResponse findPostedSale(const LanRequest& request);
     LanResponse openSales();

@@ -20,6 +20,19 @@ protected:
         if (!address.isEmpty()) a.address = address;
         return a;
     }
+    // The open order "parked-1" on table T1, loaded into the active tab.
+    void parkOrderOnTable() {
+        Sell parked;
+        parked.id = QStringLiteral("parked-1");
+        parked.tableId = QStringLiteral("t1");
+        parked.tableName = QStringLiteral("T1");
+        parked.items = {line("it1", "it1-u", 1, 100, 15)};
+        ASSERT_TRUE(service->salesHelper->upsertOpenSale(parked));
+        RestaurantTable table;
+        table.id = QStringLiteral("t1");
+        table.name = QStringLiteral("T1");
+        tabs.bindActiveTabToTable(table, service->salesHelper->findOpenSaleForTable(QStringLiteral("t1")));
+    }
     int made = 0;
 };
 
@@ -190,6 +203,32 @@ TEST_F(SellCheckoutTest, AnEditedTabIsANewSaleUnlessTheLastSaveGotNoAnswer) {
     }
 }
 
+// Asked after a save that got no answer, the store held nothing yet; the first save landed
+// before the edited cart arrived, which was refused as a conflict: the cashier is told the
+// stored sale's number and nothing is stored twice.
+TEST_F(SellCheckoutTest, AConflictAfterAnUnansweredSaveNamesTheSaleThatLanded) {
+    cartOf(115);
+    presenter->tenderAnswer = TransactionResult{115, 115, false};
+    gateway->mode = ScriptedGateway::Mode::Throw;
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    presenter->quantity = 2;
+    awaitBlocking(state->changeItemQuantity(lines().front().key));
+    presenter->tenderAnswer = TransactionResult{230, 230, false};
+    gateway->mode = ScriptedGateway::Mode::LandedMeanwhile;
+    gateway->asked.clear();
+    alerts->shown.clear();
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    EXPECT_EQ(gateway->asked.size(), 2);  // before sending, and after the refusal
+    ASSERT_EQ(count("sales"), 1);
+    const QString number = qstr(db().queryValue("SELECT invoiceNo FROM sales"));
+    EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("This sale was already saved on the Primary as invoice %1 before the cart was "
+                                                       "changed; the change was not saved. Clear the cart and sell what was added "
+                                                       "as a new sale.")
+                                            .arg(number)});
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines().front().qty, 2);
+}
+
 TEST_F(SellCheckoutTest, AnOccupiedTableStopsTheCheckoutAndAFreeOneBinds) {
     InvoiceOptionsDetails options = app.invoiceOptions();
     options.orderNoEnabled = true;
@@ -287,16 +326,7 @@ TEST_F(SellCheckoutTest, AVatRegisteredCustomerWithoutAFullAddressIsAskedForIt) 
 
 TEST_F(SellCheckoutTest, ATabLoadedFromAParkedOrderPaysItAndTheOrderGoesWithTheSale) {
     cartOf(115);
-    Sell parked;
-    parked.id = QStringLiteral("parked-1");
-    parked.tableId = QStringLiteral("t1");
-    parked.tableName = QStringLiteral("T1");
-    parked.items = {line("it1", "it1-u", 1, 100, 15)};
-    ASSERT_TRUE(service->salesHelper->upsertOpenSale(parked));
-    RestaurantTable table;
-    table.id = QStringLiteral("t1");
-    table.name = QStringLiteral("T1");
-    tabs.bindActiveTabToTable(table, service->salesHelper->findOpenSaleForTable(QStringLiteral("t1")));
+    parkOrderOnTable();
     presenter->tenderAnswer = TransactionResult{115, 115, false};
 
     gateway->mode = ScriptedGateway::Mode::Throw;
@@ -310,6 +340,39 @@ TEST_F(SellCheckoutTest, ATabLoadedFromAParkedOrderPaysItAndTheOrderGoesWithTheS
     EXPECT_TRUE(service->salesHelper->findOpenSales().empty());
     EXPECT_EQ(count("sales"), 1);
     EXPECT_TRUE(lines().empty());
+}
+
+// The store kept a sale whose answer was lost; the cashier left the register and came back. The
+// next Save finds the stored sale and sends nothing again; a parked order it paid goes now.
+TEST_F(SellCheckoutTest, ASaleWhoseAnswerWasLostIsFoundAfterTheRegisterWasLeft) {
+    const auto sold = [this] { return db().queryValue("SELECT COUNT(*) FROM sales WHERE status = 'closed'").get<int>(); };
+    for (const bool parked : {false, true}) {
+        SCOPED_TRACE(parked ? "pays a parked order" : "a free tab");
+        cartOf(115);
+        if (parked) parkOrderOnTable();
+        const int before = sold();
+        gateway->sent.clear();
+        gateway->paidOrders.clear();
+        presenter->confirmations.clear();
+        presenter->tenderAnswer = TransactionResult{115, 115, false};
+        gateway->mode = ScriptedGateway::Mode::AnswerLost;
+        awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+        ASSERT_EQ(sold(), before + 1);
+        ASSERT_EQ(lines().size(), 1u);
+
+        state = std::make_unique<SellScreenState>(app, tabs, presenter);
+        gateway->mode = ScriptedGateway::Mode::Store;
+        awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+        EXPECT_EQ(gateway->sent.size(), 1u) << "never sent again";
+        EXPECT_EQ(gateway->asked.back(), gateway->sent.front().id);
+        EXPECT_EQ(sold(), before + 1);
+        EXPECT_TRUE(lines().empty());
+        EXPECT_EQ(presenter->confirmations, QStringList{QStringLiteral("Saved successfully")});
+        if (parked) {
+            EXPECT_EQ(gateway->paidOrders, (QStringList{QStringLiteral("parked-1"), QStringLiteral("parked-1")}));
+            EXPECT_TRUE(service->salesHelper->findOpenSales().empty());
+        }
+    }
 }
 
 TEST_F(SellCheckoutTest, AFailureIsLoggedUnderTheRegistersTagAndShownUnderSales) {

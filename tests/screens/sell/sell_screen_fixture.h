@@ -1,6 +1,7 @@
 #pragma once
 // The register's state over a real korvi.db, with a presenter that answers the dialogs from
 // values the test sets and a gateway that can refuse, fail or pass to the local store.
+#include "korvi_pos/pos_terminal/pos_terminal_api_client.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/sell/sell_screen_state.h"
@@ -97,12 +98,23 @@ struct ScriptedPresenter final : SellPresenter {
 };
 
 struct ScriptedGateway final : SellGateway {
-    enum class Mode { Store, Throw, Refuse };
+    // AnswerLost: the sale is stored (a parked order it pays is not yet removed) and the answer
+    // never comes. LandedMeanwhile: the first sale sent lands just before this one, which the
+    // primary then refuses as a conflict.
+    enum class Mode { Store, Throw, Refuse, AnswerLost, LandedMeanwhile };
     explicit ScriptedGateway(DatabaseService& db) : local(db) {}
     QCoro::Task<std::optional<Sell>> createSale(Sell sale) override {
         sent.push_back(sale);
         if (mode == Mode::Throw) throw std::runtime_error("connection reset");
         if (mode == Mode::Refuse) co_return std::nullopt;
+        if (mode == Mode::AnswerLost) {
+            co_await local.createSale(std::move(sale));
+            throw std::runtime_error("the answer was lost");
+        }
+        if (mode == Mode::LandedMeanwhile) {
+            co_await local.createSale(sent.front());
+            throw PosApiRefused(409, QStringLiteral("another sale is stored under this id"));
+        }
         co_return co_await local.createSale(std::move(sale));
     }
     QCoro::Task<std::optional<Sell>> payOpenSale(Sell sale, QString orderId) override {
@@ -110,8 +122,22 @@ struct ScriptedGateway final : SellGateway {
         paidOrders << orderId;
         if (mode == Mode::Throw) throw std::runtime_error("connection reset");
         if (mode == Mode::Refuse) co_return std::nullopt;
+        if (mode == Mode::AnswerLost) {
+            co_await local.createSale(std::move(sale));
+            throw std::runtime_error("the answer was lost");
+        }
         co_return co_await local.payOpenSale(std::move(sale), std::move(orderId));
     }
+    QCoro::Task<std::optional<Sell>> findStoredSale(QString saleId) override {
+        asked << saleId;
+        if (mode == Mode::Throw) throw std::runtime_error("connection reset");
+        co_return co_await local.findStoredSale(std::move(saleId));
+    }
+    QCoro::Task<std::optional<QString>> removeOpenOrder(QString orderId) override {
+        paidOrders << orderId;
+        co_return co_await local.removeOpenOrder(std::move(orderId));
+    }
+    QStringList asked;
     QStringList paidOrders;
     LocalSellGateway local;
     Mode mode = Mode::Store;
