@@ -1,5 +1,6 @@
 #include "korvi_shared/l10n/locale_controller.h"
 
+#include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/language_resolution.h"
 #include "korvi_shared/l10n/s_qml.h"
 #include "korvi_shared/utils/local_shared.h"
@@ -72,6 +73,10 @@ bool LocaleController::chooseLanguage(const QString& code) {
     setLocale(code);
     return true;
 }
+
+QString LocaleController::ltr(const QString& run) { return isolateLeftToRight(run); }
+
+QString LocaleController::isolate(const QString& run) { return isolateRun(run); }
 
 void LocaleController::install(QQmlEngine* engine) {
     if (!engine) return;

@@ -67,6 +67,11 @@ public:
     // in force; otherwise setLocale. True when the language was set.
     Q_INVOKABLE bool chooseLanguage(const QString& code);
 
+    // For views composing a line around an amount, date or code (`ltr`) or a name in either
+    // script (`isolate`): the run keeps its order and the brackets around it their sides.
+    Q_INVOKABLE static QString ltr(const QString& run);
+    Q_INVOKABLE static QString isolate(const QString& run);
+
     // Exposes `Lang` and `S` to the engine's views and keeps `S` current there.
     void install(QQmlEngine* engine);
 

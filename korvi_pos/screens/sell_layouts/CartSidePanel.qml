@@ -64,7 +64,8 @@ Rectangle {
                     Text {
                         objectName: "sideDiscountWithTax"
                         visible: (side.figures.discountWithTax ?? "").length > 0
-                        text: "(" + side.figures.discountWithTax + " " + S.discountTaxIncluded + ")"
+                        // The figure isolated: the brackets stay at the ends of the line in either direction.
+                        text: "(" + Lang.ltr(side.figures.discountWithTax) + " " + S.discountTaxIncluded + ")"
                         color: "#CBD5E1"; font.pixelSize: 11
                     }
                 }

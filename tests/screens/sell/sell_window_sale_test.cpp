@@ -425,6 +425,7 @@ TEST_P(SellWindowSaleTest, ARowSwipedAwayGoesAndTheDiscountBoxTakesAnInvoiceDisc
     clickIn("invoiceDiscountDialog", "sellDialogShell.primary");
     ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->discountAmount() > 0; }));
     EXPECT_NEAR(tabs.activeTab()->discountAmount(), 1.0, 0.005);
+    shot("discount");  // the figure with VAT between its brackets, in either direction
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
 }
 
