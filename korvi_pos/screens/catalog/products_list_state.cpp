@@ -6,6 +6,7 @@
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/database_worker.h"
+#include "korvi_shared/services/helpers/category_helper.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/money.h"
@@ -15,6 +16,7 @@
 #include <QVariantMap>
 
 #include <cmath>
+#include <map>
 
 namespace korvi {
 namespace {
@@ -41,7 +43,7 @@ void ProductsListState::start() {
     calculateTotalStockValue();
 }
 
-QVariantMap ProductsListState::rowOf(const Item& item) {
+QVariantMap ProductsListState::rowOf(const Item& item, const std::optional<QString>& categoryName) {
     const QString firstBarcode = item.units.empty() ? QString() : item.units.front().serialNo;
     const int unitCount = int(item.units.size());
     return {
@@ -50,7 +52,7 @@ QVariantMap ProductsListState::rowOf(const Item& item) {
         {QStringLiteral("name"), item.name},
         {QStringLiteral("nameEn"), orDash(item.nameEn)},
         {QStringLiteral("nameEnSort"), item.nameEn.value_or(QString()).toLower()},
-        {QStringLiteral("categoryName"), orDash(item.categoryName)},
+        {QStringLiteral("categoryName"), orDash(categoryName ? categoryName : item.categoryName)},
         {QStringLiteral("categorySort"), item.categoryName.value_or(QString()).toLower()},
         {QStringLiteral("image"), item.image.value_or(QString())},
         {QStringLiteral("unitCount"), unitCount},
@@ -83,8 +85,16 @@ void ProductsListState::loadData() {
             _items = db->itemHelper->findItems(page, {kPageSize, offset(), _order});
             _total = db->itemHelper->countItems(all);
         }
+        // The item keeps its category's Arabic name; the category knows its name in both languages.
+        std::map<QString, std::optional<QString>> categoryNames;
+        for (const Item& item : _items) {
+            if (!item.category || categoryNames.count(*item.category)) continue;
+            const auto category = db->categoryHelper->findCategory(*item.category);
+            categoryNames[*item.category] = category ? std::optional<QString>(category->displayName()) : std::nullopt;
+        }
         _rows.clear();
-        for (const Item& item : _items) _rows.append(rowOf(item));
+        for (const Item& item : _items)
+            _rows.append(rowOf(item, item.category ? categoryNames[*item.category] : std::nullopt));
     });
 }
 
