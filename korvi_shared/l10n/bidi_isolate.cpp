@@ -13,6 +13,16 @@ QString isolateLeftToRight(const QString& run) {
     return kLeftToRightIsolate + run + kPopDirectionalIsolate;
 }
 
+QString embedLine(const QString& line, bool rightToLeft) {
+    if (line.isEmpty()) return line;
+    return QChar(rightToLeft ? 0x202B : 0x202A) + line + QChar(0x202C);
+}
+
+QString embedLeftToRight(const QString& run) {
+    if (run.isEmpty()) return run;
+    return QChar(0x202A) + run + QChar(0x202C);
+}
+
 QString isolateRun(const QString& run) {
     if (run.isEmpty()) return run;
     return kFirstStrongIsolate + run + kPopDirectionalIsolate;

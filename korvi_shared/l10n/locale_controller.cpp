@@ -78,6 +78,10 @@ QString LocaleController::ltr(const QString& run) { return isolateLeftToRight(ru
 
 QString LocaleController::isolate(const QString& run) { return isolateRun(run); }
 
+QString LocaleController::line(const QString& line, const QString& figure) const {
+    return embedLine(QString(line).replace(QStringLiteral("%1"), embedLeftToRight(figure)), rightToLeft());
+}
+
 void LocaleController::install(QQmlEngine* engine) {
     if (!engine) return;
     if (!_engines.contains(engine)) _engines.append(engine);

@@ -101,7 +101,7 @@ Item {
                 border.width: modelData.isPrimary ? 2 : 1
                 border.color: modelData.isPrimary ? Theme.primary : "#BDBDBD"
                 Rectangle {
-                    width: parent.width; height: 70; radius: 12
+                    width: parent.width; height: Math.max(70, head.y + head.implicitHeight + 6); radius: 12
                     color: card.modelData.isPrimary ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.08) : "transparent"
                 }
                 RowLayout {
