@@ -11,9 +11,9 @@ QString isolateLeftToRight(const QString& run);
 // FIRST STRONG ISOLATE … POP DIRECTIONAL ISOLATE: a name or text in either script.
 QString isolateRun(const QString& run);
 
-// A whole composed line set in `rightToLeft` or left-to-right order, its amounts kept left to
-// right, whatever direction the text item would guess from the line's first letters. Qt 6.4's
-// layout honours embeddings (LRE/RLE … PDF) but passes isolates by, so this uses embeddings.
+// A whole composed line set in `rightToLeft` or left-to-right order (RLE/LRE … PDF), its amount
+// kept left to right (LRE … PDF), whatever direction the text item would guess from the line's
+// first characters: a bracket and a number settle nothing.
 QString embedLine(const QString& line, bool rightToLeft);
 QString embedLeftToRight(const QString& run);
 
