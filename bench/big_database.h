@@ -19,6 +19,41 @@ namespace korvi::bench {
 constexpr int kItems = 100'000;
 constexpr int kSales = 1'000'000;
 constexpr int kLinesPerSale = 5;
+constexpr int kJournalLinesPerSale = 5;
+
+// The ledger of the sales: one entry a sale (cash, sales, VAT, cost of goods, stock), its date
+// spread over the sale's month, and the accounts' stored balances equal to their lines.
+inline void fillBigLedger(SqliteDatabase& db) {
+    db.transaction([&] {
+        auto& account = db.cached("INSERT INTO accounts (id, name, accountNo, parentNo, type, subType, balance, creditLimit, "
+                                  "archived, syncStatus, lastModified) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, 1, "
+                                  "'2025-01-01T00:00:00.000')");
+        account.run(Json::array({"acc-cash", "الخزينة الرئيسية", "12101", "121", "debtor", "budget"}));
+        account.run(Json::array({"acc-sales", "المبيعات", "421", "42", "creditor", "profits_and_losses"}));
+        account.run(Json::array({"acc-vat", "ضريبة القيمة المضافه", "216", "21", "creditor", "budget"}));
+        account.run(Json::array({"acc-cogs", "تكلفة البضاعة المباعة", "511", "51", "debtor", "profits_and_losses"}));
+        account.run(Json::array({"acc-stock", "المخزون", "131", "13", "debtor", "budget"}));
+        // Sale n of month m (from 0) lies 30 s × (n / 12) into its month.
+        db.execute(
+            "INSERT INTO journal_entries (id, serialNo, date, type, sourceType, sourceId, user, userName, note, "
+            "createdAt, syncStatus, lastModified) "
+            "SELECT 'je' || s.rowid, printf('%09d', s.rowid), "
+            "strftime('%Y-%m-%dT%H:%M:%S.000', substr(s.createdAt, 1, 8) || '01', ((s.rowid - 1) / 12 * 30) || ' seconds'), "
+            "'sale', 'Sell', s.id, 'u1', 'Cashier', NULL, s.createdAt, 1, s.createdAt FROM sales s ORDER BY s.rowid");
+        db.execute(
+            "INSERT INTO journal_entry_lines (id, journalEntryId, accountId, accountNo, accountName, debit, credit) "
+            "SELECT 'jl' || s.rowid || '-' || k.n, 'je' || s.rowid, k.acc, k.no, k.name, k.debit, k.credit "
+            "FROM sales s CROSS JOIN (SELECT 1 AS n, 'acc-cash' AS acc, '12101' AS no, 'الخزينة الرئيسية' AS name, "
+            "57.5 AS debit, 0 AS credit UNION ALL SELECT 2, 'acc-sales', '421', 'المبيعات', 0, 50 "
+            "UNION ALL SELECT 3, 'acc-vat', '216', 'ضريبة القيمة المضافه', 0, 7.5 "
+            "UNION ALL SELECT 4, 'acc-cogs', '511', 'تكلفة البضاعة المباعة', 36.25, 0 "
+            "UNION ALL SELECT 5, 'acc-stock', '131', 'المخزون', 0, 36.25) k ORDER BY s.rowid, k.n");
+        db.execute(
+            "UPDATE accounts SET balance = (SELECT CASE WHEN accounts.type = 'debtor' THEN SUM(debit - credit) "
+            "ELSE SUM(credit - debit) END FROM journal_entry_lines l WHERE l.accountId = accounts.id) "
+            "WHERE id IN ('acc-cash', 'acc-sales', 'acc-vat', 'acc-cogs', 'acc-stock')");
+    });
+}
 
 
 inline void fillBigFile(SqliteDatabase& db) {
@@ -77,6 +112,7 @@ inline void fillBigFile(SqliteDatabase& db) {
             }
         }
     });
+    fillBigLedger(db);
     db.execute("PRAGMA journal_mode = WAL");
 }
 
@@ -97,6 +133,18 @@ inline QString bigFileFolder() {
         }
         QDir(dir).removeRecursively();
         QDir().rename(building, dir);  // only a complete file is ever found under the final name
+        return dir;
+    }();
+    return folder;
+}
+
+// The big korvi.db with its ledger, added to a file built before the ledger was part of it.
+inline QString bigLedgerFolder() {
+    static const QString folder = [] {
+        const QString dir = bigFileFolder();
+        SqliteDatabase db(dir + QStringLiteral("/korvi.db"));
+        const Json entries = db.queryValue("SELECT COUNT(*) FROM (SELECT 1 FROM journal_entries LIMIT 1)");
+        if (!entries.is_number_integer() || entries.get<int>() == 0) fillBigLedger(db);
         return dir;
     }();
     return folder;

@@ -8,6 +8,12 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
 using namespace korvi;
 
 namespace {
@@ -122,6 +128,41 @@ void BM_SigningFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SigningFloor)->Arg(20)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The console output, followed by the signed invoice's median time as a multiple of the floor's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                _medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto work = _medians.find("BM_SignedInvoiceWithQr");
+        const auto floor = _medians.find("BM_SigningFloor");
+        if (work == _medians.end() || floor == _medians.end() || floor->second <= 0) return;
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "signed invoice with QR / signing floor (median CPU): %.2f (goal: at most 3)\n",
+                      work->second / floor->second);
+        GetOutputStream() << line;
+    }
+
+private:
+    std::map<std::string, double> _medians;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

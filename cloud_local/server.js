@@ -12,6 +12,7 @@ const http = require('http');
 const fs = require('fs');
 const path = require('path');
 const { Push, servePage } = require('./push');
+const running = require('./running_cloud');
 
 function parseArgs(argv) {
   const args = { host: '127.0.0.1', port: 0, store: null, testHooks: false };
@@ -264,9 +265,12 @@ function start(args) {
   const push = new Push(server, store, args.gateway || null);
   server.listen(args.port, args.host, () => {
     const { port } = server.address();
-    console.log(`cloud_local listening on http://${args.host}:${port}`);
-    console.log(`cloud_local page: http://${args.host}:${port}/`);
+    const url = `http://${args.host}:${port}`;
+    if (args.store) running.write(args.store, { pid: process.pid, url, store: path.resolve(args.store), gateway: args.gateway || null });
+    console.log(`cloud_local listening on ${url}`);
+    console.log(`cloud_local page: ${url}/`);
   });
+  if (args.store) process.on('exit', () => running.remove(args.store, process.pid));
   const stop = () => { store.flush(); process.exit(0); };
   process.on('SIGTERM', stop);
   process.on('SIGINT', stop);

@@ -4,11 +4,13 @@ import Korvi.Shared
 import Korvi.UiKit
 
 // Confirms the deletion of one named record, runs the caller's `deleteAction` (returning a
-// flag, or a promise of one), shows the outcome and closes with `done(deleted)`.
+// flag, or a promise of one), shows the outcome and closes with `done(deleted)`. A refusal says
+// why: `refusalText()` when the caller keeps its reason, else the store's error alert.
 Popup {
     id: dialog
     property string itemName: ""
     property var deleteAction: null
+    property var refusalText: null
     signal done(bool deleted)
     readonly property alias rules: deleteRules
 
@@ -24,14 +26,18 @@ Popup {
         onFinished: (deleted) => { dialog.close(); dialog.done(deleted); }
     }
 
+    function settle(flag) {
+        const deleted = flag === true;
+        deleteRules.finish(deleted, !deleted && refusalText ? (refusalText() || "") : "");
+    }
     function runDelete() {
         if (!deleteRules.begin()) return;
         try {
             const answer = deleteAction ? deleteAction() : false;
             if (answer && typeof answer.then === "function")
-                answer.then((flag) => deleteRules.finish(flag === true), () => deleteRules.fail());
+                answer.then((flag) => dialog.settle(flag), () => deleteRules.fail());
             else
-                deleteRules.finish(answer === true);
+                dialog.settle(answer);
         } catch (e) {
             deleteRules.fail();
         }
@@ -110,7 +116,7 @@ Popup {
                 wrapMode: Text.Wrap
                 textFormat: deleteRules.succeeded || deleteRules.failed ? Text.PlainText : Text.StyledText
                 text: deleteRules.succeeded ? deleteRules.succeededText(dialog.itemName)
-                    : deleteRules.failed ? deleteRules.failedText(dialog.itemName)
+                    : deleteRules.failed ? deleteRules.failedText(dialog.itemName, deleteRules.reason)
                     : "Are you sure you want to permanently delete <b><font color='#D32F2F'>"
                       + dialog.htmlEscape(deleteRules.quotedName(dialog.itemName)) + "</font></b>?"
                 font.family: Theme.fontFamily; font.pixelSize: 14

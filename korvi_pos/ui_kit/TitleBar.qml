@@ -185,6 +185,9 @@ Rectangle {
                 Timer {
                     running: strip.visible
                     repeat: true
+                    // A stopped timer (the page was hidden) starts over from a full interval:
+                    // once shown again the clock is set at once, then kept on the minute.
+                    triggeredOnStart: true
                     interval: TitleBarLogic.msToNextMinute()
                     onTriggered: { clock.text = TitleBarLogic.clockNow(); interval = TitleBarLogic.msToNextMinute(); }
                 }

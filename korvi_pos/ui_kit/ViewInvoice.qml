@@ -12,6 +12,9 @@ Popup {
     property string file: ""
     property var printAction: null
     property string printLabel: S.print
+    // A document still being made shows what it has so far: no saving or printing until complete.
+    property bool complete: true
+    property string progressText: ""
     signal saved(string path)
 
     modal: true
@@ -91,7 +94,14 @@ Popup {
             anchors { top: header.bottom; left: parent.left; right: parent.right; margins: 12 }
             height: 28
             Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: S.pdfPreview; font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: Theme.bodyText }
-            Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "\u2315 " + S.doubleTapToZoom; font.pixelSize: 11; color: Theme.secondaryText }
+            Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; visible: viewer.complete; text: "\u2315 " + S.doubleTapToZoom; font.pixelSize: 11; color: Theme.secondaryText }
+            Row {
+                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                visible: !viewer.complete
+                spacing: 6
+                BusyIndicator { width: 22; height: 22; running: parent.visible }
+                Text { objectName: "viewerProgress"; anchors.verticalCenter: parent.verticalCenter; text: viewer.progressText; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText }
+            }
         }
 
         PdfMultiPageView {
@@ -116,13 +126,14 @@ Popup {
             spacing: 12
             readonly property real share: (width - 2 * spacing) / 4
             Button { objectName: "viewerCancel"; width: actions.share; height: 50; text: "\u2715 " + S.cancel; flat: true; onClicked: viewer.close() }
-            Button { objectName: "viewerSave"; width: actions.share; height: 50; text: "\u2193 " + S.save; onClicked: viewer.save() }
+            Button { objectName: "viewerSave"; width: actions.share; height: 50; enabled: viewer.complete; text: "\u2193 " + S.save; onClicked: viewer.save() }
             Button {
                 objectName: "viewerPrint"
                 width: actions.share * 2; height: 50
                 text: "\u2399 " + viewer.printLabel
-                palette.button: Theme.primary
+                palette.button: enabled ? Theme.primary : "#E5E7EB"
                 palette.buttonText: "white"
+                enabled: viewer.complete
                 onClicked: viewer.printAndClose()
             }
         }

@@ -80,6 +80,43 @@ FigureBand figureBand(const QFont& font) {
     return {fm.ascent() + ink.top() - kClear, ink.height() + 2 * kClear};
 }
 
+// After Arabic letters the bidi rules read "100%" as an Arabic number whose percent sign goes to
+// its left ("%100"). A left-to-right mark before such a figure keeps it as it was typed.
+QString keepFiguresAsTyped(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 4);
+    QChar::Direction lastStrong = QChar::DirON;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (c.direction() != QChar::DirEN) {
+            if (c.direction() == QChar::DirL || c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+                lastStrong = c.direction();
+            out += c;
+            ++i;
+            continue;
+        }
+        // A figure: digits, separators between digits, and signs such as "%" after them.
+        qsizetype end = i;
+        bool sign = false;
+        while (end < text.size()) {
+            const QChar::Direction d = text[end].direction();
+            if (d == QChar::DirEN) ++end;
+            else if ((d == QChar::DirCS || d == QChar::DirES) && end + 1 < text.size() &&
+                     text[end + 1].direction() == QChar::DirEN)
+                ++end;
+            else if (d == QChar::DirET) {
+                sign = true;
+                ++end;
+            } else
+                break;
+        }
+        if (sign && lastStrong == QChar::DirAL) out += QChar(0x200E);
+        out += text.mid(i, end - i);
+        i = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 Qt::LayoutDirection directionOf(const QString& text, Qt::LayoutDirection fallback) {
@@ -138,7 +175,7 @@ void strokeLine(QPainter& painter, QPointF from, QPointF to, double width, const
 
 TextBlock::TextBlock(const DocFont& font, const QString& text, const TextStyle& style)
     : _font(font), _style(style) {
-    _text = text;
+    _text = keepFiguresAsTyped(text);
     _text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     _text.replace(QLatin1Char('\n'), QChar::LineSeparator);
 }

@@ -1,12 +1,10 @@
 #include "korvi_shared/documents/doc_pages.h"
 
+#include "korvi_shared/documents/page_stream.h"
 #include "korvi_shared/platform/app_support.h"
 #include "korvi_shared/platform/private_files.h"
 
-#include <QBuffer>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <cmath>
 #include <numeric>
@@ -15,36 +13,12 @@
 namespace korvi::doc {
 namespace {
 
-void prepareWriter(QPdfWriter& writer, const QPageSize& size) {
-    writer.setResolution(int(kDocDpi));
-    writer.setCreator(QStringLiteral("Korvi POS"));
-    writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-}
-
-void beginPainter(QPainter& painter, QPdfWriter& writer) {
-    if (!painter.begin(&writer)) throw std::runtime_error("PDF cannot be started");
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-}
-
 // Pages of one size on white; `paintPage` draws page n (from 0) of `count`.
 QByteArray paginatedPdf(const QPageSize& size, int count, const std::function<void(QPainter&, int)>& paintPage) {
-    const QRectF area(QPointF(0, 0), QSizeF(size.sizePoints()));
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        prepareWriter(writer, size);
-        QPainter painter;
-        beginPainter(painter, writer);
-        for (int p = 0; p < count; ++p) {
-            if (p > 0 && !writer.newPage()) throw std::runtime_error("PDF page cannot be added");
-            painter.fillRect(area, Qt::white);
-            paintPage(painter, p);
-        }
-        if (!painter.end()) throw std::runtime_error("PDF cannot be finished");
-    }
+    PageStream stream(&bytes, size, nullptr);
+    for (int p = 0; p < count; ++p) stream.page([&](QPainter& painter) { paintPage(painter, p); });
+    stream.finish();
     return bytes;
 }
 
@@ -69,17 +43,11 @@ QByteArray RollDocument::render() const {
     const double contentHeight = _column.measure(width).height();
     const double height = std::ceil(_margins.top() + _insets.top() + contentHeight + _insets.bottom() + _margins.bottom());
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        prepareWriter(writer, QPageSize(QSizeF(_pageWidth, height), QPageSize::Point, QString(), QPageSize::ExactMatch));
-        QPainter painter;
-        beginPainter(painter, writer);
-        painter.fillRect(QRectF(0, 0, _pageWidth, height), Qt::white);
+    PageStream stream(&bytes, QPageSize(QSizeF(_pageWidth, height), QPageSize::Point, QString(), QPageSize::ExactMatch), nullptr);
+    stream.page([&](QPainter& painter) {
         _column.paint(painter, QRectF(_margins.left() + _insets.left(), _margins.top() + _insets.top(), width, contentHeight));
-        if (!painter.end()) throw std::runtime_error("PDF cannot be finished");
-    }
+    });
+    stream.finish();
     return bytes;
 }
 
@@ -188,22 +156,26 @@ PageSetDocument::PageSetDocument(const QPageSize& pageSize, const QMarginsF& mar
 void PageSetDocument::addPage(BlockPtr top, BlockPtr foot) { _pages.push_back({std::move(top), std::move(foot)}); }
 
 QByteArray PageSetDocument::render() const {
-    const QRectF text = QRectF(QPointF(0, 0), QSizeF(_pageSize.sizePoints())).marginsRemoved(_margins);
     return paginatedPdf(_pageSize, int(_pages.size()), [&](QPainter& painter, int p) {
-        const auto& [top, foot] = _pages[p];
-        const double footHeight = foot ? foot->measure(text.width()).height() : 0;
-        // The top part stops where the foot begins: cut, never drawn over it.
-        painter.save();
-        painter.setClipRect(text.adjusted(0, 0, 0, -footHeight));
-        if (top) top->paint(painter, QRectF(text.topLeft(), QSizeF(text.width(), top->measure(text.width()).height())));
-        painter.restore();
-        if (foot) {
-            painter.save();
-            painter.setClipRect(text);
-            foot->paint(painter, QRectF(text.left(), text.bottom() - footHeight, text.width(), footHeight));
-            painter.restore();
-        }
+        paintSetPage(painter, _pageSize, _margins, _pages[p].first, _pages[p].second);
     });
+}
+
+void paintSetPage(QPainter& painter, const QPageSize& pageSize, const QMarginsF& margins, const BlockPtr& top,
+                  const BlockPtr& foot) {
+    const QRectF text = QRectF(QPointF(0, 0), QSizeF(pageSize.sizePoints())).marginsRemoved(margins);
+    const double footHeight = foot ? foot->measure(text.width()).height() : 0;
+    // The top part stops where the foot begins: cut, never drawn over it.
+    painter.save();
+    painter.setClipRect(text.adjusted(0, 0, 0, -footHeight));
+    if (top) top->paint(painter, QRectF(text.topLeft(), QSizeF(text.width(), top->measure(text.width()).height())));
+    painter.restore();
+    if (foot) {
+        painter.save();
+        painter.setClipRect(text);
+        foot->paint(painter, QRectF(text.left(), text.bottom() - footHeight, text.width(), footHeight));
+        painter.restore();
+    }
 }
 
 FlowDocument::FooterFn pageNumberFooter(const DocFont& font, double size, const QColor& color) {

@@ -78,6 +78,11 @@ private:
     QVector<std::pair<BlockPtr, BlockPtr>> _pages;
 };
 
+// One page of a page set: `top` from the top of the text area, cut above `foot`, which stands
+// at the bottom.
+void paintSetPage(QPainter& painter, const QPageSize& pageSize, const QMarginsF& margins, const BlockPtr& top,
+                  const BlockPtr& foot);
+
 // "n / N", centred: the usual page-number footer.
 FlowDocument::FooterFn pageNumberFooter(const DocFont& font, double size, const QColor& color);
 

@@ -69,6 +69,10 @@ QVector<double> TableBlock::columnWidths(double maxWidth) const {
     const double total = std::accumulate(w.begin(), w.end(), 0.0);
     if (total > maxWidth && total > 0) {
         capWidest(w, maxWidth);
+    } else if (_style.fillWidth && _style.fillByShare) {
+        double shares = 0;
+        for (const auto& c : _columns) shares += c.share;
+        for (int i = 0; i < n && shares > 0; ++i) w[i] += (maxWidth - total) * _columns[i].share / shares;
     } else if (_style.fillWidth && total > 0) {
         for (double& x : w) x *= maxWidth / total;
     }
@@ -88,8 +92,10 @@ double TableBlock::headerHeight(const QVector<double>& widths) const {
     return hasHeader() ? std::max(_headerLook.minHeight, cellsHeight(_header, widths)) : 0;
 }
 
-double TableBlock::rowHeight(int row, const QVector<double>& widths) const {
-    return std::max(_looks[row].minHeight, cellsHeight(_rows[row], widths));
+double TableBlock::rowHeight(int row, const QVector<double>& widths) const { return heightOf(_rows[row], _looks[row], widths); }
+
+double TableBlock::heightOf(const Row& cells, const RowLook& look, const QVector<double>& widths) const {
+    return std::max(look.minHeight, cellsHeight(cells, widths));
 }
 
 void TableBlock::paintCells(QPainter& painter, const Row& cells, QPointF topLeft, const QVector<double>& widths,

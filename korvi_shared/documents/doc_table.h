@@ -14,6 +14,7 @@ struct TableStyle {
     // minWidth) and all are scaled down together when they are wider than the space.
     bool widest = false;
     bool fillWidth = false;  // with `widest`: narrower columns are widened together to fill the space
+    bool fillByShare = false;  // with `fillWidth`: the space left is shared out by the columns' shares
     QMarginsF cellPadding;
     VAlign cellAlign = VAlign::Center;
     bool fillHeaderCells = false;  // header cells take the full row height (framed cells line up)
@@ -54,6 +55,8 @@ public:
     int rowCount() const { return int(_rows.size()); }
     double headerHeight(const QVector<double>& widths) const;
     double rowHeight(int row, const QVector<double>& widths) const;
+    // The height a row of these cells would take.
+    double heightOf(const Row& cells, const RowLook& look, const QVector<double>& widths) const;
     void paintHeader(QPainter& painter, QPointF topLeft, const QVector<double>& widths) const;
     void paintRow(QPainter& painter, int row, QPointF topLeft, const QVector<double>& widths) const;
 

@@ -64,9 +64,6 @@ QByteArray Invoice80::buildBuyPdf(const Buy& stored, const QString& currencySvg,
         lines.push_back({formatCurrency((l.price + l.tax) * l.qty), formatCurrency(l.price), quantityText(l.qty), l.name});
     Invoice80Kit::LineTableLayout layout;
     layout.size = 18;
-    layout.totalShare = layout.priceShare = 0.27;
-    layout.qtyShare = 0.12;
-    layout.itemShare = 0.40;
     page.add(kit.lineTable(lines, layout));
 
     if (purchase.tax > 0) page.add(itemsTaxHeading(kit), HAlign::Center, 2.5);

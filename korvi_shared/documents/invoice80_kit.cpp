@@ -253,40 +253,77 @@ BlockPtr Invoice80Kit::qrCode(const QString& qrText) const {
 
 namespace {
 
-// Widths of the line table's columns (Total, Price, Qty, Item) in `width`. Each column starts at
-// its share of the page or its widest cell; the item column wraps between words, so it needs no
-// more than its widest word. When the columns are too wide together they are scaled alike; when
-// that leaves the item column narrower than its widest word, the figure columns give up the
-// difference and their figures print smaller (one size per column).
-QVector<double> lineTableWidths(const QVector<double>& figureNatural, double itemShare, double itemWord, double width) {
-    QVector<double> w = figureNatural;
-    w << std::max(Invoice80Kit::kPageWidth * itemShare, itemWord);
-    const double total = std::accumulate(w.begin(), w.end(), 0.0);
-    if (total > width)
-        for (double& x : w) x *= width / total;
-    const double itemNeed = std::min(itemWord, width * 0.55);
-    if (w[3] < itemNeed) {
-        const double figures = w[0] + w[1] + w[2];
-        const double k = (figures - (itemNeed - w[3])) / figures;
-        for (int i = 0; i < 3; ++i) w[i] *= k;
-        w[3] = itemNeed;
-    }
-    return w;
+constexpr double kFigurePad = 4;   // 2 pt each side of a figure
+constexpr double kItemPad = 3;     // right of a name
+constexpr double kHeaderChrome = 8;  // a header cell's frame and inner space
+constexpr double kHeaderSize = 12;
+// A header may shrink to fit its column, never below this.
+constexpr double kLeastHeaderSize = 8;
+// Names and figures shrink together, in half points, never below this.
+constexpr double kLeastSize = 8;
+// The names' column takes at least this share of the table where a name needs it, so that a
+// short name prints on one line and a long one wraps in a few lines of several words.
+constexpr double kNameShare = 0.45;
+
+double widestText(const DocFont& font, const QStringList& texts, double size) {
+    QFontMetricsF fm(font.font(size), measureDevice());
+    double widest = 0;
+    for (const QString& t : texts) widest = std::max(widest, fm.horizontalAdvance(t));
+    return widest;
 }
 
 }  // namespace
 
+// One size for names and figures alike, so that a row reads as one line of print. Each figure
+// column is as wide as its widest figure (its header shrinks into it, down to a least size),
+// and the names take the rest, wrapping between their words. The size comes down from the
+// layout's own until the names have room for their widest word and that share, so that
+// neither names nor figures break.
+Invoice80Kit::LineTableSizing Invoice80Kit::sizeLineTable(const QVector<QStringList>& figures, const QStringList& items,
+                                                          const QVector<double>& headerLeast, double size,
+                                                          double width) const {
+    const auto figureWidths = [&](double at) {
+        QVector<double> w;
+        for (int c = 0; c < 3; ++c) w << std::max(widestText(_font, figures[c], at) + kFigurePad, headerLeast[c]);
+        return w;
+    };
+    const auto itemNeed = [&](double at) {
+        const double word = widestWord(_font, items, at);
+        return std::max(word, std::min(widestText(_font, items, at), width * kNameShare)) + kItemPad + 1;
+    };
+    for (double at = size; at >= kLeastSize; at -= 0.5) {
+        QVector<double> w = figureWidths(at);
+        const double rest = width - std::accumulate(w.begin(), w.end(), 0.0);
+        if (rest < itemNeed(at)) continue;
+        w << rest;
+        return {at, {at, at, at}, w};
+    }
+    // Even the least size leaves the names too little room (very large amounts): the names keep
+    // their widest word, up to half the table, and each figure column prints its figures at the
+    // one size that fits what is left of it.
+    LineTableSizing out{kLeastSize, {kLeastSize, kLeastSize, kLeastSize}, figureWidths(kLeastSize)};
+    const double figuresWidth = std::accumulate(out.widths.begin(), out.widths.end(), 0.0);
+    const double item = std::max(width - figuresWidth,
+                                 std::min(widestWord(_font, items, kLeastSize) + kItemPad + 1, width * 0.5));
+    const double k = (width - item) / figuresWidth;
+    for (int c = 0; c < 3; ++c) {
+        out.widths[c] *= k;
+        out.figureSizes[c] = commonFitSize(_font, figures[c], kLeastSize, out.widths[c] - kFigurePad);
+    }
+    out.widths << item;
+    return out;
+}
+
 std::shared_ptr<TableBlock> Invoice80Kit::lineTable(const QVector<TableLine>& lines, const LineTableLayout& layout) const {
-    const double kFigureSize = layout.size;
-    constexpr double kFigurePad = 4;
-    constexpr double kItemPad = 3;
     BoxStyle headCell;
     headCell.borderWidth = 1;
     headCell.padding = QMarginsF(3, 3, 3, 3);
     headCell.childAlign = HAlign::Center;
-    TableBlock::Row header;
-    for (const char* key : {"total", "price", "invQty", "name"})
-        header << box(fit(_buildDualTextRow(QString::fromLatin1(key), Qt::black, 12)), headCell);
+    const char* const keys[] = {"total", "price", "invQty", "name"};
+    QVector<double> headerLeast;
+    for (int c = 0; c < 3; ++c)
+        headerLeast << _buildDualTextRow(QString::fromLatin1(keys[c]), Qt::black, kLeastHeaderSize)->measure(100000).width() +
+                           kHeaderChrome;
 
     QVector<QStringList> figures(3);
     QStringList items;
@@ -296,16 +333,10 @@ std::shared_ptr<TableBlock> Invoice80Kit::lineTable(const QVector<TableLine>& li
         figures[2] << l.qty;
         items << l.item;
     }
-    const double shares[3] = {layout.totalShare, layout.priceShare, layout.qtyShare};
-    QVector<double> natural;
-    for (int c = 0; c < 3; ++c) {
-        QFontMetricsF fm(_font.font(kFigureSize), measureDevice());
-        double w = kPageWidth * shares[c];
-        for (const QString& t : figures[c]) w = std::max(w, fm.horizontalAdvance(t) + kFigurePad);
-        natural << std::max(w, header[c]->measure(100000).width());
-    }
-    const QVector<double> widths =
-        lineTableWidths(natural, layout.itemShare, widestWord(_font, items, kFigureSize) + kItemPad + 1, share(1.0));
+    const LineTableSizing sizing = sizeLineTable(figures, items, headerLeast, layout.size, share(1.0));
+    const double headerSize = std::min(kHeaderSize, sizing.size);
+    TableBlock::Row header;
+    for (const char* key : keys) header << box(fit(_buildDualTextRow(QString::fromLatin1(key), Qt::black, headerSize)), headCell);
 
     TableStyle style;
     style.widest = true;
@@ -314,23 +345,22 @@ std::shared_ptr<TableBlock> Invoice80Kit::lineTable(const QVector<TableLine>& li
     style.verticalRules = {1, 2, 3};
     style.fillHeaderCells = true;
     QVector<TableColumn> columns;
-    for (double w : widths) columns.push_back({1, w, true});
+    for (double w : sizing.widths) columns.push_back({1, w, true});
     auto table = std::make_shared<TableBlock>(columns, style);
     table->setHeader(header);
 
-    // Figures never wrap; a column that is too narrow prints all its figures at one smaller size.
+    // Figures never wrap.
     BoxStyle figureCell;
     figureCell.padding = QMarginsF(2, 1, 2, 1);
     figureCell.childAlign = HAlign::Center;
     TextStyle figure[3];
     for (int c = 0; c < 3; ++c) {
-        figure[c].size = commonFitSize(_font, figures[c], kFigureSize, widths[c] - kFigurePad);
+        figure[c].size = figure[c].minSize = sizing.figureSizes[c];
         figure[c].direction = Qt::LeftToRight;
         figure[c].align = HAlign::Center;
-        figure[c].minSize = figure[c].size;
     }
     TextStyle item;
-    item.size = kFigureSize;
+    item.size = sizing.size;
     item.direction = Qt::RightToLeft;
     item.align = HAlign::Right;
     BoxStyle itemCell;

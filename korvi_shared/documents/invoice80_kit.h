@@ -67,20 +67,25 @@ public:
     struct TableLine {
         QString total, price, qty, item;
     };
-    // Cell size and the columns' shares of the page: the least width of each figure column and
-    // the item column's width.
+    // The size names and figures start from; the table may print smaller so that they fit.
     struct LineTableLayout {
         double size = 17;
-        double totalShare = 0.22, priceShare = 0.22, qtyShare = 0.15;
-        double itemShare = 0.41;
     };
-    // Total, Price, Qty, Item from the left; columns take their widest cell.
+    // Total, Price, Qty, Item from the left; figure columns take their widest figure, the item
+    // column the rest.
     std::shared_ptr<doc::TableBlock> lineTable(const QVector<TableLine>& lines) const {
         return lineTable(lines, LineTableLayout());
     }
     std::shared_ptr<doc::TableBlock> lineTable(const QVector<TableLine>& lines, const LineTableLayout& layout) const;
 
 private:
+    struct LineTableSizing {
+        double size;                 // of the names
+        QVector<double> figureSizes;  // of the three figure columns
+        QVector<double> widths;      // Total, Price, Qty, Item
+    };
+    LineTableSizing sizeLineTable(const QVector<QStringList>& figures, const QStringList& items,
+                                  const QVector<double>& headerLeast, double size, double width) const;
     doc::DocFont _font;
 };
 

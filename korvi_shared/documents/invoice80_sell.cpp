@@ -150,7 +150,10 @@ QByteArray Invoice80::buildSellPdf(const QString& currencySvg, const std::option
         BoxStyle s;
         s.width = Invoice80Kit::share(0.85);
         s.padding = QMarginsF(2.5, 2.5, 2.5, 2.5);
-        page.add(box(kit.text(*device.note, 20, Qt::RightToLeft, HAlign::Right), s));
+        // A bank account number is one long word: the note shrinks rather than break it.
+        page.add(box(kit.wordFitText(*device.note, 20, s.width - s.padding.left() - s.padding.right() - 1, Qt::RightToLeft,
+                                     HAlign::Right),
+                     s));
     }
     return page.render();
 }

@@ -4,22 +4,33 @@
 #include "korvi_shared/models/pos_printer.h"
 #include "korvi_shared/documents/doc_block.h"
 #include "korvi_shared/documents/doc_table.h"
+#include "korvi_shared/documents/page_stream.h"
 #include "korvi_shared/documents/sale_document.h"
 #include "korvi_shared/models/account.h"
 #include "korvi_shared/models/buy.h"
 #include "korvi_shared/models/journal_entry.h"
 #include "korvi_shared/models/price_preview.h"
+#include "korvi_shared/utils/ledger_narration.h"
 
 #include <QByteArray>
 #include <QMarginsF>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace korvi {
 
 class SalesUtils;
 class PurchasesUtils;
-class StatementUtils;
+
+// An account's statement lines as they are read, in order, each with its running balance; the
+// figures known before them.
+struct StatementLines {
+    Account account;
+    double opening = 0;
+    qint64 count = 0;
+    std::function<void(const std::function<void(const StatementUtils::Segment&)>& each)> walk;
+};
 
 // The user and the account a report was narrowed to, as its heading names them; none: not narrowed.
 struct ReportFilters {
@@ -100,7 +111,11 @@ public:
                                               const ReportFilters& filters = {});
 
     // One account's lines over a period with the running balance, between the opening and the
-    // closing balance; every page's heading carries the final page count. Writes "statement.pdf".
+    // closing balance; every page's heading carries the final page count. Written page by page
+    // as the lines are walked, their number known ahead. Writes "statement.pdf".
+    static void writeAccountStatement(doc::PageStream& stream, const Device& device, const DateTime& end,
+                                      const QByteArray& font, const DateTime& start, const StatementLines& lines,
+                                      const QString& userName, doc::DocumentProgress* progress = nullptr);
     static QString createAccountStatement(const Device& device, const DateTime& end, const QByteArray& font,
                                           const DateTime& start, const StatementUtils& statement,
                                           const QString& userName);

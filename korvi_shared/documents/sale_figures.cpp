@@ -2,29 +2,42 @@
 
 #include "korvi_shared/services/zatca/xml_util.h"
 #include "korvi_shared/services/zatca/zatca_sale_document.h"
+#include "korvi_shared/utils/money.h"
 
 #include <cmath>
 
 namespace korvi {
+namespace {
+
+// A stored amount as printed. Documents stored before their money was kept in cents hold sums
+// of unrounded line amounts: each is put on the cent before any figure is worked out from them.
+double onTheCent(double amount) { return money::fromCents(money::toCents(amount)); }
+
+}  // namespace
 
 double SaleFigures::feeAmount(const DocSaleFee& fee) const {
-    const double amount = note ? std::fabs(fee.amount) : fee.amount;
+    const double amount = onTheCent(note ? std::fabs(fee.amount) : fee.amount);
     return fee.isDiscount ? -amount : amount;
 }
 
 double SaleFigures::feesAmount(const DocSale& sale) const {
-    double sum = 0;
-    for (const auto& f : sale.fees) sum += feeAmount(f);
-    return sum;
+    qint64 sum = 0;
+    for (const auto& f : sale.fees) sum += money::toCents(feeAmount(f));
+    return money::fromCents(sum);
+}
+
+double SaleFigures::netBeforeDiscount(const DocSale& sale) const {
+    return money::fromCents(money::toCents(total) - money::toCents(tax) + money::toCents(discount) -
+                            money::toCents(feesAmount(sale)));
 }
 
 SaleFigures saleFigures(const DocSale& sale) {
     const Sell sell = sale.asSell();
     SaleFigures out;
     out.note = ZatcaSaleDocument::isNote(sale.type);
-    out.total = out.note ? std::fabs(sale.total) : sale.total;
-    out.tax = out.note ? std::fabs(sale.tax) : sale.tax;
-    out.discount = out.note ? std::fabs(sale.discount) : sale.discount;
+    out.total = onTheCent(out.note ? std::fabs(sale.total) : sale.total);
+    out.tax = onTheCent(out.note ? std::fabs(sale.tax) : sale.tax);
+    out.discount = onTheCent(out.note ? std::fabs(sale.discount) : sale.discount);
 
     auto charges = ZatcaSaleDocument::documentCharges(sell, out.note);
     const auto lines = ZatcaSaleDocument::documentLines(sell, out.note, charges);

@@ -22,6 +22,7 @@ struct PrintedRate {
     double vat = 0;
 };
 
+// The total, VAT and discount on the cent.
 struct SaleFigures {
     bool note = false;  // a return, credit or debit note
     double total = 0;
@@ -33,7 +34,8 @@ struct SaleFigures {
     double feeAmount(const DocSaleFee& fee) const;
     // Sum of the fees as they move the total.
     double feesAmount(const DocSale& sale) const;
-    double netBeforeDiscount(const DocSale& sale) const { return total - tax + discount - feesAmount(sale); }
+    // The goods before their discount, without VAT: total − VAT + discount − fees, on the cent.
+    double netBeforeDiscount(const DocSale& sale) const;
 };
 
 SaleFigures saleFigures(const DocSale& sale);

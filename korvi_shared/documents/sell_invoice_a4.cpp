@@ -11,7 +11,6 @@
 #include "korvi_shared/utils/number_helpers.h"
 
 #include <cmath>
-#include <numeric>
 
 namespace korvi {
 using namespace doc;
@@ -149,8 +148,13 @@ BlockPtr partyRow(const DocFont& font, const DocSale& sale) {
     return row;
 }
 
-std::shared_ptr<TableBlock> lineTable(const DocFont& font, const std::vector<SellInvoiceLine>& lines, double width) {
+std::shared_ptr<TableBlock> lineTable(const DocFont& font, const std::vector<SellInvoiceLine>& lines) {
+    // Every column is as wide as its widest cell, figures and quantities whole; the names take
+    // what is left and wrap between their words. Room to spare goes to the columns by their shares.
     TableStyle style;
+    style.widest = true;
+    style.fillWidth = true;
+    style.fillByShare = true;
     style.cellPadding = QMarginsF(3, 5, 3, 5);
     style.headerBackground = SellInvoiceA4::band;
     style.rowRuleWidth = 0.5;
@@ -162,20 +166,7 @@ std::shared_ptr<TableBlock> lineTable(const DocFont& font, const std::vector<Sel
     for (const char* h : {"المجموع", "قيمة الضريبة", "نسبة الضريبة", "المجموع بدون الضريبة", "السعر", "الكمية", "البند"})
         header << line(font, QString::fromUtf8(h), 11, SellInvoiceA4::ink, HAlign::Center);
     table->setHeader(header);
-    // Each amount column prints at one size: the size at which its widest amount fits.
-    const double shares[] = {1.4, 1.2, 0.9, 1.5, 1.2, 0.9, 2.0};
-    const double shareSum = std::accumulate(std::begin(shares), std::end(shares), 0.0);
-    const auto columnSize = [&](int column, auto value) {
-        QStringList texts;
-        for (const SellInvoiceLine& l : lines) texts << SellInvoiceA4::_money(value(l));
-        const double inner = width * shares[column] / shareSum - style.cellPadding.left() - style.cellPadding.right();
-        return commonFitSize(font, texts, 10, inner);
-    };
-    const double totalSize = columnSize(0, [](const SellInvoiceLine& l) { return l.total; });
-    const double vatSize = columnSize(1, [](const SellInvoiceLine& l) { return l.vatAmount; });
-    const double netSize = columnSize(3, [](const SellInvoiceLine& l) { return l.net; });
-    const double priceSize = columnSize(4, [](const SellInvoiceLine& l) { return l.unitPrice; });
-    const auto amount = [&](double v, double size) { return SellInvoiceA4::money(font, v, false, false, size); };
+    const auto amount = [&](double v) { return SellInvoiceA4::money(font, v, false, false, 10); };
     for (const SellInvoiceLine& l : lines) {
         auto qty = std::make_shared<RowBlock>(Qt::RightToLeft, 3);
         qty->natural(line(font, quantityText(l.qty), 12, SellInvoiceA4::ink, HAlign::Center, Qt::LeftToRight));
@@ -184,10 +175,10 @@ std::shared_ptr<TableBlock> lineTable(const DocFont& font, const std::vector<Sel
         qtyCell->add(qty, HAlign::Center);
         QString name = l.name;
         if (!l.extras.isEmpty()) name += QStringLiteral("  + ") + l.extras.join(QStringLiteral("، "));
-        table->addRow({amount(l.total, totalSize), amount(l.vatAmount, vatSize),
-                       fit(line(font, SellInvoiceA4::_pct(l.vatRate) + QLatin1Char('%'), 12, SellInvoiceA4::ink,
-                                HAlign::Center, Qt::LeftToRight)),
-                       amount(l.net, netSize), amount(l.unitPrice, priceSize), qtyCell,
+        table->addRow({amount(l.total), amount(l.vatAmount),
+                       line(font, SellInvoiceA4::_pct(l.vatRate) + QLatin1Char('%'), 12, SellInvoiceA4::ink, HAlign::Center,
+                            Qt::LeftToRight),
+                       amount(l.net), amount(l.unitPrice), qtyCell,
                        line(font, name, 12, SellInvoiceA4::ink, HAlign::Center)});
     }
     return table;
@@ -271,8 +262,7 @@ QByteArray SellInvoiceA4::build(const DocShop& device, const AddOnNames& itemNam
     });
     doc.add(masthead(font, device, logo, title, qrText));
     doc.add(partyRow(font, sale), 18);
-    doc.add(lineTable(font, lines, QPageSize(QPageSize::A4).size(QPageSize::Point).width() - margins.left() - margins.right()),
-            14);
+    doc.add(lineTable(font, lines), 14);
     doc.add(totalsStack(font, device, sale, fig), 12, HAlign::Left);
     if (!note.isEmpty()) doc.add(paymentDetails(font, note), 24);
     return doc.render();

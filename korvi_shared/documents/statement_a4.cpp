@@ -5,8 +5,13 @@
 #include "korvi_shared/documents/doc_table.h"
 #include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/documents/report_heading_a4.h"
+#include "korvi_shared/documents/table_stream.h"
 #include "korvi_shared/utils/ledger_narration.h"
 #include "korvi_shared/utils/number_helpers.h"
+
+#include <QPainter>
+
+#include <algorithm>
 
 namespace korvi {
 using namespace doc;
@@ -38,6 +43,27 @@ BlockPtr stacked(std::initializer_list<BlockPtr> parts) {
     for (const BlockPtr& p : parts) col->add(p, HAlign::Stretch);
     return col;
 }
+
+// A block no taller than the row it stands in: a line row is 45 points whatever its narration,
+// so a narration of two lines is cut at the row's rules rather than making its row taller.
+class CappedHeight : public Block {
+public:
+    CappedHeight(BlockPtr child, double height) : _child(std::move(child)), _height(height) {}
+    QSizeF measure(double maxWidth) const override {
+        const QSizeF size = _child->measure(maxWidth);
+        return {size.width(), std::min(size.height(), _height)};
+    }
+    void paint(QPainter& painter, const QRectF& rect) const override {
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        _child->paint(painter, QRectF(rect.topLeft(), QSizeF(rect.width(), _child->measure(rect.width()).height())));
+        painter.restore();
+    }
+
+private:
+    BlockPtr _child;
+    double _height;
+};
 
 QString currency(double v) { return formatCurrency(v + 0.0); }
 QString amountOrDash(double v) { return v > 0 ? currency(v) : QStringLiteral("--"); }
@@ -74,12 +100,14 @@ TableBlock::Row lineRow(const DocFont& font, const StatementUtils::Segment& segm
     narration.size = kSize;
     narration.align = HAlign::Right;
     narration.maxLines = 2;
-    return {withRightSpace(text(font, ledgerNarration(segment.entry, segment.line), narration)), entryCell(font, segment.entry),
+    return {std::make_shared<CappedHeight>(withRightSpace(text(font, ledgerNarration(segment.entry, segment.line), narration)),
+                                           kLineRowHeight - 2 * kTableRule),
+            entryCell(font, segment.entry),
             cellText(font, amountOrDash(segment.line.debit)), cellText(font, amountOrDash(segment.line.credit)),
             cellText(font, currency(segment.runningBalance))};
 }
 
-std::shared_ptr<TableBlock> statementTable(const DocFont& font, const StatementUtils& statement) {
+std::shared_ptr<TableBlock> statementTable(const DocFont& font) {
     TableStyle style;
     style.cellPadding = QMarginsF(kTableRule, kTableRule, kTableRule, kTableRule);
     style.rowFrameWidth = kTableRule;
@@ -88,9 +116,6 @@ std::shared_ptr<TableBlock> statementTable(const DocFont& font, const StatementU
     style.repeatHeader = false;
     auto table = std::make_shared<TableBlock>(QVector<TableColumn>(5), style);
     table->setHeader(headerRow(font), {kHeaderRowHeight});
-    table->addRow(balanceRow(font, QStringLiteral("الرصيد الافتتاحي"), statement.opening), {kBalanceRowHeight, kOpeningGrey});
-    for (const StatementUtils::Segment& segment : statement.segments) table->addRow(lineRow(font, segment), {kLineRowHeight});
-    table->addRow(balanceRow(font, QStringLiteral("الرصيد الختامي"), statement.closing), {kBalanceRowHeight, kClosingGrey});
     return table;
 }
 
@@ -122,17 +147,53 @@ private:
 
 }  // namespace
 
+void InvoiceA4::writeAccountStatement(PageStream& stream, const Device& device, const DateTime& end,
+                                      const QByteArray& fontBytes, const DateTime& start, const StatementLines& lines,
+                                      const QString& userName, DocumentProgress* progress) {
+    const DocFont font = DocFont::fromBytes(fontBytes);
+    const StatementHeading heading(font, device, start, end, lines.account, userName);
+    // The pages are counted before their count is known; only the heading's height counts then.
+    const BlockPtr measuring = heading.page(1, 0);
+    TableStream table(
+        stream, QPageSize(QPageSize::A4), QMarginsF(kMargin, kMargin, kMargin, kMargin),
+        [&](int page, int count) { return count == 0 ? measuring : heading.page(page, count); },
+        [&] { return statementTable(font); });
+    const RowLook opening{kBalanceRowHeight, kOpeningGrey}, line{kLineRowHeight}, closing{kBalanceRowHeight, kClosingGrey};
+    // Every line row takes the same height, a narration of two lines included: the pages are
+    // counted from the number of lines.
+    StatementUtils::Segment probe;
+    probe.entry.serialNo = QStringLiteral("000000000");
+    probe.entry.note = QStringLiteral("— —\n— —");
+    const double balanceHeight = table.heightOf(balanceRow(font, QString(), 0), opening);
+    const double lineHeight = table.heightOf(lineRow(font, probe), line);
+    const qint64 rows = lines.count + 2;
+    const int pages = table.countPages(rows, [&](qint64 r) { return r == 0 || r == rows - 1 ? balanceHeight : lineHeight; });
+    if (progress) progress->setTotals(pages, rows);
+    table.begin(pages);
+    table.add(balanceRow(font, QStringLiteral("الرصيد الافتتاحي"), lines.opening), opening);
+    double last = lines.opening;
+    qint64 placed = 0;
+    lines.walk([&](const StatementUtils::Segment& segment) {
+        if (placed++ >= lines.count) return;  // more than were counted: the pages stay as counted
+        table.add(lineRow(font, segment), line);
+        last = segment.runningBalance;
+    });
+    table.add(balanceRow(font, QStringLiteral("الرصيد الختامي"), last), closing);
+    table.finish();
+}
+
 QByteArray InvoiceA4::buildAccountStatementPdfBytes(const Device& device, const DateTime& end, const QByteArray& fontBytes,
                                                     const DateTime& start, const StatementUtils& statement,
                                                     const QString& userName) {
-    const DocFont font = DocFont::fromBytes(fontBytes);
-    FlowDocument doc(QPageSize(QPageSize::A4), QMarginsF(kMargin, kMargin, kMargin, kMargin));
-    const StatementHeading heading(font, device, start, end, statement.account, userName);
-    // The pages are laid out before their count is known; only the heading's height counts then.
-    const BlockPtr measuring = heading.page(1, 0);
-    doc.setHeader([&](int page, int count) { return count == 0 ? measuring : heading.page(page, count); });
-    doc.add(statementTable(font, statement));
-    return doc.render();
+    StatementLines lines{statement.account, statement.opening, qint64(statement.segments.size()),
+                         [&](const std::function<void(const StatementUtils::Segment&)>& each) {
+                             for (const StatementUtils::Segment& s : statement.segments) each(s);
+                         }};
+    QByteArray bytes;
+    PageStream stream(&bytes, QPageSize(QPageSize::A4), nullptr);
+    writeAccountStatement(stream, device, end, fontBytes, start, lines, userName);
+    stream.finish();
+    return bytes;
 }
 
 QString InvoiceA4::createAccountStatement(const Device& device, const DateTime& end, const QByteArray& font,

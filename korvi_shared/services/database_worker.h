@@ -49,4 +49,24 @@ QFuture<R> runOnOwnConnection(const QString& path, std::function<R(SqliteDatabas
     return future;
 }
 
+// Runs `fn` inside one read transaction: all its reads see the file as it was at the first, however
+// long it runs, and writers on other connections go on meanwhile (WAL). Not inside a transaction.
+template <typename Fn>
+auto readSnapshot(SqliteDatabase& db, Fn&& fn) -> decltype(fn()) {
+    db.execute("BEGIN DEFERRED");
+    try {
+        if constexpr (std::is_void_v<decltype(fn())>) {
+            fn();
+            db.execute("COMMIT");
+        } else {
+            auto result = fn();
+            db.execute("COMMIT");
+            return result;
+        }
+    } catch (...) {
+        db.execute("ROLLBACK");
+        throw;
+    }
+}
+
 }  // namespace korvi

@@ -8,6 +8,7 @@
 #include "korvi_shared/services/migrations/heal_marker.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/finance_utils.h"
 #include "korvi_shared/utils/local_shared.h"
@@ -203,6 +204,29 @@ RepairResult backfillAccountSync(RepairConnection& c) {
     return result;
 }
 
+RepairResult openExpenseAccountsForPosting(RepairConnection& c) {
+    Stopwatch watch;
+    RepairResult result;
+    c.db.transaction([&] {
+        const Json now = Json(DateTime::now().toIso());
+        auto& empty = c.db.cached(
+            "SELECT id FROM accounts a WHERE a.accountNo = ? AND a.parentNo = ? AND a.isPrimary = 1 AND ABS(a.balance) < 0.005"
+            " AND NOT EXISTS (SELECT 1 FROM accounts child WHERE child.parentNo = a.accountNo)"
+            " AND NOT EXISTS (SELECT 1 FROM journal_entry_lines l WHERE l.accountId = a.id)");
+        auto& open = c.db.cached("UPDATE accounts SET isPrimary = 0, syncStatus = 0, lastModified = ? WHERE id = ?");
+        for (const char* number : kExpensePostingAccounts) {
+            for (const Json& row : empty.all(Json::array({number, "51"}))) {
+                if (!row["id"].is_string()) continue;
+                open.run(Json::array({now, row["id"]}));
+                c.queue.markInTxn(QStringLiteral("accounts"), qstr(row["id"]), SyncService::kUpdate);
+                ++result.count;
+            }
+        }
+    });
+    result.elapsedMicros = watch.micros();
+    return result;
+}
+
 RepairResult backfillBomSync(RepairConnection& c) { return wholeTableBackfill(c, "boms", "[heal:bom_sync_backfill]"); }
 
 RepairResult backfillCostCenterSync(RepairConnection& c) {
@@ -270,6 +294,8 @@ const std::vector<GuardedRepair>& guardedStartupRepairs() {
          "[database] imported catalog backfill failed: ", &backfillImportedCatalogSync},
         {"stock_ledger_reconcile", "[database] stock ledger reconcile: ", " correction(s) in ",
          "[database] stock ledger reconcile failed: ", &reconcileStockLedger},
+        {"expense_posting_accounts", "[database] expense accounts opened for posting: ", " account(s) in ",
+         "[database] expense accounts for posting failed (will retry next boot): ", &openExpenseAccountsForPosting},
     };
     return repairs;
 }

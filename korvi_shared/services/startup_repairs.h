@@ -36,6 +36,10 @@ RepairResult backfillBomSync(RepairConnection& c);
 RepairResult backfillCostCenterSync(RepairConnection& c);
 RepairResult backfillWorkOrderSync(RepairConnection& c);
 RepairResult backfillImportedCatalogSync(RepairConnection& c);
+// Charts seeded before the expenses under "51" were posting accounts: each of them still stored
+// as a group without sub-accounts, journal lines or balance becomes a posting account. One that
+// holds anything is left a group.
+RepairResult openExpenseAccountsForPosting(RepairConnection& c);
 
 // The amount of the opening inventory entry this database still needs (account 124 at zero, no
 // earlier opening entry, stock worth at least a cent at cost), or nullopt. Console lines say why

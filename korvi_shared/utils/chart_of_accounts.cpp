@@ -11,6 +11,8 @@ constexpr const char* PL = "profits_and_losses";
 constexpr const char* TR = "trading";
 }  // namespace
 
+// The expenses under "51" are posting accounts, so that vouchers and entries can name them; only
+// "511" and "518" are groups, because employees' accounts are opened under them.
 const std::array<SeedAccount, 61> kDefaultChartOfAccounts = {{
     {"1", "الأصول", D, B, true, true, nullptr},
     {"2", "الخصوم", C, B, true, true, nullptr},
@@ -49,16 +51,16 @@ const std::array<SeedAccount, 61> kDefaultChartOfAccounts = {{
     {"53", "مصاريف البيع والتسويق", D, PL, false, true, "5"},
     {"54", "صافي المشتريات", D, TR, false, true, "5"},
     {"511", "الإجور والمرتبات", D, PL, false, true, "51"},
-    {"512", "إيجار", D, PL, false, true, "51"},
-    {"513", "صيانة سيارات", D, PL, false, true, "51"},
-    {"514", "صيانة مباني", D, PL, false, true, "51"},
-    {"515", "هاتف و إنترنت", D, PL, false, true, "51"},
-    {"516", "كهرباء والمياه", D, PL, false, true, "51"},
-    {"517", "مصاريف وقود ومحروقات", D, PL, false, true, "51"},
+    {"512", "إيجار", D, PL, false, false, "51"},
+    {"513", "صيانة سيارات", D, PL, false, false, "51"},
+    {"514", "صيانة مباني", D, PL, false, false, "51"},
+    {"515", "هاتف و إنترنت", D, PL, false, false, "51"},
+    {"516", "كهرباء والمياه", D, PL, false, false, "51"},
+    {"517", "مصاريف وقود ومحروقات", D, PL, false, false, "51"},
     {"518", "مصاريف نثرية", D, PL, false, true, "51"},
-    {"519", "رسوم حكومية", D, PL, false, true, "51"},
-    {"5110", "دعاية وإعلان", D, PL, false, true, "51"},
-    {"5111", "مصاريف مكتبية", D, PL, false, true, "51"},
+    {"519", "رسوم حكومية", D, PL, false, false, "51"},
+    {"5110", "دعاية وإعلان", D, PL, false, false, "51"},
+    {"5111", "مصاريف مكتبية", D, PL, false, false, "51"},
     {"5112", "مصاريف الإهلاك", D, PL, false, false, "51"},
     {"541", "المشتريات", D, TR, false, false, "54"},
     {"542", "مردودات المشتريات", D, TR, false, false, "54"},
@@ -74,6 +76,8 @@ const std::array<SeedAccount, 61> kDefaultChartOfAccounts = {{
     {"61", "بضاعة أول المدة", D, TR, false, false, "6"},
     {"62", "بضاعة أخر المدة", D, TR, false, false, "6"},
 }};
+
+const std::array<const char*, 9> kExpensePostingAccounts = {"512", "513", "514", "515", "516", "517", "519", "5110", "5111"};
 
 Account accountFromSeed(const SeedAccount& seed) {
     Account a;

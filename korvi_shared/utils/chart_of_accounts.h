@@ -21,6 +21,10 @@ struct SeedAccount {
 // that the chart does not hold).
 extern const std::array<SeedAccount, 61> kDefaultChartOfAccounts;
 
+// The expense accounts under "51" that the chart seeds as posting accounts (earlier charts stored
+// them as groups).
+extern const std::array<const char*, 9> kExpensePostingAccounts;
+
 // The account record of a seeded chart entry, with no id yet and a zero balance.
 Account accountFromSeed(const SeedAccount& seed);
 

@@ -134,6 +134,80 @@ TEST_F(ItemFormTest, ANewItemWithStockWritesOneOpeningMovement) {
     EXPECT_EQ(moves[0]["notes"], "Initial stock on item creation");
 }
 
+// Stock typed into the form is carried into inventory at the primary unit's cost, debited to 124
+// against 32, once per change: saving again posts nothing, a later change posts the difference,
+// and what is sold afterwards leaves inventory at the cost of what is left.
+TEST_F(ItemFormTest, StockTypedInTheFormIsPostedToInventoryAtCostOnce) {
+    auto entriesOf = [&](const QString& itemId) {
+        return db().query("SELECT id, type, sourceType FROM journal_entries WHERE sourceId = ? ORDER BY rowid",
+                          Json::array({itemId.toStdString()}));
+    };
+    auto linesOf = [&](const Json& entry) {
+        QStringList out;
+        for (const Json& l : db().query("SELECT accountNo, debit, credit FROM journal_entry_lines WHERE journalEntryId = ? ORDER BY rowid",
+                                        Json::array({entry["id"]})))
+            out << QStringLiteral("%1 %2/%3").arg(qstr(l["accountNo"])).arg(l["debit"].get<double>()).arg(l["credit"].get<double>());
+        return out;
+    };
+    auto inventory = [&] { return service->accounts.findByNo(QStringLiteral("124"))->balance; };
+    auto storedInventory = [&] { return db().queryValue("SELECT balance FROM accounts WHERE accountNo = '124'").get<double>(); };
+
+    ItemFormState form(provider);
+    fillNew(form, QStringLiteral("Tea"));
+    form.variations().front()->setPurchasePrice(QStringLiteral("4.25"));
+    form.setStockText(QStringLiteral("10"));
+    ASSERT_TRUE(form.save());
+    const QString id = form.savedItemId();
+    auto entries = entriesOf(id);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]["type"], "opening");
+    EXPECT_EQ(entries[0]["sourceType"], "Item");
+    EXPECT_EQ(linesOf(entries[0]), (QStringList{QStringLiteral("124 42.5/0"), QStringLiteral("32 0/42.5")}));
+    EXPECT_DOUBLE_EQ(inventory(), 42.5);
+    EXPECT_DOUBLE_EQ(storedInventory(), 42.5);
+
+    struct Edit {
+        const char* name;
+        const char* stock;  // typed into the opened form; nullptr: saved unchanged
+        size_t entries;
+        QStringList lastLines;
+        double inventory;
+    } edits[] = {
+        {"saved again unchanged", nullptr, 1, {QStringLiteral("124 42.5/0"), QStringLiteral("32 0/42.5")}, 42.5},
+        {"raised to 12", "12", 2, {QStringLiteral("124 8.5/0"), QStringLiteral("32 0/8.5")}, 51},
+        {"lowered to 9", "9", 3, {QStringLiteral("32 12.75/0"), QStringLiteral("124 0/12.75")}, 38.25},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        ItemFormState edit(provider);
+        edit.open(id);
+        if (e.stock) edit.setStockText(QString::fromLatin1(e.stock));
+        ASSERT_TRUE(edit.save());
+        entries = entriesOf(id);
+        ASSERT_EQ(entries.size(), e.entries);
+        EXPECT_EQ(linesOf(entries.back()), e.lastLines);
+        EXPECT_DOUBLE_EQ(inventory(), e.inventory);
+    }
+
+    // Selling 4 takes their cost out of the valued stock: inventory holds the 5 left at cost.
+    User cashier = makeUser(QStringLiteral("cashier"), QStringLiteral("Cashier"));
+    cashier.id = QStringLiteral("user-1");
+    cashier.roles = {QStringLiteral("sell")};
+    service->user = cashier;
+    const auto item = service->itemHelper->findItemById(id);
+    ASSERT_TRUE(create(cashSale({line(id, item->unit, 4, 10)}, 40)));
+    EXPECT_DOUBLE_EQ(storedQty(id), 5);
+    EXPECT_DOUBLE_EQ(storedInventory(), 5 * 4.25);
+
+    // Without a cost there is nothing to value: the movement, no entry.
+    ItemFormState free(provider);
+    fillNew(free, QStringLiteral("Water"));
+    free.setStockText(QStringLiteral("3"));
+    ASSERT_TRUE(free.save());
+    EXPECT_EQ(movements(free.savedItemId()).size(), 1u);
+    EXPECT_TRUE(entriesOf(free.savedItemId()).empty());
+}
+
 TEST_F(ItemFormTest, AStockEditKeepsSalesMadeWhileTheFormWasOpen) {
     ItemFormState create(provider);
     fillNew(create, QStringLiteral("Tea"));

@@ -1,6 +1,7 @@
 // The products list over a real database: pages, orders, the ranked search, the stock value,
 // the row figures and deleting.
 #include "korvi_pos/screens/catalog/catalog_rules.h"
+#include "korvi_pos/screens/catalog/item_form_state.h"
 #include "korvi_pos/screens/catalog/products_list_state.h"
 #include "korvi_pos/screens/catalog/unit_variation_data.h"
 #include "tests/catalog_screens/catalog_screen_fixture.h"
@@ -109,7 +110,7 @@ TEST_F(ProductsListTest, SearchTakesTheRankedPathAndResetsThePage) {
     EXPECT_FALSE(list.showPaginator());
 }
 
-TEST_F(ProductsListTest, StockValueUsesThePrimaryUnitsPurchasePriceOncePerOpening) {
+TEST_F(ProductsListTest, StockValueUsesThePrimaryUnitsPurchasePrice) {
     addItem(QStringLiteral("a"), QStringLiteral("A"), 10, {{QStringLiteral("a-u"), 1, {}, 2.5}, {QStringLiteral("a-box"), 12, {}, 30}});
     addItem(QStringLiteral("b"), QStringLiteral("B"), -2, {{QStringLiteral("b-u"), 1, {}, 4}});
     addItem(QStringLiteral("c"), QStringLiteral("C"), 7, {{QStringLiteral("c-u"), 1, {}, 9}});
@@ -141,6 +142,34 @@ TEST_F(ProductsListTest, StockValueUsesThePrimaryUnitsPurchasePriceOncePerOpenin
     left->calculateTotalStockValue();
     left.reset();
     QTest::qWait(200);
+}
+
+// The figure follows the database while the screen is open: an item saved through the form with
+// stock and a cost, and a later stock change, show in it without opening the screen again.
+TEST_F(ProductsListTest, StockValueFollowsItemsSavedWhileTheScreenIsOpen) {
+    ProductsListState list(provider);
+    list.start();
+    ASSERT_TRUE(ViewKit::waitFor([&] { return list.stockValueReady(); }, 10000));
+    EXPECT_EQ(list.stockValueText(), "0.00");
+
+    ItemFormState form(provider);
+    form.open(QString());
+    form.setName(QStringLiteral("Tea"));
+    form.selectCategory(drinks.id.value());
+    form.variations().front()->setActivePrice(QStringLiteral("11.50"));
+    form.variations().front()->setPurchasePrice(QStringLiteral("4.25"));
+    form.setStockText(QStringLiteral("10"));
+    ASSERT_TRUE(form.save());
+    list.loadData();  // the screen reloads its page when the form closes
+    EXPECT_TRUE(list.stockValueRefreshPending());
+    EXPECT_EQ(list.stockValueText(), "0.00");  // the old figure stays until the new one is read
+    ASSERT_TRUE(ViewKit::waitFor([&] { return list.stockValueText() == QLatin1String("42.50"); }, 10000)) << list.stockValueText().toStdString();
+
+    ItemFormState edit(provider);
+    edit.open(form.savedItemId());
+    edit.setStockText(QStringLiteral("4"));
+    ASSERT_TRUE(edit.save());
+    ASSERT_TRUE(ViewKit::waitFor([&] { return list.stockValueText() == QLatin1String("17.00"); }, 10000)) << list.stockValueText().toStdString();
 }
 
 TEST_F(ProductsListTest, RowsShowTheirFigures) {

@@ -50,7 +50,8 @@ TEST(DocumentsReceipt80, LongReceiptStaysOnePageAndGrows) {
     const PdfInfo info = pdfInfo(path);
     EXPECT_EQ(info.pages, 1);
     EXPECT_NEAR(info.width, 227, 0.5);
-    EXPECT_GT(info.height, shortHeight * 10);
+    // Each further line adds a row of at least one line of print.
+    EXPECT_GT(info.height, shortHeight + 199 * 15);
     EXPECT_TRUE(pdfText(path).contains(QStringLiteral("480.70")));  // the last line's total
 }
 

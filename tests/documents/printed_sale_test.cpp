@@ -15,6 +15,7 @@
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <numeric>
 
 using namespace korvi;
 using namespace korvi::test;
@@ -70,6 +71,25 @@ double amountBeside(const QString& text, const QString& label) {
             if (m.hasMatch()) return amountOf(m.captured(0));
         }
     return NAN;
+}
+
+// The sums of the A4 line table's total, VAT and net columns, read row by row.
+struct A4Columns {
+    int rows = 0;
+    double total = 0, vat = 0, net = 0;
+};
+A4Columns a4Columns(const QString& text) {
+    static const QRegularExpression row(QStringLiteral("^\\s*([\\d,]+\\.\\d\\d)\\s+([\\d,]+\\.\\d\\d)\\s+\\d+(?:\\.\\d\\d)?%"
+                                                       "\\s+([\\d,]+\\.\\d\\d)\\s+[\\d,]+\\.\\d\\d"),
+                                        QRegularExpression::MultilineOption);
+    A4Columns out;
+    for (auto it = row.globalMatch(text); it.hasNext(); ++out.rows) {
+        const auto m = it.next();
+        out.total += amountOf(m.captured(1));
+        out.vat += amountOf(m.captured(2));
+        out.net += amountOf(m.captured(3));
+    }
+    return out;
 }
 
 class LocalZone {
@@ -171,22 +191,12 @@ TEST(PrintedSale, A4VatAndNetColumnsAddUpToItsSummary) {
     const QString path = a4(sale);
     QString text;
     for (int page = 1; page <= pdfInfo(path).pages; ++page) text += pdfText(path, page);
-    static const QRegularExpression row(
-        QStringLiteral("^\\s*([\\d,]+\\.\\d\\d)\\s+([\\d,]+\\.\\d\\d)\\s+15%\\s+([\\d,]+\\.\\d\\d)\\s+[\\d,]+\\.\\d\\d"),
-        QRegularExpression::MultilineOption);
-    double vat = 0, net = 0, total = 0;
-    int rows = 0;
-    for (auto it = row.globalMatch(text); it.hasNext(); ++rows) {
-        const auto m = it.next();
-        total += amountOf(m.captured(1));
-        vat += amountOf(m.captured(2));
-        net += amountOf(m.captured(3));
-    }
-    EXPECT_EQ(rows, 120);
-    EXPECT_NEAR(vat, sale.tax, 0.001);
-    EXPECT_NEAR(vat, amountBeside(text, QStringLiteral("القيمة المضافة")), 0.001);
-    EXPECT_NEAR(net + sale.discount, amountBeside(text, QStringLiteral("الإجمالي قبل الضريبة")), 0.001);
-    EXPECT_NEAR(total, sale.total, 0.001);
+    const A4Columns sums = a4Columns(text);
+    EXPECT_EQ(sums.rows, 120);
+    EXPECT_NEAR(sums.vat, sale.tax, 0.001);
+    EXPECT_NEAR(sums.vat, amountBeside(text, QStringLiteral("القيمة المضافة")), 0.001);
+    EXPECT_NEAR(sums.net + sale.discount, amountBeside(text, QStringLiteral("الإجمالي قبل الضريبة")), 0.001);
+    EXPECT_NEAR(sums.total, sale.total, 0.001);
 }
 
 TEST(PrintedSale, TimesPrintInTheShopsLocalTime) {
@@ -244,6 +254,68 @@ TEST(PrintedSale, ReturnsAndNotesPrintTheirAmountsTitleAndTheInvoiceTheyCorrect)
             EXPECT_TRUE(page.contains(part)) << part.toStdString() << "\n" << page.toStdString();
         EXPECT_FALSE(page.contains(QStringLiteral("-70.50")));
         EXPECT_FALSE(page.contains(QStringLiteral("-9.20")));
+    }
+}
+
+namespace {
+
+// Every amount on the lines of `text` that hold `label`, the first of each line.
+std::vector<double> amountsBeside(const QString& text, const QString& label) {
+    static const QRegularExpression amount(QStringLiteral("-?[\\d,]+\\.\\d\\d"));
+    std::vector<double> out;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.contains(label))
+            if (const auto m = amount.match(line); m.hasMatch()) out.push_back(amountOf(m.captured(0)));
+    return out;
+}
+
+double sum(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
+
+// A return and a credit note of a weighed line at 15 % and a zero-rated one, with the total and
+// the VAT summed over the lines without rounding, as they were stored before documents after a
+// sale were put on the cent: the total less the VAT (141.53) is a cent off the rounded total
+// less the rounded VAT (156.02 − 14.48).
+DocSale unroundedNote(const char* type) {
+    DocSale s = oneLineSale();
+    s.type = QString::fromLatin1(type);
+    const double sign = s.type == QLatin1String("Return") ? -1 : 1;
+    const double price = 89.90 / 1.15;
+    s.items = {line(QStringLiteral("لحم غنم"), sign * 1.235, price, price * 0.15, 0, QStringLiteral("كجم")),
+               line(QStringLiteral("خبز"), sign * 1, 44.99, 0)};
+    double total = 0, tax = 0;
+    for (DocSaleLine l : s.items) {
+        l.qty = std::fabs(l.qty);
+        total += l.totalPrice();
+        tax += l.taxAfterDisc() * l.qty;
+    }
+    s.discount = 0;
+    s.total = s.cash = sign * total;
+    s.tax = sign * tax;
+    return s;
+}
+
+}  // namespace
+
+// What a return or a credit note prints adds up: the lines' net to the total before VAT, the
+// taxable amounts of the rates to it too, and that with the VAT to the total.
+TEST(PrintedSale, ReturnsAndNotesStoredUnroundedAddUpToTheirTotals) {
+    TempAppSupport dir;
+    for (const char* type : {"Return", "CreditNote"}) {
+        SCOPED_TRACE(type);
+        const DocSale note = unroundedNote(type);
+        const QString page = pdfText(a4(note));
+        const A4Columns sums = a4Columns(page);
+        ASSERT_EQ(sums.rows, 2) << page.toStdString();
+        const double before = amountBeside(page, QStringLiteral("الإجمالي قبل الضريبة"));
+        EXPECT_NEAR(before, sums.net, 0.001) << page.toStdString();
+        EXPECT_NEAR(sum(amountsBeside(page, QStringLiteral("الخاضع للضريبة"))), before, 0.001);
+        EXPECT_NEAR(before + amountBeside(page, QStringLiteral("القيمة المضافة")), sums.total, 0.001);
+
+        const QString roll = pdfText(receipt(note));
+        const double price = amountBeside(roll, QStringLiteral("Price"));
+        EXPECT_NEAR(sum(amountsBeside(roll, QStringLiteral("Taxable"))), price, 0.001) << roll.toStdString();
+        EXPECT_NEAR(price + amountBeside(roll, QStringLiteral("Tax ")), amountBeside(roll, QStringLiteral("Total")), 0.001)
+            << roll.toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "tests/finance_reports/finance_reports_world.h"
+#include "tests/support/calendar_pick.h"
 
 namespace korvi::test {
 namespace {
@@ -29,17 +30,13 @@ TEST_P(FinanceReportsViewTest, OpensOnTheIncomeStatementAndReachesTheOtherPages)
     EXPECT_EQ(kit.item(QStringLiteral("financeToolbar"))->property("rangeLabel").toString(),
               kit.locale().s().periodFromTo(isolateLeftToRight(income->firstDayText()), isolateLeftToRight(income->lastDayText())));
 
-    // A range in the dialog: yesterday's entries drop out of a range that ended before them.
+    // A range in the calendar: yesterday's entries drop out of a range that ended before them.
     ASSERT_TRUE(kit.click(QStringLiteral("datePill")));
-    QQuickItem* first = kit.item(QStringLiteral("rangeFirstField"));
-    QQuickItem* last = kit.item(QStringLiteral("rangeLastField"));
-    ASSERT_TRUE(first && last);
-    const QString day = QDate::currentDate().addDays(-30).toString(Qt::ISODate);
-    first->setProperty("text", day);
-    last->setProperty("text", day);
-    ASSERT_TRUE(kit.click(QStringLiteral("rangeConfirm")));
+    const QDate day = QDate::currentDate().addDays(-30);
+    ASSERT_TRUE(pickInCalendar(kit, QStringLiteral("statementRangePicker"), day, day));
     ASSERT_TRUE(ViewKit::waitFor([&] { return !income->loading() && income->result().total == 0; }, 15000));
-    EXPECT_EQ(income->firstDayText(), day);
+    EXPECT_EQ(income->firstDayText(), day.toString(Qt::ISODate));
+    EXPECT_EQ(income->lastDayText(), day.toString(Qt::ISODate));
 
     chooseTab(2);  // trial balance
     ASSERT_TRUE(loaded("accountsBalancesPage"));
@@ -51,7 +48,7 @@ TEST_P(FinanceReportsViewTest, OpensOnTheIncomeStatementAndReachesTheOtherPages)
     // Back to the income statement: a new page on the default range.
     chooseTab(0);
     ASSERT_TRUE(loaded("incomeStatementPage"));
-    EXPECT_NE(statementOf("incomeStatementPage")->firstDayText(), day);
+    EXPECT_NE(statementOf("incomeStatementPage")->firstDayText(), day.toString(Qt::ISODate));
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join(QLatin1Char('\n')).toStdString();
 }
 

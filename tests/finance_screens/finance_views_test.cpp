@@ -152,6 +152,33 @@ TEST_P(FinanceViewTest, ADepositFromAnEquityAccountAndACompoundEntryOfThreeLines
     EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entry_lines WHERE journalEntryId = (SELECT id FROM journal_entries WHERE type = 'manual')"), 3);
 }
 
+// At the size the program's window opens with, the save buttons are in sight without scrolling,
+// for a voucher and for a compound entry of many lines alike.
+TEST_P(FinanceViewTest, TheSaveButtonsStayInTheWindowAtTheOpeningSize) {
+    kit.view().resize(1280, 720);
+    ASSERT_TRUE(load("BondScreen.qml"));
+    const auto inWindow = [&](const char* name) {
+        QQuickItem* button = kit.item(QString::fromLatin1(name));
+        if (!button || !button->isVisible()) return false;
+        const QRectF drawn = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        return QRectF(0, 0, kit.view().width(), kit.view().height()).contains(drawn);
+    };
+    QTest::qWait(50);
+    EXPECT_TRUE(inWindow("saveAndPrintButton"));
+    EXPECT_TRUE(inWindow("saveButton"));
+    // Lines until the form runs past the window's bottom edge: the form scrolls, the buttons stay.
+    ASSERT_TRUE(kit.click(QStringLiteral("chip_compound")));
+    QQuickItem* lastLine = nullptr;
+    for (int line = 2; line < 30; ++line) {
+        ASSERT_TRUE(kit.click(QStringLiteral("addLineButton")));
+        ASSERT_TRUE(ViewKit::waitFor([&] { return (lastLine = kit.item(QStringLiteral("lineDebit_%1").arg(line))) != nullptr; }));
+        QTest::qWait(20);
+        if (lastLine->mapToScene(QPointF(0, 0)).y() > kit.view().height()) break;
+    }
+    ASSERT_GT(lastLine->mapToScene(QPointF(0, 0)).y(), kit.view().height());
+    EXPECT_TRUE(inWindow("saveButton"));
+}
+
 TEST_P(FinanceViewTest, TheLedgerListIsSearchedAndAnEntryViewed) {
     JournalEntryHelper& journal = *kit.database().journalEntryHelper;
     for (int i = 1; i <= 13; ++i) {
@@ -277,6 +304,10 @@ TEST_P(FinanceViewTest, TheTreeOpensAddsAndRefusesADelete) {
     ASSERT_TRUE(kit.click(QStringLiteral("delete_12102")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("deleteConfirm")) && kit.item(QStringLiteral("deleteConfirm"))->isVisible(); }));
     ASSERT_TRUE(kit.click(QStringLiteral("deleteConfirm")));
+    // The dialog says why, rather than to try again.
+    EXPECT_TRUE(ViewKit::waitFor([&] {
+        return kit.object(QStringLiteral("deleteMessage"))->property("text").toString().endsWith(kit.locale().s().accountHasEntries());
+    })) << kit.object(QStringLiteral("deleteMessage"))->property("text").toString().toStdString();
     EXPECT_TRUE(ViewKit::waitFor([&] { return bar.isShown() && bar.text().contains(kit.locale().s().accountHasEntries()); }, 4000))
         << bar.text().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM accounts WHERE id = 'used'"), 1);

@@ -147,6 +147,27 @@ TEST_F(VoucherEntryTest, OfferedAccountsArePostingAccountsByNumberAsText) {
     EXPECT_FALSE(numbers.contains(QStringLiteral("125")));  // a group account
 }
 
+// The seeded expenses under "51" can be posted to: an expense voucher and a compound line offer
+// them; the employees' parents "511" and "518" stay groups.
+TEST_F(VoucherEntryTest, TheSeededExpensesAreOfferedForAnExpenseAndACompoundLine) {
+    state.selectKind(VoucherKind::expense);
+    QStringList expenseSide, anyLine;
+    for (const Account& a : state.sideAccounts(false)) expenseSide << a.accountNo;
+    for (const Account& a : state.offeredAccounts()) anyLine << a.accountNo;
+    for (const char* no : {"512", "513", "514", "515", "516", "517", "519", "5110", "5111", "5112"}) {
+        EXPECT_TRUE(expenseSide.contains(QString::fromLatin1(no))) << no;
+        EXPECT_TRUE(anyLine.contains(QString::fromLatin1(no))) << no;
+    }
+    EXPECT_FALSE(anyLine.contains(QStringLiteral("511")));
+    EXPECT_FALSE(anyLine.contains(QStringLiteral("518")));
+    state.chooseFrom(id("12101"));
+    state.chooseTo(id("5110"));
+    state.typeAmount(QStringLiteral("25000"));
+    const auto stored = awaitBlocking(state.save(false));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->type, QStringLiteral("expense"));
+}
+
 TEST_F(VoucherEntryTest, DepositAndWithdrawalTakeTheEquityAccounts) {
     const auto numbers = [this](bool fromSide) {
         QStringList out;

@@ -6,6 +6,7 @@
 #include "korvi_pos/screens/home/session_close_service.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
+#include "korvi_pos/ui_kit/title_bar_logic.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/l10n/lookup_s.h"
@@ -19,6 +20,8 @@
 #include "tests/support/view_kit.h"
 
 #include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
 #include <QPdfWriter>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -243,7 +246,33 @@ TEST_P(HomeViewTest, TheRoleLabelAndTodaysFiguresFollowWhatTheUserHolds) {
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
 }
 
+// The home is hidden while a page is pushed over it, and its timers stop meanwhile: when it shows
+// again the clock and the shift's elapsed time are brought up to date at once, instead of waiting
+// out a whole period from there (a cashier who came back within the minute never saw it move).
+TEST_P(HomeViewTest, TheClockAndTheShiftAreCurrentAsSoonAsTheHomeShowsAgain) {
+    logIn(canonicalRoleNames());
+    QQuickItem* home = loadHome();
+    ASSERT_TRUE(home);
+    QQuickItem* clock = kit.item("homeClock");
+    QQuickItem* band = kit.item("shiftBand");
+    ASSERT_TRUE(clock && band);
+    auto* state = qvariant_cast<QObject*>(band->property("home"));
+    ASSERT_TRUE(state);
+
+    home->setVisible(false);  // a page pushed over the home
+    QTest::qWait(50);
+    clock->setProperty("text", QStringLiteral("stale"));  // the minute it was drawn
+    QSignalSpy redrawn(state, SIGNAL(shiftChanged()));
+    const QString before = TitleBarLogic::clockNow();
+    home->setVisible(true);  // popped: the home shows again
+    QCoreApplication::processEvents();
+    const QString shown = clock->property("text").toString();
+    EXPECT_TRUE(shown == before || shown == TitleBarLogic::clockNow()) << shown.toStdString();
+    EXPECT_GE(redrawn.count(), 1) << "the elapsed time waits for the next 30 s tick";
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, HomeViewTest, ::testing::Values("en", "ar"));
 
 }  // namespace
 }  // namespace korvi::test
+

@@ -16,11 +16,13 @@ protected:
     DateTime today = DateTime::now().startOfDay();
 };
 
-TEST_F(TodayStripTest, CountsClosedSalesOfTodayWithoutReturnsOrNotesAndEveryPurchase) {
+// Returns and credit notes are stored with negative totals, a debit note with a positive one: the
+// sales total is net of them all, the invoice count counts only the sales.
+TEST_F(TodayStripTest, SalesOfTodayAreNetOfReturnsAndNotesAndCountOnlyInvoices) {
     storeSale("a", at(9), 100);
     storeSale("b", at(13, 30), 50.5, "E-Payment");
-    storeSale("ret", at(10), 30, "Return");
-    storeSale("cn", at(10), 20, "CreditNote");
+    storeSale("ret", at(10), -30, "Return");
+    storeSale("cn", at(10), -20, "CreditNote");
     storeSale("dn", at(10), 10, "DebitNote");
     storeSale("parked", at(11), 70, "Cash", "open");
     storeSale("yesterday", today.addMicros(-60'000'000).toIsoQ(), 999);
@@ -30,7 +32,7 @@ TEST_F(TodayStripTest, CountsClosedSalesOfTodayWithoutReturnsOrNotesAndEveryPurc
     storeEntry("j2", "expense", today.addDays(-1).toIsoQ());
 
     const TodayFigures f = TodayStripState::read(*service, today.addMicros(12LL * 3600 * 1'000'000));
-    EXPECT_DOUBLE_EQ(f.salesTotal, 150.5);
+    EXPECT_DOUBLE_EQ(f.salesTotal, 110.5);
     EXPECT_EQ(f.invoiceCount, 2);
     EXPECT_DOUBLE_EQ(f.purchasesTotal, 55);
     EXPECT_EQ(f.journalEntryCount, 1);
@@ -39,11 +41,11 @@ TEST_F(TodayStripTest, CountsClosedSalesOfTodayWithoutReturnsOrNotesAndEveryPurc
     const auto [start, end] = TodayStripState::dayBounds(today);
     double loaded = 0;
     int n = 0;
-    for (const Sell& s : service->salesHelper->findSales(Json::object()))
-        if (s.createdAt >= start && s.createdAt <= end && s.type != "Return" && s.type != "CreditNote" && s.type != "DebitNote") {
-            loaded += s.total;
-            ++n;
-        }
+    for (const Sell& s : service->salesHelper->findSales(Json::object())) {
+        if (s.createdAt < start || s.createdAt > end) continue;
+        loaded += s.total;
+        if (s.type != "Return" && s.type != "CreditNote" && s.type != "DebitNote") ++n;
+    }
     EXPECT_DOUBLE_EQ(loaded, f.salesTotal);
     EXPECT_EQ(n, f.invoiceCount);
 }

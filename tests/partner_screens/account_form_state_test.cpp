@@ -149,6 +149,36 @@ TEST_F(AccountFormTest, FieldChecks) {
     EXPECT_EQ(form.creditLimit(), QStringLiteral("1,500.00"));
 }
 
+// A message goes as soon as its own field is corrected; the others stay until theirs are.
+TEST_F(AccountFormTest, EachMessageGoesWhenItsFieldIsCorrected) {
+    ASSERT_TRUE(form.openForAdd(idOf("211")));
+    form.setName(QStringLiteral(" "));
+    form.typePhone(QStringLiteral("055123"));
+    form.typeTaxNo(QStringLiteral("30000000000003"));
+    form.setCreditLimit(QString());
+    ASSERT_FALSE(form.validate());
+    QSignalSpy validated(&form, &AccountFormState::validated);
+    const auto shown = [&] {
+        return QStringList{form.nameError(), form.phoneError(), form.taxNoError(), form.addressError(), form.creditLimitError()};
+    };
+    EXPECT_EQ(shown().count(QString()), 0);
+    form.typePhone(QStringLiteral("0551234"));  // still short: its message stays
+    EXPECT_FALSE(form.phoneError().isEmpty());
+    form.setName(QStringLiteral("Al Noor Trading"));
+    EXPECT_EQ(form.nameError(), QString());
+    EXPECT_EQ(shown().count(QString()), 1);
+    form.typePhone(QStringLiteral("0551234567"));
+    form.typeTaxNo(QStringLiteral("300000000000003"));
+    EXPECT_EQ(form.phoneError(), QString());
+    EXPECT_EQ(form.taxNoError(), QString());
+    EXPECT_FALSE(form.addressError().isEmpty());  // a VAT number still needs the address
+    form.setAddress(kFullAddress);
+    form.setCreditLimit(QStringLiteral("0.00"));
+    EXPECT_EQ(shown().count(QString()), 5);
+    EXPECT_GE(validated.count(), 5);
+    EXPECT_TRUE(form.save());
+}
+
 TEST_F(AccountFormTest, TheLookFollowsTheParentsNumber) {
     struct Case {
         const char* parent;

@@ -188,7 +188,11 @@ TEST_P(PartnerViewTest, ASupplierIsAdded) {
     ASSERT_TRUE(shown("accountFormName"));
     EXPECT_EQ(kit.item(QStringLiteral("accountFormTitle"))->property("text").toString(),
               kit.locale().s().addSupplier());
+    // Saved without a name: the name's message shows, and goes once a name is typed.
+    ASSERT_TRUE(kit.click(QStringLiteral("accountFormSave")));
+    ASSERT_TRUE(shown("accountFormNameError"));
     typeInto(QStringLiteral("accountFormName"), QStringLiteral("Gulf Supplies"));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return !kit.item(QStringLiteral("accountFormNameError"))->isVisible(); }));
     ASSERT_TRUE(kit.click(QStringLiteral("accountFormSave")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return stored("21101") != nullptr; }));
     EXPECT_EQ(stored("21101")->parentNo, QStringLiteral("211"));

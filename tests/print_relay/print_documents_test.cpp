@@ -61,9 +61,9 @@ TEST(PrintRelayDocuments, ALongReceiptAndATenPageInvoicePrintWhole) {
         {"a4",
          [] {
              return InvoiceA4::createSell(std::nullopt, sampleShop(), {}, docFont(), std::nullopt, QMarginsF(8, 8, 8, 8),
-                                          QStringLiteral("QR"), namedSale(175));
+                                          QStringLiteral("QR"), namedSale(190));
          },
-         175, 10, false},
+         190, 10, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,6 +40,8 @@ TEST_F(BuyEntryStateTest, ScansAddLinesFromThePurchasePriceWithoutVat) {
     EXPECT_EQ(row(0).value("qtyText"), "2.0");
     EXPECT_DOUBLE_EQ(state->lines()[0].price, 100);
     EXPECT_DOUBLE_EQ(state->lines()[0].tax, 15);
+    EXPECT_EQ(row(0).value("priceText"), "100.00");  // one unit
+    EXPECT_EQ(row(0).value("taxText"), "30.00");     // the line, as its total
     EXPECT_EQ(row(0).value("totalText"), "230.00");
 
     state->handleBarcodeScanned("222");  // no VAT; the newest line goes on top
@@ -49,6 +51,7 @@ TEST_F(BuyEntryStateTest, ScansAddLinesFromThePurchasePriceWithoutVat) {
     EXPECT_EQ(row(0).value("totalText"), "100.00");
     EXPECT_EQ(state->shownRows(), 4);
     EXPECT_EQ(state->netText(), "300.00");
+    EXPECT_EQ(state->taxText(), "30.00");
     EXPECT_EQ(state->totalText(), "330.00");
 }
 

@@ -6,6 +6,7 @@
 #include "korvi_pos/screens/documents/documents_registration.h"
 #include "korvi_pos/screens/catalog/catalog_registration.h"
 #include "korvi_pos/screens/finance/finance_registration.h"
+#include "korvi_pos/shell/dialog_service.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
 #include "korvi_shared/l10n/locale_controller.h"
@@ -164,6 +165,42 @@ TEST_P(BuyScreenViewTest, ScansSearchesAndSavesDualByKeys) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return buy()->lines().empty(); }));
     EXPECT_EQ(kit.object("buySnackText")->property("text").toString(), kit.locale().s().savedSuccessfully());
     EXPECT_EQ(kit.item("buyDiscount")->property("text").toString(), "0.00");
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
+}
+
+// The program's own dialogs, as F6 opens them: a unit's barcode finds its item, and the unit
+// choice shows what each unit costs to buy.
+TEST_P(BuyScreenViewTest, F6FindsAnItemByAUnitsBarcodeAndOffersItsUnitsAtCost) {
+    kit.database().database().execute("UPDATE item_units SET price = 70 WHERE id = 'r-bag'");
+    kit.database().database().execute("UPDATE item_units SET price = 600 WHERE id = 'r-sack'");
+    ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/documents/BuyScreen.qml"))));
+    DialogService dialogs(kit.view().engine(), kit.root());
+    DialogService::setRoot(&dialogs);
+    auto opened = [&](const char* name) {
+        const bool open = ViewKit::waitFor([&] {
+            QObject* found = kit.object(QString::fromLatin1(name));
+            return found && found->property("opened").toBool();
+        });
+        QTest::qWait(100);  // laid out before it is clicked
+        return open;
+    };
+    kit.key(Qt::Key_F6);
+    ASSERT_TRUE(opened("searchDialog"));
+    kit.type(QStringLiteral("333"));
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("search.card0")) != nullptr; })) << "no item for the barcode";
+    EXPECT_EQ(kit.item(QStringLiteral("search.card1")), nullptr);
+    EXPECT_TRUE(kit.click(QStringLiteral("search.card0")));
+    ASSERT_TRUE(opened("unitDialog"));
+    EXPECT_EQ(kit.object(QStringLiteral("unit.price0"))->property("text").toString(), QStringLiteral("50.00"));
+    EXPECT_EQ(kit.object(QStringLiteral("unit.price1"))->property("text").toString(), QStringLiteral("450.00"));
+    shoot(QStringLiteral("buy-unit-at-cost"));
+    EXPECT_TRUE(kit.click(QStringLiteral("unit.card1")));
+    EXPECT_TRUE(kit.click(QStringLiteral("sellDialogShell.primary")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return buy()->lines().size() == 1; }));
+    EXPECT_EQ(buy()->lines()[0].unit, "r-sack");
+    EXPECT_DOUBLE_EQ(buy()->lines()[0].price, 450);
+    DialogService::setRoot(nullptr);
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
 }
 

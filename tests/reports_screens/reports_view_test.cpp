@@ -64,9 +64,7 @@ TEST_P(ReportsViewTest, ShiftsSalesAndTaxReportThroughTheWindow) {
     pickDay("startDayField", today);
     pickDay("endDayField", today);
     // The calendar asked for the finish day by that name.
-    QObject* dayDialog = kit.object(QStringLiteral("reportDayDialog"));
-    ASSERT_TRUE(dayDialog);
-    EXPECT_TRUE(findObject(dayDialog, QStringLiteral("rangeFirstLabel"))->property("text").toString().startsWith(kit.locale().s().finishTime()));
+    EXPECT_EQ(kit.object(QStringLiteral("reportDayPicker"))->property("title").toString(), kit.locale().s().finishTime());
     ASSERT_TRUE(ViewKit::waitFor([&] { return generate->isEnabled(); }));
     ASSERT_TRUE(kit.click(QStringLiteral("generateButton")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return viewerOpen(); }, 20000));
@@ -113,6 +111,9 @@ TEST(Screens, RenderReports) {
         QTest::qWait(300);
         ASSERT_TRUE(w.pickDay("startDayField", QDate::currentDate().addDays(-7).toString(Qt::ISODate)));
         shot("sales");
+        ASSERT_TRUE(w.kit.click(QStringLiteral("endDayField")));
+        shot("day-picker");
+        w.kit.key(Qt::Key_Escape);
         ASSERT_TRUE(w.kit.click(QStringLiteral("navRow_3")));
         QTest::qWait(300);
         ASSERT_TRUE(w.pickDay("startDayField", QDate::currentDate().addDays(-7).toString(Qt::ISODate)));

@@ -10,6 +10,7 @@
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
+#include "tests/support/calendar_pick.h"
 #include "tests/support/view_kit.h"
 
 #include <QQuickItem>
@@ -63,18 +64,10 @@ struct ReportsWindow {
         QMetaObject::invokeMethod(kit.object(QStringLiteral("reportViewer")), "close");
         ViewKit::waitFor([&] { return !viewerOpen(); });
     }
+    // A day picked in the period card's calendar.
     bool pickDay(const char* field, const QString& day) {
         if (!kit.click(QString::fromLatin1(field))) return false;
-        QQuickItem* first = nullptr;
-        if (!ViewKit::waitFor([&] {
-                first = kit.item(QStringLiteral("rangeFirstField"));
-                return first && first->isVisible();
-            }))
-            return false;
-        first->setProperty("text", day);
-        first->forceActiveFocus();
-        kit.key(Qt::Key_Return);
-        return true;
+        return pickInCalendar(kit, QStringLiteral("reportDayPicker"), QDate::fromString(day, Qt::ISODate));
     }
     bool taxLoaded() {
         QObject* tax = kit.object(QStringLiteral("taxReportState"));

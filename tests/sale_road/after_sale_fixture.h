@@ -2,7 +2,11 @@
 // The sale road with a sold basket to return or correct: an item sold by the piece and by the box
 // of 12 (cost 2 a piece), a customer account, and short-hands for the after-sale documents.
 #include "korvi_shared/models/record_io.h"
+#include "korvi_shared/services/zatca/zatca_sale_document.h"
+#include "korvi_shared/utils/money.h"
 #include "tests/sale_road/sale_road_fixture.h"
+
+#include <cmath>
 
 namespace korvi::test {
 
@@ -60,6 +64,26 @@ protected:
     }
     qint64 movements(const char* type) {
         return db().queryValue("SELECT COUNT(*) FROM stock_movements WHERE type = ?", Json::array({type})).get<qint64>();
+    }
+
+    // A document after a sale as its e-invoice and its print carry it: each line's net and VAT
+    // are that line's own amounts on the cent, and they add up to the stored total and VAT.
+    static void expectLinesAddUp(const Sell& doc) {
+        SCOPED_TRACE(doc.type.toStdString());
+        auto charges = ZatcaSaleDocument::documentCharges(doc, true);
+        const std::vector<InvoiceLine> lines = ZatcaSaleDocument::documentLines(doc, true, charges);
+        ASSERT_EQ(lines.size(), doc.items.size());
+        double total = 0, vat = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            SellItem l = doc.items[i];
+            l.qty = std::fabs(l.qty);
+            EXPECT_DOUBLE_EQ(lines[i].lineExtensionAmount, money::roundTo((l.price - l.discount) * l.qty)) << i;
+            EXPECT_DOUBLE_EQ(lines[i].taxAmount.value_or(0), money::roundTo(l.taxAfterDisc() * l.qty)) << i;
+            total += lines[i].lineExtensionAmount + lines[i].taxAmount.value_or(0);
+            vat += lines[i].taxAmount.value_or(0);
+        }
+        EXPECT_DOUBLE_EQ(std::fabs(doc.total), money::roundTo(total));
+        EXPECT_DOUBLE_EQ(std::fabs(doc.tax), money::roundTo(vat));
     }
 
     QString customerId;

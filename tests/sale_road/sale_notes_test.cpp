@@ -27,6 +27,19 @@ TEST_F(SaleNotes, CreditNoteOnACashSaleReversesRevenueAndVatOnly) {
     EXPECT_EQ(count("stock_movements"), moves);
 }
 
+// A note is the sum of its lines' own cents: 9.67 + 1.45 VAT + 4.00, where the unrounded sum
+// of the same lines is 15.114.
+TEST_F(SaleNotes, ACreditNoteIsTheSumOfItsLinesCents) {
+    const double price = 89.90 / 1.15;
+    const Sell sale = sold({line("i2", "i2-u", 1.235, price, price * 0.15), line("i1", "i1-u", 3, 44.99)});
+    const auto note = credit(sale, {line("i2", "i2-u", 1.235, 9 / 1.15, 9 / 1.15 * 0.15), line("i1", "i1-u", 3, 1.333)});
+    ASSERT_TRUE(note);
+    EXPECT_DOUBLE_EQ(note->total, 15.12);
+    EXPECT_DOUBLE_EQ(note->tax, 1.45);
+    expectLinesAddUp(*note);
+    EXPECT_EQ(entryOf(*note), QStringList({"Dr 422 13.67 ", "Dr 216 1.45 VAT reversal", "Cr 12101 15.12 "}));
+}
+
 TEST_F(SaleNotes, DebitNoteOnACreditSaleChargesTheCustomer) {
     const Sell sale = sold({line("i2", "i2-u", 10, 50)}, "Delayed");
     const double stock = itemQty("i2");

@@ -76,6 +76,22 @@ TEST_F(SaleReturns, PartialReturnOfABoxRestocksTwelvePieces) {
     EXPECT_EQ(entryOf(*ret), QStringList({"Dr 422 24 ", "Cr 12101 27.6 ", "Dr 216 3.6 VAT reversal", "Dr 124 24 ", "Cr 545 24 "}));
 }
 
+// A return priced from its lines is the sum of the lines' own cents: a weighed line at 15 % and
+// a zero-rated one give back 96.54 + 14.48 VAT + 44.99, not the 156.0165 of the unrounded sum.
+TEST_F(SaleReturns, APartialReturnIsTheSumOfItsLinesCents) {
+    const double price = 89.90 / 1.15;
+    const std::vector<SellItem> lines = {line("i2", "i2-u", 1.235, price, price * 0.15), line("i1", "i1-u", 1, 44.99)};
+    const Sell sale = sold(lines);
+    const auto ret = giveBack(sale, lines);
+    ASSERT_TRUE(ret);
+    EXPECT_DOUBLE_EQ(ret->total, -156.01);
+    EXPECT_DOUBLE_EQ(ret->tax, -14.48);
+    EXPECT_DOUBLE_EQ(*ret->paid, -156.01);
+    expectLinesAddUp(*ret);
+    EXPECT_EQ(entryOf(*ret), QStringList({"Dr 422 141.53 ", "Cr 12101 156.01 ", "Dr 216 14.48 VAT reversal", "Dr 124 2 ",
+                                          "Cr 545 2 "}));
+}
+
 TEST_F(SaleReturns, FullReturnNegatesTheSaleAndAfterAPartialOneTakesTheRest) {
     const Sell sale = sold({line("i2", "i2-u", 4, 10, 1.5, 1), line("i1", "i1-u", 2, 2)});
     const auto whole = giveAllBack(sale);

@@ -3,6 +3,7 @@
 #include "korvi_shared/services/migrations/heal_marker.h"
 #include "korvi_shared/services/startup_repairs.h"
 #include "korvi_shared/utils/app_version.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
 #include "tests/services/stock_ledger_fixture.h"
 
 namespace korvi::test {
@@ -245,6 +246,34 @@ TEST_F(HealRepairsTest, BackfillsQueueOnlyWhatIsNotQueued) {
     EXPECT_TRUE(q.contains("work_orders/wo1/CREATE"));
     EXPECT_TRUE(q.contains("items/fresh/CREATE"));
     EXPECT_FALSE(q.contains("items/synced/CREATE"));
+}
+
+// A chart stored when the expenses under "51" were groups: the empty ones open for posting, once;
+// one with a sub-account or a journal line stays a group, as do the employees' parents.
+TEST_F(HealRepairsTest, EmptyExpenseGroupsOfAStoredChartBecomePostingAccounts) {
+    readyToSell();
+    db().execute("UPDATE accounts SET isPrimary = 1 WHERE parentNo = '51' AND accountNo != '5112'");  // as seeded then
+    Account rentForShop2 = accountFromSeed({"51201", "Shop 2 rent", "debtor", "profits_and_losses", false, false, "512"});
+    ASSERT_TRUE(service->accountHelper->createAccount(rentForShop2));
+    db().execute("INSERT INTO journal_entry_lines (id, journalEntryId, accountId, accountNo, accountName, debit, credit) "
+                 "SELECT 'l1', 'je1', id, accountNo, name, 9, 0 FROM accounts WHERE accountNo = '5110'");
+    clearQueue();
+    service->runStartupRepairs();
+    QStringList groups, opened;
+    for (const Account& a : service->accounts.list()) {
+        if (a.parentNo != QStringLiteral("51")) continue;
+        (a.isPrimary ? groups : opened) << a.accountNo;
+    }
+    groups.sort();
+    opened.sort();
+    EXPECT_EQ(groups, (QStringList{"511", "5110", "512", "518"}));
+    EXPECT_EQ(opened, (QStringList{"5111", "5112", "513", "514", "515", "516", "517", "519"}));
+    EXPECT_TRUE(queued().contains("accounts/" + *byNo("519").id + "/UPDATE"));
+    EXPECT_FALSE(queued().contains("accounts/" + *byNo("512").id + "/UPDATE"));
+    // Done once: an account the owner makes a group again stays one.
+    db().execute("UPDATE accounts SET isPrimary = 1 WHERE accountNo = '519'");
+    restart();
+    EXPECT_TRUE(byNo("519").isPrimary);
 }
 
 TEST_F(HealRepairsTest, LegacyMarkersAreMirroredAndStopTheirRepair) {

@@ -7,6 +7,7 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/category_helper.h"
 #include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/services/helpers/financial_period_helper.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/settings_screens/settings_fixture.h"
 
@@ -63,7 +64,7 @@ TEST_F(SettingsPagesTest, DeviceInfoShowsOnlyTheFilledRowsAndTheLinkState) {
     EXPECT_EQ(info->businessRows()[0].toMap()["value"], QStringLiteral("Not specified"));
     EXPECT_EQ(info->businessRows()[1].toMap()["value"], QStringLiteral("15.0%"));
     EXPECT_EQ(info->systemRows()[0].toMap()["value"], QStringLiteral("12 Months"));
-    EXPECT_EQ(info->systemRows()[1].toMap()["value"], QStringLiteral("5/3/2025"));
+    EXPECT_EQ(info->systemRows()[1].toMap()["value"], QStringLiteral("Not specified")) << "no period was closed yet";
     EXPECT_FALSE(info->linked()) << "a certificate without a private key";
     EXPECT_TRUE(info->linkedOn().isEmpty());
     EXPECT_TRUE(info->tradeName().isEmpty());
@@ -81,6 +82,32 @@ TEST_F(SettingsPagesTest, DeviceInfoShowsOnlyTheFilledRowsAndTheLinkState) {
     EXPECT_TRUE(info->businessRows()[2].toMap()["copyable"].toBool());
     changeDevice([](Device& d) { d.zatcaLinkedAt = QStringLiteral("yesterday"); });
     EXPECT_TRUE(info->linkedOn().isEmpty());
+}
+
+// The device row keeps the end of the newest period made, the open one (a year ahead for a shop
+// set up today with 12-month periods): the page shows the end of the newest closed period.
+TEST_F(SettingsPagesTest, LastClosingIsTheEndOfTheNewestClosedPeriodNotTheOpenOne) {
+    changeDevice([](Device& d) { d.closeEvery = 12; });
+    FinancialPeriodHelper& periods = *service->financialPeriodHelper;
+    const FinancialPeriod open = periods.createDefaultFinancialPeriod();
+    ASSERT_TRUE(open.endDate > DateTime::now());
+    ASSERT_TRUE(service->device->lastClosing.sameAs(open.endDate));
+    auto info = page<DeviceInfoState>();
+    EXPECT_EQ(info->systemRows()[1].toMap()["value"], QStringLiteral("Not specified"));
+
+    auto addPeriod = [&](int year, const char* status) {
+        FinancialPeriod p;
+        p.periodName = QString::number(year);
+        p.startDate = DateTime::fromCivil(year, 1, 1);
+        p.endDate = DateTime::fromCivil(year, 12, 31);
+        p.status = QString::fromLatin1(status);
+        p.closedAt = DateTime::fromCivil(year + 1, 1, 3);
+        p.createdAt = p.startDate;
+        periods.insertFinancialPeriod(p);
+    };
+    addPeriod(2023, "locked");
+    addPeriod(2024, "closed");
+    EXPECT_EQ(info->systemRows()[1].toMap()["value"], QStringLiteral("31/12/2024"));
 }
 
 TEST_F(SettingsPagesTest, CopyingPutsTheWholeTextOnTheClipboardAndShowsTwentyCharacters) {

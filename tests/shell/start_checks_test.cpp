@@ -1,6 +1,8 @@
 // Starts the real program on prepared data folders: what cannot be used is refused on a lasting
 // page and left byte for byte as it was; a second start on the same folder ends at once.
+#include "korvi_pos/shell/data_folder_claim.h"
 #include "korvi_pos/shell/startup_error.h"
+#include "korvi_shared/l10n/lookup_s.h"
 #include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/services/database_model.h"
 #include "korvi_shared/services/models/table_definitions.h"
@@ -15,7 +17,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -167,6 +173,79 @@ TEST(StartChecks, FreshStartIsPrivateAndASecondStartEndsAtOnce) {
     QTest::qWait(1500);
     EXPECT_EQ(third->state(), QProcess::Running) << third->readAllStandardError().toStdString();
     stop(*third);
+}
+
+// On a screen the second start says why in a small window of its own, titled in the user's
+// language, and ends with 1 once the user closes it; the console says it too.
+#ifdef KORVI_X11_CLOSE
+TEST(StartChecks, ASecondStartOnAScreenShowsItsWindowUntilClosed) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs a display (run the tests under xvfb-run -a)";
+    TempAppSupport dir;
+    {
+        LocalShared store(dir.file("store.bl"));
+        store.load();
+        store.setString(QStringLiteral("locale"), QStringLiteral("en"));
+    }
+    auto first = startProgram(dir);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(dir.file("korvi.db-wal")); })) << first->readAllStandardError().toStdString();
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("KORVI_APP_SUPPORT_DIR", dir.path());
+    second.setProcessEnvironment(env);
+    second.start(kProgram, {});
+    ASSERT_TRUE(second.waitForStarted());
+    const QString title = lookupS(QStringLiteral("en")).startupErrorTitle();
+    QProcess closer;
+    closer.start(QStringLiteral(KORVI_X11_CLOSE), {title, "60000"});
+    ASSERT_TRUE(closer.waitForFinished(90000));
+    EXPECT_EQ(closer.exitCode(), 0) << "no window titled " << title.toStdString() << " appeared; "
+                                    << second.readAllStandardError().toStdString();
+    ASSERT_TRUE(second.waitForFinished(30000)) << "the notice did not end the program when closed";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString err = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_TRUE(err.contains(lookupS(QStringLiteral("en")).alreadyRunning(dir.path()))) << err.toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running);
+    stop(*first);
+}
+#endif
+
+// The notice's window speaks the stored language, shows the folder, and its button (Enter)
+// closes it; the settings are read, never written, and nothing is logged in the other
+// program's folder.
+TEST(StartChecks, TheSecondStartsNoticeSpeaksTheChosenLanguageAndItsButtonEndsIt) {
+    for (const char* code : {"tr", "ar"}) {
+        SCOPED_TRACE(code);
+        TempAppSupport dir;
+        {
+            LocalShared store(dir.file("store.bl"));
+            store.load();
+            store.setString(QStringLiteral("locale"), QString::fromLatin1(code));
+        }
+        const QByteArray settings = hashOf(dir.file("store.bl"));
+        const S texts = lookupS(QString::fromLatin1(code));
+        QQuickView view;
+        ASSERT_TRUE(openAlreadyRunningNotice(&view, nullptr));
+        EXPECT_EQ(view.title(), texts.startupErrorTitle());
+        EXPECT_LE(view.width(), 640);
+        auto* message = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("startupErrorMessage"));
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->property("text").toString(), texts.alreadyRunning(StartupError::isolated(dir.path())));
+        auto* notice = qvariant_cast<QObject*>(view.rootContext()->contextProperty(QStringLiteral("alreadyRunning")));
+        ASSERT_TRUE(notice);
+        QSignalSpy dismissed(notice, SIGNAL(dismissed()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        auto* quit = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("startupErrorQuit"));
+        ASSERT_TRUE(quit);
+        quit->forceActiveFocus();
+        QTest::keyClick(&view, Qt::Key_Return);
+        EXPECT_EQ(dismissed.count(), 1);
+        EXPECT_EQ(hashOf(dir.file("store.bl")), settings);
+        EXPECT_FALSE(QFile::exists(dir.file("app_log.txt")));
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // The start-up error state: the first failure stays on the page, every one is logged; warnings

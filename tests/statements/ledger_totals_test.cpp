@@ -59,12 +59,44 @@ TEST_F(LedgerTotalsTest, BoundaryDaysAreSettledByInstantForLocalAndUtcTexts) {
         double reference = 0;
         for (const JournalEntry& e : journal().getJournalEntriesForPeriod(a, b, false)) reference += e.lines[0].debit;
         EXPECT_DOUBLE_EQ(totals().movements(a, b).value(idOf("12101")).debit, reference) << a.toIso() << " " << b.toIso();
+        // Summed for the account alone, by whichever road, the same.
+        EXPECT_DOUBLE_EQ(LedgerTotals(db(), {idOf("12101")}).movements(a, b).value(idOf("12101")).debit, reference)
+            << a.toIso() << " " << b.toIso();
     }
     EXPECT_DOUBLE_EQ(totals().movements(std::nullopt, std::nullopt).value(idOf("12101")).debit, amount - 1);
     double before = 0;
     for (const JournalEntry& e : journal().getJournalEntriesForPeriod(local(2000, 1, 1), from, false)) before += e.lines[0].debit;
     EXPECT_DOUBLE_EQ(totals().movements(std::nullopt, from).value(idOf("12101")).debit, before);
     EXPECT_DOUBLE_EQ(totals().movements(from, std::nullopt).value(idOf("12101")).debit, amount - 1 - before);
+}
+
+// A few accounts' sums, read from their own lines, from the range's entries, or as their whole
+// sums less what lies outside the range: the same figures and line counts as over every account.
+TEST_F(LedgerTotalsTest, AFewAccountsSumTheSameWhicheverWayTheirLinesAreRead) {
+    for (int i = 0; i < 120; ++i) post(local(2025, 1 + i % 12, 1 + i % 27, 10), 10 + i, "12101", "421");
+    post(local(2025, 6, 3, 9), 7, "216", "421");
+    post(local(2025, 9, 3, 9), 8, "421", "216");
+    post(local(2024, 12, 31, 22), 3, "12101", "421");
+    post(local(2026, 1, 1, 1), 4, "12101", "421");
+    struct Case {
+        const char* account;
+        DateTime from, to;
+    } cases[] = {
+        {"12101", local(2025, 1, 1), local(2026, 1, 1)},  // most of its lines in the range
+        {"216", local(2025, 1, 1), local(2026, 1, 1)},  // an account of few lines
+        {"12101", local(2025, 3, 3), local(2025, 3, 4)},  // a range of one entry
+        {"421", local(2024, 6, 1), local(2026, 6, 1)},    // every line
+    };
+    for (const Case& c : cases) {
+        const QString id = idOf(c.account);
+        const LedgerMovement all = totals().movements(c.from, c.to).value(id);
+        const LedgerMovement alone = LedgerTotals(db(), {id}).movements(c.from, c.to).value(id);
+        EXPECT_DOUBLE_EQ(alone.debit, all.debit) << c.account << " " << c.from.toIso();
+        EXPECT_DOUBLE_EQ(alone.credit, all.credit) << c.account << " " << c.from.toIso();
+        EXPECT_EQ(alone.lines, all.lines) << c.account << " " << c.from.toIso();
+        EXPECT_GT(all.lines, 0) << c.account;
+    }
+    EXPECT_EQ(totals().movements(local(2025, 1, 1), local(2026, 1, 1)).value(idOf("12101")).lines, 120);
 }
 
 TEST_F(LedgerTotalsTest, RollUpPutsEachAmountOnItsAccountAndEveryGroupAboveInItsOwnSense) {

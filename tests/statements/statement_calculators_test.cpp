@@ -209,14 +209,15 @@ TEST_F(StatementsOnTheLedger, IncomeStatementCountsEachAmountOnce) {
     EXPECT_DOUBLE_EQ(s.operatingExpenses, 625);
     EXPECT_DOUBLE_EQ(s.netProfit, 40 - 625);
     EXPECT_FALSE(s.showsOtherRevenues());
-    // Nested groups under their parent; 51 holds 511 and 5112, 5 holds it all but purchases.
-    EXPECT_TRUE(lineNos(s.expenseLines).startsWith(QStringLiteral("5 >51 >>511 >>512")));
+    // Nested groups under their parent; 51 holds 511 and 5112, 5 holds it all but purchases. The
+    // rent posted after the range (512, a posting account) adds nowhere.
+    EXPECT_TRUE(lineNos(s.expenseLines).startsWith(QStringLiteral("5 >51 >>511 >>518")));
     QHash<QString, double> amounts;
     for (const auto& line : s.expenseLines) amounts.insert(line.accountNo, line.amount);
     EXPECT_DOUBLE_EQ(amounts.value(QStringLiteral("5")), 625);
     EXPECT_DOUBLE_EQ(amounts.value(QStringLiteral("51")), 625);
     EXPECT_DOUBLE_EQ(amounts.value(QStringLiteral("511")), 600);
-    EXPECT_DOUBLE_EQ(amounts.value(QStringLiteral("512"), -1), 0);
+    EXPECT_DOUBLE_EQ(amounts.value(QStringLiteral("518"), -1), 0);  // a group is listed at 0.00
 
     // Other revenues below zero hide their section but still lower the net profit.
     post(local(2025, 4, 1, 10), 50, "41", "12101");

@@ -1,4 +1,5 @@
 #include "korvi_pos/ui_kit/delete_alert_state.h"
+#include "korvi_shared/services/alert_service/alert_stack.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -59,6 +60,45 @@ TEST(DeleteAlertState, AnAnswerAfterTheDialogWentChangesNothing) {
     QTest::qWait(50);
     EXPECT_EQ(state.phase(), DeleteAlertState::Deleting);
     EXPECT_EQ(finished.count(), 0);
+}
+
+// A refusal says why instead of asking to try again: the reason the opener gives, else the error
+// alert the store raised while the operation ran; the alerts still reach the program's sink.
+TEST(DeleteAlertState, ARefusalSaysWhy) {
+    struct Sink final : AlertStack {
+        void showAlert(const MessageData& data, bool) override { shown << data.message; }
+        QStringList shown;
+    };
+    auto sink = std::make_shared<Sink>();
+    AlertStack::install(sink);
+    const QString inUse = QStringLiteral("This item is used by sales and cannot be deleted");
+    struct Case {
+        const char* what;
+        const char* alert;  // raised while the operation runs, or nullptr
+        bool error;
+        const char* given;
+        bool deleted;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"the store's alert", "This item is used by sales and cannot be deleted", true, "", false, inUse},
+        {"the opener's reason first", "ignored", true, "Account has entries", false, QStringLiteral("Account has entries")},
+        {"a notice is no reason", "Saved", false, "", false, QString()},
+        {"nothing said", nullptr, true, "", false, QString()},
+        {"deleted", "ignored", true, "", true, QString()},
+    };
+    for (const Case& c : cases) {
+        DeleteAlertState state;
+        ASSERT_TRUE(state.begin());
+        if (c.alert) AlertStack::instance().showAlert({QStringLiteral("Items"), QString::fromUtf8(c.alert)}, c.error);
+        state.finish(c.deleted, QString::fromUtf8(c.given));
+        EXPECT_EQ(state.reason(), c.reason) << c.what;
+        EXPECT_EQ(AlertStack::shared(), sink) << c.what;  // the program's sink is back
+    }
+    EXPECT_EQ(sink->shown.size(), 4);
+    EXPECT_EQ(DeleteAlertState::failedText(QStringLiteral("Rice"), inUse),
+              QStringLiteral("Unable to delete \"Rice\". This item is used by sales and cannot be deleted"));
+    AlertStack::install(nullptr);
 }
 
 TEST(DeleteAlertState, TextsQuoteTheNameAsGiven) {

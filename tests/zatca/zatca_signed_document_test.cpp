@@ -81,6 +81,26 @@ TEST(ZatcaSignedDocument, InvoiceHashIsTheCanonicalFormOfTheSignedDocumentForAwk
     }
 }
 
+TEST(ZatcaSignedDocument, InvoiceHashIsTakenOverTheNormalisedText) {
+    const auto made = ztest::makeCertificate({{"CN", "c"}});
+    const Signed s = sign(documents(QStringLiteral("Item"))[1].second, made.certificateBase64, made.privateKeyPem);
+    const std::string pretty = s.qr.xmlString;
+    const auto withLineEnds = [&](const std::string& eol) {
+        std::string out;
+        for (char c : pretty) {
+            if (c == '\n') out += eol;
+            else out.push_back(c);
+        }
+        return out;
+    };
+    const std::string body = pretty.substr(pretty.find('\n') + 1);
+    for (const std::string& text : {body, withLineEnds("\r\n"), withLineEnds(" \t\n"), withLineEnds("\n\n  \n"),
+                                    "\n  " + body + "\n\n", "<?xml version=\"1.0\"?>\r\n" + body + " "})
+        EXPECT_EQ(XmlUtil::invoiceHash(text), s.qr.invoiceHash) << text.substr(0, 120);
+    EXPECT_EQ(s.qr.invoiceHash, ztest::canonicalInvoiceHash(s.xml));
+    EXPECT_NE(XmlUtil::invoiceHash(withLineEnds("\n ")), s.qr.invoiceHash);
+}
+
 TEST(ZatcaSignedDocument, SignedDocumentAddsOnlyTheSignatureParts) {
     const auto made = ztest::makeCertificate({{"CN", "c"}});
     const auto doc = documents(QStringLiteral("Item"))[2].second;  // a note: billing reference present
@@ -106,6 +126,44 @@ TEST(ZatcaSignedDocument, SignedDocumentAddsOnlyTheSignatureParts) {
     EXPECT_NE(s.xml.find("<ds:DigestValue>" + digest + "</ds:DigestValue>"), std::string::npos);
     EXPECT_EQ(time.size(), 20u);
     EXPECT_EQ(time.back(), 'Z');
+}
+
+TEST(ZatcaSignedDocument, DocumentJustBuiltIsSignedAsThroughItsParsedTree) {
+    const auto made = ztest::makeCertificate({{"CN", "c"}});
+    const std::string time = "2024-03-05T11:07:09Z";
+    auto& m = ZatcaManager::instance();
+    m.initializeZacta(QString::fromStdString(made.certificateBase64), QString::fromStdString(made.privateKeyPem),
+                      QStringLiteral("n"), QStringLiteral("300000000000003"), ztest::testSupplier());
+    for (const QString& name : {QStringLiteral("  قلم   أزرق  "), QStringLiteral("A & B <c> \"q\" ]]>"),
+                                QStringLiteral("tab\there\r\nnew\u0001line\u0085"), QString()}) {
+        for (const auto& [kind, doc] : documents(name)) {
+            const ZatcaQr qr = m.generateZatcaQrInit(doc);
+            const std::string qrText = ZatcaManager::getQrString(qr);
+            const std::string direct =
+                m.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString, qrText, time);
+            // Once another document has been built, the text is no longer the manager's own.
+            m.generateZatcaQrInit(documents(QStringLiteral("other"))[0].second);
+            EXPECT_EQ(direct, m.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString, qrText, time))
+                << kind << " " << name.toStdString();
+        }
+    }
+}
+
+TEST(ZatcaSignedDocument, ChangedCredentialsAreReadAgain) {
+    const auto a = ztest::makeCertificate({{"CN", "a"}});
+    const auto b = ztest::makeCertificate({{"CN", "b"}});
+    const auto doc = documents(QStringLiteral("Item"))[0].second;
+    for (const auto* made : {&a, &b, &a}) {
+        const Signed s = sign(doc, made->certificateBase64, made->privateKeyPem);
+        EXPECT_TRUE(ztest::verifyWithCertificate(made->certificateBase64, s.qr.invoiceHash, s.qr.digitalSignature));
+        EXPECT_EQ(s.qr.publicKey, CertificateUtil::getCertificateInfo(made->certificateBase64).publicKey);
+        EXPECT_EQ(ztest::between(s.xml, "<ds:X509Certificate>", "</ds:X509Certificate>"), made->certificateBase64);
+        EXPECT_EQ(ztest::between(s.xml, "<ds:X509IssuerName>", "</ds:X509IssuerName>"),
+                  made == &a ? "CN=a" : "CN=b");
+    }
+    // A key that stops matching its certificate, or starts to, is noticed.
+    EXPECT_THROW(sign(doc, a.certificateBase64, b.privateKeyPem), ZatcaError);
+    EXPECT_NO_THROW(sign(doc, b.certificateBase64, b.privateKeyPem));
 }
 
 TEST(ZatcaSignedDocument, SigningTimeIsUtc) {

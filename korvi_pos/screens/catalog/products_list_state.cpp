@@ -2,6 +2,7 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/catalog/catalog_rules.h"
+#include "korvi_pos/screens/home/debounced_refresh.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service.h"
@@ -41,7 +42,17 @@ QString ProductsListState::stockValueText() const {
 void ProductsListState::start() {
     loadData();
     calculateTotalStockValue();
+    DatabaseService* db = database();
+    if (!db || _stockValueRefresh) return;
+    // Whatever moves stock or costs writes one of these: items saved, deleted or counted, sales
+    // and returns, purchases, production runs.
+    _stockValueRefresh = new DebouncedRefresh(db->databaseListener(),
+                                              {QStringLiteral("items"), QStringLiteral("sales"), QStringLiteral("purchases"),
+                                               QStringLiteral("stock_movements")},
+                                              [this] { requestStockValue(); }, this);
 }
+
+bool ProductsListState::stockValueRefreshPending() const { return _stockValueRefresh && _stockValueRefresh->pending(); }
 
 QVariantMap ProductsListState::rowOf(const Item& item, const std::optional<QString>& categoryName) {
     const QString firstBarcode = item.units.empty() ? QString() : item.units.front().serialNo;
@@ -99,11 +110,16 @@ void ProductsListState::loadData() {
 }
 
 void ProductsListState::calculateTotalStockValue() {
+    if (!database()) return;
+    _stockValueReady = false;
+    Q_EMIT changed();
+    requestStockValue();
+}
+
+void ProductsListState::requestStockValue() {
     DatabaseService* db = database();
     if (!db) return;
     const quint64 request = ++_stockValueRequest;
-    _stockValueReady = false;
-    Q_EMIT changed();
     // The watcher is the state's child: a state already gone never hears the answer.
     auto* watcher = new QFutureWatcher<double>(this);
     connect(watcher, &QFutureWatcher<double>::finished, this, [this, watcher, request] {

@@ -1,8 +1,8 @@
 #pragma once
 // The products screen: stock items 12 to a page, in a chosen order or by the ranked search, the
-// number that match and the stock value at purchase cost (computed once per opening, on a worker's
-// own connection: it reads the whole catalogue, so the screen shows a placeholder until it
-// arrives). Rows are plain maps the table binds to; deleting asks the item service and says why
+// number that match and the stock value at purchase cost (on a worker's own connection: it reads
+// the whole catalogue, so the screen shows a placeholder until it first arrives; it is read again
+// after the catalogue, the stock or the costs change). Rows are plain maps the table binds to; deleting asks the item service and says why
 // it refused.
 #include "korvi_shared/models/item.h"
 
@@ -14,6 +14,7 @@
 namespace korvi {
 
 class AppProvider;
+class DebouncedRefresh;
 
 class ProductsListState : public PagedListState {
     Q_OBJECT
@@ -36,12 +37,14 @@ public:
     bool stockValueReady() const { return _stockValueReady; }
     bool showPaginator() const { return !_loading && !_rows.isEmpty(); }
 
-    // The first load and the stock value, once per opening.
+    // The first load and the stock value; from then on the stock value follows the database.
     Q_INVOKABLE void start();
     void loadData() override;
     // Starts the stock value on a worker and returns at once; only the newest request's answer is
     // shown, and none once the state is gone.
     Q_INVOKABLE void calculateTotalStockValue();
+    // A stock value read again after a change is on its way (the figure shown stays meanwhile).
+    bool stockValueRefreshPending() const;
     // True when the item was deleted; a refusal is said through the alert stack.
     Q_INVOKABLE bool deleteItem(const QString& itemId);
     // The units the label dialog gets for the row's item; empty (and the message shown) without.
@@ -56,11 +59,14 @@ Q_SIGNALS:
     void notice(const QString& text, const QString& kind);
 
 private:
+    void requestStockValue();
+
     std::vector<Item> _items;
     QVariantList _rows;
     double _stockValue = 0;
     bool _stockValueReady = false;
     quint64 _stockValueRequest = 0;
+    DebouncedRefresh* _stockValueRefresh = nullptr;
 };
 
 }  // namespace korvi

@@ -5,6 +5,7 @@ import Korvi.Shared
 
 // A month calendar in a dialog: the first tap picks the first day, the second the last day.
 // Days outside [firstDay, lastDay] take no taps. `picked` answers the range; Cancel answers nothing.
+// With `singleDay` each tap picks the one day, answered as both ends.
 Popup {
     id: picker
     property date firstDay: new Date(2000, 0, 1)
@@ -13,7 +14,19 @@ Popup {
     property var end: null
     property int month: lastDay.getMonth()
     property int year: lastDay.getFullYear()
+    property bool singleDay: false
+    property string title: S.dateRange
+    property color accent: Theme.primary
     signal picked(date start, date end)
+
+    // "yyyy-MM-dd" (Latin digits) to a local day and back.
+    function dayOf(iso) {
+        const parts = iso.split("-");
+        return parts.length === 3 ? new Date(parseInt(parts[0]), parseInt(parts[1]) - 1, parseInt(parts[2])) : null;
+    }
+    function isoOf(d) {
+        return d.getFullYear() + "-" + String(d.getMonth() + 1).padStart(2, "0") + "-" + String(d.getDate()).padStart(2, "0");
+    }
 
     function dayOnly(d) { return new Date(d.getFullYear(), d.getMonth(), d.getDate()); }
     function selectable(d) { return dayOnly(d) >= dayOnly(firstDay) && dayOnly(d) <= dayOnly(lastDay); }
@@ -25,7 +38,7 @@ Popup {
     }
     function tap(d) {
         if (!selectable(d)) return;
-        if (!start || end) { start = dayOnly(d); end = null; }
+        if (singleDay || !start || end) { start = dayOnly(d); end = null; }
         else end = dayOnly(d);
     }
     function show(from, to) {
@@ -57,12 +70,13 @@ Popup {
         spacing: 8
         Text {
             Layout.fillWidth: true
-            text: S.dateRange
+            text: picker.title
             font.family: Theme.fontFamily; font.pixelSize: 17; font.bold: true
             color: Theme.bodyText
         }
         Text {
             Layout.fillWidth: true
+            visible: !picker.singleDay
             text: S.pickRangeHint
             wrapMode: Text.WordWrap
             font.family: Theme.fontFamily; font.pixelSize: 12
@@ -106,7 +120,7 @@ Popup {
                 readonly property bool usable: picker.selectable(model.date) && model.month === grid.month
                 objectName: usable ? "rangeDay_" + model.day : ""
                 radius: 6
-                color: chosen && model.month === grid.month ? Theme.primary : "transparent"
+                color: chosen && model.month === grid.month ? picker.accent : "transparent"
                 Text {
                     anchors.centerIn: parent
                     text: parent.model.day
@@ -131,6 +145,7 @@ Popup {
                 text: S.confirm
                 enabled: picker.start !== null
                 highlighted: true
+                palette.highlight: picker.accent
                 onClicked: {
                     const a = picker.start, b = picker.end ? picker.end : picker.start;
                     picker.close();

@@ -36,13 +36,13 @@ QDate calendarDay(const DateTime& at) {
     return QDate(local.year(), local.month(), local.day());
 }
 
-// The running program's dialogs: the register's search, unit and number dialogs and the root
-// view's expiry warning.
+// The running program's dialogs: the register's search, unit and number dialogs (the search
+// matching barcodes, the units at their purchase cost) and the root view's expiry warning.
 class DialogBuyPresenter final : public BuyPresenter {
 public:
     explicit DialogBuyPresenter(AppProvider& app) : _sell(app) {}
-    QCoro::Task<std::optional<Item>> searchItem() override { return _sell.searchItem(); }
-    QCoro::Task<std::optional<ItemUnit>> chooseUnit(Item item) override { return _sell.chooseUnit(std::move(item)); }
+    QCoro::Task<std::optional<Item>> searchItem() override { return _sell.searchPurchaseItem(); }
+    QCoro::Task<std::optional<ItemUnit>> chooseUnit(Item item) override { return _sell.chooseUnitAtCost(std::move(item)); }
     QCoro::Task<std::optional<double>> askNumber(QString title, double initial, bool priceMode) override {
         return DialogSellPresenter::askNumber(std::move(title), initial, priceMode);
     }
@@ -114,7 +114,8 @@ QVariantList BuyEntryState::rows() const {
                                                                    : l.displayName() + QStringLiteral(" (") + unit + QLatin1Char(')')},
                            {QStringLiteral("qtyText"), DocumentDialogBase::quantity(l.qty)},
                            {QStringLiteral("priceText"), money(l.price)},
-                           {QStringLiteral("taxText"), money(l.tax)},
+                           // The line's VAT beside its total, as the totals panel adds them up.
+                           {QStringLiteral("taxText"), money(l.tax * l.qty)},
                            {QStringLiteral("totalText"), money((l.price + l.tax) * l.qty)},
                            {QStringLiteral("hasReminder"), reminder},
                            {QStringLiteral("expiryText"), l.expiryDate ? formatExpiry(*l.expiryDate) : QString()}};

@@ -40,7 +40,8 @@ class BuyEntryState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QObject* provider READ providerObject WRITE setProviderObject NOTIFY changed)
-    // Each line as {key, position, name, qtyText, priceText, taxText, totalText, hasReminder, expiryText}.
+    // Each line as {key, position, name, qtyText, priceText (one unit), taxText and totalText (the
+    // whole line), hasReminder, expiryText}.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     // Lines plus the empty rows below them: max(4, lines + 1).
     Q_PROPERTY(int shownRows READ shownRows NOTIFY changed)

@@ -161,6 +161,7 @@ Item {
         objectName: "treeDeleteAlert"
         property string accountId: ""
         deleteAction: function() { return tree.deleteAccount(deleteAlert.accountId) }
+        refusalText: () => tree.deleteRefusal()
         onDone: (deleted) => {
             if (!deleted && tree.deleteRefusal().length > 0 && messageBar)
                 messageBar.show(tree.deleteRefusal(), "error", 4000, "#C62828")

@@ -32,7 +32,7 @@ Rectangle {
 
     Flickable {
         id: body
-        anchors { top: titleBar.bottom; left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16 }
+        anchors { top: titleBar.bottom; left: parent.left; right: parent.right; bottom: footer.top; margins: 16 }
         contentHeight: content.height + 24
         clip: true
         LayoutMirroring.enabled: Lang.rightToLeft
@@ -294,7 +294,24 @@ Rectangle {
                     }
                 }
             }
+        }
+    }
 
+    // The save buttons stay in sight below the scrolling form, whatever its length; a refusal
+    // shows right above them.
+    Rectangle {
+        id: footer
+        objectName: "bondFooter"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: footerColumn.height + 24
+        color: "white"
+        LayoutMirroring.enabled: Lang.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        Rectangle { width: parent.width; height: 1; color: Theme.outline }
+        Column {
+            id: footerColumn
+            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 16 }
+            spacing: 10
             Rectangle {
                 objectName: "errorBox"
                 visible: voucher.errorText.length > 0

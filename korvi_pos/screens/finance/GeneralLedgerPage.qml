@@ -55,16 +55,29 @@ StatementFrameView {
         }
     }
 
+    // Pages written of the document being made, once they are counted.
     ProgressBar {
+        id: working
         objectName: "ledgerWorking"
         anchors { top: filters.bottom; topMargin: 4; left: parent.left; right: parent.right }
-        indeterminate: true
+        indeterminate: ledger.progressText === ""
+        value: ledger.progressShare
         visible: ledger.working
+    }
+    Text {
+        id: workingText
+        objectName: "ledgerProgress"
+        anchors { top: working.bottom; topMargin: 2; horizontalCenter: parent.horizontalCenter }
+        visible: ledger.working && text !== ""
+        text: ledger.progressText
+        font.family: Theme.fontFamily
+        font.pixelSize: 12
+        color: "#6B7280"
     }
 
     StatementPageList {
         objectName: "statementPages"
-        anchors { top: filters.bottom; topMargin: 12; left: parent.left; right: parent.right; bottom: parent.bottom }
+        anchors { top: filters.bottom; topMargin: 24; left: parent.left; right: parent.right; bottom: parent.bottom }
         visible: !ledger.empty
         statement: ledger
     }

@@ -153,6 +153,7 @@ FocusScope {
         objectName: "partnersDeleteAlert"
         property string accountId: ""
         deleteAction: () => list.deleteAccount(accountId)
+        refusalText: () => list.deleteRefusal()
         onDone: (deleted) => {
             if (!deleted && list.deleteRefusal().length > 0 && typeof messageBar !== "undefined" && messageBar)
                 messageBar.show(list.deleteRefusal(), "error", 5000, "#C62828");

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Korvi.Shared
 import Korvi.Finance
 import "../../ui_kit"
+import "../documents"
 
 // A statement page's frame: the toolbar over the document's pages, a progress indicator while
 // loading, "No data to display" before any document; the range dialog and the print messages.
@@ -22,17 +23,27 @@ Item {
         visible: frame.statement && !frame.statement.loading && frame.statement.hasDocument
         // The dates isolated, so each keeps its own order inside the Arabic line.
         rangeLabel: frame.statement ? S.periodFromTo(Lang.ltr(frame.statement.firstDayText), Lang.ltr(frame.statement.lastDayText)) : ""
-        onPick: function() { rangeDialog.openWith(frame.statement.firstDayText, frame.statement.lastDayText) }
+        onPick: function() { rangePicker.show(rangePicker.dayOf(frame.statement.firstDayText), rangePicker.dayOf(frame.statement.lastDayText)) }
         onRefresh: function() { frame.statement.load() }
         onPrint: frame.printEnabled ? function() { frame.statement.print() } : null
     }
     property bool printEnabled: true
 
     BusyIndicator {
+        id: busy
         objectName: "statementLoading"
         anchors.centerIn: parent
         running: frame.statement && frame.statement.loading
         visible: running
+    }
+    Text {
+        objectName: "statementProgress"
+        anchors { top: busy.bottom; topMargin: 8; horizontalCenter: parent.horizontalCenter }
+        visible: busy.visible && text !== ""
+        text: frame.statement ? frame.statement.progressText : ""
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+        color: "#6B7280"
     }
 
     Text {
@@ -78,11 +89,11 @@ Item {
         function onMessage(text, tone) { note.tone = tone; note.text = text; noteTimer.restart() }
     }
 
-    DateRangeDialog {
-        id: rangeDialog
-        parent: Overlay.overlay
-        earliest: frame.statement ? Qt.formatDate(frame.statement.earliestPickable(), "yyyy-MM-dd") : ""
-        latest: frame.statement ? Qt.formatDate(frame.statement.latestPickable(), "yyyy-MM-dd") : ""
-        accept: function(first, last) { return frame.statement.pickRange(first, last) }
+    DateRangePicker {
+        id: rangePicker
+        objectName: "statementRangePicker"
+        firstDay: frame.statement ? frame.statement.earliestPickable() : new Date(2000, 0, 1)
+        lastDay: frame.statement ? frame.statement.latestPickable() : new Date()
+        onPicked: (start, end) => frame.statement.pickRange(rangePicker.isoOf(start), rangePicker.isoOf(end))
     }
 }

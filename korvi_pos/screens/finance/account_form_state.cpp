@@ -48,6 +48,7 @@ void AccountFormState::set(QString& field, const QString& value) {
     if (field == value) return;
     field = value;
     Q_EMIT changed();
+    clearCorrectedErrors();
 }
 
 bool AccountFormState::openForAdd(const QString& parentId) {
@@ -148,34 +149,63 @@ void AccountFormState::takeAddress(QObject* editor) {
     }
 }
 
-bool AccountFormState::validate() {
-    _nameError = _name.trimmed().isEmpty() ? logicText("nameIsRequired", QStringLiteral("Name is required")) : QString();
+QString AccountFormState::nameCheck() const {
+    return _name.trimmed().isEmpty() ? logicText("nameIsRequired", QStringLiteral("Name is required")) : QString();
+}
+
+QString AccountFormState::phoneCheck() const {
     const QString phone = _phone.trimmed();
-    _phoneError = phone.isEmpty() || phone.size() == 10
-                      ? QString()
-                      : logicText("phoneMustBe10Digits", QStringLiteral("Phone must be 10 digits"));
+    return phone.isEmpty() || phone.size() == 10 ? QString()
+                                                 : logicText("phoneMustBe10Digits", QStringLiteral("Phone must be 10 digits"));
+}
+
+QString AccountFormState::taxNoCheck() const {
     const QString tax = _taxNo.trimmed();
-    _taxNoError.clear();
     if (tax.size() == 15) {
         if (!tax.startsWith(QLatin1Char('3')) || !tax.endsWith(QLatin1Char('3')))
-            _taxNoError = logicText("taxNoMustStartAndEndWith3", QStringLiteral("Tax number must start and end with 3"));
-    } else if (!tax.isEmpty()) {
-        _taxNoError = logicText("taxNoMustBe15Digits", QStringLiteral("Tax number must be 15 digits"));
+            return logicText("taxNoMustStartAndEndWith3", QStringLiteral("Tax number must start and end with 3"));
+        return QString();
     }
-    _addressError = !tax.isEmpty() && !AddressUtils(_address).isZatcaValid()
-                        ? logicText("customerAddressIncompleteForZatca",
-                                    QStringLiteral("ZATCA requires a complete buyer address (building, street, district, city, "
-                                                   "postal code) for B2B invoices"))
-                        : QString();
-    _creditError.clear();
-    if (_creditLimit.isEmpty()) {
-        _creditError = logicText("creditLimitIsRequired", QStringLiteral("Credit limit is required"));
-    } else {
-        // Refused here rather than failing the save: "1.2.3" reads as no number.
-        bool ok = false;
-        unFormatCurrency(_creditLimit).toDouble(&ok);
-        if (!ok) _creditError = logicText("enterValidAmount", QStringLiteral("Enter valid amount"));
-    }
+    return tax.isEmpty() ? QString() : logicText("taxNoMustBe15Digits", QStringLiteral("Tax number must be 15 digits"));
+}
+
+QString AccountFormState::addressCheck() const {
+    return !_taxNo.trimmed().isEmpty() && !AddressUtils(_address).isZatcaValid()
+               ? logicText("customerAddressIncompleteForZatca",
+                           QStringLiteral("ZATCA requires a complete buyer address (building, street, district, city, "
+                                          "postal code) for B2B invoices"))
+               : QString();
+}
+
+QString AccountFormState::creditLimitCheck() const {
+    if (_creditLimit.isEmpty()) return logicText("creditLimitIsRequired", QStringLiteral("Credit limit is required"));
+    // Refused here rather than failing the save: "1.2.3" reads as no number.
+    bool ok = false;
+    unFormatCurrency(_creditLimit).toDouble(&ok);
+    return ok ? QString() : logicText("enterValidAmount", QStringLiteral("Enter valid amount"));
+}
+
+void AccountFormState::clearCorrectedErrors() {
+    bool cleared = false;
+    const auto clearIfValid = [&cleared](QString& shown, const QString& now) {
+        if (shown.isEmpty() || !now.isEmpty()) return;
+        shown.clear();
+        cleared = true;
+    };
+    clearIfValid(_nameError, nameCheck());
+    clearIfValid(_phoneError, phoneCheck());
+    clearIfValid(_taxNoError, taxNoCheck());
+    clearIfValid(_addressError, addressCheck());
+    clearIfValid(_creditError, creditLimitCheck());
+    if (cleared) Q_EMIT validated();
+}
+
+bool AccountFormState::validate() {
+    _nameError = nameCheck();
+    _phoneError = phoneCheck();
+    _taxNoError = taxNoCheck();
+    _addressError = addressCheck();
+    _creditError = creditLimitCheck();
     Q_EMIT validated();
     return _nameError.isEmpty() && _phoneError.isEmpty() && _taxNoError.isEmpty() && _addressError.isEmpty() &&
            _creditError.isEmpty();

@@ -105,7 +105,14 @@ Q_SIGNALS:
 
 private:
     DatabaseService* database() const;
+    // A field's change; a message shown for a field that now passes its check goes.
     void set(QString& field, const QString& value);
+    QString nameCheck() const;
+    QString phoneCheck() const;
+    QString taxNoCheck() const;
+    QString addressCheck() const;
+    QString creditLimitCheck() const;
+    void clearCorrectedErrors();
     Account record() const;
     std::optional<Account> createNumbered(AccountHelper& accounts, Account account);
 

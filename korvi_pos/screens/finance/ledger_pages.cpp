@@ -2,6 +2,7 @@
 
 #include "korvi_shared/documents/statements/ledger_a4.h"
 #include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/services/database_worker.h"
 #include "korvi_shared/services/statements/cash_flow.h"
 
 namespace korvi {
@@ -83,19 +84,33 @@ StatementFrameState::Compute GeneralLedgerPageState::computer() const {
     const bool trial = _mode == QLatin1String("trial");
     const LedgerFilter filter = _filter;
     return [trial, filter](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range,
-                           const QByteArray& font) {
-        GeneralLedger ledger(db, chart, range);
-        const std::vector<Account> shown = ledger.shown(filter);
-        QVariantList numbers;
-        for (const Account& a : shown) numbers.push_back(a.accountNo);
-        if (trial) {
-            const LedgerTrial t = ledger.trial(shown);
-            return Result{statements_a4::generalLedgerTrial(font, range, t), numbers, t.result.totalDebit};
-        }
-        std::vector<LedgerAccount> accounts;
-        accounts.reserve(shown.size());
-        for (const Account& a : shown) accounts.push_back(ledger.ledgerOf(a));
-        return Result{statements_a4::generalLedgerDetailed(font, range, accounts), numbers, double(accounts.size())};
+                           const QByteArray& font, doc::DocumentProgress& progress) {
+        // One snapshot: the balances, the line counts and the lines agree however long the writing takes.
+        return readSnapshot(db, [&] {
+            // Only the lines of the accounts the filter lets through are summed and read.
+            GeneralLedger ledger(db, chart, range, GeneralLedger::scopeOf(chart, filter));
+            progress.throwIfCancelled();
+            const std::vector<Account> shown = ledger.shown(filter);
+            QVariantList numbers;
+            for (const Account& a : shown) numbers.push_back(a.accountNo);
+            if (trial) {
+                const LedgerTrial t = ledger.trial(shown);
+                return Result{statements_a4::generalLedgerTrial(font, range, t), numbers, t.result.totalDebit, {}};
+            }
+            if (shown.empty()) return Result{{}, numbers, 0, {}};
+            std::vector<statements_a4::LedgerSection> sections;
+            sections.reserve(shown.size());
+            for (const Account& a : shown)
+                sections.push_back({a, ledger.opening(a.accountNo), ledger.closing(a.accountNo), ledger.lineCount(a)});
+            doc::PageStream stream(QStringLiteral("general-ledger.pdf"), QPageSize(QPageSize::A4), &progress);
+            statements_a4::generalLedgerDetailed(
+                stream, font, range, sections,
+                [&](const statements_a4::LedgerSection& s, const std::function<void(const LedgerLine&)>& each) {
+                    ledger.walk(s.account, each);
+                },
+                &progress);
+            return Result{{}, numbers, double(sections.size()), stream.finish()};
+        });
     };
 }
 
@@ -110,7 +125,8 @@ void CashFlowPageState::setMode(const QString& mode) {
 
 StatementFrameState::Compute CashFlowPageState::computer() const {
     const QString mode = _mode;
-    return [mode](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray& font) {
+    return [mode](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray& font,
+                  doc::DocumentProgress&) {
         const CashFlow flow = computeCashFlow(db, chart, range);
         QByteArray pdf;
         if (mode == QLatin1String("statement")) pdf = statements_a4::cashFlowStatement(font, range, flow);

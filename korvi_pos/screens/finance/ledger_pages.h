@@ -42,7 +42,7 @@ public:
     int typeIndex() const;
     bool firstLoading() const { return StatementFrameState::loading() && !hasDocument(); }
     bool working() const { return StatementFrameState::loading(); }
-    bool empty() const { return hasDocument() && pdf().isEmpty(); }
+    bool empty() const { return hasDocument() && blank() && pageCount() == 0; }
     QStringList shownAccounts() const;
     // The pause before a search is applied.
     static constexpr int kSearchPauseMs = 300;

@@ -9,9 +9,8 @@
 #include "korvi_shared/services/database_worker.h"
 #include "korvi_shared/utils/app_log.h"
 
-#include <QBuffer>
+#include <QFile>
 #include <QFutureWatcher>
-#include <QPdfDocument>
 
 namespace korvi {
 namespace {
@@ -21,15 +20,6 @@ const QString kAmber = QStringLiteral("amber");
 const QString kRed = QStringLiteral("red");
 constexpr int kPickableDays = 5475;  // fifteen years of 365 days
 
-int pagesOf(const QByteArray& pdf) {
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    return document.status() == QPdfDocument::Status::Ready ? document.pageCount() : 0;
-}
-
 }  // namespace
 
 StatementFrameState::StatementFrameState(QString jobName, QString logTag, QObject* parent)
@@ -37,9 +27,14 @@ StatementFrameState::StatementFrameState(QString jobName, QString logTag, QObjec
       _jobName(std::move(jobName)),
       _logTag(std::move(logTag)),
       _clock([] { return DateTime::now(); }),
-      _range(StatementRange::defaultAt(_clock())) {}
+      _range(StatementRange::defaultAt(_clock())) {
+    _poll.setInterval(kProgressMs);
+    connect(&_poll, &QTimer::timeout, this, &StatementFrameState::watchProgress);
+}
 
-StatementFrameState::~StatementFrameState() = default;
+StatementFrameState::~StatementFrameState() {
+    if (_progress) _progress->cancel();
+}
 
 QObject* StatementFrameState::providerObject() const { return _provider.data(); }
 
@@ -66,7 +61,13 @@ QString StatementFrameState::rangeLabel() const {
 void StatementFrameState::setShown(bool shown) {
     if (shown == _shown) return;
     _shown = shown;
+    if (!shown) stop();  // nobody will see it
     Q_EMIT changed();
+}
+
+void StatementFrameState::stop() {
+    if (_progress) _progress->cancel();
+    _poll.stop();
 }
 
 QDate StatementFrameState::latestPickable() const { return today(); }
@@ -91,6 +92,11 @@ void StatementFrameState::load() {
     DatabaseService* service = databaseOf(_provider);
     if (!service) return;
     const quint64 generation = ++_generation;
+    // The load in flight is of no more use: it stops at its next page.
+    stop();
+    _progress = std::make_shared<doc::DocumentProgress>();
+    _firstPageShown = false;
+    _poll.start();
     _loading = true;
     Q_EMIT changed();
     // The worker reads a copy of the chart: the program's cache may change meanwhile.
@@ -102,6 +108,8 @@ void StatementFrameState::load() {
         watcher->deleteLater();
         try {
             applied(generation, watcher->result());
+        } catch (const doc::DocumentCancelled&) {
+            // a newer load or the page's end stopped it; nothing to say
         } catch (const std::exception& e) {
             failed(generation, QString::fromUtf8(e.what()));
         } catch (...) {
@@ -110,32 +118,96 @@ void StatementFrameState::load() {
     });
     watcher->setFuture(runOnOwnConnection<Result>(
         service->database().path(),
-        [compute = computer(), chart, range, font](SqliteDatabase& db) { return compute(db, chart, range, font); }));
+        [compute = computer(), chart, range, font, progress = _progress, loop = thread()](SqliteDatabase& db) {
+            Result result = compute(db, chart, range, font, *progress);
+            if (!result.file.isEmpty()) {
+                result.opened = std::make_shared<QPdfDocument>();
+                result.opened->load(result.file);
+                result.opened->moveToThread(loop);
+            }
+            return result;
+        }));
+}
+
+void StatementFrameState::show(const Result& result, const QString& key) {
+    if (result.opened) {
+        _document = result.opened;
+    } else {
+        if (_document.use_count() > 1 || !_document) _document = std::make_shared<QPdfDocument>();
+        _document->close();
+        _buffer.close();
+        if (!result.file.isEmpty()) {
+            _document->load(result.file);  // a first page alone: small
+        } else {
+            _buffer.setData(result.pdf);
+            _buffer.open(QIODevice::ReadOnly);
+            _document->load(&_buffer);
+        }
+    }
+    _pageCount = _document->status() == QPdfDocument::Status::Ready ? _document->pageCount() : 0;
+    _key = key;
+}
+
+void StatementFrameState::watchProgress() {
+    if (!_progress || !_loading) return;
+    Q_EMIT progressed();
+    if (_firstPageShown || !_shown) return;
+    const QString first = _progress->firstPage();
+    if (first.isEmpty()) return;
+    // The first page while the rest is made; the earlier document, if any, gives way to it.
+    _firstPageShown = true;
+    _hasResult = true;
+    Result firstPage;
+    firstPage.file = first;
+    show(firstPage, QStringLiteral("%1-%2-first").arg(quintptr(this)).arg(_generation));
+    Q_EMIT changed();
+}
+
+QString StatementFrameState::progressText() const {
+    return _loading && _progress && _progress->totalPages() > 0 ? doc::progressText(*_progress) : QString();
+}
+
+double StatementFrameState::progressShare() const {
+    if (!_progress || _progress->totalPages() <= 0) return 0;
+    return std::min(1.0, double(_progress->pages()) / _progress->totalPages());
+}
+
+QByteArray StatementFrameState::printBytes() const {
+    if (_result.file.isEmpty()) return _result.pdf;
+    QFile file(_result.file);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void StatementFrameState::applied(quint64 generation, const Result& result) {
     if (generation != _generation || !_shown) return;  // a newer load is on its way, or the page is gone
+    _poll.stop();
     _result = result;
-    _hasResult = true;
-    _pageCount = pagesOf(result.pdf);
-    _key = QStringLiteral("%1-%2").arg(quintptr(this)).arg(generation);
+    _hasResult = _applied = true;
+    show(result, QStringLiteral("%1-%2").arg(quintptr(this)).arg(generation));
     _loading = false;
     Q_EMIT changed();
+    Q_EMIT progressed();
     Q_EMIT loaded();
 }
 
 void StatementFrameState::failed(quint64 generation, const QString& error) {
     appLogError(_logTag, error);
     if (generation != _generation || !_shown) return;
-    // The previous document stays.
+    // The previous document stays, also in place of a first page shown meanwhile.
+    _poll.stop();
+    if (_firstPageShown) {
+        _hasResult = _applied;
+        show(_result, QStringLiteral("%1-%2").arg(quintptr(this)).arg(generation));
+    }
     _loading = false;
     Q_EMIT changed();
+    Q_EMIT progressed();
     Q_EMIT loaded();
 }
 
 QCoro::Task<bool> StatementFrameState::printDocument() {
     QPointer<StatementFrameState> self = this;
-    if (!hasDocument() || !_provider) co_return false;
+    if (!hasDocument() || _loading || !_provider) co_return false;
     const std::optional<PosPrinter> printer = _provider->primaryPrinter();
     if (!printer) {
         Q_EMIT message(QStringLiteral("لم يتم إعداد طابعة"), kAmber);

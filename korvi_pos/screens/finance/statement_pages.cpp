@@ -32,7 +32,8 @@ IncomeStatementPageState::IncomeStatementPageState(QObject* parent)
     : StatementFrameState(QStringLiteral("income-statement"), QStringLiteral("Error loading income statement data"), parent) {}
 
 StatementFrameState::Compute IncomeStatementPageState::computer() const {
-    return [](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray& font) {
+    return [](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray& font,
+                  doc::DocumentProgress&) {
         const AccountCache cache = cacheOf(chart);
         LedgerTotals totals(db);
         const IncomeStatement s =
@@ -52,7 +53,8 @@ void AccountsBalancesPageState::setMode(const QString& mode) {
 
 StatementFrameState::Compute AccountsBalancesPageState::computer() const {
     const bool trial = _mode == QLatin1String("trial");
-    return [trial](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray& font) {
+    return [trial](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray& font,
+                  doc::DocumentProgress&) {
         const AccountCache cache = cacheOf(chart);
         LedgerTotals totals(db);
         const std::vector<Account> live = liveAccounts(chart);
@@ -72,7 +74,8 @@ CostCenterBalancesPageState::CostCenterBalancesPageState(QObject* parent)
 QString CostCenterBalancesPageState::totalText() const { return formatStatementMoney(result().total); }
 
 StatementFrameState::Compute CostCenterBalancesPageState::computer() const {
-    return [](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray&) {
+    return [](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray&,
+                 doc::DocumentProgress&) {
         LedgerTotals totals(db);
         const CostCenterBalances b = computeCostCenterBalances(chart, totals.movements(range.from, range.toExclusive));
         // The page shows a table; its document is made only when printing.

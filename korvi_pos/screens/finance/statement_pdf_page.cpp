@@ -2,8 +2,8 @@
 
 #include "korvi_pos/screens/finance/statement_frame_state.h"
 
-#include <QBuffer>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QQuickWindow>
 
 namespace korvi {
@@ -37,21 +37,18 @@ void StatementPdfPage::setPage(int page) {
 void StatementPdfPage::reload() {
     if (!_statement || _statement->documentKey() == _loadedKey) return;
     _loadedKey = _statement->documentKey();
-    _document.close();
-    _buffer.close();
-    _buffer.setData(_statement->pdf());
-    _buffer.open(QIODevice::ReadOnly);
-    _document.load(&_buffer);
     update();
 }
 
 void StatementPdfPage::paint(QPainter* painter) {
     painter->fillRect(boundingRect(), Qt::white);  // pages render on a transparent ground
-    if (_document.status() != QPdfDocument::Status::Ready || _page >= _document.pageCount()) return;
+    if (!_statement) return;
+    QPdfDocument* document = _statement->document();
+    if (document->status() != QPdfDocument::Status::Ready || _page >= document->pageCount()) return;
     const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const QSize size(int(width() * ratio), int(height() * ratio));
     if (size.isEmpty()) return;
-    const QImage image = _document.render(_page, size);
+    const QImage image = document->render(_page, size);
     painter->drawImage(boundingRect(), image);
 }
 

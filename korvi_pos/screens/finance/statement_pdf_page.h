@@ -1,7 +1,5 @@
 #pragma once
-// One page of a statement page's document, drawn from the bytes the page holds (nothing on disk).
-#include <QBuffer>
-#include <QPdfDocument>
+// One page of a statement page's document, drawn from the document the page holds.
 #include <QPointer>
 #include <QQuickPaintedItem>
 
@@ -30,8 +28,6 @@ private:
     QPointer<StatementFrameState> _statement;
     int _page = 0;
     QString _loadedKey;
-    QBuffer _buffer;  // before the document, which reads it until destroyed
-    QPdfDocument _document;
 };
 
 }  // namespace korvi

@@ -16,6 +16,7 @@ Rectangle {
         interval: 30000
         repeat: true
         running: band.visible
+        triggeredOnStart: true  // shown again after a page over the home: redrawn at once
         onTriggered: if (band.home) band.home.redrawShift()
     }
 

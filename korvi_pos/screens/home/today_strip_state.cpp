@@ -40,10 +40,12 @@ std::pair<DateTime, DateTime> TodayStripState::dayBounds(const DateTime& now) {
 TodayFigures TodayStripState::read(DatabaseService& database, const DateTime& now) {
     const auto [start, end] = dayBounds(now);
     TodayFigures figures;
-    const auto sold = database.salesHelper->sumSales(
-        rangeFilter(helpers::instantRange("createdAt", start, end), " AND type NOT IN ('CreditNote','DebitNote','Return')"));
-    figures.salesTotal = sold.total;
-    figures.invoiceCount = sold.count;
+    const auto today = helpers::instantRange("createdAt", start, end);
+    figures.invoiceCount =
+        database.salesHelper->sumSales(rangeFilter(today, " AND type NOT IN ('CreditNote','DebitNote','Return')")).count;
+    // Returns and notes are stored with their own signs: the day's sales net of them, as the shift
+    // report sums them.
+    figures.salesTotal = database.salesHelper->sumSales(rangeFilter(today)).total;
     figures.purchasesTotal = database.purchaseHelper->sumPurchases(rangeFilter(helpers::instantRange("createdAt", start, end)));
     figures.journalEntryCount = database.journalEntryHelper->countJournalEntries(rangeFilter(helpers::instantRange("createdAt", start, end)));
     return figures;

@@ -1,6 +1,6 @@
 #pragma once
-// Today's figures on the home: closed sales (returns and notes left out) with their count,
-// purchases (returns included), and journal entries posted, all counted and summed by the
+// Today's figures on the home: closed sales net of returns and notes, the count of sale invoices
+// (returns and notes not counted), purchases (returns included), and journal entries posted, all counted and summed by the
 // database over today's local day. Refreshed when made and 500 ms after the last change notice
 // of sales, purchases, journal entries or items.
 #include "korvi_shared/utils/date_time.h"

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Korvi.Shared
 import "../../ui_kit"
+import "../documents"
 
 // The period card of a report form: the start and finish days side by side, each opening the
 // calendar for one day; an empty field says it is required once the user tried to generate.
@@ -69,17 +70,18 @@ Rectangle {
     function pick(start) {
         pickingStart = start
         const current = start ? card.form.startDayText : card.form.endDayText
-        dayDialog.openWith(current !== "" ? current : card.form.latestDay, "")
+        const day = dayPicker.dayOf(current !== "" ? current : card.form.latestDay)
+        dayPicker.show(day, day)
     }
 
-    DateRangeDialog {
-        id: dayDialog
-        objectName: "reportDayDialog"
-        parent: Overlay.overlay
+    DateRangePicker {
+        id: dayPicker
+        objectName: "reportDayPicker"
         singleDay: true
-        firstLabel: card.pickingStart ? S.startTime : S.finishTime
-        earliest: card.form ? card.form.earliestDay : ""
-        latest: card.form ? card.form.latestDay : ""
-        accept: function(first, last) { return card.form.pickDay(card.pickingStart, first) }
+        title: card.pickingStart ? S.startTime : S.finishTime
+        accent: card.accent
+        firstDay: card.form ? dayPicker.dayOf(card.form.earliestDay) : new Date(2000, 0, 1)
+        lastDay: card.form ? dayPicker.dayOf(card.form.latestDay) : new Date()
+        onPicked: (start, end) => card.form.pickDay(card.pickingStart, dayPicker.isoOf(start))
     }
 }

@@ -4,6 +4,7 @@
 #include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/database_worker.h"
 #include "korvi_shared/services/helpers/account_helper.h"
 
 namespace korvi {
@@ -55,8 +56,14 @@ void AccountStatementReportState::clearAccount() {
 
 void AccountStatementReportState::fill(StatementUtils& statement, SqliteDatabase& db, const Account& account,
                                        const reports::DayPeriod& days) {
-    const double opening = reports::openingBalance(db, account, days.start);
-    statement.generateData(reports::periodEntries(db, account.id.value_or(QString()), days), account, opening);
+    const StatementLines lines = reports::statementLines(db, account, days);
+    statement.account = account;
+    statement.opening = statement.closing = lines.opening;
+    statement.segments.clear();
+    lines.walk([&](const StatementUtils::Segment& s) {
+        statement.segments.push_back(s);
+        statement.closing = s.runningBalance;
+    });
 }
 
 bool AccountStatementReportState::generate() {
@@ -68,12 +75,24 @@ bool AccountStatementReportState::generate() {
         Q_EMIT message(logicText("errorGenerating", QStringLiteral("Error generating")));
         return false;
     }
-    const DateTime lastMoment = days->endExclusive.addMicros(-1000);
-    return startGeneration([account = *_account, days = *days, lastMoment, device = *db->device, font = provider->font(),
-                            userName = db->user->name](SqliteDatabase& conn) {
-        StatementUtils statement;
-        fill(statement, conn, account, days);
-        return InvoiceA4::createAccountStatement(device, lastMoment, font, days.start, statement, userName);
+    return startGeneration(ReportGenerator::PagedJob([account = *_account, days = *days, device = *db->device,
+                                                      font = provider->font(), userName = db->user->name](
+                                                         SqliteDatabase& conn, doc::DocumentProgress& progress) {
+        return writeStatement(conn, progress, account, days, device, font, userName);
+    }));
+}
+
+QString AccountStatementReportState::writeStatement(SqliteDatabase& db, doc::DocumentProgress& progress, const Account& account,
+                                                    const reports::DayPeriod& days, const Device& device,
+                                                    const QByteArray& font, const QString& userName) {
+    const DateTime lastMoment = days.endExclusive.addMicros(-1000);
+    // One snapshot: the opening, the count and the lines agree however long the writing takes.
+    return readSnapshot(db, [&] {
+        const StatementLines lines = reports::statementLines(db, account, days);
+        progress.throwIfCancelled();
+        doc::PageStream stream(QStringLiteral("statement.pdf"), QPageSize(QPageSize::A4), &progress);
+        InvoiceA4::writeAccountStatement(stream, device, lastMoment, font, days.start, lines, userName, &progress);
+        return stream.finish();
     });
 }
 

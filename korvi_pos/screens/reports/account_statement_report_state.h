@@ -27,6 +27,10 @@ public:
     static QString sideOf(const Account& account, double balance);
     // The statement's figures for the period on any connection.
     static void fill(StatementUtils& statement, SqliteDatabase& db, const Account& account, const reports::DayPeriod& days);
+    // Writes "statement.pdf" page by page as its lines are read, on any connection; its path.
+    static QString writeStatement(SqliteDatabase& db, doc::DocumentProgress& progress, const Account& account,
+                                  const reports::DayPeriod& days, const Device& device, const QByteArray& font,
+                                  const QString& userName);
 
 private:
     std::vector<Account> _accounts;

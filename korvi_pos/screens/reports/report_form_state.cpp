@@ -13,6 +13,11 @@ namespace korvi {
 ReportFormState::ReportFormState(const QString& logTag, QObject* parent)
     : CatalogState(parent), _logTag(logTag), _generator(logTag) {
     connect(&_generator, &ReportGenerator::busyChanged, this, &ReportFormState::changed);
+    connect(&_generator, &ReportGenerator::progressed, this, &ReportFormState::progressed);
+    connect(&_generator, &ReportGenerator::busyChanged, this, &ReportFormState::progressed);
+    connect(&_generator, &ReportGenerator::firstPage, this, [this](const QString& path) {
+        if (_shown) Q_EMIT firstPageReady(path);
+    });
     connect(&_generator, &ReportGenerator::ready, this, [this](const QString& path) {
         if (_shown) Q_EMIT previewReady(path);
     });
@@ -56,6 +61,19 @@ bool ReportFormState::startGeneration(ReportGenerator::Job job) {
     DatabaseService* db = database();
     if (!db) return false;
     return _generator.start(db->database().path(), std::move(job));
+}
+
+bool ReportFormState::startGeneration(ReportGenerator::PagedJob job) {
+    DatabaseService* db = database();
+    if (!db) return false;
+    return _generator.start(db->database().path(), std::move(job));
+}
+
+void ReportFormState::cancel() { _generator.cancel(); }
+
+QString ReportFormState::progressText() const {
+    const auto progress = _generator.progress();
+    return busy() && progress ? doc::progressText(*progress) : QString();
 }
 
 void ReportFormState::readList(const char* what, const std::function<void()>& read) {

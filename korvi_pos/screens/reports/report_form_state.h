@@ -24,6 +24,8 @@ class ReportFormState : public CatalogState {
     Q_PROPERTY(bool canGenerate READ canGenerate NOTIFY changed)
     Q_PROPERTY(QString generateLabel READ generateLabel NOTIFY changed)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY changed)
+    // While a long document is made: its pages so far and the rows left.
+    Q_PROPERTY(QString progressText READ progressText NOTIFY progressed)
 public:
     static constexpr int kPickableDays = 2555;
 
@@ -51,14 +53,22 @@ public:
     // Reads, sums and draws on a worker; `previewReady` with the file, or `message` on failure.
     Q_INVOKABLE virtual bool generate() = 0;
     Q_INVOKABLE void print(const QString& path);
+    // The preview of a document still being made was closed: its making stops.
+    Q_INVOKABLE void cancel();
+    QString progressText() const;
+    const ReportGenerator& generator() const { return _generator; }
 
 Q_SIGNALS:
+    void progressed();
+    // The first page, while the rest is made; `previewReady` follows with the whole document.
+    void firstPageReady(const QString& path);
     void previewReady(const QString& path);
     void message(const QString& text);
     void printed(bool ok);
 
 protected:
     bool startGeneration(ReportGenerator::Job job);
+    bool startGeneration(ReportGenerator::PagedJob job);
     // A loader's read, with a failure logged and said with `errorLoading`.
     void readList(const char* what, const std::function<void()>& read);
     QString logTag() const { return _logTag; }

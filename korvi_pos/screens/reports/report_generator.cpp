@@ -12,12 +12,27 @@
 
 namespace korvi {
 
-ReportGenerator::ReportGenerator(QString logTag, QObject* parent) : QObject(parent), _logTag(std::move(logTag)) {}
+ReportGenerator::ReportGenerator(QString logTag, QObject* parent) : QObject(parent), _logTag(std::move(logTag)) {
+    _poll.setInterval(kProgressMs);
+    connect(&_poll, &QTimer::timeout, this, &ReportGenerator::watchProgress);
+}
+
+ReportGenerator::~ReportGenerator() {
+    if (_progress) _progress->cancel();
+}
 
 bool ReportGenerator::start(const QString& databasePath, Job job) {
+    return start(databasePath, PagedJob([job = std::move(job)](SqliteDatabase& db, doc::DocumentProgress&) { return job(db); }));
+}
+
+bool ReportGenerator::start(const QString& databasePath, PagedJob job) {
     if (_busy || databasePath.isEmpty()) return false;
     const quint64 generation = ++_generation;
     _busy = true;
+    _abandoned = false;
+    _firstPageShown = false;
+    _progress = std::make_shared<doc::DocumentProgress>();
+    _poll.start();
     Q_EMIT busyChanged();
     auto* watcher = new QFutureWatcher<QString>(this);
     connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, generation] {
@@ -25,6 +40,8 @@ bool ReportGenerator::start(const QString& databasePath, Job job) {
         QString path, error;
         try {
             path = watcher->result();
+        } catch (const doc::DocumentCancelled&) {
+            return;  // whoever cancelled it has already moved on
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         } catch (...) {
@@ -33,15 +50,39 @@ bool ReportGenerator::start(const QString& databasePath, Job job) {
         if (!error.isEmpty()) appLogError(_logTag, QStringLiteral("generating the report failed: %1").arg(error));
         if (generation != _generation || _abandoned) return;
         _busy = false;
+        _poll.stop();
         Q_EMIT busyChanged();
         if (error.isEmpty()) Q_EMIT ready(path);
         else Q_EMIT failed(logicText("errorGenerating", QStringLiteral("Error generating")));
     });
-    watcher->setFuture(runOnOwnConnection<QString>(databasePath, std::move(job)));
+    watcher->setFuture(runOnOwnConnection<QString>(
+        databasePath, [job = std::move(job), progress = _progress](SqliteDatabase& db) { return job(db, *progress); }));
     return true;
 }
 
-void ReportGenerator::abandon() { _abandoned = true; }
+void ReportGenerator::abandon() {
+    _abandoned = true;
+    cancel();
+}
+
+void ReportGenerator::cancel() {
+    if (!_busy) return;
+    _progress->cancel();
+    ++_generation;  // its end, whenever it comes, is no longer awaited
+    _busy = false;
+    _poll.stop();
+    Q_EMIT busyChanged();
+}
+
+void ReportGenerator::watchProgress() {
+    if (!_busy || !_progress) return;
+    Q_EMIT progressed();
+    if (_firstPageShown || _abandoned) return;
+    const QString first = _progress->firstPage();
+    if (first.isEmpty()) return;
+    _firstPageShown = true;
+    Q_EMIT firstPage(first);
+}
 
 void ReportGenerator::print(AppProvider* provider, const QString& path, QObject* owner, std::function<void(bool)> done) {
     if (!provider) {

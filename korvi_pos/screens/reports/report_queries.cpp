@@ -3,6 +3,7 @@
 #include "korvi_pos/screens/documents/sales_list_state.h"
 #include "korvi_shared/models/journal_entry_line.h"
 #include "korvi_shared/services/helpers/ledger_totals.h"
+#include "korvi_shared/services/statements/general_ledger.h"
 #include "korvi_shared/services/sqlite_database.h"
 
 namespace korvi::reports {
@@ -20,6 +21,14 @@ void addSearchArgs(Json& args, const QString& search) {
 }
 
 double number(const Json& value) { return value.is_number() ? value.get<double>() : 0.0; }
+
+QString textAt(const SqliteStatement& statement, int column) {
+    const std::string_view t = statement.columnText(column);
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+}
+
+// Entries of a statement read and narrated at a time.
+constexpr std::size_t kStatementBatch = 500;
 
 // A long period touches most of the table: reading it in order beats a lookup per row through
 // the date index (a year of 1,000,000 sales: 0.5 s against 1.9 s).
@@ -177,30 +186,78 @@ double openingBalance(SqliteDatabase& db, const Account& account, const DateTime
     return account.type == QLatin1String("debtor") ? debit - credit : credit - debit;
 }
 
-std::vector<JournalEntry> periodEntries(SqliteDatabase& db, const QString& accountId, const DayPeriod& period) {
-    // The period's entries are found by date first: a busy account has far more lines than a
-    // month has entries.
-    const std::string matching =
-        "SELECT e.id FROM journal_entries e CROSS JOIN journal_entry_lines l ON l.journalEntryId = e.id "
-        "WHERE e.date >= ? AND e.date < ? AND l.accountId = ?";
-    const Json args = Json::array({boundText(period.start), boundText(period.endExclusive), accountId.toStdString()});
-    std::vector<JournalEntry> entries;
-    QHash<QString, std::size_t> position;
-    for (const Json& row : db.query("SELECT * FROM journal_entries WHERE id IN (" + matching +
-                                        ") ORDER BY date ASC, serialNo ASC",
-                                    args)) {
-        entries.push_back(JournalEntry::fromMap(row));
-        position.insert(entries.back().id.value_or(QString()), entries.size() - 1);
+StatementLines statementLines(SqliteDatabase& db, const Account& account, const DayPeriod& period) {
+    StatementLines out;
+    out.account = account;
+    out.opening = openingBalance(db, account, period.start);
+    const std::string accountId = account.id.value_or(QString()).toStdString();
+    const Json args = Json::array({boundText(period.start), boundText(period.endExclusive), accountId});
+    // The period's lines on the account are found by date first, or from the account's own lines
+    // when it has far fewer lines than the period has entries. Counted, when most entries lie in
+    // the period, as all the account's lines (its index alone) less those dated outside it.
+    const auto count = [&db](const std::string& sql, const Json& a) {
+        const Json n = db.cached(sql).all(a).front()["n"];
+        return n.is_number_integer() ? n.get<qint64>() : 0;
+    };
+    const qint64 entries = count("SELECT COUNT(*) AS n FROM journal_entries WHERE date >= ? AND date < ?",
+                                 Json::array({args[0], args[1]}));
+    const qint64 outside = count("SELECT COUNT(*) AS n FROM journal_entries WHERE date < ? OR date >= ?",
+                                 Json::array({args[0], args[1]}));
+    const qint64 accountLines = count("SELECT COUNT(*) AS n FROM (SELECT 1 FROM journal_entry_lines WHERE accountId = ? LIMIT ?)",
+                                      Json::array({accountId, entries / 8 + 1}));
+    const bool byDate = accountLines > entries / 8;
+    const char* const join = byDate ? " FROM journal_entries e CROSS JOIN journal_entry_lines l ON l.journalEntryId = e.id"
+                                    : " FROM journal_entry_lines l CROSS JOIN journal_entries e ON e.id = l.journalEntryId";
+    const std::string where = std::string(join) + " WHERE e.date >= ? AND e.date < ? AND l.accountId = ?";
+    if (byDate && outside < entries) {
+        out.count = count("SELECT COUNT(*) AS n FROM journal_entry_lines WHERE accountId = ?", Json::array({accountId})) -
+                    count("SELECT COUNT(*) AS n FROM journal_entries e CROSS JOIN journal_entry_lines l ON l.journalEntryId = e.id "
+                          "WHERE (e.date < ? OR e.date >= ?) AND l.accountId = ?",
+                          args);
+    } else {
+        out.count = count("SELECT COUNT(*) AS n" + where, args);
     }
-    if (entries.empty()) return entries;
-    for (const Json& row : db.query("SELECT * FROM journal_entry_lines WHERE journalEntryId IN (" + matching +
-                                        ") ORDER BY rowid",
-                                    args)) {
-        JournalEntryLine line = JournalEntryLine::fromMap(row);
-        const auto it = position.constFind(line.journalEntryId);
-        if (it != position.constEnd()) entries[it.value()].lines.push_back(std::move(line));
-    }
-    return entries;
+    const std::string walk = "SELECT e.id, e.serialNo, e.date, e.note, l.accountId, l.debit, l.credit" + where +
+                             " ORDER BY e.date, e.serialNo, e.id, l.rowid";
+    out.walk = [&db, walk, args, account, opening = out.opening](
+                   const std::function<void(const StatementUtils::Segment&)>& each) {
+        SqliteStatement statement(db, walk);
+        statement.bindAll(args);
+        // The running balance in the account's own sense, from the opening.
+        const bool debtor = account.type == QLatin1String("debtor");
+        double running = opening;
+        std::vector<StatementUtils::Segment> batch;
+        const auto flush = [&] {
+            QStringList wanted;
+            for (const StatementUtils::Segment& s : batch) {
+                const QString id = s.entry.id.value_or(QString());
+                if (s.entry.note.value_or(QString()).trimmed().isEmpty() && (wanted.isEmpty() || wanted.back() != id))
+                    wanted.push_back(id);
+            }
+            const QHash<QString, JournalEntry> lines = linesOfEntries(db, wanted);
+            for (StatementUtils::Segment& s : batch) {
+                s.entry.lines = lines.value(s.entry.id.value_or(QString())).lines;
+                running += debtor ? s.line.debit - s.line.credit : s.line.credit - s.line.debit;
+                s.runningBalance = running;
+                each(s);
+            }
+            batch.clear();
+        };
+        while (statement.step()) {
+            StatementUtils::Segment s;
+            s.entry.id = textAt(statement, 0);
+            s.entry.serialNo = textAt(statement, 1);
+            s.entry.date = DateTime::parse(std::string(statement.columnText(2))).value_or(DateTime());
+            if (statement.column(3).is_string()) s.entry.note = textAt(statement, 3);
+            s.line.accountId = textAt(statement, 4);
+            s.line.debit = number(statement.column(5));
+            s.line.credit = number(statement.column(6));
+            batch.push_back(std::move(s));
+            if (batch.size() >= kStatementBatch) flush();
+        }
+        flush();
+    };
+    return out;
 }
 
 VatPosition vatPosition(SqliteDatabase& db, const std::vector<Account>& chart, const DayPeriod& period) {

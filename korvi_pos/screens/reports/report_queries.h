@@ -3,6 +3,7 @@
 // this code, values always bound, search text escaped for LIKE) and the sums they ask the
 // database for instead of reading documents or entries one by one. The sums work on any
 // connection, a worker's own included.
+#include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/models/account.h"
 #include "korvi_shared/models/buy.h"
 #include "korvi_shared/models/journal_entry.h"
@@ -61,9 +62,10 @@ DocumentTotals purchasesTotals(SqliteDatabase& db, const DayPeriod& period);
 
 // The account's balance, in its own sense, from every line dated before `start`.
 double openingBalance(SqliteDatabase& db, const Account& account, const DateTime& start);
-// The entries (each with all its lines) having a line on the account in the period, by date then
-// serial number.
-std::vector<JournalEntry> periodEntries(SqliteDatabase& db, const QString& accountId, const DayPeriod& period);
+// The account's statement over the period: its opening balance and how many lines it has there,
+// then the lines read once, in order (date, serial number, line order), a batch of entries at a
+// time, when walked.
+StatementLines statementLines(SqliteDatabase& db, const Account& account, const DayPeriod& period);
 
 // The VAT position of a period from the ledger: only the accounts numbered exactly "216" (output)
 // and "129" (input) count, never their sub-accounts.

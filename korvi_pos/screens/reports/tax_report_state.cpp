@@ -132,7 +132,7 @@ QByteArray TaxReportPageState::document(const QByteArray& fontBytes, const State
 StatementFrameState::Compute TaxReportPageState::computer() const {
     // The labels are taken on the event loop, in the language shown when the load starts.
     return [labels = currentLabels()](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range,
-                                      const QByteArray& font) {
+                                      const QByteArray& font, doc::DocumentProgress&) {
         const TaxReportFigures f = compute(db, chart, {range.from, range.toExclusive});
         const QVariantMap sums{{QStringLiteral("d216"), f.vat.debit216}, {QStringLiteral("c216"), f.vat.credit216},
                                {QStringLiteral("d129"), f.vat.debit129}, {QStringLiteral("c129"), f.vat.credit129},

@@ -37,23 +37,36 @@ QCoro::Task<bool> showWith(QString file, QObject* model) {
     co_return co_await showAt(url, model);
 }
 
+QCoro::Task<std::optional<ItemUnit>> askUnit(Item item, UnitDialogModel::Price price) {
+    UnitDialogModel model(item, price);
+    if (!co_await showWith(QStringLiteral("UnitDialog.qml"), &model)) co_return std::nullopt;
+    co_return model.confirm();
+}
+
+QCoro::Task<std::optional<Item>> askItem(CatalogSearchState::Kind kind, ItemHelper& items) {
+    CatalogSearchState model(kind, items);
+    if (!co_await showWith(QStringLiteral("SearchDialog.qml"), &model)) co_return std::nullopt;
+    co_return model.selected();
+}
+
 }  // namespace
 
 QUrl DialogSellPresenter::dialogUrl(const QString& file) {
     return QUrl(QStringLiteral("qrc:/korvi_pos/screens/sell/dialogs/") + file);
 }
 
-QCoro::Task<std::optional<ItemUnit>> DialogSellPresenter::chooseUnit(Item item) {
-    UnitDialogModel model(item);
-    if (!co_await showWith(QStringLiteral("UnitDialog.qml"), &model)) co_return std::nullopt;
-    co_return model.confirm();
+QCoro::Task<std::optional<ItemUnit>> DialogSellPresenter::chooseUnit(Item item) { return askUnit(std::move(item), UnitDialogModel::Price::Sale); }
+
+QCoro::Task<std::optional<ItemUnit>> DialogSellPresenter::chooseUnitAtCost(Item item) {
+    return askUnit(std::move(item), UnitDialogModel::Price::PurchaseCost);
 }
 
 QCoro::Task<std::optional<Item>> DialogSellPresenter::search(bool services) {
-    CatalogSearchState model(services ? CatalogSearchState::Kind::Service : CatalogSearchState::Kind::Item,
-                             *_app.databaseService().itemHelper);
-    if (!co_await showWith(QStringLiteral("SearchDialog.qml"), &model)) co_return std::nullopt;
-    co_return model.selected();
+    return askItem(services ? CatalogSearchState::Kind::Service : CatalogSearchState::Kind::Item, *_app.databaseService().itemHelper);
+}
+
+QCoro::Task<std::optional<Item>> DialogSellPresenter::searchPurchaseItem() {
+    return askItem(CatalogSearchState::Kind::PurchaseItem, *_app.databaseService().itemHelper);
 }
 
 QCoro::Task<std::optional<Item>> DialogSellPresenter::searchItem() { return search(false); }

@@ -40,6 +40,10 @@ public:
     QCoro::Task<std::optional<InvoiceDiscount>> invoiceDiscount(double current, double ratePercent, double allowed);
     // One contact line of the shop, asked by the invoice settings page.
     static QCoro::Task<std::optional<QString>> askContactLine();
+    // The purchase entry's unit choice and item search: units at what they cost to buy, goods
+    // found by a unit's barcode too.
+    QCoro::Task<std::optional<ItemUnit>> chooseUnitAtCost(Item item);
+    QCoro::Task<std::optional<Item>> searchPurchaseItem();
     // The quantity keypad under any title, in quantity or price mode (purchase and settings too).
     static QCoro::Task<std::optional<double>> askNumber(QString title, double initial, bool priceMode);
 

@@ -4,6 +4,7 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/models/device.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/financial_period_helper.h"
 #include "korvi_shared/services/sync/socket_io_client.h"
 #include "korvi_shared/services/sync/sync_service.h"
 
@@ -63,8 +64,21 @@ QVariantList DeviceInfoState::businessRows() const {
 QVariantList DeviceInfoState::systemRows() const {
     const Device* d = device();
     if (!d) return {};
+    const auto closing = lastClosing();
     return {row("closeEvery", QString::number(d->closeEvery) + QLatin1Char(' ') + logicText("months", QStringLiteral("Months"))),
-            row("lastClosing", dayText(d->lastClosing.year(), d->lastClosing.month(), d->lastClosing.day()))};
+            row("lastClosing", closing ? dayText(closing->year(), closing->month(), closing->day())
+                                       : logicText("notSpecified", QStringLiteral("Not specified")))};
+}
+
+std::optional<DateTime> DeviceInfoState::lastClosing() const {
+    // The device row's own date is the end of the newest period made, which is the open one:
+    // the last closing is the end of the newest period that was closed.
+    if (!database()) return std::nullopt;
+    Json closed = Json::object();
+    closed["status IN (?, ?)"] = Json::array({"closed", "locked"});
+    const auto periods = database()->financialPeriodHelper->findFinancialPeriods(closed, QStringLiteral("endDate DESC"), 1);
+    if (periods.empty()) return std::nullopt;
+    return periods.front().endDate.isUtc() ? periods.front().endDate.toLocal() : periods.front().endDate;
 }
 
 bool DeviceInfoState::linked() const { return device() && device()->isZatcaLinked(); }

@@ -3,8 +3,12 @@
 // whether the cloud push connection is up. The only action copies a value to the clipboard.
 #include "korvi_pos/screens/settings/settings_page_state.h"
 
+#include "korvi_shared/utils/date_time.h"
+
 #include <QStringList>
 #include <QVariantList>
+
+#include <optional>
 
 namespace korvi {
 
@@ -30,6 +34,8 @@ public:
     QVariantList basicRows() const;
     QVariantList businessRows() const;
     QVariantList systemRows() const;
+    // The end of the newest closed period; none before the first closing.
+    std::optional<DateTime> lastClosing() const;
     // Certificate and private key both read back; an unreadable secret reads as unset.
     bool linked() const;
     // The link day as written ("5/3/2025"); empty without a readable link time.

@@ -214,6 +214,7 @@ FocusScope {
     DeleteAlert {
         id: deleteAlert
         objectName: "userDeleteAlert"
+        refusalText: () => users.deleteRefusal()
         onDone: users.loadData()
     }
 

@@ -100,6 +100,7 @@ void UsersListState::loadData() {
 }
 
 bool UsersListState::deleteUser(const QString& id) {
+    _deleteRefusal.clear();
     DatabaseService* db = database();
     if (!db || !provider()->user()) return false;
     bool deleted = false;
@@ -108,7 +109,10 @@ bool UsersListState::deleteUser(const QString& id) {
         target.id = id;
         const UserChange change = db->userHelper->deleteUserAs(*provider()->user(), target);
         deleted = change.ok();
-        if (!deleted && change.refusal != UserRefusal::NotFound) report(userRefusalText(int(change.refusal)), QStringLiteral("error"));
+        if (!deleted && change.refusal != UserRefusal::NotFound) {
+            _deleteRefusal = userRefusalText(int(change.refusal));
+            report(_deleteRefusal, QStringLiteral("error"));
+        }
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("users.delete"), QString::fromUtf8(e.what()));
     }

@@ -47,6 +47,8 @@ public:
     Q_INVOKABLE void choosePage(int page);
     // Deletes the user with that id through the signed-in operator's rights; false when refused.
     Q_INVOKABLE bool deleteUser(const QString& id);
+    // Why the last deleteUser refused; empty after one that went through.
+    Q_INVOKABLE QString deleteRefusal() const { return _deleteRefusal; }
     // The form's state for a new user (empty id) or for the user with that id; owned by the caller.
     Q_INVOKABLE QObject* newForm(const QString& id);
 
@@ -64,6 +66,7 @@ private:
     bool _loading = false;
     QString _order = QStringLiteral("id DESC");
     QString _loadError;
+    QString _deleteRefusal;
 };
 
 // The words shown for a refusal of UserHelper.

@@ -74,108 +74,222 @@ QByteArray generalLedgerTrial(const QByteArray& fontBytes, const StatementRange&
     return doc.render();
 }
 
+namespace {
+
+// The pages of one account: the first under the opening box, the totals under the last rows
+// when they fit there, else on a page of their own. Row heights are all the same, so the pages
+// are counted before any line is read.
+class LedgerPager {
+public:
+    struct Page {
+        bool opening = false;
+        bool table = true;
+        bool totals = false;
+        qint64 rows = 0;
+    };
+    struct Heights {
+        double text = 0, heading = 0, opening = 0, header = 0, row = 0, totals = 0;
+    };
+    LedgerPager(qint64 lines, const Heights& h) : _left(lines), _h(h) {}
+    bool done() const { return _finished; }
+    Page next() {
+        Page page;
+        if (_totalsAlone) {
+            page.table = false;
+            page.totals = true;
+            _finished = true;
+            return page;
+        }
+        double room = _h.text - _h.heading;
+        if (_first) {
+            page.opening = true;
+            room -= _h.opening;
+        }
+        room -= _h.header;
+        while (page.rows < _left && (room >= _h.row || page.rows == 0)) {
+            ++page.rows;
+            room -= _h.row;
+        }
+        _left -= page.rows;
+        _first = false;
+        if (_left == 0) {
+            if (room >= _h.totals) {
+                page.totals = true;
+                _finished = true;
+            } else {
+                _totalsAlone = true;
+            }
+        }
+        return page;
+    }
+    int count() const {
+        LedgerPager copy = *this;
+        int n = 0;
+        while (!copy.done()) {
+            copy.next();
+            ++n;
+        }
+        return n;
+    }
+
+private:
+    qint64 _left;
+    Heights _h;
+    bool _first = true;
+    bool _totalsAlone = false;
+    bool _finished = false;
+};
+
+class LedgerLayout {
+public:
+    LedgerLayout(const QByteArray& fontBytes, const StatementRange& range)
+        : font(DocFont::fromBytes(fontBytes)),
+          _range(range),
+          _width(QPageSize(QPageSize::A4).size(QPageSize::Point).width() - 2 * kMargin),
+          _footer(pageNumberFooter(font, 10, Qt::darkGray)) {
+        const double height = QPageSize(QPageSize::A4).size(QPageSize::Point).height() - 2 * kMargin;
+        _heights.text = height - (_footer(1, 1)->measure(_width).height() + 12);
+        auto probe = newTable();
+        const QVector<double> widths = probe->columnWidths(_width);
+        _heights.header = probe->headerHeight(widths);
+        probe->addRow(row({DateTime::fromCivil(2000, 1, 1), QStringLiteral("—"), QStringLiteral("0"), 0, 0, 0}));
+        _rowHeight = probe->rowHeight(0, widths);
+        _heights.opening = opening(0)->measure(_width).height() + 10;
+        _heights.totals = totals(0, 0, 0)->measure(_width).height() + 10;
+    }
+
+    LedgerPager pager(const LedgerSection& s) const {
+        LedgerPager::Heights h = _heights;
+        h.heading = heading(s.account)->measure(_width).height() + 10;
+        h.row = s.lines > 0 ? _rowHeight : 0;
+        return LedgerPager(s.lines, h);
+    }
+
+    BlockPtr heading(const Account& account) const {
+        auto head = std::make_shared<ColumnBlock>();
+        head->add(words(font, QStringLiteral("دفتر الأستاذ العام"), 22), HAlign::Stretch);
+        head->space(6);
+        auto name = std::make_shared<RowBlock>(Qt::RightToLeft, 4, VAlign::Center);
+        name->natural(words(font, QStringLiteral("حساب:"), 18))
+            .natural(figure(font, account.accountNo, 18))
+            .natural(words(font, QStringLiteral("-"), 18))
+            .natural(words(font, account.name, 18));
+        head->add(name, HAlign::Center);
+        head->space(6);
+        head->add(periodLine(font, _range, 14), HAlign::Center);
+        return framed(head, kShade);
+    }
+    BlockPtr opening(double amount) const { return framed(labelled(font, QStringLiteral("الرصيد الافتتاحي"), money(amount), 13)); }
+    BlockPtr totals(double debit, double credit, double closing) const {
+        auto t = std::make_shared<ColumnBlock>();
+        t->add(labelled(font, QStringLiteral("إجمالي المدين:"), money(debit), 12), HAlign::Stretch);
+        t->space(4);
+        t->add(labelled(font, QStringLiteral("إجمالي الدائن:"), money(credit), 12), HAlign::Stretch);
+        t->add(rule(12, 0.5, Qt::gray), HAlign::Stretch);
+        t->add(labelled(font, QStringLiteral("الرصيد الختامي:"), money(closing), 18, signColor(closing)), HAlign::Stretch);
+        return framed(t);
+    }
+    std::shared_ptr<TableBlock> newTable() const {
+        auto t = ruledTable({2, 4, 2, 2, 2, 2});
+        TableBlock::Row header;
+        for (const char* n : {"التاريخ", "البيان", "المرجع", "مدين", "دائن", "الرصيد"})
+            header.prepend(cell(oneLine(font, QString::fromUtf8(n), kCellSize, HAlign::Center)));
+        t->setHeader(header);
+        return t;
+    }
+    TableBlock::Row row(const LedgerLine& l) const {
+        return startFirst({cell(tinted(font, dayOf(l.date), 10, Qt::black)), cell(oneLine(font, l.description, 10)),
+                           cell(tinted(font, l.reference, 10, Qt::black)),
+                           cell(tinted(font, l.debit > 0 ? money(l.debit) : QString(), 10, Qt::black)),
+                           cell(tinted(font, l.credit > 0 ? money(l.credit) : QString(), 10, Qt::black)),
+                           cell(tinted(font, money(l.balance), 10, signColor(l.balance)))});
+    }
+    void paint(PageStream& stream, const BlockPtr& top, int page, int count, qint64 rows) const {
+        const BlockPtr foot = _footer(page, count);
+        stream.page([&](QPainter& painter) { paintSetPage(painter, QPageSize(QPageSize::A4), kMarginsAll, top, foot); }, rows);
+    }
+
+    const DocFont font;
+    static inline const QMarginsF kMarginsAll{kMargin, kMargin, kMargin, kMargin};
+
+private:
+    StatementRange _range;
+    double _width;
+    FlowDocument::FooterFn _footer;
+    LedgerPager::Heights _heights;
+    double _rowHeight = 0;
+};
+
+}  // namespace
+
+void generalLedgerDetailed(PageStream& stream, const QByteArray& fontBytes, const StatementRange& range,
+                           const std::vector<LedgerSection>& sections, const LedgerLines& lines, DocumentProgress* progress) {
+    if (sections.empty()) return;
+    const LedgerLayout layout(fontBytes, range);
+    int count = 0;
+    qint64 rows = 0;
+    for (const LedgerSection& s : sections) {
+        count += layout.pager(s).count();
+        rows += s.lines;
+    }
+    if (progress) progress->setTotals(count, rows);
+    int pageNo = 0;
+    for (const LedgerSection& s : sections) {
+        LedgerPager pager = layout.pager(s);
+        double debit = 0, credit = 0;
+        const auto heading = [&] { return layout.heading(s.account); };
+        // The page being filled: its rows come in from the walk, and it is written when full.
+        LedgerPager::Page page = pager.next();
+        std::shared_ptr<ColumnBlock> top;
+        std::shared_ptr<TableBlock> table;
+        const auto start = [&] {
+            top = std::make_shared<ColumnBlock>();
+            top->add(heading(), HAlign::Stretch);
+            if (page.opening) top->add(layout.opening(s.opening), HAlign::Stretch, 10);
+            table = page.table ? layout.newTable() : nullptr;
+        };
+        const auto write = [&] {
+            if (table) top->add(table, HAlign::Stretch, 10);
+            if (page.totals) top->add(layout.totals(debit, credit, s.closing), HAlign::Stretch, 10);
+            layout.paint(stream, top, ++pageNo, count, table ? table->rowCount() : 0);
+        };
+        start();
+        lines(s, [&](const LedgerLine& l) {
+            if (table && table->rowCount() >= page.rows) {
+                if (pager.done()) return;  // more lines than were counted: the pages stay as counted
+                write();
+                page = pager.next();
+                start();
+            }
+            if (!table) return;
+            table->addRow(layout.row(l));
+            debit += l.debit;
+            credit += l.credit;
+        });
+        write();
+        while (!pager.done()) {
+            page = pager.next();
+            start();
+            write();
+        }
+    }
+}
+
 QByteArray generalLedgerDetailed(const QByteArray& fontBytes, const StatementRange& range,
                                  const std::vector<LedgerAccount>& accounts) {
     if (accounts.empty()) return {};
-    const DocFont font = DocFont::fromBytes(fontBytes);
-    PageSetDocument doc(QPageSize(QPageSize::A4), QMarginsF(kMargin, kMargin, kMargin, kMargin));
-    const double width = QPageSize(QPageSize::A4).size(QPageSize::Point).width() - 2 * kMargin;
-    const double height = QPageSize(QPageSize::A4).size(QPageSize::Point).height() - 2 * kMargin;
-    const FlowDocument::FooterFn footer = pageNumberFooter(font, 10, Qt::darkGray);
-    const double footHeight = footer(1, 1)->measure(width).height() + 12;
-
-    std::vector<BlockPtr> tops;
-    for (const LedgerAccount& a : accounts) {
-        const auto heading = [&] {
-            auto head = std::make_shared<ColumnBlock>();
-            head->add(words(font, QStringLiteral("دفتر الأستاذ العام"), 22), HAlign::Stretch);
-            head->space(6);
-            auto name = std::make_shared<RowBlock>(Qt::RightToLeft, 4, VAlign::Center);
-            name->natural(words(font, QStringLiteral("حساب:"), 18))
-                .natural(figure(font, a.account.accountNo, 18))
-                .natural(words(font, QStringLiteral("-"), 18))
-                .natural(words(font, a.account.name, 18));
-            head->add(name, HAlign::Center);
-            head->space(6);
-            head->add(periodLine(font, range, 14), HAlign::Center);
-            return framed(head, kShade);
-        };
-        const BlockPtr opening = framed(labelled(font, QStringLiteral("الرصيد الافتتاحي"), money(a.opening), 13));
-        auto totals = std::make_shared<ColumnBlock>();
-        totals->add(labelled(font, QStringLiteral("إجمالي المدين:"), money(a.totalDebit), 12), HAlign::Stretch);
-        totals->space(4);
-        totals->add(labelled(font, QStringLiteral("إجمالي الدائن:"), money(a.totalCredit), 12), HAlign::Stretch);
-        totals->add(rule(12, 0.5, Qt::gray), HAlign::Stretch);
-        totals->add(labelled(font, QStringLiteral("الرصيد الختامي:"), money(a.closing), 18, signColor(a.closing)), HAlign::Stretch);
-        const BlockPtr totalsBox = framed(totals);
-
-        const auto newTable = [&] {
-            auto t = ruledTable({2, 4, 2, 2, 2, 2});
-            TableBlock::Row header;
-            for (const char* n : {"التاريخ", "البيان", "المرجع", "مدين", "دائن", "الرصيد"})
-                header.prepend(cell(oneLine(font, QString::fromUtf8(n), kCellSize, HAlign::Center)));
-            t->setHeader(header);
-            return t;
-        };
-        std::vector<TableBlock::Row> rows;
-        rows.reserve(a.lines.size());
-        for (const LedgerLine& l : a.lines) {
-            rows.push_back(startFirst({cell(tinted(font, dayOf(l.date), 10, Qt::black)), cell(oneLine(font, l.description, 10)),
-                                       cell(tinted(font, l.reference, 10, Qt::black)),
-                                       cell(tinted(font, l.debit > 0 ? money(l.debit) : QString(), 10, Qt::black)),
-                                       cell(tinted(font, l.credit > 0 ? money(l.credit) : QString(), 10, Qt::black)),
-                                       cell(tinted(font, money(l.balance), 10, signColor(l.balance)))}));
-        }
-        // Rows of one line each: their height is known, so the pages are counted ahead.
-        auto probe = newTable();
-        const QVector<double> widths = probe->columnWidths(width);
-        const double headerHeight = probe->headerHeight(widths);
-        if (!rows.empty()) probe->addRow(rows.front());
-        const double rowHeight = rows.empty() ? 0 : probe->rowHeight(0, widths);
-        const double headingHeight = heading()->measure(width).height() + 10;
-        const double openingHeight = opening->measure(width).height() + 10;
-        const double totalsHeight = totalsBox->measure(width).height() + 10;
-
-        std::size_t next = 0;
-        bool first = true;
-        while (true) {
-            auto top = std::make_shared<ColumnBlock>();
-            top->add(heading(), HAlign::Stretch);
-            double room = height - footHeight - headingHeight;
-            if (first) {
-                top->add(opening, HAlign::Stretch, 10);
-                room -= openingHeight;
-            }
-            auto table = newTable();
-            room -= headerHeight;
-            int placed = 0;
-            while (next < rows.size() && (room >= rowHeight || placed == 0)) {
-                table->addRow(rows[next++]);
-                room -= rowHeight;
-                ++placed;
-            }
-            top->add(table, HAlign::Stretch, 10);
-            const bool done = next >= rows.size();
-            if (done && room >= totalsHeight) {
-                top->add(totalsBox, HAlign::Stretch, 10);
-                tops.push_back(top);
-                break;
-            }
-            tops.push_back(top);
-            if (done) {
-                // The totals did not fit under the last rows: a page of their own under the heading.
-                auto last = std::make_shared<ColumnBlock>();
-                last->add(heading(), HAlign::Stretch);
-                last->add(totalsBox, HAlign::Stretch, 10);
-                tops.push_back(last);
-                break;
-            }
-            first = false;
-        }
-    }
-    const int count = int(tops.size());
-    for (int i = 0; i < count; ++i) doc.addPage(tops[std::size_t(i)], footer(i + 1, count));
-    return doc.render();
+    std::vector<LedgerSection> sections;
+    for (const LedgerAccount& a : accounts) sections.push_back({a.account, a.opening, a.closing, qint64(a.lines.size())});
+    QByteArray bytes;
+    PageStream stream(&bytes, QPageSize(QPageSize::A4), nullptr);
+    std::size_t k = 0;
+    generalLedgerDetailed(stream, fontBytes, range, sections,
+                          [&](const LedgerSection&, const std::function<void(const LedgerLine&)>& each) {
+                              for (const LedgerLine& l : accounts[k].lines) each(l);
+                              ++k;
+                          });
+    stream.finish();
+    return bytes;
 }
 
 QByteArray cashFlowStatement(const QByteArray& fontBytes, const StatementRange& range, const CashFlow& flow) {

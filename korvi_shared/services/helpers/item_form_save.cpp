@@ -3,11 +3,17 @@
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
 
+#include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/utils/money.h"
 
 #include <QSet>
+
+#include <cmath>
 
 namespace korvi {
 namespace {
@@ -18,6 +24,55 @@ struct SaveRefused {
 };
 
 Json oneArg(const QString& value) { return Json::array({value.toStdString()}); }
+
+// The stock the form puts on hand: all of it for a new item, what the user changed for a stored
+// one (the same change the item's update applies).
+double stockTypedInForm(const ItemFormSave& save, bool creating) {
+    const double qty = std::isfinite(save.item.qty) ? save.item.qty : 0;
+    if (creating) return qty;
+    if (!save.qtyLoadedInForm || !std::isfinite(*save.qtyLoadedInForm)) return 0;
+    return qty - *save.qtyLoadedInForm;
+}
+
+// The cost of one primary unit as the form stores it: the primary row's purchase price.
+double primaryUnitCost(const ItemFormSave& save) {
+    for (const ItemUnit& u : save.units)
+        if (u.id && *u.id == save.item.unit) return std::isfinite(u.purchasePrice) ? u.purchasePrice : 0;
+    return 0;
+}
+
+// Stock typed into the form carries its value at cost into inventory (124) against the
+// partners' current account (32), as the ledger's opening inventory does, so that inventory
+// follows the stock on hand when it is sold. A decrease takes the value back out. Inside the
+// save's transaction; none when the value is below a cent or the chart lacks either account.
+std::optional<JournalEntry> postStockAtCostInTxn(DatabaseService& service, SqliteTransaction& txn, const Item& item,
+                                                 bool creating, double change, double unitCost) {
+    const qint64 cents = money::toCents(change * unitCost);
+    if (cents == 0) return std::nullopt;
+    const Account* inventory = service.accounts.findByNo(QString::fromLatin1(system_accounts::kInventory));
+    const Account* equity = service.accounts.findByNo(QString::fromLatin1(system_accounts::kPartnersCurrent));
+    if (!inventory || !inventory->id || !equity || !equity->id) {
+        databaseConsole(QStringLiteral("[item_helper] stock of %1 not valued: account 124 or 32 is missing").arg(item.name));
+        return std::nullopt;
+    }
+    JournalEntryHelper& journal = *service.journalEntryHelper;
+    JournalEntry entry;
+    entry.serialNo = journal.nextSerialNoInTxn();
+    entry.date = entry.createdAt = DateTime::now();
+    entry.type = QStringLiteral("opening");
+    entry.sourceType = QStringLiteral("Item");
+    entry.sourceId = item.id;
+    entry.user = service.user && service.user->id ? *service.user->id : QStringLiteral("system");
+    entry.userName = service.user ? service.user->name : QStringLiteral("system");
+    entry.note = (creating ? QStringLiteral("Opening stock of %1 at cost") : QStringLiteral("Stock of %1 changed in the item form, at cost"))
+                     .arg(item.name);
+    const double amount = money::fromCents(std::abs(cents));
+    const Account& debit = cents > 0 ? *inventory : *equity;
+    const Account& credit = cents > 0 ? *equity : *inventory;
+    entry.lines = {JournalEntryLine::makeDebit(*debit.id, debit.name, debit.accountNo, amount),
+                   JournalEntryLine::makeCredit(*credit.id, credit.name, credit.accountNo, amount)};
+    return journal.createJournalEntryInTxn(entry, txn);
+}
 
 // A unit's PLU as a number when it is all digits, else 0.
 constexpr const char* kPluNumber =
@@ -91,7 +146,9 @@ ItemFormSaveResult ItemHelper::saveItemForm(const ItemFormSave& save) {
 
     try {
         std::optional<Item> stored;
-        _db.transaction([&] {
+        std::optional<JournalEntry> valued;
+        {
+            SqliteTransaction txn(_db);
             stored = creating ? createItem(save.item) : updateItem(save.item, save.qtyLoadedInForm);
             if (!stored) throw SaveRefused{{creating ? ItemSaveRefusal::Kind::NameTaken : ItemSaveRefusal::Kind::ItemGone, save.item.name}};
             const QString itemId = stored->id.value_or(QString());
@@ -110,7 +167,12 @@ ItemFormSaveResult ItemHelper::saveItemForm(const ItemFormSave& save) {
                     throw SaveRefused{{ItemSaveRefusal::Kind::BarcodeTaken, unit.serialNo}};
                 }
             }
-        });
+            const double change = stockTypedInForm(save, creating);
+            if (std::abs(change) > 0.0001)
+                valued = postStockAtCostInTxn(_service, txn, *stored, creating, change, primaryUnitCost(save));
+            txn.commit();
+        }
+        if (valued) _service.journalEntryHelper->applyJournalEntryPostCommit(*valued);
         return {findItemById(stored->id.value_or(QString())), std::nullopt};
     } catch (const SaveRefused& refused) {
         return {std::nullopt, refused.refusal};

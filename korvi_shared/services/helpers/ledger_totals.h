@@ -3,9 +3,11 @@
 // rolled up through the chart like posting rolls balances up, and the balances as at an instant.
 // Works on any connection (a worker's own read connection included) and a copy of the chart.
 #include "korvi_shared/utils/date_time.h"
+#include "korvi_shared/utils/json.h"
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,11 +19,15 @@ class SqliteDatabase;
 struct LedgerMovement {
     double debit = 0;
     double credit = 0;
+    qint64 lines = 0;
 };
 
 class LedgerTotals {
 public:
     explicit LedgerTotals(SqliteDatabase& db) : _db(db) {}
+    // Only the lines on these accounts (ids); none given: every account's. The lines are then
+    // found from the accounts' own index or from the entries' dates, whichever walks fewer.
+    LedgerTotals(SqliteDatabase& db, QStringList accountIds) : _db(db), _scope(std::move(accountIds)) {}
 
     // Σ debit and Σ credit per account id of the lines of the entries dated in [from, toExclusive);
     // a missing bound is open. Date texts may be local or UTC: the days clear of any zone offset
@@ -43,8 +49,18 @@ private:
     void sumByText(QHash<QString, LedgerMovement>& into, const std::string& low, const std::string& high);
     void sumByInstant(QHash<QString, LedgerMovement>& into, const std::string& low, const std::string& high,
                       const std::optional<DateTime>& from, const std::optional<DateTime>& toExclusive);
+    QHash<QString, LedgerMovement> dated(const std::optional<DateTime>& from, const std::optional<DateTime>& toExclusive);
+    // The scope's whole sums less what lies before and after the range.
+    QHash<QString, LedgerMovement> complemented(const std::optional<DateTime>& from, const std::optional<DateTime>& toExclusive);
+    // "?,?,…" for the scope's ids, appended to `args`.
+    std::string scopeList(Json& args) const;
+    // The lines of the entries dated in [low, high) (texts; empty: open): the FROM and WHERE
+    // parts, with their arguments appended.
+    std::string linesOfDates(const std::string& low, const std::string& high, Json& args);
 
     SqliteDatabase& _db;
+    QStringList _scope;
+    bool _byAccount = false;
 };
 
 }  // namespace korvi

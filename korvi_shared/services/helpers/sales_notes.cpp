@@ -2,7 +2,7 @@
 // and the difference of unit price; they move no stock and post no cost of goods.
 #include "korvi_shared/services/helpers/sales_helper.h"
 
-#include "korvi_shared/models/sell_item_list.h"
+#include "korvi_shared/models/sale_cents.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/sales_posting_lines.h"
 #include "korvi_shared/l10n/logic_text.h"
@@ -38,7 +38,7 @@ QStringList SalesHelper::validateCreditNote(const Sell& original, const std::vec
 
     // Every credit of the sale together (earlier notes and returns included) stays within it and
     // its debit notes.
-    if (money::toCents(SellItemList::totalInvoice(lines)) > remainingToGiveBack(original).amount) {
+    if (saleCents(lines, {}).total > remainingToGiveBack(original).amount) {
         messages << logicText("creditExceedsTotal", QStringLiteral("Credit amount cannot exceed original sale total"));
     }
     for (const SellItem& line : lines) {
@@ -129,8 +129,10 @@ SalesHelper::AfterSaleDocument SalesHelper::buildNote(const Sell& original, std:
     n.customerName = original.customerName;
     n.customerTaxNo = original.customerTaxNo;
     n.address = original.address;
-    n.tax = SellItemList::totalTax(lines);
-    n.total = SellItemList::totalNet(lines) + n.tax - calculateTotalDiscount(lines);
+    // The sum of the lines' own cents, as a sale's money is kept.
+    const SaleCents cents = saleCents(lines, {});
+    n.tax = money::fromCents(cents.tax);
+    n.total = money::fromCents(cents.total);
     n.cash = n.ePayment = n.discount = 0;
     n.paid = credit ? n.total : 0.0;
     n.status = QStringLiteral("closed");

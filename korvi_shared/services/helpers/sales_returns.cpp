@@ -4,7 +4,7 @@
 #include "korvi_shared/services/helpers/sales_helper.h"
 
 #include "korvi_shared/models/record_io.h"
-#include "korvi_shared/models/sell_item_list.h"
+#include "korvi_shared/models/sale_cents.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
@@ -96,7 +96,7 @@ QStringList SalesHelper::validateReturn(const Sell& original, const std::vector<
     if (ageDays > kReturnWindowDays) {
         messages << logicText("returnPeriodExpired", QStringLiteral("Return period expired (30 days limit)"));
     }
-    if (!fullReturn && SellItemList::totalInvoice(lines) > original.total + 0.005) {
+    if (!fullReturn && saleCents(lines, {}).total > money::toCents(original.total)) {
         messages << logicText("returnExceedsTotal", QStringLiteral("Return amount cannot exceed original sale total"));
     }
 
@@ -203,15 +203,18 @@ SalesHelper::AfterSaleDocument SalesHelper::buildReturn(const Sell& original, st
     bool untouched = fullReturn && lines.size() == original.items.size();
     for (std::size_t i = 0; untouched && i < lines.size(); ++i) untouched = std::abs(lines[i].qty - original.items[i].qty) <= kQtyTolerance;
 
-    double refund, vat, discount;
+    // In cents, as a sale's money is kept: a return priced from its lines is the sum of the
+    // lines' own cents, so that its document, e-invoice and entry add up line by line.
+    qint64 refund, vat, discount;
     if (untouched) {
-        refund = original.total;
-        vat = original.tax;
-        discount = original.discount;
+        refund = money::toCents(original.total);
+        vat = money::toCents(original.tax);
+        discount = money::toCents(original.discount);
     } else {
-        vat = SellItemList::totalTax(lines);
-        discount = calculateTotalDiscount(lines);
-        refund = SellItemList::totalNet(lines) + vat - discount;
+        const SaleCents cents = saleCents(lines, {});
+        vat = cents.tax;
+        discount = cents.discount;
+        refund = cents.total;
     }
 
     Sell r;
@@ -231,10 +234,11 @@ SalesHelper::AfterSaleDocument SalesHelper::buildReturn(const Sell& original, st
         // Fees that may be refunded go back with the goods; the others stay with the shop, so they
         // leave the refund of an untouched sale and never enter one priced from its lines.
         for (const SellFee& fee : original.fees) {
+            const FeeCents feeMoney = feeCents(fee);
             if (!fee.refundable) {
                 if (untouched) {
-                    refund -= fee.signedAmount() + fee.signedTax();
-                    vat -= fee.signedTax();
+                    refund -= feeMoney.total();
+                    vat -= feeMoney.tax;
                 }
                 continue;
             }
@@ -243,8 +247,8 @@ SalesHelper::AfterSaleDocument SalesHelper::buildReturn(const Sell& original, st
             back.amount = -fee.amount;
             back.tax = -fee.tax;
             if (!untouched) {
-                refund += fee.signedAmount() + fee.signedTax();
-                vat += fee.signedTax();
+                refund += feeMoney.total();
+                vat += feeMoney.tax;
             }
             r.fees.push_back(std::move(back));
         }
@@ -252,19 +256,18 @@ SalesHelper::AfterSaleDocument SalesHelper::buildReturn(const Sell& original, st
     // Returns and credit notes together give back no more than the sale and its debit notes
     // brought in: after a credit note the goods come back and only what remains is refunded, its
     // VAT in the same proportion.
-    const qint64 asked = money::toCents(refund);
+    const qint64 asked = refund;
     const qint64 allowed = std::max<qint64>(0, left.amount);
     if (asked > allowed) {
-        const qint64 vatAsked = money::toCents(vat);
         const qint64 vatCap = std::max<qint64>(0, std::min(allowed, left.vat));
-        vat = money::fromCents(std::clamp<qint64>(std::llround(double(vatAsked) * double(allowed) / double(asked)), 0, vatCap));
-        refund = money::fromCents(allowed);
+        vat = std::clamp<qint64>(std::llround(double(vat) * double(allowed) / double(asked)), 0, vatCap);
+        refund = allowed;
     }
-    r.total = r.cash = -refund;
-    r.paid = -refund;
+    r.total = r.cash = -money::fromCents(refund);
+    r.paid = r.total;
     r.ePayment = 0;
-    r.tax = -vat;
-    r.discount = -discount;
+    r.tax = -money::fromCents(vat);
+    r.discount = -money::fromCents(discount);
 
     AfterSaleDocument doc;
     doc.document = std::move(r);
@@ -419,7 +422,7 @@ SalePosting SalesHelper::buildReturnAccountingEntry(const Sell& saleReturn, cons
     if (const Account* output = getAccountByNo(no(sa::kOutputVat)); output && vat != 0) {
         others.push_back(signedDebit(*output, vat, QStringLiteral("VAT reversal")));
     }
-    const qint64 discount = money::toCents(calculateTotalDiscount(saleReturn.items));
+    const qint64 discount = std::abs(money::toCents(saleReturn.discount));
     if (const Account* discounts = getAccountByNo(no(sa::kSalesDiscount)); discounts && discount > 1) {
         others.push_back(creditTo(*discounts, discount, QStringLiteral("Discount reversal")));
     }

@@ -35,6 +35,30 @@ QString placeholders(qsizetype n) {
 
 }  // namespace
 
+QHash<QString, JournalEntry> linesOfEntries(SqliteDatabase& db, const QStringList& entryIds) {
+    QHash<QString, JournalEntry> entries;
+    for (qsizetype start = 0; start < entryIds.size(); start += kBatch) {
+        const qsizetype n = std::min<qsizetype>(kBatch, entryIds.size() - start);
+        const std::string sql =
+            ("SELECT journalEntryId, accountId, accountName, debit, credit FROM journal_entry_lines "
+             "WHERE journalEntryId IN (" + placeholders(n) + ") ORDER BY rowid").toStdString();
+        Json args = Json::array();
+        for (qsizetype i = 0; i < n; ++i) args.push_back(entryIds[start + i].toStdString());
+        auto& statement = db.cached(sql);
+        statement.bindAll(args);
+        while (statement.step()) {
+            JournalEntryLine line;
+            line.accountId = textOf(statement.column(1));
+            line.accountName = textOf(statement.column(2));
+            line.debit = number(statement.column(3));
+            line.credit = number(statement.column(4));
+            entries[textOf(statement.column(0))].lines.push_back(std::move(line));
+        }
+        statement.reset();
+    }
+    return entries;
+}
+
 QString accountMainType(const QString& accountNo) {
     if (accountNo.isEmpty()) return QStringLiteral("other");
     switch (accountNo.front().unicode()) {
@@ -51,11 +75,11 @@ QString accountMainType(const QString& accountNo) {
 // A difference of a cent that the sums left a hair under 0.01 is still a cent.
 bool LedgerTrial::balanced() const { return std::abs(result.totalDebit - result.totalCredit) < 0.01 - 1e-9; }
 
-GeneralLedger::GeneralLedger(SqliteDatabase& db, std::vector<Account> chart, const StatementRange& range)
+GeneralLedger::GeneralLedger(SqliteDatabase& db, std::vector<Account> chart, const StatementRange& range, QStringList scope)
     : _db(db), _chart(std::move(chart)), _range(range) {
     AccountCache cache;
     cache.replaceAll(_chart);
-    LedgerTotals totals(db);
+    LedgerTotals totals(db, std::move(scope));
     // Two sums cover both ends: closing = stored − what came after the range, opening = closing −
     // the range's own movement (the same figures as balancesAsAt at either end).
     const QHash<QString, LedgerMovement> moves = totals.movements(range.from, range.toExclusive);
@@ -75,7 +99,7 @@ GeneralLedger::GeneralLedger(SqliteDatabase& db, std::vector<Account> chart, con
     }
     // An account moved when a line of the range is on it or on any account below it.
     for (auto it = moves.constBegin(); it != moves.constEnd(); ++it) {
-        _movedIds.insert(it.key());
+        _linesOfId.insert(it.key(), it->lines);
         const Account* a = cache.findById(it.key());
         for (int depth = 0; a && depth < 64; ++depth) {
             if (_moved.contains(a->accountNo) && depth > 0) break;
@@ -85,15 +109,47 @@ GeneralLedger::GeneralLedger(SqliteDatabase& db, std::vector<Account> chart, con
     }
 }
 
+namespace {
+
+// The search (name in any case, number as typed) and the main type.
+bool passes(const Account& a, const LedgerFilter& filter) {
+    if (a.archived) return false;
+    const bool found = filter.search.isEmpty() || a.name.toLower().contains(filter.search.toLower()) ||
+                       a.accountNo.contains(filter.search);
+    return found && (filter.type == QLatin1String("all") || accountMainType(a.accountNo) == filter.type);
+}
+
+}  // namespace
+
+QStringList GeneralLedger::scopeOf(const std::vector<Account>& chart, const LedgerFilter& filter) {
+    if (filter.search.isEmpty() && filter.type == QLatin1String("all")) return {};
+    QHash<QString, QVector<QString>> childrenOf;  // number → ids
+    QHash<QString, QString> noOfId;
+    for (const Account& a : chart) {
+        if (!a.id) continue;
+        noOfId.insert(*a.id, a.accountNo);
+        if (a.parentNo && !a.parentNo->isEmpty()) childrenOf[*a.parentNo].push_back(*a.id);
+    }
+    QSet<QString> seen;
+    QStringList stack;
+    for (const Account& a : chart) {
+        if (a.id && passes(a, filter)) stack.push_back(*a.id);
+    }
+    while (!stack.isEmpty()) {
+        const QString id = stack.takeLast();
+        if (seen.contains(id)) continue;
+        seen.insert(id);
+        for (const QString& child : childrenOf.value(noOfId.value(id))) stack.push_back(child);
+    }
+    QStringList ids(seen.begin(), seen.end());
+    ids.sort();
+    return ids.isEmpty() ? QStringList{QStringLiteral("-")} : ids;  // nothing passes: no line either
+}
+
 std::vector<Account> GeneralLedger::shown(const LedgerFilter& filter) const {
     std::vector<Account> out;
-    const QString needle = filter.search.toLower();
     for (const Account& a : _chart) {
-        if (a.archived) continue;
-        const bool found = filter.search.isEmpty() || a.name.toLower().contains(needle) ||
-                           a.accountNo.contains(filter.search);
-        if (!found) continue;
-        if (filter.type != QLatin1String("all") && accountMainType(a.accountNo) != filter.type) continue;
+        if (!passes(a, filter)) continue;
         if (filter.onlyMoved && !moved(a.accountNo)) continue;
         out.push_back(a);
     }
@@ -133,38 +189,27 @@ QStringList GeneralLedger::idsBelow(const Account& account) const {
     return ids;
 }
 
-void GeneralLedger::loadEntryLines(const std::vector<Raw>& raws) {
-    QStringList missing;
-    QSet<QString> asked;
-    for (const Raw& r : raws) {
-        if (!r.note.trimmed().isEmpty() || _entries.contains(r.entryId) || asked.contains(r.entryId)) continue;
-        asked.insert(r.entryId);
-        missing.push_back(r.entryId);
+QStringList GeneralLedger::movedIdsBelow(const Account& account) const {
+    QStringList ids;
+    for (const QString& id : idsBelow(account)) {
+        if (_linesOfId.contains(id)) ids.push_back(id);
     }
-    for (qsizetype start = 0; start < missing.size(); start += kBatch) {
-        const qsizetype n = std::min<qsizetype>(kBatch, missing.size() - start);
-        const std::string sql =
-            ("SELECT journalEntryId, accountId, accountName, debit, credit FROM journal_entry_lines "
-             "WHERE journalEntryId IN (" + placeholders(n) + ") ORDER BY rowid").toStdString();
-        Json args = Json::array();
-        for (qsizetype i = 0; i < n; ++i) args.push_back(missing[start + i].toStdString());
-        auto& statement = _db.cached(sql);
-        statement.bindAll(args);
-        while (statement.step()) {
-            JournalEntryLine line;
-            line.accountId = textOf(statement.column(1));
-            line.accountName = textOf(statement.column(2));
-            line.debit = number(statement.column(3));
-            line.credit = number(statement.column(4));
-            _entries[textOf(statement.column(0))].lines.push_back(std::move(line));
-        }
-        statement.reset();
-    }
+    ids.sort();
+    return ids;
 }
 
-const std::vector<LedgerLine>& GeneralLedger::linesOf(const QStringList& ids) {
-    const QString key = ids.join(QLatin1Char(','));
-    if (const auto found = _linesOf.find(key); found != _linesOf.end()) return found->second;
+qint64 GeneralLedger::lineCount(const Account& account) const {
+    if (!moved(account.accountNo)) return 0;
+    qint64 n = 0;
+    for (const QString& id : movedIdsBelow(account)) n += _linesOfId.value(id);
+    return n;
+}
+
+void GeneralLedger::walk(const Account& account, const std::function<void(const LedgerLine&)>& each) {
+    if (!moved(account.accountNo)) return;
+    // Only accounts with lines in the range are asked for.
+    const QStringList ids = movedIdsBelow(account);
+    if (ids.isEmpty()) return;
     // Driven from the entries' date index: a busy account's lines of all years are never walked.
     const std::string sql =
         ("SELECT e.id, e.date, e.serialNo, e.note, l.accountId, l.debit, l.credit "
@@ -175,7 +220,32 @@ const std::vector<LedgerLine>& GeneralLedger::linesOf(const QStringList& ids) {
     for (const QString& id : ids) args.push_back(id.toStdString());
     SqliteStatement statement(_db, sql);
     statement.bindAll(args);
+    double running = opening(account.accountNo);
     std::vector<Raw> raws;
+    raws.reserve(kBatch);
+    const auto flush = [&] {
+        QStringList wanted;
+        QSet<QString> asked;
+        for (const Raw& r : raws) {
+            if (r.note.trimmed().isEmpty() && !asked.contains(r.entryId)) {
+                asked.insert(r.entryId);
+                wanted.push_back(r.entryId);
+            }
+        }
+        QHash<QString, JournalEntry> entries = linesOfEntries(_db, wanted);
+        for (const Raw& r : raws) {
+            JournalEntryLine line;
+            line.accountId = r.accountId;
+            line.debit = r.debit;
+            line.credit = r.credit;
+            // With a note the narration is the note; without, the entry's other lines name it.
+            JournalEntry& entry = entries[r.entryId];
+            entry.note = r.note;
+            running += signedBy(account, r.debit, r.credit);
+            each({r.date, ledgerNarration(entry, line), r.serial, r.debit, r.credit, running});
+        }
+        raws.clear();
+    };
     std::string lastText;
     std::optional<DateTime> lastDate;
     while (statement.step()) {
@@ -187,22 +257,9 @@ const std::vector<LedgerLine>& GeneralLedger::linesOf(const QStringList& ids) {
         if (!lastDate || *lastDate < _range.from || !(*lastDate < _range.toExclusive)) continue;
         raws.push_back({textOf(statement.column(0)), *lastDate, textOf(statement.column(2)), textOf(statement.column(3)),
                         textOf(statement.column(4)), number(statement.column(5)), number(statement.column(6))});
+        if (raws.size() >= std::size_t(kBatch)) flush();
     }
-    loadEntryLines(raws);
-
-    std::vector<LedgerLine> lines;
-    lines.reserve(raws.size());
-    for (const Raw& r : raws) {
-        JournalEntryLine line;
-        line.accountId = r.accountId;
-        line.debit = r.debit;
-        line.credit = r.credit;
-        // With a note the narration is the note; without, the entry's other lines name it.
-        JournalEntry& entry = _entries[r.entryId];
-        entry.note = r.note;
-        lines.push_back({r.date, ledgerNarration(entry, line), r.serial, r.debit, r.credit, 0});
-    }
-    return _linesOf.emplace(key, std::move(lines)).first->second;
+    flush();
 }
 
 LedgerAccount GeneralLedger::ledgerOf(const Account& account) {
@@ -210,23 +267,11 @@ LedgerAccount GeneralLedger::ledgerOf(const Account& account) {
     out.account = account;
     out.opening = opening(account.accountNo);
     out.closing = closing(account.accountNo);
-    if (!moved(account.accountNo)) return out;
-    // Only accounts with lines in the range are asked for, so a group whose movement all lies on
-    // one account reads the lines already read for that account.
-    QStringList ids;
-    for (const QString& id : idsBelow(account)) {
-        if (_movedIds.contains(id)) ids.push_back(id);
-    }
-    if (ids.isEmpty()) return out;
-    ids.sort();
-    out.lines = linesOf(ids);
-    double running = out.opening;
-    for (LedgerLine& l : out.lines) {
-        running += signedBy(account, l.debit, l.credit);
-        l.balance = running;
+    walk(account, [&](const LedgerLine& l) {
+        out.lines.push_back(l);
         out.totalDebit += l.debit;
         out.totalCredit += l.credit;
-    }
+    });
     return out;
 }
 

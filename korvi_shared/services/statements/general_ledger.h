@@ -11,7 +11,7 @@
 #include <QSet>
 #include <QString>
 
-#include <map>
+#include <functional>
 #include <vector>
 
 namespace korvi {
@@ -44,6 +44,10 @@ struct LedgerFilter {
     bool onlyMoved = false;
 };
 
+// The entries of these ids, each with all its lines (account, name, amounts) in line order and
+// nothing else: what the narration of an entry without a note reads.
+QHash<QString, JournalEntry> linesOfEntries(SqliteDatabase& db, const QStringList& entryIds);
+
 // "assets", "liabilities", "equity", "revenue", "expenses", "trading" or "other", by the first digit.
 QString accountMainType(const QString& accountNo);
 
@@ -56,7 +60,13 @@ struct LedgerTrial {
 class GeneralLedger {
 public:
     // `chart`: every account, archived ones included (their lines still reach the groups above).
-    GeneralLedger(SqliteDatabase& db, std::vector<Account> chart, const StatementRange& range);
+    // With a scope (account ids) only the lines on those accounts are summed: the figures of an
+    // account are right when it and every account below it are in the scope.
+    GeneralLedger(SqliteDatabase& db, std::vector<Account> chart, const StatementRange& range, QStringList scope = {});
+
+    // The ids the filter's accounts and those below them cover; empty when the filter lets every
+    // account through (search and type; whether an account moved is not known before).
+    static QStringList scopeOf(const std::vector<Account>& chart, const LedgerFilter& filter);
 
     double opening(const QString& accountNo) const { return _opening.value(accountNo, 0.0); }
     double closing(const QString& accountNo) const { return _closing.value(accountNo, 0.0); }
@@ -65,8 +75,13 @@ public:
     // The live accounts the filter lets through, by number compared as text.
     std::vector<Account> shown(const LedgerFilter& filter) const;
     LedgerTrial trial(const std::vector<Account>& shownAccounts) const;
-    // The account's lines in the range: one query over the account and those below it, by date,
-    // serial number and line order.
+    // How many lines the account's ledger has in the range (its own and those below it).
+    qint64 lineCount(const Account& account) const;
+    // The account's lines in the range, each with its running balance from the opening: one
+    // query over the account and those below it, by date, serial number and line order, read
+    // as it goes (a batch of lines in memory at a time).
+    void walk(const Account& account, const std::function<void(const LedgerLine&)>& each);
+    // The same gathered, with the totals.
     LedgerAccount ledgerOf(const Account& account);
 
 private:
@@ -80,22 +95,18 @@ private:
         double credit = 0;
     };
     QStringList idsBelow(const Account& account) const;
-    void loadEntryLines(const std::vector<Raw>& raws);
-    // The lines on these accounts with their narration, balances not yet walked; read once per set.
-    const std::vector<LedgerLine>& linesOf(const QStringList& ids);
+    // The ids below the account (itself included) with lines in the range, sorted.
+    QStringList movedIdsBelow(const Account& account) const;
 
     SqliteDatabase& _db;
     std::vector<Account> _chart;
     StatementRange _range;
     QHash<QString, double> _opening, _closing;  // by number
     QSet<QString> _moved;                        // numbers with lines in the range, groups included
-    QSet<QString> _movedIds;                     // ids with lines of their own in the range
-    std::map<QString, std::vector<LedgerLine>> _linesOf;
+    QHash<QString, qint64> _linesOfId;           // ids with lines of their own in the range: how many
     QSet<QString> _parents;                      // numbers some live account names as parent
     QHash<QString, QVector<QString>> _childrenOf;  // number → ids of direct children
     QHash<QString, QString> _noOfId;
-    // Narration needs the other lines of an entry: read once per entry, kept across accounts.
-    QHash<QString, JournalEntry> _entries;
 };
 
 }  // namespace korvi

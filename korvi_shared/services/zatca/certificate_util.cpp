@@ -103,35 +103,40 @@ std::string curveOf(const X509_PUBKEY* key) {
 std::string CertificateUtil::cleanCertificatePem(const std::string& certificate) { return bodyOf(certificate); }
 
 CertificateInfo CertificateUtil::getCertificateInfo(const std::string& certificate) {
-    const std::string body = bodyOf(certificate);
-    const std::string der = zatca::base64Decode(body, "certificate");
+    return DeviceCertificate(certificate).info();
+}
+
+DeviceCertificate::DeviceCertificate(const std::string& certificate) : _body(bodyOf(certificate)) {
+    const std::string der = zatca::base64Decode(_body, "certificate");
     const auto* p = reinterpret_cast<const unsigned char*>(der.data());
-    std::unique_ptr<X509, decltype(&X509_free)> cert(d2i_X509(nullptr, &p, long(der.size())), &X509_free);
-    if (!cert) throw ZatcaError("The certificate is not a valid X.509 certificate");
+    _x509.reset(d2i_X509(nullptr, &p, long(der.size())), &X509_free);
+    if (!_x509) throw ZatcaError("The certificate is not a valid X.509 certificate");
+    X509* cert = _x509.get();
 
-    CertificateInfo info;
-    info.hash = zatca::base64Encode(zatca::toHex(zatca::sha256(body)));
-    info.issuer = issuerName(X509_get_issuer_name(cert.get()));
-    info.serialNumber = serialDecimal(X509_get0_serialNumber(cert.get()));
+    CertificateInfo& info = _info;
+    info.hash = zatca::base64Encode(zatca::toHex(zatca::sha256(_body)));
+    info.issuer = issuerName(X509_get_issuer_name(cert));
+    info.serialNumber = serialDecimal(X509_get0_serialNumber(cert));
 
-    const X509_PUBKEY* spki = X509_get_X509_PUBKEY(cert.get());
+    const X509_PUBKEY* spki = X509_get_X509_PUBKEY(cert);
     unsigned char* spkiDer = nullptr;
     const int spkiLen = i2d_X509_PUBKEY(const_cast<X509_PUBKEY*>(spki), &spkiDer);
     if (spkiLen <= 0) throw ZatcaError("The certificate's public key cannot be read");
     info.publicKey = zatca::base64Encode(std::string(reinterpret_cast<const char*>(spkiDer), size_t(spkiLen)));
     OPENSSL_free(spkiDer);
-    const ASN1_BIT_STRING* point = X509_get0_pubkey_bitstr(cert.get());
+    const ASN1_BIT_STRING* point = X509_get0_pubkey_bitstr(cert);
     if (!point) throw ZatcaError("The certificate's public key cannot be read");
     info.publicKeyPoint = std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(point)),
                                       size_t(ASN1_STRING_length(point)));
     info.curveName = curveOf(spki);
 
     const ASN1_BIT_STRING* sig = nullptr;
-    X509_get0_signature(&sig, nullptr, cert.get());
+    X509_get0_signature(&sig, nullptr, cert);
     if (!sig) throw ZatcaError("The certificate's signature cannot be read");
     info.signature = zatca::base64Encode(
         std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(sig)), size_t(ASN1_STRING_length(sig))));
-    return info;
 }
+
+const EVP_PKEY* DeviceCertificate::publicKey() const { return X509_get0_pubkey(_x509.get()); }
 
 }  // namespace korvi

@@ -1,5 +1,8 @@
 #pragma once
 // Reading the device's X.509 certificate: the values the signature and the QR code carry.
+#include <openssl/types.h>
+
+#include <memory>
 #include <string>
 
 namespace korvi {
@@ -12,6 +15,22 @@ struct CertificateInfo {
     std::string signature;     // base64 of the certificate's own signature bytes
     std::string publicKeyPoint;  // the raw key bytes (an uncompressed point), for matching a private key
     std::string curveName;       // the key's named curve ("secp256k1"), empty when it names none
+};
+
+// A certificate read once, for the many documents signed with it.
+class DeviceCertificate {
+public:
+    // Throws ZatcaError when the text is not a base64 DER certificate.
+    explicit DeviceCertificate(const std::string& certificate);
+
+    const std::string& body() const { return _body; }  // as cleanCertificatePem gives it
+    const CertificateInfo& info() const { return _info; }
+    const EVP_PKEY* publicKey() const;
+
+private:
+    std::string _body;
+    CertificateInfo _info;
+    std::shared_ptr<X509> _x509;
 };
 
 class CertificateUtil {

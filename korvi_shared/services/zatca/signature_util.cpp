@@ -13,10 +13,8 @@ namespace korvi {
 
 namespace {
 
-using PKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
-
 // The SEC 1 key with its named curve; the armour lines and line breaks are not part of the DER.
-PKey readPrivateKey(const std::string& pem) {
+std::shared_ptr<EVP_PKEY> readPrivateKey(const std::string& pem) {
     std::string body;
     body.reserve(pem.size());
     size_t pos = 0;
@@ -30,21 +28,21 @@ PKey readPrivateKey(const std::string& pem) {
     }
     const std::string der = zatca::base64Decode(body, "private key");
     const auto* p = reinterpret_cast<const unsigned char*>(der.data());
-    PKey key(d2i_PrivateKey(EVP_PKEY_EC, nullptr, &p, long(der.size())), &EVP_PKEY_free);
+    std::shared_ptr<EVP_PKEY> key(d2i_PrivateKey(EVP_PKEY_EC, nullptr, &p, long(der.size())), &EVP_PKEY_free);
     if (!key) throw ZatcaError("The private key is not an EC private key with a named curve");
     return key;
 }
 
 }  // namespace
 
-std::string SignatureUtil::createInvoiceDigitalSignature(const std::string& invoiceHash,
-                                                         const std::string& privateKeyPem) {
+SigningKey::SigningKey(const std::string& privateKeyPem) : _key(readPrivateKey(privateKeyPem)) {}
+
+std::string SigningKey::sign(const std::string& invoiceHash) const {
     const std::string digest = zatca::base64Decode(invoiceHash, "invoice hash");
     if (digest.size() != 32) throw ZatcaError("The invoice hash is not a SHA-256 digest");
-    PKey key = readPrivateKey(privateKeyPem);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     size_t len = 0;
-    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1 ||
+    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha256(), nullptr, _key.get()) != 1 ||
         EVP_DigestSign(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(digest.data()),
                        digest.size()) != 1)
         throw ZatcaError("The invoice hash could not be signed");
@@ -56,14 +54,19 @@ std::string SignatureUtil::createInvoiceDigitalSignature(const std::string& invo
     return zatca::base64Encode(signature);
 }
 
+bool SigningKey::belongsTo(const DeviceCertificate& certificate) const {
+    const EVP_PKEY* certKey = certificate.publicKey();
+    return certKey && EVP_PKEY_eq(certKey, _key.get()) == 1;
+}
+
+std::string SignatureUtil::createInvoiceDigitalSignature(const std::string& invoiceHash,
+                                                         const std::string& privateKeyPem) {
+    return SigningKey(privateKeyPem).sign(invoiceHash);
+}
+
 bool SignatureUtil::privateKeyMatchesCertificate(const std::string& privateKeyPem, const std::string& certificate) {
-    PKey key = readPrivateKey(privateKeyPem);
-    const std::string der = zatca::base64Decode(CertificateUtil::cleanCertificatePem(certificate), "certificate");
-    const auto* p = reinterpret_cast<const unsigned char*>(der.data());
-    std::unique_ptr<X509, decltype(&X509_free)> cert(d2i_X509(nullptr, &p, long(der.size())), &X509_free);
-    if (!cert) throw ZatcaError("The certificate is not a valid X.509 certificate");
-    const EVP_PKEY* certKey = X509_get0_pubkey(cert.get());
-    return certKey && EVP_PKEY_eq(certKey, key.get()) == 1;
+    const SigningKey key(privateKeyPem);
+    return key.belongsTo(DeviceCertificate(certificate));
 }
 
 }  // namespace korvi

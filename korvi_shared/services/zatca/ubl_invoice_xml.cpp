@@ -321,27 +321,51 @@ std::string normalizeXml(const std::string& text) {
 
 namespace {
 
-void replaceFirst(std::string& text, const std::string& what, const std::string& with) {
-    const size_t at = text.find(what);
-    if (at != std::string::npos) text.replace(at, what.size(), with);
+bool isLineEndSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Whether normalizeXml would leave the text as it is: no blank line, no white space at the end
+// of a line or at the start.
+bool isNormalised(std::string_view text) {
+    if (text.empty()) return true;
+    if (isLineEndSpace(text.front()) || text.front() == '\n') return false;
+    size_t pos = 0;
+    while (true) {
+        const size_t end = std::min(text.find('\n', pos), text.size());
+        if (end == pos || isLineEndSpace(text[end - 1])) return false;
+        if (end == text.size()) return true;
+        pos = end + 1;
+    }
 }
 
 }  // namespace
 
 std::string XmlUtil::invoiceHash(const std::string& unsignedXml) {
-    std::string text = unsignedXml;
-    if (text.rfind("<?xml", 0) == 0) {
+    std::string_view text = unsignedXml;
+    if (text.starts_with("<?xml")) {
         const size_t eol = text.find('\n');
-        text = eol == std::string::npos ? std::string() : text.substr(eol + 1);
+        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
     }
-    text = normalizeXml(text);
+    std::string normalised;
+    if (!isNormalised(text)) {
+        normalised = normalizeXml(std::string(text));
+        text = normalised;
+    }
     // The signed document carries the extension block, the QR reference and the signature at
-    // these two places; cutting them out of its canonical form leaves their line breaks behind.
-    const std::string profile = "<cbc:ProfileID>reporting:1.0</cbc:ProfileID>";
-    replaceFirst(text, profile, "\n    " + profile);
-    const std::string supplier = "<cac:AccountingSupplierParty>";
-    replaceFirst(text, supplier, "\n    \n    " + supplier);
-    return generateHash(text);
+    // these two places; cutting them out of its canonical form leaves their line breaks behind:
+    // a line feed and four spaces before the profile, two of them before the seller.
+    struct Cut {
+        size_t at;
+        std::string_view left;
+    };
+    Cut first{text.find("<cbc:ProfileID>reporting:1.0</cbc:ProfileID>"), "\n    "};
+    Cut second{text.find("<cac:AccountingSupplierParty>"), "\n    \n    "};
+    if (second.at < first.at) std::swap(first, second);
+    if (first.at == std::string_view::npos) return zatca::base64Encode(zatca::sha256({text}));
+    if (second.at == std::string_view::npos)
+        return zatca::base64Encode(zatca::sha256({text.substr(0, first.at), first.left, text.substr(first.at)}));
+    return zatca::base64Encode(zatca::sha256({text.substr(0, first.at), first.left,
+                                              text.substr(first.at, second.at - first.at), second.left,
+                                              text.substr(second.at)}));
 }
 
 }  // namespace korvi

@@ -122,28 +122,68 @@ bool isXmlChar(char32_t c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Well-formed UTF-8 holding only XML characters.
-std::string sanitise(const std::string& s) {
-    bool clean = true;
-    for (unsigned char b : s)
-        if (b >= 0x80 || (b < 0x20 && b != 0x09 && b != 0x0A && b != 0x0D)) {
-            clean = false;
-            break;
-        }
-    if (clean) return s;
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-        const char32_t c = decodeUtf8(s, i);
-        if (isXmlChar(c)) appendUtf8(out, c);
-    }
-    return out;
-}
-
 void appendReference(std::string& out, unsigned c) {
     char buf[16];
     const int n = std::snprintf(buf, sizeof buf, "&#x%X;", c);
     out.append(buf, size_t(n));
+}
+
+// The next character of `s` at `i`; ASCII, the bulk of an invoice, without the decoder.
+char32_t nextChar(const std::string& s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    return decodeUtf8(s, i);
+}
+
+// Calls `emit` with each character of the normalised text (see normaliseXmlText).
+template <typename Emit>
+void forEachNormalisedChar(const std::string& text, Emit&& emit) {
+    bool pendingSpace = false;
+    bool written = false;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = nextChar(text, i);
+        if (isWhiteSpace(c)) {
+            pendingSpace = written;
+            continue;
+        }
+        if (!isXmlChar(c)) continue;
+        if (pendingSpace) emit(U' ');
+        pendingSpace = false;
+        written = true;
+        emit(c);
+    }
+}
+
+// The normalised text, escaped, appended to `out`.
+void appendTextContent(std::string& out, const std::string& text) {
+    forEachNormalisedChar(text, [&out](char32_t c) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: appendUtf8(out, c);
+        }
+    });
+}
+
+// The value with characters that XML cannot carry dropped and broken UTF-8 replaced, escaped.
+void appendAttributeValue(std::string& out, const std::string& value) {
+    for (size_t i = 0; i < value.size();) {
+        const char32_t c = nextChar(value, i);
+        if (!isXmlChar(c)) continue;
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\t':
+            case '\n':
+            case '\r': appendReference(out, unsigned(c)); break;
+            default: appendUtf8(out, c);
+        }
+    }
 }
 
 void writeElement(std::string& out, const XmlElement& e, int depth) {
@@ -154,7 +194,7 @@ void writeElement(std::string& out, const XmlElement& e, int depth) {
         out.push_back(' ');
         out += name;
         out += "=\"";
-        out += escapeXmlAttribute(value);
+        appendAttributeValue(out, value);
         out.push_back('"');
     }
     if (!e.children().empty()) {
@@ -167,7 +207,7 @@ void writeElement(std::string& out, const XmlElement& e, int depth) {
         out.append(size_t(depth) * 4, ' ');
     } else if (e.text()) {
         out.push_back('>');
-        out += escapeXmlText(normaliseXmlText(*e.text()));
+        appendTextContent(out, *e.text());
     } else {
         out += "/>";
         return;
@@ -182,18 +222,7 @@ void writeElement(std::string& out, const XmlElement& e, int depth) {
 std::string normaliseXmlText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    bool pendingSpace = false;
-    for (size_t i = 0; i < text.size();) {
-        const char32_t c = decodeUtf8(text, i);
-        if (isWhiteSpace(c)) {
-            pendingSpace = !out.empty();
-            continue;
-        }
-        if (!isXmlChar(c)) continue;
-        if (pendingSpace) out.push_back(' ');
-        pendingSpace = false;
-        appendUtf8(out, c);
-    }
+    forEachNormalisedChar(text, [&out](char32_t c) { appendUtf8(out, c); });
     return out;
 }
 
@@ -213,22 +242,13 @@ std::string escapeXmlText(const std::string& text) {
 }
 
 std::string escapeXmlAttribute(const std::string& value) {
-    const std::string s = sanitise(value);
     std::string out;
-    out.reserve(s.size() + 8);
-    for (char ch : s) {
-        switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\t':
-            case '\n':
-            case '\r': appendReference(out, unsigned(ch)); break;
-            default: out.push_back(ch);
-        }
-    }
+    out.reserve(value.size() + 8);
+    appendAttributeValue(out, value);
     return out;
 }
+
+void appendPrettyText(std::string& out, const XmlElement& element, int depth) { writeElement(out, element, depth); }
 
 std::string prettyText(const XmlElement& element) {
     std::string out;
@@ -238,7 +258,10 @@ std::string prettyText(const XmlElement& element) {
 }
 
 std::string prettyDocument(const XmlElement& root) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + prettyText(root);
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out.reserve(65536);
+    writeElement(out, root, 0);
+    return out;
 }
 
 namespace {

@@ -50,6 +50,8 @@ std::string escapeXmlAttribute(const std::string& value);
 // The element and its descendants, the element at depth 0, four spaces per level, lines joined
 // by a line feed, no line feed at the end.
 std::string prettyText(const XmlElement& element);
+// The pretty text of the element standing at `depth`, appended to `out`.
+void appendPrettyText(std::string& out, const XmlElement& element, int depth);
 // The declaration line, a line feed and the root's pretty text.
 std::string prettyDocument(const XmlElement& root);
 

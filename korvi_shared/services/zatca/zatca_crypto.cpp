@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <openssl/evp.h>
 
+#include <memory>
+
 namespace korvi::zatca {
 
 std::string sha256(const std::string& bytes) {
@@ -12,6 +14,16 @@ std::string sha256(const std::string& bytes) {
     unsigned int len = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_sha256(), nullptr) != 1)
         throw ZatcaError("SHA-256 failed");
+    return std::string(reinterpret_cast<const char*>(digest), len);
+}
+
+std::string sha256(std::initializer_list<std::string_view> parts) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    bool ok = ctx && EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) == 1;
+    for (std::string_view part : parts) ok = ok && EVP_DigestUpdate(ctx.get(), part.data(), part.size()) == 1;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (!ok || EVP_DigestFinal_ex(ctx.get(), digest, &len) != 1) throw ZatcaError("SHA-256 failed");
     return std::string(reinterpret_cast<const char*>(digest), len);
 }
 

@@ -1,7 +1,5 @@
 #include "korvi_shared/services/zatca/zatca_manager.h"
 
-#include "korvi_shared/services/zatca/certificate_util.h"
-#include "korvi_shared/services/zatca/signature_util.h"
 #include "korvi_shared/services/zatca/xml_util.h"
 #include "korvi_shared/services/zatca/zatca_amounts.h"
 #include "korvi_shared/services/zatca/zatca_crypto.h"
@@ -35,11 +33,31 @@ ZatcaManager& ZatcaManager::instance() {
 void ZatcaManager::initializeZacta(std::optional<QString> certificate, std::optional<QString> privateKey,
                                    std::optional<QString> sellerName, std::optional<QString> sellerVatNumber,
                                    std::optional<Supplier> supplier) {
-    _certificate = utf8(certificate);
-    _privateKey = utf8(privateKey);
+    std::optional<std::string> certificateText = utf8(certificate);
+    std::optional<std::string> keyText = utf8(privateKey);
+    if (certificateText != _certificate) {
+        _readCertificate.reset();
+        _keyMatches.reset();
+    }
+    if (keyText != _privateKey) {
+        _readKey.reset();
+        _keyMatches.reset();
+    }
+    _certificate = std::move(certificateText);
+    _privateKey = std::move(keyText);
     _sellerName = utf8(sellerName);
     _sellerVatNumber = utf8(sellerVatNumber);
     _supplier = std::move(supplier);
+}
+
+const DeviceCertificate& ZatcaManager::certificate() const {
+    if (!_readCertificate) _readCertificate.emplace(_certificate.value());
+    return *_readCertificate;
+}
+
+const SigningKey& ZatcaManager::signingKey() const {
+    if (!_readKey) _readKey.emplace(_privateKey.value());
+    return *_readKey;
 }
 
 ZatcaQr ZatcaManager::generateZatcaQrInit(std::shared_ptr<const BaseInvoice> invoice) const {
@@ -48,16 +66,19 @@ ZatcaQr ZatcaManager::generateZatcaQrInit(std::shared_ptr<const BaseInvoice> inv
             "Supplier, private key, certificate, seller name, and seller TRN must be initialized before generating "
             "the QR code.");
     if (!invoice) throw ZatcaError("No invoice to build the QR code of");
-    if (!SignatureUtil::privateKeyMatchesCertificate(*_privateKey, *_certificate))
+    const SigningKey& key = signingKey();
+    const CertificateInfo& cert = certificate().info();
+    if (!_keyMatches) _keyMatches = key.belongsTo(certificate());
+    if (!*_keyMatches)
         throw ZatcaError("The private key does not belong to the certificate");
 
     ZatcaQr qr;
     qr.sellerName = *_sellerName;
     qr.vatNumber = *_sellerVatNumber;
     qr.xmlString = prettyDocument(XmlUtil::generateZATCAXml(*invoice, *_supplier));
+    _lastUnsignedXml = qr.xmlString;
     qr.invoiceHash = XmlUtil::invoiceHash(qr.xmlString);
-    qr.digitalSignature = SignatureUtil::createInvoiceDigitalSignature(qr.invoiceHash, *_privateKey);
-    const CertificateInfo cert = CertificateUtil::getCertificateInfo(*_certificate);
+    qr.digitalSignature = key.sign(qr.invoiceHash);
     qr.publicKey = cert.publicKey;
     qr.certificateSignature = cert.signature;
     const auto issued = DateTime::parse(invoice->issueDate.toStdString() + "T" + invoice->issueTime.toStdString());
@@ -86,26 +107,46 @@ std::string ZatcaManager::generateUBLXml(const std::string& signature, const std
                                          const std::string& unsignedXml, const std::string& qrText,
                                          const std::string& signingTime) const {
     if (!_certificate) throw ZatcaError("No certificate is held to sign the invoice with");
-    const std::string body = CertificateUtil::cleanCertificatePem(*_certificate);
-    const CertificateInfo cert = CertificateUtil::getCertificateInfo(*_certificate);
+    const DeviceCertificate& device = certificate();
+    const CertificateInfo& cert = device.info();
     const std::string propertiesHash = XmlUtil::signedPropertiesHash(
         XmlUtil::defaultUBLExtensionsSignedPropertiesForSigning(cert.hash, cert.issuer, cert.serialNumber,
                                                                 signingTime));
     const XmlElement qualifying =
         XmlUtil::defaultUBLExtensionsSignedProperties(cert.hash, cert.issuer, cert.serialNumber, signingTime);
+    XmlElement extensions =
+        XmlUtil::generateUBLSignExtensionsXml(device.body(), signature, invoiceHash, propertiesHash);
+    std::vector<XmlElement> qrAndSignature = XmlUtil::generateQrAndSignatureXMl(qrText);
 
-    XmlElement root = parseXml(unsignedXml);
-    if (root.localName() != "Invoice") throw ZatcaError("The unsigned XML is not an invoice");
-    root.insert(0, XmlUtil::generateUBLSignExtensionsXml(body, signature, invoiceHash, propertiesHash));
-    size_t at = root.children().size();
-    for (size_t i = 0; i < root.children().size(); ++i)
-        if (root.children()[i].localName() == "AccountingSupplierParty") {
-            at = i;
-            break;
+    std::string signedXml;
+    // The unsigned text this manager wrote itself reads back as the very same text, so the
+    // signature parts go straight into it at their places instead of through a parsed tree.
+    const size_t supplierAt = unsignedXml == _lastUnsignedXml ? unsignedXml.find("\n    <cac:AccountingSupplierParty>")
+                                                              : std::string::npos;
+    if (supplierAt != std::string::npos) {
+        const size_t rootTagEnd = unsignedXml.find('\n', unsignedXml.find('\n') + 1);
+        signedXml.reserve(unsignedXml.size() + 16384);
+        signedXml.append(unsignedXml, 0, rootTagEnd).push_back('\n');
+        appendPrettyText(signedXml, extensions, 1);
+        signedXml.append(unsignedXml, rootTagEnd, supplierAt - rootTagEnd);
+        for (const XmlElement& e : qrAndSignature) {
+            signedXml.push_back('\n');
+            appendPrettyText(signedXml, e, 1);
         }
-    for (XmlElement& e : XmlUtil::generateQrAndSignatureXMl(qrText)) root.insert(at++, std::move(e));
-
-    std::string signedXml = prettyDocument(root);
+        signedXml.append(unsignedXml, supplierAt);
+    } else {
+        XmlElement root = parseXml(unsignedXml);
+        if (root.localName() != "Invoice") throw ZatcaError("The unsigned XML is not an invoice");
+        root.insert(0, std::move(extensions));
+        size_t at = root.children().size();
+        for (size_t i = 0; i < root.children().size(); ++i)
+            if (root.children()[i].localName() == "AccountingSupplierParty") {
+                at = i;
+                break;
+            }
+        for (XmlElement& e : qrAndSignature) root.insert(at++, std::move(e));
+        signedXml = prettyDocument(root);
+    }
     // The qualifying properties go in as text so that the signed properties stand exactly at
     // the indentation their digest was taken with.
     const std::string indent(28, ' ');

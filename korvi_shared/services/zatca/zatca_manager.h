@@ -2,6 +2,8 @@
 // The process-wide holder of the device's signing credentials. Every document re-initialises it
 // and runs from initialisation to the signed XML without yielding to the event loop, so callers
 // never see each other's credentials.
+#include "korvi_shared/services/zatca/certificate_util.h"
+#include "korvi_shared/services/zatca/signature_util.h"
 #include "korvi_shared/services/zatca/zatca_models.h"
 #include "korvi_shared/utils/date_time.h"
 
@@ -29,7 +31,8 @@ class ZatcaManager {
 public:
     static ZatcaManager& instance();
 
-    // Replaces all five values.
+    // Replaces all five values. The certificate and the key are read once and kept for as long
+    // as the same texts are given again.
     void initializeZacta(std::optional<QString> certificate, std::optional<QString> privateKey,
                          std::optional<QString> sellerName, std::optional<QString> sellerVatNumber,
                          std::optional<Supplier> supplier);
@@ -50,11 +53,20 @@ public:
 private:
     ZatcaManager() = default;
 
+    const DeviceCertificate& certificate() const;
+    const SigningKey& signingKey() const;
+
     std::optional<std::string> _certificate;
     std::optional<std::string> _privateKey;
     std::optional<Supplier> _supplier;
     std::optional<std::string> _sellerName;
     std::optional<std::string> _sellerVatNumber;
+    // Read from _certificate and _privateKey on first use.
+    mutable std::optional<DeviceCertificate> _readCertificate;
+    mutable std::optional<SigningKey> _readKey;
+    mutable std::optional<bool> _keyMatches;
+    // The unsigned text of the last document built here.
+    mutable std::string _lastUnsignedXml;
 };
 
 }  // namespace korvi

@@ -56,9 +56,12 @@ qint64 printedBeside(const QString& text, const QString& label) {
 // The receipt's line table read back: the figure column of every item row and discount row.
 qint64 printedLineColumn(const QString& text, int& itemRows) {
     // Total, unit price and quantity start the row (the item's name may wrap onto lines of its own).
-    static const QRegularExpression item(QStringLiteral("^\\s*([\\d,]+\\.\\d\\d)\\s+[\\d,]+\\.\\d\\d\\s+\\d+(\\.\\d+)?(\\s|$)"),
+    // Reading a row right to left, the text reader may put the closing bracket of a Latin name
+    // beside it ("good7 (piece)") at the row's start.
+    static const QRegularExpression item(QStringLiteral("^\\s*\\)?([\\d,]+\\.\\d\\d)\\s+[\\d,]+\\.\\d\\d\\s+\\d+(\\.\\d+)?(\\s|$)"),
                                          QRegularExpression::MultilineOption);
-    static const QRegularExpression discount(QStringLiteral("^\\s*(-[\\d,]+\\.\\d\\d)\\s*$"), QRegularExpression::MultilineOption);
+    // A discount row starts with its negative amount, its label beside it or on lines of its own.
+    static const QRegularExpression discount(QStringLiteral("^\\s*(-[\\d,]+\\.\\d\\d)(\\s|$)"), QRegularExpression::MultilineOption);
     qint64 sum = 0;
     itemRows = 0;
     for (auto it = item.globalMatch(text); it.hasNext(); ++itemRows) sum += toCents(it.next().captured(1).remove(',').toDouble());

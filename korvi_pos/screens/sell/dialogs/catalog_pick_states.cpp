@@ -113,12 +113,12 @@ void CatalogSearchState::loadPreloaded() {
     Json filter = Json::object();
     filter["type = ?"] = Json::array({typeName().toStdString()});
     try {
-        if (_kind == Kind::Item)
+        if (_kind != Kind::Service)
             _preloaded = _items.findItems(filter, {.limit = 10, .offset = std::nullopt, .orderBy = QStringLiteral("id DESC")});
         else
             _preloaded = _items.findItems(filter, {.limit = 15, .offset = std::nullopt, .orderBy = QStringLiteral("name ASC")});
     } catch (const std::exception& e) {
-        qInfo().noquote() << (_kind == Kind::Item ? QStringLiteral("Failed to load recent items: ")
+        qInfo().noquote() << (_kind != Kind::Service ? QStringLiteral("Failed to load recent items: ")
                                                   : QStringLiteral("Failed to load popular services: "))
                                  + QString::fromUtf8(e.what());
     }
@@ -127,11 +127,19 @@ void CatalogSearchState::loadPreloaded() {
 
 CatalogSearchState::Query CatalogSearchState::queryFor(Kind kind, const QString& trimmed) {
     const QString like = QString::fromStdString(helpers::likeContains(trimmed));
+    const QString nameOrCategory = QStringLiteral("name LIKE ? ESCAPE '\\' OR categoryName LIKE ? ESCAPE '\\'");
     // Goods oldest first (ids begin with their creation time), services by name.
-    return {QStringLiteral("type = ? AND (name LIKE ? ESCAPE '\\' OR categoryName LIKE ? ESCAPE '\\')"),
-            {kind == Kind::Item ? QStringLiteral("item") : QStringLiteral("service"), like, like},
+    if (kind != Kind::PurchaseItem)
+        return {QStringLiteral("type = ? AND (") + nameOrCategory + QLatin1Char(')'),
+                {kind == Kind::Item ? QStringLiteral("item") : QStringLiteral("service"), like, like},
+                kMaxResults,
+                kind == Kind::Item ? QStringLiteral("id ASC") : QStringLiteral("name ASC")};
+    // A supplier's invoice is read off by its barcodes as often as by its names.
+    return {QStringLiteral("type = ? AND (") + nameOrCategory +
+                QStringLiteral(" OR id IN (SELECT item FROM item_units WHERE serialNo = ?))"),
+            {QStringLiteral("item"), like, like, trimmed},
             kMaxResults,
-            kind == Kind::Item ? QStringLiteral("id ASC") : QStringLiteral("name ASC")};
+            QStringLiteral("id ASC")};
 }
 
 std::vector<Item> CatalogSearchState::query(const QString& trimmed) const {
@@ -178,7 +186,9 @@ QVariantList CatalogSearchState::cards() const {
             {QStringLiteral("categoryName"), item.categoryName.value_or(QString())},
             {QStringLiteral("stockText"),
              logicText("stock", QStringLiteral("Stock")) + QStringLiteral(": ") + QString::number(item.qty, 'f', 2)},
-            {QStringLiteral("priceText"), units > 0 ? formatCurrency(item.units.front().price) : QString()},
+            {QStringLiteral("priceText"), units > 0 ? formatCurrency(_kind == Kind::PurchaseItem ? item.units.front().purchasePrice
+                                                                                                 : item.units.front().price)
+                                                    : QString()},
             {QStringLiteral("moreUnitsText"), units > 1 ? QStringLiteral("+%1 ").arg(units - 1) + logicText("moreUnits", QStringLiteral("more units"))
                                                         : QString()},
             {QStringLiteral("image"), item.image.value_or(QString())}};

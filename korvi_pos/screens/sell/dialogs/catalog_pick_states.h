@@ -72,7 +72,8 @@ private:
 };
 
 // The item or service search: a preloaded list, then a query 300 ms after the last keystroke.
-// An answer that a newer query has overtaken is dropped.
+// An answer that a newer query has overtaken is dropped. The purchase entry searches goods by a
+// unit's barcode as well, and its cards show what a unit costs to buy instead of its sale price.
 class CatalogSearchState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool services READ isServices CONSTANT)
@@ -82,7 +83,7 @@ class CatalogSearchState : public QObject {
     // What the list shows, each as {nameHtml, categoryName, stockText, priceText, moreUnitsText, image}.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
 public:
-    enum class Kind { Item, Service };
+    enum class Kind { Item, Service, PurchaseItem };
     static constexpr int kDebounceMs = 300;
     static constexpr int kMaxResults = 100;
 
@@ -134,7 +135,7 @@ Q_SIGNALS:
     void errorMessage(const QString& text);
 
 private:
-    QString typeName() const { return _kind == Kind::Item ? QStringLiteral("item") : QStringLiteral("service"); }
+    QString typeName() const { return _kind == Kind::Service ? QStringLiteral("service") : QStringLiteral("item"); }
 
     Kind _kind;
     ItemHelper& _items;

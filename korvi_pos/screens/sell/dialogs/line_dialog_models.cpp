@@ -7,13 +7,13 @@ namespace korvi {
 
 // ---- unit
 
-UnitDialogModel::UnitDialogModel(const Item& item, QObject* parent)
-    : QObject(parent), _state(item), _itemName(AddsSheetState::displayName(item)) {}
+UnitDialogModel::UnitDialogModel(const Item& item, Price price, QObject* parent)
+    : QObject(parent), _state(item), _itemName(AddsSheetState::displayName(item)), _price(price) {}
 
 QVariantList UnitDialogModel::units() const {
     QVariantList list;
     for (const ItemUnit& u : _state.units())
-        list << QVariantMap{{QStringLiteral("name"), u.displayName()}, {QStringLiteral("priceText"), formatCurrency(u.price)}};
+        list << QVariantMap{{QStringLiteral("name"), u.displayName()}, {QStringLiteral("priceText"), formatCurrency(_price == Price::PurchaseCost ? u.purchasePrice : u.price)}};
     return list;
 }
 

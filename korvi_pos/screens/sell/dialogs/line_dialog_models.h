@@ -16,12 +16,13 @@ namespace korvi {
 class UnitDialogModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString itemName READ itemName CONSTANT)
-    // Each unit as {name, priceText}.
+    // Each unit as {name, priceText}: the sale price, or what the unit costs to buy.
     Q_PROPERTY(QVariantList units READ units CONSTANT)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
 public:
-    explicit UnitDialogModel(const Item& item, QObject* parent = nullptr);
+    enum class Price { Sale, PurchaseCost };
+    explicit UnitDialogModel(const Item& item, Price price = Price::Sale, QObject* parent = nullptr);
     QString itemName() const { return _itemName; }
     QVariantList units() const;
     int selectedIndex() const { return _state.selectedIndex(); }
@@ -35,6 +36,7 @@ Q_SIGNALS:
 private:
     UnitSelectionState _state;
     QString _itemName;
+    Price _price;
 };
 
 class QuantityDialogModel : public QObject {

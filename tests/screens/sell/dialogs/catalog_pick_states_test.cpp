@@ -143,6 +143,44 @@ TEST_F(CatalogSearchStateTest, CardsShowTheFirstUnitsPriceTheOtherUnitsAndTheSto
     EXPECT_FALSE(s.select(3));
 }
 
+// The register matches names and categories only; the purchase entry also finds goods by any of
+// their units' barcodes, and prices its cards at what the first unit costs to buy.
+TEST_F(CatalogSearchStateTest, ThePurchaseSearchFindsGoodsByAUnitsBarcode) {
+    addItem("water", "Water", 0, {{"water-bottle", 1, "6281000000011", 1.15}, {"water-pack", 12, "6281000000028", 12.65}});
+    addItem("juice", "Juice 6281000000011", 0);  // a name holding the digits is found as before
+    add("svc", "Delivery", "service");
+    db().execute("UPDATE item_units SET price = 2 WHERE id = 'water-bottle'");
+    struct Case {
+        CatalogSearchState::Kind kind;
+        const char* typed;
+        QStringList found;
+    };
+    for (const Case& c : {Case{CatalogSearchState::Kind::PurchaseItem, "6281000000028", {"water"}},
+                          Case{CatalogSearchState::Kind::PurchaseItem, "6281000000011", {"juice", "water"}},
+                          Case{CatalogSearchState::Kind::PurchaseItem, "628100000002", {}},  // a barcode matches whole
+                          Case{CatalogSearchState::Kind::PurchaseItem, "wat", {"water"}},
+                          Case{CatalogSearchState::Kind::Item, "6281000000028", {}},
+                          Case{CatalogSearchState::Kind::Item, "6281000000011", {"juice"}}}) {
+        CatalogSearchState s(c.kind, *items);
+        QStringList ids;
+        for (const Item& item : s.query(QString::fromLatin1(c.typed))) ids << item.id.value_or(QString());
+        EXPECT_EQ(ids, c.found) << c.typed;
+    }
+    CatalogSearchState purchase(CatalogSearchState::Kind::PurchaseItem, *items);
+    EXPECT_FALSE(purchase.isServices());
+    purchase.setRunner([&purchase](QString trimmed, auto done, auto) { done(purchase.query(trimmed)); });
+    purchase.onSearchChanged(QStringLiteral(" 6281000000028 "));
+    purchase.performSearch();
+    ASSERT_EQ(purchase.cards().size(), 1);
+    EXPECT_EQ(purchase.cards()[0].toMap().value("priceText").toString(), QStringLiteral("1.15"));
+    CatalogSearchState sale(CatalogSearchState::Kind::Item, *items);
+    sale.setRunner([&sale](QString trimmed, auto done, auto) { done(sale.query(trimmed)); });
+    sale.onSearchChanged(QStringLiteral("Water"));
+    sale.performSearch();
+    ASSERT_EQ(sale.cards().size(), 1);
+    EXPECT_EQ(sale.cards()[0].toMap().value("priceText").toString(), QStringLiteral("2.00"));
+}
+
 TEST_F(CatalogSearchStateTest, TheFeesSheetReturnsThePickedActiveDefinitionsInLoadedOrder) {
     seedChart();
     std::vector<QString> ids;

@@ -31,6 +31,20 @@ TEST(UnitDialogModelTest, TheFirstUnitIsChosenAndPricesShowAsCurrency) {
     EXPECT_FALSE(none.canConfirm());
 }
 
+TEST(UnitDialogModelTest, APurchaseShowsWhatEachUnitCostsToBuy) {
+    Item item;
+    item.units = {unitOf("piece", 2), unitOf("box", 20)};
+    item.units[0].purchasePrice = 1.15;
+    item.units[1].purchasePrice = 12.65;
+    UnitDialogModel sale(item);
+    UnitDialogModel purchase(item, UnitDialogModel::Price::PurchaseCost);
+    QStringList sold, bought;
+    for (const QVariant& u : sale.units()) sold << u.toMap().value("priceText").toString();
+    for (const QVariant& u : purchase.units()) bought << u.toMap().value("priceText").toString();
+    EXPECT_EQ(sold, (QStringList{"2.00", "20.00"}));
+    EXPECT_EQ(bought, (QStringList{"1.15", "12.65"}));
+}
+
 TEST(QuantityDialogModelTest, TheModeAndATaxTitleChooseTheLook) {
     struct Case {
         const char* title;

@@ -1,0 +1,188 @@
+// Long documents on the big korvi.db (1,000,000 sales, their 1,000,000 journal entries of 5 lines):
+// the general ledger of the cash account for 2025 and that account's statement, made page by page
+// on a worker as the pages do. Each run is timed to its first page and to its end, and the
+// process's peak memory over the run is read; each figure is printed beside its goal.
+#include "bench/big_database.h"
+#include "bench/document_fixtures.h"
+#include "bench/gui_bench_main.h"
+#include "korvi_pos/screens/finance/ledger_pages.h"
+#include "korvi_pos/screens/reports/account_statement_report_state.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPdfDocument>
+
+#include <malloc.h>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace korvi;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFirstPageGoalS = 2;
+constexpr double kPeakGoalMb = 500;
+
+// The process's resident peak since the last reset, in MB.
+double peakMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    }
+    return 0;
+}
+
+void resetPeak() {
+    malloc_trim(0);  // what building the fixture freed goes back to the system first
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+struct Figures {
+    double firstPageS = -1, totalS = 0, peakMb = 0;
+    int pages = 0;
+};
+
+// Runs `job` on a thread of its own over its own connection, noting when its first page appears.
+template <typename Job>
+Figures measure(Job&& job) {
+    const QString dir = bench::bigLedgerFolder();
+    const QString documents = QDir::temp().filePath(QStringLiteral("korvi_bench_long_documents"));
+    QDir().mkpath(documents);
+    qputenv("KORVI_APP_SUPPORT_DIR", documents.toUtf8());  // where the documents are written
+    doc::DocumentProgress progress;
+    Figures f;
+    std::atomic<bool> done{false};
+    resetPeak();
+    const Clock::time_point start = Clock::now();
+    std::thread worker([&] {
+        try {
+            SqliteDatabase db(dir + QStringLiteral("/korvi.db"));
+            job(db, progress);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "failed: %s\n", e.what());
+        }
+        done = true;
+    });
+    while (!done) {
+        if (f.firstPageS < 0 && !progress.firstPage().isEmpty())
+            f.firstPageS = std::chrono::duration<double>(Clock::now() - start).count();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    worker.join();
+    f.totalS = std::chrono::duration<double>(Clock::now() - start).count();
+    f.peakMb = peakMb();
+    f.pages = progress.pages();
+    return f;
+}
+
+void report(benchmark::State& state, const char* what, const Figures& f) {
+    state.counters["first_page_s"] = f.firstPageS;
+    state.counters["first_page_goal_s"] = kFirstPageGoalS;
+    state.counters["peak_MB"] = f.peakMb;
+    state.counters["peak_goal_MB"] = kPeakGoalMb;
+    state.counters["total_s"] = f.totalS;
+    state.counters["pages"] = f.pages;
+    std::printf("%s: first page %.2f s (goal <= %.0f s), peak %.0f MB (goal < %.0f MB), %d pages in %.1f s\n", what,
+                f.firstPageS, kFirstPageGoalS, f.peakMb, kPeakGoalMb, f.pages, f.totalS);
+    std::fflush(stdout);
+}
+
+std::vector<Account> chart() {
+    SqliteDatabase db(bench::bigLedgerFolder() + QStringLiteral("/korvi.db"), SqliteDatabase::OpenMode::ReadOnly);
+    std::vector<Account> out;
+    for (const Json& row : db.query("SELECT * FROM accounts ORDER BY rowid")) out.push_back(Account::fromMap(row));
+    return out;
+}
+
+const StatementRange& year2025() {
+    static const StatementRange range = StatementRange::ofDays(DateTime::fromCivil(2025, 1, 1), DateTime::fromCivil(2025, 12, 31));
+    return range;
+}
+
+void BM_GeneralLedgerOfCashFor2025(benchmark::State& state) {
+    bench::bigLedgerFolder();
+    const std::vector<Account> accounts = chart();
+    GeneralLedgerPageState page;
+    page.setSearch(QStringLiteral("12101"));  // no database: nothing loads
+    const StatementFrameState::Compute compute = page.computer();
+    const QByteArray font = bench::font();
+    for (auto _ : state) {
+        StatementFrameState::Result result;
+        const Figures f = measure([&](SqliteDatabase& db, doc::DocumentProgress& progress) {
+            result = compute(db, accounts, year2025(), font, progress);
+        });
+        if (result.rows.size() != 1 || f.pages < 1000) {
+            state.SkipWithError("the ledger is not the cash account's year");
+            break;
+        }
+        report(state, "general ledger of the cash account, 2025", f);
+    }
+}
+BENCHMARK(BM_GeneralLedgerOfCashFor2025)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Once the ledger is written: the worker opens the file (a quarter of a second at 60,000 pages),
+// and the window's thread then only draws the page in view.
+void BM_LedgerDocumentOnTheWindowThread(benchmark::State& state) {
+    const QString path = QDir::temp().filePath(QStringLiteral("korvi_bench_long_documents/general-ledger.pdf"));
+    if (!QFile::exists(path)) {
+        state.SkipWithError("the ledger of the cash account is written by BM_GeneralLedgerOfCashFor2025");
+        return;
+    }
+    double openMs = 0, windowMs = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        std::shared_ptr<QPdfDocument> document;
+        Clock::time_point start = Clock::now();
+        std::thread worker([&] {
+            document = std::make_shared<QPdfDocument>();
+            document->load(path);
+            document->moveToThread(QCoreApplication::instance()->thread());
+        });
+        worker.join();
+        openMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        start = Clock::now();
+        pages = document->pageCount();
+        benchmark::DoNotOptimize(document->render(0, QSize(1190, 1684)));
+        windowMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    state.counters["worker_open_ms"] = openMs;
+    state.counters["window_ms"] = windowMs;
+    state.counters["window_goal_ms"] = 100;
+    state.counters["pages"] = pages;
+    std::printf("the ledger's %d pages: opened on the worker in %.0f ms, first page drawn on the window's thread in %.0f ms "
+                "(goal <= 100 ms)\n", pages, openMs, windowMs);
+}
+BENCHMARK(BM_LedgerDocumentOnTheWindowThread)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_StatementOfCashFor2025(benchmark::State& state) {
+    bench::bigLedgerFolder();
+    const std::vector<Account> accounts = chart();
+    const Account cash = *std::find_if(accounts.begin(), accounts.end(), [](const Account& a) { return a.accountNo == QLatin1String("12101"); });
+    const reports::DayPeriod year = reports::periodOfDays(QDate(2025, 1, 1), QDate(2025, 12, 31));
+    const Device device = bench::device();
+    const QByteArray font = bench::font();
+    for (auto _ : state) {
+        const Figures f = measure([&](SqliteDatabase& db, doc::DocumentProgress& progress) {
+            AccountStatementReportState::writeStatement(db, progress, cash, year, device, font, QStringLiteral("منى"));
+        });
+        if (f.pages < 1000) {
+            state.SkipWithError("the statement is not the cash account's year");
+            break;
+        }
+        report(state, "statement of the cash account, 2025", f);
+    }
+}
+BENCHMARK(BM_StatementOfCashFor2025)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return korvi::bench::runGuiBenchmarks(argc, argv); }
