@@ -1,5 +1,6 @@
 #include "korvi_pos/shell/startup_error.h"
 
+#include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/platform/app_support.h"
 #include "korvi_shared/services/database_model.h"
 #include "korvi_shared/utils/app_log.h"
@@ -32,7 +33,7 @@ void StartupError::warn(const QString& step, const QString& message) {
 }
 
 QString StartupError::isolated(const QString& path) {
-    return QChar(0x2066) + path + QChar(0x2069);  // LEFT-TO-RIGHT ISOLATE … POP DIRECTIONAL ISOLATE
+    return isolateLeftToRight(path);
 }
 
 void StartupError::quit() { QCoreApplication::exit(1); }

@@ -20,6 +20,8 @@ Dialog {
     property var accept: function(first, last) { return true }
     property bool refused: false
     property bool singleDay: false
+    // What the first (or, with `singleDay`, the only) field asks for.
+    property string firstLabel: S.rangeFirstDay
 
     function openWith(first, last) {
         firstField.text = first
@@ -38,7 +40,7 @@ Dialog {
 
     contentItem: ColumnLayout {
         spacing: 12
-        Label { text: S.rangeFirstDay + " (" + dialog.earliest + ")"; font.family: Theme.fontFamily }
+        Label { objectName: "rangeFirstLabel"; text: dialog.firstLabel + " (" + Lang.ltr(dialog.earliest) + ")"; font.family: Theme.fontFamily }
         TextField {
             id: firstField
             objectName: "rangeFirstField"

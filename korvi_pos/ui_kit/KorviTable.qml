@@ -107,13 +107,22 @@ FocusScope {
                         anchors.leftMargin: 12; anchors.rightMargin: 12
                         layoutDirection: headerCell.column.numeric ? Qt.RightToLeft : Qt.LeftToRight
                         spacing: 4
+                        // Room for the sort arrow only where there is one; a long title takes a second line
+                        // before it is cut.
                         Text {
-                            width: Math.min(implicitWidth, parent.width - 20)
+                            id: headerTitle
+                            objectName: "headerTitle_" + headerCell.index
+                            // The one-line width from the metrics: a wrapping text's own implicit width follows its width.
+                            width: Math.min(Math.ceil(titleMetrics.advanceWidth) + 1, parent.width - (table.sortable(headerCell.index) ? 20 : 0))
                             anchors.verticalCenter: parent.verticalCenter
                             text: headerCell.column.title
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            lineHeight: 0.9
                             elide: Text.ElideRight
                             font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true
                             color: table.rules.sortColumn === headerCell.index ? Theme.secondary : "white"
+                            TextMetrics { id: titleMetrics; font: headerTitle.font; text: headerTitle.text }
                         }
                         Text {
                             visible: table.sortable(headerCell.index)

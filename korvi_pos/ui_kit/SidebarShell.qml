@@ -64,7 +64,8 @@ Item {
                 readonly property bool current: SidebarLogic.isSelected(index, shell.selectedIndex)
                 objectName: "navRow_" + index
                 x: 8
-                width: ListView.view.width - 16; height: 44; radius: 10
+                // A long name takes a second line rather than being cut.
+                width: ListView.view.width - 16; height: Math.max(44, navLabel.height + 16); radius: 10
                 color: current ? "#EEF1F7" : (rowMouse.containsMouse ? "#F6F8FB" : "transparent")
                 Behavior on color { ColorAnimation { duration: 160 } }
                 Row {
@@ -77,9 +78,13 @@ Item {
                         Text { anchors.centerIn: parent; text: navRow.modelData.icon || ""; color: Theme.primary }
                     }
                     Text {
+                        id: navLabel
+                        objectName: "navLabel_" + navRow.index
                         width: navRow.width - 70
                         anchors.verticalCenter: parent.verticalCenter
                         text: navRow.modelData.label
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
                         font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: navRow.current
                         color: navRow.current ? Theme.primaryDark : Theme.bodyText

@@ -93,8 +93,8 @@ Popup {
             id: captionRow
             anchors { top: header.bottom; left: parent.left; right: parent.right; margins: 12 }
             height: 28
-            Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: "PDF Preview"; font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: Theme.bodyText }
-            Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; visible: viewer.complete; text: "\u2315 Double tap to zoom"; font.pixelSize: 11; color: Theme.secondaryText }
+            Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: S.pdfPreview; font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: Theme.bodyText }
+            Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; visible: viewer.complete; text: "\u2315 " + S.doubleTapToZoom; font.pixelSize: 11; color: Theme.secondaryText }
             Row {
                 anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                 visible: !viewer.complete
@@ -108,6 +108,8 @@ Popup {
             id: pages
             objectName: "pdfView"
             anchors { top: captionRow.bottom; bottom: actions.top; left: parent.left; right: parent.right; margins: 12 }
+            // The pages scroll inside their own area: unclipped, a wide page is drawn under the buttons.
+            clip: true
             document: document
             LayoutMirroring.enabled: false
             LayoutMirroring.childrenInherit: true

@@ -2,6 +2,10 @@
 #include "korvi_shared/documents/doc_format.h"
 
 #include "korvi_shared/documents/doc_pages.h"
+#include "korvi_shared/l10n/bidi_isolate.h"
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/l10n/s_table.h"
+#include "korvi_shared/utils/navigator_key.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 #include <QDateTime>
@@ -28,7 +32,7 @@ QString money(double value) { return formatCurrency(value); }
 QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 QString percent(double value) { return fixed(value, 1) + QLatin1Char('%'); }
 // Isolated left to right, so a date keeps its order inside an Arabic line.
-QString ltr(const QString& t) { return QChar(0x2066) + t + QChar(0x2069); }
+QString ltr(const QString& t) { return isolateLeftToRight(t); }
 QString day(const QDate& d) { return ltr(d.toString(QStringLiteral("yyyy-MM-dd"))); }
 QString dateTime(const DateTime& t) {
     const DateTime local = t.toLocal();
@@ -42,16 +46,22 @@ QString dateTime(const DateTime& t) {
 
 struct Writer {
     DocFont font;
+    Qt::LayoutDirection direction = Qt::RightToLeft;  // the document's reading direction
 
+    // The side a line starts on, and the other.
+    HAlign start() const { return direction == Qt::RightToLeft ? HAlign::Right : HAlign::Left; }
+    HAlign end() const { return direction == Qt::RightToLeft ? HAlign::Left : HAlign::Right; }
+
+    // `textDirection` Qt::LayoutDirectionAuto: the document's.
     BlockPtr line(const QString& t, double size, const QColor& color = Qt::black, HAlign align = HAlign::Right,
-                  int maxLines = 0, Qt::LayoutDirection direction = Qt::RightToLeft, double minSize = 0) const {
+                  int maxLines = 0, Qt::LayoutDirection textDirection = Qt::LayoutDirectionAuto, double minSize = 0) const {
         TextStyle s;
         s.minSize = minSize;
         s.size = size;
         s.color = color;
         s.align = align;
         s.maxLines = maxLines;
-        s.direction = direction;
+        s.direction = textDirection == Qt::LayoutDirectionAuto ? direction : textDirection;
         return text(font, t, s);
     }
 
@@ -60,19 +70,24 @@ struct Writer {
         return line(t, isHeader ? 11 : 10, Qt::black, HAlign::Center, maxLines);
     }
 
-    // An amount with "<count> فاتورة" under it when there was a document.
-    BlockPtr amountWithCount(double amount, int count, bool isHeader) const {
+    // An amount with "<count> invoices" under it when there was a document.
+    BlockPtr amountWithCount(double amount, int count, bool isHeader, const QString& invoiceCount) const {
         auto column = std::make_shared<ColumnBlock>();
         column->add(cell(money(amount), isHeader, 1), HAlign::Stretch);
-        if (count > 0)
-            column->add(line(QString::number(count) + QStringLiteral(" فاتورة"), 11, kGrey, HAlign::Center, 1),
-                        HAlign::Stretch);
+        if (count > 0) column->add(line(invoiceCount.arg(count), 11, kGrey, HAlign::Center, 1), HAlign::Stretch);
         return column;
+    }
+
+    // A row of the document's tables, given from its first column: right to left, the first
+    // column is drawn on the right.
+    TableBlock::Row ordered(TableBlock::Row row) const {
+        if (direction == Qt::RightToLeft) std::reverse(row.begin(), row.end());
+        return row;
     }
 };
 
-// Columns are listed from the left: the right-to-left order is reversed here.
-std::shared_ptr<TableBlock> rtlTable(QVector<double> shares) {
+// Columns are given from the first: the right-to-left order is reversed here.
+std::shared_ptr<TableBlock> documentTable(const Writer& w, QVector<double> shares) {
     TableStyle style;
     style.cellPadding = QMarginsF(5, 5, 5, 5);
     style.headerBackground = kShade;
@@ -81,33 +96,31 @@ std::shared_ptr<TableBlock> rtlTable(QVector<double> shares) {
     style.frameHeader = true;
     for (int k = 1; k < shares.size(); ++k) style.verticalRules.push_back(k);
     QVector<TableColumn> columns;
-    for (auto it = shares.crbegin(); it != shares.crend(); ++it) columns.push_back({*it, 0, false});
+    if (w.direction == Qt::RightToLeft)
+        for (auto it = shares.crbegin(); it != shares.crend(); ++it) columns.push_back({*it, 0, false});
+    else
+        for (double share : shares) columns.push_back({share, 0, false});
     return std::make_shared<TableBlock>(columns, style);
 }
 
-TableBlock::Row reversed(TableBlock::Row row) {
-    std::reverse(row.begin(), row.end());
-    return row;
-}
-
-BlockPtr a4Header(const Writer& w, const Device& device, const InventoryReportData& data) {
+BlockPtr a4Header(const Writer& w, const InventoryA4Texts& t, const Device& device, const InventoryReportData& data) {
+    const HAlign start = w.start(), end = w.end();
     auto first = std::make_shared<ColumnBlock>();
-    first->add(w.line(device.shopName, 28), HAlign::Right);
-    if (!device.shopNameEn.value_or(QString()).isEmpty()) first->add(w.line(*device.shopNameEn, 14, kGrey), HAlign::Right);
-    first->add(w.line(QStringLiteral("تقرير المخزون"), 22), HAlign::Right, 6);
-    first->add(w.line(QStringLiteral("Inventory Report"), 13, kGrey), HAlign::Right);
-    if (data.selectedCategory) first->add(w.line(QStringLiteral("الفئة: ") + data.selectedCategory->name, 14), HAlign::Right);
-    if (data.selectedItem) first->add(w.line(QStringLiteral("الصنف: ") + data.selectedItem->name, 14), HAlign::Right);
+    first->add(w.line(device.shopName, 28, Qt::black, start), start);
+    if (!device.shopNameEn.value_or(QString()).isEmpty()) first->add(w.line(*device.shopNameEn, 14, kGrey, start), start);
+    first->add(w.line(t.title, 22, Qt::black, start), start, 6);
+    if (!t.subtitle.isEmpty()) first->add(w.line(t.subtitle, 13, kGrey, start), start);
+    if (data.selectedCategory) first->add(w.line(t.categoryOf.arg(data.selectedCategory->name), 14, Qt::black, start), start);
+    if (data.selectedItem) first->add(w.line(t.itemOf.arg(data.selectedItem->name), 14, Qt::black, start), start);
 
     auto second = std::make_shared<ColumnBlock>();
-    second->add(w.line(QStringLiteral("الفترة"), 13, kGrey), HAlign::Left);
-    second->add(w.line(QStringLiteral("من ") + day(data.firstDay) + QStringLiteral(" إلى ") + day(data.lastDay), 14),
-                HAlign::Left);
-    second->add(w.line(QStringLiteral("تم الإنشاء"), 13, kGrey), HAlign::Left, 6);
-    second->add(w.line(dateTime(data.generatedAt), 14, Qt::black, HAlign::Left), HAlign::Left);
-    if (!device.address.value_or(QString()).isEmpty()) second->add(w.line(*device.address, 13, kGrey), HAlign::Left);
+    second->add(w.line(t.period, 13, kGrey, start), end);
+    second->add(w.line(t.periodFromTo.arg(day(data.firstDay), day(data.lastDay)), 14, Qt::black, start), end);
+    second->add(w.line(t.generated, 13, kGrey, start), end, 6);
+    second->add(w.line(dateTime(data.generatedAt), 14, Qt::black, end), end);
+    if (!device.address.value_or(QString()).isEmpty()) second->add(w.line(*device.address, 13, kGrey, start), end);
 
-    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 12, VAlign::Top);
+    auto row = std::make_shared<RowBlock>(w.direction, 12, VAlign::Top);
     row->flex(first).natural(second);
     auto column = std::make_shared<ColumnBlock>();
     column->add(row, HAlign::Stretch);
@@ -116,10 +129,10 @@ BlockPtr a4Header(const Writer& w, const Device& device, const InventoryReportDa
     return column;
 }
 
-BlockPtr a4Footer(const Writer& w, int page, int pageCount, const QString& userName) {
-    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 12);
-    row->flex(w.line(QStringLiteral("صفحة %1 من %2").arg(page).arg(pageCount), 13, kGrey))
-        .natural(w.line(QStringLiteral("أنشئ بواسطة: ") + userName, 13, kGrey, HAlign::Left));
+BlockPtr a4Footer(const Writer& w, const InventoryA4Texts& t, int page, int pageCount, const QString& userName) {
+    auto row = std::make_shared<RowBlock>(w.direction, 12);
+    row->flex(w.line(t.page.arg(page).arg(pageCount), 13, kGrey, w.start()))
+        .natural(w.line(t.createdBy.arg(userName), 13, kGrey, w.end()));
     auto column = std::make_shared<ColumnBlock>();
     column->add(rule(1, 0.5, kRuleGrey), HAlign::Stretch);
     column->add(row, HAlign::Stretch, 8);
@@ -127,9 +140,9 @@ BlockPtr a4Footer(const Writer& w, int page, int pageCount, const QString& userN
 }
 
 BlockPtr kpiTile(const Writer& w, const QString& label, const QString& value) {
-    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 6);
-    row->flex(w.line(label, 13, Qt::black, HAlign::Right, 1, Qt::RightToLeft, 7))
-        .natural(w.line(value, 14, Qt::black, HAlign::Left, 1));
+    auto row = std::make_shared<RowBlock>(w.direction, 6);
+    row->flex(w.line(label, 13, Qt::black, w.start(), 1, Qt::LayoutDirectionAuto, 7))
+        .natural(w.line(value, 14, Qt::black, w.end(), 1));
     BoxStyle s;
     s.padding = QMarginsF(8, 8, 8, 8);
     s.borderWidth = 0.5;
@@ -139,34 +152,33 @@ BlockPtr kpiTile(const Writer& w, const QString& label, const QString& value) {
     return box(row, s);
 }
 
-BlockPtr a4Summary(const Writer& w, const reports::InventoryTotals& t) {
+BlockPtr a4Summary(const Writer& w, const InventoryA4Texts& words, const reports::InventoryTotals& t) {
     const std::pair<QString, QString> tiles[] = {
-        {QStringLiteral("إجمالي الأصناف"), QString::number(t.totalItems)},
-        {QStringLiteral("قيمة المخزون"), money(t.totalCurrentValue)},
-        {QStringLiteral("إجمالي المبيعات"), money(t.totalSalesAmount)},
-        {QStringLiteral("إجمالي المشتريات"), money(t.totalPurchaseAmount)},
-        {QStringLiteral("هامش الربح"), percent(t.totalGrossMargin)},
-        {QStringLiteral("معدل الدوران"), fixed(t.overallTurnoverRate, 2)},
+        {words.totalItems, QString::number(t.totalItems)},
+        {words.stockValue, money(t.totalCurrentValue)},
+        {words.totalSales, money(t.totalSalesAmount)},
+        {words.totalPurchases, money(t.totalPurchaseAmount)},
+        {words.grossMargin, percent(t.totalGrossMargin)},
+        {words.turnover, fixed(t.overallTurnoverRate, 2)},
     };
     auto column = std::make_shared<ColumnBlock>();
-    column->add(w.line(QStringLiteral("ملخص التقرير"), 22), HAlign::Right);
+    column->add(w.line(words.summary, 22, Qt::black, w.start()), w.start());
     for (int r = 0; r < 2; ++r) {
-        auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 6);
+        auto row = std::make_shared<RowBlock>(w.direction, 6);
         for (int c = 0; c < 3; ++c) row->flex(kpiTile(w, tiles[r * 3 + c].first, tiles[r * 3 + c].second));
         column->add(row, HAlign::Stretch, 6);
     }
     return column;
 }
 
-BlockPtr categoryTable(const Writer& w, const std::vector<reports::CategorySummary>& summaries) {
-    auto table = rtlTable({3.0, 1.2, 2.0, 2.0, 2.0});
-    table->setHeader(reversed({w.cell(QStringLiteral("الفئة"), true), w.cell(QStringLiteral("عدد الأصناف"), true),
-                               w.cell(QStringLiteral("قيمة المخزون"), true), w.cell(QStringLiteral("المبيعات"), true),
-                               w.cell(QStringLiteral("المشتريات"), true)}));
+BlockPtr categoryTable(const Writer& w, const InventoryA4Texts& t, const std::vector<reports::CategorySummary>& summaries) {
+    auto table = documentTable(w, {3.0, 1.2, 2.0, 2.0, 2.0});
+    table->setHeader(w.ordered({w.cell(t.categoryColumn, true), w.cell(t.itemCount, true), w.cell(t.stockValue, true),
+                                w.cell(t.sales, true), w.cell(t.purchases, true)}));
     int count = 0;
     double value = 0, sales = 0, purchases = 0;
     for (const reports::CategorySummary& s : summaries) {
-        table->addRow(reversed({w.cell(s.bilingualCategoryName, false), w.cell(QString::number(s.itemCount), false, 1),
+        table->addRow(w.ordered({w.cell(s.bilingualCategoryName, false), w.cell(QString::number(s.itemCount), false, 1),
                                 w.cell(money(s.totalCurrentValue), false, 1), w.cell(money(s.totalSalesAmount), false, 1),
                                 w.cell(money(s.totalPurchaseAmount), false, 1)}));
         count += s.itemCount;
@@ -176,33 +188,32 @@ BlockPtr categoryTable(const Writer& w, const std::vector<reports::CategorySumma
     }
     RowLook total;
     total.background = kLightShade;
-    table->addRow(reversed({w.cell(QStringLiteral("الإجمالي"), true), w.cell(QString::number(count), true, 1),
+    table->addRow(w.ordered({w.cell(t.total, true), w.cell(QString::number(count), true, 1),
                             w.cell(money(value), true, 1), w.cell(money(sales), true, 1), w.cell(money(purchases), true, 1)}),
                   total);
     return table;
 }
 
-BlockPtr itemsTable(const Writer& w, const std::vector<ItemReportRef>& chunk) {
-    auto table = rtlTable({3.5, 1.4, 1.3, 2.0, 2.0, 1.2});
-    table->setHeader(reversed({w.cell(QStringLiteral("اسم الصنف"), true), w.cell(QStringLiteral("الوحدة"), true),
-                               w.cell(QStringLiteral("الكمية"), true), w.cell(QStringLiteral("المبيعات"), true),
-                               w.cell(QStringLiteral("المشتريات"), true), w.cell(QStringLiteral("الربح %"), true)}));
+BlockPtr itemsTable(const Writer& w, const InventoryA4Texts& t, const std::vector<ItemReportRef>& chunk) {
+    auto table = documentTable(w, {3.5, 1.4, 1.3, 2.0, 2.0, 1.2});
+    table->setHeader(w.ordered({w.cell(t.itemName, true), w.cell(t.unit, true), w.cell(t.qty, true), w.cell(t.sales, true),
+                                w.cell(t.purchases, true), w.cell(t.profitPercent, true)}));
     RowLook itemLook;
     itemLook.background = kLightShade;
     for (const ItemReportRef& item : chunk) {
-        table->addRow(reversed({w.cell(item->bilingualItemName, true), w.cell(item->bilingualPrimaryUnit, true),
+        table->addRow(w.ordered({w.cell(item->bilingualItemName, true), w.cell(item->bilingualPrimaryUnit, true),
                                 w.cell(quantityText(item->currentQty), true, 1),
-                                w.amountWithCount(item->totalSalesPrice, item->salesCount, true),
-                                w.amountWithCount(item->totalPurchasePrice, item->purchasesCount, true),
+                                w.amountWithCount(item->totalSalesPrice, item->salesCount, true, t.invoiceCount),
+                                w.amountWithCount(item->totalPurchasePrice, item->purchasesCount, true, t.invoiceCount),
                                 w.cell(percent(item->grossMargin), true, 1)}),
                       itemLook);
         for (const reports::InventoryUnitBreakdown& unit : item->unitBreakdowns) {
             const QString moved = (unit.totalSalesQty > 0 ? quantityText(unit.totalSalesQty) : QStringLiteral("—")) +
                                   QStringLiteral(" / ") + quantityText(unit.totalPurchaseQty);
-            table->addRow(reversed({w.cell(QStringLiteral("   › ") + unit.bilingualUnitName, false),
+            table->addRow(w.ordered({w.cell(QStringLiteral("   › ") + unit.bilingualUnitName, false),
                                     w.cell(unit.bilingualUnitName, false), w.cell(quantityText(unit.currentQty), false, 1),
-                                    w.amountWithCount(unit.totalSalesPrice, unit.salesCount, false),
-                                    w.amountWithCount(unit.totalPurchasePrice, unit.purchasesCount, false),
+                                    w.amountWithCount(unit.totalSalesPrice, unit.salesCount, false, t.invoiceCount),
+                                    w.amountWithCount(unit.totalPurchasePrice, unit.purchasesCount, false, t.invoiceCount),
                                     w.cell(moved, false, 1)}));
         }
     }
@@ -222,6 +233,46 @@ BlockPtr spread(const Writer& w, const QString& label, double labelSize, const Q
 
 }  // namespace
 
+InventoryA4Texts InventoryA4Texts::current() {
+    InventoryA4Texts t;
+    const std::optional<QString> code = navigatorKey().localeCode();
+    if (!code) return t;
+    const std::optional<SLanguage> language = languageForCode(languageCodeOfLocale(*code));
+    t.direction = isRightToLeft(language.value_or(SLanguage::Arabic)) ? Qt::RightToLeft : Qt::LeftToRight;
+    const QString one = QStringLiteral("%1"), two = QStringLiteral("%2");
+    auto word = [](const char* key, QString& field, const QStringList& args = {}) { field = logicText(key, field, args); };
+    word("invA4Title", t.title);
+    // The English title under it, unless the title is already that.
+    if (language == SLanguage::English) t.subtitle.clear();
+    word("invA4CategoryOf", t.categoryOf, {one});
+    word("invA4ItemOf", t.itemOf, {one});
+    word("invA4Period", t.period);
+    word("periodFromTo", t.periodFromTo, {one, two});
+    word("invA4Generated", t.generated);
+    word("invA4Page", t.page, {one, two});
+    word("invA4CreatedBy", t.createdBy, {one});
+    word("invA4TotalItems", t.totalItems);
+    word("invA4StockValue", t.stockValue);
+    word("invA4TotalSales", t.totalSales);
+    word("invA4TotalPurchases", t.totalPurchases);
+    word("invA4GrossMargin", t.grossMargin);
+    word("invA4Turnover", t.turnover);
+    word("invA4Summary", t.summary);
+    word("invA4CategoryColumn", t.categoryColumn);
+    word("invA4ItemCount", t.itemCount);
+    word("invA4Sales", t.sales);
+    word("invA4Purchases", t.purchases);
+    word("invA4Total", t.total);
+    word("invA4ItemName", t.itemName);
+    word("invA4Unit", t.unit);
+    word("invA4Qty", t.qty);
+    word("invA4ProfitPercent", t.profitPercent);
+    word("invA4CategorySummary", t.categorySummary);
+    word("invA4ItemDetails", t.itemDetails);
+    word("invA4InvoiceCount", t.invoiceCount, {one});
+    return t;
+}
+
 std::vector<std::vector<ItemReportRef>> InventoryPdfGenerator::chunkItems(const std::vector<ItemReportRef>& items) {
     std::vector<std::vector<ItemReportRef>> chunks;
     int rows = 0;
@@ -238,20 +289,20 @@ std::vector<std::vector<ItemReportRef>> InventoryPdfGenerator::chunkItems(const 
 }
 
 QByteArray InventoryPdfGenerator::buildA4(const Device& device, const QByteArray& font, const InventoryReportData& data,
-                                          const QString& userName) {
-    const Writer w{DocFont::fromBytes(font)};
+                                          const QString& userName, const InventoryA4Texts& texts) {
+    const Writer w{DocFont::fromBytes(font), texts.direction};
     FlowDocument doc(QPageSize(QPageSize::A4), QMarginsF(kA4Margin, kA4Margin, kA4Margin, kA4Margin));
-    doc.setHeader([&w, &device, &data](int, int) { return a4Header(w, device, data); });
-    doc.setFooter([&w, userName](int page, int count) { return a4Footer(w, page, count, userName); });
-    doc.add(a4Summary(w, data.totals));
+    doc.setHeader([&w, &texts, &device, &data](int, int) { return a4Header(w, texts, device, data); });
+    doc.setFooter([&w, &texts, userName](int page, int count) { return a4Footer(w, texts, page, count, userName); });
+    doc.add(a4Summary(w, texts, data.totals));
     if (!data.categorySummaries.empty()) {
-        doc.add(w.line(QStringLiteral("ملخص الفئات"), 22), 20, HAlign::Right);
-        doc.add(categoryTable(w, data.categorySummaries), 6);
+        doc.add(w.line(texts.categorySummary, 22, Qt::black, w.start()), 20, w.start());
+        doc.add(categoryTable(w, texts, data.categorySummaries), 6);
     }
-    doc.add(w.line(QStringLiteral("تفاصيل الأصناف"), 22), 20, HAlign::Right);
+    doc.add(w.line(texts.itemDetails, 22, Qt::black, w.start()), 20, w.start());
     double gap = 6;
     for (const std::vector<ItemReportRef>& chunk : chunkItems(data.itemReports)) {
-        doc.add(itemsTable(w, chunk), gap);
+        doc.add(itemsTable(w, texts, chunk), gap);
         gap = 10;
     }
     return doc.render();
@@ -339,9 +390,10 @@ QString InventoryPdfGenerator::fileName(bool a4) {
 }
 
 QString InventoryPdfGenerator::generate(const Device& device, const QByteArray& font, const QString& format,
-                                        const InventoryReportData& data, const QString& userName) {
+                                        const InventoryReportData& data, const QString& userName,
+                                        const InventoryA4Texts& texts) {
     const bool a4 = format == QLatin1String("A4");
-    const QByteArray pdf = a4 ? buildA4(device, font, data, userName) : build80mm(device, font, data, userName);
+    const QByteArray pdf = a4 ? buildA4(device, font, data, userName, texts) : build80mm(device, font, data, userName);
     return writeDocumentFile(fileName(a4), pdf);
 }
 

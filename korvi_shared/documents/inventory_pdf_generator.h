@@ -12,6 +12,44 @@
 
 namespace korvi {
 
+// The A4 report's words in one language and the direction they read in; by default Arabic.
+// Templates take "%1" (and "%2") for what they name.
+struct InventoryA4Texts {
+    Qt::LayoutDirection direction = Qt::RightToLeft;
+    QString title = QStringLiteral("تقرير المخزون");
+    QString subtitle = QStringLiteral("Inventory Report");  // empty when the title is already English
+    QString categoryOf = QStringLiteral("الفئة: %1");
+    QString itemOf = QStringLiteral("الصنف: %1");
+    QString period = QStringLiteral("الفترة");
+    QString periodFromTo = QStringLiteral("من %1 إلى %2");
+    QString generated = QStringLiteral("تم الإنشاء");
+    QString page = QStringLiteral("صفحة %1 من %2");
+    QString createdBy = QStringLiteral("أنشئ بواسطة: %1");
+    QString totalItems = QStringLiteral("إجمالي الأصناف");
+    QString stockValue = QStringLiteral("قيمة المخزون");
+    QString totalSales = QStringLiteral("إجمالي المبيعات");
+    QString totalPurchases = QStringLiteral("إجمالي المشتريات");
+    QString grossMargin = QStringLiteral("هامش الربح");
+    QString turnover = QStringLiteral("معدل الدوران");
+    QString summary = QStringLiteral("ملخص التقرير");
+    QString categoryColumn = QStringLiteral("الفئة");
+    QString itemCount = QStringLiteral("عدد الأصناف");
+    QString sales = QStringLiteral("المبيعات");
+    QString purchases = QStringLiteral("المشتريات");
+    QString total = QStringLiteral("الإجمالي");
+    QString itemName = QStringLiteral("اسم الصنف");
+    QString unit = QStringLiteral("الوحدة");
+    QString qty = QStringLiteral("الكمية");
+    QString profitPercent = QStringLiteral("الربح %");
+    QString categorySummary = QStringLiteral("ملخص الفئات");
+    QString itemDetails = QStringLiteral("تفاصيل الأصناف");
+    QString invoiceCount = QStringLiteral("%1 فاتورة");
+
+    // In the interface's language (the Arabic above without a view). Taken on the event loop:
+    // the document is laid out on a worker.
+    static InventoryA4Texts current();
+};
+
 class InventoryPdfGenerator {
 public:
     static constexpr int kRowsPerTable = 25;
@@ -19,10 +57,11 @@ public:
 
     // `format` "A4" gives pages, anything else the roll. Answers the written file's path.
     static QString generate(const Device& device, const QByteArray& font, const QString& format,
-                            const reports::InventoryReportData& data, const QString& userName);
+                            const reports::InventoryReportData& data, const QString& userName,
+                            const InventoryA4Texts& texts = {});
 
     static QByteArray buildA4(const Device& device, const QByteArray& font, const reports::InventoryReportData& data,
-                              const QString& userName);
+                              const QString& userName, const InventoryA4Texts& texts = {});
     static QByteArray build80mm(const Device& device, const QByteArray& font, const reports::InventoryReportData& data,
                                 const QString& userName);
 

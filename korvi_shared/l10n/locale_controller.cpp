@@ -1,5 +1,6 @@
 #include "korvi_shared/l10n/locale_controller.h"
 
+#include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/language_resolution.h"
 #include "korvi_shared/l10n/s_qml.h"
 #include "korvi_shared/utils/local_shared.h"
@@ -71,6 +72,14 @@ bool LocaleController::chooseLanguage(const QString& code) {
     if (code == locale()) return false;
     setLocale(code);
     return true;
+}
+
+QString LocaleController::ltr(const QString& run) { return isolateLeftToRight(run); }
+
+QString LocaleController::isolate(const QString& run) { return isolateRun(run); }
+
+QString LocaleController::line(const QString& line, const QString& figure) const {
+    return embedLine(QString(line).replace(QStringLiteral("%1"), embedLeftToRight(figure)), rightToLeft());
 }
 
 void LocaleController::install(QQmlEngine* engine) {

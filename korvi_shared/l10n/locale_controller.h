@@ -67,6 +67,14 @@ public:
     // in force; otherwise setLocale. True when the language was set.
     Q_INVOKABLE bool chooseLanguage(const QString& code);
 
+    // For views composing a line around an amount, date or code (`ltr`) or a name in either
+    // script (`isolate`): the run keeps its order and the brackets around it their sides.
+    Q_INVOKABLE static QString ltr(const QString& run);
+    Q_INVOKABLE static QString isolate(const QString& run);
+    // A composed line with brackets or amounts: laid out in the interface's direction, the
+    // amount `figure` (already in `line` as "%1") kept left to right.
+    Q_INVOKABLE QString line(const QString& line, const QString& figure) const;
+
     // Exposes `Lang` and `S` to the engine's views and keeps `S` current there.
     void install(QQmlEngine* engine);
 

@@ -1,5 +1,6 @@
 #include "korvi_shared/models/stocktake.h"
 
+#include "korvi_shared/models/record_forms.h"
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/models/record_read_extras.h"
 
@@ -19,6 +20,10 @@ Json StocktakeLine::toMap() const {
     m["syncStatus"] = syncStatus;
     m["lastModified"] = wr::date(lastModified);
     return m;
+}
+
+QString StocktakeLine::displayItemName() const {
+    return forms::localisedName(itemName, itemNameEn, forms::ArabicCodes::ArabicOnly, forms::EnglishName::NonEmpty);
 }
 
 StocktakeLine StocktakeLine::fromMap(const Json& m) {

@@ -15,6 +15,7 @@ struct StocktakeLine {
     QString stocktakeId;
     QString itemId;
     QString itemName;
+    std::optional<QString> itemNameEn;  // the item's English name when read for the sheet; not stored
     std::optional<QString> unitId;    // null: the primary unit
     std::optional<QString> unitName;
     double systemQtyAtCount = 0;      // primary units
@@ -25,6 +26,8 @@ struct StocktakeLine {
 
     Json toMap() const;
     static StocktakeLine fromMap(const Json& m);
+    // The item's name in the interface's language, where the item has an English one.
+    QString displayItemName() const;
     // The line nested in its stocktake's cloud form: no stocktake id, no bookkeeping.
     Json toServerSubdoc() const;
     // Takes the given stocktake id whatever the map holds; `lastModified` is the time of reading.

@@ -1,5 +1,10 @@
 #include "korvi_shared/utils/financial_period_database.h"
 
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/l10n/month_names.h"
+
+#include <functional>
+
 namespace korvi {
 namespace {
 
@@ -35,19 +40,32 @@ QString FinancialPeriodDatabase::arabicMonthName(int month) {
     return month >= 1 && month <= 12 ? QString::fromUtf8(kNames[month - 1]) : QString();
 }
 
-QString FinancialPeriodDatabase::generatePeriodName(const DateTime& start, const DateTime& end, bool isYearEnd) {
+namespace {
+
+QString periodName(const DateTime& start, const DateTime& end, const std::function<QString(int)>& monthName) {
     const QString startYear = QString::number(start.year());
     const QString endYear = QString::number(end.year());
-    if (isYearEnd) return QStringLiteral("السنة المالية ") + startYear;
-    if (start.year() == end.year() && start.month() == end.month()) {
-        return arabicMonthName(start.month()) + QLatin1Char(' ') + startYear;
+    if (start.year() == end.year() && start.month() == end.month()) return monthName(start.month()) + QLatin1Char(' ') + startYear;
+    if (start.year() == end.year())
+        return monthName(start.month()) + QStringLiteral(" - ") + monthName(end.month()) + QLatin1Char(' ') + startYear;
+    return monthName(start.month()) + QLatin1Char(' ') + startYear + QStringLiteral(" - ") + monthName(end.month()) +
+           QLatin1Char(' ') + endYear;
+}
+
+}  // namespace
+
+QString FinancialPeriodDatabase::generatePeriodName(const DateTime& start, const DateTime& end, bool isYearEnd) {
+    if (isYearEnd) return QStringLiteral("السنة المالية ") + QString::number(start.year());
+    return periodName(start, end, &FinancialPeriodDatabase::arabicMonthName);
+}
+
+QString FinancialPeriodDatabase::displayName(const FinancialPeriod& period) {
+    if (period.periodName != generatePeriodName(period.startDate, period.endDate, period.isYearEnd)) return period.periodName;
+    if (period.isYearEnd) {
+        const QString year = QString::number(period.startDate.year());
+        return logicText("fiscalYearName", QStringLiteral("Fiscal year ") + year, {year});
     }
-    if (start.year() == end.year()) {
-        return arabicMonthName(start.month()) + QStringLiteral(" - ") + arabicMonthName(end.month()) +
-               QLatin1Char(' ') + startYear;
-    }
-    return arabicMonthName(start.month()) + QLatin1Char(' ') + startYear + QStringLiteral(" - ") +
-           arabicMonthName(end.month()) + QLatin1Char(' ') + endYear;
+    return periodName(period.startDate, period.endDate, &monthNameText);
 }
 
 FinancialPeriod FinancialPeriodDatabase::createPeriod(const DateTime& end, bool isYearEnd,

@@ -17,7 +17,10 @@ struct FinancialPeriodDatabase {
     static PeriodBounds calculateNextPeriod(const DateTime& lastEnd, int months);
     // The period of `months` months that starts with the month of `day`.
     static PeriodBounds periodStartingIn(const DateTime& day, int months);
+    // The stored name, in Arabic whatever the interface's language.
     static QString generatePeriodName(const DateTime& start, const DateTime& end, bool isYearEnd);
+    // The name shown: a generated name in the interface's language; a name given elsewhere as it is.
+    static QString displayName(const FinancialPeriod& period);
     // A new open period, not stored: no id, no closing balances, totals 0.
     static FinancialPeriod createPeriod(const DateTime& end, bool isYearEnd,
                                         const FinancialPeriod::BalanceMap& openingBalances, const DateTime& start,

@@ -58,7 +58,7 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: 14
             visible: page.logFile !== ""
-            text: S.startupErrorLogFile("\u2066" + page.logFile + "\u2069")  // the path reads left to right
+            text: S.startupErrorLogFile(Lang.ltr(page.logFile))  // the path reads left to right
         }
         Button {
             objectName: "startupErrorQuit"

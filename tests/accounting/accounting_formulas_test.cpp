@@ -1,4 +1,5 @@
 #include "tests/accounting/accounting_fixture.h"
+#include "tests/support/interface_language.h"
 
 #include "korvi_shared/utils/finance_utils.h"
 #include "korvi_shared/utils/financial_period_database.h"
@@ -154,16 +155,29 @@ TEST(AccountingFormulas, PeriodBoundsAndNames) {
         DateTime start, end;
         bool yearEnd;
         const char* name;
+        const char* english;
     };
     const Case cases[] = {
-        {DateTime::fromCivil(2024, 5, 1), DateTime::fromCivil(2024, 5, 31), false, "مايو 2024"},
-        {DateTime::fromCivil(2024, 5, 1), DateTime::fromCivil(2024, 7, 31), false, "مايو - يوليو 2024"},
-        {DateTime::fromCivil(2024, 5, 1), DateTime::fromCivil(2025, 4, 30), false, "مايو 2024 - أبريل 2025"},
-        {DateTime::fromCivil(2024, 1, 1), DateTime::fromCivil(2024, 12, 31), true, "السنة المالية 2024"},
+        {DateTime::fromCivil(2024, 5, 1), DateTime::fromCivil(2024, 5, 31), false, "مايو 2024", "May 2024"},
+        {DateTime::fromCivil(2024, 5, 1), DateTime::fromCivil(2024, 7, 31), false, "مايو - يوليو 2024", "May - July 2024"},
+        {DateTime::fromCivil(2024, 5, 1), DateTime::fromCivil(2025, 4, 30), false, "مايو 2024 - أبريل 2025", "May 2024 - April 2025"},
+        {DateTime::fromCivil(2024, 1, 1), DateTime::fromCivil(2024, 12, 31), true, "السنة المالية 2024", "Fiscal year 2024"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FinancialPeriodDatabase::generatePeriodName(c.start, c.end, c.yearEnd), QString::fromUtf8(c.name));
+        // Stored in Arabic, shown in the interface's language.
+        const FinancialPeriod period = FinancialPeriodDatabase::createPeriod(c.end, c.yearEnd, {}, c.start);
+        for (const char* language : {"ar", "en"}) {
+            const test::InterfaceLanguage shown(QString::fromLatin1(language));
+            EXPECT_EQ(FinancialPeriodDatabase::displayName(period),
+                      QString::fromUtf8(language == std::string("ar") ? c.name : c.english)) << language;
+        }
     }
+    // A name given elsewhere is shown as it is.
+    FinancialPeriod named = FinancialPeriodDatabase::createPeriod(DateTime::fromCivil(2024, 5, 31), false, {}, DateTime::fromCivil(2024, 5, 1));
+    named.periodName = QStringLiteral("Opening quarter");
+    const test::InterfaceLanguage english(QStringLiteral("en"));
+    EXPECT_EQ(FinancialPeriodDatabase::displayName(named), QStringLiteral("Opening quarter"));
     EXPECT_TRUE(lastDayOfMonth(2024, 2).sameAs(DateTime::fromCivil(2024, 2, 29)));
     EXPECT_TRUE(lastDayOfMonth(2024, 12).sameAs(DateTime::fromCivil(2024, 12, 31)));
     // The whole last day belongs to the period.

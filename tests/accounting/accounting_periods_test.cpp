@@ -1,4 +1,5 @@
 #include "tests/accounting/accounting_fixture.h"
+#include "tests/support/interface_language.h"
 
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/helpers/financial_period_helper.h"
@@ -111,6 +112,11 @@ TEST_F(AccountingPeriods, ValidationBeforeClosing) {
     FinancialPeriod p = FinancialPeriodDatabase::createPeriod(DateTime::fromCivil(2024, 5, 31), false, {},
                                                               DateTime::fromCivil(2024, 5, 1));
     at(DateTime::fromCivil(2024, 5, 20));
+    {
+        const test::InterfaceLanguage english(QStringLiteral("en"));
+        EXPECT_EQ(periods().validatePeriodForClosing(p).errors, QStringList{"A period that has not ended cannot be closed"});
+    }
+    const test::InterfaceLanguage arabic(QStringLiteral("ar"));
     auto v = periods().validatePeriodForClosing(p);
     EXPECT_EQ(v.errors, QStringList{"لا يمكن إغلاق فترة مستقبلية"});
     EXPECT_EQ(v.warnings, QStringList{"لا توجد معاملات في هذه الفترة"});

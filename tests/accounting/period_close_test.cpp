@@ -1,4 +1,5 @@
 #include "tests/accounting/accounting_fixture.h"
+#include "tests/support/interface_language.h"
 
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/helpers/financial_period_helper.h"
@@ -42,6 +43,7 @@ TEST_F(PeriodClose, LastDayMustHaveEndedBeforeClosing) {
         {DateTime::fromCivil(2024, 6, 1), false},
         {DateTime::fromCivil(2024, 7, 3), false},
     };
+    const test::InterfaceLanguage arabic(QStringLiteral("ar"));
     for (const auto& c : cases) {
         at(c.now);
         const auto errors = periods().validatePeriodForClosing(may).errors;

@@ -118,6 +118,12 @@ TEST_P(CatalogViewTest, TheStockHeaderSortsTheWholeCatalog) {
     QObject* products = kit.object(QStringLiteral("productsState"));
     ASSERT_TRUE(products);
     ASSERT_TRUE(ViewKit::waitFor([&] { return products->property("total").toLongLong() == 20; }));
+    // Every header reads whole ("Actions", the Arabic "Tax %").
+    for (int column = 1; column < 8; ++column) {
+        QQuickItem* title = kit.item(QStringLiteral("headerTitle_%1").arg(column));
+        ASSERT_TRUE(title) << column;
+        EXPECT_FALSE(title->property("truncated").toBool()) << title->property("text").toString().toStdString();
+    }
     ASSERT_TRUE(kit.click(QStringLiteral("header_5")));  // Stock
     auto firstName = [&] {
         const QVariantList rows = products->property("rows").toList();
@@ -147,6 +153,11 @@ TEST_P(CatalogViewTest, UnitsAreAddedAndADuplicateIsRefusedWithItsReason) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return units->property("total").toLongLong() == 1; }));
     ASSERT_TRUE(kit.click(QStringLiteral("addUnitButton")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("unitForm.name.input")) != nullptr; }));
+    // The explanation wraps inside its box in either direction.
+    QQuickItem* description = kit.item(QStringLiteral("unitForm.description"));
+    ASSERT_TRUE(description);
+    EXPECT_LE(description->property("contentWidth").toReal(), description->width() + 0.5);
+    EXPECT_GE(description->mapToItem(description->parentItem()->parentItem(), QPointF(0, 0)).x(), 0);
     typeInto(QStringLiteral("unitForm.name.input"), QStringLiteral("Box"));
     kit.key(Qt::Key_Return);
     kit.key(Qt::Key_Return);

@@ -84,6 +84,24 @@ TEST_F(ProductsListTest, AColumnSortOrdersTheWholeListAndStartsAtPageOne) {
     EXPECT_EQ(list.total(), 25);
 }
 
+// The item keeps its category's Arabic name; the list shows the category's name in the
+// interface's language where the category has one.
+TEST_F(ProductsListTest, TheCategoryIsNamedInTheInterfacesLanguage) {
+    drinks.nameEn = QStringLiteral("Drinks");
+    ASSERT_TRUE(service->categoryHelper->updateCategory(drinks));
+    addItem(QStringLiteral("tea"), QStringLiteral("Tea"), 1);
+    db().execute("UPDATE items SET category = ?, categoryName = ? WHERE id = 'tea'",
+                 Json::array({drinks.id->toStdString(), drinks.name.toStdString()}));
+    for (const auto& [language, shown] : {std::pair{"en", "Drinks"}, std::pair{"ar", "مشروبات"}}) {
+        speak(QString::fromLatin1(language));
+        ProductsListState list(provider);
+        list.start();
+        settle(list);
+        ASSERT_EQ(list.rows().size(), 1);
+        EXPECT_EQ(list.rows().front().toMap().value(QStringLiteral("categoryName")).toString(), QString::fromUtf8(shown)) << language;
+    }
+}
+
 TEST_F(ProductsListTest, SearchTakesTheRankedPathAndResetsThePage) {
     addNumbered(25);
     addItem(QStringLiteral("tea"), QStringLiteral("Tea"), 1, {{QStringLiteral("tea-u"), 1, QStringLiteral("6280000000001")}});

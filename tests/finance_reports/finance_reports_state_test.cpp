@@ -3,6 +3,7 @@
 #include "korvi_pos/screens/finance/finance_reports_state.h"
 #include "korvi_pos/screens/finance/statement_pages.h"
 #include "tests/finance_screens/finance_fixture.h"
+#include "tests/support/interface_language.h"
 #include "tests/support/view_kit.h"
 
 #include <QDir>
@@ -55,7 +56,13 @@ protected:
 TEST_F(StatementPagesTest, DefaultRangeAndPickedDays) {
     IncomeStatementPageState page;
     page.setClock([] { return local(2026, 3, 10, 9); });
-    EXPECT_EQ(page.rangeLabel(), QStringLiteral("من 2025-01-01 إلى 2026-03-10"));
+    // In the interface's language, each date isolated so that it keeps its order in Arabic.
+    for (const auto& [language, label] : {std::pair{"en", "From \u20662025-01-01\u2069 to \u20662026-03-10\u2069"},
+                                          std::pair{"ar", "من \u20662025-01-01\u2069 إلى \u20662026-03-10\u2069"}}) {
+        const InterfaceLanguage shown(QString::fromLatin1(language));
+        EXPECT_EQ(page.rangeLabel(), QString::fromUtf8(label)) << language;
+    }
+    EXPECT_EQ(page.rangeLabel(), QStringLiteral("From 2025-01-01 to 2026-03-10"));
     EXPECT_EQ(page.range().from, local(2025, 1, 1));
     EXPECT_EQ(page.range().toExclusive, local(2026, 3, 11));
     EXPECT_EQ(page.latestPickable(), QDate(2026, 3, 10));
@@ -63,7 +70,7 @@ TEST_F(StatementPagesTest, DefaultRangeAndPickedDays) {
     EXPECT_FALSE(page.pickRange(QStringLiteral("2026-03-01"), QStringLiteral("2026-03-11")));  // tomorrow
     EXPECT_FALSE(page.pickRange(QStringLiteral("2026-03-05"), QStringLiteral("2026-03-01")));
     EXPECT_FALSE(page.pickRange(QStringLiteral("x"), QStringLiteral("2026-03-01")));
-    EXPECT_EQ(page.rangeLabel(), QStringLiteral("من 2025-01-01 إلى 2026-03-10"));
+    EXPECT_EQ(page.rangeLabel(), QStringLiteral("From 2025-01-01 to 2026-03-10"));
     EXPECT_TRUE(page.pickRange(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28")));
     EXPECT_EQ(page.range().toExclusive, local(2026, 3, 1));
 }

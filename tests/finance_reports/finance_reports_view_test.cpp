@@ -1,6 +1,8 @@
 // "/finance-reports" in a real window, in Arabic and English: it opens on the income statement's
 // document, the trial balance and the cost-centre table are reached from the sidebar, a range is
 // picked in the dialog, and leaving a tab and returning starts its page again.
+#include "korvi_shared/l10n/bidi_isolate.h"
+#include "korvi_shared/l10n/locale_controller.h"
 #include "tests/finance_reports/finance_reports_world.h"
 #include "tests/support/calendar_pick.h"
 
@@ -20,6 +22,13 @@ TEST_P(FinanceReportsViewTest, OpensOnTheIncomeStatementAndReachesTheOtherPages)
     EXPECT_GE(income->pageCount(), 1);
     EXPECT_DOUBLE_EQ(income->result().total, 100 - 150);
     EXPECT_TRUE(kit.item(QStringLiteral("financeToolbar"))->isVisible());
+    // Every tab's name reads whole in the sidebar (the Arabic statement of changes in equity is long).
+    for (int tab = 0; kit.item(QStringLiteral("navLabel_%1").arg(tab)); ++tab)
+        EXPECT_FALSE(kit.item(QStringLiteral("navLabel_%1").arg(tab))->property("truncated").toBool())
+            << kit.item(QStringLiteral("navLabel_%1").arg(tab))->property("text").toString().toStdString();
+    // The date chip in the interface's language.
+    EXPECT_EQ(kit.item(QStringLiteral("financeToolbar"))->property("rangeLabel").toString(),
+              kit.locale().s().periodFromTo(isolateLeftToRight(income->firstDayText()), isolateLeftToRight(income->lastDayText())));
 
     // A range in the calendar: yesterday's entries drop out of a range that ended before them.
     ASSERT_TRUE(kit.click(QStringLiteral("datePill")));

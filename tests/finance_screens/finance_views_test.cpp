@@ -289,6 +289,7 @@ TEST_P(FinanceViewTest, TheTreeOpensAddsAndRefusesADelete) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("add_121")) != nullptr; }));
     ASSERT_TRUE(kit.click(QStringLiteral("add_121")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("accountNameField")) && kit.item(QStringLiteral("accountNameField"))->isVisible(); }));
+    EXPECT_EQ(kit.item(QStringLiteral("accountDialogTitle"))->property("text").toString(), kit.locale().s().addNewAccount());
     EXPECT_EQ(kit.item(QStringLiteral("accountNoField"))->property("text").toString(), QStringLiteral("121001"));
     typeInto(kit.item(QStringLiteral("accountNameField")), QStringLiteral("Till 2"));
     typeInto(kit.item(QStringLiteral("openingField")), QStringLiteral("5000"));  // wherever the click lands
@@ -316,6 +317,7 @@ TEST_P(FinanceViewTest, TheTreeOpensAddsAndRefusesADelete) {
     ASSERT_TRUE(kit.click(QStringLiteral("edit_121001")));
     QQuickItem* name = kit.item(QStringLiteral("accountNameField"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return name->isVisible(); }));
+    EXPECT_EQ(kit.item(QStringLiteral("accountDialogTitle"))->property("text").toString(), kit.locale().s().editAccount());
     typeInto(name, QString());
     kit.key(Qt::Key_End);
     kit.type(QStringLiteral(" B"));

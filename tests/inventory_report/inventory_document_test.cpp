@@ -2,6 +2,7 @@
 
 #include "tests/documents/doc_fixtures.h"
 #include "tests/documents/pdf_words.h"
+#include "tests/support/interface_language.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,34 @@ TEST(InventoryDocument, A4PrintsTotalsCategoriesItemsAndPageFooters) {
     const QString last = pdfText(path, info.pages);
     EXPECT_TRUE(last.contains(QStringLiteral("صفحة"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QString::number(info.pages)));
+}
+
+// In an English interface the pages are English and read left to right: the item's name is the
+// first column, on the left.
+TEST(InventoryDocument, A4InTheInterfacesLanguage) {
+    TempAppSupport support;
+    InventoryReportData data = reportOf({itemWithUnits(QStringLiteral("Item0"), 3, 50)});
+    CategorySummary drinks;
+    drinks.categoryName = drinks.bilingualCategoryName = QStringLiteral("Drinks");
+    drinks.itemCount = 1;
+    data.categorySummaries = {drinks};
+    InventoryA4Texts texts;
+    {
+        const test::InterfaceLanguage english(QStringLiteral("en"));
+        texts = InventoryA4Texts::current();
+    }
+    const QByteArray pdf = InventoryPdfGenerator::buildA4(sampleDevice(), docFont(), data, QStringLiteral("Khalid"), texts);
+    writeAll(support.file(QStringLiteral("en.pdf")), pdf);
+    const QString all = pdfText(support.file(QStringLiteral("en.pdf"))).simplified();
+    for (const char* phrase : {"Inventory Report", "Report summary", "Categories summary", "Item details", "Stock value",
+                               "Page 1 of 2", "Created by: Khalid", "From 2026-03-01 to 2026-03-30"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(phrase))) << phrase << "\n" << all.toStdString();
+    for (const char* phrase : {"تقرير المخزون", "تفاصيل الأصناف", "صفحة", "الفئة"}) EXPECT_FALSE(all.contains(QString::fromUtf8(phrase))) << phrase;
+    const QVector<PdfWord> words = pdfWords(support.file(QStringLiteral("en.pdf")));
+    const PdfWord* name = findWord(words, QStringLiteral("Item0"));
+    const PdfWord* profit = findWord(words, QStringLiteral("Profit"));
+    ASSERT_TRUE(name && profit);
+    EXPECT_LT(name->x0, profit->x0);
 }
 
 TEST(InventoryDocument, EmptyReportHasTilesAndNoCategoryTable) {

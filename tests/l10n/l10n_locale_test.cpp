@@ -103,6 +103,17 @@ TEST_F(L10nLocaleControllerTest, SetLocaleStoresTheCodeAndSwitchesDirection) {
     EXPECT_EQ(controller({"tr"})->locale(), "en");
 }
 
+// A composed line is set in the interface's direction with its figure left to right, whatever a
+// text item would guess from the line's first characters: "(" and a number guess nothing.
+TEST_F(L10nLocaleControllerTest, AComposedLineTakesTheInterfacesDirection) {
+    auto c = controller();  // Arabic
+    const QString figure = QStringLiteral("1.92");
+    EXPECT_EQ(c->line(QStringLiteral("(%1 الخصم)"), figure), QStringLiteral("\u202B(\u202A1.92\u202C الخصم)\u202C"));
+    c->setLocale(QStringLiteral("en"));
+    EXPECT_EQ(c->line(QStringLiteral("(%1 incl tax)"), figure), QStringLiteral("\u202A(\u202A1.92\u202C incl tax)\u202C"));
+    EXPECT_EQ(c->line(QStringLiteral("(%1)"), QString()), QStringLiteral("\u202A()\u202C"));
+}
+
 TEST_F(L10nLocaleControllerTest, ChoosingTheLanguageInForceWritesAndRedrawsNothing) {
     auto c = controller();
     ASSERT_TRUE(QFile::remove(path));

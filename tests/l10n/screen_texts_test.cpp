@@ -322,7 +322,7 @@ const std::vector<QuotedText> kQuotedTexts = {
     {"sellIntoMinus", "Sell Into Minus", "بيع بكمية ناقص"},
     {"sellEdit", "Edit Sell", "تعديل بيع"},
     {"management", "Management", "الإدارة"},
-    {"administration", "Administration", "الإدارة"},
+    {"administration", "Administration", "إدارة النظام"},
     {"posManage", "Points Of Sell Management", "إدارة نقاط البيع"},
     {"unitsCount", "Units", "الوحدات"},
     {"woStatusAll", "All", "الكل"},
@@ -734,11 +734,12 @@ TEST(L10nScreensTexts, KeysThatShowTheWordsOfOtherKeys) {
         {"completed", "woStatusCompleted", {"en", "bn", "tr", "ur"}},
         {"date", "metaLabelDate", {"en", "ar", "tr", "ur"}},
         {"amountLabel", "amount", {"ar", "en", "tr", "ur"}},
-        {"management", "administration", {"ar"}},
     };
     for (const Same& s : cases)
         for (const std::string& lang : s.languages)
             EXPECT_EQ(render(s.key, lang), render(s.other, lang)) << s.key << " / " << s.other << " (" << lang << ")";
+    // Two groups of rights side by side on the user form: never under one heading.
+    for (const std::string& lang : all) EXPECT_NE(render("management", lang), render("administration", lang)) << lang;
 
     // The repair screen's texts have their own Bengali too.
     for (const char* key : {"advancedSettings", "rerunMigrations", "rerun", "clearMarker", "healBalanceTitle",

@@ -185,7 +185,7 @@ TEST_F(AccountFormTest, TheLookFollowsTheParentsNumber) {
         const char* title;
         const char* look;
     };
-    const Case cases[] = {{"125", "Add Customer", "customer"}, {"211", "Add Supplier", "supplier"}, {"121", "Add Account Type", "account"}};
+    const Case cases[] = {{"125", "Add Customer", "customer"}, {"211", "Add Supplier", "supplier"}, {"121", "Add New Account", "account"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(form.openForAdd(idOf(c.parent)));
         EXPECT_EQ(form.title(), QString::fromLatin1(c.title)) << c.parent;

@@ -137,7 +137,7 @@ TEST_P(PartnerViewTest, CustomersAreSearchedOrderedPagedAddedEditedAndARefusedDe
     ASSERT_TRUE(kit.click(QStringLiteral("partnersAdd")));
     ASSERT_TRUE(shown("accountFormName"));
     EXPECT_EQ(kit.item(QStringLiteral("accountFormTitle"))->property("text").toString(),
-              QStringLiteral("Add ") + kit.locale().s().customer());
+              kit.locale().s().addCustomer());
     typeInto(QStringLiteral("accountFormName"), QStringLiteral("Al Noor Trading"));
     typeInto(QStringLiteral("accountFormPhone"), QStringLiteral("0551234567"));
     typeInto(QStringLiteral("accountFormTaxNo"), QStringLiteral("300000000000003"));
@@ -181,10 +181,13 @@ TEST_P(PartnerViewTest, CustomersAreSearchedOrderedPagedAddedEditedAndARefusedDe
 TEST_P(PartnerViewTest, ASupplierIsAdded) {
     ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/finance/SuppliersScreen.qml"))));
     ASSERT_TRUE(shown("partnersEmptyAdd"));  // nothing yet: the empty panel offers the form
+    // The empty panel and the form's title are texts of their own, not "Add" glued to a noun.
+    EXPECT_EQ(kit.item(QStringLiteral("partnersTable"))->property("emptyTitle").toString(), kit.locale().s().noSuppliersFound());
+    EXPECT_EQ(kit.item(QStringLiteral("partnersTable"))->property("emptyMessage").toString(), kit.locale().s().startByAddingSupplier());
     ASSERT_TRUE(kit.click(QStringLiteral("partnersEmptyAdd")));
     ASSERT_TRUE(shown("accountFormName"));
     EXPECT_EQ(kit.item(QStringLiteral("accountFormTitle"))->property("text").toString(),
-              QStringLiteral("Add ") + kit.locale().s().supplier());
+              kit.locale().s().addSupplier());
     // Saved without a name: the name's message shows, and goes once a name is typed.
     ASSERT_TRUE(kit.click(QStringLiteral("accountFormSave")));
     ASSERT_TRUE(shown("accountFormNameError"));

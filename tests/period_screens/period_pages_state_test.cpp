@@ -6,6 +6,7 @@
 #include "korvi_shared/utils/permissions.h"
 #include "tests/finance_screens/finance_fixture.h"
 #include "tests/support/view_kit.h"
+#include "tests/support/interface_language.h"
 
 #include <QSignalSpy>
 
@@ -122,6 +123,7 @@ TEST_F(PeriodPagesFixture, ClosePageChecksAndFigures) {
         {DateTime::fromCivil(2024, 5, 31, 18), {QStringLiteral("لا يمكن إغلاق فترة مستقبلية")}, false},
         {DateTime::fromCivil(2024, 6, 1, 0, 5), {}, true},
     };
+    const test::InterfaceLanguage arabic(QStringLiteral("ar"));
     for (const auto& c : cases) {
         at(c.now);
         ClosePeriodState page;
@@ -151,6 +153,7 @@ TEST_F(PeriodPagesFixture, ClosePageChecksAndFigures) {
 
 TEST_F(PeriodPagesFixture, OnlyAnAdministratorCloses) {
     at(DateTime::fromCivil(2024, 6, 2));
+    const test::InterfaceLanguage arabic(QStringLiteral("ar"));
     for (bool administrator : {false, true}) {
         logInAs(administrator);
         ClosePeriodState page;
@@ -198,7 +201,7 @@ TEST_F(PeriodPagesFixture, BadEndingInventoryStopsTheClose) {
     EXPECT_TRUE(closed.isYearEnd);
     EXPECT_EQ(service->financialPeriodHelper->getAllFinancialPeriods().size(), 2u);
     ASSERT_FALSE(alerts->shown.empty());
-    EXPECT_TRUE(alerts->shown.back().message.contains(may.periodName));
+    EXPECT_TRUE(alerts->shown.back().message.contains(FinancialPeriodDatabase::displayName(may)));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "korvi_pos/screens/documents/purchases_list_state.h"
 #include "korvi_shared/models/pos_printer.h"
 #include "tests/purchase_screens/purchase_fixture.h"
+#include "tests/support/interface_language.h"
 
 #include "tests/support/view_kit.h"
 
@@ -216,6 +217,10 @@ TEST_F(PurchasesListTest, ReturnFiguresProrateTaxAndDiscount) {
     EXPECT_NEAR(f.discount, 20, 1e-9);
     EXPECT_NEAR(f.total, 207, 1e-9);
     EXPECT_EQ(ret.totalText(), "207.00 SAR");
+    {
+        const test::InterfaceLanguage arabic(QStringLiteral("ar"));
+        EXPECT_EQ(ret.totalText(), QStringLiteral("\u2066207.00\u2069 ر.س"));
+    }
     ret.confirm();
     EXPECT_FALSE(ret.messageIsError()) << ret.message().toStdString();
     const std::vector<Buy> returns = service->purchaseHelper->getTransactionsByOriginalPurchase(*b.id);

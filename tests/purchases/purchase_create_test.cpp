@@ -1,4 +1,5 @@
 #include "tests/purchases/purchase_fixture.h"
+#include "tests/support/interface_language.h"
 
 namespace korvi::test {
 namespace {
@@ -123,6 +124,13 @@ TEST_F(PurchaseCreate, PostingByPaymentKind) {
     EXPECT_EQ(qstr(header["type"]), "purchase");
     EXPECT_EQ(qstr(header["note"]), "Purchase 000000001");
     EXPECT_TRUE(alerts->shown.empty());
+
+    // Under the Arabic interface the entry's note, which the account statement shows, is Arabic.
+    const test::InterfaceLanguage arabic(QStringLiteral("ar"));
+    const auto stored = purchases().createPurchase(make("Cash", 115, 15));
+    ASSERT_TRUE(stored);
+    const Json arabicHeader = *db().queryOne("SELECT note FROM journal_entries WHERE sourceId = ?", Json::array({stored->id->toStdString()}));
+    EXPECT_EQ(qstr(arabicHeader["note"]), QStringLiteral("مشتريات ") + stored->invoiceNo);
 }
 
 TEST_F(PurchaseCreate, RefusedPurchasesStoreNothingAndTakeNoNumber) {

@@ -6,12 +6,16 @@
 #include "korvi_pos/screens/reports/reports_registration.h"
 #include "korvi_pos/screens/reports/shifts_report_state.h"
 #include "korvi_pos/screens/reports/tax_report_state.h"
+#include "tests/documents/pdf_probe.h"
 #include "tests/reports_screens/reports_fixture.h"
+#include "tests/support/interface_language.h"
 #include "tests/support/view_kit.h"
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 namespace korvi::test {
 namespace {
@@ -260,8 +264,20 @@ TEST_F(ReportFormsTest, TaxPageDefaultsToThirtyDaysAndFillsItsFigures) {
     EXPECT_EQ(page.range().toExclusive, at(2026, 3, 11));
     page.setProviderObject(&provider);
     page.setBreakdownShown(true);
+    std::optional<InterfaceLanguage> english(std::in_place, QStringLiteral("en"));
     page.load();
     ASSERT_TRUE(ViewKit::waitFor([&] { return !page.loading() && page.hasDocument(); }, 15000));
+    // The document and the breakdown in the interface's language.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("tax.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(page.pdf());
+    file.close();
+    EXPECT_TRUE(pdfText(file.fileName()).simplified().contains(QStringLiteral("For the period from 2026-02-08 to 2026-03-10")))
+        << pdfText(file.fileName()).toStdString();
+    EXPECT_EQ(page.breakdown()[3], QStringLiteral("Net VAT = 1400.00 \u2212 600.00 = 800.00"));
+    english.reset();
+    const InterfaceLanguage arabic(QStringLiteral("ar"));
     const QVariantMap f = page.figures();
     EXPECT_EQ(f[QStringLiteral("vatOutput")].toString(), QStringLiteral("1400.00"));
     EXPECT_EQ(f[QStringLiteral("vatInput")].toString(), QStringLiteral("600.00"));

@@ -6,6 +6,7 @@
 #include "korvi_pos/screens/reports/reports_registration.h"
 #include "korvi_pos/screens/reports/tax_report_state.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
+#include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/models/session.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/device_helper.h"
@@ -62,6 +63,8 @@ TEST_P(ReportsViewTest, ShiftsSalesAndTaxReportThroughTheWindow) {
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     pickDay("startDayField", today);
     pickDay("endDayField", today);
+    // The calendar asked for the finish day by that name.
+    EXPECT_EQ(kit.object(QStringLiteral("reportDayPicker"))->property("title").toString(), kit.locale().s().finishTime());
     ASSERT_TRUE(ViewKit::waitFor([&] { return generate->isEnabled(); }));
     ASSERT_TRUE(kit.click(QStringLiteral("generateButton")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return viewerOpen(); }, 20000));

@@ -81,7 +81,11 @@ TEST(Screens, RenderSettingsPages) {
     const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
     if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("settings-pages")) || outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens settings-pages";
-    for (const char* language : {"ar", "en"}) {
+    const QStringList languages =
+        qEnvironmentVariable("KORVI_SCREENS_LANGUAGES", QStringLiteral("ar en")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& code : languages) {
+        const QByteArray utf8 = code.toUtf8();
+        const char* language = utf8.constData();
         SettingsWindow w(language);
         seedShop(w);
         w.logIn(canonicalRoleNames());

@@ -9,6 +9,7 @@
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/helpers/pos_printer_helper.h"
 #include "korvi_shared/utils/local_shared.h"
+#include "korvi_shared/utils/permissions.h"
 #include "tests/settings_screens/settings_window.h"
 
 #include <QImage>
@@ -100,6 +101,27 @@ TEST_P(SettingsViewTest, APrinterIsAddedWithMarginsMadePrimaryTestedAndDeleted) 
     ASSERT_TRUE(kit.click("confirmDeleteYes"));
     EXPECT_TRUE(kit.database().posPrinterHelper->findPosPrinters().empty());
     EXPECT_TRUE(ViewKit::waitFor([&] { return shown("printersEmpty"); }));
+}
+
+// The printer card grows with its lines: in Bengali, whose lines are taller, the type line
+// still ends above the card's buttons.
+TEST(SettingsPrinterCard, ItsLinesStayAboveItsButtonsInEveryLanguage) {
+    for (const char* language : {"bn", "ar", "en"}) {
+        SettingsWindow w(language);
+        w.logIn(canonicalRoleNames());
+        PosPrinter printer;
+        printer.name = QStringLiteral("Kitchen");
+        printer.address = QStringLiteral("KorviPDF");
+        printer.type = QStringLiteral("80mm");
+        printer.isPrimary = true;
+        ASSERT_TRUE(w.kit.database().posPrinterHelper->createPosPrinter(printer));
+        ASSERT_TRUE(w.load());
+        ASSERT_TRUE(w.openTab(w.s().printerSettings()));
+        ASSERT_TRUE(ViewKit::waitFor([&] { return w.shown(QStringLiteral("printerCardHead")); }));
+        QQuickItem* head = w.kit.item(QStringLiteral("printerCardHead"));
+        QQuickItem* actions = w.kit.item(QStringLiteral("printerCardActions"));
+        EXPECT_LE(head->mapToScene(QPointF(0, head->height())).y(), actions->mapToScene(QPointF(0, 0)).y()) << language;
+    }
 }
 
 TEST_P(SettingsViewTest, KitchenCategoriesArePickedInTheirOwnDialog) {

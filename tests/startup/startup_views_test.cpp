@@ -76,7 +76,7 @@ TEST_P(StartupViewTest, TheFrameSplitsFrom900WideAndHidesABlankShopName) {
     }
     QObject* label = kit.object("ceremonyTerminalLabel");
     ASSERT_TRUE(label);
-    EXPECT_EQ(label->property("text").toString(), "POS");
+    EXPECT_EQ(label->property("text").toString(), kit.locale().s().deviceModePosTitle());  // the mode's name, not its code
 }
 
 TEST_P(StartupViewTest, EnterChoosesThePrimaryAndAClickTheTerminal) {
@@ -152,10 +152,14 @@ TEST_P(StartupViewTest, CopyingPutsTheValueOnTheClipboardAndSaysSoForTwoSeconds)
     EXPECT_EQ(bar.text(), kit.locale().s().copiedToClipboard(kit.locale().s().recoveryCode()));
     EXPECT_TRUE(ViewKit::waitFor([&] { return !bar.isShown(); }, 2600));
     setRootMessageBar(nullptr);
-    // Without build settings the support chips stay hidden.
+    // Without build settings the support chips stay hidden, and so does their caption.
+    provider.setDeviceMode(QStringLiteral("PRIMARY"));
     ASSERT_TRUE(open("LoginScreen.qml"));
     EXPECT_FALSE(shown("supportEmail"));
     EXPECT_FALSE(shown("supportPhone"));
+    EXPECT_FALSE(shown("supportCaption"));
+    // The device mode by its name in the interface's language, not its stored code.
+    EXPECT_EQ(kit.item("ceremonyTerminalLabel")->property("text").toString(), kit.locale().s().deviceModePrimaryTitle());
 }
 
 // The program's splash over a seeded device: the chart's roots carry generated ids, and the

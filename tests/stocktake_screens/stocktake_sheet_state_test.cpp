@@ -38,6 +38,16 @@ TEST_F(StocktakeSheet, FreshDatabaseGetsOneDraftWithEveryItemByName) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM stocktakes"), 1);
 }
 
+// The line keeps the item's Arabic name; the sheet shows the English one in an English interface.
+TEST_F(StocktakeSheet, ItemsAreNamedInTheInterfacesLanguage) {
+    db().execute("UPDATE items SET name = 'ألفا', nameEn = 'Alpha' WHERE name = 'Alpha'");
+    for (const auto& [language, first] : {std::pair{"en", "Alpha"}, std::pair{"ar", "ألفا"}}) {
+        speak(QString::fromLatin1(language));
+        auto sheet = openSheet();
+        EXPECT_TRUE(names(*sheet).contains(QString::fromUtf8(first))) << language << ": " << names(*sheet).join(", ").toStdString();
+    }
+}
+
 TEST_F(StocktakeSheet, TypedTextsAreStoredOrIgnored) {
     auto sheet = openSheet();
     const QString bravo = lineId(*sheet, 1);

@@ -235,6 +235,10 @@ TEST_F(KitViewTest, ViewerPrintsOnceAndCloses) {
     EXPECT_DOUBLE_EQ(viewer->property("height").toDouble(), 720);
     QTest::qWait(100);
     ASSERT_TRUE(viewer->property("visible").toBool()) << "the document could be read";
+    // The pages scroll in their own area, which ends above the buttons and cuts what lies beyond.
+    QQuickItem* pages = item("pdfView");
+    EXPECT_TRUE(pages->clip());
+    EXPECT_LE(pages->mapToScene(QPointF(0, pages->height())).y(), item("viewerSave")->mapToScene(QPointF(0, 0)).y());
     click(item("viewerPrint"));
     EXPECT_EQ(root->property("printed").toInt(), 1);
     ASSERT_TRUE(eventually([&] { return !viewer->property("visible").toBool(); }));

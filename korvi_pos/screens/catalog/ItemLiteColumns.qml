@@ -18,7 +18,7 @@ QtObject {
         { title: S.nameEn, flex: 2, text: r => r.nameEn, sortKey: r => r.nameEnSort },
         lite.metric === "taxPercent"
             ? { title: S.taxPerc, flex: 1, numeric: true, text: r => r.taxText, sortKey: r => r.taxPerc }
-            : { title: S.price, flex: 1, numeric: true, text: r => "\u202A" + r.priceText + "\u202C", sortKey: r => r.price },
+            : { title: S.price, flex: 1, numeric: true, text: r => Lang.ltr(r.priceText), sortKey: r => r.price },
         { title: S.actions, width: 88, cell: actionsCell }
     ]
 

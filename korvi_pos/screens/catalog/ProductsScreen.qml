@@ -138,12 +138,13 @@ FocusScope {
         columns: [
             { title: "", width: 62, cell: imageCell },
             // Sorted in SQL over every item: the page shows the first page of the sorted whole.
-            { title: S.name, flex: 3, text: r => r.name, sortField: "name" },
+            { title: S.name, flex: 2.6, text: r => r.name, sortField: "name" },
             { title: S.nameEn, flex: 2, text: r => r.nameEn, sortField: "nameEn" },
             { title: S.category, flex: 2, text: r => r.categoryName, sortField: "category" },
             { title: S.units, flex: 2, cell: unitsCell, sortField: "units" },
-            { title: S.stock, flex: 1, numeric: true, cell: stockCell, sortField: "stock" },
-            { title: S.taxPerc, flex: 1, numeric: true, text: r => r.taxText, sortField: "taxPerc" },
+            // Wide enough for their headers with the sort arrow (the Arabic "Tax %" takes two lines).
+            { title: S.stock, flex: 1.2, numeric: true, cell: stockCell, sortField: "stock" },
+            { title: S.taxPerc, flex: 1.2, numeric: true, text: r => r.taxText, sortField: "taxPerc" },
             { title: S.actions, width: 92, cell: actionsCell }
         ]
         onRowActivate: (record) => page.editItem(record.id)

@@ -74,9 +74,24 @@ Popup {
         }
         Rectangle {
             Layout.fillWidth: true; Layout.leftMargin: 16; Layout.rightMargin: 16
-            implicitHeight: desc.implicitHeight + 16
+            implicitHeight: descRow.implicitHeight + 16
             radius: 8; color: "#EEF4FB"
-            Text { id: desc; anchors { fill: parent; margins: 8 } text: "\u2139 " + S.unitsDesc; wrapMode: Text.WordWrap; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText }
+            // The sign apart from the sentence: a neutral sign first decides nothing of the line's direction.
+            Row {
+                id: descRow
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
+                spacing: 6
+                Text { id: infoSign; text: "\u2139"; font.pixelSize: 12; color: Theme.secondaryText }
+                Text {
+                    id: desc
+                    objectName: "unitForm.description"
+                    width: descRow.width - infoSign.width - descRow.spacing
+                    text: S.unitsDesc
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignLeft
+                    font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText
+                }
+            }
         }
         RowLayout {
             Layout.fillWidth: true

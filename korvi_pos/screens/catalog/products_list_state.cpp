@@ -3,6 +3,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/catalog/catalog_rules.h"
 #include "korvi_pos/screens/home/debounced_refresh.h"
+#include "korvi_shared/models/category.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service.h"
@@ -50,7 +51,7 @@ void ProductsListState::start() {
 
 bool ProductsListState::stockValueRefreshPending() const { return _stockValueRefresh && _stockValueRefresh->pending(); }
 
-QVariantMap ProductsListState::rowOf(const Item& item) {
+QVariantMap ProductsListState::rowOf(const Item& item, const std::optional<QString>& categoryName) {
     const QString firstBarcode = item.units.empty() ? QString() : item.units.front().serialNo;
     const int unitCount = int(item.units.size());
     return {
@@ -59,7 +60,7 @@ QVariantMap ProductsListState::rowOf(const Item& item) {
         {QStringLiteral("name"), item.name},
         {QStringLiteral("nameEn"), orDash(item.nameEn)},
         {QStringLiteral("nameEnSort"), item.nameEn.value_or(QString()).toLower()},
-        {QStringLiteral("categoryName"), orDash(item.categoryName)},
+        {QStringLiteral("categoryName"), orDash(categoryName ? categoryName : item.categoryName)},
         {QStringLiteral("categorySort"), item.categoryName.value_or(QString()).toLower()},
         {QStringLiteral("image"), item.image.value_or(QString())},
         {QStringLiteral("unitCount"), unitCount},
@@ -80,6 +81,7 @@ void ProductsListState::loadData() {
     struct Page {
         std::vector<Item> items;
         qint64 total = 0;
+        QHash<QString, Category> categories;  // the page's categories, by id
     };
     // The count reads the whole type index and a search the whole table, so both run on a
     // worker; the window shows the previous rows (or none) until the page arrives.
@@ -89,23 +91,36 @@ void ProductsListState::loadData() {
             Page page;
             if (!search.isEmpty()) {
                 page.items = ItemHelper::searchItemsRanked(db, search, offset, &page.total);
-                return page;
+            } else {
+                // The page walks the id or name index in order ("+" keeps the type index out of it);
+                // the count reads the type index alone.
+                Json ofType = Json::object();
+                ofType["+type = ?"] = Json::array({"item"});
+                Json all = Json::object();
+                all["type = ?"] = Json::array({"item"});
+                page.items = ItemHelper::findItems(db, ofType, {kPageSize, offset, order});
+                page.total = ItemHelper::countItems(db, all);
             }
-            // The page walks the id or name index in order ("+" keeps the type index out of it);
-            // the count reads the type index alone.
-            Json ofType = Json::object();
-            ofType["+type = ?"] = Json::array({"item"});
-            Json all = Json::object();
-            all["type = ?"] = Json::array({"item"});
-            page.items = ItemHelper::findItems(db, ofType, {kPageSize, offset, order});
-            page.total = ItemHelper::countItems(db, all);
+            // The item keeps its category's Arabic name; the category knows its name in both languages.
+            auto& category = db.cached("SELECT * FROM categories WHERE id = ? LIMIT 1");
+            for (const Item& item : page.items) {
+                if (!item.category || page.categories.contains(*item.category)) continue;
+                const auto rows = category.all(Json::array({item.category->toStdString()}));
+                if (!rows.empty()) page.categories.insert(*item.category, Category::fromMap(rows.front()));
+            }
             return page;
         },
         [this](Page& page) {
             _items = std::move(page.items);
             _total = page.total;
             _rows.clear();
-            for (const Item& item : _items) _rows.append(rowOf(item));
+            for (const Item& item : _items) {
+                std::optional<QString> categoryName;
+                if (item.category)
+                    if (const auto it = page.categories.constFind(*item.category); it != page.categories.constEnd())
+                        categoryName = it->displayName();
+                _rows.append(rowOf(item, categoryName));
+            }
         });
 }
 

@@ -52,7 +52,8 @@ public:
     Q_INVOKABLE QVariantList labelUnits(const QString& itemId);
 
     // A row map as the table shows it.
-    static QVariantMap rowOf(const Item& item);
+    // `categoryName`: the item's category as shown, when known (else the name the item keeps).
+    static QVariantMap rowOf(const Item& item, const std::optional<QString>& categoryName = std::nullopt);
 
 Q_SIGNALS:
     // A short notice for the window's message bar.

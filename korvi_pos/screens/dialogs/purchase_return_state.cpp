@@ -3,6 +3,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/dialogs/document_dialog_base.h"
 #include "korvi_pos/screens/documents/sales_list_state.h"
+#include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
@@ -32,7 +33,11 @@ DatabaseService* PurchaseReturnState::database() const {
     return _provider && _provider->isInitialized() ? &_provider->databaseService() : nullptr;
 }
 
-QString PurchaseReturnState::amount(double value) { return QString::number(value, 'f', 2) + QStringLiteral(" SAR"); }
+// The currency's abbreviation in the interface's language; the figure keeps its order in Arabic.
+QString PurchaseReturnState::amount(double value) {
+    const QString figure = QString::number(value, 'f', 2);
+    return logicText("amountWithCurrency", figure + QStringLiteral(" SAR"), {isolateLeftToRight(figure)});
+}
 QString PurchaseReturnState::quantity(double value) { return QString::number(value, 'f', 1); }
 
 void PurchaseReturnState::setPurchaseId(const QString& id) {

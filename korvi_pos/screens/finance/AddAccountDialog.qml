@@ -45,7 +45,7 @@ Popup {
             spacing: 10
             Text { text: "\u271A"; font.pixelSize: 22; anchors.verticalCenter: parent.verticalCenter }
             Column {
-                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: S.addNewAccount; font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true }
+                Text { objectName: "accountDialogTitle"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: form.editing ? S.editAccount : S.addNewAccount; font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true }
                 Text { objectName: "parentName"; text: form.parentName; horizontalAlignment: Text.AlignLeft; font.family: Theme.fontFamily; color: Theme.secondaryText }
             }
         }

@@ -155,7 +155,7 @@ Rectangle {
                         Column {
                             width: table.columnWidth(2)
                             Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.userName; font.family: Theme.fontFamily }
-                            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: "\u2066" + modelData.date + "\u2069"; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.secondaryText }
+                            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Lang.ltr(modelData.date); font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.secondaryText }
                         }
                         Item {
                             width: table.columnWidth(3); height: amountRow.height

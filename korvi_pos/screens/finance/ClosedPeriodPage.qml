@@ -45,7 +45,7 @@ Item {
         Text {
             id: amountText
             anchors { right: parent.right; rightMargin: parent.indent; verticalCenter: parent.verticalCenter }
-            text: "\u2066" + parent.amount + "\u2069"
+            text: Lang.ltr(parent.amount)
             font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: parent.strong
         }
     }

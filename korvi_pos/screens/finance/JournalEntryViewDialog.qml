@@ -93,7 +93,7 @@ Popup {
             id: info
             anchors { top: header.bottom; topMargin: 10; left: parent.left; right: parent.right; margins: 16 }
             spacing: 4
-            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: view.userName + "   \u2066" + view.dateText + "\u2069"; font.family: Theme.fontFamily; color: Theme.secondaryText }
+            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Lang.isolate(view.userName) + "   " + Lang.ltr(view.dateText); font.family: Theme.fontFamily; color: Theme.secondaryText }
             Text { visible: view.note.length > 0; horizontalAlignment: Text.AlignLeft; text: view.note; font.family: Theme.fontFamily; wrapMode: Text.Wrap; width: parent.width }
         }
         Row {

@@ -115,8 +115,8 @@ FocusScope {
         rowKey: "key"
         specs: list.columns
         emptyIcon: page.suppliers ? "\u26DF" : "\u263A\u263A"
-        emptyTitle: list.loadError !== "" ? list.loadError : S.noFound(list.title)
-        emptyMessage: S.startByAdding(list.title)
+        emptyTitle: list.loadError !== "" ? list.loadError : (page.suppliers ? S.noSuppliersFound : S.noCustomersFound)
+        emptyMessage: page.suppliers ? S.startByAddingSupplier : S.startByAddingCustomer
         emptyAction: list.hasControl ? emptyAdd : null
         onRowActivate: (record) => page.editAccount(record)
         onEditRequested: (record) => page.editAccount(record)

@@ -22,7 +22,7 @@ Item {
         anchors { top: parent.top; left: parent.left; right: parent.right }
         visible: frame.statement && !frame.statement.loading && frame.statement.hasDocument
         // The dates isolated, so each keeps its own order inside the Arabic line.
-        rangeLabel: frame.statement ? "من \u2066" + frame.statement.firstDayText + "\u2069 إلى \u2066" + frame.statement.lastDayText + "\u2069" : ""
+        rangeLabel: frame.statement ? S.periodFromTo(Lang.ltr(frame.statement.firstDayText), Lang.ltr(frame.statement.lastDayText)) : ""
         onPick: function() { rangePicker.show(rangePicker.dayOf(frame.statement.firstDayText), rangePicker.dayOf(frame.statement.lastDayText)) }
         onRefresh: function() { frame.statement.load() }
         onPrint: frame.printEnabled ? function() { frame.statement.print() } : null

@@ -110,8 +110,14 @@ QString AccountFormState::typeWord() const {
     return logicText("accountType", QStringLiteral("Account Type"));
 }
 
+// One text per title: the words of "Add" and the noun do not join the same way in every language.
 QString AccountFormState::title() const {
-    return (editing() ? QStringLiteral("Update ") : QStringLiteral("Add ")) + typeWord();
+    const QString kind = look();
+    if (kind == QLatin1String("customer"))
+        return editing() ? logicText("updateCustomer", QStringLiteral("Update Customer")) : logicText("addCustomer", QStringLiteral("Add Customer"));
+    if (kind == QLatin1String("supplier"))
+        return editing() ? logicText("updateSupplier", QStringLiteral("Update Supplier")) : logicText("addSupplier", QStringLiteral("Add Supplier"));
+    return editing() ? logicText("editAccount", QStringLiteral("Edit Account")) : logicText("addNewAccount", QStringLiteral("Add New Account"));
 }
 
 QString AccountFormState::primaryColor() const {

@@ -7,6 +7,7 @@
 #include "korvi_shared/services/statements/closed_period_statements.h"
 #include "korvi_shared/services/statements/cost_center_balances.h"
 #include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/financial_period_database.h"
 
 namespace korvi {
 namespace {
@@ -75,7 +76,7 @@ void ClosedPeriodState::load() {
         const std::optional<FinancialPeriod> period = lastClosedPeriod(*service->financialPeriodHelper);
         _hasPeriod = period.has_value();
         if (period) {
-            _periodName = period->periodName;
+            _periodName = FinancialPeriodDatabase::displayName(*period);
             if (_mode == QLatin1String("position")) {
                 const FinancialPosition p = computeFinancialPosition(service->accounts.list(), *period);
                 _assetGroups = groupsOf(p.assetGroups);

@@ -7,6 +7,7 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/database_worker.h"
 #include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/financial_period_database.h"
 #include "korvi_shared/utils/number_helpers.h"
 #include "korvi_shared/utils/permissions.h"
 
@@ -62,7 +63,7 @@ QVariantMap periodCard(const FinancialPeriod& p, const PeriodTotals* live) {
     const double net = figure(live, "netIncome", p.netIncome);
     const bool isClosed = p.status == QLatin1String("closed");
     return {{QStringLiteral("id"), p.id.value_or(QString())},
-            {QStringLiteral("name"), p.periodName},
+            {QStringLiteral("name"), FinancialPeriodDatabase::displayName(p)},
             {QStringLiteral("dates"), periodDay(p.startDate) + QStringLiteral(" - ") + periodDay(p.endDate)},
             {QStringLiteral("status"), p.status},
             {QStringLiteral("look"), lookOf(p.status)},
@@ -378,8 +379,8 @@ bool ClosePeriodState::closePeriod() {
     AlertStack::instance().showAlert(
         {logicText("closeFinancialPeriod", QStringLiteral("Close Financial Period")),
          logicText("periodClosedSuccessfully",
-                   QStringLiteral("Financial period \"%1\" has been closed successfully").arg(_period->periodName),
-                   {_period->periodName})},
+                   QStringLiteral("Financial period \"%1\" has been closed successfully").arg(FinancialPeriodDatabase::displayName(*_period)),
+                   {FinancialPeriodDatabase::displayName(*_period)})},
         false);
     Q_EMIT finished();
     return true;

@@ -3,6 +3,8 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/print_dispatch.h"
 #include "korvi_pos/screens/finance/finance_support.h"
+#include "korvi_shared/l10n/bidi_isolate.h"
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/database_worker.h"
 #include "korvi_shared/utils/app_log.h"
@@ -52,7 +54,8 @@ DateTime StatementFrameState::now() const { return _clock(); }
 AppProvider* StatementFrameState::provider() const { return _provider.data(); }
 
 QString StatementFrameState::rangeLabel() const {
-    return QStringLiteral("من ") + _range.firstText() + QStringLiteral(" إلى ") + _range.lastText();
+    const QString first = _range.firstText(), last = _range.lastText();
+    return logicText("periodFromTo", QStringLiteral("From %1 to %2").arg(first, last), {isolateLeftToRight(first), isolateLeftToRight(last)});
 }
 
 void StatementFrameState::setShown(bool shown) {

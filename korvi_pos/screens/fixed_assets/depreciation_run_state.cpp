@@ -3,6 +3,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/l10n/month_names.h"
 #include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
@@ -40,12 +41,9 @@ QVariantList DepreciationRunState::years() const {
 
 QStringList DepreciationRunState::monthNames() {
     // In the interface's language; the run's note keeps its own "yyyy-MM".
-    return {logicText("monthJanuary", QStringLiteral("January")),     logicText("monthFebruary", QStringLiteral("February")),
-            logicText("monthMarch", QStringLiteral("March")),         logicText("monthApril", QStringLiteral("April")),
-            logicText("monthMay", QStringLiteral("May")),             logicText("monthJune", QStringLiteral("June")),
-            logicText("monthJuly", QStringLiteral("July")),           logicText("monthAugust", QStringLiteral("August")),
-            logicText("monthSeptember", QStringLiteral("September")), logicText("monthOctober", QStringLiteral("October")),
-            logicText("monthNovember", QStringLiteral("November")),   logicText("monthDecember", QStringLiteral("December"))};
+    QStringList names;
+    for (int month = 1; month <= 12; ++month) names << monthNameText(month);
+    return names;
 }
 
 QString DepreciationRunState::money(double amount) {

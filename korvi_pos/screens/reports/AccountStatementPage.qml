@@ -79,7 +79,7 @@ FocusScope {
                     anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
                     spacing: 6
                     Text { text: page.chosen ? report.chosenAccount.name : ""; font.family: Theme.fontFamily; font.pixelSize: 17; font.bold: true }
-                    Text { text: S.accountNo + ": \u2066" + (page.chosen ? report.chosenAccount.accountNo : "") + "\u2069"; font.family: Theme.fontFamily }
+                    Text { text: S.accountNo + ": " + Lang.ltr(page.chosen ? report.chosenAccount.accountNo : ""); font.family: Theme.fontFamily }
                     Rectangle {
                         width: balanceRow.implicitWidth + 20; height: 28; radius: 8
                         color: page.chosen && report.chosenAccount.balance < 0 ? "#C62828" : "#2E7D32"

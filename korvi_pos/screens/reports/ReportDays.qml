@@ -47,7 +47,7 @@ Rectangle {
                             anchors { left: parent.left; right: parent.right; margins: 12; verticalCenter: parent.verticalCenter }
                             Text { text: fieldColumn.modelData.label; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText; width: parent.width; horizontalAlignment: Text.AlignLeft }
                             Text {
-                                text: fieldColumn.dayText !== "" ? "\u2066" + fieldColumn.dayText + "\u2069" : "\u2014"
+                                text: fieldColumn.dayText !== "" ? Lang.ltr(fieldColumn.dayText) : "\u2014"
                                 font.family: Theme.fontFamily; font.pixelSize: 16
                                 color: fieldColumn.dayText !== "" ? card.accent : "#6B7280"
                                 width: parent.width; horizontalAlignment: Text.AlignLeft

@@ -127,20 +127,20 @@ FocusScope {
                         }
                         Column {
                             Layout.fillWidth: true
-                            Text { text: "\u2066" + shiftRow.modelData.startDate + "\u2069"; font.family: Theme.fontFamily }
-                            Text { text: "\u2066" + shiftRow.modelData.startTime + "\u2069"; font.family: Theme.fontFamily; color: Theme.secondaryText }
+                            Text { text: Lang.ltr(shiftRow.modelData.startDate); font.family: Theme.fontFamily }
+                            Text { text: Lang.ltr(shiftRow.modelData.startTime); font.family: Theme.fontFamily; color: Theme.secondaryText }
                         }
                         Column {
                             Layout.fillWidth: true
                             Text {
                                 objectName: "shiftEnd_" + shiftRow.index
-                                text: shiftRow.modelData.active ? S.inProgress : "\u2066" + shiftRow.modelData.endDate + "\u2069"
+                                text: shiftRow.modelData.active ? S.inProgress : Lang.ltr(shiftRow.modelData.endDate)
                                 color: shiftRow.modelData.active ? "#2E7D32" : "black"
                                 font.family: Theme.fontFamily
                             }
                             Text {
                                 objectName: "shiftDuration_" + shiftRow.index
-                                text: "\u2066" + (shiftRow.modelData.active ? shiftRow.modelData.duration : shiftRow.modelData.endTime) + "\u2069"
+                                text: Lang.ltr(shiftRow.modelData.active ? shiftRow.modelData.duration : shiftRow.modelData.endTime)
                                 font.family: Theme.fontFamily; color: Theme.secondaryText
                             }
                         }

@@ -24,7 +24,7 @@ StatementFrameView {
         width: parent ? parent.width : 0
         Text { Layout.fillWidth: true; text: parent.label; font.family: Theme.fontFamily; font.pixelSize: parent.total ? 16 : 14; font.bold: parent.total; horizontalAlignment: Text.AlignLeft }
         Text {
-            text: "\u2066" + (parent.bracket ? "(" + parent.amount + ")" : parent.amount) + "\u2069"
+            text: Lang.ltr(parent.bracket ? "(" + parent.amount + ")" : parent.amount)
             color: parent.bracket ? "#C62828" : "black"
             font.family: Theme.fontFamily; font.pixelSize: parent.total ? 16 : 14; font.bold: parent.total
         }
@@ -58,7 +58,7 @@ StatementFrameView {
                 Button {
                     objectName: "breakdownToggle"
                     flat: true
-                    text: "تفاصيل الاحتساب " + (tax.breakdownShown ? "\u25B2" : "\u25BC")
+                    text: S.vatCalculationDetails + " " + (tax.breakdownShown ? "\u25B2" : "\u25BC")
                     font.family: Theme.fontFamily
                     onClicked: tax.toggleBreakdown()
                 }

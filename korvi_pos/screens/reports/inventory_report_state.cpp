@@ -94,12 +94,13 @@ bool InventoryReportState::generate() {
                                                             std::max(request.firstDay, request.lastDay));
     return startGeneration([request = std::move(request), window, categoryId = chosenCategoryId(),
                             itemId = chosenItemId(), device = *db->device, userName = db->user->name,
-                            font = provider->font(), format = _format](SqliteDatabase& conn) mutable {
+                            font = provider->font(), format = _format,
+                            texts = InventoryA4Texts::current()](SqliteDatabase& conn) mutable {
         request.items = reports::inventoryItems(conn, categoryId, itemId);
         request.sales = reports::windowSales(conn, window);
         request.purchases = reports::windowPurchases(conn, window);
         const reports::InventoryReportData data = reports::EnhancedInventoryUtils().generateEnhancedReportData(request);
-        return InventoryPdfGenerator::generate(device, font, format, data, userName);
+        return InventoryPdfGenerator::generate(device, font, format, data, userName, texts);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "korvi_shared/documents/doc_block.h"
 #include "korvi_shared/documents/doc_font.h"
 #include "korvi_shared/documents/doc_pages.h"
+#include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/logic_text.h"
 
 #include <cmath>
@@ -79,13 +80,15 @@ QVariantMap TaxReportPageState::figures() const {
 
 QStringList TaxReportPageState::breakdown() const {
     const reports::VatPosition& v = _figures.vat;
-    return {QStringLiteral("تفاصيل احتساب الضريبة"),
-            QStringLiteral("216 (ضريبة المخرجات): دائن ") + amount(v.credit216) + kMinus + QStringLiteral("مدين ") +
-                amount(v.debit216) + QStringLiteral(" = ") + amount(v.output()),
-            QStringLiteral("129 (ضريبة المدخلات): مدين ") + amount(v.debit129) + kMinus + QStringLiteral("دائن ") +
-                amount(v.credit129) + QStringLiteral(" = ") + amount(v.input()),
-            QStringLiteral("صافي الضريبة = ") + amount(v.output()) + kMinus + amount(v.input()) + QStringLiteral(" = ") +
-                amount(v.net())};
+    const QString output = amount(v.output()), input = amount(v.input()), net = amount(v.net());
+    return {logicText("vatCalculationDetails", QStringLiteral("VAT calculation details")),
+            logicText("vatOutputBreakdown",
+                      QStringLiteral("216 (output VAT): credit ") + amount(v.credit216) + kMinus + QStringLiteral("debit ") + amount(v.debit216) + QStringLiteral(" = ") + output,
+                      {amount(v.credit216), amount(v.debit216), output}),
+            logicText("vatInputBreakdown",
+                      QStringLiteral("129 (input VAT): debit ") + amount(v.debit129) + kMinus + QStringLiteral("credit ") + amount(v.credit129) + QStringLiteral(" = ") + input,
+                      {amount(v.debit129), amount(v.credit129), input}),
+            logicText("netVatBreakdown", QStringLiteral("Net VAT = ") + output + kMinus + input + QStringLiteral(" = ") + net, {output, input, net})};
 }
 
 TaxReportFigures TaxReportPageState::compute(SqliteDatabase& db, const std::vector<Account>& chart,
@@ -103,7 +106,8 @@ TaxReportPageState::Labels TaxReportPageState::currentLabels() {
             logicText("salesGross", QStringLiteral("Sales (gross)")),
             logicText("salesNet", QStringLiteral("Sales (net)")),
             logicText("purchasesGross", QStringLiteral("Purchases (gross)")),
-            logicText("purchasesNet", QStringLiteral("Purchases (net)"))};
+            logicText("purchasesNet", QStringLiteral("Purchases (net)")),
+            logicText("forThePeriodFromTo", QStringLiteral("For the period from %1 to %2"), {QStringLiteral("%1"), QStringLiteral("%2")})};
 }
 
 QByteArray TaxReportPageState::document(const QByteArray& fontBytes, const StatementRange& range, const TaxReportFigures& f,
@@ -111,12 +115,8 @@ QByteArray TaxReportPageState::document(const QByteArray& fontBytes, const State
     const doc::DocFont font = doc::DocFont::fromBytes(fontBytes);
     doc::FlowDocument page(QPageSize(QPageSize::A4), QMarginsF(kMargin, kMargin, kMargin, kMargin));
     page.add(words(font, labels.title, 26));
-    auto period = std::make_shared<doc::RowBlock>(Qt::RightToLeft, 4, doc::VAlign::Center);
-    period->natural(words(font, QStringLiteral("للفترة من"), 14))
-        .natural(figureText(font, range.firstText(), 14))
-        .natural(words(font, QStringLiteral("إلى"), 14))
-        .natural(figureText(font, range.lastText(), 14));
-    page.add(period, 10, doc::HAlign::Center);
+    // One line per language: the words around the two days do not keep one order in all of them.
+    page.add(words(font, labels.period.arg(isolateLeftToRight(range.firstText()), isolateLeftToRight(range.lastText())), 14), 10);
     page.add(row(font, labels.output, amount(f.vat.output())), 30);
     page.add(row(font, labels.input, QStringLiteral("(") + amount(f.vat.input()) + QStringLiteral(")")), 8);
     page.add(doc::rule(12, 1.5, Qt::black), 4);

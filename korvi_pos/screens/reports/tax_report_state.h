@@ -41,6 +41,7 @@ public:
     static TaxReportFigures compute(SqliteDatabase& db, const std::vector<Account>& chart, const reports::DayPeriod& period);
     struct Labels {
         QString title, output, input, net, sales, purchases, salesGross, salesNet, purchasesGross, purchasesNet;
+        QString period;  // "%1" the first day, "%2" the last
     };
     static Labels currentLabels();
     static QByteArray document(const QByteArray& font, const StatementRange& range, const TaxReportFigures& f,

@@ -64,7 +64,9 @@ Rectangle {
                     Text {
                         objectName: "sideDiscountWithTax"
                         visible: (side.figures.discountWithTax ?? "").length > 0
-                        text: "(" + side.figures.discountWithTax + " " + S.discountTaxIncluded + ")"
+                        // Set in the interface's direction with the figure kept left to right: the
+                        // brackets stay at the ends of the line in Arabic.
+                        text: Lang.line("(%1 " + S.discountTaxIncluded + ")", side.figures.discountWithTax ?? "")
                         color: "#CBD5E1"; font.pixelSize: 11
                     }
                 }

@@ -40,7 +40,7 @@ Item {
         implicitHeight: 24
         radius: 12
         color: Qt.rgba(ink.r, ink.g, ink.b, 0.12)
-        Text { id: chipText; anchors.centerIn: parent; text: chip.label + ": \u2066" + chip.value + "\u2069"; color: chip.ink; font.family: Theme.fontFamily; font.pixelSize: 12 }
+        Text { id: chipText; anchors.centerIn: parent; text: chip.label + ": " + Lang.ltr(chip.value); color: chip.ink; font.family: Theme.fontFamily; font.pixelSize: 12 }
     }
 
     Flickable {

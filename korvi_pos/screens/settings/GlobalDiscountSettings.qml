@@ -37,7 +37,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 2
                     Text { Layout.fillWidth: true; text: S.globalDiscountPercentage; font.family: Theme.fontFamily; font.bold: true; font.pixelSize: 16; color: Theme.bodyText; horizontalAlignment: Text.AlignLeft }
-                    Text { Layout.fillWidth: true; text: "\u2066" + S.percentRangeHint + "\u2069"; font.pixelSize: 12; color: "#9E9E9E"; horizontalAlignment: Text.AlignLeft }
+                    Text { Layout.fillWidth: true; text: Lang.ltr(S.percentRangeHint); font.pixelSize: 12; color: "#9E9E9E"; horizontalAlignment: Text.AlignLeft }
                 }
                 TextField {
                     objectName: "discountPercent"

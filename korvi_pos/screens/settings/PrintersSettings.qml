@@ -94,16 +94,19 @@ Item {
                 required property var modelData
                 objectName: "printerCard_" + modelData.name
                 width: ListView.view.width
-                height: 128
+                // Tall enough for the three lines and the actions in any script (Bengali lines are taller).
+                height: Math.max(128, head.y + head.implicitHeight + 8 + actions.implicitHeight + 10)
                 radius: 12
                 color: "white"
                 border.width: modelData.isPrimary ? 2 : 1
                 border.color: modelData.isPrimary ? Theme.primary : "#BDBDBD"
                 Rectangle {
-                    width: parent.width; height: 70; radius: 12
+                    width: parent.width; height: Math.max(70, head.y + head.implicitHeight + 6); radius: 12
                     color: card.modelData.isPrimary ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.08) : "transparent"
                 }
                 RowLayout {
+                    id: head
+                    objectName: "printerCardHead"
                     x: 16; y: 10
                     width: parent.width - 32
                     spacing: 12
@@ -127,6 +130,8 @@ Item {
                     }
                 }
                 RowLayout {
+                    id: actions
+                    objectName: "printerCardActions"
                     anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 10 }
                     spacing: 6
                     Repeater {

@@ -11,7 +11,7 @@ Row {
     Text { text: fact.icon; color: "#e3a229"; font.pixelSize: 15 }
     Text {
         width: fact.width - 30
-        text: fact.leftToRight ? "\u2066" + fact.text + "\u2069" : fact.text
+        text: fact.leftToRight ? Lang.ltr(fact.text) : fact.text
         color: "white"; elide: Text.ElideRight
         horizontalAlignment: Text.AlignLeft
         font.family: Theme.fontFamily; font.pixelSize: 14

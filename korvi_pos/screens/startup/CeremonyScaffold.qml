@@ -14,7 +14,12 @@ Rectangle {
     objectName: "ceremonyScaffold"
     property string title: ""
     property string shopName: ""
-    property string terminalLabel: ""
+    property string terminalLabel: ""  // the stored device mode, shown by its name in the interface's language
+    function deviceModeTitle(mode) {
+        if (mode === "PRIMARY") return S.deviceModePrimaryTitle;
+        if (mode === "POS") return S.deviceModePosTitle;
+        return mode;
+    }
     property int step: 0
     property int stepCount: 0
     default property alias content: contentColumn.data
@@ -96,7 +101,7 @@ Rectangle {
                         CeremonyFactRow {
                             objectName: "ceremonyTerminalLabel"
                             visible: frame.terminalLabel.length > 0
-                            width: parent.width; icon: "\u{1F5A5}"; text: frame.terminalLabel
+                            width: parent.width; icon: "\u{1F5A5}"; text: frame.deviceModeTitle(frame.terminalLabel)
                         }
                         CeremonyFactRow { width: parent.width; icon: "\u{1F3F7}"; text: "v" + CeremonyFrame.version; leftToRight: true }
                     }

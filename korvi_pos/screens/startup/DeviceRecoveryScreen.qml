@@ -150,7 +150,7 @@ Rectangle {
                             Text {
                                 objectName: "recoveryPercent"
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: "\u2066" + logic.percent + "%\u2069"
+                                text: Lang.ltr(logic.percent + "%")
                                 color: Theme.bodyText; font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true
                             }
                         }

@@ -183,7 +183,12 @@ CeremonyScaffold {
         }
 
         Rectangle { width: parent.width; height: 1; color: Theme.outline }
-        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: S.supportAvailable; color: Theme.secondaryText; font.family: Theme.fontFamily; font.pixelSize: 12 }
+        // The caption speaks of the contacts under it: without any it would promise help that is not there.
+        Text {
+            objectName: "supportCaption"
+            visible: CeremonyFrame.supportEmail.length > 0 || CeremonyFrame.supportPhone.length > 0
+            width: parent.width; horizontalAlignment: Text.AlignLeft; text: S.supportAvailable; color: Theme.secondaryText; font.family: Theme.fontFamily; font.pixelSize: 12
+        }
         Flow {
             width: parent.width; spacing: 10
             CeremonyContactChip { objectName: "supportEmail"; visible: value.length > 0; icon: "\u2709"; value: CeremonyFrame.supportEmail; label: S.emailSupport }

@@ -37,7 +37,7 @@ CeremonyScaffold {
                 objectName: "posDiscoveryStatus"
                 width: parent.width; wrapMode: Text.WordWrap
                 // The address is Latin digits: isolated so it keeps its order in Arabic.
-                text: logic.localAddress.length > 0 ? S.posDiscoveryScanningWithIp("\u2066" + logic.localAddress + "\u2069")
+                text: logic.localAddress.length > 0 ? S.posDiscoveryScanningWithIp(Lang.ltr(logic.localAddress))
                                                     : S.posDiscoveryScanning
                 color: Theme.secondaryText; font.family: Theme.fontFamily; font.pixelSize: 14
             }
@@ -90,13 +90,13 @@ CeremonyScaffold {
                             objectName: "primaryLabel"
                             width: parent.width; elide: Text.ElideRight
                             // The shop's name may be in either script: isolated, so the line keeps the screen's direction.
-                            text: "\u2068" + card.modelData.name + "\u2069" + (card.modelData.taxNo.length > 0 ? S.posDiscoveryTaxLabel(card.modelData.taxNo) : "")
+                            text: Lang.isolate(card.modelData.name) + (card.modelData.taxNo.length > 0 ? S.posDiscoveryTaxLabel(card.modelData.taxNo) : "")
                             horizontalAlignment: Text.AlignLeft
                             font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold; color: Theme.bodyText
                         }
                         Text {
                             width: parent.width
-                            text: "\u2066" + card.modelData.host + ":" + card.modelData.port + "\u2069"
+                            text: Lang.ltr(card.modelData.host + ":" + card.modelData.port)
                             horizontalAlignment: Text.AlignLeft
                             font.family: Theme.fontFamily; font.pixelSize: 12; color: "#757575"
                         }
@@ -140,7 +140,7 @@ CeremonyScaffold {
         objectName: "posDiscoveryNotFound"
         visible: logic.notFoundAddress.length > 0
         width: parent.width; wrapMode: Text.WordWrap
-        text: S.posDiscoveryNotFoundAt("\u2066" + logic.notFoundAddress + "\u2069")
+        text: S.posDiscoveryNotFoundAt(Lang.ltr(logic.notFoundAddress))
         color: "#C62828"; font.family: Theme.fontFamily; font.pixelSize: 14
     }
 

@@ -40,7 +40,7 @@ CeremonyScaffold {
                     objectName: "reconnectCode"
                     width: parent.width - copyButton.width - 8
                     readOnly: true; selectByMouse: true; wrapMode: TextEdit.WrapAnywhere
-                    text: "\u2066" + logic.displayCode + "\u2069"
+                    text: Lang.ltr(logic.displayCode)
                     font.family: "monospace"; font.pixelSize: 15; color: Theme.bodyText
                 }
                 ToolButton {

@@ -56,7 +56,7 @@ QVariant StocktakeLineModel::data(const QModelIndex& index, int role) const {
     const QString id = line->id.value_or(QString());
     switch (role) {
     case LineIdRole: return id;
-    case ItemNameRole: return line->itemName;
+    case ItemNameRole: return line->displayItemName();
     case SystemTextRole: return catalog::decimalText(line->systemQtyAtCount);
     case CountedRole: return line->countedQty.has_value();
     case FieldTextRole:

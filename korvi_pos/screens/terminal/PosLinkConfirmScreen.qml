@@ -75,7 +75,7 @@ FocusScope {
                         Text {
                             objectName: "posLinkPrimaryTitle"
                             width: parent.width
-                            text: "\u2068" + logic.title + "\u2069"
+                            text: Lang.isolate(logic.title)
                             elide: Text.ElideRight
                             horizontalAlignment: Text.AlignLeft
                             color: Theme.bodyText
@@ -84,7 +84,7 @@ FocusScope {
                         Text {
                             objectName: "posLinkPrimarySubtitle"
                             width: parent.width
-                            text: "\u2068" + logic.subtitle + "\u2069"
+                            text: Lang.isolate(logic.subtitle)
                             elide: Text.ElideRight
                             horizontalAlignment: Text.AlignLeft
                             color: Theme.secondaryText
@@ -173,7 +173,7 @@ FocusScope {
             width: parent.width
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignLeft
-            text: S.posLinkDoneText("\u2068" + logic.primaryLabel + "\u2069")
+            text: S.posLinkDoneText(Lang.isolate(logic.primaryLabel))
             color: Theme.bodyText
             font.family: Theme.fontFamily; font.pixelSize: 14
         }

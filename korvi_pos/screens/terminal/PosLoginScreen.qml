@@ -76,7 +76,7 @@ FocusScope {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    text: S.posLoginConnectedTo("\u2068" + logic.primaryName + "\u2069")
+                    text: S.posLoginConnectedTo(Lang.isolate(logic.primaryName))
                     color: Theme.secondaryText
                     font.family: Theme.fontFamily; font.pixelSize: 14
                 }

@@ -110,7 +110,7 @@ FocusScope {
                             width: parent.width
                             elide: Text.ElideRight
                             horizontalAlignment: Text.AlignLeft
-                            text: "\u2068" + logic.primaryName + "\u2069"
+                            text: Lang.isolate(logic.primaryName)
                             color: Theme.bodyText
                             font.family: Theme.fontFamily; font.pixelSize: 17; font.bold: true
                         }
@@ -119,7 +119,7 @@ FocusScope {
                             width: parent.width
                             elide: Text.ElideRight
                             horizontalAlignment: Text.AlignLeft
-                            text: S.posHomeLoggedInAs("\u2068" + logic.userName + "\u2069")
+                            text: S.posHomeLoggedInAs(Lang.isolate(logic.userName))
                             color: Theme.secondaryText
                             font.family: Theme.fontFamily; font.pixelSize: 14
                         }

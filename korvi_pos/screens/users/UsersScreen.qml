@@ -152,7 +152,7 @@ FocusScope {
                             font.family: Theme.fontFamily; color: Theme.bodyText
                         }
                     }
-                    Text { width: panel.columnWidth(1); height: parent.height; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight; text: "\u2066@" + userRow.modelData.username + "\u2069"; font.family: Theme.fontFamily; color: Theme.secondaryText }
+                    Text { width: panel.columnWidth(1); height: parent.height; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight; text: Lang.ltr("@" + userRow.modelData.username); font.family: Theme.fontFamily; color: Theme.secondaryText }
                     Text { width: panel.columnWidth(2); height: parent.height; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignHCenter; text: "\uD83D\uDD12 \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"; color: Theme.secondaryText }
                     Item {
                         width: panel.columnWidth(3); height: parent.height

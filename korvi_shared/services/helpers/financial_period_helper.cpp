@@ -1,5 +1,6 @@
 #include "korvi_shared/services/helpers/financial_period_helper.h"
 
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
@@ -147,13 +148,16 @@ std::optional<FinancialPeriod> FinancialPeriodHelper::getFinancialPeriodById(con
 
 PeriodCloseValidation FinancialPeriodHelper::validatePeriodForClosing(const FinancialPeriod& period) {
     PeriodCloseValidation result;
-    if (period.isClosed() || period.isLocked()) result.errors << QStringLiteral("الفترة مغلقة بالفعل");
-    if (period.endDate < period.startDate) result.errors << QStringLiteral("تاريخ النهاية قبل تاريخ البداية");
+    if (period.isClosed() || period.isLocked())
+        result.errors << logicText("periodAlreadyClosed", QStringLiteral("The period is already closed"));
+    if (period.endDate < period.startDate)
+        result.errors << logicText("periodEndsBeforeStart", QStringLiteral("The end date is before the start date"));
     // The last day belongs to the period until it has ended.
-    if (FinancialPeriodDatabase::endExclusive(period.endDate) > _clock()) result.errors << QStringLiteral("لا يمكن إغلاق فترة مستقبلية");
+    if (FinancialPeriodDatabase::endExclusive(period.endDate) > _clock())
+        result.errors << logicText("cannotCloseFuturePeriod", QStringLiteral("A period that has not ended cannot be closed"));
     if (!_service.journalEntryHelper->hasEntriesBetween(period.startDate,
                                                         FinancialPeriodDatabase::endExclusive(period.endDate))) {
-        result.warnings << QStringLiteral("لا توجد معاملات في هذه الفترة");
+        result.warnings << logicText("noTransactionsInPeriod", QStringLiteral("There are no transactions in this period"));
     }
     return result;
 }

@@ -2,6 +2,7 @@
 // rounded, and the line of account 124 takes what rounding leaves, so every entry balances exactly.
 #include "korvi_shared/services/helpers/purchase_helper.h"
 
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_service_account_cache.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"
@@ -67,7 +68,7 @@ JournalEntry entryOf(const Buy& doc, const char* type, const char* sourceType, c
     entry.type = QString::fromLatin1(type);
     entry.sourceType = QString::fromLatin1(sourceType);
     entry.sourceId = doc.id;
-    entry.note = note + doc.invoiceNo;
+    entry.note = note;
     entry.user = doc.user;
     entry.userName = doc.userName;
     entry.lines = std::move(lines);
@@ -117,7 +118,8 @@ PurchasePosting buildPurchaseEntry(const Buy& purchase, const AccountCache& acco
     if (vat) lines.push_back(debitTo(*accounts.findByNo(no(sa::kInputVat)), *vat, QStringLiteral("VAT")));
     for (JournalEntryLine& c : credits) lines.push_back(std::move(c));
     out.netOfVat = net.goods + net.services;
-    out.entry = entryOf(purchase, "purchase", "Buy", QStringLiteral("Purchase "), std::move(lines));
+    const QString note = logicText("purchaseEntryNote", QStringLiteral("Purchase ") + purchase.invoiceNo, {purchase.invoiceNo});
+    out.entry = entryOf(purchase, "purchase", "Buy", note, std::move(lines));
     return out;
 }
 
@@ -148,7 +150,8 @@ PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double ref
     if (net.services != 0) lines.push_back(creditTo(*expenses, net.services));
     if (vat) lines.push_back(creditTo(*inputVat, *vat, QStringLiteral("VAT reversal")));
     out.netOfVat = net.goods + net.services;
-    out.entry = entryOf(ret, "purchase_return", "BuyReturn", QStringLiteral("Purchase Return "), std::move(lines));
+    const QString note = logicText("purchaseReturnEntryNote", QStringLiteral("Purchase Return ") + ret.invoiceNo, {ret.invoiceNo});
+    out.entry = entryOf(ret, "purchase_return", "BuyReturn", note, std::move(lines));
     return out;
 }
 

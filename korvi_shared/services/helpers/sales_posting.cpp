@@ -94,7 +94,7 @@ SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleIt
     lines.push_back(signedCredit(*sales, revenue));
     for (JournalEntryLine& l : others) lines.push_back(std::move(l));
 
-    posting.entry = documentEntry(sale, QStringLiteral("sale"), QStringLiteral("Sell"), QStringLiteral("Sale ") + sale.invoiceNo, std::move(lines));
+    posting.entry = documentEntry(sale, QStringLiteral("sale"), QStringLiteral("Sell"), logicText("saleEntryNote", QStringLiteral("Sale ") + sale.invoiceNo, {sale.invoiceNo}), std::move(lines));
     return posting;
 }
 

@@ -203,12 +203,18 @@ std::string lineConditions(const QString& stocktakeId, const StocktakeLineFilter
 std::vector<StocktakeLine> StocktakeHelper::findLinesPage(const QString& stocktakeId, const StocktakeLineFilter& filter,
                                                           int limit, int offset) {
     Json args = Json::array();
-    const std::string sql = "SELECT * FROM stocktake_lines WHERE " + lineConditions(stocktakeId, filter, args) +
+    // The sheet shows the item's English name in an English interface: the line keeps the Arabic one.
+    const std::string sql = "SELECT *, (SELECT nameEn FROM items WHERE items.id = stocktake_lines.itemId) AS _itemNameEn "
+                            "FROM stocktake_lines WHERE " + lineConditions(stocktakeId, filter, args) +
                             " ORDER BY itemName ASC, id ASC LIMIT ? OFFSET ?";
     args.push_back(limit);
     args.push_back(offset);
     std::vector<StocktakeLine> lines;
-    for (const Json& r : _db.cached(sql).all(args)) lines.push_back(StocktakeLine::fromMap(r));
+    for (const Json& r : _db.cached(sql).all(args)) {
+        StocktakeLine line = StocktakeLine::fromMap(r);
+        if (r.contains("_itemNameEn") && r["_itemNameEn"].is_string()) line.itemNameEn = qstr(r["_itemNameEn"]);
+        lines.push_back(std::move(line));
+    }
     return lines;
 }
 

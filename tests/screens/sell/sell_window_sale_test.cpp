@@ -425,6 +425,23 @@ TEST_P(SellWindowSaleTest, ARowSwipedAwayGoesAndTheDiscountBoxTakesAnInvoiceDisc
     clickIn("invoiceDiscountDialog", "sellDialogShell.primary");
     ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->discountAmount() > 0; }));
     EXPECT_NEAR(tabs.activeTab()->discountAmount(), 1.0, 0.005);
+    shot("discount");  // the figure with VAT between its brackets, in either direction
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
+// The flat layout's side panel: the discount with VAT between its brackets, in either direction.
+TEST_P(SellWindowSaleTest, TheSidePanelShowsTheDiscountWithVat) {
+    ASSERT_TRUE(open(false));
+    scan(QStringLiteral("6281000000010"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
+    ASSERT_TRUE(kit.click(QStringLiteral("sideDiscountTile")));
+    ASSERT_TRUE(opened("invoiceDiscountDialog"));
+    ASSERT_TRUE(kit.click(QStringLiteral("invoiceDiscount.included")));
+    kit.type(QStringLiteral("115"));
+    clickIn("invoiceDiscountDialog", "sellDialogShell.primary");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("sideDiscountWithTax"))->isVisible(); }));
+    EXPECT_TRUE(kit.item(QStringLiteral("sideDiscountWithTax"))->property("text").toString().contains(QStringLiteral("1.15")));
+    shot("side-discount");
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
 }
 

@@ -163,6 +163,6 @@ SellDialogShell {
         property bool big: false
         Layout.fillWidth: true
         Text { text: parent.label; color: "#374151"; font.pixelSize: parent.big ? 16 : 13; font.bold: parent.big; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft }
-        Text { objectName: parent.objectName + ".value"; text: "\u202A" + parent.value + "\u202C"; color: "#111827"; font.pixelSize: parent.big ? 18 : 13; font.bold: parent.big }
+        Text { objectName: parent.objectName + ".value"; text: Lang.ltr(parent.value); color: "#111827"; font.pixelSize: parent.big ? 18 : 13; font.bold: parent.big }
     }
 }

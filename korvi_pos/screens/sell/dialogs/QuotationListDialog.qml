@@ -77,9 +77,9 @@ SellDialogShell {
                         spacing: 2
                         Text { objectName: "quotationNo_" + card.index; text: card.modelData.previewNo; font.bold: true; color: "#111827"; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft }
                         Text { visible: card.modelData.customerName !== ""; text: card.modelData.customerName; color: "#374151"; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight }
-                        Text { text: "\u202A" + card.modelData.createdText + "\u202C"; color: "#6B7280"; font.pixelSize: 12; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft }
+                        Text { text: Lang.ltr(card.modelData.createdText); color: "#6B7280"; font.pixelSize: 12; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft }
                     }
-                    Text { text: "\u202A" + card.modelData.totalText + "\u202C"; font.bold: true; color: "#111827" }
+                    Text { text: Lang.ltr(card.modelData.totalText); font.bold: true; color: "#111827" }
                     ToolButton {
                         objectName: "deleteQuotation_" + card.index
                         text: "\u2715"

@@ -73,7 +73,7 @@ SellDialogShell {
             ColumnLayout {
                 anchors.fill: parent; anchors.margins: 12
                 RowLayout { Text { text: S.items; color: "#374151"; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft } Text { objectName: "quotation.count"; text: dialog.model.itemCount; font.bold: true } }
-                RowLayout { Text { text: S.totalPrice; color: "#374151"; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft } Text { objectName: "quotation.total"; text: "\u202A" + dialog.model.totalText + "\u202C"; font.bold: true } }
+                RowLayout { Text { text: S.totalPrice; color: "#374151"; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft } Text { objectName: "quotation.total"; text: Lang.ltr(dialog.model.totalText); font.bold: true } }
             }
         }
     }

@@ -25,7 +25,8 @@ SellDialogShell {
     }
 
     title: cash ? S.cash : (model.type === "Dual" ? S.dual : model.type)
-    subtitle: S.ePayment
+    // Only a split tender has an e-payment part to speak of.
+    subtitle: model.type === "Dual" ? S.ePayment : ""
     icon: cash ? "\u00A4" : (model.type === "Dual" ? "\u21C4" : "\u25AD")
     maxWidth: 600
     maxHeight: 720

@@ -4,6 +4,7 @@
 #include "korvi_pos/screens/sell/dialog_sell_presenter.h"
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
+#include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
@@ -91,7 +92,8 @@ protected:
 
 TEST_F(SellDialogViewsTest, TenderCashByKeypadThenPrint) {
     Asking<std::optional<TransactionResult>> asking(presenter->tender(QStringLiteral("Cash"), 115));
-    opened("tenderDialog");
+    QObject* dialog = opened("tenderDialog");
+    EXPECT_TRUE(dialog->property("subtitle").toString().isEmpty());  // a cash tender has no e-payment part
     EXPECT_EQ(text("tender.total"), QStringLiteral("115.00"));
     EXPECT_EQ(text("tender.entry"), QStringLiteral("115.00"));
     clickAll({"keypad.2", "keypad.0", "keypad.0"});
@@ -160,7 +162,7 @@ TEST_F(SellDialogViewsTest, TenderCashByKeyboardEnterSavesAndEscapeAnswersNothin
 
 TEST_F(SellDialogViewsTest, DualRefusesTheWholeTotalAndTakesAPart) {
     Asking<std::optional<TransactionResult>> asking(presenter->tender(QStringLiteral("Dual"), 115));
-    opened("tenderDialog");
+    EXPECT_EQ(opened("tenderDialog")->property("subtitle").toString(), kit.locale().s().ePayment());
     click("sellDialogShell.secondary");
     EXPECT_EQ(text("tender.error"), QStringLiteral("Incorrect amount"));
     EXPECT_FALSE(asking.done());
