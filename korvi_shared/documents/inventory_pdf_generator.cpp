@@ -2,6 +2,7 @@
 #include "korvi_shared/documents/doc_format.h"
 
 #include "korvi_shared/documents/doc_pages.h"
+#include "korvi_shared/documents/page_stream.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 #include <QDateTime>
@@ -237,24 +238,47 @@ std::vector<std::vector<ItemReportRef>> InventoryPdfGenerator::chunkItems(const 
     return chunks;
 }
 
-QByteArray InventoryPdfGenerator::buildA4(const Device& device, const QByteArray& font, const InventoryReportData& data,
-                                          const QString& userName) {
-    const Writer w{DocFont::fromBytes(font)};
+namespace {
+
+FlowDocument a4Document(const Writer& w, const Device& device, const InventoryReportData& data, const QString& userName) {
     FlowDocument doc(QPageSize(QPageSize::A4), QMarginsF(kA4Margin, kA4Margin, kA4Margin, kA4Margin));
     doc.setHeader([&w, &device, &data](int, int) { return a4Header(w, device, data); });
     doc.setFooter([&w, userName](int page, int count) { return a4Footer(w, page, count, userName); });
-    doc.add(a4Summary(w, data.totals));
+    return doc;
+}
+
+// The body, a table of items at a time: only the table being placed is held.
+void a4Body(const Writer& w, const InventoryReportData& data, const FlowDocument::AddFn& add) {
+    add(a4Summary(w, data.totals), 0, HAlign::Stretch);
     if (!data.categorySummaries.empty()) {
-        doc.add(w.line(QStringLiteral("ملخص الفئات"), 22), 20, HAlign::Right);
-        doc.add(categoryTable(w, data.categorySummaries), 6);
+        add(w.line(QStringLiteral("ملخص الفئات"), 22), 20, HAlign::Right);
+        add(categoryTable(w, data.categorySummaries), 6, HAlign::Stretch);
     }
-    doc.add(w.line(QStringLiteral("تفاصيل الأصناف"), 22), 20, HAlign::Right);
+    add(w.line(QStringLiteral("تفاصيل الأصناف"), 22), 20, HAlign::Right);
     double gap = 6;
-    for (const std::vector<ItemReportRef>& chunk : chunkItems(data.itemReports)) {
-        doc.add(itemsTable(w, chunk), gap);
+    for (const std::vector<ItemReportRef>& chunk : InventoryPdfGenerator::chunkItems(data.itemReports)) {
+        add(itemsTable(w, chunk), gap, HAlign::Stretch);
         gap = 10;
     }
+}
+
+}  // namespace
+
+QByteArray InventoryPdfGenerator::buildA4(const Device& device, const QByteArray& font, const InventoryReportData& data,
+                                          const QString& userName) {
+    const Writer w{DocFont::fromBytes(font)};
+    FlowDocument doc = a4Document(w, device, data, userName);
+    a4Body(w, data, [&doc](BlockPtr block, double space, HAlign align) { doc.add(std::move(block), space, align); });
     return doc.render();
+}
+
+QString InventoryPdfGenerator::writeA4(const Device& device, const QByteArray& font, const InventoryReportData& data,
+                                       const QString& userName, doc::DocumentProgress* progress) {
+    const Writer w{DocFont::fromBytes(font)};
+    const FlowDocument doc = a4Document(w, device, data, userName);
+    PageStream stream(fileName(true), QPageSize(QPageSize::A4), progress);
+    doc.stream(stream, progress, [&](const FlowDocument::AddFn& add) { a4Body(w, data, add); });
+    return stream.finish();
 }
 
 QByteArray InventoryPdfGenerator::build80mm(const Device& device, const QByteArray& font,
@@ -339,10 +363,10 @@ QString InventoryPdfGenerator::fileName(bool a4) {
 }
 
 QString InventoryPdfGenerator::generate(const Device& device, const QByteArray& font, const QString& format,
-                                        const InventoryReportData& data, const QString& userName) {
-    const bool a4 = format == QLatin1String("A4");
-    const QByteArray pdf = a4 ? buildA4(device, font, data, userName) : build80mm(device, font, data, userName);
-    return writeDocumentFile(fileName(a4), pdf);
+                                        const InventoryReportData& data, const QString& userName,
+                                        doc::DocumentProgress* progress) {
+    if (format == QLatin1String("A4")) return writeA4(device, font, data, userName, progress);
+    return writeDocumentFile(fileName(false), build80mm(device, font, data, userName));
 }
 
 }  // namespace korvi
