@@ -1,5 +1,6 @@
 // Long documents on the big korvi.db (1,000,000 sales, their 1,000,000 journal entries of 5 lines):
-// the general ledger of the cash account for 2025 and that account's statement, made page by page
+// the general ledger of the cash account for 2025 and that account's statement, the inventory
+// report of its 100,000 items and a month's sales report, made page by page
 // on a worker as the pages do. Each run is timed to its first page and to its end, and the
 // process's peak memory over the run is read; each figure is printed beside its goal.
 #include "bench/big_database.h"
@@ -7,6 +8,9 @@
 #include "bench/gui_bench_main.h"
 #include "korvi_pos/screens/finance/ledger_pages.h"
 #include "korvi_pos/screens/reports/account_statement_report_state.h"
+#include "korvi_pos/screens/reports/document_report_state.h"
+#include "korvi_pos/screens/reports/inventory_report_state.h"
+#include "korvi_pos/screens/reports/report_queries.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -182,6 +186,49 @@ void BM_StatementOfCashFor2025(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StatementOfCashFor2025)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The inventory report of all 100,000 items over June 2025 (some 83,000 sales of 5 lines), A4.
+void BM_InventoryReportOfAllItemsForJune(benchmark::State& state) {
+    bench::bigLedgerFolder();
+    const Device device = bench::device();
+    const QByteArray font = bench::font();
+    for (auto _ : state) {
+        reports::InventoryReportRequest request;
+        request.firstDay = QDate(2025, 6, 1);
+        request.lastDay = QDate(2025, 6, 30);
+        const Figures f = measure([&](SqliteDatabase& db, doc::DocumentProgress& progress) {
+            InventoryReportState::writeReport(db, progress, request, std::nullopt, std::nullopt, device, font,
+                                              QStringLiteral("A4"), QStringLiteral("منى"));
+        });
+        if (f.pages < 1000) {
+            state.SkipWithError("the report is not of the whole catalogue");
+            break;
+        }
+        report(state, "inventory report of 100,000 items, June 2025", f);
+    }
+}
+BENCHMARK(BM_InventoryReportOfAllItemsForJune)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A month's sales report: June 2025's some 83,000 closed sales, 11 a page.
+void BM_SalesReportOfJune(benchmark::State& state) {
+    bench::bigLedgerFolder();
+    const Device device = bench::device();
+    const QByteArray font = bench::font();
+    const reports::DayPeriod june = reports::periodOfDays(QDate(2025, 6, 1), QDate(2025, 6, 30));
+    const helpers::FilterClause filter = reports::documentFilter(june, std::nullopt, "customer", std::nullopt);
+    for (auto _ : state) {
+        const Figures f = measure([&](SqliteDatabase& db, doc::DocumentProgress& progress) {
+            DocumentReportState::writeSalesReport(db, progress, filter, device, font, june.start,
+                                                  june.endExclusive.addMicros(-1000), {});
+        });
+        if (f.pages < 1000) {
+            state.SkipWithError("the report is not June's sales");
+            break;
+        }
+        report(state, "sales report of June 2025", f);
+    }
+}
+BENCHMARK(BM_SalesReportOfJune)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
@@ -62,90 +63,146 @@ FlowDocument& FlowDocument::add(BlockPtr block, double spaceBefore, HAlign align
 
 QSizeF FlowDocument::pageSizePt() const { return QSizeF(_pageSize.sizePoints()); }
 
-QVector<QVector<FlowDocument::Placement>> FlowDocument::paginate() const {
-    const QSizeF page = pageSizePt();
-    const double width = page.width() - _margins.left() - _margins.right();
-    const double footerH = _footer ? _footer(1, 1)->measure(width).height() : 0;
-    const double bottom = page.height() - _margins.bottom() - footerH;
-    QVector<QVector<Placement>> pages;
-    double y = 0, top = 0;
-    auto newPage = [&] {
-        pages.push_back({});
-        const BlockPtr header = _header ? _header(int(pages.size()), 0) : nullptr;
-        top = _margins.top() + (header ? header->measure(width).height() : 0);
-        y = top;
-    };
-    auto xFor = [&](double w, HAlign align) {
-        // Pages run right to left: a block narrower than the text area starts at the right.
-        if (align == HAlign::Left) return _margins.left();
-        if (align == HAlign::Center) return _margins.left() + (width - w) / 2;
-        return _margins.left() + width - w;
-    };
-    newPage();
-    for (const Item& item : _items) {
-        const double space = y > top ? item.spaceBefore : 0;
-        if (const auto* table = dynamic_cast<const TableBlock*>(item.block.get())) {
-            const QVector<double> widths = table->columnWidths(width);
+// Places blocks onto pages one after the other; each page is handed on once the next begins.
+class FlowDocument::Layout {
+public:
+    using PageDone = std::function<void(QVector<Placement>&& placements)>;
+
+    Layout(const FlowDocument& doc, PageDone done) : _doc(doc), _done(std::move(done)) {
+        const QSizeF page = doc.pageSizePt();
+        _width = page.width() - doc._margins.left() - doc._margins.right();
+        const double footerH = doc._footer ? doc._footer(1, 1)->measure(_width).height() : 0;
+        _bottom = page.height() - doc._margins.bottom() - footerH;
+        newPage();
+    }
+
+    void add(const BlockPtr& block, double spaceBefore, HAlign align) {
+        const double space = _y > _top ? spaceBefore : 0;
+        if (auto table = std::dynamic_pointer_cast<const TableBlock>(block)) {
+            const QVector<double> widths = table->columnWidths(_width);
             const double tw = std::accumulate(widths.begin(), widths.end(), 0.0);
-            const double x = xFor(tw, item.align);
+            const double x = xFor(tw, align);
             const double hh = table->headerHeight(widths);
             const double first = table->rowCount() > 0 ? table->rowHeight(0, widths) : 0;
-            if (y > top && y + space + hh + first > bottom) newPage();
-            else y += space;
+            if (_y > _top && _y + space + hh + first > _bottom) newPage();
+            else _y += space;
             auto placeHeader = [&] {
                 if (!table->hasHeader()) return;
-                pages.back().push_back({nullptr, table, -1, QRectF(x, y, tw, hh), widths});
-                y += hh;
+                _page.push_back({nullptr, table, -1, QRectF(x, _y, tw, hh), widths});
+                _y += hh;
             };
             placeHeader();
             for (int r = 0; r < table->rowCount(); ++r) {
                 const double rh = table->rowHeight(r, widths);
-                const bool rowOnPage = !pages.back().isEmpty() && pages.back().back().table == table &&
-                                       pages.back().back().row >= 0;
-                if (y + rh > bottom && (rowOnPage || y > top + hh + 0.01)) {
+                const bool rowOnPage = !_page.isEmpty() && _page.back().table == table && _page.back().row >= 0;
+                if (_y + rh > _bottom && (rowOnPage || _y > _top + hh + 0.01)) {
                     newPage();
                     if (table->repeatsHeader()) placeHeader();
                 }
-                pages.back().push_back({nullptr, table, r, QRectF(x, y, tw, rh), widths});
-                y += rh;
+                _page.push_back({nullptr, table, r, QRectF(x, _y, tw, rh), widths});
+                _y += rh;
             }
-            continue;
+            return;
         }
-        const QSizeF size = item.block->measure(width);
-        const double w = item.align == HAlign::Stretch ? width : size.width();
-        if (y > top && y + space + size.height() > bottom) newPage();
-        else y += space;
-        pages.back().push_back({item.block.get(), nullptr, -1, QRectF(xFor(w, item.align), y, w, size.height()), {}});
-        y += size.height();
+        const QSizeF size = block->measure(_width);
+        const double w = align == HAlign::Stretch ? _width : size.width();
+        if (_y > _top && _y + space + size.height() > _bottom) newPage();
+        else _y += space;
+        _page.push_back({block, nullptr, -1, QRectF(xFor(w, align), _y, w, size.height()), {}});
+        _y += size.height();
     }
+
+    void finish() {
+        _done(std::move(_page));
+        _page.clear();
+    }
+
+private:
+    void newPage() {
+        if (_pages > 0) _done(std::move(_page));
+        _page.clear();
+        ++_pages;
+        const BlockPtr header = _doc._header ? _doc._header(_pages, 0) : nullptr;
+        _top = _doc._margins.top() + (header ? header->measure(_width).height() : 0);
+        _y = _top;
+    }
+
+    double xFor(double w, HAlign align) const {
+        // Pages run right to left: a block narrower than the text area starts at the right.
+        if (align == HAlign::Left) return _doc._margins.left();
+        if (align == HAlign::Center) return _doc._margins.left() + (_width - w) / 2;
+        return _doc._margins.left() + _width - w;
+    }
+
+    const FlowDocument& _doc;
+    PageDone _done;
+    double _width = 0, _bottom = 0, _top = 0, _y = 0;
+    int _pages = 0;
+    QVector<Placement> _page;
+};
+
+QVector<QVector<FlowDocument::Placement>> FlowDocument::paginate() const {
+    QVector<QVector<Placement>> pages;
+    Layout layout(*this, [&pages](QVector<Placement>&& page) { pages.push_back(std::move(page)); });
+    for (const Item& item : _items) layout.add(item.block, item.spaceBefore, item.align);
+    layout.finish();
     return pages;
 }
 
 int FlowDocument::pageCount() const { return int(paginate().size()); }
 
-QByteArray FlowDocument::render() const {
-    const auto pages = paginate();
+void FlowDocument::paintPage(QPainter& painter, int p, int count, const QVector<Placement>& placements) const {
     const QSizeF page = pageSizePt();
     const double width = page.width() - _margins.left() - _margins.right();
+    if (_header) {
+        if (const BlockPtr header = _header(p + 1, count)) {
+            const double h = header->measure(width).height();
+            header->paint(painter, QRectF(_margins.left(), _margins.top(), width, h));
+        }
+    }
+    for (const Placement& pl : placements) {
+        if (pl.block) pl.block->paint(painter, pl.rect);
+        else if (pl.row < 0) pl.table->paintHeader(painter, pl.rect.topLeft(), pl.widths);
+        else pl.table->paintRow(painter, pl.row, pl.rect.topLeft(), pl.widths);
+    }
+    if (_footer) {
+        const BlockPtr footer = _footer(p + 1, count);
+        const double h = footer->measure(width).height();
+        footer->paint(painter, QRectF(_margins.left(), page.height() - _margins.bottom() - h, width, h));
+    }
+}
+
+QByteArray FlowDocument::render() const {
+    const auto pages = paginate();
     const int count = int(pages.size());
-    return paginatedPdf(_pageSize, count, [&](QPainter& painter, int p) {
-        if (_header) {
-            if (const BlockPtr header = _header(p + 1, count)) {
-                const double h = header->measure(width).height();
-                header->paint(painter, QRectF(_margins.left(), _margins.top(), width, h));
-            }
-        }
-        for (const Placement& pl : pages[p]) {
-            if (pl.block) pl.block->paint(painter, pl.rect);
-            else if (pl.row < 0) pl.table->paintHeader(painter, pl.rect.topLeft(), pl.widths);
-            else pl.table->paintRow(painter, pl.row, pl.rect.topLeft(), pl.widths);
-        }
-        if (_footer) {
-            const BlockPtr footer = _footer(p + 1, count);
-            const double h = footer->measure(width).height();
-            footer->paint(painter, QRectF(_margins.left(), page.height() - _margins.bottom() - h, width, h));
-        }
+    return paginatedPdf(_pageSize, count, [&](QPainter& painter, int p) { paintPage(painter, p, count, pages[p]); });
+}
+
+void FlowDocument::stream(PageStream& stream, DocumentProgress* progress, const BodyFn& body) const {
+    const auto rowsOn = [](const QVector<Placement>& page) {
+        return qint64(std::count_if(page.begin(), page.end(), [](const Placement& pl) { return pl.table && pl.row >= 0; }));
+    };
+    int count = 0;
+    qint64 rows = 0;
+    {
+        Layout counting(*this, [&](QVector<Placement>&& page) {
+            ++count;
+            rows += rowsOn(page);
+        });
+        body([&](BlockPtr block, double space, HAlign align) {
+            if (progress) progress->throwIfCancelled();
+            counting.add(block, space, align);
+        });
+        counting.finish();
+    }
+    if (progress) progress->setTotals(count, rows);
+    int written = 0;
+    Layout drawing(*this, [&](QVector<Placement>&& page) {
+        const int p = written++;
+        stream.page([&](QPainter& painter) { paintPage(painter, p, count, page); }, rowsOn(page));
     });
+    body([&](BlockPtr block, double space, HAlign align) { drawing.add(block, space, align); });
+    drawing.finish();
 }
 
 // ---- pages laid out one by one

@@ -24,6 +24,9 @@ private:
     ColumnBlock _column;
 };
 
+class PageStream;
+class DocumentProgress;
+
 // Pages of a fixed size over which the body flows: blocks go whole onto a page, tables break
 // between rows and repeat their header row.
 class FlowDocument {
@@ -32,6 +35,9 @@ public:
     // must not depend on it.
     using HeaderFn = std::function<BlockPtr(int pageNumber, int pageCount)>;
     using FooterFn = std::function<BlockPtr(int pageNumber, int pageCount)>;  // same height on every page
+    using AddFn = std::function<void(BlockPtr block, double spaceBefore, HAlign align)>;
+    // A body made on demand: it hands its blocks to `add` in order.
+    using BodyFn = std::function<void(const AddFn& add)>;
 
     FlowDocument(const QPageSize& pageSize, const QMarginsF& margins);
     void setHeader(HeaderFn header) { _header = std::move(header); }
@@ -40,16 +46,24 @@ public:
     QByteArray render() const;
     int pageCount() const;
 
-private:
+    // A long body written page by page into `stream`, the blocks added here ignored: `body` is
+    // run twice, once to count the pages (each page's blocks let go as it fills) and once to
+    // draw them, so only one page's blocks are held at a time. The progress counts table rows.
+    void stream(PageStream& stream, DocumentProgress* progress, const BodyFn& body) const;
+
     struct Placement {
-        const Block* block = nullptr;
-        const TableBlock* table = nullptr;
+        BlockPtr block;
+        std::shared_ptr<const TableBlock> table;
         int row = -1;  // -1 with a table: its header row
         QRectF rect;
         QVector<double> widths;
     };
+
+private:
+    class Layout;
     QVector<QVector<Placement>> paginate() const;
     QSizeF pageSizePt() const;
+    void paintPage(QPainter& painter, int page, int count, const QVector<Placement>& placements) const;
 
     struct Item {
         BlockPtr block;

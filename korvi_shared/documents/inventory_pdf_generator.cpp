@@ -6,6 +6,7 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/l10n/s_table.h"
 #include "korvi_shared/utils/navigator_key.h"
+#include "korvi_shared/documents/page_stream.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 #include <QDateTime>
@@ -288,24 +289,49 @@ std::vector<std::vector<ItemReportRef>> InventoryPdfGenerator::chunkItems(const 
     return chunks;
 }
 
-QByteArray InventoryPdfGenerator::buildA4(const Device& device, const QByteArray& font, const InventoryReportData& data,
-                                          const QString& userName, const InventoryA4Texts& texts) {
-    const Writer w{DocFont::fromBytes(font), texts.direction};
+namespace {
+
+FlowDocument a4Document(const Writer& w, const InventoryA4Texts& texts, const Device& device, const InventoryReportData& data,
+                        const QString& userName) {
     FlowDocument doc(QPageSize(QPageSize::A4), QMarginsF(kA4Margin, kA4Margin, kA4Margin, kA4Margin));
     doc.setHeader([&w, &texts, &device, &data](int, int) { return a4Header(w, texts, device, data); });
     doc.setFooter([&w, &texts, userName](int page, int count) { return a4Footer(w, texts, page, count, userName); });
-    doc.add(a4Summary(w, texts, data.totals));
+    return doc;
+}
+
+// The body, a table of items at a time: only the table being placed is held.
+void a4Body(const Writer& w, const InventoryA4Texts& texts, const InventoryReportData& data, const FlowDocument::AddFn& add) {
+    add(a4Summary(w, texts, data.totals), 0, HAlign::Stretch);
     if (!data.categorySummaries.empty()) {
-        doc.add(w.line(texts.categorySummary, 22, Qt::black, w.start()), 20, w.start());
-        doc.add(categoryTable(w, texts, data.categorySummaries), 6);
+        add(w.line(texts.categorySummary, 22, Qt::black, w.start()), 20, w.start());
+        add(categoryTable(w, texts, data.categorySummaries), 6, HAlign::Stretch);
     }
-    doc.add(w.line(texts.itemDetails, 22, Qt::black, w.start()), 20, w.start());
+    add(w.line(texts.itemDetails, 22, Qt::black, w.start()), 20, w.start());
     double gap = 6;
-    for (const std::vector<ItemReportRef>& chunk : chunkItems(data.itemReports)) {
-        doc.add(itemsTable(w, texts, chunk), gap);
+    for (const std::vector<ItemReportRef>& chunk : InventoryPdfGenerator::chunkItems(data.itemReports)) {
+        add(itemsTable(w, texts, chunk), gap, HAlign::Stretch);
         gap = 10;
     }
+}
+
+}  // namespace
+
+QByteArray InventoryPdfGenerator::buildA4(const Device& device, const QByteArray& font, const InventoryReportData& data,
+                                          const QString& userName, const InventoryA4Texts& texts) {
+    const Writer w{DocFont::fromBytes(font), texts.direction};
+    FlowDocument doc = a4Document(w, texts, device, data, userName);
+    a4Body(w, texts, data, [&doc](BlockPtr block, double space, HAlign align) { doc.add(std::move(block), space, align); });
     return doc.render();
+}
+
+QString InventoryPdfGenerator::writeA4(const Device& device, const QByteArray& font, const InventoryReportData& data,
+                                       const QString& userName, const InventoryA4Texts& texts,
+                                       doc::DocumentProgress* progress) {
+    const Writer w{DocFont::fromBytes(font), texts.direction};
+    const FlowDocument doc = a4Document(w, texts, device, data, userName);
+    PageStream stream(fileName(true), QPageSize(QPageSize::A4), progress);
+    doc.stream(stream, progress, [&](const FlowDocument::AddFn& add) { a4Body(w, texts, data, add); });
+    return stream.finish();
 }
 
 QByteArray InventoryPdfGenerator::build80mm(const Device& device, const QByteArray& font,
@@ -391,10 +417,9 @@ QString InventoryPdfGenerator::fileName(bool a4) {
 
 QString InventoryPdfGenerator::generate(const Device& device, const QByteArray& font, const QString& format,
                                         const InventoryReportData& data, const QString& userName,
-                                        const InventoryA4Texts& texts) {
-    const bool a4 = format == QLatin1String("A4");
-    const QByteArray pdf = a4 ? buildA4(device, font, data, userName, texts) : build80mm(device, font, data, userName);
-    return writeDocumentFile(fileName(a4), pdf);
+                                        const InventoryA4Texts& texts, doc::DocumentProgress* progress) {
+    if (format == QLatin1String("A4")) return writeA4(device, font, data, userName, texts, progress);
+    return writeDocumentFile(fileName(false), build80mm(device, font, data, userName));
 }
 
 }  // namespace korvi

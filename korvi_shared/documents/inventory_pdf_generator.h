@@ -1,7 +1,8 @@
 #pragma once
 // The inventory report as a document: A4 pages (totals, category table, item tables with their
 // unit rows) or an 80 mm roll (totals and the first 20 items). Written to a new file in the
-// application-support folder; a failure reaches the caller.
+// application-support folder; a failure reaches the caller. The A4 pages are written as they
+// are laid out, so a catalogue of any size takes the memory of one page.
 #include "korvi_shared/models/device.h"
 #include "korvi_shared/services/reports/enhanced_inventory_utils.h"
 
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace korvi {
+namespace doc {
+class DocumentProgress;
+}
 
 // The A4 report's words in one language and the direction they read in; by default Arabic.
 // Templates take "%1" (and "%2") for what they name.
@@ -55,13 +59,17 @@ public:
     static constexpr int kRowsPerTable = 25;
     static constexpr int kRollItems = 20;
 
-    // `format` "A4" gives pages, anything else the roll. Answers the written file's path.
+    // `format` "A4" gives pages, anything else the roll. Answers the written file's path. The A4
+    // pages are written one by one, reported into `progress` (its first page written alone too).
     static QString generate(const Device& device, const QByteArray& font, const QString& format,
                             const reports::InventoryReportData& data, const QString& userName,
-                            const InventoryA4Texts& texts = {});
+                            const InventoryA4Texts& texts = {}, doc::DocumentProgress* progress = nullptr);
 
     static QByteArray buildA4(const Device& device, const QByteArray& font, const reports::InventoryReportData& data,
                               const QString& userName, const InventoryA4Texts& texts = {});
+    // The A4 pages written page by page into the application-support folder; the file's path.
+    static QString writeA4(const Device& device, const QByteArray& font, const reports::InventoryReportData& data,
+                           const QString& userName, const InventoryA4Texts& texts, doc::DocumentProgress* progress);
     static QByteArray build80mm(const Device& device, const QByteArray& font, const reports::InventoryReportData& data,
                                 const QString& userName);
 

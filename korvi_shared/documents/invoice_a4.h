@@ -103,6 +103,13 @@ public:
     static QByteArray buildSalesReportPdf(const Device& device, const DateTime& end, const DateTime& start,
                                           const QByteArray& font, const SalesUtils& sales,
                                           const ReportFilters& filters = {});
+    // Sales in the report's order, a batch at a time; an empty batch: no more.
+    using SalesBatches = std::function<std::vector<Sell>()>;
+    // The sales sheet of `count` sales written page by page as their batches are read, the sums
+    // kept as they go for the total row; its pages reported into `progress`. Writes "sheet_1.pdf".
+    static QString writeSalesReport(const Device& device, const DateTime& end, const DateTime& start,
+                                    const QByteArray& font, qint64 count, const SalesBatches& next,
+                                    const ReportFilters& filters = {}, doc::DocumentProgress* progress = nullptr);
     static QString createPurchasesReport(const Device& device, const DateTime& end, const DateTime& start,
                                          const QByteArray& font, const PurchasesUtils& purchases,
                                          const ReportFilters& filters = {});

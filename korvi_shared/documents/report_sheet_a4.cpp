@@ -1,8 +1,9 @@
-// The A4 sales and purchases report sheets: 11 documents a page, each page built whole with its
-// heading and column header row, the total row closing the last page.
+// The A4 sales and purchases report sheets: 11 documents a page, each page built with its heading
+// and column header row and written as soon as it is laid out, the total row closing the last page.
 #include "korvi_shared/documents/doc_format.h"
 #include "korvi_shared/documents/doc_pages.h"
 #include "korvi_shared/documents/doc_table.h"
+#include "korvi_shared/documents/page_stream.h"
 #include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/documents/report_heading_a4.h"
 #include "korvi_shared/utils/number_helpers.h"
@@ -87,49 +88,84 @@ std::shared_ptr<TableBlock> sheetTable() {
     return std::make_shared<TableBlock>(QVector<TableColumn>{{14}, {12}, {12}, {14}, {10}, {12}, {14}}, style);
 }
 
-QByteArray renderSheet(const Device& device, const DateTime& end, const DateTime& start, const QByteArray& fontBytes,
-                       const Sheet& sheet, const ReportFilters& filters) {
+// The rows a batch at a time, in order; an empty batch: no more.
+using RowBatches = std::function<std::vector<SheetRow>()>;
+
+// Written page by page as the rows come: `rowCount` of them, known ahead, gives the page count;
+// the totals are asked for when the last page is laid out.
+void writeSheet(PageStream& stream, DocumentProgress* progress, const Device& device, const DateTime& end,
+                const DateTime& start, const QByteArray& fontBytes, const QString& title, qint64 rowCount,
+                const RowBatches& next, const std::function<SheetTotals()>& totals, const ReportFilters& filters) {
     const DocFont font = DocFont::fromBytes(fontBytes);
-    const int rowCount = int(sheet.rows.size());
     // The last page holds what the full pages leave: nothing but the total row when the count is
     // a multiple of the page's rows (none included).
-    const int pageCount = rowCount / InvoiceA4::kSheetRowsPerPage + 1;
+    const int pageCount = int(rowCount / InvoiceA4::kSheetRowsPerPage + 1);
+    if (progress) progress->setTotals(pageCount, rowCount);
     // What every page shares is built once.
     const BlockPtr shop = shopName(font, device.shopName);
-    const BlockPtr title = titleAndPeriod(font, sheet.title, start, end);
+    const BlockPtr titleBlock = titleAndPeriod(font, title, start, end);
     const BlockPtr account = filters.account ? accountLine(font, *filters.account) : nullptr;
     const TableBlock::Row header = headerRow(font);
+    const QPageSize size(QPageSize::A4);
+    const QMarginsF margins(kMargin, kMargin, kMargin, kMargin);
 
-    PageSetDocument doc(QPageSize(QPageSize::A4), QMarginsF(kMargin, kMargin, kMargin, kMargin));
+    std::vector<SheetRow> batch;
+    size_t at = 0;
+    qint64 read = 0;
     for (int page = 1; page <= pageCount; ++page) {
-        QVector<BlockPtr> lines{pageLine(font, page, pageCount, filters.userName), title};
+        QVector<BlockPtr> lines{pageLine(font, page, pageCount, filters.userName), titleBlock};
         if (account) lines << account;
         auto table = sheetTable();
         table->setHeader(header, {kHeaderRowHeight});
-        const int first = (page - 1) * InvoiceA4::kSheetRowsPerPage;
-        for (int i = first; i < std::min(rowCount, first + InvoiceA4::kSheetRowsPerPage); ++i)
-            table->addRow(documentRow(font, sheet.rows[std::size_t(i)]), {kRowHeight});
-        if (page == pageCount) table->addRow(totalRow(font, sheet.totals), {kRowHeight, kTotalRowGrey});
+        int placed = 0;
+        while (placed < InvoiceA4::kSheetRowsPerPage && read < rowCount) {
+            if (at == batch.size()) {
+                batch = next();
+                at = 0;
+                if (batch.empty()) break;  // fewer than counted: the page count still holds
+            }
+            table->addRow(documentRow(font, batch[at++]), {kRowHeight});
+            ++placed;
+            ++read;
+        }
+        if (page == pageCount) table->addRow(totalRow(font, totals()), {kRowHeight, kTotalRowGrey});
         auto top = std::make_shared<ColumnBlock>();
         top->add(shop, HAlign::Stretch);
         top->add(headerBox(lines), HAlign::Stretch);
         top->add(table, HAlign::Stretch, kTableGap);
-        doc.addPage(top, nullptr);
+        stream.page([&](QPainter& painter) { paintSetPage(painter, size, margins, top, nullptr); }, placed);
     }
-    return doc.render();
+}
+
+QByteArray renderSheet(const Device& device, const DateTime& end, const DateTime& start, const QByteArray& fontBytes,
+                       const Sheet& sheet, const ReportFilters& filters) {
+    QByteArray bytes;
+    PageStream stream(&bytes, QPageSize(QPageSize::A4), nullptr);
+    bool given = false;
+    writeSheet(stream, nullptr, device, end, start, fontBytes, sheet.title, qint64(sheet.rows.size()),
+               [&] {
+                   if (given) return std::vector<SheetRow>();
+                   given = true;
+                   return sheet.rows;
+               },
+               [&] { return sheet.totals; }, filters);
+    stream.finish();
+    return bytes;
+}
+
+SheetRow salesRow(const Sell& sale) {
+    const double sign = salesSign(sale);
+    double quantity = 0;
+    if (movesGoods(sale))
+        for (const SellItem& line : sale.items) quantity += line.qty;
+    return {sale.invoiceNo, sale.createdAt, sign * sale.total, sign * sale.tax, sign * sale.discount, quantity};
 }
 
 Sheet salesSheet(const SalesUtils& sales) {
     const SalesData& d = sales.data();
     Sheet sheet{QStringLiteral("المبيعات"), {}, {d.total, d.tax, d.discount, d.net, d.quantity}};
     sheet.rows.reserve(d.sales.size());
-    for (const Sell& sale : d.sales) {
-        const double sign = salesSign(sale);
-        double quantity = 0;
-        if (movesGoods(sale))
-            for (const SellItem& line : sale.items) quantity += line.qty;
-        sheet.rows.push_back({sale.invoiceNo, sale.createdAt, sign * sale.total, sign * sale.tax, sign * sale.discount, quantity});
-    }
+    for (const Sell& sale : d.sales) sheet.rows.push_back(salesRow(sale));
     return sheet;
 }
 
@@ -158,6 +194,28 @@ QByteArray InvoiceA4::buildSalesReportPdf(const Device& device, const DateTime& 
 QString InvoiceA4::createSalesReport(const Device& device, const DateTime& end, const DateTime& start,
                                      const QByteArray& font, const SalesUtils& sales, const ReportFilters& filters) {
     return writeDocumentFile(kSheetFile, buildSalesReportPdf(device, end, start, font, sales, filters));
+}
+
+QString InvoiceA4::writeSalesReport(const Device& device, const DateTime& end, const DateTime& start,
+                                    const QByteArray& font, qint64 count, const SalesBatches& next,
+                                    const ReportFilters& filters, DocumentProgress* progress) {
+    PageStream stream(kSheetFile, QPageSize(QPageSize::A4), progress);
+    SalesTally tally;
+    writeSheet(stream, progress, device, end, start, font, QStringLiteral("المبيعات"), count,
+               [&] {
+                   std::vector<SheetRow> rows;
+                   for (const Sell& sale : next()) {
+                       tally.add(sale);
+                       rows.push_back(salesRow(sale));
+                   }
+                   return rows;
+               },
+               [&] {
+                   const SalesData d = tally.data();
+                   return SheetTotals{d.total, d.tax, d.discount, d.net, d.quantity};
+               },
+               filters);
+    return stream.finish();
 }
 
 QByteArray InvoiceA4::buildPurchasesReportPdf(const Device& device, const DateTime& end, const DateTime& start,

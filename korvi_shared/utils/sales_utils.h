@@ -28,6 +28,19 @@ struct SalesData {
     std::vector<Sell> sales;
 };
 
+// The sums of sales documents added one at a time: a long report's documents are read in batches.
+class SalesTally {
+public:
+    void add(const Sell& sale);
+    // The sums so far, no documents kept.
+    SalesData data() const;
+
+private:
+    // In cents, each document's figures as its receipt prints them.
+    qint64 _tax = 0, _discount = 0, _total = 0;
+    double _quantity = 0;
+};
+
 class SalesUtils {
 public:
     void generateData(std::vector<Sell> sales, std::optional<QString> account = std::nullopt,

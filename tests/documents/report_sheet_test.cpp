@@ -3,10 +3,13 @@
 #include "korvi_shared/utils/purchases_utils.h"
 #include "korvi_shared/utils/sales_utils.h"
 #include "tests/documents/doc_fixtures.h"
+#include "tests/documents/pdf_probe.h"
 #include "tests/documents/pdf_words.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -272,4 +275,34 @@ TEST(DocumentsReportSheet, FontThatCannotBeReadFailsAndKeepsThePreviousFiles) {
     ASSERT_TRUE(sheetFile.open(QIODevice::ReadOnly) && statementFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(sheetFile.readAll(), sheetBytes);
     EXPECT_EQ(statementFile.readAll(), statementBytes);
+}
+
+// Written page by page from batches that do not fall on the pages' edges, the sheet reads as the
+// one laid out whole did, the total row summed as the batches went; the first page also alone.
+TEST(DocumentsReportSheet, SalesWrittenFromBatchesReadAsBefore) {
+    TempAppSupport dir;
+    QFile golden(QStringLiteral(KORVI_SOURCE_DIR "/tests/documents/golden/sales_sheet_23.txt"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QString before = QString::fromUtf8(golden.readAll());
+    const auto layoutText = [](const QString& path) {
+        return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    };
+    EXPECT_EQ(layoutText(salesSheet(sales(23))), before);
+
+    const std::vector<Sell> all = sales(23);
+    size_t at = 0;
+    doc::DocumentProgress progress;
+    const QString path = InvoiceA4::writeSalesReport(sampleDevice(), kEnd, kStart, docFont(), qint64(all.size()), [&] {
+        std::vector<Sell> batch;
+        for (; at < all.size() && batch.size() < 5; ++at) batch.push_back(all[at]);
+        return batch;
+    }, {}, &progress);
+    EXPECT_EQ(path, dir.file(QStringLiteral("sheet_1.pdf")));
+    EXPECT_EQ(layoutText(path), before);
+    EXPECT_EQ(progress.pages(), 3);
+    EXPECT_EQ(progress.totalPages(), 3);
+    EXPECT_EQ(progress.rowsLeft(), 0);
+    ASSERT_FALSE(progress.firstPage().isEmpty());
+    EXPECT_EQ(pdfInfo(progress.firstPage()).pages, 1);
+    EXPECT_EQ(documentRowsOn(progress.firstPage(), 1), 11);
 }

@@ -1,8 +1,10 @@
 #include "korvi_shared/documents/inventory_pdf_generator.h"
 
 #include "tests/documents/doc_fixtures.h"
+#include "tests/documents/pdf_probe.h"
 #include "tests/documents/pdf_words.h"
 #include "tests/support/interface_language.h"
+#include "korvi_shared/documents/page_stream.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,28 @@ std::vector<size_t> chunkSizes(const std::vector<ItemReportRef>& items) {
     return sizes;
 }
 
+// Six items, one of 31 rows, under a chosen category: seven pages.
+InventoryReportData sixItems() {
+    std::vector<ItemReportRef> items;
+    for (int i = 0; i < 6; ++i) items.push_back(itemWithUnits(QStringLiteral("Item%1").arg(i), i == 0 ? 30 : 9, 50));
+    InventoryReportData data = reportOf(items);
+    CategorySummary drinks;
+    drinks.categoryName = drinks.bilingualCategoryName = QStringLiteral("Drinks");
+    drinks.itemCount = 6;
+    drinks.totalSalesAmount = 300;
+    data.categorySummaries = {drinks};
+    Category category;
+    category.name = QStringLiteral("مشروبات");
+    data.selectedCategory = category;
+    return data;
+}
+
+QString layoutText(const QString& path, int page = 0) {
+    QStringList args{QStringLiteral("-layout")};
+    if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    return runTool(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"));
+}
+
 }  // namespace
 
 TEST(InventoryDocument, ItemsAreChunkedWholeUpToTwentyFiveRows) {
@@ -62,18 +86,7 @@ TEST(InventoryDocument, ItemsAreChunkedWholeUpToTwentyFiveRows) {
 
 TEST(InventoryDocument, A4PrintsTotalsCategoriesItemsAndPageFooters) {
     TempAppSupport support;
-    std::vector<ItemReportRef> items;
-    for (int i = 0; i < 6; ++i) items.push_back(itemWithUnits(QStringLiteral("Item%1").arg(i), i == 0 ? 30 : 9, 50));
-    InventoryReportData data = reportOf(items);
-    CategorySummary drinks;
-    drinks.categoryName = drinks.bilingualCategoryName = QStringLiteral("Drinks");
-    drinks.itemCount = 6;
-    drinks.totalSalesAmount = 300;
-    data.categorySummaries = {drinks};
-    Category category;
-    category.name = QStringLiteral("مشروبات");
-    data.selectedCategory = category;
-
+    const InventoryReportData data = sixItems();
     const QString path = InventoryPdfGenerator::generate(sampleDevice(), docFont(), QStringLiteral("A4"), data,
                                                          QStringLiteral("Khalid"));
     keepForViewing(path, QStringLiteral("inventory_a4.pdf"));
@@ -119,6 +132,38 @@ TEST(InventoryDocument, A4InTheInterfacesLanguage) {
     const PdfWord* profit = findWord(words, QStringLiteral("Profit"));
     ASSERT_TRUE(name && profit);
     EXPECT_LT(name->x0, profit->x0);
+}
+
+// Written page by page, the pages read as the same document laid out whole did: the same text at
+// the same places, the first page also alone beside it, the pages and rows counted to the end.
+TEST(InventoryDocument, A4WrittenPageByPageReadsAsBefore) {
+    TempAppSupport support;
+    QFile golden(QStringLiteral(KORVI_SOURCE_DIR "/tests/documents/golden/inventory_a4.txt"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QString before = QString::fromUtf8(golden.readAll());
+    doc::DocumentProgress progress;
+    const QString path = InventoryPdfGenerator::writeA4(sampleDevice(), docFont(), sixItems(), QStringLiteral("Khalid"), {}, &progress);
+    EXPECT_EQ(layoutText(path), before);
+    EXPECT_EQ(progress.pages(), 7);
+    EXPECT_EQ(progress.totalPages(), 7);
+    EXPECT_EQ(progress.rowsLeft(), 0);
+    ASSERT_FALSE(progress.firstPage().isEmpty());
+    EXPECT_EQ(pdfInfo(progress.firstPage()).pages, 1);
+    EXPECT_EQ(layoutText(progress.firstPage()), layoutText(path, 1));
+
+    const QByteArray whole = InventoryPdfGenerator::buildA4(sampleDevice(), docFont(), sixItems(), QStringLiteral("Khalid"));
+    writeAll(support.file(QStringLiteral("whole.pdf")), whole);
+    EXPECT_EQ(layoutText(support.file(QStringLiteral("whole.pdf"))), before);
+}
+
+TEST(InventoryDocument, CancelledA4LeavesNoFile) {
+    TempAppSupport support;
+    doc::DocumentProgress progress;
+    progress.cancel();
+    EXPECT_THROW(InventoryPdfGenerator::writeA4(sampleDevice(), docFont(), sixItems(), QStringLiteral("Khalid"), {}, &progress),
+                 doc::DocumentCancelled);
+    const QStringList left = QDir(support.path()).entryList({QStringLiteral("inventory_report_*")}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(InventoryDocument, EmptyReportHasTilesAndNoCategoryTable) {

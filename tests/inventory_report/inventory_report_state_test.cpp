@@ -2,9 +2,11 @@
 #include "korvi_pos/screens/reports/inventory_report_state.h"
 #include "tests/documents/pdf_probe.h"
 #include "tests/inventory_report/inventory_report_fixture.h"
+#include "tests/support/view_kit.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
 
 using namespace korvi;
@@ -147,4 +149,45 @@ TEST_F(InventoryReportStateTest, BothWaysOfReadingTheWindowGiveTheSameLines) {
     EXPECT_EQ(tea.salesCount, 2);  // the line without an item counts by its name
     EXPECT_DOUBLE_EQ(tea.totalSalesQty, 13);
     EXPECT_DOUBLE_EQ(tea.totalSalesPrice, 65);
+}
+
+// A catalogue of many pages: the first page arrives alone while the rest is written, the pages
+// and rows left keep moving, closing it stops the making (nothing is handed on), and asking again
+// writes the whole report.
+TEST_F(InventoryReportStateTest, LongReportShowsItsFirstPageThenStopsWhenClosed) {
+    logIn();
+    db().transaction([&] {
+        for (int i = 0; i < 1500; ++i) addItem(QStringLiteral("i%1").arg(i), QStringLiteral("صنف %1").arg(i), QStringLiteral("c"), i);
+    });
+    InventoryReportState form;
+    form.setAppProviderObject(&provider);
+    form.setShown(true);
+    form.setToday(QDate(2025, 3, 31));
+    ASSERT_TRUE(form.pickDay(true, QStringLiteral("2025-03-01")));
+    ASSERT_TRUE(form.pickDay(false, QStringLiteral("2025-03-31")));
+
+    for (const bool closeEarly : {true, false}) {
+        LongGeneration run(form);
+        QSignalSpy& ready = run.ready;
+        const QStringList& seen = run.seen;
+        const QString firstPage = run.startToFirstPage(form);
+        ASSERT_FALSE(firstPage.isEmpty());
+        EXPECT_TRUE(firstPage.endsWith(QStringLiteral(".first.pdf"))) << firstPage.toStdString();
+        EXPECT_EQ(pdfInfo(firstPage).pages, 1);
+        if (closeEarly) {
+            ASSERT_TRUE(ViewKit::waitFor([&] { return seen.size() >= 2; }, 30000));
+            const int total = form.generator().progress()->totalPages();
+            EXPECT_GT(total, 100);
+            EXPECT_TRUE(seen.back().contains(QString::number(total))) << seen.back().toStdString();
+            form.cancel();
+            EXPECT_FALSE(form.busy());
+            EXPECT_FALSE(ready.wait(1500));
+            const QString whole = firstPage.chopped(int(QStringLiteral(".first.pdf").size())) + QStringLiteral(".pdf");
+            EXPECT_FALSE(QFile::exists(whole));
+        } else {
+            ASSERT_TRUE(ready.wait(120000));
+            EXPECT_FALSE(form.busy());
+            EXPECT_GT(pdfInfo(ready.first().first().toString()).pages, 100);
+        }
+    }
 }

@@ -2,10 +2,12 @@
 // generation off the event loop: the documents written, a failure logged and said.
 #include "korvi_pos/screens/reports/account_statement_report_state.h"
 #include "korvi_pos/screens/reports/document_report_state.h"
+#include "korvi_pos/screens/reports/report_queries.h"
 #include "korvi_pos/screens/reports/reports_hub_state.h"
 #include "korvi_pos/screens/reports/reports_registration.h"
 #include "korvi_pos/screens/reports/shifts_report_state.h"
 #include "korvi_pos/screens/reports/tax_report_state.h"
+#include "korvi_shared/platform/app_support.h"
 #include "tests/documents/pdf_probe.h"
 #include "tests/reports_screens/reports_fixture.h"
 #include "tests/support/interface_language.h"
@@ -203,6 +205,65 @@ TEST_F(ReportFormsTest, SalesFormFiltersByUserAndCustomerAndWritesTheSheet) {
     ASSERT_TRUE(ready.wait(20000));
     EXPECT_TRUE(ready.first().first().toString().endsWith(QStringLiteral("sheet_1.pdf")));
     EXPECT_EQ(form.generateLabel(), QStringLiteral("Generate Sales Report"));
+}
+
+// Read a batch at a time, the report's sales come as read in one go: in the same order, sales of
+// the same moment too, the open ones and those outside the days left out.
+TEST_F(ReportFormsTest, SalesReadInBatchesComeAsReadWhole) {
+    for (int i = 0; i < 40; ++i) addSale("Cash", 10 + i, 1, at(2025, 3, 1 + i % 3, 10, i % 2));
+    addSale("Cash", 99, 9, at(2025, 3, 2), "open");
+    addSale("Cash", 98, 9, at(2025, 4, 1));
+    const helpers::FilterClause filter = reports::documentFilter(reports::periodOfDays(QDate(2025, 3, 1), QDate(2025, 3, 31)),
+                                                                 std::nullopt, "customer", std::nullopt);
+    std::vector<QString> whole;
+    for (const Sell& s : reports::reportSales(db(), filter)) whole.push_back(*s.id);
+    ASSERT_EQ(whole.size(), 40u);
+    for (const int batch : {1, 7, 40, 100}) {
+        reports::ReportSalesReader reader(db(), filter, batch);
+        EXPECT_EQ(reader.count(), 40);
+        std::vector<QString> read;
+        for (std::vector<Sell> b = reader.next(); !b.empty(); b = reader.next()) {
+            EXPECT_LE(int(b.size()), batch);
+            for (const Sell& s : b) read.push_back(*s.id);
+        }
+        EXPECT_EQ(read, whole) << batch;
+    }
+}
+
+// A month of many pages: the first page arrives alone while the rest is written, the pages and
+// rows left keep moving, closing it stops the making, and asking again writes the whole sheet.
+TEST_F(ReportFormsTest, LongSalesSheetShowsItsFirstPageThenStopsWhenClosed) {
+    logIn();
+    db().transaction([&] {
+        for (int i = 0; i < 3000; ++i) addSale("Cash", 23, 3, at(2025, 3, 1 + i % 28, 10, i % 60));
+    });
+    DocumentReportState form;
+    form.setAppProviderObject(&provider);
+    form.setToday(QDate(2025, 3, 31));
+    ASSERT_TRUE(form.pickDay(true, QStringLiteral("2025-03-01")));
+    ASSERT_TRUE(form.pickDay(false, QStringLiteral("2025-03-31")));
+    const QString sheet = platform::appSupportFile(QStringLiteral("sheet_1.pdf"));
+    for (const bool closeEarly : {true, false}) {
+        QFile::remove(sheet);
+        LongGeneration run(form);
+        QSignalSpy& ready = run.ready;
+        const QStringList& seen = run.seen;
+        const QString firstPage = run.startToFirstPage(form);
+        ASSERT_FALSE(firstPage.isEmpty());
+        EXPECT_TRUE(firstPage.endsWith(QStringLiteral("sheet_1.first.pdf"))) << firstPage.toStdString();
+        if (closeEarly) {
+            ASSERT_TRUE(ViewKit::waitFor([&] { return seen.size() >= 2; }, 30000));
+            EXPECT_TRUE(seen.back().contains(QStringLiteral("273"))) << seen.back().toStdString();  // 3000 / 11 + 1
+            form.cancel();
+            EXPECT_FALSE(form.busy());
+            EXPECT_FALSE(ready.wait(1500));
+            EXPECT_FALSE(QFile::exists(sheet));
+        } else {
+            ASSERT_TRUE(ready.wait(120000));
+            EXPECT_EQ(ready.first().first().toString(), sheet);
+            EXPECT_EQ(pdfInfo(sheet).pages, 273);
+        }
+    }
 }
 
 TEST_F(ReportFormsTest, PurchasesFormOffersTheSuppliersOnly) {

@@ -1,10 +1,13 @@
 #pragma once
 // The report pages over a fresh korvi.db: the finance world (device, chart, central state) and
 // small builders of stored sales, purchases and shifts.
+#include "korvi_pos/screens/reports/report_form_state.h"
 #include "korvi_shared/models/session.h"
 #include "korvi_shared/services/helpers/session_helper.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "tests/finance_screens/finance_fixture.h"
+
+#include <QSignalSpy>
 
 namespace korvi::test {
 
@@ -55,6 +58,28 @@ protected:
         s.finished = finished;
         db().insertRow("sessions", s.toMap());
     }
+};
+
+// One long document being made by a form: its first page and whole document as they come, and
+// each progress text it showed, once.
+struct LongGeneration {
+    explicit LongGeneration(ReportFormState& form)
+        : first(&form, &ReportFormState::firstPageReady), ready(&form, &ReportFormState::previewReady) {
+        conn = QObject::connect(&form, &ReportFormState::progressed, [this, &form] {
+            if (!form.progressText().isEmpty() && !seen.contains(form.progressText())) seen << form.progressText();
+        });
+    }
+    ~LongGeneration() { QObject::disconnect(conn); }
+
+    // Starts it; the first page's path once it came with the rest still being made, else empty.
+    QString startToFirstPage(ReportFormState& form) {
+        if (!form.generate() || !first.wait(30000) || !form.busy() || !ready.isEmpty()) return {};
+        return first.first().first().toString();
+    }
+
+    QSignalSpy first, ready;
+    QStringList seen;
+    QMetaObject::Connection conn;
 };
 
 }  // namespace korvi::test

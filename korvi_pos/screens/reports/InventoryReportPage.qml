@@ -154,10 +154,15 @@ FocusScope {
         objectName: "reportViewer"
         printLabel: S.print
         printAction: () => report.print(viewer.file)
+        complete: !report.busy
+        progressText: report.progressText
+        // Closing the first page of a report still being made stops its making.
+        onClosed: if (report.busy) report.cancel()
     }
     Connections {
         target: report
-        function onPreviewReady(path) { viewer.file = path; viewer.open() }
+        function onFirstPageReady(path) { viewer.file = path; viewer.open() }
+        function onPreviewReady(path) { viewer.file = path; if (!viewer.opened) viewer.open() }
         function onMessage(text) { snackbar.show(text) }
     }
 }

@@ -4,6 +4,7 @@
 #include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/database_worker.h"
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/purchases_utils.h"
@@ -106,16 +107,32 @@ bool DocumentReportState::generate() {
     const std::optional<QString> accountId = _chosenAccount ? _chosenAccount->id : std::nullopt;
     // The heading shows the last day; the bound itself is the next day's 00:00.
     const DateTime lastMoment = days.endExclusive.addMicros(-1000);
-    return startGeneration([sales = _sales, filter = *where, device = *db->device, font = provider->font(), days,
-                            lastMoment, userId, accountId, heading](SqliteDatabase& conn) {
-        if (sales) {
-            SalesUtils figures;
-            figures.generateData(reports::reportSales(conn, filter), accountId, userId);
-            return InvoiceA4::createSalesReport(device, lastMoment, days.start, font, figures, heading);
-        }
+    if (_sales) {
+        return startGeneration(ReportGenerator::PagedJob(
+            [filter = *where, device = *db->device, font = provider->font(), days, lastMoment, heading](
+                SqliteDatabase& conn, doc::DocumentProgress& progress) {
+                return writeSalesReport(conn, progress, filter, device, font, days.start, lastMoment, heading);
+            }));
+    }
+    return startGeneration([filter = *where, device = *db->device, font = provider->font(), days, lastMoment, userId,
+                            accountId, heading](SqliteDatabase& conn) {
         PurchasesUtils figures;
         figures.generateData(reports::reportPurchases(conn, filter), accountId, userId);
         return InvoiceA4::createPurchasesReport(device, lastMoment, days.start, font, figures, heading);
+    });
+}
+
+QString DocumentReportState::writeSalesReport(SqliteDatabase& db, doc::DocumentProgress& progress,
+                                             const helpers::FilterClause& filter, const Device& device,
+                                             const QByteArray& font, const DateTime& start, const DateTime& end,
+                                             const ReportFilters& heading) {
+    // One snapshot: the count and the batches agree however long the writing takes.
+    return readSnapshot(db, [&] {
+        reports::ReportSalesReader reader(db, filter);
+        const qint64 count = reader.count();
+        progress.throwIfCancelled();
+        return InvoiceA4::writeSalesReport(device, end, start, font, count, [&] { return reader.next(); }, heading,
+                                           &progress);
     });
 }
 

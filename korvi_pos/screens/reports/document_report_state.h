@@ -3,6 +3,7 @@
 // (a customer under "125" on the sales form, a supplier under "211" on the purchases form), and
 // the A4 report of the matching documents.
 #include "korvi_pos/screens/reports/report_form_state.h"
+#include "korvi_shared/documents/invoice_a4.h"
 
 namespace korvi {
 
@@ -36,6 +37,12 @@ public:
 
     // The documents' condition for the chosen days and filters (none without both days).
     std::optional<helpers::FilterClause> filter() const;
+
+    // On the worker: the sales matching `filter` read in batches and their sheet written page by
+    // page, reported into `progress`. The file's path.
+    static QString writeSalesReport(SqliteDatabase& db, doc::DocumentProgress& progress, const helpers::FilterClause& filter,
+                                    const Device& device, const QByteArray& font, const DateTime& start,
+                                    const DateTime& end, const ReportFilters& heading);
 
 private:
     bool _sales = true;

@@ -90,18 +90,31 @@ bool InventoryReportState::generate() {
     request.lastDay = QDate::fromString(endDayText(), Qt::ISODate);
     if (_category >= 0) request.selectedCategory = _categories[size_t(_category)];
     if (_item >= 0) request.selectedItem = _items[size_t(_item)];
+    return startGeneration(ReportGenerator::PagedJob(
+        [request = std::move(request), categoryId = chosenCategoryId(), itemId = chosenItemId(), device = *db->device,
+         userName = db->user->name, font = provider->font(), format = _format,
+         texts = InventoryA4Texts::current()](SqliteDatabase& conn, doc::DocumentProgress& progress) {
+            return writeReport(conn, progress, request, categoryId, itemId, device, font, format, userName, texts);
+        }));
+}
+
+QString InventoryReportState::writeReport(SqliteDatabase& db, doc::DocumentProgress& progress,
+                                          reports::InventoryReportRequest request, const std::optional<QString>& categoryId,
+                                          const std::optional<QString>& itemId, const Device& device,
+                                          const QByteArray& font, const QString& format, const QString& userName,
+                                          const InventoryA4Texts& texts) {
     const reports::DayPeriod window = reports::periodOfDays(std::min(request.firstDay, request.lastDay),
                                                             std::max(request.firstDay, request.lastDay));
-    return startGeneration([request = std::move(request), window, categoryId = chosenCategoryId(),
-                            itemId = chosenItemId(), device = *db->device, userName = db->user->name,
-                            font = provider->font(), format = _format,
-                            texts = InventoryA4Texts::current()](SqliteDatabase& conn) mutable {
-        request.items = reports::inventoryItems(conn, categoryId, itemId);
-        request.sales = reports::windowSales(conn, window);
-        request.purchases = reports::windowPurchases(conn, window);
-        const reports::InventoryReportData data = reports::EnhancedInventoryUtils().generateEnhancedReportData(request);
-        return InventoryPdfGenerator::generate(device, font, format, data, userName, texts);
-    });
+    request.items = reports::inventoryItems(db, categoryId, itemId);
+    progress.throwIfCancelled();
+    request.sales = reports::windowSales(db, window);
+    progress.throwIfCancelled();
+    request.purchases = reports::windowPurchases(db, window);
+    progress.throwIfCancelled();
+    const reports::InventoryReportData data = reports::EnhancedInventoryUtils().generateEnhancedReportData(request);
+    request = {};  // the lines are no longer needed while the pages are written
+    progress.throwIfCancelled();
+    return InventoryPdfGenerator::generate(device, font, format, data, userName, texts, &progress);
 }
 
 }  // namespace korvi

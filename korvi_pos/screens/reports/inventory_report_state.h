@@ -2,8 +2,11 @@
 // The inventory report form: two days, an optional category and within it an optional item, the
 // A4 or 80 mm layout, and the report of the items' stock and the window's movements.
 #include "korvi_pos/screens/reports/report_form_state.h"
+#include "korvi_shared/documents/inventory_pdf_generator.h"
 #include "korvi_shared/models/category.h"
+#include "korvi_shared/models/device.h"
 #include "korvi_shared/models/item.h"
+#include "korvi_shared/services/reports/enhanced_inventory_utils.h"
 
 namespace korvi {
 
@@ -42,6 +45,13 @@ public:
 
     std::optional<QString> chosenCategoryId() const;
     std::optional<QString> chosenItemId() const;
+
+    // On the worker: reads the window's movements for the request's days, works out the figures
+    // and writes the report in `format`, its pages reported into `progress`. The file's path.
+    static QString writeReport(SqliteDatabase& db, doc::DocumentProgress& progress, reports::InventoryReportRequest request,
+                               const std::optional<QString>& categoryId, const std::optional<QString>& itemId,
+                               const Device& device, const QByteArray& font, const QString& format,
+                               const QString& userName, const InventoryA4Texts& texts = {});
 
 private:
     std::vector<Category> _categories;

@@ -103,33 +103,66 @@ namespace {
 // quantities in `linesTable`. `columns`: those the report reads (a month holds tens of thousands).
 template <typename Document, typename Line>
 std::vector<Document> withSummedLines(SqliteDatabase& db, const char* table, const char* columns, const char* linesTable,
-                                      const helpers::FilterClause& filter, const char* extraCondition) {
+                                      const helpers::FilterClause& filter, const char* extraCondition,
+                                      const std::string& tail = {}, const Json& tailArgs = Json::array(),
+                                      Json* lastRow = nullptr) {
     const std::string sql = std::string("SELECT ") + columns + ", (SELECT COALESCE(SUM(qty), 0) FROM " + linesTable +
                             " WHERE invoiceId = d.id) AS reportQty FROM " + table + " d WHERE " + filter.where +
-                            extraCondition + " ORDER BY createdAt, id";
+                            extraCondition + tail;
+    Json args = filter.args;
+    for (const Json& arg : tailArgs) args.push_back(arg);
     std::vector<Document> out;
-    for (const Json& row : db.query(sql, filter.args)) {
+    const Json rows = db.query(sql, args);
+    for (const Json& row : rows) {
         Document document = Document::fromMap(row);
         Line line;
         line.qty = number(row.at("reportQty"));
         document.items = {line};
         out.push_back(std::move(document));
     }
+    if (lastRow && !rows.empty()) *lastRow = rows.back();
     return out;
 }
+
+constexpr const char* kSaleColumns =
+    "d.id, d.invoiceNo, d.customer, d.customerName, d.user, d.userName, d.type, d.cash, d.ePayment, d.tax, d.discount, "
+    "d.total, d.paid, d.status, d.createdAt, d.lastModified";
+constexpr const char* kClosed = " AND status = 'closed'";
 
 }  // namespace
 
 std::vector<Sell> reportSales(SqliteDatabase& db, const helpers::FilterClause& filter) {
-    return withSummedLines<Sell, SellItem>(db, "sales",
-                                           "d.id, d.invoiceNo, d.customer, d.customerName, d.user, d.userName, d.type, "
-                                           "d.cash, d.ePayment, d.tax, d.discount, d.total, d.paid, d.status, "
-                                           "d.createdAt, d.lastModified",
-                                           "sales_items", filter, " AND status = 'closed'");
+    return withSummedLines<Sell, SellItem>(db, "sales", kSaleColumns, "sales_items", filter, kClosed,
+                                           " ORDER BY createdAt, id");
+}
+
+ReportSalesReader::ReportSalesReader(SqliteDatabase& db, helpers::FilterClause filter, int batch)
+    : _db(db), _filter(std::move(filter)), _batch(batch) {}
+
+qint64 ReportSalesReader::count() const {
+    const Json n = _db.queryValue("SELECT COUNT(*) FROM sales d WHERE " + _filter.where + kClosed, _filter.args);
+    return n.is_number() ? n.get<qint64>() : 0;
+}
+
+std::vector<Sell> ReportSalesReader::next() {
+    if (_done) return {};
+    // Each batch starts after the last one's final sale, in the stored texts of its order.
+    const std::string after = _last.is_null() ? std::string() : " AND (createdAt, id) > (?, ?)";
+    const Json afterArgs = _last.is_null() ? Json::array() : Json::array({_last.at("createdAt"), _last.at("id")});
+    std::vector<Sell> out = withSummedLines<Sell, SellItem>(_db, "sales", kSaleColumns, "sales_items", _filter,
+                                                            kClosed, after + " ORDER BY createdAt, id LIMIT ?",
+                                                            [&] {
+                                                                Json args = afterArgs;
+                                                                args.push_back(_batch);
+                                                                return args;
+                                                            }(),
+                                                            &_last);
+    if (int(out.size()) < _batch) _done = true;
+    return out;
 }
 
 std::vector<Buy> reportPurchases(SqliteDatabase& db, const helpers::FilterClause& filter) {
-    return withSummedLines<Buy, BuyItem>(db, "purchases", "d.*", "purchases_items", filter, "");
+    return withSummedLines<Buy, BuyItem>(db, "purchases", "d.*", "purchases_items", filter, "", " ORDER BY createdAt, id");
 }
 
 DocumentTotals salesTotals(SqliteDatabase& db, const DayPeriod& period) {

@@ -50,6 +50,23 @@ Json asFilter(const helpers::FilterClause& clause);
 std::vector<Sell> reportSales(SqliteDatabase& db, const helpers::FilterClause& filter);
 std::vector<Buy> reportPurchases(SqliteDatabase& db, const helpers::FilterClause& filter);
 
+// The same sales as `reportSales`, in its order, read a batch at a time: each batch starts after
+// the last one's final sale, so a long report holds one batch, not the month.
+class ReportSalesReader {
+public:
+    ReportSalesReader(SqliteDatabase& db, helpers::FilterClause filter, int batch = 2000);
+    qint64 count() const;
+    // The next batch; empty once all were read.
+    std::vector<Sell> next();
+
+private:
+    SqliteDatabase& _db;
+    helpers::FilterClause _filter;
+    int _batch;
+    Json _last;  // the last row read, null before the first
+    bool _done = false;
+};
+
 // Document totals of a period. Sales: closed documents only, credit notes (stored positive)
 // counted against; returns count as stored (negative). Purchases: every document as stored.
 struct DocumentTotals {
