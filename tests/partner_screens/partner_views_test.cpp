@@ -71,6 +71,13 @@ public:
             return item && item->isVisible();
         });
     }
+    // The list has read the page of its last search: each key typed starts a read on a worker, and
+    // a row clicked before the last answer came would be rebuilt under the click.
+    bool settledOn(const QString& search) {
+        return ViewKit::waitFor([&] {
+            return partners()->property("search").toString() == search && !partners()->property("loading").toBool();
+        });
+    }
     const Account* stored(const char* no) { return kit.database().accounts.findByNo(QString::fromLatin1(no)); }
     // Fills the form's address through the address editor.
     void enterAddress() {
@@ -156,6 +163,7 @@ TEST_P(PartnerViewTest, CustomersAreSearchedOrderedPagedAddedEditedAndARefusedDe
 
     // Found and edited from its row.
     typeInto(QStringLiteral("partnersSearch"), QStringLiteral("Noor"));
+    ASSERT_TRUE(settledOn(QStringLiteral("Noor")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return total() == 1; }));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("edit_125014")) != nullptr; }));
     ASSERT_TRUE(kit.click(QStringLiteral("edit_125014")));
@@ -168,6 +176,7 @@ TEST_P(PartnerViewTest, CustomersAreSearchedOrderedPagedAddedEditedAndARefusedDe
 
     // A delete the ledger refuses: the reason is shown and the customer stays.
     typeInto(QStringLiteral("partnersSearch"), QStringLiteral("12501"));
+    ASSERT_TRUE(settledOn(QStringLiteral("12501")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("delete_12501")) != nullptr; }));
     ASSERT_TRUE(kit.click(QStringLiteral("delete_12501")));
     ASSERT_TRUE(shown("deleteConfirm"));
