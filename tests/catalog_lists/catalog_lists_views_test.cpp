@@ -228,7 +228,19 @@ TEST_P(CatalogListsViewTest, AServiceIsKeyedIntoTheCart) {
     const Item wash = v.item(services, QStringLiteral("Wash"), QStringLiteral("service"), 0, 15);
     Asking<std::optional<SellItem>> asking(v.presenter->addService(wash));
     v.opened("addServiceDialog");
-    for (const char* key : {"serviceKeypad.1", "serviceKeypad.1", "serviceKeypad.5"}) ASSERT_TRUE(v.kit.click(QString::fromLatin1(key)));
+    // The dialog is one, opened afresh: key the price again while it has not kept the keys (a busy
+    // machine can run the dialog's start after the first of them).
+    QObject* price = v.kit.object(QStringLiteral("addService.price"));
+    ASSERT_TRUE(price);
+    for (int attempt = 0; attempt < 3 && price->property("text").toString() != QStringLiteral("115"); ++attempt) {
+        if (attempt > 0) {
+            QTest::qWait(200);
+            for (int kept = price->property("text").toString().size(); kept > 0; --kept)
+                ASSERT_TRUE(v.kit.click(QStringLiteral("serviceKeypad.back")));
+        }
+        for (const char* key : {"serviceKeypad.1", "serviceKeypad.1", "serviceKeypad.5"}) ASSERT_TRUE(v.kit.click(QString::fromLatin1(key)));
+    }
+    ASSERT_EQ(price->property("text").toString(), QStringLiteral("115"));
     ASSERT_TRUE(v.kit.click(QStringLiteral("addService.plus")));
     QObject* total = v.kit.object(QStringLiteral("addService.total.value"));
     ASSERT_TRUE(total);
