@@ -67,7 +67,8 @@ TEST(HostProgram, OpensTheWindowAndExitsZeroWhenClosed) {
     p.start(kProgramDir + "/korvi_pos", {"catalog.kpos"});
     ASSERT_TRUE(p.waitForStarted());
     QProcess closer;
-    closer.start(QStringLiteral(KORVI_X11_CLOSE), {"Korvi", "60000"});  // a loaded machine starts slowly
+    // A loaded machine starts slowly; other tests' programs share the display, so only ours is closed.
+    closer.start(QStringLiteral(KORVI_X11_CLOSE), {"Korvi", "60000", QString::number(p.processId())});
     ASSERT_TRUE(closer.waitForFinished(90000));
     EXPECT_EQ(closer.exitCode(), 0) << "no window titled Korvi appeared";
     ASSERT_TRUE(p.waitForFinished(60000)) << "the program did not end when its window closed";

@@ -1,5 +1,6 @@
-/* x11_close_window TITLE [TIMEOUT_MS]: waits for a top-level window with that title and sends it
- * WM_DELETE_WINDOW, as a window manager's close button would. Exit 0 when sent. */
+/* x11_close_window TITLE [TIMEOUT_MS [PID]]: waits for a top-level window with that title (and, when
+ * PID is given, of that process: tests share one display) and sends it WM_DELETE_WINDOW, as a
+ * window manager's close button would. Exit 0 when sent. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -7,12 +8,28 @@
 #include <string.h>
 #include <unistd.h>
 
+static long wanted_pid = 0;
+
+static long window_pid(Display* d, Window w) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = NULL;
+    long pid = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success && data) {
+        if (count == 1 && format == 32) pid = (long)*(unsigned long*)data;
+        XFree(data);
+    }
+    return pid;
+}
+
 static Window find(Display* d, Window w, const char* title) {
     char* name = NULL;
     if (XFetchName(d, w, &name) && name) {
         int match = strcmp(name, title) == 0;
         XFree(name);
-        if (match) return w;
+        if (match && (!wanted_pid || window_pid(d, w) == wanted_pid)) return w;
     }
     Window root, parent, *children = NULL;
     unsigned int n = 0;
@@ -27,6 +44,7 @@ static Window find(Display* d, Window w, const char* title) {
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     int timeout = argc > 2 ? atoi(argv[2]) : 20000;
+    wanted_pid = argc > 3 ? atol(argv[3]) : 0;
     Display* d = XOpenDisplay(NULL);
     if (!d) return 3;
     Window w = 0;
