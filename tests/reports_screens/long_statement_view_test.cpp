@@ -72,12 +72,16 @@ TEST_P(LongStatementViewTest, TheFirstPageShowsWhileTheRestIsMade) {
             const QString total = QString::number(form->generator().progress()->totalPages());
             EXPECT_TRUE(item("viewerProgress")->property("text").toString().contains(total))
                 << item("viewerProgress")->property("text").toString().toStdString();
+            const auto progress = form->generator().progress();
             ASSERT_TRUE(w.kit.click(QStringLiteral("viewerCancel")));
             ASSERT_TRUE(ViewKit::waitFor([&] { return !w.viewerOpen(); }));
             EXPECT_FALSE(form->busy());  // its making stopped
             QTest::qWait(800);
             EXPECT_FALSE(w.viewerOpen());
-            EXPECT_FALSE(QFile::exists(platform::appSupportFile(QStringLiteral("statement.pdf"))));
+            // Only a statement whose last page was written before the click may stand; a loaded
+            // machine can get there between the check above and the click.
+            if (QFile::exists(platform::appSupportFile(QStringLiteral("statement.pdf"))))
+                EXPECT_EQ(progress->pages(), progress->totalPages());
             continue;
         }
         // Left open, the whole statement takes the first page's place.

@@ -74,10 +74,12 @@ protected:
         service->applicationStarted();
     }
 
-    const Account& byNo(const char* accountNo) {
+    // A copy: the cache behind findByNo is rebuilt by reloads and repairs, and a reference kept
+    // across one would read freed memory.
+    Account byNo(const char* accountNo) {
         const Account* a = service->accounts.findByNo(QString::fromUtf8(accountNo));
         EXPECT_NE(a, nullptr) << accountNo;
-        return *a;
+        return a ? *a : Account{};
     }
 
     double storedBalance(const char* accountNo) {
