@@ -182,12 +182,30 @@ void FlowDocument::stream(PageStream& stream, DocumentProgress* progress, const 
     const auto rowsOn = [](const QVector<Placement>& page) {
         return qint64(std::count_if(page.begin(), page.end(), [](const Placement& pl) { return pl.table && pl.row >= 0; }));
     };
+    // The first page ahead of the count, for the viewer while the pages are counted and drawn:
+    // its footer is given no page count yet. Only the first page's blocks are built.
+    if (progress && stream.writesFirstPage()) {
+        struct FirstPageLaid {};
+        try {
+            Layout first(*this, [&](QVector<Placement>&& page) {
+                stream.firstPageAhead([&](QPainter& painter) { paintPage(painter, 0, 0, page); });
+                throw FirstPageLaid{};
+            });
+            body([&](BlockPtr block, double space, HAlign align) {
+                progress->throwIfCancelled();
+                first.add(block, space, align);
+            });
+            first.finish();
+        } catch (const FirstPageLaid&) {
+        }
+    }
     int count = 0;
     qint64 rows = 0;
     {
         Layout counting(*this, [&](QVector<Placement>&& page) {
             ++count;
             rows += rowsOn(page);
+            if (progress) progress->pageCounted();
         });
         body([&](BlockPtr block, double space, HAlign align) {
             if (progress) progress->throwIfCancelled();

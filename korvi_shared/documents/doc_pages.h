@@ -49,6 +49,8 @@ public:
     // A long body written page by page into `stream`, the blocks added here ignored: `body` is
     // run twice, once to count the pages (each page's blocks let go as it fills) and once to
     // draw them, so only one page's blocks are held at a time. The progress counts table rows.
+    // Written to a file, the first page is also laid out and written alone before the count, its
+    // footer given a page count of 0.
     void stream(PageStream& stream, DocumentProgress* progress, const BodyFn& body) const;
 
     struct Placement {

@@ -132,7 +132,9 @@ BlockPtr a4Header(const Writer& w, const InventoryA4Texts& t, const Device& devi
 
 BlockPtr a4Footer(const Writer& w, const InventoryA4Texts& t, int page, int pageCount, const QString& userName) {
     auto row = std::make_shared<RowBlock>(w.direction, 12);
-    row->flex(w.line(t.page.arg(page).arg(pageCount), 13, kGrey, w.start()))
+    // No count yet on a first page written ahead of the count.
+    const QString count = pageCount > 0 ? QString::number(pageCount) : QStringLiteral("…");
+    row->flex(w.line(t.page.arg(page).arg(count), 13, kGrey, w.start()))
         .natural(w.line(t.createdBy.arg(userName), 13, kGrey, w.end()));
     auto column = std::make_shared<ColumnBlock>();
     column->add(rule(1, 0.5, kRuleGrey), HAlign::Stretch);

@@ -44,6 +44,10 @@ QString DocumentProgress::firstPage() const {
 }
 
 QString progressText(const DocumentProgress& progress) {
+    if (progress.totalPages() == 0 && progress.pagesCounted() > 0) {
+        const QString counted = QString::number(progress.pagesCounted());
+        return logicText("documentCounting", QStringLiteral("Counting pages · %1 so far").arg(counted), {counted});
+    }
     const QString pages = QString::number(progress.pages()), total = QString::number(progress.totalPages()),
                   left = QString::number(progress.rowsLeft());
     return logicText("documentProgress", QStringLiteral("Page %1 of %2 · %3 rows left").arg(pages, total, left),
@@ -84,9 +88,15 @@ void PageStream::page(const std::function<void(QPainter&)>& paint, qint64 rowsPl
     if (_count > 0 && !_writer->newPage()) throw std::runtime_error("PDF page cannot be added");
     _painter->fillRect(QRectF(QPointF(0, 0), QSizeF(_size.sizePoints())), Qt::white);
     paint(*_painter);
-    if (_count == 0 && _file && _progress) writeFirstPage(paint);
+    if (_count == 0 && writesFirstPage() && !_firstAhead) writeFirstPage(paint);
     ++_count;
     if (_progress) _progress->pageWritten(rowsPlaced);
+}
+
+void PageStream::firstPageAhead(const std::function<void(QPainter&)>& paint) {
+    if (!writesFirstPage() || _count > 0 || _firstAhead) return;
+    writeFirstPage(paint);
+    _firstAhead = true;
 }
 
 void PageStream::writeFirstPage(const std::function<void(QPainter&)>& paint) {

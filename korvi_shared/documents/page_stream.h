@@ -42,6 +42,9 @@ public:
         ++_pages;
         _rowsLeft = std::max<qint64>(0, _rowsLeft - rowsPlaced);
     }
+    // Pages laid out so far by a count that comes before the pages are written.
+    void pageCounted() { ++_counted; }
+    int pagesCounted() const { return _counted; }
     int pages() const { return _pages; }
     int totalPages() const { return _totalPages; }
     qint64 rowsLeft() const { return _rowsLeft; }
@@ -53,13 +56,15 @@ public:
 private:
     std::atomic<bool> _cancelled{false};
     std::atomic<int> _pages{0};
+    std::atomic<int> _counted{0};
     std::atomic<int> _totalPages{0};
     std::atomic<qint64> _rowsLeft{0};
     mutable QMutex _mutex;
     QString _firstPage;
 };
 
-// "Page n of N · r rows left" in the user's language.
+// "Page n of N · r rows left" in the user's language; while the pages are still being counted,
+// "Counting pages · n so far".
 QString progressText(const DocumentProgress& progress);
 
 // A document of pages of one size written as they come. With a file name it goes to the
@@ -75,6 +80,11 @@ public:
     // Paints the next page on white; `rowsPlaced` rows of the document are on it.
     void page(const std::function<void(QPainter&)>& paint, qint64 rowsPlaced = 0);
     int pageCount() const { return _count; }
+    // Whether the first page is also written alone (a file with a progress to tell).
+    bool writesFirstPage() const { return _file && _progress; }
+    // Writes the first page alone before the document's own pages are written, when it is known
+    // ahead; the document's own first page then leaves that file as it is.
+    void firstPageAhead(const std::function<void(QPainter&)>& paint);
     // Completes the document; the written path (empty in memory).
     QString finish();
 
@@ -90,6 +100,7 @@ private:
     std::unique_ptr<QPdfWriter> _writer;
     std::unique_ptr<QPainter> _painter;
     int _count = 0;
+    bool _firstAhead = false;
 };
 
 }  // namespace korvi::doc

@@ -149,7 +149,23 @@ TEST(InventoryDocument, A4WrittenPageByPageReadsAsBefore) {
     EXPECT_EQ(progress.rowsLeft(), 0);
     ASSERT_FALSE(progress.firstPage().isEmpty());
     EXPECT_EQ(pdfInfo(progress.firstPage()).pages, 1);
-    EXPECT_EQ(layoutText(progress.firstPage()), layoutText(path, 1));
+    EXPECT_EQ(progress.pagesCounted(), 7);
+    // The first page was written before the pages were counted: all of page 1, its footer
+    // (the line with the user's name) without the count.
+    const auto split = [](const QString& text) {
+        QStringList body, footer;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            (line.contains(QStringLiteral("Khalid")) ? footer : body) << line;
+        return std::pair{body, footer};
+    };
+    const auto [earlyBody, earlyFooter] = split(layoutText(progress.firstPage()));
+    const auto [body, footer] = split(layoutText(path, 1));
+    EXPECT_EQ(earlyBody, body);
+    ASSERT_EQ(earlyFooter.size(), 1);
+    ASSERT_EQ(footer.size(), 1);
+    EXPECT_TRUE(earlyFooter[0].contains(QStringLiteral("…"))) << earlyFooter[0].toStdString();
+    EXPECT_FALSE(earlyFooter[0].contains(QLatin1Char('7'))) << earlyFooter[0].toStdString();
+    EXPECT_TRUE(footer[0].contains(QLatin1Char('7'))) << footer[0].toStdString();
 
     const QByteArray whole = InventoryPdfGenerator::buildA4(sampleDevice(), docFont(), sixItems(), QStringLiteral("Khalid"));
     writeAll(support.file(QStringLiteral("whole.pdf")), whole);

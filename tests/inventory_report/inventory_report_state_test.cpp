@@ -175,10 +175,12 @@ TEST_F(InventoryReportStateTest, LongReportShowsItsFirstPageThenStopsWhenClosed)
         EXPECT_TRUE(firstPage.endsWith(QStringLiteral(".first.pdf"))) << firstPage.toStdString();
         EXPECT_EQ(pdfInfo(firstPage).pages, 1);
         if (closeEarly) {
-            ASSERT_TRUE(ViewKit::waitFor([&] { return seen.size() >= 2; }, 30000));
+            // The pages are counted first, then drawn, "Page n of N" giving the final count.
+            ASSERT_TRUE(ViewKit::waitFor([&] { return form.generator().progress()->pages() > 0; }, 60000));
             const int total = form.generator().progress()->totalPages();
             EXPECT_GT(total, 100);
-            EXPECT_TRUE(seen.back().contains(QString::number(total))) << seen.back().toStdString();
+            ASSERT_TRUE(ViewKit::waitFor([&] { return seen.back().contains(QString::number(total)); }, 30000))
+                << seen.join(QLatin1Char('\n')).toStdString();
             form.cancel();
             EXPECT_FALSE(form.busy());
             EXPECT_FALSE(ready.wait(1500));
