@@ -180,7 +180,7 @@ TextBlock::TextBlock(const DocFont& font, const QString& text, const TextStyle& 
     _text.replace(QLatin1Char('\n'), QChar::LineSeparator);
 }
 
-TextBlock::Fitted TextBlock::fit(double width) const {
+TextBlock::Fitted TextBlock::fit(double width, std::unique_ptr<QTextLayout>* laid, QSizeF* laidSize) const {
     Fitted out{_text, _style.size};
     if (_style.minSize > 0) {
         const QStringList paragraphs = _text.split(QChar::LineSeparator);
@@ -199,8 +199,12 @@ TextBlock::Fitted TextBlock::fit(double width) const {
     }
     if (_style.maxLines > 0) {
         std::unique_ptr<QTextLayout> layout;
-        layOut(layout, out.text, _font.font(out.size), _style, width);
-        if (layout->lineCount() > _style.maxLines) {
+        const QSizeF size = layOut(layout, out.text, _font.font(out.size), _style, width);
+        if (layout->lineCount() <= _style.maxLines) {
+            // It fits as it is: the caller takes this layout instead of making the same again.
+            if (laid) *laid = std::move(layout);
+            if (laidSize) *laidSize = size;
+        } else {
             const int start = layout->lineAt(_style.maxLines - 1).textStart();
             QString rest = out.text.mid(start);
             rest.replace(QChar::LineSeparator, QLatin1Char(' '));
@@ -219,10 +223,11 @@ QSizeF TextBlock::measure(double maxWidth) const {
     const double width = std::min(maxWidth, kUnbounded);
     for (const Measured& m : _measured)
         if (m.width == width) return m.size;
-    const Fitted f = fit(width);
     std::unique_ptr<QTextLayout> layout;
+    QSizeF size;
+    const Fitted f = fit(width, &layout, &size);
     const QFont font = _font.font(f.size);
-    const QSizeF size = layOut(layout, f.text, font, _style, width);
+    if (!layout) size = layOut(layout, f.text, font, _style, width);
     // Qt counts a line's trailing space when it breaks lines: without that slack, the text laid
     // out again at its own widest line would break differently.
     const double slack = QFontMetricsF(font, measureDevice()).horizontalAdvance(QLatin1Char(' ')) + 0.5;
@@ -235,9 +240,9 @@ QSizeF TextBlock::measure(double maxWidth) const {
 
 void TextBlock::paint(QPainter& painter, const QRectF& rect) const {
     if (_text.isEmpty()) return;
-    const Fitted f = fit(rect.width());
     std::unique_ptr<QTextLayout> layout;
-    layOut(layout, f.text, _font.font(f.size), _style, rect.width());
+    const Fitted f = fit(rect.width(), &layout);
+    if (!layout) layOut(layout, f.text, _font.font(f.size), _style, rect.width());
     painter.save();
     painter.setPen(_style.color);
     const double shift = _style.figureBox ? figureBand(_font.font(f.size)).top : 0;

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QPainter;
+class QTextLayout;
 
 namespace korvi::doc {
 
@@ -61,7 +62,8 @@ private:
         QString text;
         double size;
     };
-    Fitted fit(double width) const;
+    // `laid`: the layout made on the way when the text stands as it is, laid out at `width`.
+    Fitted fit(double width, std::unique_ptr<QTextLayout>* laid = nullptr, QSizeF* laidSize = nullptr) const;
     DocFont _font;
     QString _text;
     TextStyle _style;
