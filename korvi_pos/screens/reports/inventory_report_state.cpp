@@ -4,9 +4,12 @@
 #include "korvi_pos/screens/reports/inventory_report_queries.h"
 #include "korvi_shared/documents/inventory_pdf_generator.h"
 #include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/services/database_model.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/category_helper.h"
 #include "korvi_shared/services/helpers/item_helper.h"
+
+#include <future>
 
 namespace korvi {
 InventoryReportState::InventoryReportState(QObject* parent)
@@ -105,11 +108,25 @@ QString InventoryReportState::writeReport(SqliteDatabase& db, doc::DocumentProgr
                                           const InventoryA4Texts& texts) {
     const reports::DayPeriod window = reports::periodOfDays(std::min(request.firstDay, request.lastDay),
                                                             std::max(request.firstDay, request.lastDay));
-    request.items = reports::inventoryItems(db, categoryId, itemId);
+    // The catalogue is read on a second connection of the same file while this one reads the
+    // window's lines: the two reads are most of the wait for the first page.
+    const QString path = db.path();
+    const bool onFile = !path.isEmpty() && path != QLatin1String(":memory:") && !path.startsWith(QLatin1String("file:"));
+    std::future<std::vector<Item>> items;
+    if (onFile) {
+        items = std::async(std::launch::async, [path, categoryId, itemId] {
+            SqliteDatabase own(path, SqliteDatabase::OpenMode::ReadOnly);
+            own.queryValue("PRAGMA busy_timeout = " + std::to_string(DatabaseModel::kBusyTimeoutMs) + ";");
+            return reports::inventoryItems(own, categoryId, itemId);
+        });
+    } else {
+        request.items = reports::inventoryItems(db, categoryId, itemId);
+    }
     progress.throwIfCancelled();
     request.sales = reports::windowSales(db, window);
     progress.throwIfCancelled();
     request.purchases = reports::windowPurchases(db, window);
+    if (onFile) request.items = items.get();
     progress.throwIfCancelled();
     const reports::InventoryReportData data = reports::EnhancedInventoryUtils().generateEnhancedReportData(request);
     request = {};  // the lines are no longer needed while the pages are written
