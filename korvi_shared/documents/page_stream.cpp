@@ -73,7 +73,11 @@ PageStream::~PageStream() {
     if (_painter && _painter->isActive()) _painter->end();
     _painter.reset();
     _writer.reset();
-    if (_file) _file->cancelWriting();
+    if (_file) {
+        _file->cancelWriting();
+        // Its first page, shown while it was made, goes with it.
+        if (_progress && !_progress->firstPage().isEmpty()) QFile::remove(_progress->firstPage());
+    }
 }
 
 void PageStream::open(QIODevice* device) {

@@ -186,10 +186,14 @@ TEST_F(InventoryReportStateTest, LongReportShowsItsFirstPageThenStopsWhenClosed)
             EXPECT_FALSE(ready.wait(1500));
             const QString whole = firstPage.chopped(int(QStringLiteral(".first.pdf").size())) + QStringLiteral(".pdf");
             EXPECT_FALSE(QFile::exists(whole));
+            // Its first page's file goes with the stopped run.
+            EXPECT_TRUE(ViewKit::waitFor([&] { return !QFile::exists(firstPage); }, 30000));
         } else {
             ASSERT_TRUE(ready.wait(120000));
             EXPECT_FALSE(form.busy());
             EXPECT_GT(pdfInfo(ready.first().first().toString()).pages, 100);
+            // The whole report took the first page's place; that page's file is not left behind.
+            EXPECT_FALSE(QFile::exists(firstPage));
         }
     }
 }

@@ -5,7 +5,9 @@
 #include "korvi_shared/services/database_worker.h"
 #include "korvi_shared/utils/app_log.h"
 
+#include <QFile>
 #include <QFutureWatcher>
+#include <QScopeGuard>
 #include <QPointer>
 
 #include <QCoro/QCoroTask>
@@ -35,8 +37,13 @@ bool ReportGenerator::start(const QString& databasePath, PagedJob job) {
     _poll.start();
     Q_EMIT busyChanged();
     auto* watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, generation] {
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, generation, progress = _progress] {
         watcher->deleteLater();
+        // Once the whole document has taken its place, or nobody waits for it any more, the
+        // first page's own file goes (a cancelled run's went with its document).
+        const auto dropFirstPage = qScopeGuard([progress] {
+            if (!progress->firstPage().isEmpty()) QFile::remove(progress->firstPage());
+        });
         QString path, error;
         try {
             path = watcher->result();
