@@ -97,11 +97,16 @@ Popup {
         }
         DayOfWeekRow {
             Layout.fillWidth: true
+            // The grid's order of days, named in the user's language.
             locale: grid.locale
             delegate: Text {
-                required property string shortName
-                text: shortName
+                required property int day
+                required property int index
+                objectName: "rangeWeekday_" + index
+                text: Qt.locale(Lang.locale).dayName(day, Locale.ShortFormat)
                 horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                fontSizeMode: Text.HorizontalFit; minimumPixelSize: 8
                 font.family: Theme.fontFamily; font.pixelSize: 11
                 color: Theme.secondaryText
             }

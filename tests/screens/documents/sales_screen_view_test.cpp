@@ -193,6 +193,11 @@ TEST_P(SalesScreenViewTest, TheRangeButtonSetsAndClearsADateRange) {
     ASSERT_TRUE(load());
     ASSERT_TRUE(kit.click("rangeButton"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("rangeGrid") && kit.item("rangeGrid")->isVisible(); }));
+    // The week starts on Sunday, its days named in the user's language.
+    QQuickItem* sunday = kit.item("rangeWeekday_0");
+    ASSERT_TRUE(sunday);
+    EXPECT_EQ(sunday->property("text").toString(), QLocale(QString::fromLatin1(GetParam())).dayName(7, QLocale::ShortFormat));
+    EXPECT_EQ(QString::fromLatin1(GetParam()) == QLatin1String("ar"), sunday->property("text").toString() != QStringLiteral("Sun"));
     ASSERT_TRUE(kit.click("rangePreviousMonth"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("rangeDay_5") != nullptr; }));
     ASSERT_TRUE(kit.click("rangeDay_5"));
