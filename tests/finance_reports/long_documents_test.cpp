@@ -135,8 +135,11 @@ TEST_F(LongDocumentsTest, GeneralLedgerShowsItsFirstPageEarlyAndItsProgressMoves
     EXPECT_FALSE(ledger.progressText().isEmpty());
     const int total = ledger.progress()->totalPages();
     EXPECT_GT(total, 400);
+    const QString firstPage = ledger.progress()->firstPage();
+    EXPECT_TRUE(QFile::exists(firstPage));
     ASSERT_TRUE(waitIdle(ledger));
     EXPECT_EQ(ledger.pageCount(), total);
+    EXPECT_FALSE(QFile::exists(firstPage));  // the whole ledger took its place
     // Several figures on the way, never going back.
     QList<int> distinct;
     for (int p : pagesSeen)

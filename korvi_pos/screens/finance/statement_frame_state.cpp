@@ -184,6 +184,9 @@ void StatementFrameState::applied(quint64 generation, const Result& result) {
     _result = result;
     _hasResult = _applied = true;
     show(result, QStringLiteral("%1-%2").arg(quintptr(this)).arg(generation));
+    // The whole document has taken the first page's place: that page's own file goes.
+    if (_progress && !_progress->firstPage().isEmpty() && _progress->firstPage() != result.file)
+        QFile::remove(_progress->firstPage());
     _loading = false;
     Q_EMIT changed();
     Q_EMIT progressed();
