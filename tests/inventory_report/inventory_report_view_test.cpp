@@ -5,6 +5,9 @@
 #include "korvi_shared/models/item.h"
 #include "tests/reports_screens/reports_window.h"
 
+#include <QDir>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace korvi::test {
@@ -71,6 +74,42 @@ TEST_P(InventoryReportViewTest, PickDaysCategoryItemAndRollThenPreview) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, InventoryReportViewTest, ::testing::Values("ar", "en"));
+
+// scripts/screens long-inventory: the preview of a long A4 report while its pages are counted,
+// in Arabic and English.
+TEST(Screens, RenderLongInventoryPreview) {
+    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
+    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
+    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("long-inventory")) || outDir.isEmpty())
+        GTEST_SKIP() << "scripts/screens long-inventory";
+    for (const char* language : {"ar", "en"}) {
+        ReportsWindow w(language);
+        SqliteDatabase& db = w.kit.database().database();
+        db.transaction([&] {
+            for (int i = 0; i < 20000; ++i) {
+                Item item;
+                item.id = QStringLiteral("i%1").arg(i);
+                item.name = QStringLiteral("صنف %1").arg(i);
+                item.qty = i % 40;
+                db.insertRow("items", item.toMap());
+            }
+        });
+        ASSERT_TRUE(w.kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/reports/ReportsScreen.qml"))));
+        ASSERT_TRUE(w.kit.click(QStringLiteral("navRow_3")));
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        ASSERT_TRUE(w.pickDay("startDayField", today));
+        ASSERT_TRUE(w.pickDay("endDayField", today));
+        ASSERT_TRUE(w.kit.click(QStringLiteral("generateButton")));
+        ASSERT_TRUE(ViewKit::waitFor([&] { return w.viewerOpen(); }, 30000));
+        // While the pages are counted, then while they are drawn.
+        for (const char* phase : {"counting", "drawing"}) {
+            QTest::qWait(phase == std::string_view("counting") ? 150 : 4000);
+            EXPECT_TRUE(w.kit.view().grabWindow().save(QDir(outDir).filePath(
+                QStringLiteral("reports-long-inventory-%1-%2.png").arg(QString::fromLatin1(phase), QString::fromLatin1(language)))));
+        }
+        w.closeViewer();
+    }
+}
 
 }  // namespace
 }  // namespace korvi::test
