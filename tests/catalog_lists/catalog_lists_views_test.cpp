@@ -15,6 +15,7 @@
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/helpers/price_preview_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "tests/support/screens_dir.h"
 #include "tests/support/view_kit.h"
 
 #include <QDir>
@@ -334,9 +335,8 @@ void shoot(ViewKit& kit, const QString& name, const QString& language, const QSt
 }
 
 TEST(Screens, RenderCatalogLists) {
-    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("catalog_lists")) || outDir.isEmpty())
+    const QString outDir = screensDir(QStringLiteral("catalog_lists"));
+    if (outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens catalog_lists renders these screens";
     QDir().mkpath(outDir);
     for (const char* language : {"ar", "en"}) {

@@ -12,6 +12,7 @@
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/helpers/unit_helper.h"
+#include "tests/support/screens_dir.h"
 #include "tests/support/view_kit.h"
 
 #include <QDir>
@@ -130,9 +131,8 @@ void renderAll(const QString& language, const QString& outDir) {
 }
 
 TEST(Screens, RenderCatalog) {
-    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("catalog")) || outDir.isEmpty())
+    const QString outDir = screensDir(QStringLiteral("catalog"));
+    if (outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens catalog renders the catalog screens";
     QDir().mkpath(outDir);
     const QStringList languages =

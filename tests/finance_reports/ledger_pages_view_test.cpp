@@ -4,6 +4,7 @@
 #include "korvi_pos/screens/finance/ledger_pages.h"
 #include "korvi_shared/services/helpers/financial_period_helper.h"
 #include "tests/finance_reports/finance_reports_world.h"
+#include "tests/support/screens_dir.h"
 
 #include <QDir>
 #include <QTest>
@@ -134,9 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, LedgerPagesViewTest, ::testing::Values("ar",
 
 // scripts/screens finance-reports: the new tabs in Arabic and English.
 TEST(Screens, RenderFinanceReportTabs) {
-    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("finance-reports")) || outDir.isEmpty())
+    const QString outDir = screensDir(QStringLiteral("finance-reports"));
+    if (outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens finance-reports renders the finance report tabs";
     for (const char* language : {"ar", "en"}) {
         FinanceReportsWorld world(language);

@@ -15,6 +15,7 @@
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "tests/home/home_fixture.h"
 #include "tests/finance_screens/finance_view_world.h"
+#include "tests/support/screens_dir.h"
 #include "tests/support/view_kit.h"
 
 #include <QDir>
@@ -351,9 +352,8 @@ struct World {
 // scripts/screens finance: the three routes with data, the entry view and the add dialog open,
 // in Arabic and in English.
 TEST(Screens, RenderFinanceScreens) {
-    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("finance")) || outDir.isEmpty())
+    const QString outDir = screensDir(QStringLiteral("finance"));
+    if (outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens finance renders the finance screens";
     for (const char* language : {"ar", "en"}) {
         const auto shoot = [&](ViewKit& kit, const char* name) {

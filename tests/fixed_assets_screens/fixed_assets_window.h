@@ -3,6 +3,7 @@
 // and the shots scripts/screens asks for.
 #include "tests/finance_screens/finance_view_world.h"
 #include "tests/fixed_assets_screens/months_run.h"
+#include "tests/support/screens_dir.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -20,11 +21,7 @@ struct FixedAssetsWindow {
     FixedAssetsWindow& operator=(const FixedAssetsWindow&) = delete;
 
     // The folder scripts/screens writes to when it asks for `route`; empty otherwise.
-    static QString screensDir(const QString& route) {
-        const QString dir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-        const bool asked = qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(route);
-        return asked ? dir : QString();
-    }
+    static QString screensDir(const QString& route) { return test::screensDir(route); }
     // Clicks the field, waits for its focus (a field inside a popup takes what the popup hands
     // it) and types.
     void typeInto(QQuickItem* field, const QString& text) {

@@ -179,7 +179,7 @@ TEST_F(InventoryReportStateTest, LongReportShowsItsFirstPageThenStopsWhenClosed)
             ASSERT_TRUE(ViewKit::waitFor([&] { return form.generator().progress()->pages() > 0; }, 60000));
             const int total = form.generator().progress()->totalPages();
             EXPECT_GT(total, 100);
-            ASSERT_TRUE(ViewKit::waitFor([&] { return seen.back().contains(QString::number(total)); }, 30000))
+            ASSERT_TRUE(ViewKit::waitFor([&] { return !seen.isEmpty() && seen.back().contains(QString::number(total)); }, 30000))
                 << seen.join(QLatin1Char('\n')).toStdString();
             form.cancel();
             EXPECT_FALSE(form.busy());

@@ -4,6 +4,7 @@
 #include "korvi_shared/models/category.h"
 #include "korvi_shared/models/item.h"
 #include "tests/reports_screens/reports_window.h"
+#include "tests/support/screens_dir.h"
 
 #include <QDir>
 #include <QTest>
@@ -78,9 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, InventoryReportViewTest, ::testing::Values("
 // scripts/screens long-inventory: the preview of a long A4 report while its pages are counted,
 // in Arabic and English.
 TEST(Screens, RenderLongInventoryPreview) {
-    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("long-inventory")) || outDir.isEmpty())
+    const QString outDir = screensDir(QStringLiteral("long-inventory"));
+    if (outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens long-inventory";
     for (const char* language : {"ar", "en"}) {
         ReportsWindow w(language);

@@ -17,6 +17,7 @@
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "tests/finance_screens/finance_view_world.h"
 #include "tests/home/home_fixture.h"
+#include "tests/support/screens_dir.h"
 #include "tests/support/view_kit.h"
 
 #include <QQuickItem>
@@ -290,9 +291,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, PartnerViewTest, ::testing::Values("en", "ar
 // scripts/screens partner-pages: the customers with contact details and balances, the form with
 // its messages, and the suppliers' empty list, in both languages.
 TEST(Screens, RenderPartnerPages) {
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(QStringLiteral("partner-pages")) ||
-        outDir.isEmpty())
+    const QString outDir = screensDir(QStringLiteral("partner-pages"));
+    if (outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens partner-pages";
     for (const char* language : {"ar", "en"}) {
         PartnerWorld w(language);

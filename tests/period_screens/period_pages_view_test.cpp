@@ -6,6 +6,7 @@
 #include "korvi_shared/utils/financial_period_database.h"
 #include "korvi_shared/utils/permissions.h"
 #include "tests/finance_screens/finance_view_world.h"
+#include "tests/support/screens_dir.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -117,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, PeriodPagesView, ::testing::Values("en", "ar
 
 // scripts/screens periods: both period tabs and the details, in Arabic and in English.
 TEST(Screens, RenderPeriodScreens) {
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(QStringLiteral("periods")) || outDir.isEmpty())
+    const QString outDir = screensDir(QStringLiteral("periods"));
+    if (outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens periods renders the period pages";
     for (const char* language : {"ar", "en"}) {
         ViewKit kit{QString::fromLatin1(language), 1400, 1000};

@@ -4,6 +4,7 @@
 #include "korvi_pos/screens/reports/account_statement_report_state.h"
 #include "korvi_shared/platform/app_support.h"
 #include "tests/reports_screens/reports_window.h"
+#include "tests/support/screens_dir.h"
 
 #include <QFile>
 #include <QTest>
@@ -99,9 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, LongStatementViewTest, ::testing::Values("ar
 
 // scripts/screens long-statement: the preview of a statement still being made, in Arabic and English.
 TEST(Screens, RenderLongStatementPreview) {
-    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("long-statement")) || outDir.isEmpty())
+    const QString outDir = screensDir(QStringLiteral("long-statement"));
+    if (outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens long-statement";
     for (const char* language : {"ar", "en"}) {
         ReportsWindow w(language);

@@ -15,6 +15,7 @@
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "tests/reports_screens/reports_window.h"
+#include "tests/support/screens_dir.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -95,9 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, ReportsViewTest, ::testing::Values("ar", "en
 
 // scripts/screens reports: the shifts, the sales and inventory forms and the tax report, in Arabic and English.
 TEST(Screens, RenderReports) {
-    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("reports")) || outDir.isEmpty()) GTEST_SKIP() << "scripts/screens reports";
+    const QString outDir = screensDir(QStringLiteral("reports"));
+    if (outDir.isEmpty()) GTEST_SKIP() << "scripts/screens reports";
     for (const char* language : {"ar", "en"}) {
         ReportsWindow w(language);
         ASSERT_TRUE(w.kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/reports/ReportsScreen.qml"))));

@@ -5,6 +5,7 @@
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/helpers/pos_printer_helper.h"
 #include "tests/settings_screens/settings_window.h"
+#include "tests/support/screens_dir.h"
 
 #include <QDir>
 #include <QImage>
@@ -77,9 +78,8 @@ void grab(SettingsWindow& w, const QString& outDir, const QString& name, const c
 }
 
 TEST(Screens, RenderSettingsPages) {
-    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("settings-pages")) || outDir.isEmpty())
+    const QString outDir = screensDir(QStringLiteral("settings-pages"));
+    if (outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens settings-pages";
     const QStringList languages =
         qEnvironmentVariable("KORVI_SCREENS_LANGUAGES", QStringLiteral("ar en")).split(QLatin1Char(' '), Qt::SkipEmptyParts);

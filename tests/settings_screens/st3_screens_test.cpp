@@ -6,6 +6,7 @@
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/settings_screens/settings_window.h"
 #include "tests/settings_screens/st3_fixture.h"
+#include "tests/support/screens_dir.h"
 
 #include <QDir>
 #include <QTest>
@@ -33,9 +34,8 @@ void grab(SettingsWindow& w, const QString& outDir, const QString& name, const c
 }
 
 TEST(Screens, RenderDevicePages) {
-    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("device-pages")) || outDir.isEmpty())
+    const QString outDir = screensDir(QStringLiteral("device-pages"));
+    if (outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens device-pages";
     for (const char* language : {"ar", "en"}) {
         {

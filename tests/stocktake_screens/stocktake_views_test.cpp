@@ -15,6 +15,7 @@
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
+#include "tests/support/screens_dir.h"
 #include "tests/support/view_kit.h"
 
 #include <QDir>
@@ -241,9 +242,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, StocktakeViews, ::testing::Values("en", "ar"
 // scripts/screens stocktake: the sheet, its search and posting dialog, the production lines with
 // the editor, the unit picker and a refused run, and the work orders, in Arabic and English.
 TEST(Screens, RenderStocktakeProduction) {
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!qEnvironmentVariable("KORVI_SCREENS_ROUTES").split(QLatin1Char(' ')).contains(QStringLiteral("stocktake")) ||
-        outDir.isEmpty())
+    const QString outDir = screensDir(QStringLiteral("stocktake"));
+    if (outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens stocktake renders the stocktake and production views";
     for (const char* language : {"ar", "en"}) {
         StocktakeViewWorld(language, outDir).driveSheet();

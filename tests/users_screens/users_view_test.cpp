@@ -2,6 +2,7 @@
 // change the order, add a user with roles, edit them, delete a user and change the page.
 #include "korvi_shared/services/database_service.h"
 #include "tests/settings_screens/settings_window.h"
+#include "tests/support/screens_dir.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -116,9 +117,8 @@ namespace {
 
 // scripts/screens users: the list and the form with its roles, in Arabic and English.
 TEST(Screens, RenderUsers) {
-    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("users")) || outDir.isEmpty()) GTEST_SKIP() << "scripts/screens users";
+    const QString outDir = screensDir(QStringLiteral("users"));
+    if (outDir.isEmpty()) GTEST_SKIP() << "scripts/screens users";
     for (const char* language : {"ar", "en"}) {
         SettingsWindow w(language);
         w.logIn(canonicalRoleNames());

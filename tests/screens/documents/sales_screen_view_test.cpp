@@ -16,6 +16,7 @@
 #include "korvi_shared/services/zatca/zatca_retry_service.h"
 #include "korvi_pos/screens/documents/sales_list_state.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
+#include "tests/support/screens_dir.h"
 #include "tests/support/view_kit.h"
 
 #include <QQuickItem>
@@ -317,9 +318,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, SalesScreenViewTest, ::testing::Values("en",
 // scripts/screens sales-dialogs: the list with the e-invoice column and each of its dialogs, in
 // Arabic and English, written to PNG files to look at.
 TEST(Screens, RenderSalesDialogs) {
-    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("sales-dialogs")) || outDir.isEmpty())
+    const QString outDir = screensDir(QStringLiteral("sales-dialogs"));
+    if (outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens sales-dialogs sets the folder";
     for (const char* language : {"ar", "en"}) {
         SalesShop shop(QString::fromLatin1(language), 1400, 900);

@@ -9,6 +9,7 @@
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "tests/screens/sell/dialogs/add_on_items.h"
+#include "tests/support/screens_dir.h"
 #include "tests/support/view_kit.h"
 
 #include <QDir>
@@ -162,9 +163,8 @@ void renderAll(const QString& language, const QString& outDir) {
 }
 
 TEST(Screens, RenderSellDialogs) {
-    const QString routes = qEnvironmentVariable("KORVI_SCREENS_ROUTES");
-    const QString outDir = qEnvironmentVariable("KORVI_SCREENS_DIR");
-    if (!routes.split(QLatin1Char(' ')).contains(QStringLiteral("sell-dialogs")) || outDir.isEmpty())
+    const QString outDir = screensDir(QStringLiteral("sell-dialogs"));
+    if (outDir.isEmpty())
         GTEST_SKIP() << "scripts/screens sell-dialogs renders the register's dialogs";
     QDir().mkpath(outDir);
     for (const char* language : {"ar", "en"}) renderAll(QString::fromLatin1(language), outDir);
