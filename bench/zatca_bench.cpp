@@ -245,13 +245,22 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 _medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                _realMedians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
+        const auto gateway = _realMedians.find("BM_LocalGatewayRuleCheck");
+        if (gateway != _realMedians.end()) {
+            char line[128];
+            std::snprintf(line, sizeof line, "local gateway's answer with the rules checked (median): %.1f ms (goal: under 150)\n",
+                          gateway->second);
+            GetOutputStream() << line;
+        }
         const auto work = _medians.find("BM_SignedInvoiceWithQr");
         const auto floor = _medians.find("BM_SigningFloor");
         if (work == _medians.end() || floor == _medians.end() || floor->second <= 0) return;
@@ -264,6 +273,7 @@ public:
 
 private:
     std::map<std::string, double> _medians;
+    std::map<std::string, double> _realMedians;
 };
 
 }  // namespace
