@@ -140,6 +140,22 @@ function unescapeXml(text) {
 
 const valueOf = (xml, re) => unescapeXml(((xml.match(re) || [])[1] || '').trim());
 
+// The digest of the signed properties as the signature's second reference carries it: the element
+// as it stands in the document (depth 8), with the ds namespace declared on each ds element and an
+// empty digest method written as an empty-element tag; the base64 of the SHA-256 in hex.
+const DS = 'http://www.w3.org/2000/09/xmldsig#';
+function signedPropertiesDigest(xml) {
+  const a = xml.indexOf('<xades:SignedProperties');
+  const b = xml.indexOf('</xades:SignedProperties>', a);
+  if (a < 0 || b < 0) return '';
+  const text = xml.slice(a, b + '</xades:SignedProperties>'.length)
+    .replace(/<ds:DigestMethod([^>]*)><\/ds:DigestMethod>/g, '<ds:DigestMethod$1/>')
+    .replace(/<ds:([A-Za-z0-9]+)(?=[\s>/])/g, `<ds:$1 xmlns:ds="${DS}"`);
+  return Buffer.from(crypto.createHash('sha256').update(text, 'utf8').digest('hex'), 'utf8').toString('base64');
+}
+
+const propertiesReference = /(<ds:Reference[^>]*URI="#xadesSignedProperties"[^>]*>[\s\S]*?<ds:DigestValue>)([^<]*)/;
+
 // The cleared invoice: the document as it came, with this gateway's certificate and signature in
 // place of the device's and a QR of the nine tags made from the document.
 function clearedCopy(xml, hash) {
@@ -157,13 +173,16 @@ function clearedCopy(xml, hash) {
     [9, stamp.certificateSignature],
   ]);
   const certificateHash = Buffer.from(crypto.createHash('sha256').update(stamp.certificate, 'utf8').digest('hex'), 'utf8').toString('base64');
-  return xml
+  const signedAt = new Date().toISOString().replace(/\.\d+Z$/, 'Z');
+  const stamped = xml
+    .replace(/(<xades:SigningTime>)[^<]*/, `$1${signedAt}`)
     .replace(/(<ds:SignatureValue>)[^<]*/, `$1${signature}`)
     .replace(/(<ds:X509Certificate>)[^<]*/, `$1${stamp.certificate}`)
     .replace(/(<xades:CertDigest>[\s\S]*?<ds:DigestValue[^>]*>)[^<]*/, `$1${certificateHash}`)
     .replace(/(<ds:X509IssuerName[^>]*>)[^<]*/, `$1${stamp.issuer.replace(/&/g, '&amp;').replace(/</g, '&lt;')}`)
     .replace(/(<ds:X509SerialNumber[^>]*>)[^<]*/, `$1${stamp.serial}`)
     .replace(/(<cbc:ID>QR<\/cbc:ID>\s*<cac:Attachment>\s*<cbc:EmbeddedDocumentBinaryObject[^>]*>)[^<]*/, `$1${qr}`);
+  return stamped.replace(propertiesReference, `$1${signedPropertiesDigest(stamped)}`);
 }
 
 function answer(res, code, body) {
@@ -227,6 +246,7 @@ async function handle(req, res, raw) {
                qr: ((xml.match(/<cbc:ID>QR<\/cbc:ID>\s*<cac:Attachment>\s*<cbc:EmbeddedDocumentBinaryObject[^>]*>([^<]*)/) || [])[1] || '').trim(),
                hashOk: invoiceHash(xml) === body.invoiceHash,
                signatureOk: signatureOk(xml, body.invoiceHash || ''),
+               propertiesOk: (xml.match(propertiesReference) || [])[2] === signedPropertiesDigest(xml),
                uuidOk: between(xml, '<cbc:UUID>', '</cbc:UUID>') === body.uuid,
                chainOk: !last || (last.icv === icv && last.hash === body.invoiceHash) ||
                         (last.icv + 1 === icv && last.hash === pih),

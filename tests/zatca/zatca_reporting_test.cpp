@@ -125,8 +125,12 @@ TEST_F(ZatcaReporting, AClearedInvoiceKeepsTheGatewaysStampedCopyWithAQrOfTheNin
     const Json log = gateway.log();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1]["qr"].get<std::string>(), e.qr.toStdString());
-    EXPECT_TRUE(log[1]["hashOk"].get<bool>());
-    EXPECT_TRUE(log[1]["signatureOk"].get<bool>());
+    for (const Json& entry : log) {
+        EXPECT_TRUE(entry["hashOk"].get<bool>());
+        EXPECT_TRUE(entry["signatureOk"].get<bool>());
+        // The signed properties name the certificate that signed: the device's, then the gateway's.
+        EXPECT_TRUE(entry["propertiesOk"].get<bool>());
+    }
 }
 
 TEST_F(ZatcaReporting, AClearedCopyThatIsNotThisInvoiceOrItsFiguresIsMarkedAndTheSentQrStays) {
