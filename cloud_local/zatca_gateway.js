@@ -14,10 +14,10 @@
 // Chain faults are answered with the code "invalid-chain" in the category "INVOICE_CHAIN_ERRORS":
 // the device is to send the earlier document first; every other refusal judges the document.
 // POST /__credentials {"token", "secret"} adds a pair it takes (the local cloud's sandbox shops);
-// POST /__mode {"mode": "PASS"|"WARNING"|"ERROR"|"400"|"429"|"503"|"nonjson"|"timeout"|"otherCleared"|"plainQr"}
+// POST /__mode {"mode": "PASS"|"WARNING"|"ERROR"|"400"|"429"|"503"|"nonjson"|"timeout"|"otherCleared"|"plainQr"|"noCleared"}
 // sets the answers: "PASS" answers what the checks find; "400" refuses with the error entry given
 // as "refusal" ({code, category, message}); "otherCleared" clears with the copy of another
-// invoice, "plainQr" with a QR that holds only the text "CLEARED-QR";
+// invoice, "plainQr" with a QR that holds only the text "CLEARED-QR", "noCleared" without a copy;
 // POST /__check with an XML body answers its rule messages alone;
 // POST /__forget drops the last document taken, as a gateway that lost it;
 // GET /__log gives what was received (never the credentials).
@@ -299,7 +299,7 @@ async function handle(req, res, raw) {
     }
     if (mode === 'plainQr') cleared = cleared.replace(/(<cbc:ID>QR<\/cbc:ID>\s*<cac:Attachment>\s*<cbc:EmbeddedDocumentBinaryObject[^>]*>)[^<]*/, '$1Q0xFQVJFRC1RUg==');
     if (mode === 'otherCleared') cleared = cleared.replace(/<cbc:UUID>[^<]*<\/cbc:UUID>/, '<cbc:UUID>00000000-0000-1000-8000-000000000000</cbc:UUID>');
-    out.clearedInvoice = Buffer.from(cleared, 'utf8').toString('base64');
+    if (mode !== 'noCleared') out.clearedInvoice = Buffer.from(cleared, 'utf8').toString('base64');
   }
   return answer(res, status === 'WARNING' ? 202 : 200, out);
 }

@@ -140,6 +140,7 @@ TEST_F(ZatcaReporting, AClearedCopyThatIsNotThisInvoiceOrItsFiguresIsMarkedAndTh
     } cases[] = {
         {"otherCleared", "is not this invoice"},
         {"plainQr", "The QR of the gateway's cleared copy does not match the invoice"},
+        {"noCleared", "carries no cleared copy"},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -205,12 +205,15 @@ QCoro::Task<ZatcaReportResult> ZatcaReportingService::reportSale(Sell sale, Devi
         // The gateway's cleared copy becomes the document of record once it is read and seen to be
         // this invoice with a QR of its own figures; otherwise the sent copy and its QR stay, and the
         // document is marked for attention with the reason.
-        if (e.standard && !e.cleared() && parsed && parsed->contains("clearedInvoice")) {
-            const Json& value = parsed->at("clearedInvoice");
+        // An answer of the gateway's own (its validation results) without a copy is marked as well.
+        if (e.standard && !e.cleared() && parsed && (results || parsed->contains("clearedInvoice"))) {
+            const Json value = parsed->value("clearedInvoice", Json());
             const QByteArray base64 = value.is_string() ? QByteArray::fromStdString(value.get<std::string>()) : QByteArray();
             const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
             const QString cleared = decoded ? QString::fromUtf8(*decoded) : QString();
-            const QString fault = clearedCopyFault(cleared, e);
+            const QString fault = value.is_null()
+                ? QStringLiteral("لم ترسل البوابة نسخة معتمدة / The gateway's answer carries no cleared copy")
+                : clearedCopyFault(cleared, e);
             if (fault.isEmpty()) {
                 _store.keepCleared(e.saleId, cleared, qrOfInvoice(cleared));
             } else {
