@@ -9,13 +9,13 @@
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -88,8 +88,13 @@ struct World {
         QElapsedTimer clock;
         clock.start();
         qint64 blockStart = 0;
+        // A loop of its own: the answers are deleted as they come, not at the end.
+        QEventLoop loop;
         std::function<void(QNetworkAccessManager&)> send = [&](QNetworkAccessManager& client) {
-            if (next >= kSales || failed) return;
+            if (next >= kSales || failed) {
+                if (done == next) loop.quit();
+                return;
+            }
             QNetworkRequest req(target);
             req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
             QNetworkReply* reply = client.post(req, saleBody(next++));
@@ -104,11 +109,8 @@ struct World {
             });
         };
         for (auto& client : clients) send(client);
-        QDeadlineTimer deadline(3600000);
-        while (done < next || (next < kSales && !failed)) {
-            if (deadline.hasExpired()) return {};
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
+        QTimer::singleShot(3600000, &loop, [&] { failed = true; loop.quit(); });
+        loop.exec();
         posted = !failed;
         return failed ? std::vector<double>{} : blocks;
     }
