@@ -255,7 +255,7 @@ function start(args) {
       }
       let result;
       try {
-        result = await store.batch(() => push.answer(req.method, url.pathname, body) || answer(store, req.method, url, body));
+        result = push.answer(req.method, url.pathname, body) || answer(store, req.method, url, body);
       } catch (e) {
         // Nothing was committed: the device sends it again.
         console.error(`cloud_local: ${req.method} ${url.pathname} failed: ${e.message}`);

@@ -54,7 +54,6 @@ class Store {
     this.db.exec(`CREATE TABLE IF NOT EXISTS kinds (kind TEXT PRIMARY KEY, tbl TEXT NOT NULL UNIQUE);
                   CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT)`);
     this.kinds = new Map();  // kind -> prepared statements of its table
-    this.waiting = [];  // works for the next batch
     this.reloadKinds();
     if (this.dir) this.takeOverJson();
   }
@@ -106,37 +105,6 @@ class Store {
       this.reloadKinds();  // a table made in the undone work is gone again
       throw e;
     }
-  }
-
-  // Runs `work` with the others handed in during the same turn of the event loop, all in one
-  // transaction, each as its own part: one wait for the disk serves them all. The promise
-  // settles with its result once the whole is committed, or fails with the commit.
-  batch(work) {
-    return new Promise((resolve, reject) => {
-      this.waiting.push({ work, resolve, reject });
-      if (this.waiting.length === 1) setImmediate(() => this.commitWaiting());
-    });
-  }
-
-  commitWaiting() {
-    const items = this.waiting;
-    this.waiting = [];
-    const outcomes = [];
-    try {
-      this.transaction(() => {
-        for (const item of items) {
-          try {
-            outcomes.push({ value: this.transaction(item.work) });
-          } catch (error) {
-            outcomes.push({ error });
-          }
-        }
-      });
-    } catch (e) {
-      for (const item of items) item.reject(e);
-      return;
-    }
-    items.forEach((item, i) => ('error' in outcomes[i] ? item.reject(outcomes[i].error) : item.resolve(outcomes[i].value)));
   }
 
   reloadKinds() {
