@@ -192,8 +192,8 @@ TEST_F(SellDialogViewsTest, InvoiceDiscountTypedWithVat) {
     Asking<std::optional<DialogSellPresenter::InvoiceDiscount>> asking(presenter->invoiceDiscount(0, 15, 50));
     opened("invoiceDiscountDialog");
     click("invoiceDiscount.included");
-    kit.type(QStringLiteral("11500"));
-    EXPECT_EQ(text("invoiceDiscount.included"), QStringLiteral("115.00"));
+    kit.type(QStringLiteral("115"));  // as written
+    EXPECT_EQ(text("invoiceDiscount.included"), QStringLiteral("115"));
     EXPECT_EQ(text("invoiceDiscount.excluded"), QStringLiteral("100.00"));
     EXPECT_TRUE(must("invoiceDiscount.warning")->isVisible());
     EXPECT_EQ(text("invoiceDiscount.warning"), QStringLiteral("Allowed discount: 50.00"));
