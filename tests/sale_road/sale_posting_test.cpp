@@ -21,7 +21,7 @@ TEST_F(SaleRoadPosting, SaleEntriesByExample) {
     Sell plain = cashSale({line("i1", "i1-u", 1, 100, 15)}, 115, 15);
     Sell discounted = cashSale({line("i1", "i1-u", 1, 100, 15, 10)}, 103.5, 13.5);
     Sell charged = cashSale({line("i1", "i1-u", 1, 100, 15)}, 126.5, 16.5);
-    charged.fees = {fee("Service", 10, 1.5, false, "41")};
+    charged.fees = {fee("Service", 10, 1.5, false, "4101")};
     Sell feeDiscount = cashSale({line("i1", "i1-u", 1, 100, 15)}, 109.25, 14.25);
     feeDiscount.fees = {fee("Promo", 5, 0.75, true, "423")};
     Sell dual = cashSale({line("i1", "i1-u", 1, 100, 15)}, 115, 15);

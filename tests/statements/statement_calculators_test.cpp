@@ -194,7 +194,8 @@ TEST_F(StatementsOnTheLedger, IncomeStatementCountsEachAmountOnce) {
     const StatementRange range = StatementRange::ofDays(local(2025, 1, 1), local(2025, 12, 31));
     post(local(2025, 2, 1, 10), 100, "12101", "421");  // a sale, net 100
     post(local(2025, 2, 1, 10), 60, "545", "124");      // its cost
-    post(local(2025, 3, 1, 10), 600, "511", "12101");   // salaries
+    ASSERT_TRUE(service->accountHelper->createAccount(accountFromSeed({"511001", "Ahmad", "debtor", "profits_and_losses", false, false, "511"})));
+    post(local(2025, 3, 1, 10), 600, "511001", "12101");  // salaries, on an employee's account
     post(local(2025, 3, 2, 10), 25, "5112", "12101");   // depreciation, not a group
     post(local(2026, 1, 1, 10), 999, "512", "12101");   // after the range
     IncomeStatement s = incomeOf(range);
