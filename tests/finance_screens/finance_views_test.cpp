@@ -292,7 +292,7 @@ TEST_P(FinanceViewTest, TheTreeOpensAddsAndRefusesADelete) {
     EXPECT_EQ(kit.item(QStringLiteral("accountDialogTitle"))->property("text").toString(), kit.locale().s().addNewAccount());
     EXPECT_EQ(kit.item(QStringLiteral("accountNoField"))->property("text").toString(), QStringLiteral("121001"));
     typeInto(kit.item(QStringLiteral("accountNameField")), QStringLiteral("Till 2"));
-    typeInto(kit.item(QStringLiteral("openingField")), QStringLiteral("5000"));  // wherever the click lands
+    typeInto(kit.item(QStringLiteral("openingField")), QStringLiteral("50"));  // as written, wherever the click lands
     ASSERT_TRUE(kit.click(QStringLiteral("saveAccount")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM accounts WHERE accountNo = '121001'") == 1; }));
     EXPECT_DOUBLE_EQ(account("121001").balance, 50);

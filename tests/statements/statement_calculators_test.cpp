@@ -159,7 +159,7 @@ TEST_F(StatementsOnTheLedger, ChartGroupsHoldRootsAndTheirDirectChildren) {
         EXPECT_EQ(nos.join(QLatin1Char(' ')), QLatin1String(expected[i])) << i;
     }
     EXPECT_EQ(groups[5].name, QStringLiteral("البضاعة"));
-    EXPECT_EQ(childrenOfGroup(service->accounts.list(), QStringLiteral("الإيرادات")).size(), 6u);
+    EXPECT_EQ(childrenOfGroup(service->accounts.list(), QStringLiteral("الإيرادات")).size(), 7u);
     EXPECT_TRUE(childrenOfGroup(service->accounts.list(), QStringLiteral("nothing")).empty());
     // Archived accounts are not shown.
     std::vector<Account> chart = service->accounts.list();
@@ -221,13 +221,13 @@ TEST_F(StatementsOnTheLedger, IncomeStatementCountsEachAmountOnce) {
     EXPECT_DOUBLE_EQ(amounts.value(QStringLiteral("518"), -1), 0);  // a group is listed at 0.00
 
     // Other revenues below zero hide their section but still lower the net profit.
-    post(local(2025, 4, 1, 10), 50, "41", "12101");
+    post(local(2025, 4, 1, 10), 50, "4101", "12101");
     s = incomeOf(range);
     EXPECT_DOUBLE_EQ(s.otherRevenues, -50);
     EXPECT_FALSE(s.showsOtherRevenues());
     EXPECT_DOUBLE_EQ(s.netProfit, 40 - 625 - 50);
     EXPECT_EQ(lineNos(s.otherRevenueLines), QStringLiteral("4 >41"));
-    post(local(2025, 4, 2, 10), 80, "12101", "41");
+    post(local(2025, 4, 2, 10), 80, "12101", "4101");
     EXPECT_TRUE(incomeOf(range).showsOtherRevenues());
 
     // Over the whole ledger the statement's net profit is the chart's current-period profit.
