@@ -84,7 +84,7 @@ TEST_F(DeviceRecovery, AnEmptyCloudAccountEndsWithTheDefaultDataAndOpensTheLogin
     EXPECT_EQ(canonicalRoleNames().size(), 17);
     EXPECT_TRUE(users[0].passwordMatches(EnhancedSalesExtension::initialAdminPassword()));
     EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM users WHERE password LIKE '%807192%'").get<int>(), 0);
-    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM accounts").get<int>(), 61);
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM accounts").get<int>(), 65);
     EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM units").get<int>(), 1);
     EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM financial_periods").get<int>(), 1);
     ASSERT_TRUE(service->device);
@@ -123,7 +123,7 @@ TEST_F(DeviceRecovery, AFailedAccountsDownloadStopsItEvenAfterSeedingAndRetryTak
     EXPECT_FALSE(s.completed());
     EXPECT_EQ(s.errorKey(), "recoveryMissingData");
     EXPECT_EQ(s.errorArgument(), "accounts");
-    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM accounts").get<int>(), 61);  // seeded all the same
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM accounts").get<int>(), 65);  // seeded all the same
     EXPECT_EQ(loginsOpened, 0);
     EXPECT_EQ(sync().recoveryDepth, 1);
     EXPECT_TRUE(s.errorDetails().startsWith("Local row counts: {users: 1, ")) << s.errorDetails().toStdString();

@@ -107,7 +107,7 @@ protected:
             ASSERT_TRUE(awaitBlocking(sales->createSale(s)));
         }
         const Account& cash = byNo("12101");
-        const Account& partners = byNo("32");
+        const Account& partners = byNo("3201");
         JournalEntry entry;
         entry.serialNo = service->getCurrentJournalEntryNo();
         entry.date = entry.createdAt = DateTime::now();

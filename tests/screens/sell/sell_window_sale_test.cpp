@@ -418,11 +418,11 @@ TEST_P(SellWindowSaleTest, ARowSwipedAwayGoesAndTheDiscountBoxTakesAnInvoiceDisc
     ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
     EXPECT_EQ(tabs.activeTab()->sellItems()[0].item, QStringLiteral("d0"));
 
-    // The discount box opens the invoice discount; 1.15 with VAT is 1.00 without.
+    // The discount box opens the invoice discount; 1.15 with VAT is 1.00 without, typed as written.
     ASSERT_TRUE(kit.click(QStringLiteral("discountBox")));
     ASSERT_TRUE(opened("invoiceDiscountDialog"));
     ASSERT_TRUE(kit.click(QStringLiteral("invoiceDiscount.included")));
-    kit.type(QStringLiteral("115"));
+    kit.type(QStringLiteral("1.15"));
     clickIn("invoiceDiscountDialog", "sellDialogShell.primary");
     ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->discountAmount() > 0; }));
     EXPECT_NEAR(tabs.activeTab()->discountAmount(), 1.0, 0.005);
@@ -483,7 +483,7 @@ TEST_P(SellWindowSaleTest, TheSidePanelShowsTheDiscountWithVat) {
     ASSERT_TRUE(kit.click(QStringLiteral("sideDiscountTile")));
     ASSERT_TRUE(opened("invoiceDiscountDialog"));
     ASSERT_TRUE(kit.click(QStringLiteral("invoiceDiscount.included")));
-    kit.type(QStringLiteral("115"));
+    kit.type(QStringLiteral("1.15"));
     clickIn("invoiceDiscountDialog", "sellDialogShell.primary");
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("sideDiscountWithTax"))->isVisible(); }));
     EXPECT_TRUE(kit.item(QStringLiteral("sideDiscountWithTax"))->property("text").toString().contains(QStringLiteral("1.15")));
