@@ -7,7 +7,7 @@
 
 namespace korvi {
 
-// One monthly depreciation posting; one per year and month. Read from the cloud, never sent.
+// One monthly depreciation posting; one per year and month. Sent to the cloud in its row form under "_id", and read back from it.
 struct DepreciationRun {
     std::optional<QString> id;
     qint64 year = 0;
@@ -24,6 +24,7 @@ struct DepreciationRun {
     static DepreciationRun fromMap(const Json& m);
     // A missing `journalEntryId` fails here as in the row: a run always posted an entry.
     static DepreciationRun fromServer(const Json& m);
+    Json toServerCreate() const;
 };
 
 }  // namespace korvi
