@@ -202,13 +202,20 @@ TEST_F(DeviceRecovery, AnyFailedDownloadStopsItAndTheNextStartResumesBeforeAnyth
     EXPECT_EQ(routeAtStart(), "/recovery");
     // Meanwhile nothing runs on the half shop: no upload, no claim, no start-up repair.
     sync().recoveryDepth = 0;
-    const QStringList requestsBefore = peer.requestLines();
+    // What the device wrote to the cloud; the push connection's own requests are not uploads.
+    const auto writes = [&] {
+        QStringList out;
+        for (const Json& r : peer.recordRequests())
+            if (r["method"] != "GET") out << qstr(r["method"]) + " " + qstr(r["path"]);
+        return out;
+    };
+    const QStringList writesBefore = writes();
     db().execute("INSERT INTO items (id, name, unit, qty, syncStatus) VALUES ('it-x', 'X', 'u', 3, 0)");
     sync().markForSync(QStringLiteral("items"), QStringLiteral("it-x"), SyncService::kCreate);
     awaitBlocking(sync().syncAllTables());
     awaitBlocking(sync().tick());
     awaitBlocking(sync().claimPendingPurchases());
-    EXPECT_EQ(peer.requestLines(), requestsBefore);
+    EXPECT_EQ(writes(), writesBefore);
     StartupMaintenance maintenance(*service);
     bool repaired = false;
     QObject::connect(&maintenance, &StartupMaintenance::finished, [&] { repaired = true; });
