@@ -19,7 +19,7 @@
 namespace korvi {
 
 void DatabaseService::runStartupRepairs() {
-    if (!_db) return;
+    if (!_db || syncService().recoveryUnfinished()) return;
     _mirrorLegacyMigrationMarkers();
     _postOpeningInventoryJournalEntryIfNeeded();
     for (const GuardedRepair& repair : dueStartupRepairs(*_shared)) {
