@@ -139,8 +139,11 @@ void settleDiscountFeeTax(std::vector<SellFee>& fees, const std::vector<SellItem
     for (size_t i = 0; i < fees.size(); ++i) {
         SellFee& fee = fees[i];
         if (!fee.isDiscount) continue;
-        const bool byGross = i < onGross.size() && onGross[i];
-        qint64 tax = taxOf(discountFeeParts(toCents(fee.amount), goods, byGross));
+        const qint64 amount = toCents(fee.amount);
+        // Without the fee's kind at hand, the split its VAT was worked out with.
+        const bool byGross = i < onGross.size() ? bool(onGross[i])
+                                                : toCents(fee.tax) == taxOf(discountFeeParts(amount, goods, true));
+        qint64 tax = taxOf(discountFeeParts(amount, goods, byGross));
         tax = std::clamp<qint64>(tax, 0, std::max<qint64>(charged, 0));
         charged -= tax;
         fee.tax = fromCents(tax);

@@ -81,7 +81,8 @@ double chargeFeeRate(const SellFee& fee, const std::vector<GoodsRate>& goods);
 
 // A discount fee gives back the VAT of the goods it discounts, each part at its goods' own rate, and
 // never more VAT than the sale charges; a charge keeps its own VAT. A fee flagged in `onGross` (a
-// percentage of the sales with VAT) is shared by the goods' totals with VAT, the others by their net.
+// percentage of the sales with VAT) is shared by the goods' totals with VAT, the others by their net;
+// without flags a fee keeps the split its VAT shows (by totals with VAT when it matches that one).
 // Changes the fees' `tax` in place.
 void settleDiscountFeeTax(std::vector<SellFee>& fees, const std::vector<SellItem>& lines,
                           const std::vector<bool>& onGross = {});

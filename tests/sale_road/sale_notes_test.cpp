@@ -140,16 +140,6 @@ TEST_F(SaleNotes, ACreditNoteGivesBackNoMoreThanTheLineAndTheSaleStillHold) {
     }
 }
 
-TEST_F(SaleNotes, AReturnCappedByEarlierCreditsIsWrittenFromItsOwnLines) {
-    const Sell sale = sold({line("i1", "i1-u", 2, 150), line("i2", "i2-u", 3, 100)});  // 600
-    ASSERT_TRUE(credit(sale, {line("i2", "i2-u", 3, 99)}));                             // 297 back
-    const auto back = giveAllBack(sale);
-    ASSERT_TRUE(back);
-    EXPECT_DOUBLE_EQ(back->total, -303);
-    // The lines carry the cap: no allowance is made up to meet the total.
-    expectLinesAddUp(*back);
-}
-
 TEST_F(SaleNotes, SameNoteIdIsStoredOnce) {
     const Sell sale = sold({line("i2", "i2-u", 2, 10)});
     const auto first = credit(sale, {line("i2", "i2-u", 2, 1)}, QStringLiteral("cn-1"));

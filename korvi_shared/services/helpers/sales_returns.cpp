@@ -262,26 +262,6 @@ SalesHelper::AfterSaleDocument SalesHelper::buildReturn(const Sell& original, st
     if (asked > allowed) {
         vat = std::clamp<qint64>(std::llround(double(vat) * double(allowed) / double(asked)), 0, vatCap);
         refund = allowed;
-        // The lines themselves come down to what is refunded (beside the fees going back), each at
-        // its own rate, so that the document adds up from its lines.
-        qint64 feesTotal = 0, feesVat = 0;
-        for (const SellFee& fee : r.fees) {
-            const FeeCents c = feeCents(fee);
-            feesTotal -= c.total();
-            feesVat -= c.tax;
-        }
-        std::vector<SellItem> capped = lines;
-        for (SellItem& line : capped) line.discount = 0;
-        const qint64 linesTarget = allowed - feesTotal;
-        if (linesTarget >= 0) {
-            spreadGrossDiscount(capped, saleCents(capped, {}).total - linesTarget);
-            const SaleCents c = saleCents(capped, {});
-            if (c.total == linesTarget && c.tax + feesVat <= vatCap) {
-                lines = std::move(capped);
-                vat = c.tax + feesVat;
-                discount = c.discount;
-            }
-        }
     } else if (vat > vatCap) {
         // The VAT credit notes already gave back is not given back again: the goods come back
         // at their net.
