@@ -361,8 +361,7 @@ QByteArray AppProvider::purchaseDocument(const Buy& purchase, const PosPrinter& 
     if (!device()) throw std::runtime_error("Device not initialized");
     const Device& shop = *device();
     // The shop's own name, VAT number and figures: the purchase is the shop's record.
-    const QString qr = TlvUtil::generate(shop.shopName, purchase.createdAt, shop.taxNo.value_or(QString()), purchase.tax,
-                                         purchase.total);
+    const QString qr = TlvUtil::purchaseQr(shop, purchase);
     if (printer.type == QLatin1String("A4"))
         return InvoiceA4::buildBuyPdfBytes(purchase, shop, _boldFont.value_or(_font), logo(),
                                            InvoiceA4::marginsFromPrinter(printer, InvoiceA4::kA4PurchaseMarginPt), qr);

@@ -140,7 +140,7 @@ void SellTabsProvider::updateActiveTabItems(const std::vector<SellItem>& lines) 
     tab->updateLastModified();
     // The invoice discount without VAT, as the discount dialog and the stored sale take it.
     double discount = 0;
-    for (const SellItem& line : lines) discount += line.discount * line.qty;
+    for (const SellItem& line : tab->sellItems()) discount += line.discount * line.qty;
     tab->setDiscountText(money::toFixed(discount, 2));
     Q_EMIT changed();
 }
@@ -153,21 +153,17 @@ void SellTabsProvider::updateActiveTabCustomer(const std::optional<Account>& cus
     Q_EMIT changed();
 }
 
-void SellTabsProvider::spreadDiscount(SellTab& tab) {
-    std::vector<SellItem> lines = tab.sellItems();
-    if (lines.empty()) return;
-    const double amount = tab.discountAmount();
-    double base = 0;
-    for (const SellItem& line : lines) base += line.price * line.qty;
-    for (SellItem& line : lines) line.discount = base > 0 && line.qty > 0 ? line.price * line.qty / base * amount / line.qty : 0;
-    tab.replaceAllItems(lines);
-}
-
 void SellTabsProvider::updateActiveTabDiscount(const QString& discountText) {
     SellTab* tab = active();
     if (!tab) return;
     if (tab->discountText() != discountText) tab->setDiscountText(discountText);
-    spreadDiscount(*tab);
+    // Re-giving the amount the cart already holds keeps the figure it was typed as.
+    const double amount = tab->discountAmount();
+    const auto& held = tab->invoiceDiscount();
+    if (!held || money::toCents(amount) != saleCents(tab->sellItems(), {}).discount)
+        tab->setInvoiceDiscount(InvoiceDiscount{InvoiceDiscount::Kind::WithoutVat, amount});
+    else
+        tab->setInvoiceDiscount(held);
     tab->updateLastModified();
     Q_EMIT changed();
 }
@@ -175,9 +171,15 @@ void SellTabsProvider::updateActiveTabDiscount(const QString& discountText) {
 void SellTabsProvider::applyTaxIncludedDiscount(double amountWithTax) {
     SellTab* tab = active();
     if (!tab || tab->sellItems().empty()) return;
-    std::vector<SellItem> lines = tab->sellItems();
-    spreadGrossDiscount(lines, money::toCents(amountWithTax));
-    updateActiveTabItems(lines);
+    tab->setInvoiceDiscount(InvoiceDiscount{InvoiceDiscount::Kind::WithVat, amountWithTax});
+    tab->setDiscountText(money::toFixed(money::fromCents(saleCents(tab->sellItems(), {}).discount), 2));
+    tab->updateLastModified();
+    Q_EMIT changed();
+}
+
+void SellTabsProvider::keepLineDiscounts() {
+    SellTab* tab = active();
+    if (tab && tab->invoiceDiscount()) tab->setInvoiceDiscount(std::nullopt);
 }
 
 void SellTabsProvider::clearActiveTab() {

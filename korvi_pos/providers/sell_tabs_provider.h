@@ -67,6 +67,9 @@ public:
     // An invoice discount typed with VAT: exactly that amount comes off the tab's total, spread
     // over the lines by their totals with VAT, each at its own rate.
     void applyTaxIncludedDiscount(double amountWithTax);
+    // A line discount typed by hand: the tab stops holding its invoice discount, and the lines keep
+    // the discounts they have.
+    void keepLineDiscounts();
     Q_INVOKABLE void clearActiveTab();
     // After a stored sale the tab starts over: no lines, customer or discount, no table (and the
     // table's name gives way to the default one), dine-in, and `fees` as its fees.
@@ -84,7 +87,6 @@ private:
     SellTab* active();
     double currentVatRate() const;
     QString uniqueName(int index, const QString& name) const;
-    static void spreadDiscount(SellTab& tab);
 
     std::vector<SellTab> _tabs;
     std::map<QString, PendingSale> _pendingSales;

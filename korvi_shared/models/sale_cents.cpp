@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace korvi {
 
@@ -50,25 +51,99 @@ SaleCents saleCents(const std::vector<SellItem>& lines, const std::vector<SellFe
     return s;
 }
 
-void settleDiscountFeeTax(std::vector<SellFee>& fees, const std::vector<SellItem>& lines) {
-    qint64 goodsNet = 0, goodsTax = 0;
+std::vector<GoodsRate> goodsByRate(const std::vector<SellItem>& lines) {
+    std::vector<GoodsRate> groups;
     for (const SellItem& line : lines) {
         const LineCents c = lineCents(line);
-        goodsNet += c.net;
-        goodsTax += c.tax;
+        const double percent = line.taxPerc();
+        auto found = std::find_if(groups.begin(), groups.end(), [&](const GoodsRate& g) { return g.percent == percent; });
+        if (found == groups.end()) {
+            groups.push_back({percent, 0, 0});
+            found = groups.end() - 1;
+        }
+        found->net += c.net;
+        found->total += c.total;
     }
+    return groups;
+}
+
+namespace {
+
+// A rate in hundredths of a percent, as a whole weight.
+qint64 rateWeight(double percent) { return std::llround(percent * 100); }
+
+std::vector<FeeRatePart> partsBy(qint64 amount, const std::vector<GoodsRate>& goods, bool byGross) {
+    std::vector<qint64> weights;
+    for (const GoodsRate& g : goods) weights.push_back(std::max<qint64>(byGross ? g.total : g.net, 0));
+    std::vector<qint64> shares = shareCents(amount, weights);
+    // Goods that add up to nothing: the whole fee at the first rate.
+    if (!goods.empty() && std::all_of(weights.begin(), weights.end(), [](qint64 w) { return w == 0; }))
+        shares[0] = amount;
+    std::vector<FeeRatePart> parts;
+    for (size_t g = 0; g < goods.size(); ++g) {
+        if (shares[g] == 0) continue;
+        parts.push_back({goods[g].percent, shares[g], toCents(fromCents(shares[g]) * goods[g].percent / 100)});
+    }
+    return parts;
+}
+
+qint64 taxOf(const std::vector<FeeRatePart>& parts) {
+    qint64 tax = 0;
+    for (const FeeRatePart& p : parts) tax += p.tax;
+    return tax;
+}
+
+}  // namespace
+
+std::vector<FeeRatePart> discountFeeParts(qint64 amount, const std::vector<GoodsRate>& goods, bool byGross) {
+    if (amount <= 0) return {};
+    if (goods.empty()) return {{0, amount, 0}};
+    return partsBy(amount, goods, byGross);
+}
+
+std::vector<FeeRatePart> storedDiscountFeeParts(qint64 amount, qint64 tax, const std::vector<GoodsRate>& goods) {
+    std::vector<FeeRatePart> parts = discountFeeParts(amount, goods, false);
+    if (taxOf(parts) == tax) return parts;
+    const std::vector<FeeRatePart> byGross = discountFeeParts(amount, goods, true);
+    if (taxOf(byGross) == tax) return byGross;
+    std::vector<qint64> weights;
+    for (const FeeRatePart& p : parts) weights.push_back(p.net * rateWeight(p.percent));
+    const std::vector<qint64> taxes = shareCents(std::max<qint64>(tax, 0), weights);
+    for (size_t i = 0; i < parts.size(); ++i) parts[i].tax = taxes[i];
+    return parts;
+}
+
+double chargeFeeRate(const SellFee& fee, const std::vector<GoodsRate>& goods) {
+    const qint64 tax = toCents(std::fabs(fee.tax));
+    if (tax == 0) return 0;
+    const double amount = std::fabs(fee.amount);
+    // The rates a sale charges: the standard one and its goods' own.
+    std::vector<double> rates{kStandardVatRate};
+    for (const GoodsRate& g : goods)
+        if (g.percent > 0) rates.push_back(g.percent);
+    double best = rates.front();
+    for (double rate : rates)
+        if (std::llabs(toCents(amount * rate / 100) - tax) < std::llabs(toCents(amount * best / 100) - tax)) best = rate;
+    return best;
+}
+
+void settleDiscountFeeTax(std::vector<SellFee>& fees, const std::vector<SellItem>& lines, const std::vector<bool>& onGross) {
+    const std::vector<GoodsRate> goods = goodsByRate(lines);
+    qint64 goodsTax = 0;
+    for (const GoodsRate& g : goods) goodsTax += g.total - g.net;
     // The VAT charged before any discount fee: the goods' and the charges'.
     qint64 charged = goodsTax;
     for (const SellFee& fee : fees) {
         if (!fee.isDiscount) charged += toCents(fee.tax);
     }
-    for (SellFee& fee : fees) {
+    for (size_t i = 0; i < fees.size(); ++i) {
+        SellFee& fee = fees[i];
         if (!fee.isDiscount) continue;
-        qint64 tax = 0;
-        const bool carriesVat = fee.taxable || fee.tax > 0;
-        if (carriesVat && goodsNet > 0 && goodsTax > 0) {
-            tax = toCents(fee.amount * double(goodsTax) / double(goodsNet));
-        }
+        const qint64 amount = toCents(fee.amount);
+        // Without the fee's kind at hand, the split its VAT was worked out with.
+        const bool byGross = i < onGross.size() ? bool(onGross[i])
+                                                : toCents(fee.tax) == taxOf(discountFeeParts(amount, goods, true));
+        qint64 tax = taxOf(discountFeeParts(amount, goods, byGross));
         tax = std::clamp<qint64>(tax, 0, std::max<qint64>(charged, 0));
         charged -= tax;
         fee.tax = fromCents(tax);
@@ -139,6 +214,20 @@ void spreadGrossDiscount(std::vector<SellItem>& lines, qint64 grossCents) {
         lines[i].discount = discount;
         carried = shares[i] + carried - (bases[i] - lineCents(lines[i]).total);
     }
+}
+
+void spreadNetDiscount(std::vector<SellItem>& lines, qint64 netCents) {
+    std::vector<qint64> bases;
+    qint64 sum = 0;
+    for (SellItem& line : lines) {
+        line.discount = 0;
+        bases.push_back(std::max<qint64>(lineCents(line).gross, 0));
+        sum += bases.back();
+    }
+    if (netCents <= 0 || sum <= 0) return;
+    const std::vector<qint64> shares = shareCents(std::min(netCents, sum), bases);
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i].discount = lines[i].qty > 0 ? fromCents(shares[i]) / lines[i].qty : 0;
 }
 
 PaymentCents paymentCents(const QString& type, qint64 total, std::optional<double> tendered) {

@@ -15,6 +15,9 @@
 
 namespace korvi {
 
+// The VAT rate a sale charges its taxable fees at when the device names none.
+inline constexpr double kStandardVatRate = 15;
+
 struct LineCents {
     qint64 gross = 0;     // price × qty without VAT, before the line's discount
     qint64 discount = 0;  // discount × qty without VAT
@@ -46,10 +49,43 @@ LineCents lineCents(const SellItem& line);
 FeeCents feeCents(const SellFee& fee);
 SaleCents saleCents(const std::vector<SellItem>& lines, const std::vector<SellFee>& fees);
 
-// A discount fee that carries VAT gives back the VAT of the goods it discounts, at their own rates (their
-// VAT over their net), and never more VAT than the sale charges; a charge keeps its own VAT.
+// The goods of a sale at one VAT rate, in cents after the lines' discounts.
+struct GoodsRate {
+    double percent = 0;
+    qint64 net = 0;
+    qint64 total = 0;  // net + VAT
+};
+
+// The lines' goods by VAT rate, in the order the rates are first met.
+std::vector<GoodsRate> goodsByRate(const std::vector<SellItem>& lines);
+
+// One VAT rate's part of a discount fee: its amount without VAT and the VAT it gives back.
+struct FeeRatePart {
+    double percent = 0;
+    qint64 net = 0;
+    qint64 tax = 0;
+};
+
+// A discount fee of `amount` cents spread over the goods' rates in proportion to what it discounts at
+// each (their net, or their totals with VAT when `byGross`), each part's VAT at exactly its rate.
+std::vector<FeeRatePart> discountFeeParts(qint64 amount, const std::vector<GoodsRate>& goods, bool byGross);
+
+// The parts of a stored discount fee whose VAT is `tax` cents: the split the sale was made with (by net,
+// else by totals with VAT) when its VAT is that, otherwise the split by net with `tax` shared over the
+// parts by their VAT at their rates. Every part is at one of the goods' rates.
+std::vector<FeeRatePart> storedDiscountFeeParts(qint64 amount, qint64 tax, const std::vector<GoodsRate>& goods);
+
+// The VAT rate of a charge fee: 0 when it carries no VAT, otherwise the rate of the sale it was charged
+// at (the standard rate or one of the goods' rates, whichever its VAT was worked out at).
+double chargeFeeRate(const SellFee& fee, const std::vector<GoodsRate>& goods);
+
+// A discount fee gives back the VAT of the goods it discounts, each part at its goods' own rate, and
+// never more VAT than the sale charges; a charge keeps its own VAT. A fee flagged in `onGross` (a
+// percentage of the sales with VAT) is shared by the goods' totals with VAT, the others by their net;
+// without flags a fee keeps the split its VAT shows (by totals with VAT when it matches that one).
 // Changes the fees' `tax` in place.
-void settleDiscountFeeTax(std::vector<SellFee>& fees, const std::vector<SellItem>& lines);
+void settleDiscountFeeTax(std::vector<SellFee>& fees, const std::vector<SellItem>& lines,
+                          const std::vector<bool>& onGross = {});
 
 // `total` cents shared out in proportion to `weights` in whole cents, the cents left over going
 // to the largest remainders first; the shares add up to `total` (all 0 when the weights do).
@@ -66,6 +102,11 @@ double unitDiscountForGross(const SellItem& line, qint64 grossCents);
 // replaced. The lines' totals go down by exactly `grossCents` (never below zero), a cent a
 // rounding step could not take moving on to the next line.
 void spreadGrossDiscount(std::vector<SellItem>& lines, qint64 grossCents);
+
+// Spreads a discount without VAT of `netCents` over the lines in proportion to their net before any
+// discount; the lines' per-unit discounts are replaced and their discounts add up to exactly
+// `netCents` (never more than the lines' net).
+void spreadNetDiscount(std::vector<SellItem>& lines, qint64 netCents);
 
 struct PaymentCents {
     qint64 cash = 0;

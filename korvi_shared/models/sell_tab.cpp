@@ -6,6 +6,7 @@
 #include "korvi_shared/utils/money.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -41,6 +42,7 @@ SellTab::SellTab(const QString& id, const QString& name, const std::vector<SellI
 void SellTab::addItem(const SellItem& line) {
     requirePositive(line.qty, "Item quantity must be positive");
     _lines.insert(_lines.begin(), line);
+    spreadInvoiceDiscount(true);
     updateLastModified();
 }
 
@@ -56,6 +58,7 @@ void SellTab::updateQuantity(int index, double qty) {
     if (!validIndex(index)) throw std::invalid_argument("Invalid item index");
     requirePositive(qty, "Quantity must be positive");
     _lines[size_t(index)].qty = qty;
+    spreadInvoiceDiscount(true);
     updateLastModified();
 }
 
@@ -63,6 +66,7 @@ bool SellTab::updateItem(int index, const SellItem& line) {
     if (!validIndex(index)) return false;
     requirePositive(line.qty, "Updated item quantity must be positive");
     _lines[size_t(index)] = line;
+    spreadInvoiceDiscount(true);
     updateLastModified();
     return true;
 }
@@ -70,6 +74,7 @@ bool SellTab::updateItem(int index, const SellItem& line) {
 bool SellTab::removeItem(int index) {
     if (!validIndex(index)) return false;
     _lines.erase(_lines.begin() + index);
+    spreadInvoiceDiscount(true);
     updateLastModified();
     return true;
 }
@@ -77,11 +82,13 @@ bool SellTab::removeItem(int index) {
 void SellTab::replaceAllItems(const std::vector<SellItem>& lines) {
     for (const SellItem& line : lines) requirePositive(line.qty, "All item quantities must be positive");
     _lines = lines;
+    spreadInvoiceDiscount(true);
     updateLastModified();
 }
 
 void SellTab::clearItems() {
     _lines.clear();
+    _invoiceDiscount.reset();
     updateLastModified();
 }
 
@@ -98,6 +105,31 @@ void SellTab::replaceFees(const std::vector<FeeDefinition>& fees) {
 void SellTab::setDiscountText(const QString& text) {
     _discountText = text;
     updateLastModified();
+}
+
+void SellTab::setInvoiceDiscount(const std::optional<InvoiceDiscount>& discount) {
+    _invoiceDiscount = discount;
+    spreadInvoiceDiscount(false);
+    if (_invoiceDiscount && !(_invoiceDiscount->value > 0)) _invoiceDiscount.reset();
+    updateLastModified();
+}
+
+void SellTab::spreadInvoiceDiscount(bool linesChanged) {
+    if (!_invoiceDiscount) return;
+    const double value = std::max(_invoiceDiscount->value, 0.0);
+    switch (_invoiceDiscount->kind) {
+    case InvoiceDiscount::Kind::WithoutVat: spreadNetDiscount(_lines, money::toCents(value)); break;
+    case InvoiceDiscount::Kind::WithVat: spreadGrossDiscount(_lines, money::toCents(value)); break;
+    case InvoiceDiscount::Kind::Percent: {
+        std::vector<SellItem> undiscounted = _lines;
+        for (SellItem& line : undiscounted) line.discount = 0;
+        const qint64 gross = saleCents(undiscounted, {}).total;
+        spreadGrossDiscount(_lines, money::toCents(money::fromCents(gross) * std::min(value, 100.0) / 100));
+        break;
+    }
+    }
+    // After a change of lines the discount text follows what they now take off without VAT.
+    if (linesChanged) _discountText = money::toFixed(money::fromCents(saleCents(_lines, {}).discount), 2);
 }
 
 void SellTab::setVatRate(double ratePercent) { _vatRate = ratePercent; }
@@ -168,8 +200,12 @@ std::vector<SellFee> SellTab::computedFees(double ratePercent) const {
     const double net = feeBaseNet();
     const double gross = feeBaseGross();
     fees.reserve(_fees.size());
-    for (const FeeDefinition& fee : _fees) fees.push_back(SellFee::fromDefinition(fee, ratePercent, net, gross));
-    settleDiscountFeeTax(fees, _lines);
+    std::vector<bool> onGross;
+    for (const FeeDefinition& fee : _fees) {
+        fees.push_back(SellFee::fromDefinition(fee, ratePercent, net, gross));
+        onGross.push_back(fee.calcMode == QLatin1String("percentOfGross"));
+    }
+    settleDiscountFeeTax(fees, _lines, onGross);
     for (SellFee& fee : fees) {
         fee.amount = money::roundTo(fee.amount, 2);
         fee.tax = money::roundTo(fee.tax, 2);

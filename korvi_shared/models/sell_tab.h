@@ -17,6 +17,16 @@
 
 namespace korvi {
 
+// The invoice discount as the cart keeps it: what the cashier typed, without VAT, with VAT or as a
+// percentage of the cart's total with VAT. It is spread over the lines as they are now after every
+// change, so it never grows or shrinks with them.
+struct InvoiceDiscount {
+    enum class Kind { WithoutVat, WithVat, Percent };
+    Kind kind = Kind::WithoutVat;
+    double value = 0;
+    bool operator==(const InvoiceDiscount&) const = default;
+};
+
 class SellTab {
 public:
     static constexpr int kMaxNameLength = 50;
@@ -57,6 +67,10 @@ public:
     void replaceFees(const std::vector<FeeDefinition>& fees);
     // The invoice discount as the cashier types it.
     void setDiscountText(const QString& text);
+    // Holds `discount` as the cart's invoice discount and spreads it over the lines, replacing their
+    // own discounts; none (or 0) leaves the lines' discounts as they are from now on.
+    void setInvoiceDiscount(const std::optional<InvoiceDiscount>& discount);
+    const std::optional<InvoiceDiscount>& invoiceDiscount() const { return _invoiceDiscount; }
     void setVatRate(double ratePercent);
     void validateAndSetName(const QString& name);
     void updateLastModified();
@@ -88,12 +102,14 @@ private:
     double feeBaseNet() const;
     double feeBaseGross() const;
     bool validIndex(int index) const { return index >= 0 && size_t(index) < _lines.size(); }
+    void spreadInvoiceDiscount(bool linesChanged);
 
     QString _id;
     QString _name;
     std::vector<SellItem> _lines;
     std::optional<Account> _customer;
     QString _discountText = QStringLiteral("0.00");
+    std::optional<InvoiceDiscount> _invoiceDiscount;
     DateTime _createdAt = DateTime::now();
     DateTime _lastModified = DateTime::now();
     std::vector<FeeDefinition> _fees;

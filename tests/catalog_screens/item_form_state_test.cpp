@@ -208,6 +208,121 @@ TEST_F(ItemFormTest, StockTypedInTheFormIsPostedToInventoryAtCostOnce) {
     EXPECT_TRUE(entriesOf(free.savedItemId()).empty());
 }
 
+TEST_F(ItemFormTest, ACostTypedWithStockOnHandRevaluesIt) {
+    auto storedInventory = [&] { return db().queryValue("SELECT balance FROM accounts WHERE accountNo = '124'").get<double>(); };
+    ItemFormState form(provider);
+    fillNew(form, QStringLiteral("Tea"));
+    form.variations().front()->setPurchasePrice(QStringLiteral("7.25"));
+    form.setStockText(QStringLiteral("15"));
+    ASSERT_TRUE(form.save());
+    const QString id = form.savedItemId();
+    EXPECT_DOUBLE_EQ(storedInventory(), 108.75);
+
+    const struct {
+        const char* name;
+        const char* cost;
+        const char* stock;  // nullptr: left as loaded
+        double inventory;
+    } edits[] = {
+        {"cost raised", "9.00", nullptr, 135},         // 15 × 9.00: 26.25 more
+        {"cost and stock at once", "8", "20", 160},    // 15 revalued to 8, then 5 more at 8
+        {"cost lowered to nothing", "0", nullptr, 0},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        ItemFormState edit(provider);
+        edit.open(id);
+        edit.variations().front()->setPurchasePrice(QString::fromLatin1(e.cost));
+        if (e.stock) edit.setStockText(QString::fromLatin1(e.stock));
+        ASSERT_TRUE(edit.save());
+        EXPECT_NEAR(storedInventory(), e.inventory, 1e-9);
+        EXPECT_NEAR(storedInventory(), storedQty(id) * service->itemHelper->findItemById(id)->units.front().purchasePrice, 1e-9);
+    }
+    const Json revaluation = *db().queryOne(
+        "SELECT l.debit AS debit FROM journal_entry_lines l JOIN journal_entries e ON e.id = l.journalEntryId"
+        " WHERE e.sourceId = ? AND e.type = 'adjustment' AND l.accountNo = '124' ORDER BY e.rowid LIMIT 1",
+        Json::array({id.toStdString()}));
+    EXPECT_DOUBLE_EQ(revaluation["debit"].get<double>(), 26.25);
+}
+
+TEST_F(ItemFormTest, AFormSavedWithoutChangesWritesTheStoredFiguresBack) {
+    ItemFormState create(provider);
+    fillNew(create, QStringLiteral("Saffron"));
+    create.addVariation();
+    create.setRowUnit(1, box.id.value());
+    create.variations()[1]->setActivePrice(QStringLiteral("40"));
+    ASSERT_TRUE(create.save());
+    const QString id = create.savedItemId();
+    auto before = service->itemHelper->findItemById(id);
+    ASSERT_EQ(before->units.size(), 2u);
+    // Figures finer than the form shows, as purchases and imports leave them.
+    db().execute("UPDATE item_units SET purchasePrice = 9.6251234, price = 19.6491, minSellPrice = 12.3456 WHERE id = ?",
+                 Json::array({before->units[0].id->toStdString()}));
+    db().execute("UPDATE item_units SET qty = 0.125 WHERE id = ?", Json::array({before->units[1].id->toStdString()}));
+    db().execute("UPDATE items SET qty = 1000 WHERE id = ?", Json::array({id.toStdString()}));
+    before = service->itemHelper->findItemById(id);
+    const qint64 entries = count("SELECT COUNT(*) FROM journal_entries");
+
+    ItemFormState edit(provider);
+    edit.open(id);
+    edit.setName(QStringLiteral("Saffron (Iran)"));
+    ASSERT_TRUE(edit.save());
+    const auto after = service->itemHelper->findItemById(id);
+    ASSERT_EQ(after->units.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after->units[i].purchasePrice, before->units[i].purchasePrice);
+        EXPECT_EQ(after->units[i].price, before->units[i].price);
+        EXPECT_EQ(after->units[i].minSellPrice, before->units[i].minSellPrice);
+        EXPECT_EQ(after->units[i].qty, before->units[i].qty);
+    }
+    EXPECT_EQ(after->name, QStringLiteral("Saffron (Iran)"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entries"), entries) << "a rename posts nothing";
+
+    // What the user changes is written as typed.
+    ItemFormState priced(provider);
+    priced.open(id);
+    priced.variations()[0]->setActivePrice(QStringLiteral("21"));
+    ASSERT_TRUE(priced.save());
+    EXPECT_DOUBLE_EQ(service->itemHelper->findItemById(id)->units[0].price, 21);
+    EXPECT_EQ(service->itemHelper->findItemById(id)->units[0].purchasePrice, before->units[0].purchasePrice);
+}
+
+TEST_F(ItemFormTest, AServiceSavedWithAQuantityHoldsNoStock) {
+    auto storedInventory = [&] { return db().queryValue("SELECT balance FROM accounts WHERE accountNo = '124'").get<double>(); };
+    Item service_;
+    service_.name = QStringLiteral("Delivery");
+    service_.type = QStringLiteral("service");
+    service_.qty = 5;
+    service_.unit = QStringLiteral("svc-u");
+    ItemUnit unit;
+    unit.id = QStringLiteral("svc-u");
+    unit.unitId = piece.id.value();
+    unit.name = piece.name;
+    unit.price = 40;
+    unit.purchasePrice = 30;
+    unit.qty = 1;
+    const auto created = service->itemHelper->saveItemForm({service_, {unit}, {}, std::nullopt});
+    ASSERT_TRUE(created.item);
+    EXPECT_DOUBLE_EQ(storedQty(*created.item->id), 0);
+    EXPECT_DOUBLE_EQ(storedInventory(), 0);
+
+    // A stored service that holds stock from before gives it up on its next save, value and all.
+    db().execute("UPDATE items SET qty = 5 WHERE id = ?", Json::array({created.item->id->toStdString()}));
+    Item again = *created.item;
+    again.qty = 5;
+    const auto saved = service->itemHelper->saveItemForm({again, created.item->units, {}, 0.0});
+    ASSERT_TRUE(saved.item);
+    EXPECT_DOUBLE_EQ(storedQty(*created.item->id), 0);
+    // The direct create road, as an import takes it.
+    Item imported = service_;
+    imported.name = QStringLiteral("Wrapping");
+    imported.id.reset();
+    const auto direct = service->itemHelper->createItem(imported);
+    ASSERT_TRUE(direct);
+    EXPECT_DOUBLE_EQ(storedQty(*direct->id), 0);
+}
+
 TEST_F(ItemFormTest, AStockEditKeepsSalesMadeWhileTheFormWasOpen) {
     ItemFormState create(provider);
     fillNew(create, QStringLiteral("Tea"));

@@ -130,8 +130,9 @@ TEST_F(SellTabsTest, TheDiscountSpreadsOverPriceTimesQuantity) {
         double first, second;
     } cases[] = {
         {"10", 6, 2},
-        {"1,000", 600, 200},
-        {" 1 000 ", 600, 200},
+        // Never more than the lines' net.
+        {"1,000", 30, 10},
+        {" 1 000 ", 30, 10},
         {"", 0, 0},
         {"abc", 0, 0},
     };
@@ -156,13 +157,37 @@ TEST_F(SellTabsTest, TheDiscountTextIsTheNetDiscountAndSurvivesASecondSpread) {
     tabs.updateActiveTabItems(tabs.activeTab()->sellItems());
     EXPECT_EQ(tabs.activeTab()->discountText(), QStringLiteral("10.00"));
 
+    // A second unit shares the same invoice discount: it does not double.
     std::vector<SellItem> doubled = tabs.activeTab()->sellItems();
     doubled[0].qty = 2;
     tabs.updateActiveTabItems(doubled);
-    EXPECT_EQ(tabs.activeTab()->discountText(), QStringLiteral("20.00"));
-    // Saving the discount dialog unchanged spreads the same amount again: 10 per unit stays.
+    EXPECT_EQ(tabs.activeTab()->discountText(), QStringLiteral("10.00"));
+    EXPECT_NEAR(tabs.activeTab()->sellItems()[0].discount, 5, 1e-9);
+    // Saving the discount dialog unchanged spreads the same amount again.
     tabs.updateActiveTabDiscount(tabs.activeTab()->discountText());
-    EXPECT_NEAR(tabs.activeTab()->sellItems()[0].discount, 10, 1e-9);
+    EXPECT_NEAR(tabs.activeTab()->sellItems()[0].discount, 5, 1e-9);
+}
+
+TEST_F(SellTabsTest, AnInvoiceDiscountWithVatStaysAsTheCartChanges) {
+    open(1);
+    const auto [price, vat] = SellItem::splitVatInclusive(6.00, 15);
+    tabs.updateActiveTabItems({line("milk", price, 1, vat)});
+    tabs.applyTaxIncludedDiscount(0.50);
+    EXPECT_EQ(tabs.activeTab()->cents().total, 550);
+    // The register scans milk again twice: the line's quantity grows, the discount does not.
+    for (const qint64 expected : {1150, 1750}) {
+        std::vector<SellItem> lines = tabs.activeTab()->sellItems();
+        lines[0].qty += 1;
+        tabs.updateActiveTabItems(lines);
+        EXPECT_EQ(tabs.activeTab()->cents().total, expected);
+    }
+    // A line discount typed by hand afterwards is the line's own.
+    tabs.keepLineDiscounts();
+    std::vector<SellItem> lines = tabs.activeTab()->sellItems();
+    lines[0].discount = 1;
+    tabs.updateActiveTabItems(lines);
+    EXPECT_NEAR(tabs.activeTab()->sellItems()[0].discount, 1, 1e-9);
+    EXPECT_FALSE(tabs.activeTab()->invoiceDiscount());
 }
 
 TEST_F(SellTabsTest, BindingATableShowsItsOpenOrderNewestFirst) {

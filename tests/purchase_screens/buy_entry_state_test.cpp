@@ -1,5 +1,6 @@
 // The purchase entry's rules without a window: lines from scans, the search and the unit choice,
 // the edits and their permission, the expiry warning, the keys, and the save with its tender.
+#include "korvi_shared/utils/money.h"
 #include "tests/purchase_screens/purchase_fixture.h"
 
 #include "korvi_shared/models/pos_printer.h"
@@ -226,7 +227,8 @@ TEST_F(BuyEntryStateTest, DelayedWithDiscountAndTheKeys) {
     EXPECT_DOUBLE_EQ(stored.cash, 0);
     EXPECT_DOUBLE_EQ(stored.ePayment, 0);
     EXPECT_DOUBLE_EQ(stored.discount, 0.2);
-    EXPECT_NEAR(stored.tax, (200 - 0.2) * 7.5 / 100, 1e-9);
+    EXPECT_DOUBLE_EQ(stored.tax, money::roundTo((200 - 0.2) * 7.5 / 100, 2));  // on the cent
+    EXPECT_DOUBLE_EQ(stored.total, money::roundTo(200 - 0.2 + stored.tax, 2));
     EXPECT_EQ(stored.items.size(), 2u);
 
     state->handleBarcodeScanned("111");

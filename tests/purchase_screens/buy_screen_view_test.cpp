@@ -159,9 +159,10 @@ TEST_P(BuyScreenViewTest, ScansSearchesAndSavesDualByKeys) {
         << buy()->message().toStdString();
     const Buy stored = kit.database().purchaseHelper->findPurchases().at(0);
     EXPECT_EQ(stored.type, "Dual");
-    EXPECT_NEAR(stored.total, 230 + 450 - 2.5 - 2.5 * (30.0 / 650 * 100) / 100, 1e-6);
-    EXPECT_NEAR(stored.cash, stored.total / 2, 1e-9);
-    EXPECT_NEAR(stored.ePayment, stored.total / 2, 1e-9);
+    // Stored in cents: the total, the cash half on the cent and the e-payment what it leaves.
+    EXPECT_DOUBLE_EQ(stored.total, 677.38);
+    EXPECT_DOUBLE_EQ(stored.cash, 338.69);
+    EXPECT_DOUBLE_EQ(stored.ePayment, 338.69);
     ASSERT_TRUE(ViewKit::waitFor([&] { return buy()->lines().empty(); }));
     EXPECT_EQ(kit.object("buySnackText")->property("text").toString(), kit.locale().s().savedSuccessfully());
     EXPECT_EQ(kit.item("buyDiscount")->property("text").toString(), "0.00");

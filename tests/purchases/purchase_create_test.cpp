@@ -109,7 +109,8 @@ TEST_F(PurchaseCreate, PostingByPaymentKind) {
          {"Dr 124 100", "Dr 129 15 VAT", "Cr 12101 15 Cash portion", "Cr 12102 100 E-Payment portion"}},
         {"delayed, supplier not cached", make("Delayed", 115, 15), {"Dr 124 100", "Dr 129 15 VAT", "Cr  115 Delayed"}},
         {"delayed, supplier cached", cached, {"Dr 124 100", "Dr 129 15 VAT", "Cr 21101 115 Delayed"}},
-        {"cents", make("Cash", 10.006, 1.3049), {"Dr 124 8.71", "Dr 129 1.3 VAT", "Cr 12101 10.01 Cash"}},
+        // Fractions of a cent: the line's own cents and the VAT on the cent make the total.
+        {"cents", make("Cash", 10.006, 1.3049), {"Dr 124 8.7", "Dr 129 1.3 VAT", "Cr 12101 10 Cash"}},
     };
     for (const Case& c : cases) {
         const auto stored = purchases().createPurchase(c.doc);
@@ -131,6 +132,27 @@ TEST_F(PurchaseCreate, PostingByPaymentKind) {
     ASSERT_TRUE(stored);
     const Json arabicHeader = *db().queryOne("SELECT note FROM journal_entries WHERE sourceId = ?", Json::array({stored->id->toStdString()}));
     EXPECT_EQ(qstr(arabicHeader["note"]), QStringLiteral("مشتريات ") + stored->invoiceNo);
+}
+
+TEST_F(PurchaseCreate, APurchaseIsStoredInTheCentsOfItsLines) {
+    addItem("tea", "Tea", 0);
+    // Fourteen rows as the purchase screen adds them up: every figure unrounded.
+    std::vector<BuyItem> lines;
+    double net = 0, vat = 0;
+    for (int i = 0; i < 14; ++i) {
+        lines.push_back(buyLine("tea", "tea-u", 1, 10.0 / 3, 0.5));
+        net += 10.0 / 3;
+        vat += 0.5;
+    }
+    const auto stored = purchases().createPurchase(purchase(lines, net + vat, vat));
+    ASSERT_TRUE(stored);
+    // Each row 3.33 + 0.50: the rows, the document and its entry agree to the cent.
+    EXPECT_DOUBLE_EQ(stored->total, 53.62);
+    EXPECT_DOUBLE_EQ(stored->tax, 7);
+    EXPECT_DOUBLE_EQ(stored->cash, 53.62);
+    EXPECT_EQ(postedFor(*stored->id), (QStringList{"Dr 124 46.62", "Dr 129 7 VAT", "Cr 12101 53.62 Cash"}));
+    const Json sheet = *db().queryOne("SELECT SUM(total) AS total, SUM(tax) AS tax FROM purchases");
+    EXPECT_DOUBLE_EQ(sheet["total"].get<double>(), 53.62);
 }
 
 TEST_F(PurchaseCreate, RefusedPurchasesStoreNothingAndTakeNoNumber) {

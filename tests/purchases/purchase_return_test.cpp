@@ -1,5 +1,11 @@
 #include "tests/purchases/purchase_fixture.h"
 
+#include "korvi_shared/services/zatca/tlv_util.h"
+#include "korvi_shared/utils/money.h"
+#include "tests/zatca/zatca_test_support.h"
+
+#include <random>
+
 namespace korvi::test {
 namespace {
 
@@ -47,6 +53,14 @@ TEST_F(PurchaseReturn, PartialCashReturnSharesDiscountAndVatByTheSubtotal) {
     EXPECT_EQ(qstr(m["notes"]), "damaged");
     const Json header = *db().queryOne("SELECT * FROM journal_entries WHERE sourceType = 'BuyReturn'");
     EXPECT_EQ(qstr(header["type"]), "purchase_return");
+}
+
+TEST_F(PurchaseReturn, ItsQrReadsTheFiguresItsPagePrints) {
+    const auto ret = giveBack(bought(), {buyLine("tea", "tea-u", 2, 100)});
+    ASSERT_TRUE(ret);
+    const auto fields = ztest::decodeQr(TlvUtil::purchaseQr(*service->device, *ret).toStdString());
+    EXPECT_EQ(fields.at(4), "207.00");
+    EXPECT_EQ(fields.at(5), "27.00");
 }
 
 TEST_F(PurchaseReturn, TheRefundGoesToTheCashBoxOrTheSupplier) {
@@ -186,6 +200,59 @@ TEST_F(PurchaseReturn, WhatIsLeftKeepsTheValueThatInventoryKeeps) {
     EXPECT_DOUBLE_EQ(itemQty("tea"), 0);
     EXPECT_NEAR(unitCost("tea-u"), 60, 1e-9);
     EXPECT_NEAR(storedBalance("124"), 0, 1e-6);
+}
+
+TEST_F(PurchaseReturn, GoodsSentBackBeyondTheStockValueLeaveNoNegativeCost) {
+    const auto cheap = purchases().createPurchase(purchase({buyLine("tea", "tea-u", 10, 10)}, 100));
+    const auto dear = purchases().createPurchase(purchase({buyLine("tea", "tea-u", 10, 30)}, 300));
+    ASSERT_TRUE(cheap && dear);
+    ASSERT_TRUE(create(cashSale({line("tea", "tea-u", 9, 50)}, 450)));
+    // 11 left worth 220; the second purchase takes 300 out: the one left costs nothing and the
+    // 80 beyond the stock's value lowers the cost of goods sold.
+    const auto ret = giveBackAll(*dear);
+    ASSERT_TRUE(ret);
+    EXPECT_DOUBLE_EQ(itemQty("tea"), 1);
+    EXPECT_DOUBLE_EQ(unitCost("tea-u"), 0);
+    EXPECT_EQ(postedFor(*ret->id), (QStringList{"Dr 12101 300", "Cr 124 220", "Cr 545 80"}));
+    EXPECT_NEAR(storedBalance("124"), 0, 1e-9);
+    ASSERT_TRUE(create(cashSale({line("tea", "tea-u", 1, 50)}, 50)));
+    EXPECT_NEAR(storedBalance("124"), 0, 1e-9);
+}
+
+TEST_F(PurchaseReturn, RandomPurchasesAndReturnsKeepCostAndInventoryTrue) {
+    addItem("rice", "Rice", 0, {{"rice-u", 1}});
+    const QString items[] = {QStringLiteral("tea"), QStringLiteral("rice")};
+    std::mt19937 rng(20261219);
+    auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<Buy> bought;
+    for (int step = 0; step < 80; ++step) {
+        const QString& item = items[uniform(0, 1)];
+        const QString unit = item + QStringLiteral("-u");
+        const int kind = bought.empty() ? 0 : uniform(0, 3);
+        if (kind == 0) {
+            const double qty = uniform(1, 20), price = uniform(100, 9000) / 100.0;
+            if (auto b = purchases().createPurchase(purchase({buyLine(item, unit, qty, price)}, money::roundTo(qty * price))))
+                bought.push_back(*b);
+        } else if (kind == 1) {
+            const double held = itemQty(item);
+            const double qty = std::min(held, double(uniform(1, 8)));
+            if (held >= 1) create(cashSale({line(item, unit, qty, 99)}, qty * 99));
+        } else {
+            ConsoleCapture quiet;
+            const Buy& original = bought[size_t(uniform(0, int(bought.size()) - 1))];
+            if (kind == 2) giveBackAll(original);
+            else giveBack(original, {buyLine(original.items[0].item, original.items[0].unit, 1, original.items[0].price)});
+        }
+        double atCost = 0;
+        for (const QString& i : items) {
+            const double cost = unitCost(i + QStringLiteral("-u"));
+            EXPECT_GE(cost, 0) << "step " << step << " " << i.toStdString();
+            atCost += itemQty(i) * cost;
+        }
+        // The ledger keeps cents; the stock's value does not.
+        EXPECT_NEAR(storedBalance("124"), atCost, 0.01 * (step + 1)) << "step " << step;
+        if (HasFailure()) return;
+    }
 }
 
 TEST_F(PurchaseReturn, BoxesCountInPrimaryUnitsAgainstWhatIsLeft) {

@@ -42,8 +42,10 @@ TEST_F(AfterSaleBooksProperty, RandomReturnsAndNotesKeepLedgerStockAndQueueExact
             lines[0].qty = std::max(0.25, lines[0].qty / 2);
             doc = awaitBlocking(helper.processReturn(false, *original.id, "back", lines, "user-1", "Cashier"));
         } else {
-            lines[0].price = std::round(lines[0].price * 30) / 100;  // a correction of about 30 %
-            lines[0].tax = std::round(lines[0].tax * 30) / 100;
+            // A correction of about 30 % or of the whole price, again and again.
+            const double part = pick(2) ? 30 : 100;
+            lines[0].price = std::round(lines[0].price * part) / 100;
+            lines[0].tax = std::round(lines[0].tax * part) / 100;
             lines[0].discount = 0;
             doc = pick(2) ? awaitBlocking(helper.createCreditNote(lines, *original.id, "fix", "user-1", "Cashier"))
                           : awaitBlocking(helper.createDebitNote(lines, *original.id, "fix", "user-1", "Cashier"));
@@ -67,6 +69,12 @@ TEST_F(AfterSaleBooksProperty, RandomReturnsAndNotesKeepLedgerStockAndQueueExact
     EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM sales s WHERE NOT EXISTS (SELECT 1 FROM journal_entries j WHERE j.sourceId = s.id)")
                   .get<qint64>(),
               0);
+    // No sale's VAT less what its notes and returns gave back goes below zero.
+    const Json vatLeft = db().query(
+        "SELECT s.invoiceNo, ROUND(s.tax * 100) + TOTAL(CASE d.type WHEN 'DebitNote' THEN ROUND(ABS(d.tax) * 100)"
+        " ELSE -ROUND(ABS(d.tax) * 100) END) AS cents FROM sales s JOIN sales d ON d.invoiceId = s.id"
+        " WHERE s.type NOT IN ('Return', 'CreditNote', 'DebitNote') GROUP BY s.id HAVING cents < 0");
+    EXPECT_TRUE(vatLeft.empty()) << vatLeft.dump();
 }
 
 // Everything that follows a sale, at random: returns after credit and debit notes, services with a

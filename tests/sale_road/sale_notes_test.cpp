@@ -90,7 +90,7 @@ TEST_F(SaleNotes, CreditsOfOneSaleAreBoundedTogether) {
     ASSERT_TRUE(giveBack(sale, {line("i2", "i2-u", 4, 10)}));  // 40 back
     ASSERT_TRUE(credit(sale, {line("i2", "i2-u", 10, 5)}));     // 50 more
     EXPECT_FALSE(credit(sale, {line("i2", "i2-u", 10, 1.5)}));  // 15 would pass the sale's 100
-    EXPECT_EQ(lastAlert(), QStringLiteral("Credit amount cannot exceed original sale total"));
+    EXPECT_TRUE(lastAlert().startsWith(QStringLiteral("Credit amount cannot exceed original sale total")));
     EXPECT_TRUE(credit(sale, {line("i2", "i2-u", 10, 1)}));
 
     struct Case {
@@ -111,6 +111,33 @@ TEST_F(SaleNotes, CreditsOfOneSaleAreBoundedTogether) {
     EXPECT_EQ(lastAlert(), QStringLiteral("Credit note must have price adjustments"));
     EXPECT_FALSE(debit(other, {line("i2", "i2-u", 0, 1)}));
     EXPECT_EQ(lastAlert(), QStringLiteral("Item i2 quantity must be positive"));
+}
+
+TEST_F(SaleNotes, ACreditNoteGivesBackNoMoreThanTheLineAndTheSaleStillHold) {
+    // A zero-rated 100.00 and a 15 % item at 10.00 (VAT 1.50).
+    const Sell sale = sold({line("i1", "i1-u", 1, 100), line("i2", "i2-u", 1, 10, 1.5)});
+    ASSERT_TRUE(credit(sale, {line("i2", "i2-u", 1, 10, 1.5)}));
+    int accepted = 0;
+    for (int i = 0; i < 8; ++i) accepted += bool(credit(sale, {line("i2", "i2-u", 1, 10, 1.5)}));
+    EXPECT_EQ(accepted, 0);
+    EXPECT_TRUE(lastAlert().contains(QStringLiteral("Credit VAT cannot exceed the VAT left on the sale: 0.00")))
+        << lastAlert().toStdString();
+    EXPECT_TRUE(lastAlert().contains(QStringLiteral("Credit for i2 cannot exceed what is left of it: 0.00 and VAT 0.00")))
+        << lastAlert().toStdString();
+    // The zero-rated line still has its own net to correct.
+    EXPECT_FALSE(credit(sale, {line("i1", "i1-u", 1, 60), line("i1", "i1-u", 1, 50)}));
+    EXPECT_TRUE(lastAlert().contains(QStringLiteral("Credit for i1 cannot exceed what is left of it: 40.00 and VAT 0.00")))
+        << lastAlert().toStdString();
+    ASSERT_TRUE(credit(sale, {line("i1", "i1-u", 1, 60)}));
+    // The sale's VAT less its notes stays at zero or above, and so does its account.
+    EXPECT_EQ(db().queryValue("SELECT ROUND(SUM(CASE type WHEN 'CreditNote' THEN -tax ELSE tax END), 2) FROM sales")
+                  .get<double>(),
+              0);
+    // A return after the notes gives back what the line still holds, no VAT the notes took.
+    const auto back = giveBack(sale, {line("i2", "i2-u", 1, 10, 1.5)});
+    if (back) {
+        EXPECT_DOUBLE_EQ(back->tax, 0) << "VAT given back twice";
+    }
 }
 
 TEST_F(SaleNotes, SameNoteIdIsStoredOnce) {

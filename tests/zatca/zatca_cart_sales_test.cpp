@@ -1,5 +1,6 @@
 // Sales put together in the register's cart, as the e-invoice reports them and the receipt's QR
 // shows them: the written figures add up, and they are what the customer paid.
+#include "korvi_shared/documents/sale_figures.h"
 #include "korvi_shared/models/sell_tab.h"
 #include "korvi_shared/services/zatca/tlv_util.h"
 #include "korvi_shared/services/zatca/xml_element.h"
@@ -8,6 +9,7 @@
 #include "korvi_shared/services/zatca/zatca_crypto.h"
 #include "korvi_shared/services/zatca/zatca_manager.h"
 #include "korvi_shared/services/zatca/zatca_sale_document.h"
+#include "korvi_shared/utils/money.h"
 #include "tests/zatca/zatca_test_support.h"
 
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <random>
 
 using namespace korvi;
@@ -117,8 +120,8 @@ void expectSound(const Sell& sale, const std::string& what) {
     const auto doc = ZatcaSaleDocument::reportInvoice(sale, Device{}, std::nullopt, QString(), QStringLiteral("u"), 1);
     const std::string xml = prettyDocument(XmlUtil::generateZATCAXml(*doc, ztest::testSupplier()));
     const Written w = readWritten(xml);
-    const qint64 paid = std::llround(std::stod(zatcaFixed2(sale.total)) * 100);
-    const qint64 paidVat = std::llround(std::stod(zatcaFixed2(sale.tax)) * 100);
+    const qint64 paid = std::llabs(std::llround(std::stod(zatcaFixed2(sale.total)) * 100));
+    const qint64 paidVat = std::llabs(std::llround(std::stod(zatcaFixed2(sale.tax)) * 100));
     EXPECT_EQ(w.taxInclusive, paid) << what;
     EXPECT_EQ(w.payable, paid) << what;
     EXPECT_EQ(w.vat, paidVat) << what;
@@ -137,6 +140,91 @@ void expectSound(const Sell& sale, const std::string& what) {
     for (size_t i = 0; i < w.lineProducts.size(); ++i)
         EXPECT_LE(std::fabs(w.lineProducts[i].first * 100 - double(w.lineProducts[i].second)), 2.0 + 1e-6)
             << what << " line " << i + 1;
+}
+
+// Every sale signed and checked by the authority's validator: no error in any. Returns what the
+// validator printed (empty when it is not at hand).
+QString validatorFindings(const std::vector<Sell>& sales) {
+    const std::string tool = ztest::sharedDir() + "/tools/zatca-validate";
+    if (ztest::dataDir().empty() || !std::filesystem::exists(tool) ||
+        QProcess::execute("sh", {"-c", "command -v java >/dev/null && test -f /usr/share/java/Saxon-HE.jar"}) != 0)
+        return QString();
+    const Device device = ztest::linkedDevice();
+    auto& m = ZatcaManager::instance();
+    QTemporaryDir dir;
+    QStringList files;
+    for (size_t i = 0; i < sales.size(); ++i) {
+        const auto doc = ZatcaSaleDocument::reportInvoice(sales[i], device, sales[i].invoiceNo, QString(),
+                                                          QStringLiteral("3cf5ee18-ee25-44ea-a444-2c37ba7f28be"), 5);
+        m.initializeZacta(device.zatcaCertificate, device.zatcaPrivateKey, ZatcaSaleDocument::sellerName(device),
+                          ZatcaSaleDocument::sellerVatNumber(device), ztest::testSupplier());
+        const ZatcaQr qr = m.generateZatcaQrInit(doc);
+        const std::string signedXml = m.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString,
+                                                       ZatcaManager::getQrString(qr),
+                                                       ZatcaManager::signingTime(DateTime::nowUtc()));
+        const QString path = dir.filePath(QStringLiteral("sale-%1.xml").arg(i));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+            return QString();
+        }
+        f.write(QByteArray::fromStdString(signedXml));
+        files << path;
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QString::fromStdString(tool), files);
+    EXPECT_TRUE(p.waitForFinished(600000));
+    const QString out = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_FALSE(out.contains(QLatin1String("FAIL"))) << out.toStdString();
+    return out;
+}
+
+// The sale a register tab becomes.
+Sell saleOfTab(const SellTab& tab, int number) {
+    Sell s;
+    s.invoiceNo = QString::asprintf("%09d", number);
+    s.type = QStringLiteral("Cash");
+    s.createdAt = DateTime::fromCivil(2024, 3, 5, 10, 11, 12);
+    s.items = tab.sellItems();
+    s.fees = tab.computedFees();
+    fixSaleMoney(s);
+    return s;
+}
+
+// The full return of an untouched sale, as the sale road stores it.
+Sell fullReturnOf(const Sell& sale) {
+    Sell r = sale;
+    r.type = QStringLiteral("Return");
+    r.invoiceNo = sale.invoiceNo + QStringLiteral("1");
+    for (SellItem& line : r.items) line.qty = -line.qty;
+    for (SellFee& fee : r.fees) fee.amount = -fee.amount, fee.tax = -fee.tax;
+    r.total = r.cash = -sale.total;
+    r.tax = -sale.tax;
+    r.discount = -sale.discount;
+    return r;
+}
+
+// Every VAT rate an e-invoice writes (its charges, allowances and VAT groups) and every rate row
+// its printed documents show: each one a rate the goods or the sale are charged at.
+void expectRealRates(const Sell& sale, const std::set<std::string>& real, const std::string& what) {
+    const auto doc = ZatcaSaleDocument::reportInvoice(sale, Device{}, sale.invoiceNo, QString(), QStringLiteral("u"), 1);
+    const std::string xml = prettyDocument(XmlUtil::generateZATCAXml(*doc, ztest::testSupplier()));
+    for (size_t at = xml.find("<cbc:Percent>"); at != std::string::npos; at = xml.find("<cbc:Percent>", at + 1))
+        EXPECT_TRUE(real.count(ztest::between(xml, "<cbc:Percent>", "<", at))) << what << ": " << xml.substr(at, 30);
+    for (const PrintedRate& r : saleFigures(DocSale::of(sale)).rates) {
+        EXPECT_TRUE(real.count(zatcaPercent(r.percent))) << what << ": printed rate " << r.percent;
+        EXPECT_GE(r.taxable, 0) << what;
+        EXPECT_GE(r.vat, 0) << what;
+    }
+}
+
+SellItem shelfLine(const char* item, double gross, double qty, double rate) {
+    const auto [price, vat] = SellItem::splitVatInclusive(gross, rate);
+    SellItem l = ztest::saleLine(QString::fromUtf8(item), qty, price, vat, 0);
+    l.item = QString::fromUtf8(item);
+    return l;
 }
 
 }  // namespace
@@ -227,33 +315,139 @@ TEST(ZatcaCartSales, RandomCartSalesHoldTogether) {
         EXPECT_EQ(printed.at(5), reported.at(5)) << i;
     }
 
-    const std::string tool = ztest::sharedDir() + "/tools/zatca-validate";
-    if (!std::filesystem::exists(tool) ||
-        QProcess::execute("sh", {"-c", "command -v java >/dev/null && test -f /usr/share/java/Saxon-HE.jar"}) != 0)
-        return;
-    QTemporaryDir dir;
-    QStringList files;
-    for (size_t i = 0; i < sales.size(); i += 40) {
-        const auto doc = ZatcaSaleDocument::reportInvoice(sales[i], device, std::nullopt, QString(),
-                                                          QStringLiteral("3cf5ee18-ee25-44ea-a444-2c37ba7f28be"), 5);
-        m.initializeZacta(device.zatcaCertificate, device.zatcaPrivateKey, ZatcaSaleDocument::sellerName(device),
-                          ZatcaSaleDocument::sellerVatNumber(device), ztest::testSupplier());
-        const ZatcaQr qr = m.generateZatcaQrInit(doc);
-        const std::string signedXml = m.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString,
-                                                       ZatcaManager::getQrString(qr),
-                                                       ZatcaManager::signingTime(DateTime::nowUtc()));
-        const QString path = dir.filePath(QStringLiteral("sale-%1.xml").arg(i));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString(signedXml));
-        files << path;
-    }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QString::fromStdString(tool), files);
-    ASSERT_TRUE(p.waitForFinished(300000));
-    const QString out = QString::fromUtf8(p.readAll());
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-    EXPECT_FALSE(out.contains(QLatin1String("FAIL"))) << out.toStdString();
+    std::vector<Sell> sampled;
+    for (size_t i = 0; i < sales.size(); i += 40) sampled.push_back(sales[i]);
+    const QString out = validatorFindings(sampled);
     EXPECT_FALSE(out.contains(QLatin1String("BR-KSA-19"))) << out.toStdString();
+}
+
+TEST(ZatcaCartSales, FeesStayAtTheRatesTheSaleCharges) {
+    // A meal at 15 %, a service charge of 10 % of the net and a discount of 5 % of the gross.
+    SellTab meal(QStringLiteral("t"), QStringLiteral("tab"), {shelfLine("meal", 45.50, 1, 15)});
+    meal.replaceFees({feeDef("خدمة", "percentOfNet", 10, true, false), feeDef("خصم", "percentOfGross", 5, true, true)});
+    // Mixed rates: a discount fee parts at each of the goods' rates, a charge at the sale's rate.
+    SellTab mixed(QStringLiteral("m"), QStringLiteral("tab"),
+                  {shelfLine("bread", 100.00, 1, 0), shelfLine("juice", 11.50, 3, 15)});
+    mixed.replaceFees({feeDef("توصيل", "fixed", 7.77, true, false), feeDef("خصم", "percentOfNet", 12, true, true),
+                       feeDef("قسيمة", "fixed", 3.10, false, true)});
+    // Zero-rated goods only: a taxable charge is still at the standard rate.
+    SellTab zero(QStringLiteral("z"), QStringLiteral("tab"), {shelfLine("bread", 20.00, 2, 0)});
+    zero.replaceFees({feeDef("خدمة", "percentOfNet", 10, true, false), feeDef("خصم", "fixed", 1.5, true, true)});
+    std::vector<Sell> documents;
+    int number = 900;
+    for (const SellTab* tab : {&meal, &mixed, &zero}) {
+        const Sell sale = saleOfTab(*tab, ++number);
+        for (const Sell& doc : {sale, fullReturnOf(sale)}) {
+            const std::string what = doc.type.toStdString() + " " + doc.invoiceNo.toStdString();
+            expectSound(doc, what);
+            expectRealRates(doc, {"0", "15"}, what);
+            documents.push_back(doc);
+        }
+    }
+    // The discount fee gives back VAT at its goods' rates, nothing on the zero-rated part.
+    const Sell sale = saleOfTab(mixed, 1);
+    const SellFee& off = sale.fees[1];
+    // 12 % of the net 130.00: 12.00 off the bread at 0 %, 3.60 off the juice at 15 % (VAT 0.54).
+    EXPECT_DOUBLE_EQ(off.amount, 15.60);
+    EXPECT_DOUBLE_EQ(off.tax, 0.54);
+    const auto charges = ZatcaSaleDocument::documentCharges(sale, false);
+    std::map<std::string, double> allowanceByRate;
+    for (const auto& c : charges)
+        if (!c.chargeIndicator) allowanceByRate[zatcaPercent(c.taxPercent)] += c.amount;
+    EXPECT_EQ(allowanceByRate.size(), 2u);
+    EXPECT_EQ(validatorFindings(documents).count(QLatin1String("BR-KSA-F-04")), 0);
+}
+
+TEST(ZatcaCartSales, InvoiceDiscountStaysWhatWasTyped) {
+    const struct {
+        const char* name;
+        InvoiceDiscount discount;
+        qint64 takenOff;  // cents off the total with VAT, whatever the lines are
+    } cases[] = {
+        {"with VAT", {InvoiceDiscount::Kind::WithVat, 0.50}, 50},
+        {"without VAT", {InvoiceDiscount::Kind::WithoutVat, 0.50}, -1},
+    };
+    for (const auto& c : cases) {
+        SellTab tab(QStringLiteral("t"), QStringLiteral("tab"), {shelfLine("milk", 6.00, 1, 15)});
+        tab.setInvoiceDiscount(c.discount);
+        for (int qty = 1; qty <= 3; ++qty) {
+            tab.updateQuantity(0, qty);
+            const SaleCents cents = tab.cents();
+            if (c.takenOff >= 0) EXPECT_EQ(cents.total, qty * 600 - c.takenOff) << c.name << " × " << qty;
+            else EXPECT_EQ(cents.discount, 50) << c.name << " × " << qty;
+        }
+    }
+    // The milk example: 5.50, then 11.50 and 17.50.
+    SellTab milk(QStringLiteral("t"), QStringLiteral("tab"), {shelfLine("milk", 6.00, 1, 15)});
+    milk.setInvoiceDiscount(InvoiceDiscount{InvoiceDiscount::Kind::WithVat, 0.50});
+    EXPECT_EQ(milk.cents().total, 550);
+    milk.updateQuantity(0, 2);
+    EXPECT_EQ(milk.cents().total, 1150);
+    // Another line shares the same 0.50; removing it gives the milk all of it again.
+    milk.addItem(shelfLine("bread", 3.00, 1, 0));
+    EXPECT_EQ(milk.cents().total, 1450);
+    milk.removeItem(0);
+    EXPECT_EQ(milk.cents().total, 1150);
+}
+
+TEST(ZatcaCartSales, RandomCartsAfterAnInvoiceDiscountHoldTogether) {
+    std::mt19937 rng(20261219);
+    auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const char* modes[] = {"fixed", "percentOfNet", "percentOfGross"};
+    const double rates[] = {0, 15};
+    std::vector<Sell> documents;
+    for (int n = 0; n < 120; ++n) {
+        auto randomLine = [&](int i) {
+            const bool weighed = uniform(0, 3) == 0;
+            const std::string item = "item" + std::to_string(i);
+            return shelfLine(item.c_str(), uniform(100, 20000) / 100.0,
+                             weighed ? uniform(5, 3000) / 1000.0 : double(uniform(1, 5)), rates[uniform(0, 3) != 0]);
+        };
+        SellTab tab(QStringLiteral("t"), QStringLiteral("tab"), {randomLine(0)});
+        for (int i = 1, count = uniform(0, 4); i <= count; ++i) tab.addItem(randomLine(i));
+        std::vector<FeeDefinition> fees;
+        for (int i = 0, count = uniform(0, 3); i < count; ++i) {
+            const char* mode = modes[uniform(0, 2)];
+            const double value = QLatin1String(mode) == QLatin1String("fixed") ? uniform(1, 999) / 100.0
+                                                                                : uniform(1, 200) / 10.0;
+            fees.push_back(feeDef(i % 2 ? "خصم" : "خدمة", mode, value, uniform(0, 3) != 0, uniform(0, 2) == 0));
+        }
+        tab.replaceFees(fees);
+        const int kind = uniform(0, 2);
+        const InvoiceDiscount typed{InvoiceDiscount::Kind(kind),
+                                    kind == 2 ? uniform(1, 300) / 10.0 : uniform(1, 500) / 100.0};
+        tab.setInvoiceDiscount(typed);
+        // Lines added, changed and removed after the discount.
+        for (int step = 0, steps = uniform(1, 6); step < steps; ++step) {
+            const int size = int(tab.sellItems().size());
+            switch (uniform(0, 2)) {
+            case 0: tab.addItem(randomLine(10 + step)); break;
+            case 1: tab.updateQuantity(uniform(0, size - 1), uniform(1, 6)); break;
+            default:
+                if (size > 1) tab.removeItem(uniform(0, size - 1));
+            }
+        }
+        const std::string what = "cart " + std::to_string(n);
+        std::vector<SellItem> undiscounted = tab.sellItems();
+        for (SellItem& line : undiscounted) line.discount = 0;
+        const SaleCents before = saleCents(undiscounted, {});
+        const SaleCents after = saleCents(tab.sellItems(), {});
+        const qint64 value = money::toCents(typed.value);
+        // The discount is what was typed (never more than the cart holds).
+        if (typed.kind == InvoiceDiscount::Kind::WithoutVat)
+            EXPECT_EQ(after.discount, std::min(value, before.subtotal)) << what;
+        else if (typed.kind == InvoiceDiscount::Kind::WithVat)
+            EXPECT_EQ(before.total - after.total, std::min(value, before.total)) << what;
+        else
+            EXPECT_EQ(before.total - after.total, money::toCents(money::fromCents(before.total) * typed.value / 100)) << what;
+        const Sell sale = saleOfTab(tab, 1000 + n);
+        if (!(sale.total > 0)) continue;  // the register refuses such a cart
+        for (const Sell& doc : {sale, fullReturnOf(sale)}) {
+            expectSound(doc, what + " " + doc.type.toStdString());
+            expectRealRates(doc, {"0", "15"}, what + " " + doc.type.toStdString());
+        }
+        if (HasFailure()) return;
+        if (n % 30 == 0) documents.push_back(sale), documents.push_back(fullReturnOf(sale));
+    }
+    validatorFindings(documents);
 }

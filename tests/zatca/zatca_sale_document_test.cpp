@@ -86,9 +86,13 @@ TEST(ZatcaSaleDocument, ReturnIsSentWithPositiveAmountsAndItsXmlTotalsEqualWhatW
         EXPECT_DOUBLE_EQ(doc->taxAmount, 4.8);
         EXPECT_DOUBLE_EQ(doc->totalAmount, 40.8);
         EXPECT_EQ(doc->previousInvoiceHash, "cGloCg==");
-        ASSERT_EQ(doc->allowanceCharges.size(), 2u);
+        // The discount fee lowers the goods at each of their rates: one allowance per rate.
+        ASSERT_EQ(doc->allowanceCharges.size(), 3u);
         EXPECT_TRUE(doc->allowanceCharges[0].chargeIndicator);
         EXPECT_FALSE(doc->allowanceCharges[1].chargeIndicator);
+        EXPECT_FALSE(doc->allowanceCharges[2].chargeIndicator);
+        EXPECT_DOUBLE_EQ(doc->allowanceCharges[1].taxPercent, 15);
+        EXPECT_DOUBLE_EQ(doc->allowanceCharges[2].taxPercent, 0);
         const ZatcaDocTotals t = XmlUtil::computeDocTotals(*doc);
         EXPECT_DOUBLE_EQ(t.taxInclusiveAmount, 40.8);
         EXPECT_DOUBLE_EQ(t.taxAmount, 4.8);

@@ -38,6 +38,7 @@ UnitVariationData* UnitVariationData::fromItemUnit(const ItemUnit& u, const QStr
     auto* row = new UnitVariationData(id, id == primaryValue || u.unitId == primaryValue, unit, money::toFixed(u.qty, 2),
                                       formatCurrency(u.price), formatCurrency(u.minSellPrice), formatCurrency(u.purchasePrice),
                                       u.serialNo, std::move(tax), parent);
+    row->_loaded = Loaded{u, row->_conversion, row->_price, row->_minSellPrice, row->_purchasePrice};
     return row;
 }
 
@@ -57,6 +58,12 @@ ItemUnit UnitVariationData::toItemUnit(const QString& itemId) const {
     bool ok = false;
     const double factor = catalog::readNumber(_conversion, &ok);
     u.qty = ok ? factor : 1.0;
+    if (_loaded) {
+        if (_price == _loaded->price) u.price = _loaded->unit.price;
+        if (_minSellPrice == _loaded->minSellPrice) u.minSellPrice = _loaded->unit.minSellPrice;
+        if (_purchasePrice == _loaded->purchasePrice) u.purchasePrice = _loaded->unit.purchasePrice;
+        if (_conversion == _loaded->conversion) u.qty = _loaded->unit.qty;
+    }
     return u;
 }
 

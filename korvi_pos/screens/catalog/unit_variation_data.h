@@ -97,6 +97,13 @@ private:
     bool _withTax = true;
     QVariantMap _errors;
     TaxSource _tax;
+    // A stored unit's figures and the texts the form first showed for them: a text left as shown
+    // saves the stored figure at its own precision.
+    struct Loaded {
+        ItemUnit unit;
+        QString conversion, price, minSellPrice, purchasePrice;
+    };
+    std::optional<Loaded> _loaded;
 };
 
 }  // namespace korvi

@@ -80,6 +80,7 @@ QCoro::Task<void> SellScreenState::changeItemDiscount(quint64 lineKey) {
         const auto gross = co_await _presenter->itemDiscount(line, unit);
         if (!gross) co_return;
         const double grossDiscount = *gross;
+        _tabs.keepLineDiscounts();
         editLineAgain(opened->id(), lineKey, [grossDiscount](SellTab& tab, int now) {
             // Exactly the discount typed (with VAT, per unit) comes off the line's total.
             SellItem changed = tab.sellItems()[now];

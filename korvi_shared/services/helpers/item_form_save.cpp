@@ -26,6 +26,8 @@ struct SaveRefused {
 
 Json oneArg(const QString& value) { return Json::array({value.toStdString()}); }
 
+double numberOr0(const Json& value) { return value.is_number() ? value.get<double>() : 0; }
+
 // The stock the form puts on hand: all of it for a new item, what the user changed for a stored
 // one (the same change the item's update applies).
 double stockTypedInForm(const ItemFormSave& save, bool creating) {
@@ -42,37 +44,55 @@ double primaryUnitCost(const ItemFormSave& save) {
     return 0;
 }
 
-// Stock typed into the form carries its value at cost into inventory (124) against the
-// partners' current account (32, or its posting account), as the ledger's opening inventory does, so that inventory
-// follows the stock on hand when it is sold. A decrease takes the value back out. Inside the
-// save's transaction; none when the value is below a cent or the chart lacks either account.
-std::optional<JournalEntry> postStockAtCostInTxn(DatabaseService& service, SqliteTransaction& txn, const Item& item,
-                                                 bool creating, double change, double unitCost) {
-    const qint64 cents = money::toCents(change * unitCost);
+// Moves `cents` of value into inventory (124) from `counterNo` (or its posting account when it is a
+// group; out of inventory when negative), inside the save's transaction; none when there is nothing to move or the chart lacks either account.
+std::optional<JournalEntry> postValueInTxn(DatabaseService& service, SqliteTransaction& txn, const Item& item, qint64 cents,
+                                           const char* counterNo, const QString& type, const QString& note) {
     if (cents == 0) return std::nullopt;
     const Account* inventory = service.accounts.findByNo(QString::fromLatin1(system_accounts::kInventory));
-    const Account* equity = postingAccountIn(service.accounts, QString::fromLatin1(system_accounts::kPartnersCurrent));
-    if (!inventory || !inventory->id || !equity || !equity->id) {
-        databaseConsole(QStringLiteral("[item_helper] stock of %1 not valued: account 124 or 32 is missing").arg(item.name));
+    const Account* counter = postingAccountIn(service.accounts, QString::fromLatin1(counterNo));
+    if (!inventory || !inventory->id || !counter || !counter->id) {
+        databaseConsole(QStringLiteral("[item_helper] stock of %1 not valued: account 124 or %2 is missing")
+                            .arg(item.name, QString::fromLatin1(counterNo)));
         return std::nullopt;
     }
     JournalEntryHelper& journal = *service.journalEntryHelper;
     JournalEntry entry;
     entry.serialNo = journal.nextSerialNoInTxn();
     entry.date = entry.createdAt = DateTime::now();
-    entry.type = QStringLiteral("opening");
+    entry.type = type;
     entry.sourceType = QStringLiteral("Item");
     entry.sourceId = item.id;
     entry.user = service.user && service.user->id ? *service.user->id : QStringLiteral("system");
     entry.userName = service.user ? service.user->name : QStringLiteral("system");
-    entry.note = (creating ? QStringLiteral("Opening stock of %1 at cost") : QStringLiteral("Stock of %1 changed in the item form, at cost"))
-                     .arg(item.name);
+    entry.note = note;
     const double amount = money::fromCents(std::abs(cents));
-    const Account& debit = cents > 0 ? *inventory : *equity;
-    const Account& credit = cents > 0 ? *equity : *inventory;
+    const Account& debit = cents > 0 ? *inventory : *counter;
+    const Account& credit = cents > 0 ? *counter : *inventory;
     entry.lines = {JournalEntryLine::makeDebit(*debit.id, debit.name, debit.accountNo, amount),
                    JournalEntryLine::makeCredit(*credit.id, credit.name, credit.accountNo, amount)};
     return journal.createJournalEntryInTxn(entry, txn);
+}
+
+// Stock typed into the form carries its value at cost into inventory (124) against the
+// partners' current account (32, or its posting account), as the ledger's opening inventory does, so that inventory
+// follows the stock on hand when it is sold. A decrease takes the value back out.
+std::optional<JournalEntry> postStockAtCostInTxn(DatabaseService& service, SqliteTransaction& txn, const Item& item,
+                                                 bool creating, double change, double unitCost) {
+    return postValueInTxn(service, txn, item, money::toCents(change * unitCost), system_accounts::kPartnersCurrent,
+                          QStringLiteral("opening"),
+                          (creating ? QStringLiteral("Opening stock of %1 at cost")
+                                    : QStringLiteral("Stock of %1 changed in the item form, at cost"))
+                              .arg(item.name));
+}
+
+// A new cost typed while stock is on hand revalues that stock, against the account a stocktake
+// posts its differences to.
+std::optional<JournalEntry> postRevaluationInTxn(DatabaseService& service, SqliteTransaction& txn, const Item& item,
+                                                 double held, double oldCost, double newCost) {
+    return postValueInTxn(service, txn, item, money::toCents(held * newCost) - money::toCents(held * oldCost),
+                          system_accounts::kInventoryAdjustment, QStringLiteral("adjustment"),
+                          QStringLiteral("Cost of %1 changed in the item form").arg(item.name));
 }
 
 // A unit's PLU as a number when it is all digits, else 0.
@@ -109,9 +129,18 @@ std::vector<ScaleUnitRow> scaleRows(SqliteDatabase& db, const std::string& sql, 
 
 }  // namespace
 
-ItemFormSaveResult ItemHelper::saveItemForm(const ItemFormSave& save) {
+ItemFormSaveResult ItemHelper::saveItemForm(const ItemFormSave& given) {
     auto& listener = _service.databaseListener();
-    const bool creating = !save.item.id || save.item.id->isEmpty();
+    const bool creating = !given.item.id || given.item.id->isEmpty();
+    ItemFormSave save = given;
+    if (save.item.type == QLatin1String("service")) {
+        // A service holds no stock, whatever quantity came with it: what a stored one held leaves.
+        save.item.qty = 0;
+        if (!creating) {
+            const auto rows = _db.cached("SELECT qty FROM items WHERE id = ? LIMIT 1").all(oneArg(*save.item.id));
+            save.qtyLoadedInForm = rows.empty() ? 0.0 : numberOr0(rows.front()["qty"]);
+        }
+    }
     auto refuse = [&](ItemSaveRefusal::Kind kind, const QString& detail, const QString& message) {
         listener.notifyValidationError(QStringLiteral("items"), save.item.id.value_or(QStringLiteral("new")), message);
         return ItemFormSaveResult{std::nullopt, ItemSaveRefusal{kind, detail}};
@@ -147,9 +176,21 @@ ItemFormSaveResult ItemHelper::saveItemForm(const ItemFormSave& save) {
 
     try {
         std::optional<Item> stored;
-        std::optional<JournalEntry> valued;
+        std::optional<JournalEntry> valued, revalued;
         {
             SqliteTransaction txn(_db);
+            // What the stock held and cost before the form's changes.
+            double heldBefore = 0, costBefore = 0;
+            if (!creating) {
+                const auto rows = _db.cached("SELECT items.qty AS qty, item_units.purchasePrice AS cost FROM items LEFT JOIN"
+                                             " item_units ON item_units.id = items.unit AND item_units.item = items.id"
+                                             " WHERE items.id = ? LIMIT 1")
+                                      .all(oneArg(*save.item.id));
+                if (!rows.empty()) {
+                    heldBefore = numberOr0(rows.front()["qty"]);
+                    costBefore = numberOr0(rows.front()["cost"]);
+                }
+            }
             stored = creating ? createItem(save.item) : updateItem(save.item, save.qtyLoadedInForm);
             if (!stored) throw SaveRefused{{creating ? ItemSaveRefusal::Kind::NameTaken : ItemSaveRefusal::Kind::ItemGone, save.item.name}};
             const QString itemId = stored->id.value_or(QString());
@@ -168,11 +209,16 @@ ItemFormSaveResult ItemHelper::saveItemForm(const ItemFormSave& save) {
                     throw SaveRefused{{ItemSaveRefusal::Kind::BarcodeTaken, unit.serialNo}};
                 }
             }
+            const double newCost = primaryUnitCost(save);
+            if (!creating && save.item.type != QLatin1String("service") && std::abs(heldBefore) > 0.0001 &&
+                newCost != costBefore)
+                revalued = postRevaluationInTxn(_service, txn, *stored, heldBefore, costBefore, newCost);
             const double change = stockTypedInForm(save, creating);
             if (std::abs(change) > 0.0001)
-                valued = postStockAtCostInTxn(_service, txn, *stored, creating, change, primaryUnitCost(save));
+                valued = postStockAtCostInTxn(_service, txn, *stored, creating, change, newCost);
             txn.commit();
         }
+        if (revalued) _service.journalEntryHelper->applyJournalEntryPostCommit(*revalued);
         if (valued) _service.journalEntryHelper->applyJournalEntryPostCommit(*valued);
         return {findItemById(stored->id.value_or(QString())), std::nullopt};
     } catch (const SaveRefused& refused) {

@@ -47,7 +47,8 @@ std::optional<Item> ItemHelper::createItem(const Item& item) {
     Json row = stamped.toMap();
     row.erase("units");
     const QString id = qstr(row["id"]);
-    const double opening = std::isfinite(item.qty) ? item.qty : 0;
+    // A service holds no stock.
+    const double opening = std::isfinite(item.qty) && item.type != QLatin1String("service") ? item.qty : 0;
     row["qty"] = 0;
     _db.transaction([&] {
         _db.insertRow("items", row);

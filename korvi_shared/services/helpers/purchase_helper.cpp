@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace korvi {
 namespace {
@@ -57,7 +58,18 @@ double costAfterSendingBack(double stock, double cost, double sentQty, double se
     const double held = std::max(0.0, stock);
     const double left = held - sentQty;
     if (left <= 1e-9) return cost;
-    return (held * cost - sentQty * sentUnitCost) / left;
+    // Never below zero: what the goods sent back take beyond the stock's value leaves through cost of goods.
+    return std::max(0.0, (held * cost - sentQty * sentUnitCost) / left);
+}
+
+double valueBeyondStock(double stock, double cost, double sentQty, double sentUnitCost) {
+    const double held = std::max(0.0, stock);
+    const double left = held - sentQty;
+    const double value = held * cost - sentQty * sentUnitCost;
+    // With nothing left the cost stays as it was, so what is left to account for is the stock's
+    // value at that cost less the goods' value (negative stock held at the old cost).
+    if (left <= 1e-9) return std::max(0.0, left * cost - value);
+    return std::max(0.0, -value);
 }
 
 PurchaseHelper::PurchaseHelper(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
@@ -80,11 +92,46 @@ QStringList PurchaseHelper::validatePurchase(const Buy& purchase) const {
     return messages;
 }
 
+namespace {
+
+bool onTheCent(double amount) { return money::fromCents(money::toCents(amount)) == amount; }
+
+}  // namespace
+
+void fixPurchaseMoney(Buy& purchase) {
+    qint64 net = 0, lineTax = 0;
+    for (const BuyItem& line : purchase.items) {
+        net += money::toCents(line.price * line.qty);
+        lineTax += money::toCents(line.tax * line.qty);
+    }
+    const qint64 lines = qint64(purchase.items.size());
+    const qint64 discount = money::toCents(purchase.discount);
+    qint64 tax = money::toCents(purchase.tax);
+    // VAT with fractions of a cent is the lines' own VAT summed unrounded: their cents, without a discount.
+    if (!onTheCent(purchase.tax) && discount == 0 && std::llabs(tax - lineTax) <= lines) tax = lineTax;
+    // A total with fractions of a cent is the lines' cents less the discount plus the VAT.
+    const qint64 total = onTheCent(purchase.total) ? money::toCents(purchase.total) : net - discount + tax;
+    purchase.discount = money::fromCents(discount);
+    purchase.tax = money::fromCents(tax);
+    purchase.total = money::fromCents(total);
+    const qint64 cash = money::toCents(purchase.cash);
+    if (purchase.type == QLatin1String("Dual")) {
+        // The cash part on the cent, the e-payment what it leaves when that is only a rounding away.
+        purchase.cash = money::fromCents(cash);
+        if (std::llabs(cash + money::toCents(purchase.ePayment) - total) <= 1) purchase.ePayment = money::fromCents(total - cash);
+    } else {
+        if (!onTheCent(purchase.cash)) purchase.cash = money::fromCents(purchase.type == QLatin1String("Cash") ? total : cash);
+        if (!onTheCent(purchase.ePayment))
+            purchase.ePayment = purchase.type == QLatin1String("E-Payment") ? purchase.total : money::roundTo(purchase.ePayment, 2);
+    }
+}
+
 std::optional<Buy> PurchaseHelper::createPurchase(Buy purchase) {
     // A screen that retries a save sends the same purchase again: it gets the stored one.
     if (purchase.id && !purchase.id->isEmpty()) {
         if (auto stored = findPurchase(*purchase.id)) return stored;
     }
+    fixPurchaseMoney(purchase);
     const QStringList invalid = validatePurchase(purchase);
     if (!invalid.isEmpty()) {
         _service.databaseListener().notifyValidationError(QStringLiteral("purchases"), purchase.id.value_or(QStringLiteral("new")),
@@ -188,11 +235,13 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
         doc.syncStatus = 0;
         doc.lastModified = DateTime::now();
         _db.insertRow("purchases", doc.toMap());
+        double beyondStock = 0;
         for (const BuyItem& line : doc.items) {
-            storeLine(doc, line, step, services.contains(line.item), costFactor);
+            beyondStock += storeLine(doc, line, step, services.contains(line.item), costFactor);
             if (!services.contains(line.item)) touchedItems.insert(line.item);
         }
         PurchasePosting posting = post(doc, services);
+        if (posting.entry) purchase_posting::moveBeyondStockToCost(*posting.entry, beyondStock, _service.accounts);
         if (posting.entry) {
             // The ledger queues the entry (and the accounts it touched) in this transaction.
             posting.entry->serialNo = _service.journalEntryHelper->nextSerialNoInTxn();
@@ -234,17 +283,18 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
     return stored;
 }
 
-void PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service, double costFactor) {
+double PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service, double costFactor) {
     if (!line.id || line.id->isEmpty()) line.id = BsonId::generate();
     _db.insertRow("purchases_items", line.toMap(*doc.id));
-    if (service) return;  // bought as an expense: no stock, no cost of its own to follow
+    if (service) return 0;  // bought as an expense: no stock, no cost of its own to follow
+    double beyondStock = 0;
     const auto primary = getPrimaryUnitId(line.item);
     const double factor = primary && *primary == line.unit ? 1 : unitFactor(line.unit);
     const double primaryQty = line.qty * factor;
     const bool in = QLatin1String(step.movementType) == QLatin1String("IN");
     if (primary && !primary->isEmpty() && factor > 0) {
         try {
-            recomputeCost(line.item, *primary, in ? primaryQty : -primaryQty, line.price * costFactor / factor);
+            beyondStock = recomputeCost(line.item, *primary, in ? primaryQty : -primaryQty, line.price * costFactor / factor);
         } catch (const std::exception& e) {
             databaseConsole(QStringLiteral("[purchase_helper] WA cost recompute failed: ") + QString::fromUtf8(e.what()));
         }
@@ -264,9 +314,10 @@ void PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& st
     movement.user = doc.user;
     movement.createdAt = doc.createdAt;
     _service.stockMovementHelper->createStockMovementInTxn(movement);
+    return beyondStock;
 }
 
-void PurchaseHelper::recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost) {
+double PurchaseHelper::recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost) {
     const auto rows = _db.cached("SELECT items.qty AS qty, item_units.purchasePrice AS cost FROM items LEFT JOIN item_units"
                                  " ON item_units.id = ? AND item_units.item = items.id WHERE items.id = ? LIMIT 1")
                           .all(Json::array({primaryUnit.toStdString(), itemId.toStdString()}));
@@ -278,6 +329,7 @@ void PurchaseHelper::recomputeCost(const QString& itemId, const QString& primary
         .run(Json::array({next, DateTime::now().toIso(), primaryUnit.toStdString()}));
     // The cloud receives an item's units with the item.
     _service.syncService().markForSyncInTxn(QStringLiteral("items"), itemId, SyncService::kUpdate);
+    return qty >= 0 ? 0 : valueBeyondStock(held, cost, -qty, unitCost);
 }
 
 std::optional<QString> PurchaseHelper::getPrimaryUnitId(const QString& itemId) {

@@ -38,6 +38,9 @@ PurchasePosting buildPurchaseEntry(const Buy& purchase, const AccountCache& acco
 // for a refund `refund` of `original`.
 PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double refund, const AccountCache& accounts,
                                  const QSet<QString>& services);
+// Goods sent back that take `beyondStock` more value out than the stock held: 124 gives up only
+// what it holds and the rest goes to 545, in the same entry.
+void moveBeyondStockToCost(JournalEntry& entry, double beyondStock, const AccountCache& accounts);
 }  // namespace purchase_posting
 
 // The weighted-average cost after receiving `receivedQty` primary units at `receivedUnitCost`
@@ -45,7 +48,15 @@ PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double ref
 double weightedAverageCost(double stock, double cost, double receivedQty, double receivedUnitCost);
 // The cost of what remains after `sentQty` primary units leave at `sentUnitCost` from `stock`
 // units held at `cost`: the value left over the quantity left; `cost` when nothing is left.
+// Never below zero.
 double costAfterSendingBack(double stock, double cost, double sentQty, double sentUnitCost);
+// The value those goods take out beyond what is left of the stock at its new cost (0 when they do not).
+double valueBeyondStock(double stock, double cost, double sentQty, double sentUnitCost);
+
+// Fixes a purchase's money in cents, as a sale's is: a VAT or total with fractions of a cent is
+// worked out from the lines' own cents (the VAT the lines' own unless an invoice discount spreads
+// it), and the payment parts follow the total.
+void fixPurchaseMoney(Buy& purchase);
 
 class PurchaseHelper {
 public:
@@ -120,14 +131,16 @@ private:
     std::optional<Buy> storeDocument(Buy doc, const StockStep& step, const PostingRule& post);
     // `costFactor` turns a line's price into its share of what the entry posts net of VAT, so
     // the stock's value at cost moves with the inventory account.
-    void storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service, double costFactor);
+    // Returns the value the goods sent back take beyond what the stock holds (0 for goods bought in).
+    double storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service, double costFactor);
     // One message per item a return would take below zero, unless the user may sell into minus.
     QStringList stockShortfalls(const Buy& doc, const QSet<QString>& services);
     // The document's items of the service kind: they are bought as an expense and hold no stock.
     QSet<QString> serviceItems(const Buy& doc);
     // The primary unit's cost after `qty` primary units come in (or go out, when negative) at
     // `unitCost` each.
-    void recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost);
+    // The new weighted-average cost of the primary unit; returns the value sent back beyond the stock's.
+    double recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost);
     bool refuseOutsideLedger(const PurchasePosting& posting);
     Buy readPurchase(const Json& row) { return readPurchase(_db, row); }
     static Buy readPurchase(SqliteDatabase& db, const Json& row);

@@ -8,6 +8,7 @@
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvi::purchase_posting {
@@ -154,6 +155,20 @@ PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double ref
     const QString note = logicText("purchaseReturnEntryNote", QStringLiteral("Purchase Return ") + ret.invoiceNo, {ret.invoiceNo});
     out.entry = entryOf(ret, "purchase_return", "BuyReturn", note, std::move(lines));
     return out;
+}
+
+void moveBeyondStockToCost(JournalEntry& entry, double beyondStock, const AccountCache& accounts) {
+    const double amount = cents(beyondStock);
+    const Account* cogs = accounts.findByNo(no(sa::kCostOfGoodsSold));
+    if (!(amount > 0) || !cogs) return;
+    const auto inventory = std::find_if(entry.lines.begin(), entry.lines.end(), [](const JournalEntryLine& l) {
+        return l.accountNo == no(sa::kInventory) && l.credit > 0;
+    });
+    if (inventory == entry.lines.end()) return;
+    const double moved = std::min(amount, inventory->credit);
+    inventory->credit = cents(inventory->credit - moved);
+    if (inventory->credit > 0) entry.lines.insert(inventory + 1, creditTo(*cogs, moved));
+    else *inventory = creditTo(*cogs, moved);
 }
 
 }  // namespace korvi::purchase_posting

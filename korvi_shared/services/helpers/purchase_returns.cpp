@@ -1,6 +1,7 @@
 // Purchase returns: goods sent back to the supplier, in full or in part, within the return window
 // and never more than was bought less what earlier returns took back.
 #include "korvi_shared/services/helpers/purchase_helper.h"
+#include "korvi_shared/utils/money.h"
 
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
@@ -133,9 +134,12 @@ PurchaseHelper::ReturnPlan PurchaseHelper::planReturn(bool fullReturn, const Buy
         const double s = subtotalOf(plan.lines);
         const double base = original.total - original.tax + original.discount;
         const double ratio = base > 0 ? s / base : 0;
-        plan.discountShare = original.discount * ratio;
-        plan.vatShare = original.tax * ratio;
-        plan.refund = s + plan.vatShare - plan.discountShare;
+        // On the cent, as the purchase's own money is.
+        plan.discountShare = money::roundTo(original.discount * ratio, 2);
+        plan.vatShare = money::roundTo(original.tax * ratio, 2);
+        qint64 net = 0;
+        for (const BuyItem& line : plan.lines) net += money::toCents(line.price * line.qty);
+        plan.refund = money::fromCents(net + money::toCents(plan.vatShare) - money::toCents(plan.discountShare));
     }
     for (BuyItem& line : plan.lines) {
         line.id = BsonId::generate();

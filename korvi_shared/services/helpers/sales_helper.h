@@ -152,6 +152,8 @@ public:
         qint64 vat = 0;
     };
     GiveBack remainingToGiveBack(const Sell& sale);
+    // What each sold unit still holds, net and VAT, after the sale's earlier returns and notes.
+    QHash<QString, GiveBack> lineRoomLeft(const Sell& original);
     QStringList validateDebitNote(const Sell& original, const std::vector<SellItem>& lines);
     // Posting rules of a stored return or note (id and number set).
     SalePosting buildReturnAccountingEntry(const Sell& saleReturn, const Sell& original, const SaleItemUnitCache& cache);

@@ -8,6 +8,7 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/utils/money.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,35 @@ const SellItem* soldLine(const Sell& original, const QString& unit) {
     return it == original.items.end() ? nullptr : &*it;
 }
 
+// A line's money as a document carries it, whatever the sign of its quantity.
+LineCents absoluteCents(SellItem line) {
+    line.qty = std::fabs(line.qty);
+    line.discount = std::fabs(line.discount);
+    return lineCents(line);
+}
+
 }  // namespace
+
+QHash<QString, SalesHelper::GiveBack> SalesHelper::lineRoomLeft(const Sell& original) {
+    QHash<QString, GiveBack> left;
+    for (const SellItem& sold : original.items) {
+        const LineCents c = lineCents(sold);
+        left[sold.unit].amount += c.net;
+        left[sold.unit].vat += c.tax;
+    }
+    const Json filter = {{"invoiceId = ? AND status = 'closed' AND type IN ('Return', 'CreditNote', 'DebitNote')",
+                          Json::array({original.id.value_or(QString()).toStdString()})}};
+    for (const Sell& earlier : findSales(filter)) {
+        const int sign = earlier.type == QLatin1String("DebitNote") ? 1 : -1;
+        for (const SellItem& line : earlier.items) {
+            const LineCents c = absoluteCents(line);
+            GiveBack& room = left[line.unit];
+            room.amount += sign * c.net;
+            room.vat += sign * c.tax;
+        }
+    }
+    return left;
+}
 
 QStringList SalesHelper::validateCreditNote(const Sell& original, const std::vector<SellItem>& lines) {
     QStringList messages;
@@ -41,6 +70,15 @@ QStringList SalesHelper::validateCreditNote(const Sell& original, const std::vec
     if (saleCents(lines, {}).total > remainingToGiveBack(original).amount) {
         messages << logicText("creditExceedsTotal", QStringLiteral("Credit amount cannot exceed original sale total"));
     }
+    // Nor more VAT than the sale still holds, and per line no more net or VAT than earlier returns
+    // and notes left of it.
+    const GiveBack saleLeft = remainingToGiveBack(original);
+    if (saleCents(lines, {}).tax > std::max<qint64>(saleLeft.vat, 0)) {
+        const QString left = money::toFixed(money::fromCents(std::max<qint64>(saleLeft.vat, 0)), 2);
+        messages << logicText("creditExceedsVatLeft",
+                              QStringLiteral("Credit VAT cannot exceed the VAT left on the sale: %1").arg(left), {left});
+    }
+    QHash<QString, GiveBack> roomLeft = lineRoomLeft(original);
     for (const SellItem& line : lines) {
         const QString name = line.displayName();
         const SellItem* sold = soldLine(original, line.unit);
@@ -48,6 +86,18 @@ QStringList SalesHelper::validateCreditNote(const Sell& original, const std::vec
             messages << logicText("itemNotInOriginalSale", QStringLiteral("Item %1 not found in original sale").arg(name), {name});
             continue;
         }
+        GiveBack& room = roomLeft[line.unit];
+        const LineCents asked = lineCents(line);
+        if (asked.net > room.amount || asked.tax > room.vat) {
+            const QString net = money::toFixed(money::fromCents(std::max<qint64>(room.amount, 0)), 2);
+            const QString vat = money::toFixed(money::fromCents(std::max<qint64>(room.vat, 0)), 2);
+            messages << logicText("creditExceedsLineLeft",
+                                  QStringLiteral("Credit for %1 cannot exceed what is left of it: %2 and VAT %3")
+                                      .arg(name, net, vat),
+                                  {name, net, vat});
+        }
+        room.amount -= asked.net;
+        room.vat -= asked.tax;
         if (!(line.qty > 0)) {
             messages << logicText("itemQtyMustBePositive", QStringLiteral("Item %1 quantity must be positive").arg(name), {name});
         }

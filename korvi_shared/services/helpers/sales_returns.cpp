@@ -258,10 +258,15 @@ SalesHelper::AfterSaleDocument SalesHelper::buildReturn(const Sell& original, st
     // VAT in the same proportion.
     const qint64 asked = refund;
     const qint64 allowed = std::max<qint64>(0, left.amount);
+    const qint64 vatCap = std::max<qint64>(0, std::min(allowed, left.vat));
     if (asked > allowed) {
-        const qint64 vatCap = std::max<qint64>(0, std::min(allowed, left.vat));
         vat = std::clamp<qint64>(std::llround(double(vat) * double(allowed) / double(asked)), 0, vatCap);
         refund = allowed;
+    } else if (vat > vatCap) {
+        // The VAT credit notes already gave back is not given back again: the goods come back
+        // at their net.
+        refund -= vat - vatCap;
+        vat = vatCap;
     }
     r.total = r.cash = -money::fromCents(refund);
     r.paid = r.total;

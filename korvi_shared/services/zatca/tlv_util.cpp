@@ -61,4 +61,9 @@ QString TlvUtil::generate(const QString& sellerName, const DateTime& time, const
     }));
 }
 
+QString TlvUtil::purchaseQr(const Device& shop, const Buy& purchase) {
+    return generate(shop.shopName, purchase.createdAt, shop.taxNo.value_or(QString()), std::fabs(purchase.tax),
+                    std::fabs(purchase.total));
+}
+
 }  // namespace korvi

@@ -1,6 +1,7 @@
 #pragma once
 // The QR texts of printed documents: the signed nine-field form when the device holds e-invoice
 // credentials, else the simple five-field form.
+#include "korvi_shared/models/buy.h"
 #include "korvi_shared/models/device.h"
 #include "korvi_shared/models/sell.h"
 #include "korvi_shared/utils/date_time.h"
@@ -20,6 +21,9 @@ public:
     // when a value is longer than a QR field holds.
     static QString generate(const QString& sellerName, const DateTime& time, const QString& vatNumber,
                             double vatTotal, double total);
+    // The simple QR of a purchase or purchase return printed by the shop: its own name and VAT
+    // number, and the figures as the page prints them (a return's positive).
+    static QString purchaseQr(const Device& shop, const Buy& purchase);
 };
 
 }  // namespace korvi

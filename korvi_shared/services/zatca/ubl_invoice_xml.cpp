@@ -159,6 +159,8 @@ void addLine(XmlElement& root, const InvoiceLine& line) {
         if (moved != 0) {
             XmlElement& ac = e.add("cac:AllowanceCharge");
             ac.addText("cbc:ChargeIndicator", moved < 0 ? "true" : "false");
+            // A charge is "mutually defined" (7161), an allowance a "discount" (5189).
+            ac.addText("cbc:AllowanceChargeReasonCode", moved < 0 ? "ZZZ" : "95");
             ac.addText("cbc:AllowanceChargeReason", "rounding");
             addAmount(ac, "cbc:Amount", double(std::llabs(moved)) / 100);
         }

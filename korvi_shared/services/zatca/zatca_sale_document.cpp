@@ -78,66 +78,30 @@ std::vector<double> roundToSum(const std::vector<double>& exact, const std::vect
 
 }  // namespace
 
-namespace {
-
-struct RateGroup {
-    double percent = 0;
-    qint64 net = 0;
-    qint64 tax = 0;
-};
-
-// The goods' net and VAT by rate, in the order the rates are first met.
-std::vector<RateGroup> goodsByRate(const Sell& sale, bool absolute) {
-    std::vector<RateGroup> groups;
-    for (SellItem line : sale.items) {
-        if (absolute) {
+std::vector<InvoiceAllowanceCharge> ZatcaSaleDocument::documentCharges(const Sell& sale, bool absolute) {
+    std::vector<InvoiceAllowanceCharge> out;
+    std::vector<SellItem> items = sale.items;
+    if (absolute)
+        for (SellItem& line : items) {
             line.qty = std::fabs(line.qty);
             line.discount = std::fabs(line.discount);
         }
-        const LineCents c = lineCents(line);
-        const double percent = line.taxPerc();
-        auto found = std::find_if(groups.begin(), groups.end(), [&](const RateGroup& g) { return g.percent == percent; });
-        if (found == groups.end()) {
-            groups.push_back({percent, 0, 0});
-            found = groups.end() - 1;
-        }
-        found->net += c.net;
-        found->tax += c.tax;
-    }
-    return groups;
-}
-
-}  // namespace
-
-std::vector<InvoiceAllowanceCharge> ZatcaSaleDocument::documentCharges(const Sell& sale, bool absolute) {
-    std::vector<InvoiceAllowanceCharge> out;
-    const std::vector<RateGroup> goods = goodsByRate(sale, absolute);
+    const std::vector<GoodsRate> goods = goodsByRate(items);
     for (const auto& f : sale.fees) {
         // The amount as written, so that the document's totals agree with its fees to the cent.
-        const double amount = zatcaRound2(absolute ? std::fabs(f.amount) : f.amount);
+        const qint64 amount = money::toCents(absolute ? std::fabs(f.amount) : f.amount);
         if (amount == 0) continue;
-        const double tax = absolute ? std::fabs(f.tax) : f.tax;
-        const double rate = (f.taxable || f.tax != 0) && f.amount != 0 ? zatcaRound2(std::fabs(f.tax / f.amount) * 100) : 0;
-        // Allowance 95 is "Discount"; a fee carries nothing more specific than "mutually defined".
-        const QString code = f.isDiscount ? QStringLiteral("95") : QStringLiteral("ZZZ");
-        const bool atAGoodsRate = std::any_of(goods.begin(), goods.end(), [&](const RateGroup& g) { return g.percent == rate; });
-        if (!f.isDiscount || tax == 0 || goods.size() < 2 || atAGoodsRate) {
-            out.push_back({!f.isDiscount, f.name, amount, rate, code, money::fromCents(money::toCents(tax))});
+        const qint64 tax = money::toCents(absolute ? std::fabs(f.tax) : f.tax);
+        if (!f.isDiscount) {
+            // A fee carries nothing more specific than "mutually defined".
+            out.push_back({true, f.name, money::fromCents(amount), chargeFeeRate(f, goods), QStringLiteral("ZZZ"),
+                           money::fromCents(tax)});
             continue;
         }
-        // A discount gives back VAT at the rates of the goods it discounts: one allowance per rate,
-        // the amount shared by the goods' net and the VAT by the goods' VAT.
-        std::vector<qint64> nets, taxes;
-        for (const RateGroup& g : goods) {
-            nets.push_back(std::max<qint64>(g.net, 0));
-            taxes.push_back(std::max<qint64>(g.tax, 0));
-        }
-        const std::vector<qint64> amounts = shareCents(money::toCents(amount), nets);
-        const std::vector<qint64> vats = shareCents(money::toCents(tax), taxes);
-        for (size_t g = 0; g < goods.size(); ++g) {
-            if (amounts[g] == 0 && vats[g] == 0) continue;
-            out.push_back({false, f.name, money::fromCents(amounts[g]), goods[g].percent, code, money::fromCents(vats[g])});
-        }
+        // A discount (allowance 95) lowers the goods it discounts: one allowance per rate of theirs.
+        for (const FeeRatePart& part : storedDiscountFeeParts(amount, tax, goods))
+            out.push_back({false, f.name, money::fromCents(part.net), part.percent, QStringLiteral("95"),
+                           money::fromCents(part.tax)});
     }
     return out;
 }
