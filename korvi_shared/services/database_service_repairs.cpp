@@ -20,6 +20,7 @@ namespace korvi {
 void DatabaseService::runStartupRepairs() {
     if (!_db) return;
     _mirrorLegacyMigrationMarkers();
+    buildMonthTotalsIfMissing(database());
     _postOpeningInventoryJournalEntryIfNeeded();
     for (const GuardedRepair& repair : dueStartupRepairs(*_shared)) {
         try {
