@@ -4,6 +4,7 @@
 // memory once the preview has closed, each printed beside its goal.
 #include "bench/gui_bench_main.h"
 #include "bench/loop_stall.h"
+#include "bench/process_memory.h"
 #include "korvi_pos/ui_kit/pdf_preview_document.h"
 
 #include <QCoreApplication>
@@ -31,22 +32,6 @@ constexpr double kMemoryGoalMb = 500;
 // The pages in view: a viewer 600 wide on a display of twice the density.
 constexpr int kPagesInView = 2;
 constexpr int kPagePixels = 1152;
-
-double statusMb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray name(field);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(name)) return line.mid(name.size()).trimmed().split(' ').front().toDouble() / 1024;
-    }
-    return 0;
-}
-
-void resetPeak() {
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
 
 // Written once and kept in /tmp: a complete file only under the final name.
 QString longDocument() {
@@ -86,7 +71,7 @@ void BM_PreviewOfA70000PageDocument(benchmark::State& state) {
     double previewMs = 0, stallMs = 0, peakMb = 0, closedMb = 0;
     int pages = 0;
     for (auto _ : state) {
-        resetPeak();
+        bench::resetPeak();
         bench::LoopStallWatch stalls;
         QElapsedTimer timer;
         timer.start();
@@ -111,13 +96,13 @@ void BM_PreviewOfA70000PageDocument(benchmark::State& state) {
                 preview.requestPage(page, kPagePixels);
             }
             runLoopUntil([&] { return drawn >= kPagesInView; });
-            peakMb = statusMb("VmHWM:");
+            peakMb = bench::peakMb();
             preview.setSource(QString());  // closed
             runLoopUntil([] { return true; });
         }
         stallMs = stalls.longestMs();
         malloc_trim(0);
-        closedMb = statusMb("VmRSS:");
+        closedMb = bench::residentMb();
     }
     state.counters["pages"] = pages;
     state.counters["preview_ms"] = previewMs;
