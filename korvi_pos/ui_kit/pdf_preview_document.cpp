@@ -78,19 +78,21 @@ bool PdfWantedPages::wanted(quint64 generation, int page, int width) const {
 }
 
 PdfPreviewDocument::PdfPreviewDocument(QObject* parent) : QObject(parent) {
+    _thread = new QThread();
     _renderer = new PdfPageRenderer(_wanted);
-    _renderer->moveToThread(&_thread);
-    connect(&_thread, &QThread::finished, _renderer, &QObject::deleteLater);
+    _renderer->moveToThread(_thread);
+    connect(_thread, &QThread::finished, _renderer, &QObject::deleteLater);
+    connect(_thread, &QThread::finished, _thread, &QObject::deleteLater);
     connect(_renderer, &PdfPageRenderer::opened, this, &PdfPreviewDocument::opened);
     connect(_renderer, &PdfPageRenderer::rendered, this, &PdfPreviewDocument::rendered);
-    _thread.setObjectName(QStringLiteral("pdf-preview"));
-    _thread.start();
+    _thread->setObjectName(QStringLiteral("pdf-preview"));
+    _thread->start();
 }
 
 PdfPreviewDocument::~PdfPreviewDocument() {
-    _wanted->clear();  // whatever waits is skipped
-    _thread.quit();
-    _thread.wait();
+    _wanted->begin(++_generation);  // whatever waits is skipped
+    QMetaObject::invokeMethod(_renderer, [r = _renderer, generation = _generation] { r->open(generation, QString()); }, Qt::QueuedConnection);
+    _thread->quit();  // once the document is closed; the thread and the renderer then go
 }
 
 void PdfPreviewDocument::setSource(const QString& given) {

@@ -91,7 +91,9 @@ private:
     QHash<int, int> _holders;
     QHash<int, int> _pending;  // page → the width it is being drawn at
     std::shared_ptr<PdfWantedPages> _wanted = std::make_shared<PdfWantedPages>();
-    QThread _thread;
+    // Both outlive the preview until the thread has closed the document: closing one of tens of
+    // thousands of pages takes a while, which the window's thread does not wait for.
+    QThread* _thread = nullptr;
     PdfPageRenderer* _renderer = nullptr;  // lives on `_thread`
 };
 
