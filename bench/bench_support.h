@@ -5,6 +5,7 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/startup_repairs.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 
@@ -142,7 +143,8 @@ inline void buildLedger(DatabaseService& service) {
 inline Service& ledgerOf5MLines() {
     static std::unique_ptr<Service> world;
     if (world) return *world;
-    const QString dir = QDir::temp().filePath(QStringLiteral("korvi_bench_ledger_5m_v1"));
+    // v2: with the stored monthly totals (a v1 file is left to programs that do not keep them).
+    const QString dir = QDir::temp().filePath(QStringLiteral("korvi_bench_ledger_5m_v2"));
     world = std::make_unique<Service>(dir);
     auto& service = *world->service;
     const Json lines = service.database().queryValue("SELECT COUNT(*) FROM journal_entry_lines");
@@ -154,6 +156,7 @@ inline Service& ledgerOf5MLines() {
         seedChart(service);
         buildLedger(service);
     }
+    buildMonthTotalsIfMissing(service.database());  // as the program's start does
     return *world;
 }
 

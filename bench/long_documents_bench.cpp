@@ -1,11 +1,16 @@
 // Long documents on the big korvi.db (1,000,000 sales, their 1,000,000 journal entries of 5 lines):
 // the general ledger of the cash account for 2025 and that account's statement, the inventory
-// report of its 100,000 items and a month's sales report, made page by page
-// on a worker as the pages do. Each run is timed to its first page and to its end, and the
-// process's peak memory over the run is read; each figure is printed beside its goal.
+// report of its 100,000 items and a month's sales report, made page by page on a worker as the
+// pages do, and then opened in the preview as the user sees it: the whole document loaded and
+// its first pages drawn. Each run is timed to its first page and to the finished preview, the
+// longest stall of the window's thread over all of it is taken, with the process's peak memory
+// and its memory once the preview has closed; each figure is printed beside its goal.
 #include "bench/big_database.h"
 #include "bench/document_fixtures.h"
 #include "bench/gui_bench_main.h"
+#include "bench/loop_stall.h"
+#include "bench/process_memory.h"
+#include "korvi_pos/ui_kit/pdf_preview_document.h"
 #include "korvi_pos/screens/finance/ledger_pages.h"
 #include "korvi_pos/screens/reports/account_statement_report_state.h"
 #include "korvi_pos/screens/reports/document_report_state.h"
@@ -21,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -33,27 +39,41 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kFirstPageGoalS = 2;
 constexpr double kPeakGoalMb = 500;
-
-// The process's resident peak since the last reset, in MB.
-double peakMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
-    }
-    return 0;
-}
-
-void resetPeak() {
-    malloc_trim(0);  // what building the fixture freed goes back to the system first
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
+constexpr double kStallGoalMs = 100;
+// The preview's pages in view: a viewer 600 wide on a display of twice the density.
+constexpr int kPagesInView = 2;
+constexpr int kPagePixels = 1152;
 
 struct Figures {
     double firstPageS = -1, totalS = 0, peakMb = 0;
     int pages = 0;
+    // The preview: the whole document opened and its pages in view drawn.
+    double previewS = 0, stallMs = 0, closedMb = 0;
+    int previewPages = 0;
 };
+
+void runLoopUntil(const std::function<bool()>& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// What the window does once the document is written: the preview opens it and draws the pages
+// in view; then it closes.
+void openInPreview(const QString& path, Figures& f, const Clock::time_point& start) {
+    PdfPreviewDocument preview;
+    preview.setSource(path);
+    runLoopUntil([&] { return preview.status() != PdfPreviewDocument::Status::Loading; });
+    int drawn = 0;
+    QObject::connect(&preview, &PdfPreviewDocument::pageReady, [&](int) { ++drawn; });
+    for (int page = 0; page < std::min(kPagesInView, preview.pageCount()); ++page) {
+        preview.holdPage(page);
+        preview.requestPage(page, kPagePixels);
+    }
+    runLoopUntil([&] { return drawn >= std::min(kPagesInView, preview.pageCount()); });
+    f.previewS = std::chrono::duration<double>(Clock::now() - start).count();
+    f.previewPages = preview.pageCount();
+    f.peakMb = bench::peakMb();
+    preview.setSource(QString());
+}
 
 // Runs `job` on a thread of its own over its own connection, noting when its first page appears.
 template <typename Job>
@@ -65,26 +85,33 @@ Figures measure(Job&& job) {
     doc::DocumentProgress progress;
     Figures f;
     std::atomic<bool> done{false};
-    resetPeak();
+    QString written;
+    bench::resetPeak();
     const Clock::time_point start = Clock::now();
+    bench::LoopStallWatch stalls;
     std::thread worker([&] {
         try {
             SqliteDatabase db(dir + QStringLiteral("/korvi.db"));
-            job(db, progress);
+            written = job(db, progress);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "failed: %s\n", e.what());
         }
         done = true;
     });
-    while (!done) {
+    // The window's thread turns its event loop meanwhile, as the program's does.
+    runLoopUntil([&] {
         if (f.firstPageS < 0 && !progress.firstPage().isEmpty())
             f.firstPageS = std::chrono::duration<double>(Clock::now() - start).count();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        return done.load();
+    });
     worker.join();
     f.totalS = std::chrono::duration<double>(Clock::now() - start).count();
-    f.peakMb = peakMb();
+    f.peakMb = bench::peakMb();
     f.pages = progress.pages();
+    if (!written.isEmpty()) openInPreview(written, f, start);
+    f.stallMs = stalls.longestMs();
+    malloc_trim(0);
+    f.closedMb = bench::residentMb();
     return f;
 }
 
@@ -93,10 +120,17 @@ void report(benchmark::State& state, const char* what, const Figures& f) {
     state.counters["first_page_goal_s"] = kFirstPageGoalS;
     state.counters["peak_MB"] = f.peakMb;
     state.counters["peak_goal_MB"] = kPeakGoalMb;
+    state.counters["closed_MB"] = f.closedMb;
+    state.counters["stall_ms"] = f.stallMs;
+    state.counters["stall_goal_ms"] = kStallGoalMs;
     state.counters["total_s"] = f.totalS;
+    state.counters["preview_s"] = f.previewS;
     state.counters["pages"] = f.pages;
-    std::printf("%s: first page %.2f s (goal <= %.0f s), peak %.0f MB (goal < %.0f MB), %d pages in %.1f s\n", what,
-                f.firstPageS, kFirstPageGoalS, f.peakMb, kPeakGoalMb, f.pages, f.totalS);
+    std::printf("%s: first page %.2f s (goal <= %.0f s), %d pages in %.1f s, in the preview (%d pages) at %.1f s; "
+                "longest stall of the window's thread %.0f ms (goal <= %.0f ms), peak %.0f MB (goal <= %.0f MB), "
+                "%.0f MB once the preview closed (goal <= %.0f MB)\n",
+                what, f.firstPageS, kFirstPageGoalS, f.pages, f.totalS, f.previewPages, f.previewS, f.stallMs, kStallGoalMs,
+                f.peakMb, kPeakGoalMb, f.closedMb, kPeakGoalMb);
     std::fflush(stdout);
 }
 
@@ -123,6 +157,7 @@ void BM_GeneralLedgerOfCashFor2025(benchmark::State& state) {
         StatementFrameState::Result result;
         const Figures f = measure([&](SqliteDatabase& db, doc::DocumentProgress& progress) {
             result = compute(db, accounts, year2025(), font, progress);
+            return result.file;
         });
         if (result.rows.size() != 1 || f.pages < 1000) {
             state.SkipWithError("the ledger is not the cash account's year");
@@ -176,7 +211,7 @@ void BM_StatementOfCashFor2025(benchmark::State& state) {
     const QByteArray font = bench::font();
     for (auto _ : state) {
         const Figures f = measure([&](SqliteDatabase& db, doc::DocumentProgress& progress) {
-            AccountStatementReportState::writeStatement(db, progress, cash, year, device, font, QStringLiteral("منى"));
+            return AccountStatementReportState::writeStatement(db, progress, cash, year, device, font, QStringLiteral("منى"));
         });
         if (f.pages < 1000) {
             state.SkipWithError("the statement is not the cash account's year");
@@ -197,8 +232,8 @@ void BM_InventoryReportOfAllItemsForJune(benchmark::State& state) {
         request.firstDay = QDate(2025, 6, 1);
         request.lastDay = QDate(2025, 6, 30);
         const Figures f = measure([&](SqliteDatabase& db, doc::DocumentProgress& progress) {
-            InventoryReportState::writeReport(db, progress, request, std::nullopt, std::nullopt, device, font,
-                                              QStringLiteral("A4"), QStringLiteral("منى"));
+            return InventoryReportState::writeReport(db, progress, request, std::nullopt, std::nullopt, device, font,
+                                                     QStringLiteral("A4"), QStringLiteral("منى"));
         });
         if (f.pages < 1000) {
             state.SkipWithError("the report is not of the whole catalogue");
@@ -218,8 +253,8 @@ void BM_SalesReportOfJune(benchmark::State& state) {
     const helpers::FilterClause filter = reports::documentFilter(june, std::nullopt, "customer", std::nullopt);
     for (auto _ : state) {
         const Figures f = measure([&](SqliteDatabase& db, doc::DocumentProgress& progress) {
-            DocumentReportState::writeSalesReport(db, progress, filter, device, font, june.start,
-                                                  june.endExclusive.addMicros(-1000), {});
+            return DocumentReportState::writeSalesReport(db, progress, filter, device, font, june.start,
+                                                         june.endExclusive.addMicros(-1000), {});
         });
         if (f.pages < 1000) {
             state.SkipWithError("the report is not June's sales");

@@ -10,6 +10,10 @@
 #include "korvi_shared/services/statements/trial_balance.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -47,22 +51,34 @@ const StatementRange& year2022() {
     return range;
 }
 
+// A year's income statement as its page computes it, from request to figures: the twelve months
+// come from the stored monthly totals.
+constexpr double kIncomeStatementGoalMs = 500;
+
 void BM_IncomeStatement2022(benchmark::State& state) {
     auto& service = *bench::ledgerOf5MLines().service;
     double netSales = 0;
+    double slowestMs = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         LedgerTotals totals(service.database());
         const IncomeStatement s = computeIncomeStatement(
             service.accounts.list(),
             LedgerTotals::rollUpByNo(service.accounts, totals.movements(year2022().from, year2022().toExclusive)));
         benchmark::DoNotOptimize(s);
         netSales = s.netSales;
+        slowestMs = std::max(slowestMs, timer.nsecsElapsed() / 1e6);
         if (netSales != 120000.0 * 100) {
             state.SkipWithError("the year's sales are not all counted");
             break;
         }
     }
     state.counters["netSales"] = netSales;
+    state.counters["slowest_ms"] = slowestMs;
+    state.counters["goal_ms"] = kIncomeStatementGoalMs;
+    std::printf("income statement of a year over %lld lines: slowest %.1f ms (goal <= %.0f ms)\n", bench::kLedgerLines, slowestMs,
+                kIncomeStatementGoalMs);
 }
 BENCHMARK(BM_IncomeStatement2022)->Unit(benchmark::kMillisecond);
 

@@ -1,15 +1,24 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import QtQuick.Pdf
 import Korvi.Shared
 import Korvi.UiKit
 
 // Previews a rendered PDF. Save writes a copy where the user chooses; Print hands over to the
-// caller's `printAction` without waiting for it and closes the viewer.
+// caller's `printAction` without waiting for it and closes the viewer. The document is opened
+// and drawn off the window's thread, only the pages in view, and let go of once closed.
 Popup {
     id: viewer
     property string file: ""
+    // A file made for this preview alone (a report): it goes once the preview closes, unless it
+    // was saved under its own name.
+    property bool ownsFile: false
+    property string savedFile: ""
+    // Printing takes the file over: the print action removes it once printed.
+    property bool handedOver: false
+    onFileChanged: { savedFile = ""; handedOver = false }
+    onClosed: if (ownsFile && !handedOver) InvoiceViewer.discardFile(file, savedFile)
+    Component.onDestruction: if (ownsFile && visible && !handedOver) InvoiceViewer.discardFile(file, savedFile)
     property var printAction: null
     property string printLabel: S.print
     // A document still being made shows what it has so far: no saving or printing until complete.
@@ -26,9 +35,9 @@ Popup {
     height: InvoiceViewer.viewerHeight(parent ? parent.height : 800)
     padding: 0
 
-    onAboutToShow: if (!InvoiceViewer.checkReadable(file)) Qt.callLater(close)
     function printAndClose() {
         const action = printAction;
+        handedOver = !!action;
         close();
         if (action) action();  // not awaited
     }
@@ -51,10 +60,18 @@ Popup {
         fileMode: FileDialog.SaveFile
         nameFilters: ["PDF (*.pdf)"]
         defaultSuffix: "pdf"
-        onAccepted: if (InvoiceViewer.saveCopy(viewer.file, selectedFile)) viewer.saved(selectedFile.toString())
+        onAccepted: if (InvoiceViewer.saveCopy(viewer.file, selectedFile)) {
+            viewer.savedFile = selectedFile.toString();
+            viewer.saved(selectedFile.toString());
+        }
     }
 
-    PdfDocument { id: document; source: viewer.file ? InvoiceViewer.fileUrl(viewer.file) : "" }
+    PdfPreviewDocument {
+        id: preview
+        objectName: "viewerDocument"
+        source: viewer.visible ? viewer.file : ""
+        onUnreadable: (path) => { InvoiceViewer.reportUnreadable(path); viewer.close() }
+    }
 
     contentItem: Item {
         LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
@@ -104,18 +121,31 @@ Popup {
             }
         }
 
-        PdfMultiPageView {
+        ListView {
             id: pages
             objectName: "pdfView"
+            property real zoom: 1
             anchors { top: captionRow.bottom; bottom: actions.top; left: parent.left; right: parent.right; margins: 12 }
             // The pages scroll inside their own area: unclipped, a wide page is drawn under the buttons.
             clip: true
-            document: document
+            spacing: 8
+            model: preview.status === PdfPreviewDocument.Ready ? preview.pageCount : 0
+            contentWidth: width * zoom
+            flickableDirection: zoom > 1 ? Flickable.HorizontalAndVerticalFlick : Flickable.VerticalFlick
             LayoutMirroring.enabled: false
             LayoutMirroring.childrenInherit: true
+            delegate: PdfPreviewPage {
+                required property int index
+                objectName: "viewerPage_" + index
+                document: preview
+                page: index
+                width: pages.width * pages.zoom
+                height: preview.pageWidth > 0 ? width * preview.pageHeight / preview.pageWidth : width * 1.414
+            }
+            ScrollBar.vertical: ScrollBar {}
             TapHandler {
                 acceptedButtons: Qt.LeftButton
-                onDoubleTapped: pages.renderScale = Math.min(pages.renderScale * 1.5, 4)
+                onDoubleTapped: pages.zoom = Math.min(pages.zoom * 1.5, 4)
             }
         }
 

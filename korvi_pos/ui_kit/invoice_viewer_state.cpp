@@ -6,7 +6,7 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QPdfDocument>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -29,12 +29,17 @@ QString InvoiceViewerState::proposedFileName(qint64 msSinceEpoch) {
 
 QString InvoiceViewerState::proposedFileName() { return proposedFileName(QDateTime::currentMSecsSinceEpoch()); }
 
-bool InvoiceViewerState::checkReadable(const QString& path) {
-    QPdfDocument document;
-    if (document.load(path) == QPdfDocument::Error::None && document.pageCount() > 0) return true;
+void InvoiceViewerState::reportUnreadable(const QString& path) {
     const S s = LocaleController::instance().s();
     report(s.file(), s.documentUnreadable(), QStringLiteral("cannot read ") + path);
-    return false;
+}
+
+void InvoiceViewerState::discardFile(const QString& path, const QString& savedAs) {
+    if (path.isEmpty()) return;
+    const QUrl saved(savedAs);
+    const QString savedPath = saved.isLocalFile() ? saved.toLocalFile() : savedAs;
+    if (!savedPath.isEmpty() && QFileInfo(savedPath).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) return;
+    QFile::remove(path);
 }
 
 bool InvoiceViewerState::saveCopy(const QString& source, const QUrl& target) {

@@ -5,6 +5,8 @@
 #include "korvi_pos/ui_kit/dropdown_state.h"
 #include "korvi_pos/ui_kit/invoice_viewer_state.h"
 #include "korvi_pos/ui_kit/paginator_logic.h"
+#include "korvi_pos/ui_kit/pdf_preview_document.h"
+#include "korvi_pos/ui_kit/pdf_preview_page.h"
 #include "korvi_pos/ui_kit/qml_modules.h"
 #include "korvi_pos/ui_kit/riyal_glyph_provider.h"
 #include "korvi_pos/ui_kit/sidebar_logic.h"
@@ -34,6 +36,8 @@ void installUiKit(QQmlEngine* engine) {
         qmlRegisterType<DeleteAlertState>("Korvi.UiKit", 1, 0, "DeleteAlertState");
         qmlRegisterType<SyncStatusChipState>("Korvi.UiKit", 1, 0, "SyncStatusChipState");
         qmlRegisterType<AlertBellModel>("Korvi.UiKit", 1, 0, "AlertBellModel");
+        qmlRegisterType<PdfPreviewDocument>("Korvi.UiKit", 1, 0, "PdfPreviewDocument");
+        qmlRegisterType<PdfPreviewPage>("Korvi.UiKit", 1, 0, "PdfPreviewPage");
         registerRules<PaginatorLogic>("PaginatorLogic");
         registerRules<TitleBarLogic>("TitleBarLogic");
         registerRules<SidebarLogic>("SidebarLogic");

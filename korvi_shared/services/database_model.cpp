@@ -4,6 +4,7 @@
 #include "korvi_shared/platform/private_files.h"
 #include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/services/database_console.h"
+#include "korvi_shared/services/helpers/account_month_totals.h"
 #include "korvi_shared/services/migrations/auto_migration.h"
 #include "korvi_shared/services/migrations/startup_repairs.h"
 #include "korvi_shared/services/sqlite_database.h"
@@ -155,6 +156,7 @@ void DatabaseModel::init() {
     try {
         open(platform::appSupportFile(_fileName));
         AutoMigration(_db.get(), _tables).autoMigrate();
+        month_totals::ensureWhileEmpty(*_db);
         StartupRepairs(*_db, {}).restoreReorderIndexDefaults();
     } catch (...) {
         _db.reset();  // a failed start leaves no half-initialised handle behind

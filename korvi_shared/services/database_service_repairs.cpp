@@ -21,6 +21,7 @@ namespace korvi {
 void DatabaseService::runStartupRepairs() {
     if (!_db || syncService().recoveryUnfinished()) return;
     _mirrorLegacyMigrationMarkers();
+    buildMonthTotalsIfMissing(database());
     _postOpeningInventoryJournalEntryIfNeeded();
     for (const GuardedRepair& repair : dueStartupRepairs(*_shared)) {
         try {

@@ -1,6 +1,7 @@
 #include "korvi_shared/services/sqlite_database.h"
 
 #include "korvi_shared/services/sqlite_page_cache.h"
+#include "korvi_shared/utils/date_time.h"
 
 #include <sqlite3.h>
 
@@ -208,6 +209,27 @@ int64_t SqliteStatement::stepToEnd() {
 // ---------------------------------------------------------------------------------------------
 // SqliteDatabase
 
+namespace {
+
+// local_month(date text): "yyyy-MM" of the local month the stored date falls in (a UTC text is
+// read through the time zone, as the program reads it everywhere); NULL when it is no date.
+void localMonthFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    const unsigned char* text = sqlite3_value_text(argv[0]);
+    if (!text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto date = DateTime::parse(std::string(reinterpret_cast<const char*>(text), sqlite3_value_bytes(argv[0])));
+    if (!date) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const std::string month = date->toLocal().toIso().substr(0, 7);
+    sqlite3_result_text(context, month.data(), int(month.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
 SqliteDatabase::SqliteDatabase(const QString& path, OpenMode mode) : _path(path) {
     installLeanPageCache();  // before SQLite starts, with the first connection
     int flags = SQLITE_OPEN_FULLMUTEX;
@@ -226,6 +248,8 @@ SqliteDatabase::SqliteDatabase(const QString& path, OpenMode mode) : _path(path)
         throw SqliteError(code, "cannot open " + file.toStdString() + ": " + message);
     }
     sqlite3_extended_result_codes(_db, 1);
+    // The monthly totals' triggers read it on every connection that writes journal lines.
+    sqlite3_create_function(_db, "local_month", 1, SQLITE_UTF8, nullptr, &localMonthFunction, nullptr, nullptr);
 }
 
 SqliteDatabase::~SqliteDatabase() {

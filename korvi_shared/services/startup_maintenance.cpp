@@ -42,6 +42,7 @@ void StartupMaintenance::start() {
         auto toLoop = [self, cancelled](auto fn) {
             if (!cancelled->load()) QMetaObject::invokeMethod(self, std::move(fn), Qt::QueuedConnection);
         };
+        buildMonthTotalsIfMissing(db);
         try {
             const std::optional<double> opening = openingInventoryValueDue(db);
             toLoop([self, opening] { self->_openingValue = opening; });

@@ -5,6 +5,7 @@
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_service_account_cache.h"
 #include "korvi_shared/services/group_posting_repair.h"
+#include "korvi_shared/services/helpers/account_month_totals.h"
 #include "korvi_shared/services/helpers/ledger_balances.h"
 #include "korvi_shared/services/migrations/heal_marker.h"
 #include "korvi_shared/services/sqlite_database.h"
@@ -332,6 +333,16 @@ RepairResult backfillImportedCatalogSync(RepairConnection& c) {
     }
     result.elapsedMicros = watch.micros();
     return result;
+}
+
+void buildMonthTotalsIfMissing(SqliteDatabase& db) {
+    try {
+        Stopwatch watch;
+        if (const auto rows = month_totals::ensure(db))
+            databaseConsole(QStringLiteral("[database] monthly account totals built: %1 row(s) in %2 ms").arg(*rows).arg(watch.micros() / 1000));
+    } catch (const std::exception& e) {
+        databaseConsole(QStringLiteral("[database] monthly account totals failed (will retry next boot): ") + errorText(e));
+    }
 }
 
 std::optional<double> openingInventoryValueDue(SqliteDatabase& db) {

@@ -41,6 +41,11 @@ RepairResult backfillImportedCatalogSync(RepairConnection& c);
 // holds anything is left a group.
 RepairResult openExpenseAccountsForPosting(RepairConnection& c);
 
+// The stored monthly totals of the journal lines, built with their triggers when the database
+// has none yet (made before they existed); runs at every start, a look at the schema when there
+// is nothing to do. A failure is said on the console and the statements read the lines meanwhile.
+void buildMonthTotalsIfMissing(SqliteDatabase& db);
+
 // The amount of the opening inventory entry this database still needs (account 124 at zero, no
 // earlier opening entry, stock worth at least a cent at cost), or nullopt. Console lines say why
 // a needed entry cannot be made.

@@ -53,8 +53,22 @@ protected:
 
 TEST_P(LedgerPagesViewTest, GeneralLedgerFiltersAndTrialView) {
     chooseTab(10);
-    ASSERT_TRUE(loaded("generalLedgerPage"));
+    // Opened, it reads nothing: the filters and the range wait for a first choice.
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("ledgerChooseFirst")) != nullptr; }));
     ASSERT_TRUE(ledger());
+    QTest::qWait(200);
+    EXPECT_TRUE(ledger()->awaitingChoice());
+    EXPECT_FALSE(ledger()->working());
+    EXPECT_FALSE(ledger()->hasDocument());
+    EXPECT_TRUE(kit.item(QStringLiteral("ledgerChooseFirst"))->isVisible());
+    EXPECT_TRUE(kit.item(QStringLiteral("ledgerSearch"))->isVisible());
+    EXPECT_TRUE(kit.item(QStringLiteral("datePill"))->isVisible());
+    EXPECT_FALSE(kit.item(QStringLiteral("ledgerNoData"))->isVisible());
+    // Refreshing asks for every account.
+    ASSERT_TRUE(kit.click(QStringLiteral("refreshButton")));
+    ASSERT_TRUE(loaded("generalLedgerPage"));
+    EXPECT_FALSE(ledger()->awaitingChoice());
+    EXPECT_FALSE(kit.item(QStringLiteral("ledgerChooseFirst"))->isVisible());
     EXPECT_GE(ledger()->pageCount(), 60);  // a page for every live account at least
     EXPECT_TRUE(ledger()->shownAccounts().contains(QStringLiteral("61")));
 

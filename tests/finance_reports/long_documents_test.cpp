@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <algorithm>
 
 namespace korvi::test {
@@ -146,6 +148,18 @@ TEST_F(LongDocumentsTest, GeneralLedgerShowsItsFirstPageEarlyAndItsProgressMoves
         if (distinct.isEmpty() || distinct.back() != p) distinct << p;
     EXPECT_GE(distinct.size(), 3) << distinct.size();
     EXPECT_TRUE(std::is_sorted(distinct.begin(), distinct.end()));
+}
+
+// The ledger's file is the page's own: a newer document replaces it and the page's end removes it.
+TEST_F(LongDocumentsTest, TheLedgersFileGoesWithItsPage) {
+    addEntries(30, local(2025, 2, 1, 9));
+    auto ledger = std::make_unique<GeneralLedgerPageState>();
+    prepare(*ledger);
+    ASSERT_TRUE(waitIdle(*ledger));
+    const QString path = ledger->result().file;
+    ASSERT_TRUE(QFile::exists(path));
+    ledger.reset();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 // Asking again stops the first run at its next page: only the second one is written and shown.

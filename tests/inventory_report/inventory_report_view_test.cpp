@@ -7,6 +7,7 @@
 #include "tests/support/screens_dir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -67,10 +68,12 @@ TEST_P(InventoryReportViewTest, PickDaysCategoryItemAndRollThenPreview) {
     EXPECT_EQ(generate->property("text").toString(), QStringLiteral("Generate 80mm Report"));
     ASSERT_TRUE(kit.click(QStringLiteral("generateButton")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return w.viewerOpen(); }, 20000));
-    EXPECT_TRUE(QFileInfo(kit.object(QStringLiteral("reportViewer"))->property("file").toString())
-                    .fileName()
-                    .startsWith(QStringLiteral("inventory_report_80mm_")));
+    const QString report = kit.object(QStringLiteral("reportViewer"))->property("file").toString();
+    EXPECT_TRUE(QFileInfo(report).fileName().startsWith(QStringLiteral("inventory_report_80mm_")));
+    ASSERT_TRUE(QFile::exists(report));
     w.closeViewer();
+    // The report was the preview's own: it goes with it.
+    EXPECT_TRUE(ViewKit::waitFor([&] { return !QFile::exists(report); }));
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join(QLatin1Char('\n')).toStdString();
 }
 

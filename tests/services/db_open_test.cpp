@@ -87,7 +87,9 @@ TEST_F(DatabaseOpen, NewFileIsCreatedInTheAppSupportFolderWithWalAndBusyTimeout)
     }
     std::vector<std::string> declared;
     for (const auto& t : model->tables()) declared.push_back(t.name);
-    EXPECT_EQ(names.size(), 36u);
+    // Beside the declared tables, the journal's monthly totals, derived from its lines.
+    declared.push_back("account_month_totals");
+    EXPECT_EQ(names.size(), 37u);
     EXPECT_EQ(names, declared);
 
     EXPECT_EQ(db.queryValue("PRAGMA journal_mode"), "wal");

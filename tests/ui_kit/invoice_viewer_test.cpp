@@ -59,12 +59,27 @@ TEST_F(InvoiceViewerTest, FailuresAreReportedNotSilent) {
         EXPECT_EQ(alerts->shown.size(), 1) << c.target.toStdString();
         EXPECT_FALSE(QFile::exists(c.target));
     }
-    EXPECT_TRUE(InvoiceViewerState::checkReadable(pdf));
-    test::writeAll(dir.filePath("broken.pdf"), "not a pdf");
-    alerts->shown.clear();
-    EXPECT_FALSE(InvoiceViewerState::checkReadable(dir.filePath("broken.pdf")));
-    EXPECT_EQ(alerts->errors, 3);
-    EXPECT_EQ(alerts->shown.size(), 1);
+    EXPECT_EQ(alerts->errors, 2);
+}
+
+// A report made for its preview goes once the preview closes, unless it was saved under its
+// own name (a copy saved elsewhere is the user's, the preview's file still goes).
+TEST_F(InvoiceViewerTest, APreviewsOwnFileGoesUnlessSavedAsThatFile) {
+    const struct {
+        QString savedAs;
+        bool kept;
+    } cases[] = {
+        {QString(), false},
+        {QUrl::fromLocalFile(dir.filePath("elsewhere.pdf")).toString(), false},
+        {QUrl::fromLocalFile(pdf).toString(), true},
+        {pdf, true},
+    };
+    for (const auto& c : cases) {
+        test::writeAll(pdf, "%PDF-1.4");
+        InvoiceViewerState::discardFile(pdf, c.savedAs);
+        EXPECT_EQ(QFile::exists(pdf), c.kept) << c.savedAs.toStdString();
+    }
+    InvoiceViewerState::discardFile(QString(), QString());  // no file: nothing to do
 }
 
 TEST(InvoiceViewerRules, SizeAndProposedName) {

@@ -1,5 +1,6 @@
 #include "kit_view_fixture.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -239,10 +240,53 @@ TEST_F(KitViewTest, ViewerPrintsOnceAndCloses) {
     QQuickItem* pages = item("pdfView");
     EXPECT_TRUE(pages->clip());
     EXPECT_LE(pages->mapToScene(QPointF(0, pages->height())).y(), item("viewerSave")->mapToScene(QPointF(0, 0)).y());
+    // The page comes drawn from the preview's own thread, the width of the view.
+    ASSERT_TRUE(eventually([&] { return item("viewerPage_0") && item("viewerPage_0")->property("drawn").toBool(); }));
+    EXPECT_DOUBLE_EQ(item("viewerPage_0")->width(), pages->width());
     click(item("viewerPrint"));
     EXPECT_EQ(root->property("printed").toInt(), 1);
     ASSERT_TRUE(eventually([&] { return !viewer->property("visible").toBool(); }));
     EXPECT_EQ(root->property("printed").toInt(), 1);
+    // Closed, it lets go of the document; the file was not its own and stays.
+    QObject* document = kit.object(QStringLiteral("viewerDocument"));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->property("pageCount").toInt(), 0);
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+// A report's preview: its file goes when it closes; a file that is no PDF closes it at once.
+TEST_F(KitViewTest, ViewerOfAReportRemovesItsFileAndClosesOnAFileItCannotRead) {
+    const QString report = kit.env().file("report.pdf");
+    {
+        QPdfWriter writer(report);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, "Report");
+    }
+    const QString broken = kit.env().file("broken.pdf");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a pdf");
+    }
+    QQuickItem* root = load(QByteArray(R"(
+        Item {
+            width: 1000; height: 800
+            property alias viewer: v
+            ViewInvoice { id: v; ownsFile: true }
+        })"));
+    ASSERT_TRUE(root);
+    QObject* viewer = root->property("viewer").value<QObject*>();
+    viewer->setProperty("file", report);
+    QMetaObject::invokeMethod(viewer, "open");
+    ASSERT_TRUE(eventually([&] { return item("viewerPage_0") && item("viewerPage_0")->property("drawn").toBool(); }));
+    click(item("viewerClose"));
+    ASSERT_TRUE(eventually([&] { return !viewer->property("visible").toBool(); }));
+    EXPECT_TRUE(eventually([&] { return !QFile::exists(report); }));
+
+    viewer->setProperty("file", broken);
+    QMetaObject::invokeMethod(viewer, "open");
+    ASSERT_TRUE(eventually([&] { return viewer->property("visible").toBool(); }));
+    EXPECT_TRUE(eventually([&] { return !viewer->property("visible").toBool(); }));
 }
 
 TEST_F(KitViewTest, AccountPickerChoosesWithTheKeys) {

@@ -5,7 +5,8 @@ import Korvi.Shared
 import Korvi.Finance
 
 // Tabs 11 and 12 of the finance reports: the general ledger ("detailed") or its trial view
-// ("trial") of the chosen range, with a search, a type and the only-with-movements box.
+// ("trial") of the chosen range, with a search, a type and the only-with-movements box. It opens
+// on these and reads nothing until one of them or the range is chosen.
 StatementFrameView {
     id: page
     objectName: "generalLedgerPage"
@@ -80,6 +81,19 @@ StatementFrameView {
         anchors { top: filters.bottom; topMargin: 24; left: parent.left; right: parent.right; bottom: parent.bottom }
         visible: !ledger.empty
         statement: ledger
+    }
+
+    Text {
+        objectName: "ledgerChooseFirst"
+        anchors.centerIn: parent
+        width: parent.width - 48
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        visible: ledger.awaitingChoice
+        text: S.selectAccountFirst
+        font.family: Theme.fontFamily
+        font.pixelSize: 16
+        color: "#6B7280"
     }
 
     Text {

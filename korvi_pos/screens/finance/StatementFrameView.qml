@@ -14,13 +14,13 @@ Item {
     default property alias content: custom.data
     property bool showsDocument: true
 
-    Component.onCompleted: if (statement) statement.load()
+    Component.onCompleted: if (statement && !statement.awaitingChoice) statement.load()
     Component.onDestruction: if (statement) statement.shown = false
 
     FinanceToolbar {
         id: toolbar
         anchors { top: parent.top; left: parent.left; right: parent.right }
-        visible: frame.statement && !frame.statement.loading && frame.statement.hasDocument
+        visible: frame.statement && !frame.statement.loading && (frame.statement.hasDocument || frame.statement.awaitingChoice)
         // The dates isolated, so each keeps its own order inside the Arabic line.
         rangeLabel: frame.statement ? S.periodFromTo(Lang.ltr(frame.statement.firstDayText), Lang.ltr(frame.statement.lastDayText)) : ""
         onPick: function() { rangePicker.show(rangePicker.dayOf(frame.statement.firstDayText), rangePicker.dayOf(frame.statement.lastDayText)) }
@@ -49,7 +49,7 @@ Item {
     Text {
         objectName: "noDataText"
         anchors.centerIn: parent
-        visible: frame.statement && !frame.statement.loading && !frame.statement.hasDocument
+        visible: frame.statement && !frame.statement.loading && !frame.statement.hasDocument && !frame.statement.awaitingChoice
         text: S.noDataToDisplay
         font.family: Theme.fontFamily
         font.pixelSize: 16

@@ -8,8 +8,9 @@
 
 namespace korvi {
 
-// Every load computes the balances of every live account; the filters only choose which accounts
-// the document shows, and each change builds it again off the event loop, the newest build winning.
+// The page opens on its filters and loads nothing until the first of them (or the range) is
+// chosen; the filters choose which accounts are summed and shown, and each change builds the
+// document again off the event loop, the newest build winning.
 class GeneralLedgerPageState : public StatementFrameState {
     Q_OBJECT
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY changed)
@@ -48,6 +49,9 @@ public:
     static constexpr int kSearchPauseMs = 300;
 
     Compute computer() const override;
+    // The detailed ledger reads every line of the accounts it shows: too much to read before the
+    // user has said what to show. The trial view reads monthly totals only.
+    bool asksFirst() const override { return _mode != QLatin1String("trial"); }
 
 private:
     QString _mode = QStringLiteral("detailed");

@@ -34,6 +34,8 @@ StatementFrameState::StatementFrameState(QString jobName, QString logTag, QObjec
 
 StatementFrameState::~StatementFrameState() {
     if (_progress) _progress->cancel();
+    // A document written to a file is the page's own: it goes with the page.
+    if (!_result.file.isEmpty()) QFile::remove(_result.file);
 }
 
 QObject* StatementFrameState::providerObject() const { return _provider.data(); }
@@ -181,6 +183,7 @@ QByteArray StatementFrameState::printBytes() const {
 void StatementFrameState::applied(quint64 generation, const Result& result) {
     if (generation != _generation || !_shown) return;  // a newer load is on its way, or the page is gone
     _poll.stop();
+    if (!_result.file.isEmpty() && _result.file != result.file) QFile::remove(_result.file);
     _result = result;
     _hasResult = _applied = true;
     show(result, QStringLiteral("%1-%2").arg(quintptr(this)).arg(generation));

@@ -40,6 +40,8 @@ class StatementFrameState : public QObject {
     Q_PROPERTY(int pageCount READ pageCount NOTIFY changed)
     Q_PROPERTY(QString documentKey READ documentKey NOTIFY changed)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY changed)
+    // Opened, the page waits for the user's first choice instead of loading on its own.
+    Q_PROPERTY(bool awaitingChoice READ awaitingChoice NOTIFY changed)
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressed)
     // 0 to 1: the pages written of the document being made.
     Q_PROPERTY(double progressShare READ progressShare NOTIFY progressed)
@@ -81,6 +83,10 @@ public:
     QString documentKey() const { return _key; }
     bool shown() const { return _shown; }
     void setShown(bool shown);
+    // Whether the page asks for a choice before its first load (a page whose load reads what
+    // grows with the books, such as every line of every account).
+    virtual bool asksFirst() const { return false; }
+    bool awaitingChoice() const { return asksFirst() && _generation == 0; }
 
     // The picked days ("yyyy-MM-dd"); false and nothing changed when either is not a day offered.
     Q_INVOKABLE bool pickRange(const QString& first, const QString& last);

@@ -88,6 +88,7 @@ FocusScope {
         id: viewer
         objectName: "reportViewer"
         printLabel: S.print
+        ownsFile: true
         printAction: () => report.print(viewer.file)
         complete: !report.busy
         progressText: report.progressText

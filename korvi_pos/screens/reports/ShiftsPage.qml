@@ -182,6 +182,7 @@ FocusScope {
         id: viewer
         objectName: "reportViewer"
         printLabel: S.print
+        ownsFile: true
         printAction: () => shifts.print(viewer.file)
     }
     Connections {

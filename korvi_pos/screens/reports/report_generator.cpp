@@ -55,7 +55,11 @@ bool ReportGenerator::start(const QString& databasePath, PagedJob job) {
             error = QStringLiteral("unknown error");
         }
         if (!error.isEmpty()) appLogError(_logTag, QStringLiteral("generating the report failed: %1").arg(error));
-        if (generation != _generation || _abandoned) return;
+        if (generation != _generation || _abandoned) {
+            // Finished as it was given up: no preview will show it, so nothing keeps it.
+            if (!path.isEmpty()) QFile::remove(path);
+            return;
+        }
         _busy = false;
         _poll.stop();
         Q_EMIT busyChanged();
@@ -93,11 +97,13 @@ void ReportGenerator::watchProgress() {
 
 void ReportGenerator::print(AppProvider* provider, const QString& path, QObject* owner, std::function<void(bool)> done) {
     if (!provider) {
+        QFile::remove(path);
         if (done) done(false);
         return;
     }
     QCoro::Task<bool> printing = provider->printFile(path);
-    QCoro::connect(std::move(printing), owner, [done = std::move(done)](bool printed) {
+    QCoro::connect(std::move(printing), owner, [path, done = std::move(done)](bool printed) {
+        QFile::remove(path);  // the preview handed its file to the printer and is gone
         if (done) done(printed);
     });
 }

@@ -42,7 +42,8 @@ public:
     // How often the progress is looked at while a document is made.
     static constexpr int kProgressMs = 200;
 
-    // The document on the primary printer through print_relay; true when it printed.
+    // The document on the primary printer through print_relay; true when it printed. The file
+    // is the closed preview's, handed over to be printed: it is removed once printing ends.
     static void print(AppProvider* provider, const QString& path, QObject* owner,
                       std::function<void(bool)> done = {});
 

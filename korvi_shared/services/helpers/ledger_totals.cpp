@@ -1,6 +1,7 @@
 #include "korvi_shared/services/helpers/ledger_totals.h"
 
 #include "korvi_shared/services/database_service_account_cache.h"
+#include "korvi_shared/services/helpers/account_month_totals.h"
 #include "korvi_shared/services/helpers/ledger_balances.h"
 #include "korvi_shared/services/sqlite_database.h"
 
@@ -94,6 +95,62 @@ void LedgerTotals::sumByInstant(QHash<QString, LedgerMovement>& into, const std:
 
 QHash<QString, LedgerMovement> LedgerTotals::movements(const std::optional<DateTime>& from,
                                                        const std::optional<DateTime>& toExclusive) {
+    if (!_monthsStored) _monthsStored = month_totals::installed(_db);
+    return *_monthsStored ? byMonths(from, toExclusive) : ofLines(from, toExclusive);
+}
+
+QHash<QString, LedgerMovement> LedgerTotals::byMonths(const std::optional<DateTime>& from,
+                                                      const std::optional<DateTime>& toExclusive) {
+    // The whole months are [first, last): the month of the start unless it starts before it, up
+    // to the month of the end. An open bound takes every month on its side.
+    std::string first, last;
+    if (from) {
+        first = month_totals::monthOf(*from);
+        if (month_totals::monthStart(first) < *from) first = month_totals::nextMonth(first);
+    }
+    if (toExclusive) last = month_totals::monthOf(*toExclusive);
+    if (from && toExclusive && !(first < last)) return ofLines(from, toExclusive);  // no whole month inside
+    QHash<QString, LedgerMovement> out;
+    sumMonths(out, first, last);
+    const auto addPart = [&](const QHash<QString, LedgerMovement>& part) {
+        for (auto it = part.constBegin(); it != part.constEnd(); ++it) addTo(out, it.key(), it->debit, it->credit, it->lines);
+    };
+    if (from && *from < month_totals::monthStart(first)) addPart(ofLines(from, month_totals::monthStart(first)));
+    if (toExclusive && month_totals::monthStart(last) < *toExclusive) addPart(ofLines(month_totals::monthStart(last), toExclusive));
+    // Totals kept by adding and taking away: a cent's dust below the last digit is none.
+    for (LedgerMovement& m : out) {
+        m.debit = std::round(m.debit * 1e6) / 1e6;
+        m.credit = std::round(m.credit * 1e6) / 1e6;
+    }
+    return out;
+}
+
+void LedgerTotals::sumMonths(QHash<QString, LedgerMovement>& into, const std::string& first, const std::string& lastExclusive) {
+    Json args = Json::array();
+    std::string sql = "SELECT accountId, SUM(debit), SUM(credit), SUM(lines) FROM account_month_totals WHERE lines <> 0";
+    if (!first.empty()) {
+        sql += " AND month >= ?";
+        args.push_back(first);
+    }
+    if (!lastExclusive.empty()) {
+        sql += " AND month < ?";
+        args.push_back(lastExclusive);
+    }
+    if (!_scope.isEmpty()) sql += " AND accountId IN (" + scopeList(args) + ")";
+    auto& statement = _db.cached(sql + " GROUP BY accountId");
+    statement.bindAll(args);
+    while (statement.step()) {
+        const Json id = statement.column(0);
+        if (!id.is_string()) continue;
+        const Json lines = statement.column(3);
+        addTo(into, QString::fromStdString(id.get<std::string>()), number(statement.column(1)), number(statement.column(2)),
+              lines.is_number_integer() ? lines.get<qint64>() : 0);
+    }
+    statement.reset();
+}
+
+QHash<QString, LedgerMovement> LedgerTotals::ofLines(const std::optional<DateTime>& from,
+                                                     const std::optional<DateTime>& toExclusive) {
     if (_scope.isEmpty()) return dated(from, toExclusive);
     // A few accounts: read what walks the fewest rows. Each entry dated in the range costs its
     // lines' rows; each of the accounts' lines costs a look-up of its entry's date; the accounts'

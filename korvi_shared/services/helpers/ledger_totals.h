@@ -1,6 +1,8 @@
 #pragma once
 // Ledger figures summed in SQL, never by loading entries: the movements of a range per account,
 // rolled up through the chart like posting rolls balances up, and the balances as at an instant.
+// Whole months come from the stored monthly totals where the database has them; only the days
+// at the range's ends are read from the lines.
 // Works on any connection (a worker's own read connection included) and a copy of the chart.
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/json.h"
@@ -46,6 +48,12 @@ public:
     QHash<QString, double> balancesAsAt(const AccountCache& chart, const DateTime& instant);
 
 private:
+    // From the stored monthly totals: the whole local months inside the range, and the lines of
+    // the days before the first of them and after the last.
+    QHash<QString, LedgerMovement> byMonths(const std::optional<DateTime>& from, const std::optional<DateTime>& toExclusive);
+    void sumMonths(QHash<QString, LedgerMovement>& into, const std::string& first, const std::string& lastExclusive);
+    // From the lines alone.
+    QHash<QString, LedgerMovement> ofLines(const std::optional<DateTime>& from, const std::optional<DateTime>& toExclusive);
     void sumByText(QHash<QString, LedgerMovement>& into, const std::string& low, const std::string& high);
     void sumByInstant(QHash<QString, LedgerMovement>& into, const std::string& low, const std::string& high,
                       const std::optional<DateTime>& from, const std::optional<DateTime>& toExclusive);
@@ -61,6 +69,7 @@ private:
     SqliteDatabase& _db;
     QStringList _scope;
     bool _byAccount = false;
+    std::optional<bool> _monthsStored;
 };
 
 }  // namespace korvi
