@@ -1,14 +1,23 @@
-// Building, hashing and signing one e-invoice with its QR code, as every sale does.
+// Building, hashing and signing one e-invoice with its QR code, as every sale does; and the local
+// gateway's answer to a report of it, the authority's schema and rules checked.
 #include "korvi_shared/services/zatca/xml_util.h"
 #include "korvi_shared/services/zatca/zatca_crypto.h"
 #include "korvi_shared/services/zatca/zatca_manager.h"
 
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <sys/socket.h>
+#include <sys/wait.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -128,6 +137,107 @@ void BM_SigningFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SigningFloor)->Arg(20)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The local gateway (cloud_local/zatca_gateway.js) with the authority's rules, on a free port.
+class LocalGateway {
+public:
+    LocalGateway(const std::string& token, const std::string& secret) {
+        const char* env = std::getenv("KORVI_SHARED_DIR");
+        const std::string rules = (env && *env ? std::string(env) : std::string(KORVI_SOURCE_DIR "/../shared")) +
+                                  "/testdata/zatca";
+        if (!std::filesystem::is_directory(rules)) return;
+        int out[2];
+        if (pipe(out) != 0) return;
+        _pid = fork();
+        if (_pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            execlp("node", "node", KORVI_SOURCE_DIR "/cloud_local/zatca_gateway.js", "--rules", rules.c_str(),
+                   token.c_str(), secret.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string line;
+        char c = 0;
+        while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+        close(out[0]);
+        if (line.rfind("listening ", 0) == 0) _port = std::atoi(line.c_str() + 10);
+    }
+    ~LocalGateway() {
+        if (_pid > 0) {
+            kill(_pid, SIGTERM);
+            waitpid(_pid, nullptr, 0);
+        }
+    }
+    int port() const { return _port; }
+
+    // One POST on a new connection; the answer's status code (0 when there was none).
+    int post(const std::string& path, const std::string& headers, const std::string& body) const {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(uint16_t(_port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+            close(fd);
+            return 0;
+        }
+        const std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headers +
+                                    "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                                    "\r\n\r\n" + body;
+        for (size_t sent = 0; sent < request.size();) {
+            const ssize_t n = write(fd, request.data() + sent, request.size() - sent);
+            if (n <= 0) break;
+            sent += size_t(n);
+        }
+        std::string answer;
+        char buf[4096];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) answer.append(buf, size_t(n));
+        close(fd);
+        return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
+    }
+
+private:
+    pid_t _pid = -1;
+    int _port = 0;
+};
+
+// A report of a signed 20-line invoice to the local gateway, from the request to its answer, the
+// schema and both rule sets run on it by the gateway's warm rule checker.
+void BM_LocalGatewayRuleCheck(benchmark::State& state) {
+    const Credentials c = makeCredentials();
+    const std::string token = zatca::base64Encode(c.certificate.toStdString());
+    LocalGateway gateway(token, "bench-secret");
+    if (!gateway.port()) {
+        state.SkipWithError("the local gateway with the authority's rules did not start (node, test material?)");
+        return;
+    }
+    Supplier seller;
+    seller.companyID = QStringLiteral("399999999900003");
+    seller.registrationName = QStringLiteral("متجر كورفي");
+    auto& m = ZatcaManager::instance();
+    m.initializeZacta(c.certificate, c.privateKey, seller.registrationName, seller.companyID, seller);
+    const ZatcaQr qr = m.generateZatcaQrInit(invoiceOf(int(state.range(0))));
+    const std::string xml = m.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString,
+                                             ZatcaManager::getQrString(qr), "2024-03-05T11:07:09Z");
+    const std::string body = "{\"invoiceHash\":\"" + qr.invoiceHash + "\",\"uuid\":\"3cf5ee18-ee25-11ea-a444-2c37ba7f28be\"," +
+                             "\"invoice\":\"" + zatca::base64Encode(xml) + "\"}";
+    const std::string headers = "Authorization: Basic " + zatca::base64Encode(token + ":bench-secret") +
+                                "\r\nAccept-Language: ar\r\nAccept-Version: V2\r\n";
+    const std::string path = "/e-invoicing/core/invoices/reporting/single";
+    // Warm: the JVM has loaded the rules and compiled its hot paths. The same document again
+    // is the same link of the chain, judged afresh each time.
+    int status = 0;
+    for (int i = 0; i < 30; ++i) status = gateway.post(path, headers, body);
+    if (status < 200 || status >= 500) {
+        state.SkipWithError(("the local gateway answered " + std::to_string(status)).c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(gateway.post(path, headers, body));
+    state.counters["answer_status"] = status;
+}
+BENCHMARK(BM_LocalGatewayRuleCheck)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The console output, followed by the signed invoice's median time as a multiple of the floor's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -135,13 +245,22 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 _medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                _realMedians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
+        const auto gateway = _realMedians.find("BM_LocalGatewayRuleCheck");
+        if (gateway != _realMedians.end()) {
+            char line[128];
+            std::snprintf(line, sizeof line, "local gateway's answer with the rules checked (median): %.1f ms (goal: under 150)\n",
+                          gateway->second);
+            GetOutputStream() << line;
+        }
         const auto work = _medians.find("BM_SignedInvoiceWithQr");
         const auto floor = _medians.find("BM_SigningFloor");
         if (work == _medians.end() || floor == _medians.end() || floor->second <= 0) return;
@@ -154,6 +273,7 @@ public:
 
 private:
     std::map<std::string, double> _medians;
+    std::map<std::string, double> _realMedians;
 };
 
 }  // namespace

@@ -50,7 +50,8 @@ function linkPage(message, fields = {}) {
     field('code', 'Code shown on the device', 'required size="40"') +
     field('shopName', 'Shop name', 'required') +
     field('taxNo', 'VAT number (15 digits)', 'required') +
-    field('address', 'Address') +
+    field('address', 'Address (building number, street, district, city, postal code)') +
+    field('crn', 'Commercial registration number') +
     `<p><input type="checkbox" id="sandbox" name="sandbox" value="1"${fields.sandbox ? ' checked' : ''}>` +
     ' <label for="sandbox">e-invoicing (sandbox)</label></p>' +
     '<p><button id="submit" type="submit">Link</button></p></form>';
@@ -106,7 +107,7 @@ class Push {
   link(form) {
     const fields = { code: (form.get('code') || '').trim(), shopName: (form.get('shopName') || '').trim(),
       taxNo: (form.get('taxNo') || '').trim(), address: (form.get('address') || '').trim(),
-      sandbox: form.get('sandbox') === '1' };
+      crn: (form.get('crn') || '').trim(), sandbox: form.get('sandbox') === '1' };
     const code = normaliseCode(fields.code);
     if (!code) return [400, linkPage('The code is not valid: type it as the device shows it.', fields)];
     const linked = this.store.table(LINKED_CODES);

@@ -1,6 +1,7 @@
 // Sandbox e-invoice credentials the local cloud makes for a shop linked with "e-invoicing
 // (sandbox)": a secp256k1 key and a self-signed X.509 certificate of its own naming the shop's VAT
-// number and name, a security token carrying the certificate and a secret, in the form the device
+// number and name, a security token carrying the certificate and a secret, and the seller's
+// commercial registration number and address as the link page took them, in the form the device
 // pulls from GET /device/zatca. They are good only against the local gateway.
 'use strict';
 const crypto = require('crypto');
@@ -14,7 +15,15 @@ function subjectValue(text) {
   return String(text).replace(/[\\/+=,]/g, (c) => `\\${c}`);
 }
 
-function makeSandboxCredentials({ shopName, taxNo }) {
+// The parts of an address typed as the program writes one: building number, street, district,
+// city, postal code (and country), separated by commas; a part not given is null.
+function addressParts(text) {
+  const parts = String(text || '').split(',').map((p) => p.trim());
+  const part = (i) => parts[i] || null;
+  return { building: part(0), street: part(1), district: part(2), city: part(3), postalCode: part(4) };
+}
+
+function makeSandboxCredentials({ shopName, taxNo, address = '', crn = '' }) {
   const { privateKey } = crypto.generateKeyPairSync('ec', {
     namedCurve: 'secp256k1',
     privateKeyEncoding: { type: 'sec1', format: 'pem' },
@@ -38,6 +47,8 @@ function makeSandboxCredentials({ shopName, taxNo }) {
       secret: crypto.randomBytes(24).toString('base64'),
       taxNo,
       tradeName: shopName,
+      crn: String(crn || '').trim() || null,
+      ...addressParts(address),
       linkedAt: new Date().toISOString(),
     };
   } finally {
@@ -45,4 +56,4 @@ function makeSandboxCredentials({ shopName, taxNo }) {
   }
 }
 
-module.exports = { makeSandboxCredentials };
+module.exports = { makeSandboxCredentials, addressParts };

@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 
+#include <filesystem>
 #include <memory>
 
 namespace korvi::ztest {
@@ -36,13 +37,24 @@ inline Device gatewayDevice() {
     return d;
 }
 
+// The authority's schema and rules the double checks documents with, or empty when the test
+// material, java or Saxon is missing.
+inline QString rulesDir() {
+    const QString dir = QString::fromStdString(sharedDir()) + QStringLiteral("/testdata/zatca");
+    if (dataDir().empty() || !std::filesystem::exists("/usr/share/java/Saxon-HE.jar")) return {};
+    if (QProcess::execute(QStringLiteral("java"), {QStringLiteral("-version")}) != 0) return {};
+    return dir;
+}
+
 // The gateway double, started for each test on a free port.
 class GatewayDouble {
 public:
-    // Takes `token` with kSecret; without a token only the pairs it is told later.
-    bool start(const QString& token = {}) {
+    // Takes `token` with kSecret; without a token only the pairs it is told later. With `rules`
+    // (a rulesDir()) it checks each document against the authority's schema and rules.
+    bool start(const QString& token = {}, const QString& rules = {}) {
         const QString script = QStringLiteral(KORVI_SOURCE_DIR "/cloud_local/zatca_gateway.js");
         QStringList args{script};
+        if (!rules.isEmpty()) args << QStringLiteral("--rules") << rules;
         if (!token.isEmpty()) args << token << kSecret;
         _p.start(QStringLiteral("node"), args);
         if (!_p.waitForStarted(10000) || !_p.waitForReadyRead(10000)) return false;
@@ -67,6 +79,12 @@ public:
         return Json::parse(reply->readAll().toStdString());
     }
     void setMode(const char* mode) { call(QStringLiteral("/__mode"), QByteArray("{\"mode\":\"") + mode + "\"}"); }
+    // The "400" mode, refusing with this error entry.
+    void refuseWith(const Json& refusal) {
+        call(QStringLiteral("/__mode"), QByteArray::fromStdString(Json{{"mode", "400"}, {"refusal", refusal}}.dump()));
+    }
+    // The rule messages of an XML document alone: {"errorMessages": [...], "warningMessages": [...]}.
+    Json check(const std::string& xml) { return call(QStringLiteral("/__check"), QByteArray::fromStdString(xml)); }
     Json log() { return call(QStringLiteral("/__log")); }
 
 private:

@@ -154,4 +154,21 @@ TEST_F(ZatcaChainOrder, BusyAndOrderRefusalsAreRetriedAContentRefusalIsKept) {
     EXPECT_EQ(service->zatcaInvoices().find(*after.id)->settled, false);
 }
 
+// A rule refusal is told by its code, not its words: one whose message names the previous hash and
+// the counter is the document's own fault, and the documents after it go on.
+TEST_F(ZatcaChainOrder, AContentRefusalNamingThePreviousHashLeavesLaterDocumentsFlowing) {
+    gateway.refuseWith({{"type", "ERROR"}, {"code", "BR-KSA-26"}, {"category", "KSA"},
+                        {"message", "The PIH of the document (ICV 1) must be base64 encoded SHA256."}});
+    const Sell refused = sellAndSettle();
+    EXPECT_EQ(status(refused), "ERROR");
+    EXPECT_TRUE(service->zatcaInvoices().find(*refused.id)->settled);
+    gateway.setMode("PASS");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(status(sellAndSettle()), "PASS");
+    now += std::chrono::hours(48);
+    awaitBlocking(retry->runOnce());
+    EXPECT_EQ(service->zatcaInvoices().find(*refused.id)->attempts, 1);
+    EXPECT_EQ(accepted(), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(refusedForChain(), 0);
+}
+
 }  // namespace korvi::test

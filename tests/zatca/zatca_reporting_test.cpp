@@ -84,35 +84,123 @@ TEST_F(ZatcaReporting, SimplifiedIsReportedAndStandardIsClearedWithTheRequiredHe
     EXPECT_EQ(r.uuid.toStdString(), log[0]["uuid"].get<std::string>());
 }
 
-TEST_F(ZatcaReporting, AClearedInvoiceKeepsTheGatewaysCopyAsItsDocumentOfRecord) {
-    Sell standard = saleNo(1);
-    standard.customerTaxNo = QStringLiteral("300000000000003");
-    standard.customerName = QStringLiteral("شركة");
-    ASSERT_EQ(report(standard).status, "PASS");
+static Sell standardSale(int n) {
+    Sell s = saleNo(n);
+    s.customerTaxNo = QStringLiteral("300000000000003");
+    s.customerName = QStringLiteral("شركة");
+    return s;
+}
+
+TEST_F(ZatcaReporting, AClearedInvoiceKeepsTheGatewaysStampedCopyWithAQrOfTheNineTags) {
+    const Sell standard = standardSale(1);
+    const auto r = report(standard);
+    ASSERT_EQ(r.status, "PASS") << r.warnings.join(QStringLiteral("; ")).toStdString();
     const ZatcaEInvoice e = *store->find(QStringLiteral("sale-1"));
     ASSERT_TRUE(e.cleared());
     EXPECT_NE(e.clearedXml, e.signedXml);  // kept beside what was sent
     EXPECT_EQ(e.recordXml(), e.clearedXml);
-    // The kept QR is the cleared copy's, and a later report sends that copy.
-    EXPECT_EQ(e.qr, QStringLiteral("Q0xFQVJFRC1RUg=="));
     EXPECT_EQ(ZatcaReportingService::qrOfInvoice(e.clearedXml), e.qr);
     EXPECT_NE(ZatcaReportingService::qrOfInvoice(e.signedXml), e.qr);
+
+    const std::string cleared = e.clearedXml.toStdString();
+    auto tags = ztest::decodeQr(e.qr.toStdString());
+    for (int tag = 1; tag <= 9; ++tag) EXPECT_FALSE(tags.count(tag) == 0 || tags.at(tag).empty()) << "tag " << tag;
+    EXPECT_EQ(tags[1], "متجر");
+    EXPECT_EQ(tags[2], "399999999900003");
+    EXPECT_EQ(tags[3], "2024-03-05T10:11:12");
+    EXPECT_EQ(tags[4], "115.00");
+    EXPECT_EQ(tags[5], "15.00");
+    EXPECT_EQ(tags[6], e.invoiceHash.toStdString());
+    // Stamped with the gateway's own certificate in place of the device's; the invoice itself
+    // is the one sent, its hash unchanged.
+    const std::string certificate = ztest::between(cleared, "<ds:X509Certificate>", "</ds:X509Certificate>");
+    EXPECT_NE(certificate, gatewayDevice().zatcaCertificate->toStdString());
+    EXPECT_TRUE(ztest::verifyWithCertificate(certificate, e.invoiceHash.toStdString(), tags[7]));
+    EXPECT_TRUE(ztest::verifyWithCertificate(certificate, e.invoiceHash.toStdString(),
+                                             ztest::between(cleared, "<ds:SignatureValue>", "</ds:SignatureValue>")));
+    EXPECT_EQ(ztest::canonicalInvoiceHash(cleared), e.invoiceHash.toStdString());
+
+    // A later report sends the cleared copy, which the gateway takes as the same invoice.
     ASSERT_EQ(report(standard).status, "PASS");
     const Json log = gateway.log();
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_NE(log[0]["qr"], "Q0xFQVJFRC1RUg==");
-    EXPECT_EQ(log[1]["qr"], "Q0xFQVJFRC1RUg==");
-    EXPECT_TRUE(log[1]["hashOk"].get<bool>());
+    EXPECT_EQ(log[1]["qr"].get<std::string>(), e.qr.toStdString());
+    for (const Json& entry : log) {
+        EXPECT_TRUE(entry["hashOk"].get<bool>());
+        EXPECT_TRUE(entry["signatureOk"].get<bool>());
+        // The signed properties name the certificate that signed: the device's, then the gateway's.
+        EXPECT_TRUE(entry["propertiesOk"].get<bool>());
+    }
+}
 
-    // A cleared copy of another invoice is not taken: the sent copy and its QR stay.
-    gateway.setMode("otherCleared");
-    Sell other = saleNo(2);
-    other.customerTaxNo = standard.customerTaxNo;
-    other.customerName = standard.customerName;
-    ASSERT_EQ(report(other).status, "PASS");
-    const ZatcaEInvoice kept = *store->find(QStringLiteral("sale-2"));
-    EXPECT_FALSE(kept.cleared());
-    EXPECT_EQ(kept.qr, ZatcaReportingService::qrOfInvoice(kept.signedXml));
+TEST_F(ZatcaReporting, AClearedCopyThatIsNotThisInvoiceOrItsFiguresIsMarkedAndTheSentQrStays) {
+    const struct {
+        const char* mode;
+        const char* reason;
+    } cases[] = {
+        {"otherCleared", "is not this invoice"},
+        {"plainQr", "The QR of the gateway's cleared copy does not match the invoice"},
+        {"noCleared", "carries no cleared copy"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        gateway.setMode(c.mode);
+        const auto r = report(standardSale(++n));
+        EXPECT_EQ(r.status, "WARNING");
+        ASSERT_EQ(r.warnings.size(), 1);
+        EXPECT_TRUE(r.warnings[0].contains(QLatin1String(c.reason))) << r.warnings[0].toStdString();
+        const ZatcaEInvoice kept = *store->find(QStringLiteral("sale-%1").arg(n));
+        EXPECT_FALSE(kept.cleared());
+        EXPECT_EQ(kept.qr, ZatcaReportingService::qrOfInvoice(kept.signedXml));
+    }
+}
+
+TEST(ZatcaClearedCopy, IsCheckedAgainstTheInvoiceSent) {
+    if (ztest::dataDir().empty()) GTEST_SKIP() << "no e-invoice test material";
+    QTemporaryDir dir;
+    SqliteDatabase db(dir.filePath(QStringLiteral("k.db")));
+    db.execute("CREATE TABLE sales (id TEXT, zatcaHash TEXT, createdAt TEXT)");
+    ZatcaEInvoiceStore store(db);
+    const ZatcaEInvoice e = store.obtain(standardSale(1), gatewayDevice(), std::nullopt, QString());
+    const QString qr = ZatcaReportingService::qrOfInvoice(e.signedXml);
+    const auto withQr = [&](const std::string& fields) {
+        QString xml = e.signedXml;
+        return xml.replace(qr, QString::fromStdString(zatca::base64Encode(fields)));
+    };
+    const auto tlv = [](std::map<int, std::string> tags) {
+        std::string out;
+        for (const auto& [tag, value] : tags) out += std::string{char(tag), char(value.size())} + value;
+        return out;
+    };
+    auto sentTags = ztest::decodeQr(qr.toStdString());
+    auto otherTotal = sentTags;
+    otherTotal[4] = "116.00";
+    auto otherHash = sentTags;
+    otherHash[6] = "b3RoZXI=";
+    auto noNinth = sentTags;
+    noNinth.erase(9);
+    const struct {
+        const char* what;
+        QString cleared;
+        const char* fault;  // empty when the copy is good
+    } cases[] = {
+        {"the sent copy's own QR", e.signedXml, ""},
+        {"the same figures, the total written without decimals", withQr(tlv([&] { auto t = sentTags; t[4] = "115"; return t; }())), ""},
+        {"not XML", QStringLiteral("<Invoice><cbc:UUID>"), "cannot be read"},
+        {"a QR that is not tag-length-value", withQr("short"), "not a tag-length-value text"},
+        {"another total", withQr(tlv(otherTotal)), "the total differs"},
+        {"another hash", withQr(tlv(otherHash)), "the invoice hash differs"},
+        {"no ninth tag", withQr(tlv(noNinth)), "tag 9 is missing"},
+    };
+    for (const auto& c : cases) {
+        const QString fault = ZatcaReportingService::clearedCopyFault(c.cleared, e);
+        if (!*c.fault) {
+            EXPECT_TRUE(fault.isEmpty()) << c.what << ": " << fault.toStdString();
+        } else {
+            EXPECT_TRUE(fault.contains(QLatin1String(c.fault))) << c.what << ": " << fault.toStdString();
+        }
+    }
 }
 
 TEST_F(ZatcaReporting, AnswersMapToResults) {

@@ -1,7 +1,7 @@
 // The e-invoice road on one machine with the real processes: the local cloud links a shop with
-// "e-invoicing (sandbox)" and makes its credentials, the device pulls them, and the local gateway
-// checks the hash, the signature and the chain of every document, across a restart of the
-// program's services.
+// "e-invoicing (sandbox)" and makes its credentials (the seller's address and registration number
+// among them), the device pulls them, and the local gateway checks the hash, the signature, the
+// chain and the authority's rules of every document, across a restart of the program's services.
 #include "tests/sale_road/after_sale_fixture.h"
 
 #include "korvi_shared/services/sync/socket_io_client.h"
@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <set>
+
 namespace korvi::test {
 namespace {
 
@@ -23,7 +25,8 @@ protected:
         AfterSaleFixture::SetUp();
         if (QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v openssl >/dev/null")}) != 0)
             GTEST_SKIP() << "no openssl";
-        ASSERT_TRUE(gateway.start()) << "the local gateway did not start (node missing?)";
+        // With the authority's rules when they can run, as scripts/run starts it.
+        ASSERT_TRUE(gateway.start({}, ztest::rulesDir())) << "the local gateway did not start (node missing?)";
         peer = std::make_unique<CloudPeer>(store.path(), QStringList{QStringLiteral("--gateway"), gateway.host()});
         ASSERT_TRUE(peer->isUp());
     }
@@ -44,7 +47,7 @@ protected:
     Sell sell(bool b2b) {
         Sell s = cashSale({line("i2", "i2-u", 1, 10)}, 10);
         if (b2b) {
-            s.customerTaxNo = QStringLiteral("300000000000003");
+            s.customerTaxNo = QStringLiteral("311111111100003");
             s.customerName = QStringLiteral("شركة الاختبار");
         }
         auto stored = awaitBlocking(service->salesHelper->createSale(s));
@@ -72,7 +75,9 @@ TEST_F(ZatcaSandboxRoad, TwentySalesAndARestartPassTheLocalGatewaysChecks) {
     int code = 0;
     const QString page = postLinkForm(peer->url(),
                                       {{"code", "6f1c2d3e-4b5a-4c6d-8e7f-001122334455"}, {"shopName", "Rose Shop"},
-                                       {"taxNo", "300000000000003"}, {"sandbox", "1"}},
+                                       {"taxNo", "300000000000003"},
+                                       {"address", "1234, King Fahd Road, Al Olaya, Riyadh, 12214, SA"},
+                                       {"crn", "1010010000"}, {"sandbox", "1"}},
                                       &code);
     ASSERT_EQ(code, 200) << page.toStdString();
 
@@ -80,6 +85,13 @@ TEST_F(ZatcaSandboxRoad, TwentySalesAndARestartPassTheLocalGatewaysChecks) {
     awaitBlocking(service->syncService().pullAndApplyZatca());
     ASSERT_TRUE(service->device && service->device->zatcaCertificate && !service->device->zatcaCertificate->isEmpty());
     EXPECT_EQ(service->device->zatcaTaxNo, QStringLiteral("300000000000003"));
+    // The seller's address and registration number as the link page took them.
+    EXPECT_EQ(service->device->zatcaCrn, QStringLiteral("1010010000"));
+    EXPECT_EQ(service->device->zatcaBuilding, QStringLiteral("1234"));
+    EXPECT_EQ(service->device->zatcaStreet, QStringLiteral("King Fahd Road"));
+    EXPECT_EQ(service->device->zatcaDistrict, QStringLiteral("Al Olaya"));
+    EXPECT_EQ(service->device->zatcaCity, QStringLiteral("Riyadh"));
+    EXPECT_EQ(service->device->zatcaPostalCode, QStringLiteral("12214"));
 
     std::vector<Sell> made;
     for (int i = 0; i < 20; ++i) made.push_back(sell(i == 9));
@@ -104,6 +116,8 @@ TEST_F(ZatcaSandboxRoad, TwentySalesAndARestartPassTheLocalGatewaysChecks) {
     useGateway();
     made.push_back(sell(false));
     ASSERT_TRUE(waitUntil([&] { return gateway.log().size() >= 21; }, 30000));
+    // The gateway's rule check answers a moment after the document came.
+    ASSERT_TRUE(waitUntil([&] { return !status(made.back()).isEmpty(); }, 30000));
     awaitBlocking(retry->runOnce());
 
     const Json log = gateway.log();
@@ -115,7 +129,23 @@ TEST_F(ZatcaSandboxRoad, TwentySalesAndARestartPassTheLocalGatewaysChecks) {
         EXPECT_TRUE(log[i]["chainOk"].get<bool>()) << i;
     }
     EXPECT_EQ(log[9]["path"], "/e-invoicing/core/invoices/clearance/single");
-    for (const Sell& s : made) EXPECT_EQ(status(s), "PASS") << s.invoiceNo.toStdString();
+    // Nothing the rules refuse, and nothing missing of the seller's address or registration.
+    const std::set<std::string> sellerFaults{"BR-KSA-37", "BR-KSA-66", "BR-KSA-F-06-C4", "BR-KSA-F-06-C7",
+                                             "BR-KSA-F-06-C9", "BR-KSA-08"};
+    for (const Json& entry : log) {
+        if (!entry["rulesChecked"].get<bool>()) continue;
+        EXPECT_TRUE(entry["ruleErrors"].empty()) << entry["ruleErrors"].dump();
+        for (const Json& code : entry["ruleWarnings"]) EXPECT_EQ(sellerFaults.count(code.get<std::string>()), 0u) << code;
+    }
+    const std::string sent = service->zatcaInvoices().find(*made[0].id)->signedXml.toStdString();
+    const std::string seller = ztest::between(sent, "<cac:AccountingSupplierParty>", "</cac:AccountingSupplierParty>");
+    for (const char* part : {"<cbc:StreetName>King Fahd Road</cbc:StreetName>", "<cbc:BuildingNumber>1234</cbc:BuildingNumber>",
+                             "<cbc:CitySubdivisionName>Al Olaya</cbc:CitySubdivisionName>",
+                             "<cbc:CityName>Riyadh</cbc:CityName>", "<cbc:PostalZone>12214</cbc:PostalZone>",
+                             ">1010010000</cbc:ID>"})
+        EXPECT_NE(seller.find(part), std::string::npos) << part;
+    // Accepted; the warnings the rules may give on a buyer are the gateway's to tell.
+    for (const Sell& s : made) EXPECT_TRUE(status(s) == "PASS" || status(s) == "WARNING") << s.invoiceNo.toStdString();
     // The cleared one keeps the gateway's copy and prints its QR.
     EXPECT_TRUE(service->zatcaInvoices().find(*made[9].id)->cleared());
 }

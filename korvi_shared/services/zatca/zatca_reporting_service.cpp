@@ -2,6 +2,8 @@
 #include "korvi_shared/utils/json_input.h"
 
 #include "korvi_shared/services/database_console.h"
+#include "korvi_shared/services/zatca/xml_element.h"
+#include "korvi_shared/services/zatca/zatca_crypto.h"
 
 #include <QCoro/QCoroSignal>
 #include <QNetworkAccessManager>
@@ -11,6 +13,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 
 namespace korvi {
@@ -20,18 +24,22 @@ const QString kServerError = QStringLiteral("Server Error");
 
 ZatcaReportResult failure(const QString& message) { return {kServerError, QString(), QString(), {message}, {}, true}; }
 
-// A refusal naming the previous invoice hash or the counter: the gateway has not taken an earlier
-// document of the chain yet, which is no fault of this one.
-bool refusedForOrder(const QStringList& errors) {
-    static const QRegularExpression chain(QStringLiteral("\\b(PIH|ICV|invalid-chain)\\b"));
-    return std::any_of(errors.begin(), errors.end(), [](const QString& e) { return chain.match(e).hasMatch(); });
-}
-
 QString textOf(const Json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) return {};
     return (it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump()))
         .trimmed();
+}
+
+// A refusal for the chain's order: the gateway has not taken an earlier document of the chain yet,
+// which is no fault of this one. Told by the code or category of an error entry, never by the
+// words of a message: a rule whose text names the previous hash judges the document itself.
+bool refusedForOrder(const Json& errorMessages) {
+    if (!errorMessages.is_array()) return false;
+    return std::any_of(errorMessages.begin(), errorMessages.end(), [](const Json& entry) {
+        return entry.is_object() && (textOf(entry, "code") == QLatin1String("invalid-chain") ||
+                                     textOf(entry, "category") == QLatin1String("INVOICE_CHAIN_ERRORS"));
+    });
 }
 
 std::optional<Json> jsonObject(const QByteArray& body) {
@@ -61,7 +69,62 @@ bool sameInvoice(const QString& cleared, const ZatcaEInvoice& e) {
            m.hasMatch() && m.captured(1).trimmed() == e.previousHash;
 }
 
+// The fields of a base64 TLV QR text by tag; nothing when it is not base64 or its framing is broken.
+std::optional<std::map<int, std::string>> qrFields(const QString& qr) {
+    std::string bytes;
+    try {
+        bytes = zatca::base64Decode(qr.toStdString(), "QR");
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    std::map<int, std::string> out;
+    for (size_t i = 0; i < bytes.size();) {
+        if (i + 2 > bytes.size()) return std::nullopt;
+        const size_t len = static_cast<unsigned char>(bytes[i + 1]);
+        if (i + 2 + len > bytes.size()) return std::nullopt;
+        out[static_cast<unsigned char>(bytes[i])] = bytes.substr(i + 2, len);
+        i += 2 + len;
+    }
+    return out;
+}
+
+bool sameAmount(const std::string& a, const std::string& b) {
+    bool okA = false;
+    bool okB = false;
+    const double x = QString::fromStdString(a).toDouble(&okA);
+    const double y = QString::fromStdString(b).toDouble(&okB);
+    return okA && okB && std::fabs(x - y) < 0.005;
+}
+
 }  // namespace
+
+QString ZatcaReportingService::clearedCopyFault(const QString& cleared, const ZatcaEInvoice& e) {
+    try {
+        parseXml(cleared.toStdString());
+    } catch (const std::exception&) {
+        return QStringLiteral("تعذرت قراءة النسخة المعتمدة من البوابة / The gateway's cleared copy cannot be read");
+    }
+    if (!sameInvoice(cleared, e))
+        return QStringLiteral("النسخة المعتمدة من البوابة ليست لهذه الفاتورة / The gateway's cleared copy is not this "
+                              "invoice (its UUID, counter or previous hash differs)");
+    const QString qrFault =
+        QStringLiteral("رمز QR في النسخة المعتمدة لا يطابق الفاتورة / The QR of the gateway's cleared copy does not "
+                       "match the invoice: %1");
+    const auto got = qrFields(qrOfInvoice(cleared));
+    if (!got) return qrFault.arg(QStringLiteral("it is not a tag-length-value text"));
+    for (int tag = 1; tag <= 9; ++tag)
+        if (got->count(tag) == 0 || got->at(tag).empty()) return qrFault.arg(QStringLiteral("tag %1 is missing").arg(tag));
+    // The seller, the time and the totals are the invoice's own, as the sent copy's QR carries them.
+    const auto sent = qrFields(qrOfInvoice(e.signedXml)).value_or(std::map<int, std::string>{});
+    const auto sentTag = [&sent](int tag) { return sent.count(tag) ? sent.at(tag) : std::string(); };
+    if (got->at(1) != sentTag(1)) return qrFault.arg(QStringLiteral("the seller's name differs"));
+    if (got->at(2) != sentTag(2)) return qrFault.arg(QStringLiteral("the seller's VAT number differs"));
+    if (got->at(3) != sentTag(3)) return qrFault.arg(QStringLiteral("the time of issue differs"));
+    if (!sameAmount(got->at(4), sentTag(4))) return qrFault.arg(QStringLiteral("the total differs"));
+    if (!sameAmount(got->at(5), sentTag(5))) return qrFault.arg(QStringLiteral("the VAT total differs"));
+    if (got->at(6) != e.invoiceHash.toStdString()) return qrFault.arg(QStringLiteral("the invoice hash differs"));
+    return {};
+}
 
 const QString ZatcaReportingService::kDefaultGatewayHost = QStringLiteral("https://gw-fatoora.zatca.gov.sa");
 
@@ -139,19 +202,24 @@ QCoro::Task<ZatcaReportResult> ZatcaReportingService::reportSale(Sell sale, Devi
             r.errors = extractMessages(results->value("errorMessages", Json()));
             r.warnings = extractMessages(results->value("warningMessages", Json()));
         }
-        // The gateway's cleared copy becomes the document of record, once it is seen to be this
-        // invoice (its UUID, counter and previous hash) and to carry a QR.
-        if (e.standard && !e.cleared() && parsed && parsed->contains("clearedInvoice") &&
-            parsed->at("clearedInvoice").is_string()) {
-            const QByteArray base64 = QByteArray::fromStdString(parsed->at("clearedInvoice").get<std::string>());
+        // The gateway's cleared copy becomes the document of record once it is read and seen to be
+        // this invoice with a QR of its own figures; otherwise the sent copy and its QR stay, and the
+        // document is marked for attention with the reason.
+        // An answer of the gateway's own (its validation results) without a copy is marked as well.
+        if (e.standard && !e.cleared() && parsed && (results || parsed->contains("clearedInvoice"))) {
+            const Json value = parsed->value("clearedInvoice", Json());
+            const QByteArray base64 = value.is_string() ? QByteArray::fromStdString(value.get<std::string>()) : QByteArray();
             const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
             const QString cleared = decoded ? QString::fromUtf8(*decoded) : QString();
-            const QString qr = qrOfInvoice(cleared);
-            if (!qr.isEmpty() && sameInvoice(cleared, e)) {
-                _store.keepCleared(e.saleId, cleared, qr);
+            const QString fault = value.is_null()
+                ? QStringLiteral("لم ترسل البوابة نسخة معتمدة / The gateway's answer carries no cleared copy")
+                : clearedCopyFault(cleared, e);
+            if (fault.isEmpty()) {
+                _store.keepCleared(e.saleId, cleared, qrOfInvoice(cleared));
             } else {
-                databaseConsole(QStringLiteral("[ZATCA] the cleared copy of %1 is not this invoice; the sent one is kept")
-                                    .arg(e.uuid));
+                databaseConsole(QStringLiteral("[ZATCA] the cleared copy of %1 is not kept: %2").arg(e.uuid, fault));
+                r.warnings << fault;
+                if (r.status == QLatin1String("PASS")) r.status = QStringLiteral("WARNING");
             }
         }
         co_return r;
@@ -170,7 +238,7 @@ QCoro::Task<ZatcaReportResult> ZatcaReportingService::reportSale(Sell sale, Devi
             r.status = kServerError;
             r.retry = true;
         } else {
-            r.retry = refusedForOrder(r.errors);
+            r.retry = refusedForOrder(results->value("errorMessages", Json()));
         }
         co_return r;
     }

@@ -30,6 +30,10 @@ public:
     static QStringList extractMessages(const Json& list);
     // The QR inside an invoice's XML text, or empty.
     static QString qrOfInvoice(const QString& xml);
+    // Why the gateway's cleared copy of `sent` cannot become its document of record (in Arabic and
+    // English), or empty: it must be well-formed XML, carry the same UUID, counter and previous
+    // hash, and a QR of the nine tags whose seller, time, totals and hash are the invoice's.
+    static QString clearedCopyFault(const QString& cleared, const ZatcaEInvoice& sent);
 
 private:
     ZatcaEInvoiceStore& _store;
