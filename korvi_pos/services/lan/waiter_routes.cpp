@@ -276,7 +276,12 @@ LanResponse WaiterServer::postWaiterItems(const LanRequest& request) {
         else order.items.push_back(std::move(line));
     }
     refuseTooManyLines(order.items.size());
-    if (auto refused = check.checkLines(order.items, ReceivedSaleCheck::LineForm::Waiter)) return LanResponse::text(refused->status, refused->text);
+    // Lines merged with the order's stay within a line's quantity.
+    for (const SellItem& line : order.items) {
+        if (line.qty <= ReceivedSaleCheck::kMaxQty) continue;
+        const QString name = line.name.isEmpty() ? line.item : line.name;
+        return LanResponse::text(400, logicText("lanSaleAmountInvalid", QStringLiteral("Invalid amount or quantity in ") + name, {name}));
+    }
     try {
         priceWaiterOrder(order);
         const auto stored = _database.salesHelper->upsertOpenSale(order);
