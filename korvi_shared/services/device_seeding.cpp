@@ -46,7 +46,7 @@ bool ensureDefaultUnit(DatabaseService& service) {
     if (!units.findUnits(Json::object(), helpers::Paging{.limit = 1}).empty()) return false;
     Unit piece;
     piece.name = QStringLiteral("قطعة");
-    piece.nameEn = QStringLiteral("Peice");
+    piece.nameEn = QStringLiteral("Piece");
     return bool(units.createUnit(piece));
 }
 

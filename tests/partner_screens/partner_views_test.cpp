@@ -139,7 +139,11 @@ TEST_P(PartnerViewTest, CustomersAreSearchedOrderedPagedAddedEditedAndARefusedDe
     QMetaObject::invokeMethod(order, "forceActiveFocus");
     kit.key(Qt::Key_Down);
     ASSERT_TRUE(ViewKit::waitFor([&] { return partners()->property("order").toString() == QStringLiteral("id ASC"); }));
-    EXPECT_EQ(partners()->property("rows").toList().first().toMap()[QStringLiteral("accountNo")].toString(), QStringLiteral("12501"));
+    // The page in the new order comes from a worker.
+    EXPECT_TRUE(ViewKit::waitFor([&] {
+        return !partners()->property("loading").toBool() &&
+               partners()->property("rows").toList().first().toMap()[QStringLiteral("accountNo")].toString() == QStringLiteral("12501");
+    }));
 
     // A customer with a VAT number and a full address.
     ASSERT_TRUE(kit.click(QStringLiteral("partnersAdd")));

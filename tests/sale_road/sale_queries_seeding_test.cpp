@@ -83,7 +83,7 @@ TEST_F(SaleRoadSeeding, EmptyDeviceGetsChartAdministratorUnitAndPeriod) {
     EXPECT_EQ(users[0].username, "admin");
     EXPECT_EQ(users[0].roles.size(), 17);
     EXPECT_EQ(qstr(db().queryValue("SELECT name FROM units")), QString::fromUtf8("قطعة"));
-    EXPECT_EQ(qstr(db().queryValue("SELECT nameEn FROM units")), "Peice");
+    EXPECT_EQ(qstr(db().queryValue("SELECT nameEn FROM units")), "Piece");
     EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM financial_periods").get<int>(), 1);
 
     QMap<QString, int> creates;
