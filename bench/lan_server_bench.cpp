@@ -215,6 +215,10 @@ void BM_LargestTableOrder(benchmark::State& state) {
     const QByteArray body = QByteArray::fromStdString(lines.dump());
     QNetworkAccessManager http;
     http.setProxy(QNetworkProxy::NoProxy);
+    // The waiter logs in on the device first.
+    QNetworkReply* login = send(http, primary.base() + QStringLiteral("/login"), "POST", R"({"username":"cashier","password":"pw"})", {});
+    waitFor([login] { return login->isFinished(); }, 10000);
+    login->deleteLater();
     for (auto _ : state) {
         primary.service->database().execute("DELETE FROM sales_items");
         primary.service->database().execute("DELETE FROM sales");

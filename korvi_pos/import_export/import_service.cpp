@@ -1,5 +1,6 @@
 #include "korvi_pos/import_export/import_service.h"
 
+#include "korvi_pos/import_export/catalog_row_rules.h"
 #include "korvi_pos/import_export/kpos_format.h"
 #include "korvi_shared/l10n/s_table.h"
 #include "korvi_shared/platform/app_support.h"
@@ -36,87 +37,9 @@ QString textOf(const Json& row, const char* key) {
 
 std::string idOf(const Json& row) { return row["id"].get<std::string>(); }
 
-// What a member of a file row may hold: text up to a length, or a number within what the item
-// form lets a user type (prices and percentages are never negative there, a unit's factor is
-// above zero). Null stands for "no value" everywhere.
-enum class Kind { text, real, positiveReal, whole, flag };
-struct Field {
-    const char* name;
-    Kind kind;
-    double max;  // characters for text, the largest value for numbers
-    double min = 0;
-};
-
-constexpr double kIdLength = 64, kNameLength = 200, kTypeLength = 32, kPathLength = 1024;
-constexpr double kAnyTextLength = 1024;  // any other text member
-constexpr double kMaxAmount = 1e9, kMaxFactor = 1e6, kMaxCount = 1e9, kMaxStock = 1e12;
-
-const std::vector<Field> kStamp{{"id", Kind::text, kIdLength}, {"syncStatus", Kind::whole, kMaxCount, -kMaxCount},
-                                {"lastModified", Kind::text, kIdLength}};
-const std::vector<Field> kNames{{"name", Kind::text, kNameLength}, {"nameEn", Kind::text, kNameLength}};
-
-std::vector<Field> fieldsOf(std::initializer_list<Field> own) {
-    std::vector<Field> all = kStamp;
-    all.insert(all.end(), kNames.begin(), kNames.end());
-    all.insert(all.end(), own);
-    return all;
-}
-
-const std::vector<Field>& categoryFields() {
-    static const std::vector<Field> f = fieldsOf({{"type", Kind::text, kTypeLength}, {"image", Kind::text, kPathLength},
-                                                  {"globalDiscountEnabled", Kind::flag, 1},
-                                                  {"reorderIndex", Kind::whole, kMaxCount, -kMaxCount}});
-    return f;
-}
-const std::vector<Field>& itemFields() {
-    static const std::vector<Field> f = fieldsOf(
-        {{"image", Kind::text, kPathLength}, {"type", Kind::text, kTypeLength}, {"unit", Kind::text, kIdLength},
-         {"taxPerc", Kind::real, 100}, {"qty", Kind::real, kMaxStock, -kMaxStock}, {"price", Kind::real, kMaxAmount},
-         {"category", Kind::text, kIdLength}, {"categoryName", Kind::text, kNameLength},
-         {"lowStockThreshold", Kind::whole, kMaxCount}, {"qtyReminderEnabled", Kind::flag, 1},
-         {"expiryReminderEnabled", Kind::flag, 1}, {"reorderIndex", Kind::whole, kMaxCount, -kMaxCount},
-         {"isProductionItem", Kind::flag, 1}});
-    return f;
-}
-const std::vector<Field>& unitFields() {
-    static const std::vector<Field> f = fieldsOf({});
-    return f;
-}
-const std::vector<Field>& itemUnitFields() {
-    static const std::vector<Field> f = fieldsOf(
-        {{"unitId", Kind::text, kIdLength}, {"item", Kind::text, kIdLength}, {"serialNo", Kind::text, kIdLength},
-         {"qty", Kind::positiveReal, kMaxFactor}, {"price", Kind::real, kMaxAmount},
-         {"purchasePrice", Kind::real, kMaxAmount}, {"minSellPrice", Kind::real, kMaxAmount},
-         {"isScaleItem", Kind::flag, 1}, {"pluCode", Kind::text, kIdLength}});
-    return f;
-}
-
-// Characters of UTF-8 text (the parser has refused anything that is not UTF-8).
-std::size_t lengthOf(const std::string& text) {
-    std::size_t n = 0;
-    for (const unsigned char c : text) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-// Why a member breaks its rule, or empty.
-QString fault(const Json& v, const Field& f) {
-    if (v.is_null()) return {};
-    if (f.kind == Kind::text) {
-        if (!v.is_string()) return QStringLiteral("is not text");
-        return double(lengthOf(v.get_ref<const std::string&>())) > f.max ? QStringLiteral("is too long") : QString();
-    }
-    if (!v.is_number()) return QStringLiteral("is not a number");
-    if ((f.kind == Kind::whole || f.kind == Kind::flag) && !v.is_number_integer() && !v.is_number_unsigned())
-        return QStringLiteral("is not a whole number");
-    const double x = v.get<double>();
-    if (!std::isfinite(x) || x > f.max || x < f.min || (f.kind == Kind::positiveReal && x <= 0))
-        return QStringLiteral("is out of range");
-    return {};
-}
-
 // Refuses a table that is not an array of objects with a text id, and the first member that
 // breaks its rule, naming its row and member.
-void checkRows(const Json& rows, const QString& table, const std::vector<Field>& fields) {
+void checkRows(const Json& rows, const QString& table, catalog_rows::Table kind) {
     if (!rows.is_array()) throw ImportExportError(QStringLiteral("Invalid file structure: \"%1\" is not a list").arg(table));
     qint64 n = 0;
     for (const Json& row : rows) {
@@ -125,13 +48,7 @@ void checkRows(const Json& rows, const QString& table, const std::vector<Field>&
         if (!row.is_object()) throw ImportExportError(where + QStringLiteral(" is not an object"));
         const auto id = row.find("id");
         if (id == row.end() || !id->is_string()) throw ImportExportError(where + QStringLiteral(" has no text id"));
-        for (const auto& [name, value] : row.items()) {
-            const auto rule = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return name == f.name; });
-            const QString why = rule != fields.end() ? fault(value, *rule)
-                                : value.is_string() ? fault(value, Field{"", Kind::text, kAnyTextLength})
-                                                    : QString();
-            if (!why.isEmpty()) throw ImportExportError(where + QStringLiteral(": \"%1\" %2").arg(qstr(name), why));
-        }
+        if (const QString why = catalog_rows::rowFault(row, kind); !why.isEmpty()) throw ImportExportError(where + QStringLiteral(": ") + why);
     }
 }
 
@@ -247,16 +164,16 @@ public:
         const Json& units = tables["units"];
         const Json noRows = Json::array();
         const Json& itemUnits = tables.contains("item_units") ? tables["item_units"] : noRows;
-        checkRows(categories, "categories", categoryFields());
-        checkRows(items, "items", itemFields());
+        checkRows(categories, "categories", catalog_rows::Table::Category);
+        checkRows(items, "items", catalog_rows::Table::Item);
         qint64 row = 0;
         for (const Json& item : items) {
             ++row;
             if (item.contains("units") && !item["units"].is_null())
-                checkRows(item["units"], QStringLiteral("items row %1 units").arg(row), itemUnitFields());
+                checkRows(item["units"], QStringLiteral("items row %1 units").arg(row), catalog_rows::Table::ItemUnit);
         }
-        checkRows(units, "units", unitFields());
-        checkRows(itemUnits, "item_units", itemUnitFields());
+        checkRows(units, "units", catalog_rows::Table::Unit);
+        checkRows(itemUnits, "item_units", catalog_rows::Table::ItemUnit);
 
         // New ids; an id met twice maps once, so the second insert fails and names its record.
         for (const Json& r : categories) _categoryIds[idOf(r)] = BsonId::generate().toStdString();

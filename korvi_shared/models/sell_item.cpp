@@ -77,7 +77,8 @@ double SellItem::taxPerc() const {
 double SellItem::taxAfterDisc() const {
     if (!(price > 0)) return 0;
     const double rate = taxPerc();
-    return rate > 0 ? (price - discount) * (rate / 100) : 0;
+    // The percentage applied last: 4.50 at 15 % is 0.675, a half cent, not a hair below it.
+    return rate > 0 ? (price - discount) * rate / 100 : 0;
 }
 
 double SellItem::totalPrice() const {

@@ -57,7 +57,7 @@ public:
     QHash<QByteArray, QByteArray> headers;
 
     Answer call(const QByteArray& method, const QString& path, const QByteArray& body = {},
-                const QHash<QByteArray, QByteArray>& extra = {}) {
+                const QHash<QByteArray, QByteArray>& extra = {}, int timeoutMs = 10000) {
         QNetworkRequest request(QUrl(_base + path));
         for (auto it = headers.cbegin(); it != headers.cend(); ++it) request.setRawHeader(it.key(), it.value());
         for (auto it = extra.cbegin(); it != extra.cend(); ++it) request.setRawHeader(it.key(), it.value());
@@ -65,8 +65,9 @@ public:
         QNetworkReply* reply = _http.sendCustomRequest(request, method, body);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         if (!reply->isFinished()) loop.exec();
+        if (!reply->isFinished()) reply->abort();
         Answer answer;
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.body = reply->readAll();
@@ -85,11 +86,43 @@ private:
 // Bytes written as given on one raw connection, in pieces if asked, and what came back.
 class RawClient {
 public:
-    explicit RawClient(quint16 port) { _socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port); }
+    // From `from` (another loopback address stands for another machine on the shop's network).
+    explicit RawClient(quint16 port, const QHostAddress& from = {}) {
+        if (!from.isNull()) _socket.bind(from);
+        _socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    }
     bool connected() { return _socket.state() == QAbstractSocket::ConnectedState || _socket.waitForConnected(3000); }
+    // The same with the event loop running, so that a server in this process accepts meanwhile.
+    bool connectedServing(int ms = 3000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (_socket.state() != QAbstractSocket::ConnectedState && _socket.state() != QAbstractSocket::UnconnectedState &&
+               clock.elapsed() < ms)
+            spin(2);
+        return _socket.state() == QAbstractSocket::ConnectedState;
+    }
+    // One whole request on a fresh connection and its answer: status and body.
+    static Answer request(quint16 port, const QHostAddress& from, const QByteArray& method, const QString& path, const QByteArray& body = {}) {
+        RawClient raw(port, from);
+        Answer answer;
+        if (!raw.connected()) return answer;
+        raw.send(method + ' ' + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        const QByteArray reply = raw.answer();
+        const qsizetype end = reply.indexOf("\r\n\r\n");
+        answer.status = reply.mid(9, 3).toInt();
+        if (end >= 0) answer.body = reply.mid(end + 4);
+        return answer;
+    }
     void send(const QByteArray& bytes) {
         _socket.write(bytes);
         _socket.flush();
+        spin(10);
+    }
+    // Writes as given and takes nothing in: the answers stay with the server.
+    void sendWithoutReading(const QByteArray& bytes) {
+        _socket.setReadBufferSize(1);
+        _socket.write(bytes);
         spin(10);
     }
     // Reads until a whole answer (head and declared body) is in, the peer closes, or `ms` pass.
@@ -147,11 +180,13 @@ protected:
         SaleRoadFixture::TearDown();
     }
 
-    // A selling primary with 50 cans of cola at 15 % VAT, the rate the sale bodies carry.
+    // A selling primary with 50 cans of cola at 15 % VAT, the rate the sale bodies carry, sold
+    // at 5.75 a can (5.00 before VAT).
     void stockCola() {
         readyToSell();
         addItem(QStringLiteral("cola"), QStringLiteral("Cola"), 50);
         db().execute("UPDATE items SET taxPerc = 15 WHERE id = 'cola'");
+        db().execute("UPDATE item_units SET price = 5.75 WHERE id = 'cola-u'");
     }
 
     // Serves with the LAN routes; the client points at it.
@@ -194,6 +229,19 @@ protected:
         if (!service->userHelper->userExists(username)) addUser(username, roles);
         client.headers["X-Pos-Device-Token"] = token.toUtf8();
         client.headers["X-Pos-User-Session"] = login(token, username).toUtf8();
+    }
+    // A waiter who logs in through the waiter login from this client's address.
+    User waiterLogin(const QString& username, const QStringList& roles = {QStringLiteral("sell")}) {
+        const User user = service->userHelper->userExists(username) ? *userNamed(username) : addUser(username, roles);
+        const Answer a = client.post(QStringLiteral("/login"), {{"username", username.toStdString()}, {"password", "pw-1"}});
+        EXPECT_EQ(a.status, 200) << a.text().toStdString();
+        return user;
+    }
+    std::optional<User> userNamed(const QString& username) {
+        for (const User& u : service->userHelper->findUsers()) {
+            if (u.username == username) return u;
+        }
+        return std::nullopt;
     }
     QString addTable(const QString& name) {
         RestaurantTable t;

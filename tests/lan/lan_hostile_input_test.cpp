@@ -42,6 +42,7 @@ TEST_F(LanHostileInputTest, DeepOrMistypedBodiesAreRefusedBeforeAnyCredentialChe
          R"([{"item":"cola","unit":"cola-u","qty":1,"price":1,"extras":[[1]]}])", 400, "extras must be text"},
     };
     waiter->start();
+    waiterLogin(QStringLiteral("waiter1"));
     addUser(QStringLiteral("manager"), {QStringLiteral("posManage"), QStringLiteral("sell")});
     const Json before = books();
     for (const Case& c : cases) {

@@ -61,7 +61,8 @@ TEST_F(PosRoutesTest, RolesOfTheSessionUserDecide) {
         {"GET", "/api/pos/sales/open", "", "sell"},
         {"POST", "/api/pos/price-previews", "{}", "sell"},
         {"POST", "/api/pos/items", "{}", "inventoryManage"},
-        {"POST", "/api/pos/sessions/open", "", "closeSession"},
+        {"POST", "/api/pos/sessions/open", "", "sell"},
+        {"POST", "/api/pos/sessions/close", "", "closeSession"},
         {"PATCH", "/api/pos/customers/x", R"({"address":"a"})", "sell"},
         {"PATCH", "/api/pos/customers/x", R"({"phone":"1"})", "customers"},
     };
@@ -102,8 +103,8 @@ TEST_F(PosRoutesTest, OpenOrdersTouchOnlyOpenRows) {
     Json order = saleBody(QStringLiteral("order-1"));
     order.erase("tableId");
     const Answer noTable = client.post(QStringLiteral("/api/pos/sales/open"), order);
-    EXPECT_EQ(noTable.status, 500);
-    EXPECT_EQ(noTable.text(), QStringLiteral("upsertOpenSale returned null"));
+    EXPECT_EQ(noTable.status, 400);
+    EXPECT_EQ(noTable.text(), QStringLiteral("An open order needs a table"));
     EXPECT_EQ(count("sales"), 0);
 
     order["tableId"] = table.toStdString();
@@ -175,9 +176,18 @@ TEST_F(PosRoutesTest, ShiftsAndQuotations) {
     EXPECT_EQ(count("price_preview_items"), 1);
 }
 
+TEST_F(PosRoutesTest, ASellerOpensAShiftAndOnlyTheDrawerCounterClosesIt) {
+    signIn();
+    const Answer opened = client.call("POST", QStringLiteral("/api/pos/sessions/open"));
+    EXPECT_EQ(opened.status, 200) << opened.text().toStdString();
+    EXPECT_EQ(client.call("POST", QStringLiteral("/api/pos/sessions/close")).status, 403);
+}
+
 TEST_F(PosRoutesTest, ItemsAreSavedThroughTheItemService) {
     signIn({QStringLiteral("sell"), QStringLiteral("inventoryManage")});
-    const Answer created = client.post(QStringLiteral("/api/pos/items"), {{"name", "Juice"}, {"type", "item"}, {"taxPerc", 15}, {"qty", 0}});
+    const Json units = Json::array({{{"id", "juice-u"}, {"name", "Bottle"}, {"qty", 1}, {"price", 3}}});
+    const Answer created =
+        client.post(QStringLiteral("/api/pos/items"), {{"name", "Juice"}, {"type", "item"}, {"taxPerc", 15}, {"qty", 0}, {"unit", "juice-u"}, {"units", units}});
     ASSERT_EQ(created.status, 200) << created.text().toStdString();
     const Json item = created.json();
     EXPECT_EQ(item["name"], "Juice");
@@ -186,7 +196,8 @@ TEST_F(PosRoutesTest, ItemsAreSavedThroughTheItemService) {
     renamed["nameEn"] = "Juice";
     EXPECT_EQ(client.post(QStringLiteral("/api/pos/items"), renamed).json()["nameEn"], "Juice");
     EXPECT_EQ(count("items"), 2);
-    const Answer duplicate = client.post(QStringLiteral("/api/pos/items"), {{"name", "Juice"}, {"type", "item"}});
+    const Json otherUnits = Json::array({{{"id", "juice2-u"}, {"name", "Bottle"}, {"qty", 1}, {"price", 3}}});
+    const Answer duplicate = client.post(QStringLiteral("/api/pos/items"), {{"name", "Juice"}, {"type", "item"}, {"unit", "juice2-u"}, {"units", otherUnits}});
     EXPECT_EQ(duplicate.status, 409);
     EXPECT_EQ(duplicate.text(), QStringLiteral("item refused: Juice"));
 }

@@ -53,7 +53,7 @@ TEST_F(ReceivedSaleTest, BadSalesAreRefusedWithTheirReasonAndNothingIsWritten) {
         {"type not text", with(sale(), {{"type", Json::array({"Cash"})}}), 400, "type must be text"},
         {"open order as a sale", with(sale(), {{"status", "open"}}), 400, "An open order is saved as an open order, not as a sale"},
         {"credit to nobody", with(sale(), {{"type", "Delayed"}, {"cash", 0}, {"customer", "no-such-customer"}}), 400, "Customer not found"},
-        {"total below the lines", with(with(sale(), {{"total", 0.01}, {"cash", 0.01}}), {{"items", Json::array({line(100, 2)})}}), 400,
+        {"total below the lines", with(with(sale(), {{"total", 0.01}, {"cash", 0.01}}), {{"items", Json::array({line(40, 5)})}}), 400,
          "The sale's total (0.01) does not match its lines (230.00)"},
         {"tax off", with(sale(), {{"tax", 0.5}}), 400, "The sale's tax (0.50) does not match its lines (1.50)"},
         {"cash short", with(sale(), {{"cash", 5}}), 400, "The sale's cash (5.00) does not match its lines (11.50)"},
@@ -68,7 +68,7 @@ TEST_F(ReceivedSaleTest, BadSalesAreRefusedWithTheirReasonAndNothingIsWritten) {
         {"too many lines", manyLines, 413, "At most 2000 lines per sale or order"},
         {"line quantity not a number", withLine(sale(), {{"qty", {{"a", 1}}}}), 400, nullptr},
         {"line name not text", withLine(sale(), {{"name", Json::array({1})}}), 400, nullptr},
-        {"more than the stock", with(with(sale(), {{"total", 345}, {"cash", 345}, {"tax", 45}}), {{"items", Json::array({line(60, 5)})}}), 409, nullptr},
+        {"more than the stock", with(with(sale(), {{"total", 345}, {"cash", 345}, {"paid", 345}, {"tax", 45}}), {{"items", Json::array({line(60, 5)})}}), 409, nullptr},
     };
     const Json before = books();
     for (const Case& c : cases) {
@@ -88,7 +88,7 @@ TEST_F(ReceivedSaleTest, BadSalesAreRefusedWithTheirReasonAndNothingIsWritten) {
 }
 
 TEST_F(ReceivedSaleTest, TheRightToSellBelowStockIsTheTerminalUsers) {
-    const Json bigSale = with(with(sale(), {{"total", 345}, {"cash", 345}, {"tax", 45}}), {{"items", Json::array({line(60, 5)})}});
+    const Json bigSale = with(with(sale(), {{"total", 345}, {"cash", 345}, {"paid", 345}, {"tax", 45}}), {{"items", Json::array({line(60, 5)})}});
     // The primary's own screen may sell into minus; the terminal's cashier may not.
     service->user->roles << QStringLiteral("sellIntoMinus");
     signIn();
@@ -119,7 +119,7 @@ TEST_F(ReceivedSaleTest, ASaleKeepsItsIdAndARepeatIsAnsweredFromTheStoredOne) {
     EXPECT_EQ(client.get(QStringLiteral("/api/pos/sales/sale-8")).status, 404);
     // The same cart again: the stored sale; a changed cart under the same id: a conflict.
     EXPECT_EQ(client.post(QStringLiteral("/api/pos/sales"), sale("sale-7")).status, 200);
-    const Json changed = with(with(sale("sale-7"), {{"total", 17.25}, {"cash", 17.25}, {"tax", 2.25}}), {{"items", Json::array({line(3, 5)})}});
+    const Json changed = with(with(sale("sale-7"), {{"total", 17.25}, {"cash", 17.25}, {"paid", 17.25}, {"tax", 2.25}}), {{"items", Json::array({line(3, 5)})}});
     const Answer conflict = client.post(QStringLiteral("/api/pos/sales"), changed);
     EXPECT_EQ(conflict.status, 409);
     EXPECT_EQ(count("sales"), 1);
@@ -149,24 +149,22 @@ TEST_F(ReceivedSaleTest, OpenOrdersAreNeverNumberedAndTheirLinesAreChecked) {
 TEST_F(ReceivedSaleTest, WaiterInvoicesAreCashSalesOfAWaiterWhoMaySell) {
     const QString table = addTable(QStringLiteral("T1"));
     ASSERT_TRUE(waiter->start());
-    const User seller = addUser(QStringLiteral("waiter1"), {QStringLiteral("sell")});
-    const User viewer = addUser(QStringLiteral("viewer"), {QStringLiteral("reports")});
+    const User seller = waiterLogin(QStringLiteral("waiter1"));
+    const User viewer = waiterLogin(QStringLiteral("viewer"), {QStringLiteral("reports")});
     const Json before = books();
     EXPECT_EQ(client.post(QStringLiteral("/items?table=") + table, Json::array({{{"item", "cola"}, {"qty", -3}, {"price", 5}}})).status, 400);
     EXPECT_EQ(client.post(QStringLiteral("/items?table=") + table, Json::array({{{"item", "ghost"}, {"qty", 1}, {"price", 5}}})).status, 400);
     EXPECT_EQ(books(), before);
-    ASSERT_EQ(client.post(QStringLiteral("/items?table=") + table, Json::array({{{"item", "cola"}, {"unit", "cola-u"}, {"qty", 2}, {"price", 4}}})).status, 200);
-    for (const QString& user : {QStringLiteral("nobody"), *viewer.id}) {
-        const Answer refused = client.post(QStringLiteral("/invoice?table=%1&user=%2").arg(table, user), Json::object());
-        EXPECT_EQ(refused.status, 403);
-    }
+    ASSERT_EQ(client.post(QStringLiteral("/items?table=") + table, Json::array({{{"item", "cola"}, {"unit", "cola-u"}, {"qty", 2}, {"price", 5}}})).status, 200);
+    EXPECT_EQ(client.post(QStringLiteral("/invoice?table=%1&user=nobody").arg(table), Json::object()).status, 401);
+    EXPECT_EQ(client.post(QStringLiteral("/invoice?table=%1&user=%2").arg(table, *viewer.id), Json::object()).status, 403);
     EXPECT_EQ(client.post(QStringLiteral("/invoice?table=%1&user=%2").arg(table, *seller.id), {{"type", "cash"}}).status, 400);
     const Answer paid = client.post(QStringLiteral("/invoice?table=%1&user=%2").arg(table, *seller.id), Json::object());
     ASSERT_EQ(paid.status, 200) << paid.text().toStdString();
     const Sell stored = *service->salesHelper->findSale(qstr(paid.json()["_id"]));
     EXPECT_EQ(stored.type, QStringLiteral("Cash"));
     EXPECT_DOUBLE_EQ(stored.cash, stored.total);
-    EXPECT_GT(stored.total, 0);
+    EXPECT_DOUBLE_EQ(stored.total, 11.5);
     EXPECT_EQ(stored.user, *seller.id);
     EXPECT_EQ(count("journal_entries"), before["journal_entries"].get<qint64>() + 1);
 }

@@ -14,9 +14,13 @@ protected:
         LanFixture::SetUp();
         readyToSell();
         addItem(QStringLiteral("tea"), QStringLiteral("Tea"), 100, {{QStringLiteral("tea-cup"), 1}, {QStringLiteral("tea-pot"), 4}});
+        db().execute("UPDATE item_units SET price = 10 WHERE id = 'tea-cup'");
+        db().execute("UPDATE item_units SET price = 30 WHERE id = 'tea-pot'");
         table = addTable(QStringLiteral("T1"));
         serve();
         ASSERT_TRUE(waiter->start());
+        // A head waiter, who may change a price, works from this client's device.
+        waiterLogin(QStringLiteral("head"), {QStringLiteral("sell"), QStringLiteral("sellEdit")});
     }
     Answer postItems(const Json& lines) { return client.post(QStringLiteral("/items?table=") + table, lines); }
     Json tableRow() {
@@ -42,10 +46,8 @@ TEST_F(WaiterRoutesTest, PostedLinesMergeBySameItemUnitAndAddOns) {
     EXPECT_TRUE(lines[0]["extras"].is_array());
 }
 
-TEST_F(WaiterRoutesTest, LineTaxUsesTheDeviceRateAndWholeLineDiscount) {
-    Device d = *service->device;
-    d.taxPerc = 15;
-    service->deviceHelper->updateDevice(d);
+TEST_F(WaiterRoutesTest, LineTaxUsesTheItemRateAndWholeLineDiscount) {
+    db().execute("UPDATE items SET taxPerc = 15 WHERE id = 'tea'");
     // A line of no quantity is refused.
     EXPECT_EQ(postItems(Json::array({{{"item", "tea"}, {"unit", "tea-cup"}, {"qty", 0}, {"price", 10}, {"discount", 4}}})).status, 400);
     ASSERT_EQ(postItems(Json::array({{{"item", "tea"}, {"unit", "tea-pot"}, {"qty", 2}, {"price", 10}, {"discount", 4}}})).status, 200);
@@ -90,7 +92,8 @@ TEST_F(WaiterRoutesTest, TheWsChannelHearsTableChanges) {
 }
 
 TEST_F(WaiterRoutesTest, InvoiceTurnsTheOrderIntoASale) {
-    const User waiterUser = addUser(QStringLiteral("waiter1"), {QStringLiteral("sell")}, QStringLiteral("pw-1"), QStringLiteral("Waiter One"));
+    addUser(QStringLiteral("waiter1"), {QStringLiteral("sell")}, QStringLiteral("pw-1"), QStringLiteral("Waiter One"));
+    const User waiterUser = waiterLogin(QStringLiteral("waiter1"));
     postItems(Json::array({{{"item", "tea"}, {"unit", "tea-cup"}, {"qty", 2}, {"price", 10}}}));
     service->user.reset();  // nobody logged in on the primary
     const Answer paid = client.post(QStringLiteral("/invoice?table=%1&user=%2").arg(table, *waiterUser.id), {{"cash", "20"}, {"total", 20}});

@@ -14,6 +14,8 @@
 #include <QWebSocketServer>
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 
 namespace korvi {
 
@@ -35,6 +37,13 @@ QByteArray reasonPhrase(int status) {
     case 503: return "Service Unavailable";
     default: return "Status";
     }
+}
+
+// One key per machine, whether the socket reports its address as IPv4 or IPv4-mapped IPv6.
+QString peerKey(const QHostAddress& address) {
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    return mapped ? QHostAddress(v4).toString() : address.toString();
 }
 
 QStringList splitPath(const QString& path) {
@@ -148,6 +157,9 @@ struct LanHttpServer::Connection {
     qint64 remaining = 0;
     qint64 reserved = 0;      // this connection's share of the bodies in flight
     qint64 waitingSinceMs = 0;
+    qint64 headMs = 0;        // when the head of the request being read was in
+    qint64 bodyReceived = 0;
+    QString peer;
     LanRequest request;
 };
 
@@ -155,16 +167,71 @@ LanHttpServer::LanHttpServer(LanHandler handler, QObject* parent) : QObject(pare
     _stallTimer = new QTimer(this);
     _stallTimer->setInterval(std::max(50, _requestTimeoutMs / 10));
     connect(_stallTimer, &QTimer::timeout, this, &LanHttpServer::closeStalled);
+    _pingTimer = new QTimer(this);
+    _pingTimer->setInterval(_webSocketIdleMs / 3);
+    connect(_pingTimer, &QTimer::timeout, this, &LanHttpServer::pingWebSockets);
+}
+
+void LanHttpServer::setWebSocketIdleTimeout(int ms) {
+    _webSocketIdleMs = ms;
+    _pingTimer->setInterval(std::max(20, ms / 3));
 }
 
 void LanHttpServer::setRequestTimeout(int ms) {
     _requestTimeoutMs = ms;
     _stallTimer->setInterval(std::max(50, ms / 10));
+    if (_wsServer) _wsServer->setHandshakeTimeout(std::chrono::milliseconds(ms));
 }
 
 void LanHttpServer::release(Connection& conn) {
     _bodyBytesInFlight -= conn.reserved;
+    if (conn.reserved != 0) {
+        qint64& ofPeer = _bodyBytesOfPeer[conn.peer];
+        ofPeer -= conn.reserved;
+        if (ofPeer <= 0) _bodyBytesOfPeer.remove(conn.peer);
+    }
     conn.reserved = 0;
+}
+
+void LanHttpServer::notePeerGone(const QString& peer) {
+    const auto found = _connectionsOfPeer.find(peer);
+    if (found == _connectionsOfPeer.end()) return;
+    if (--found.value() <= 0) _connectionsOfPeer.erase(found);
+}
+
+bool LanHttpServer::admit(const QString& peer) {
+    const int own = _connectionsOfPeer.value(peer);
+    if (own >= std::min(kMaxConnectionsPerPeer, _maxConnections)) return false;
+    if (connectionCount() < _maxConnections) return true;
+    // Full: the peer holding the most connections gives up its longest-idle one, if it holds
+    // more than the newcomer would.
+    QString top;
+    int most = 0;
+    for (auto it = _connectionsOfPeer.cbegin(); it != _connectionsOfPeer.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            top = it.key();
+        }
+    }
+    if (top == peer || most <= own + 1) return false;
+    QTcpSocket* idlest = nullptr;
+    qint64 since = std::numeric_limits<qint64>::max();
+    for (auto it = _connections.cbegin(); it != _connections.cend(); ++it) {
+        const Connection& conn = *it.value();
+        if (conn.peer == top && !conn.busy && conn.waitingSinceMs < since) {
+            since = conn.waitingSinceMs;
+            idlest = it.key();
+        }
+    }
+    if (!idlest) return false;
+    abortConnection(idlest);
+    return true;
+}
+
+void LanHttpServer::abortConnection(QTcpSocket* socket) {
+    socket->disconnect(this);
+    dropConnection(socket);
+    socket->abort();
 }
 
 void LanHttpServer::closeStalled() {
@@ -172,12 +239,22 @@ void LanHttpServer::closeStalled() {
     QList<QTcpSocket*> stalled;
     for (auto it = _connections.cbegin(); it != _connections.cend(); ++it) {
         const Connection& conn = *it.value();
-        if (!conn.busy && nowMs - conn.waitingSinceMs >= _requestTimeoutMs) stalled << it.key();
+        if (conn.busy) continue;
+        // A body that stopped coming, or comes a few bytes at a time, holds its share for nothing.
+        const qint64 bodyMs = nowMs - conn.headMs - kBodyGraceMs;
+        const bool slowBody = conn.haveHead && conn.remaining > 0 && bodyMs > 0 &&
+                              conn.bodyReceived < bodyMs * kMinBodyBytesPerSecond / 1000;
+        if (slowBody || nowMs - conn.waitingSinceMs >= _requestTimeoutMs) stalled << it.key();
     }
-    for (QTcpSocket* socket : stalled) {
-        socket->disconnect(this);
-        dropConnection(socket);
-        socket->abort();
+    for (QTcpSocket* socket : stalled) abortConnection(socket);
+}
+
+void LanHttpServer::pingWebSockets() {
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    for (auto it = _webSocketPongMs.cbegin(); it != _webSocketPongMs.cend(); ++it) {
+        QWebSocket* socket = it.key();
+        if (nowMs - it.value() >= _webSocketIdleMs) QMetaObject::invokeMethod(socket, &QWebSocket::abort, Qt::QueuedConnection);
+        else socket->ping();
     }
 }
 
@@ -188,8 +265,18 @@ void LanHttpServer::setWebSocketPath(const QString& path, std::function<void(QWe
     _onWebSocket = std::move(onSocket);
     if (!_wsServer) {
         _wsServer = new QWebSocketServer(QStringLiteral("korvi"), QWebSocketServer::NonSecureMode, this);
+        _wsServer->setHandshakeTimeout(std::chrono::milliseconds(_requestTimeoutMs));
         connect(_wsServer, &QWebSocketServer::newConnection, this, [this] {
             while (QWebSocket* socket = _wsServer->nextPendingConnection()) {
+                // A client's messages are small; one that never ends is closed, not buffered.
+                socket->setMaxAllowedIncomingMessageSize(kMaxWebSocketMessageBytes);
+                socket->setMaxAllowedIncomingFrameSize(kMaxWebSocketMessageBytes);
+                _webSocketPongMs.insert(socket, QDateTime::currentMSecsSinceEpoch());
+                connect(socket, &QWebSocket::pong, this, [this, socket] {
+                    if (auto found = _webSocketPongMs.find(socket); found != _webSocketPongMs.end())
+                        found.value() = QDateTime::currentMSecsSinceEpoch();
+                });
+                connect(socket, &QObject::destroyed, this, [this, socket] { _webSocketPongMs.remove(socket); });
                 if (_onWebSocket) _onWebSocket(socket);
                 else socket->deleteLater();
             }
@@ -209,6 +296,7 @@ bool LanHttpServer::listen(const QHostAddress& address, quint16 port) {
     }
     _error.clear();
     _stallTimer->start();
+    _pingTimer->start();
     return true;
 }
 
@@ -223,9 +311,15 @@ void LanHttpServer::close() {
         _server = nullptr;
     }
     if (_stallTimer) _stallTimer->stop();
+    if (_pingTimer) _pingTimer->stop();
     const auto sockets = _connections.keys();
     _connections.clear();
     _bodyBytesInFlight = 0;
+    _bodyBytesOfPeer.clear();
+    // The WebSockets' own owner closes them; those of before are no longer counted.
+    _connectionsOfPeer.clear();
+    _webSocketCount = 0;
+    ++_generation;
     for (QTcpSocket* socket : sockets) {
         socket->disconnect(this);
         socket->abort();
@@ -237,17 +331,26 @@ void LanHttpServer::onNewConnection() {
     while (_server && _server->hasPendingConnections()) {
         QTcpSocket* socket = _server->nextPendingConnection();
         socket->setParent(this);
-        if (_connections.size() >= _maxConnections) {
+        const QString peer = peerKey(socket->peerAddress());
+        if (!admit(peer)) {
             // Every descriptor kept for the clients already served.
             socket->abort();
             socket->deleteLater();
             continue;
         }
+        // Requests are read one at a time: the socket buffers no more than one head and a piece.
+        socket->setReadBufferSize(kSocketReadBuffer);
         auto conn = std::make_shared<Connection>();
         conn->waitingSinceMs = QDateTime::currentMSecsSinceEpoch();
+        conn->peer = peer;
+        ++_connectionsOfPeer[peer];
         _connections.insert(socket, std::move(conn));
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropConnection(socket); });
+        // Reading goes on once the client has taken its answers.
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+            if (socket->bytesAvailable() > 0 && socket->bytesToWrite() <= kMaxUnsentBytes) onReadyRead(socket);
+        });
     }
 }
 
@@ -255,6 +358,7 @@ void LanHttpServer::dropConnection(QTcpSocket* socket) {
     const auto found = _connections.find(socket);
     if (found == _connections.end()) return;
     release(*found.value());
+    notePeerGone(found.value()->peer);
     _connections.erase(found);
     socket->deleteLater();
 }
@@ -263,7 +367,7 @@ void LanHttpServer::onReadyRead(QTcpSocket* socket) {
     const auto found = _connections.constFind(socket);
     if (found == _connections.constEnd()) return;
     const std::shared_ptr<Connection> conn = found.value();
-    while (!conn->busy && !conn->finished) {
+    while (!conn->busy && !conn->finished && socket->bytesToWrite() <= kMaxUnsentBytes) {
         if (!conn->haveHead) {
             const QByteArray peeked = socket->peek(kMaxHeaderBytes + 4);
             const qsizetype end = peeked.indexOf("\r\n\r\n");
@@ -295,11 +399,7 @@ void LanHttpServer::onReadyRead(QTcpSocket* socket) {
             }
             if (_wsServer && request.method == "GET" && request.path == _wsPath &&
                 request.header("upgrade").toLower().contains("websocket")) {
-                // The handshake is read by the WebSocket server from the untouched bytes.
-                _connections.remove(socket);
-                socket->disconnect(this);
-                socket->setParent(nullptr);
-                _wsServer->handleConnection(socket);
+                upgrade(socket, conn->peer);
                 return;
             }
             socket->read(end + 4);
@@ -320,12 +420,16 @@ void LanHttpServer::onReadyRead(QTcpSocket* socket) {
                 write(socket, request, LanResponse::text(413, QStringLiteral("request body too large")), true, started);
                 return;
             }
-            if (_bodyBytesInFlight + length > kMaxBodyBytesInFlight) {
+            if (_bodyBytesInFlight + length > kMaxBodyBytesInFlight ||
+                _bodyBytesOfPeer.value(conn->peer) + length > kMaxBodyBytesInFlightPerPeer) {
                 write(socket, request, LanResponse::text(503, QStringLiteral("server busy")), true, started);
                 return;
             }
             _bodyBytesInFlight += length;
+            if (length > 0) _bodyBytesOfPeer[conn->peer] += length;
             conn->reserved = length;
+            conn->headMs = QDateTime::currentMSecsSinceEpoch();
+            conn->bodyReceived = 0;
             conn->request = std::move(request);
             conn->remaining = length;
             conn->haveHead = true;
@@ -334,6 +438,7 @@ void LanHttpServer::onReadyRead(QTcpSocket* socket) {
             const QByteArray chunk = socket->read(conn->remaining);
             conn->request.body += chunk;
             conn->remaining -= chunk.size();
+            conn->bodyReceived += chunk.size();
             if (conn->remaining > 0) return;
         }
         conn->haveHead = false;
@@ -344,6 +449,25 @@ void LanHttpServer::onReadyRead(QTcpSocket* socket) {
         serve(socket, std::move(conn->request));
         conn->request = LanRequest();
     }
+}
+
+void LanHttpServer::upgrade(QTcpSocket* socket, const QString& peer) {
+    // The handshake is read by the WebSocket server from the untouched bytes; the connection
+    // still counts for its peer until the socket goes.
+    _connections.remove(socket);
+    socket->disconnect(this);
+    socket->setParent(nullptr);
+    ++_webSocketCount;
+    auto counted = std::make_shared<bool>(true);
+    const auto gone = [this, peer, counted, generation = _generation] {
+        if (!*counted || generation != _generation) return;
+        *counted = false;
+        --_webSocketCount;
+        notePeerGone(peer);
+    };
+    connect(socket, &QObject::destroyed, this, gone);
+    connect(socket, &QTcpSocket::disconnected, this, gone);
+    _wsServer->handleConnection(socket);
 }
 
 void LanHttpServer::serve(QTcpSocket* socket, LanRequest request) {

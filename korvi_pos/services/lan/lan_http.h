@@ -112,9 +112,23 @@ public:
     static constexpr qint64 kMaxBodyBytes = 1024 * 1024;
     static constexpr qint64 kMaxHeaderBytes = 64 * 1024;
     static constexpr int kDefaultMaxConnections = 256;
+    // Connections (WebSockets included) of one peer address: no one peer holds the server.
+    static constexpr int kMaxConnectionsPerPeer = 32;
     static constexpr int kDefaultRequestTimeoutMs = 10 * 1000;
-    // Declared bodies being read at one time, over every connection.
+    // Declared bodies being read at one time, over every connection and of one peer address.
     static constexpr qint64 kMaxBodyBytesInFlight = 32 * 1024 * 1024;
+    static constexpr qint64 kMaxBodyBytesInFlightPerPeer = 4 * 1024 * 1024;
+    // A declared body keeps arriving at this rate once its head is in, after a short grace.
+    static constexpr qint64 kMinBodyBytesPerSecond = 32 * 1024;
+    static constexpr qint64 kBodyGraceMs = 2000;
+    // Answers waiting for a client that does not read them: past this, its requests are not read.
+    static constexpr qint64 kMaxUnsentBytes = 1024 * 1024;
+    // What the socket buffers of a request before the server takes it.
+    static constexpr qint64 kSocketReadBuffer = kMaxHeaderBytes + 16 * 1024;
+    // A WebSocket message or frame from a client, and how long one may stay without answering
+    // the server's ping.
+    static constexpr qint64 kMaxWebSocketMessageBytes = 64 * 1024;
+    static constexpr int kDefaultWebSocketIdleMs = 60 * 1000;
 
     explicit LanHttpServer(LanHandler handler, QObject* parent = nullptr);
     ~LanHttpServer() override;
@@ -127,12 +141,15 @@ public:
     // duration, never header values or bodies.
     void setLogTag(const QString& tag) { _logTag = tag; }
 
-    // Connections beyond the cap are closed as they arrive.
+    // Connections beyond the cap are closed as they arrive, unless a peer with fewer connections
+    // arrives while one peer holds the most: then that peer's longest-idle connection makes room.
     void setMaxConnections(int count) { _maxConnections = count; }
+    // A WebSocket that has not answered the server's ping this long is closed.
+    void setWebSocketIdleTimeout(int ms);
     // A connection that has not sent a whole request this long after it opened or after its last
     // answer is closed (a request being answered is not counted).
     void setRequestTimeout(int ms);
-    int connectionCount() const { return int(_connections.size()); }
+    int connectionCount() const { return int(_connections.size()) + _webSocketCount; }
 
     bool listen(const QHostAddress& address, quint16 port);
     QString errorString() const { return _error; }
@@ -151,6 +168,12 @@ private:
     void dropConnection(QTcpSocket* socket);
     void closeStalled();
     void release(Connection& conn);
+    // Room for one more connection from `peer`, evicting another peer's idle one if need be.
+    bool admit(const QString& peer);
+    void abortConnection(QTcpSocket* socket);
+    void upgrade(QTcpSocket* socket, const QString& peer);
+    void pingWebSockets();
+    void notePeerGone(const QString& peer);
 
     LanHandler _handler;
     std::function<void(const LanRequest&, LanResponse&)> _after;
@@ -164,7 +187,14 @@ private:
     int _maxConnections = kDefaultMaxConnections;
     int _requestTimeoutMs = kDefaultRequestTimeoutMs;
     qint64 _bodyBytesInFlight = 0;
+    QHash<QString, qint64> _bodyBytesOfPeer;
+    QHash<QString, int> _connectionsOfPeer;  // HTTP connections and WebSockets of each address
+    int _webSocketCount = 0;
+    quint64 _generation = 0;  // moves on at each close
+    QHash<QWebSocket*, qint64> _webSocketPongMs;  // open WebSockets, when each last answered
+    int _webSocketIdleMs = kDefaultWebSocketIdleMs;
     QTimer* _stallTimer = nullptr;
+    QTimer* _pingTimer = nullptr;
 };
 
 }  // namespace korvi

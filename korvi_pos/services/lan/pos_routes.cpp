@@ -66,7 +66,7 @@ LanRouter WaiterServer::buildPosRouter() {
     posSyncRoute(r, "GET", QStringLiteral("/sales/open"), QStringLiteral("pos.openSales"), kSell,
                  [this](const LanRequest&, const PosContext&) { return openSales(); });
     posSyncRoute(r, "POST", QStringLiteral("/sales/open"), QStringLiteral("pos.openSaleSave"), kSell,
-                 [this](const LanRequest& q, const PosContext&) { return saveOpenSale(q); });
+                 [this](const LanRequest& q, const PosContext& c) { return saveOpenSale(q, c); });
     posSyncRoute(r, "DELETE", QStringLiteral("/sales/open/<id>"), QStringLiteral("pos.openSaleDelete"), kSell,
                  [this](const LanRequest& q, const PosContext&) { return deleteOpenSale(q); });
     posSyncRoute(r, "POST", QStringLiteral("/items"), QStringLiteral("pos.itemSave"), QStringLiteral("inventoryManage"),
@@ -78,7 +78,8 @@ LanRouter WaiterServer::buildPosRouter() {
                  [this](const LanRequest& q, const PosContext& c) { return patchCustomer(q, c); });
     posSyncRoute(r, "GET", QStringLiteral("/sessions/current"), QStringLiteral("pos.session"), {},
                  [this](const LanRequest&, const PosContext&) { return currentSession(); });
-    posSyncRoute(r, "POST", QStringLiteral("/sessions/open"), QStringLiteral("pos.sessionOpen"), QStringLiteral("closeSession"),
+    // Any seller starts a shift; closing one is the right of whoever counts the drawer.
+    posSyncRoute(r, "POST", QStringLiteral("/sessions/open"), QStringLiteral("pos.sessionOpen"), kSell,
                  [this](const LanRequest&, const PosContext& c) { return openSession(c); });
     posSyncRoute(r, "POST", QStringLiteral("/sessions/close"), QStringLiteral("pos.sessionClose"), QStringLiteral("closeSession"),
                  [this](const LanRequest&, const PosContext& c) { return closeSession(c); });

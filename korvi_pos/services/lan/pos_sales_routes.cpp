@@ -1,5 +1,6 @@
 // The terminal routes that change the primary's data: sales through the primary's own sale road,
 // open orders, items, quotations, customers' data and cashier shifts.
+#include "korvi_pos/import_export/catalog_row_rules.h"
 #include "korvi_pos/services/lan/received_sale_check.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/models/account.h"
@@ -10,6 +11,7 @@
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/helpers/price_preview_helper.h"
+#include "korvi_shared/services/helpers/restaurant_table_helper.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/helpers/session_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
@@ -19,7 +21,7 @@
 
 #include <QSet>
 
-#include <cmath>
+#include <algorithm>
 
 namespace korvi {
 
@@ -39,6 +41,36 @@ Sell saleOf(const Json& body) {
             for (const char* key : {"item", "unit", "name", "nameEn", "unitName", "unitNameEn", "category"}) textField(line, key);
             sale.items.push_back(SellItem::fromMap(line));
         }
+    }
+    return sale;
+}
+
+// What a peer may say of a sale or order: its lines, fees, customer, table and payment. Numbers,
+// e-invoice and sync fields, times and names are the primary's to set.
+Sell peerSale(const Json& body) {
+    Sell sent = saleOf(body);
+    Sell sale;
+    sale.id = sent.id;
+    sale.customer = sent.customer;
+    sale.type = sent.type;
+    sale.cash = sent.cash;
+    sale.ePayment = sent.ePayment;
+    sale.tax = sent.tax;
+    sale.discount = sent.discount;
+    sale.total = sent.total;
+    sale.paid = sent.paid;
+    sale.tableId = sent.tableId;
+    sale.orderType = sent.orderType;
+    sale.status = sent.status;
+    sale.fees = std::move(sent.fees);
+    sale.createdAt = DateTime::now();
+    sale.lastModified = sale.createdAt;
+    for (SellItem& line : sent.items) {
+        line.id.reset();
+        line.invoiceId.clear();
+        line.syncStatus = 0;
+        line.lastModified = sale.createdAt;
+        sale.items.push_back(std::move(line));
     }
     return sale;
 }
@@ -97,8 +129,20 @@ Json WaiterServer::saleAnswer(const Sell& stored) {
     return answer;
 }
 
+void WaiterServer::nameTable(Sell& sale) {
+    const QString id = sale.tableId.value_or(QString()).trimmed();
+    const auto table = id.isEmpty() ? std::nullopt : _database.restaurantTableHelper->findTable(id);
+    if (table) {
+        sale.tableName = table->name;
+    } else {
+        sale.tableId.reset();
+        sale.tableName.reset();
+    }
+}
+
 QCoro::Task<LanResponse> WaiterServer::postSale(LanRequest request, PosContext context) {
-    Sell sale = saleOf(request.jsonObjectBody());
+    Sell sale = peerSale(request.jsonObjectBody());
+    nameTable(sale);
     // The seller is whoever logged in on the terminal, not what the body claims.
     sale.user = context.user.id.value_or(QString());
     sale.userName = context.user.name;
@@ -108,8 +152,9 @@ QCoro::Task<LanResponse> WaiterServer::postSale(LanRequest request, PosContext c
         // A sale posted again (an answer lost on the way) is answered from the stored one.
         if (status) {
             const auto stored = _database.salesHelper->findSale(*sale.id);
-            if (stored && ReceivedSaleCheck::isRepeatOf(*stored, sale)) co_return LanResponse::json(saleAnswer(*stored));
-            co_return LanResponse::text(409, QStringLiteral("another sale is stored under this id"));
+            if (stored && stored->user == sale.user && ReceivedSaleCheck::isRepeatOf(*stored, sale))
+                co_return LanResponse::json(saleAnswer(*stored));
+            co_return LanResponse::text(409, logicText("lanSaleIdTaken", QStringLiteral("Another sale is stored under this id")));
         }
     }
     auto checked = ReceivedSaleCheck(_database).checkSale(std::move(sale), context.user);
@@ -143,9 +188,15 @@ LanResponse WaiterServer::openSales() {
     return LanResponse::json(out);
 }
 
-LanResponse WaiterServer::saveOpenSale(const LanRequest& request) {
-    Sell order = saleOf(request.jsonObjectBody());
-    if (auto refused = ReceivedSaleCheck(_database).checkLines(order.items)) return LanResponse::text(refused->status, refused->text);
+LanResponse WaiterServer::saveOpenSale(const LanRequest& request, const PosContext& context) {
+    Sell order = peerSale(request.jsonObjectBody());
+    nameTable(order);
+    if (!order.tableId) return LanResponse::text(400, logicText("lanOpenOrderNeedsTable", QStringLiteral("An open order needs a table")));
+    ReceivedSaleCheck check(_database);
+    if (auto refused = check.checkLines(order.items)) return LanResponse::text(refused->status, refused->text);
+    if (auto refused = check.priceLines(order.items, &context.user)) return LanResponse::text(refused->status, refused->text);
+    order.user = context.user.id.value_or(QString());
+    order.userName = context.user.name;
     order.status = QStringLiteral("open");
     if (order.id && !order.id->isEmpty()) {
         const auto status = storedStatus(*order.id);
@@ -169,15 +220,42 @@ LanResponse WaiterServer::deleteOpenSale(const LanRequest& request) {
 LanResponse WaiterServer::saveItem(const LanRequest& request) {
     const Json body = request.jsonObjectBody();
     for (const char* key : {"id", "name", "image", "type", "unit"}) textField(body, key);
-    Item item = Item::fromMap(body);
+    // Every number as the catalog import takes it.
+    const auto invalid = [](const QString& why) {
+        return LanResponse::text(400, logicText("lanItemFieldInvalid", QStringLiteral("The item is refused: ") + why, {why}));
+    };
+    Json head = body;
+    head.erase("units");
+    if (const QString why = catalog_rows::rowFault(head, catalog_rows::Table::Item); !why.isEmpty()) return invalid(why);
+    const auto sentUnits = body.find("units");
+    if (sentUnits != body.end() && !sentUnits->is_null()) {
+        if (!sentUnits->is_array()) return invalid(QStringLiteral("\"units\" is not a list"));
+        for (const Json& unit : *sentUnits) {
+            if (!unit.is_object()) return invalid(QStringLiteral("\"units\" is not a list of objects"));
+            if (const QString why = catalog_rows::rowFault(unit, catalog_rows::Table::ItemUnit); !why.isEmpty()) return invalid(why);
+        }
+    }
+    // An update keeps what the request does not name; an id the primary does not hold is a new
+    // item, numbered here.
+    const QString id = textField(body, "id").trimmed();
+    const std::optional<Item> stored = id.isEmpty() ? std::nullopt : _database.itemHelper->findItemById(id);
+    Json row = stored ? stored->toExport() : Json::object();
+    for (const auto& [key, value] : body.items()) {
+        if (key != "syncStatus" && key != "lastModified") row[key] = value;
+    }
+    Item item = Item::fromMap(row);
+    if (!stored) item.id.reset();
     if (!isOwnFileName(item.image.value_or(QString()).trimmed())) return LanResponse::text(400, QStringLiteral("image must be a file name"));
-    // An id the primary does not hold is a new item, numbered here.
-    if (item.id && !item.id->isEmpty() && !_database.itemHelper->findItemById(*item.id)) item.id.reset();
-    // The units arrive with the item and are saved with it, as the item form saves them.
+    // The units arrive with the item and are saved with it, as the item form saves them; the
+    // primary unit is one of them.
+    const QString primary = stored && !body.contains("unit") ? stored->unit : textField(body, "unit").trimmed();
+    const bool hasPrimary = !primary.isEmpty() && std::any_of(item.units.begin(), item.units.end(), [&primary](const ItemUnit& u) {
+        return u.id == primary;
+    });
+    if (!hasPrimary) return LanResponse::text(400, logicText("lanItemNoPrimaryUnit", QStringLiteral("The item needs its primary unit among its units")));
+    item.unit = primary;
     for (ItemUnit& unit : item.units) {
         if (item.id) unit.item = *item.id;
-        if (!std::isfinite(unit.qty) || !(unit.qty > 0) || !std::isfinite(unit.price) || unit.price < 0)
-            return LanResponse::text(400, QStringLiteral("invalid unit: %1").arg(unit.name));
     }
     ItemFormSave save;
     save.units = item.units;

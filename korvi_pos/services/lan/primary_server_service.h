@@ -44,6 +44,8 @@ public:
         _maxConnections = maxConnections;
         _requestTimeoutMs = requestTimeoutMs;
     }
+    // How long a WebSocket may leave the server's ping unanswered; taken at the next start.
+    void setWebSocketIdleTimeout(int ms) { _webSocketIdleMs = ms; }
 
     // Throws ServerBindError when the port cannot be bound (after the BIND FAILED line).
     void start();
@@ -60,6 +62,7 @@ private:
     LanHttpServer* _server = nullptr;
     int _maxConnections = LanHttpServer::kDefaultMaxConnections;
     int _requestTimeoutMs = LanHttpServer::kDefaultRequestTimeoutMs;
+    int _webSocketIdleMs = LanHttpServer::kDefaultWebSocketIdleMs;
     LanRouter _router;
     std::function<std::optional<Device>()> _device;
     WaiterServer* _waiter = nullptr;

@@ -10,6 +10,9 @@
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"
+#include "korvi_shared/utils/permissions.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -41,13 +44,20 @@ QString lineName(const SellItem& line) {
 
 }  // namespace
 
-// The sale's cents as the register fixes them: a discount fee's VAT follows the goods it discounts.
 bool ReceivedSaleCheck::isRepeatOf(const Sell& stored, const Sell& received) {
-    if (stored.items.size() != received.items.size() || !near(stored.total, received.total)) return false;
+    if (stored.items.size() != received.items.size() || stored.fees.size() != received.fees.size()) return false;
+    if (stored.type != received.type || !near(stored.total, received.total) || !near(stored.cash, received.cash) ||
+        !near(stored.ePayment, received.ePayment))
+        return false;
     for (std::size_t i = 0; i < stored.items.size(); ++i) {
         const SellItem& a = stored.items[i];
         const SellItem& b = received.items[i];
-        if (a.item != b.item || a.unit != b.unit || std::abs(a.qty - b.qty) > 1e-9) return false;
+        if (a.item != b.item || a.unit != b.unit || std::abs(a.qty - b.qty) > 1e-9 || !near(a.price, b.price) ||
+            !near(a.discount, b.discount))
+            return false;
+    }
+    for (std::size_t i = 0; i < stored.fees.size(); ++i) {
+        if (stored.fees[i].feeDefinitionId != received.fees[i].feeDefinitionId) return false;
     }
     return true;
 }
@@ -56,7 +66,7 @@ SaleFigures ReceivedSaleCheck::figuresOf(const std::vector<SellItem>& lines, con
     std::vector<SellFee> settled = fees;
     settleDiscountFeeTax(settled, lines);
     const SaleCents cents = saleCents(lines, settled);
-    return {money::fromCents(cents.total), money::fromCents(cents.tax)};
+    return {money::fromCents(cents.total), money::fromCents(cents.tax), money::fromCents(cents.discount)};
 }
 
 std::optional<SaleRefusal> ReceivedSaleCheck::checkType(const QString& type) {
@@ -73,6 +83,8 @@ std::optional<SaleRefusal> ReceivedSaleCheck::checkLines(const std::vector<SellI
             return badInput(logicText("lanSaleAmountInvalid", QStringLiteral("Invalid amount or quantity in ") + name, {name}));
         if (!(line.qty > 0))
             return badInput(logicText("itemQtyError", name + QStringLiteral(" quantity must be greater than zero"), {name}));
+        if (line.qty > kMaxQty || line.price > kMaxAmount)
+            return badInput(logicText("lanSaleAmountInvalid", QStringLiteral("Invalid amount or quantity in ") + name, {name}));
         if (line.price < 0) return badInput(logicText("itemPriceError", QStringLiteral("Invalid price for ") + name, {name}));
         const double discountBase = form == LineForm::Waiter ? line.price * line.qty : line.price;
         if (line.discount < 0 || line.discount > discountBase + 1e-9)
@@ -89,11 +101,68 @@ std::optional<SaleRefusal> ReceivedSaleCheck::checkLines(const std::vector<SellI
     return std::nullopt;
 }
 
-std::optional<SaleRefusal> ReceivedSaleCheck::checkCustomer(const Sell& sale) {
-    if (sale.type != QLatin1String("Delayed")) return std::nullopt;
+double ReceivedSaleCheck::itemRate(const QString& itemId) {
+    const auto rows = _database.database().cached("SELECT taxPerc FROM items WHERE id = ? LIMIT 1").all(Json::array({itemId.toStdString()}));
+    return !rows.empty() && rows.front()["taxPerc"].is_number() ? rows.front()["taxPerc"].get<double>() : 0;
+}
+
+std::optional<SaleRefusal> ReceivedSaleCheck::priceLines(std::vector<SellItem>& lines, const User* seller, LineForm form) {
+    SqliteDatabase& db = _database.database();
+    const bool mayEdit = seller && userHas(*seller, QStringLiteral("sellEdit"));
+    const double globalPerc = _database.device ? _database.device->globalDiscountPerc : 0;
+    const auto number = [](const Json& v) { return v.is_number() ? v.get<double>() : 0.0; };
+    for (SellItem& line : lines) {
+        const Json item = db.cached("SELECT type, taxPerc, unit, category FROM items WHERE id = ? LIMIT 1")
+                              .all(Json::array({line.item.toStdString()}))
+                              .front();
+        const double rate = number(item["taxPerc"]);
+        const auto netOf = [rate](double gross) { return SellItem::splitVatInclusive(gross, rate).first; };
+        line.tax = line.price * rate / 100;
+        // A service is priced by the cashier when it is sold.
+        if (item["type"] == "service") continue;
+        const std::string unit = line.unit.isEmpty() && item["unit"].is_string() ? item["unit"].get<std::string>() : line.unit.toStdString();
+        const auto units = db.cached("SELECT price, minSellPrice FROM item_units WHERE id = ? AND item = ? LIMIT 1")
+                               .all(Json::array({unit, line.item.toStdString()}));
+        const double unitGross = units.empty() ? 0 : number(units.front()["price"]);
+        double gross = unitGross;
+        for (const QString& addOn : line.extras) {
+            const auto add = db.cached("SELECT price FROM items WHERE id = ? AND type = 'add' LIMIT 1").all(Json::array({addOn.toStdString()}));
+            if (!add.empty()) gross += number(add.front()["price"]);
+        }
+        if (!mayEdit && std::abs(line.price - netOf(gross)) > kTolerance / 2)
+            return SaleRefusal{403, logicText("insufficientPermissionsToEditPrices", QStringLiteral("Insufficient permissions to edit prices"))};
+        // The register's own discount of a category that takes the shop-wide one, kept above
+        // the unit's lowest price.
+        double allowed = 0;
+        const bool categoryDiscounted =
+            globalPerc > 0 && item["category"].is_string() &&
+            !db.cached("SELECT 1 FROM categories WHERE id = ? AND globalDiscountEnabled = 1 LIMIT 1").all(Json::array({item["category"]})).empty();
+        if (categoryDiscounted) {
+            allowed = globalPerc / 100 * netOf(unitGross);
+            const double minimum = units.empty() ? 0 : number(units.front()["minSellPrice"]);
+            if (minimum > 0) allowed = std::clamp(allowed, 0.0, std::max(0.0, netOf(unitGross) - netOf(minimum)));
+        }
+        const double unitDiscount = form == LineForm::Waiter ? line.discount / line.qty : line.discount;
+        if (!mayEdit && unitDiscount > allowed + kTolerance / 2)
+            return SaleRefusal{403, logicText("insufficientPermissionsToApplyDiscounts", QStringLiteral("Insufficient permissions to apply discounts"))};
+    }
+    return std::nullopt;
+}
+
+std::optional<SaleRefusal> ReceivedSaleCheck::checkCustomer(Sell& sale) {
     const QString id = sale.customer.value_or(QString()).trimmed();
+    if (sale.type != QLatin1String("Delayed") && id.isEmpty()) {
+        sale.customer.reset();
+        return std::nullopt;
+    }
     const auto account = id.isEmpty() ? std::nullopt : _database.accountHelper->findAccount(id);
-    if (account && account->parentNo == QLatin1String(system_accounts::kDebtors)) return std::nullopt;
+    if (account && account->parentNo == QLatin1String(system_accounts::kDebtors)) {
+        sale.customer = id;
+        sale.customerName = account->name;
+        sale.customerTaxNo = account->taxNo;
+        sale.address = account->address;
+        return std::nullopt;
+    }
     return badInput(logicText("lanSaleCustomerUnknown", QStringLiteral("Customer not found")));
 }
 
@@ -129,6 +198,17 @@ std::optional<SaleRefusal> ReceivedSaleCheck::checkPayment(Sell& sale) {
     } else if (sale.cash + sale.ePayment > sale.total + kTolerance) {
         return figuresDiffer(QStringLiteral("cash + ePayment"), sale.cash + sale.ePayment, sale.total);
     }
+    // What was handed over covers a cash sale (the change is given back) and is the total
+    // itself for any other.
+    if (!sale.paid) {
+        if (sale.type == QLatin1String("Cash")) sale.paid = sale.total;
+        return std::nullopt;
+    }
+    const double paid = *sale.paid;
+    if (paid > kMaxAmount)
+        return badInput(logicText("lanSaleAmountInvalid", QStringLiteral("Invalid amount or quantity in paid"), {QStringLiteral("paid")}));
+    const bool covered = sale.type == QLatin1String("Cash") ? paid + kTolerance >= sale.total : near(paid, sale.total);
+    if (!covered) return figuresDiffer(QStringLiteral("paid"), paid, sale.total);
     return std::nullopt;
 }
 
@@ -153,21 +233,18 @@ std::variant<Sell, SaleRefusal> ReceivedSaleCheck::checkSale(Sell sale, const Us
     if (auto refused = checkLines(sale.items)) return *refused;
     if (!finite({sale.total, sale.tax, sale.discount}) || sale.discount < 0 || sale.discount > SellItemList::totalNet(sale.items) + kTolerance)
         return badInput(logicText("lanSaleAmountInvalid", QStringLiteral("Invalid amount or quantity in total"), {QStringLiteral("total")}));
-    // Each line's VAT at its item's own rate, whatever the terminal put on it.
-    SqliteDatabase& db = _database.database();
-    for (SellItem& line : sale.items) {
-        const Json rate = db.cached("SELECT taxPerc FROM items WHERE id = ? LIMIT 1").all(Json::array({line.item.toStdString()})).front()["taxPerc"];
-        line.tax = line.price * (rate.is_number() ? rate.get<double>() : 0) / 100;
-    }
+    if (auto refused = priceLines(sale.items, &seller)) return *refused;
     if (auto refused = priceFees(sale)) return *refused;
     if (auto refused = checkCustomer(sale)) return *refused;
 
     const SaleFigures figures = figuresOf(sale.items, sale.fees);
     if (!near(sale.total, figures.total)) return figuresDiffer(QStringLiteral("total"), sale.total, figures.total);
     if (!near(sale.tax, figures.tax)) return figuresDiffer(QStringLiteral("tax"), sale.tax, figures.tax);
+    if (!near(sale.discount, figures.discount)) return figuresDiffer(QStringLiteral("discount"), sale.discount, figures.discount);
     const double sentCash = sale.cash, sentEPayment = sale.ePayment;
     sale.total = figures.total;
     sale.tax = figures.tax;
+    sale.discount = figures.discount;
     if (auto refused = checkPayment(sale)) return *refused;
     if (!near(sale.cash, sentCash)) return figuresDiffer(QStringLiteral("cash"), sentCash, sale.cash);
     if (!near(sale.ePayment, sentEPayment)) return figuresDiffer(QStringLiteral("ePayment"), sentEPayment, sale.ePayment);

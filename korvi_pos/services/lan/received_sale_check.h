@@ -25,11 +25,15 @@ struct SaleRefusal {
 struct SaleFigures {
     double total = 0;
     double tax = 0;
+    double discount = 0;
 };
 
 class ReceivedSaleCheck {
 public:
     static constexpr double kTolerance = 0.01;
+    // The bounds of the catalog import: a price or amount, and a quantity on one line.
+    static constexpr double kMaxAmount = 1e9;
+    static constexpr double kMaxQty = 1e6;
 
     explicit ReceivedSaleCheck(DatabaseService& database) : _database(database) {}
 
@@ -38,16 +42,25 @@ public:
     static SaleFigures figuresOf(const std::vector<SellItem>& lines, const std::vector<SellFee>& fees);
 
     // A sale sent again under the id of a stored one (its answer lost on the way) is a repeat
-    // when it carries the same lines and total; a changed cart under that id is another sale.
+    // when it carries the same lines, fees, type and payment; anything else under that id is
+    // another sale.
     static bool isRepeatOf(const Sell& stored, const Sell& received);
 
     // How a device states a line: a terminal names the unit and gives the discount per unit; a
     // waiter device may leave the unit out and gives the discount of the whole line.
     enum class LineForm { Terminal, Waiter };
 
-    // Every line names an item (and one of its units), quantities are finite and above zero,
-    // prices finite and not negative, and a discount no larger than what it is taken from.
+    // Every line names an item (and one of its units), quantities are above zero and at most
+    // kMaxQty, prices within 0..kMaxAmount, and a discount no larger than what it is taken from.
     std::optional<SaleRefusal> checkLines(const std::vector<SellItem>& lines, LineForm form = LineForm::Terminal);
+
+    // Each line against the catalog: a price other than its unit's (with its add-ons), or a
+    // discount beyond the shop's own category discount, only for a seller who may edit prices
+    // (none given: nobody may); each line's VAT set per unit from its item's rate. Lines that
+    // passed checkLines.
+    std::optional<SaleRefusal> priceLines(std::vector<SellItem>& lines, const User* seller, LineForm form = LineForm::Terminal);
+    // The VAT rate of a line's item in percent (0 for an unknown item).
+    double itemRate(const QString& itemId);
 
     // A finished sale from a terminal, sold by `seller`: the lines checked and their VAT taken
     // from the primary's items, the fees from its fee table, and the total, tax, cash and
@@ -59,12 +72,16 @@ public:
     // e-payment follow the type when the device left them out, and must add up otherwise.
     std::optional<SaleRefusal> checkPayment(Sell& sale);
 
-private:
-    std::optional<SaleRefusal> checkType(const QString& type);
-    std::optional<SaleRefusal> checkCustomer(const Sell& sale);
-    std::optional<SaleRefusal> priceFees(Sell& sale);
+    // A credit sale names an existing customer; the sale takes the customer's stored name, VAT
+    // number and address.
+    std::optional<SaleRefusal> checkCustomer(Sell& sale);
+
     // Stock, credit limit and the store's own rules, with the seller's rights: a 409 or 400.
     std::optional<SaleRefusal> checkStore(const Sell& sale, const User& seller);
+
+private:
+    std::optional<SaleRefusal> checkType(const QString& type);
+    std::optional<SaleRefusal> priceFees(Sell& sale);
 
     DatabaseService& _database;
 };

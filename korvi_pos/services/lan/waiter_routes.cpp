@@ -98,9 +98,10 @@ bool sameAddOns(QStringList a, QStringList b) {
 
 LanRouter WaiterServer::buildRouter() {
     LanRouter r;
-    waiterRoute(r, "GET", QStringLiteral("/config"), QStringLiteral("config"), sync([this](const LanRequest&) { return config(); }));
-    waiterRoute(r, "GET", QStringLiteral("/users"), QStringLiteral("users"), sync([this](const LanRequest&) { return users(); }));
-    waiterRoute(r, "POST", QStringLiteral("/login"), QStringLiteral("login"), sync([this](const LanRequest& q) { return waiterLogin(q); }));
+    // What a waiter device needs to log in is open; the rest answers only where a waiter did.
+    waiterRoute(r, "GET", QStringLiteral("/config"), QStringLiteral("config"), sync([this](const LanRequest&) { return config(); }), true);
+    waiterRoute(r, "GET", QStringLiteral("/users"), QStringLiteral("users"), sync([this](const LanRequest&) { return users(); }), true);
+    waiterRoute(r, "POST", QStringLiteral("/login"), QStringLiteral("login"), sync([this](const LanRequest& q) { return waiterLogin(q); }), true);
     waiterRoute(r, "GET", QStringLiteral("/tables"), QStringLiteral("tables"), sync([this](const LanRequest&) { return waiterTables(); }));
     waiterRoute(r, "GET", QStringLiteral("/categories"), QStringLiteral("categories"), sync([this](const LanRequest&) { return waiterCategories(); }));
     waiterRoute(r, "GET", QStringLiteral("/items"), QStringLiteral("items"), sync([this](const LanRequest& q) { return waiterItems(q); }));
@@ -115,17 +116,13 @@ LanResponse WaiterServer::waiterLogin(const LanRequest& request) {
     auto checked = checkLogin(request, request.jsonObjectBody());
     if (auto* refused = std::get_if<LanResponse>(&checked)) return *refused;
     const User& user = std::get<User>(checked);
+    if (user.id) noteWaiterLogin(request.peer, *user.id);
     return LanResponse::json({{"_id", nullableText(user.id)}, {"name", user.name.toStdString()}, {"username", user.username.toStdString()}});
 }
 
 double WaiterServer::waiterLineTax(const SellItem& line, QHash<QString, double>& rates) {
     auto found = rates.constFind(line.item);
-    if (found == rates.constEnd()) {
-        double rate = 0;
-        if (const auto item = _database.itemHelper->findItemById(line.item); item && item->taxPerc > 0) rate = item->taxPerc;
-        else rate = _database.device ? _database.device->taxPerc : 0;
-        found = rates.insert(line.item, rate);
-    }
+    if (found == rates.constEnd()) found = rates.insert(line.item, ReceivedSaleCheck(_database).itemRate(line.item));
     const double discountPerUnit = line.qty > 0 ? line.discount / line.qty : 0;
     return (line.price - discountPerUnit) * *found / 100 * line.qty;
 }
@@ -142,6 +139,20 @@ void WaiterServer::priceWaiterOrder(Sell& order) {
     order.tax = tax;
     order.discount = discount;
     order.total = gross + tax - discount;
+}
+
+std::vector<SellItem> WaiterServer::saleLinesOf(const Sell& order) {
+    ReceivedSaleCheck check(_database);
+    std::vector<SellItem> lines;
+    for (const SellItem& l : order.items) {
+        SellItem line = l;
+        line.id.reset();
+        line.invoiceId.clear();
+        line.discount = line.qty > 0 ? l.discount / line.qty : 0;
+        line.tax = line.price * check.itemRate(line.item) / 100;
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 Json WaiterServer::broadcastLines(const Sell* order) {
@@ -236,7 +247,10 @@ LanResponse WaiterServer::postWaiterItems(const LanRequest& request) {
     refuseTooManyLines(body.size());
     std::vector<SellItem> posted;
     for (const Json& wire : body) posted.push_back(lineFromWire(wire));
-    if (auto refused = ReceivedSaleCheck(_database).checkLines(posted, ReceivedSaleCheck::LineForm::Waiter))
+    ReceivedSaleCheck check(_database);
+    if (auto refused = check.checkLines(posted, ReceivedSaleCheck::LineForm::Waiter)) return LanResponse::text(refused->status, refused->text);
+    const std::optional<User> poster = waiterUser(request.peer);
+    if (auto refused = check.priceLines(posted, poster ? &*poster : nullptr, ReceivedSaleCheck::LineForm::Waiter))
         return LanResponse::text(refused->status, refused->text);
 
     auto current = _database.salesHelper->findOpenSaleForTable(tableId);
@@ -262,6 +276,12 @@ LanResponse WaiterServer::postWaiterItems(const LanRequest& request) {
         else order.items.push_back(std::move(line));
     }
     refuseTooManyLines(order.items.size());
+    // Lines merged with the order's stay within a line's quantity.
+    for (const SellItem& line : order.items) {
+        if (line.qty <= ReceivedSaleCheck::kMaxQty) continue;
+        const QString name = line.name.isEmpty() ? line.item : line.name;
+        return LanResponse::text(400, logicText("lanSaleAmountInvalid", QStringLiteral("Invalid amount or quantity in ") + name, {name}));
+    }
     try {
         priceWaiterOrder(order);
         const auto stored = _database.salesHelper->upsertOpenSale(order);
@@ -281,28 +301,33 @@ QCoro::Task<LanResponse> WaiterServer::postInvoice(LanRequest request) {
     if (tableId.isEmpty() || userId.isEmpty()) co_return LanResponse::text(400, QStringLiteral("table + user query params required"));
     const Json body = request.jsonObjectBody();
     const auto table = _database.restaurantTableHelper->findTable(tableId);
-    // The waiter named by the device sells: an unknown user, or one without the right, does not.
-    const auto waiter = _database.userHelper->findUser(userId);
-    if (!waiter || !userHas(*waiter, QStringLiteral("sell"))) co_return LanResponse::text(403, QStringLiteral("role sell required"));
+    // The waiter who logged in on this device sells: anyone else named, or one without the
+    // right, does not.
+    const auto waiter = waiterUser(request.peer, userId);
+    if (!waiter) co_return LanResponse::text(401, logicText("lanWaiterLoginRequired", QStringLiteral("Log in on this device first")));
+    if (!userHas(*waiter, QStringLiteral("sell"))) co_return LanResponse::text(403, QStringLiteral("role sell required"));
     const auto order = _database.salesHelper->findOpenSaleForTable(tableId);
     if (!order || !order->id) co_return LanResponse::text(404, QStringLiteral("no open sale for this table"));
 
     Sell sale;
     sale.createdAt = DateTime::now();
-    for (const SellItem& l : order->items) {
-        SellItem line = l;
-        line.id.reset();
-        line.invoiceId.clear();
-        line.tax = 0;
-        sale.items.push_back(std::move(line));
-    }
-    priceWaiterOrder(sale);
+    sale.lastModified = sale.createdAt;
+    sale.items = saleLinesOf(*order);
     const QString type = textField(body, "type");
     sale.type = type.isEmpty() ? QStringLiteral("Cash") : type;
     sale.cash = number(body, "cash");
     sale.ePayment = number(body, "ePayment");
-    if (const auto refused = ReceivedSaleCheck(_database).checkPayment(sale)) co_return LanResponse::text(refused->status, refused->text);
-    sale.paid = body.contains("paid") ? number(body, "paid") : body.contains("total") ? number(body, "total") : sale.total;
+    if (body.contains("paid")) sale.paid = number(body, "paid");
+    else if (body.contains("total")) sale.paid = number(body, "total");
+    const QString customer = textField(body, "customer");
+    if (!customer.isEmpty()) sale.customer = customer;
+    ReceivedSaleCheck check(_database);
+    const SaleFigures figures = ReceivedSaleCheck::figuresOf(sale.items, sale.fees);
+    sale.total = figures.total;
+    sale.tax = figures.tax;
+    sale.discount = figures.discount;
+    if (const auto refused = check.checkPayment(sale)) co_return LanResponse::text(refused->status, refused->text);
+    if (const auto refused = check.checkCustomer(sale)) co_return LanResponse::text(refused->status, refused->text);
     const QString orderType = textField(body, "orderType");
     sale.orderType = orderType.isEmpty() ? QStringLiteral("dineIn") : orderType;
     sale.user = userId;
@@ -314,6 +339,7 @@ QCoro::Task<LanResponse> WaiterServer::postInvoice(LanRequest request) {
     sale.waiter = waiter->id;
     sale.waiterName = waiter->name;
     sale.status = QStringLiteral("closed");
+    if (const auto refused = check.checkStore(sale, *waiter)) co_return LanResponse::text(refused->status, refused->text);
     const QString orderId = *order->id;
     const auto stored = co_await _database.salesHelper->payOpenSale(std::move(sale), orderId);
     if (!stored) co_return LanResponse::text(409, logicText("lanSaleRefused", QStringLiteral("The primary refused the sale")));

@@ -9,10 +9,13 @@
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/l10n/logic_text.h"
 
 #include <QDebug>
 #include <QNetworkInterface>
 #include <QWebSocket>
+
+#include <limits>
 
 namespace korvi {
 
@@ -155,13 +158,49 @@ void WaiterServer::posSyncRoute(LanRouter& router, const QByteArray& method, con
 }
 
 void WaiterServer::waiterRoute(LanRouter& router, const QByteArray& method, const QString& path, const QString& name,
-                               LanHandler handler) {
+                               LanHandler handler, bool open) {
     LanHandler wrapped = safe(name, std::move(handler));
-    router.add(method, path, [this, wrapped](LanRequest request) {
+    router.add(method, path, [this, wrapped, open](LanRequest request) {
         // Switched off: the waiter routes are not there at all.
         if (!_running) return readyResponse(LanResponse::text(404, QStringLiteral("Route not found")));
+        if (!open && !waiterUser(request.peer))
+            return readyResponse(LanResponse::text(401, logicText("lanWaiterLoginRequired", QStringLiteral("Log in on this device first"))));
         return wrapped(std::move(request));
     });
+}
+
+// ---- waiter logins ----
+
+namespace {
+
+// One key per machine, whether the socket reports its address as IPv4 or IPv4-mapped IPv6.
+QString addressKey(const QHostAddress& peer) {
+    bool mapped = false;
+    const quint32 v4 = peer.toIPv4Address(&mapped);
+    return mapped ? QHostAddress(v4).toString() : peer.toString();
+}
+
+}  // namespace
+
+void WaiterServer::noteWaiterLogin(const QHostAddress& peer, const QString& userId) {
+    _waiterLogins[addressKey(peer)].insert(userId, now().epochMicros());
+}
+
+std::optional<User> WaiterServer::waiterUser(const QHostAddress& peer, const QString& userId) {
+    const auto found = _waiterLogins.find(addressKey(peer));
+    if (found == _waiterLogins.end()) return std::nullopt;
+    const qint64 cutoff = now().epochMicros() - kSessionLifetimeMicros;
+    QString chosen;
+    qint64 latest = std::numeric_limits<qint64>::min();
+    for (auto it = found->cbegin(); it != found->cend(); ++it) {
+        if (it.value() < cutoff) continue;
+        if (userId.isEmpty() ? it.value() > latest : it.key() == userId) {
+            chosen = it.key();
+            latest = it.value();
+        }
+    }
+    if (chosen.isEmpty()) return std::nullopt;
+    return _database.userHelper->findUser(chosen);
 }
 
 // ---- login attempts ----
@@ -305,7 +344,8 @@ void WaiterServer::detachHost() {
 // ---- /ws ----
 
 void WaiterServer::acceptWebSocket(QWebSocket* socket) {
-    if (!_running) {
+    // Only a device where a waiter has logged in hears the tables.
+    if (!_running || !waiterUser(socket->peerAddress())) {
         socket->close();
         socket->deleteLater();
         return;
@@ -348,6 +388,14 @@ void WaiterServer::sweepSessions() {
     for (auto it = _sessions.begin(); it != _sessions.end();) {
         if (nowMicros - it->created.epochMicros() > kSessionLifetimeMicros) it = _sessions.erase(it);
         else ++it;
+    }
+    for (auto address = _waiterLogins.begin(); address != _waiterLogins.end();) {
+        for (auto it = address->begin(); it != address->end();) {
+            if (nowMicros - it.value() > kSessionLifetimeMicros) it = address->erase(it);
+            else ++it;
+        }
+        if (address->isEmpty()) address = _waiterLogins.erase(address);
+        else ++address;
     }
 }
 

@@ -114,7 +114,13 @@ private:
     // The guards; an answer when the request is refused.
     std::optional<LanResponse> checkDevice(const LanRequest& request, PosTerminal& terminal);
     std::optional<LanResponse> checkSession(const LanRequest& request, PosContext& context);
-    void waiterRoute(LanRouter& router, const QByteArray& method, const QString& path, const QString& name, LanHandler handler);
+    // A waiter route; unless `open`, it answers only an address where a waiter has logged in.
+    void waiterRoute(LanRouter& router, const QByteArray& method, const QString& path, const QString& name, LanHandler handler,
+                     bool open = false);
+    // The user who logged in through the waiter login from this address within the session
+    // lifetime; with no id, the last of them to log in there.
+    std::optional<User> waiterUser(const QHostAddress& peer, const QString& userId = {});
+    void noteWaiterLogin(const QHostAddress& peer, const QString& userId);
 
     // Login attempts per address.
     bool tooManyRefusals(const QHostAddress& peer);
@@ -136,7 +142,9 @@ private:
     // A terminal that lost an answer asks whether its sale landed.
     LanResponse findPostedSale(const LanRequest& request);
     LanResponse openSales();
-    LanResponse saveOpenSale(const LanRequest& request);
+    LanResponse saveOpenSale(const LanRequest& request, const PosContext& context);
+    // The sale's table by the primary's own record (its name), or no table at all.
+    void nameTable(Sell& sale);
     LanResponse deleteOpenSale(const LanRequest& request);
     LanResponse saveItem(const LanRequest& request);
     LanResponse savePricePreview(const LanRequest& request);
@@ -160,6 +168,8 @@ private:
     // VAT of whole waiter lines and the order's totals.
     void priceWaiterOrder(Sell& order);
     double waiterLineTax(const SellItem& line, QHash<QString, double>& rates);
+    // The order's lines as a sale's: discount and VAT per unit.
+    std::vector<SellItem> saleLinesOf(const Sell& order);
     static Json broadcastLines(const Sell* order);
 
     DateTime now() const { return _clock ? _clock() : DateTime::now(); }
@@ -171,6 +181,8 @@ private:
     quint16 _port = kPort;
     QHash<QString, PosSession> _sessions;  // SHA-256 of the session token → session
     QHash<QString, std::deque<qint64>> _refusals;  // address → times of refused logins
+    // address → user id → when that user logged in through the waiter login from there
+    QHash<QString, QHash<QString, qint64>> _waiterLogins;
     QHash<QString, qint64> _lastTouched;  // terminal id → when its last-seen stamp was written
     QList<QWebSocket*> _wsClients;
     QTimer _sweep;

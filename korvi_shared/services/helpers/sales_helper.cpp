@@ -195,9 +195,11 @@ QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lin
         if (need.available >= need.required || mayGoNegative) continue;
         const SellItem& line = *need.firstLine;
         const double factor = need.firstFactor != 0 ? need.firstFactor : 1;
-        messages << QStringLiteral("Insufficient stock for %1.\nAvailable: %2 %3\nRequired: %4 %3")
-                        .arg(line.name, money::toFixed(need.available / factor, 2), line.unitName,
-                             money::toFixed(need.required / factor, 2));
+        const QString available = money::toFixed(need.available / factor, 2), required = money::toFixed(need.required / factor, 2);
+        messages << logicText("saleInsufficientStock",
+                              QStringLiteral("Insufficient stock for %1.\nAvailable: %2 %3\nRequired: %4 %3")
+                                  .arg(line.name, available, line.unitName, required),
+                              {line.name, available, line.unitName, required});
     }
     messages << _production->checkMaterialAvailability(lines);
     return messages;
