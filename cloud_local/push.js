@@ -58,12 +58,13 @@ function linkPage(message, fields = {}) {
 }
 
 class Push {
-  // `gateway`: the local gateway's address, when one runs.
-  constructor(httpServer, store, gateway = null) {
+  // `gateway`: the local gateway's address, when one runs; `logging`: what the devices send is
+  // kept for the test hooks.
+  constructor(httpServer, store, gateway = null, logging = false) {
     this.store = store;
     this.gateway = gateway;
     // A restarted gateway keeps nothing: it is told again the pair the shop already holds.
-    const held = store.table(ZATCA_TABLE).current;
+    const held = store.get(ZATCA_TABLE, 'current');
     if (gateway && held && isObject(held.zatca) && held.zatca.securityToken) registerWithGateway(gateway, held.zatca);
     this.log = { connections: [], events: [] };
     this.io = new Server(httpServer, { transports: ['websocket'], serveClient: false });
@@ -72,6 +73,7 @@ class Push {
     for (const nsp of [this.device, this.recover]) {
       nsp.on('connection', (socket) => {
         const { EIO, transport, ...query } = socket.handshake.query;
+        if (!logging) return;
         this.log.connections.push({ nsp: nsp.name, query, at: Date.now() });
         socket.onAny((event, payload) => this.log.events.push({ nsp: nsp.name, event, payload, at: Date.now() }));
         socket.on('disconnect', (reason) => this.log.events.push({ nsp: nsp.name, event: 'disconnect', payload: reason, at: Date.now() }));
@@ -79,7 +81,7 @@ class Push {
     }
   }
 
-  // The device record for a linked shop, in the cloud's form.
+  // The device record for a linked shop, in the cloud's form (not yet stored).
   makeDevice(fields) {
     const id = crypto.randomUUID();
     const now = new Date().toISOString();
@@ -89,18 +91,7 @@ class Push {
       currentSell: '000000000', currentBuy: '000000000', currentBond: '000000000', currentJournalEntry: '000000000',
       lastClosing: now, createdAt: now, lastModified: now,
     };
-    this.store.table('devices')[id] = record;
-    this.store.changed();
     return record;
-  }
-
-  // The shop's sandbox e-invoice credentials, served to the device as the cloud serves real ones,
-  // and made known to the local gateway when one runs.
-  makeSandbox(fields) {
-    const zatca = makeSandboxCredentials(fields);
-    this.store.table(ZATCA_TABLE).current = { linked: true, linkedAt: zatca.linkedAt, zatca };
-    this.store.changed();
-    if (this.gateway) registerWithGateway(this.gateway, zatca);
   }
 
   // POST /link: the form of the link page.
@@ -110,8 +101,7 @@ class Push {
       crn: (form.get('crn') || '').trim(), sandbox: form.get('sandbox') === '1' };
     const code = normaliseCode(fields.code);
     if (!code) return [400, linkPage('The code is not valid: type it as the device shows it.', fields)];
-    const linked = this.store.table(LINKED_CODES);
-    if (code in linked) {
+    if (this.store.has(LINKED_CODES, code)) {
       return [409, linkPage('This code has already been linked. Open the link screen on the device again to get a new code.', fields)];
     }
     if (!fields.shopName) return [400, linkPage('Type the shop name.', fields)];
@@ -119,9 +109,15 @@ class Push {
     const waiting = this.recover.sockets.size;
     if (waiting === 0) return [409, linkPage('No device is waiting to be linked: open the link screen on the device.', fields)];
     const record = this.makeDevice(fields);
-    if (fields.sandbox) this.makeSandbox(fields);
-    linked[code] = record._id;
-    this.store.changed();
+    // The shop's sandbox e-invoice credentials, served to the device as the cloud serves real
+    // ones, and made known to the local gateway when one runs.
+    const zatca = fields.sandbox ? makeSandboxCredentials(fields) : null;
+    this.store.transaction(() => {
+      this.store.put('devices', record._id, record);
+      if (zatca) this.store.put(ZATCA_TABLE, 'current', { linked: true, linkedAt: zatca.linkedAt, zatca });
+      this.store.put(LINKED_CODES, code, record._id);
+    });
+    if (zatca && this.gateway) registerWithGateway(this.gateway, zatca);
     this.recover.emit(code, record);
     return [200, linkPage(`Linked: ${fields.shopName}. The device continues by itself.`)];
   }
@@ -132,13 +128,13 @@ class Push {
       if (!body || typeof body.deviceId !== 'string' || !UUID_V4.test(body.newUuid || '')) {
         return [400, { success: false, code: 'INVALID_BODY' }];
       }
-      const devices = this.store.table('devices');
-      if (!(body.deviceId in devices)) return [404, { success: false, code: 'RECORD_NOT_FOUND' }];
-      const taken = Object.values(devices).some((d) => d.uuid === body.newUuid && d._id !== body.deviceId);
-      if (taken) return [409, { success: false, code: 'DUPLICATE_RECORD' }];
-      devices[body.deviceId].uuid = body.newUuid;
-      this.store.changed();
-      return [200, { success: true }];
+      return this.store.transaction(() => {
+        const device = this.store.get('devices', body.deviceId);
+        if (!device) return [404, { success: false, code: 'RECORD_NOT_FOUND' }];
+        if (this.store.numberTaken('devices', body.newUuid, body.deviceId)) return [409, { success: false, code: 'DUPLICATE_RECORD' }];
+        this.store.put('devices', body.deviceId, { ...device, uuid: body.newUuid });
+        return [200, { success: true }];
+      });
     }
     return null;
   }
@@ -168,9 +164,8 @@ class Push {
     }
     if (name === 'seed' && method === 'POST') {
       // {table, rows}: records the recovery download will serve.
-      const rows = this.store.table(body.table);
-      for (const row of body.rows) rows[row._id] = row;
-      this.store.changed();
+      // Any row, records or not, as the download serves it (the tests give it unreadable ones).
+      this.store.transaction(() => { for (const row of body.rows) this.store.put(body.table, String(row?._id), row); });
       return [200, { count: body.rows.length }];
     }
     return null;

@@ -1,5 +1,6 @@
 #!/usr/bin/env node
-// The local cloud: takes the devices' uploads under /sync and keeps them in a JSON store on disk.
+// The local cloud: takes the devices' uploads under /sync and keeps them in its store on disk
+// (store.js), each one committed before it is answered.
 // Started by scripts/run when no cloud address is configured, and by the tests as their cloud
 // peer (with --test-hooks: answers scripted per route, requests recorded).
 //
@@ -9,9 +10,9 @@
 // The first line on stdout is "cloud_local listening on <url>".
 'use strict';
 const http = require('http');
-const fs = require('fs');
 const path = require('path');
 const { Push, servePage } = require('./push');
+const { Store, NUMBER_KEYS } = require('./store');
 const running = require('./running_cloud');
 
 function parseArgs(argv) {
@@ -28,43 +29,6 @@ function parseArgs(argv) {
   return args;
 }
 
-// Records by table and id, written to disk a moment after each change (and on exit).
-class Store {
-  constructor(dir) {
-    this.file = dir ? path.join(dir, 'cloud_store.json') : null;
-    this.tables = Object.create(null);
-    this.timer = null;
-    if (this.file && fs.existsSync(this.file)) {
-      try {
-        const saved = JSON.parse(fs.readFileSync(this.file, 'utf8')).tables || {};
-        for (const [name, rows] of Object.entries(saved)) this.tables[name] = Object.assign(Object.create(null), rows);
-      } catch (e) {
-        const kept = `${this.file}.damaged-${Date.now()}`;
-        fs.renameSync(this.file, kept);
-        console.error(`cloud_local: unreadable store kept as ${kept}: ${e.message}`);
-      }
-    }
-  }
-  table(name) {
-    // Maps without a prototype: ids come from the devices.
-    if (!(name in this.tables)) this.tables[name] = Object.create(null);
-    return this.tables[name];
-  }
-  changed() {
-    if (!this.file || this.timer) return;
-    this.timer = setTimeout(() => this.flush(), 200);
-  }
-  flush() {
-    if (this.timer) clearTimeout(this.timer);
-    this.timer = null;
-    if (!this.file) return;
-    fs.mkdirSync(path.dirname(this.file), { recursive: true });
-    const tmp = `${this.file}.tmp`;
-    fs.writeFileSync(tmp, JSON.stringify({ tables: this.tables }), { mode: 0o600 });
-    fs.renameSync(tmp, this.file);
-  }
-}
-
 const TABLE_NAME = /^[a-z][a-z_]*$/;
 
 function recordId(body) {
@@ -74,6 +38,39 @@ function recordId(body) {
     }
   }
   return null;
+}
+
+// The records of one kind as the answer to a GET: a JSON array sent page by page.
+class RecordList {
+  constructor(kind) { this.kind = kind; }
+}
+
+// Sends the records of a kind page by page, waiting while the device is slower than the store,
+// so that a table of any size takes the memory of one page.
+async function sendRecords(res, store, kind) {
+  res.writeHead(200, { 'Content-Type': 'application/json' });
+  res.write('[');
+  let first = true;
+  try {
+    for (const page of store.pages(kind)) {
+      if (res.destroyed) return;
+      const more = res.write((first ? '' : ',') + page.join(','));
+      first = false;
+      if (!more) {
+        await new Promise((resolve) => {
+          const go = () => { res.off('drain', go); res.off('close', go); resolve(); };
+          res.on('drain', go);
+          res.on('close', go);
+        });
+      }
+    }
+  } catch (e) {
+    // The answer is cut short, so the device cannot take it for the whole table.
+    console.error(`cloud_local: reading ${kind} failed: ${e.message}`);
+    res.destroy();
+    return;
+  }
+  res.end(']');
 }
 
 // The cloud's own answers to the device's calls.
@@ -89,30 +86,26 @@ function answer(store, method, url, body) {
 
   const [table, id] = rest;
   if (!table || !TABLE_NAME.test(table) || rest.length > 2) return [404, { success: false, code: 'NOT_FOUND' }];
-  const rows = store.table(table);
-  if (method === 'GET' && rest.length === 1) return [200, Object.values(rows)];
+  if (method === 'GET' && rest.length === 1) return [200, new RecordList(table)];
   if (method === 'POST' && rest.length === 1) {
     const key = recordId(body);
     if (!key) return [400, { success: false, code: 'INVALID_BODY' }];
-    if (key in rows) return [409, { success: false, code: 'DUPLICATE_RECORD' }];
-    if (table === 'sales' && body.invoiceNo !== undefined &&
-        Object.values(rows).some((r) => r.invoiceNo === body.invoiceNo)) {
-      return [409, { success: false, code: 'DUPLICATE_INVOICE_NO' }];
-    }
-    rows[key] = body;
-    store.changed();
-    return [201, { success: true, data: body }];
+    return store.transaction(() => {
+      if (store.has(table, key)) return [409, { success: false, code: 'DUPLICATE_RECORD' }];
+      if (table === 'sales' && body.invoiceNo !== undefined && store.numberTaken(table, body.invoiceNo)) {
+        return [409, { success: false, code: 'DUPLICATE_INVOICE_NO' }];
+      }
+      store.insert(table, key, body);
+      return [201, { success: true, data: body }];
+    });
   }
   if (method === 'PUT' && id) {
-    if (!body || typeof body !== 'object' || Array.isArray(body)) return [400, { success: false, code: 'INVALID_BODY' }];
-    rows[id] = { ...(rows[id] || {}), ...body };
-    store.changed();
+    if (!isObject(body)) return [400, { success: false, code: 'INVALID_BODY' }];
+    store.transaction(() => store.put(table, id, { ...(store.get(table, id) || {}), ...body }));
     return [200, { success: true }];
   }
   if (method === 'DELETE' && id) {
-    if (!(id in rows)) return [404, { success: false, code: 'RECORD_NOT_FOUND' }];
-    delete rows[id];
-    store.changed();
+    if (!store.remove(table, id)) return [404, { success: false, code: 'RECORD_NOT_FOUND' }];
     return [200, { success: true }];
   }
   return [404, { success: false, code: 'NOT_FOUND' }];
@@ -123,46 +116,42 @@ function answer(store, method, url, body) {
 const COMMANDS = '#commands';
 const ZATCA = '#zatca';
 const REPORTS = '#zatca_reports';
-const CLAIM_KEYS = Object.assign(Object.create(null),
-  { accounts: 'accountNo', purchases: 'invoiceNo', bonds: 'serialNo', journal_entries: 'serialNo' });
+// The kinds a device claims a number for, by the field that holds the number.
+const CLAIM_KINDS = new Set(['accounts', 'purchases', 'bonds', 'journal_entries']);
 const pendingTable = (kind) => `#pending:${kind}`;
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
 function deviceRoutes(store, method, rest, body) {
   const route = rest.join('/');
-  if (method === 'GET' && route === 'commands') return [200, { commands: Object.values(store.table(COMMANDS)) }];
+  if (method === 'GET' && route === 'commands') return [200, { commands: store.values(COMMANDS) }];
   if (method === 'POST' && rest[0] === 'commands' && rest.length === 3 && rest[2] === 'executed') {
-    const commands = store.table(COMMANDS);
-    if (!(rest[1] in commands)) return [404, { success: false, code: 'RECORD_NOT_FOUND' }];
-    delete commands[rest[1]];
-    store.changed();
+    if (!store.remove(COMMANDS, rest[1])) return [404, { success: false, code: 'RECORD_NOT_FOUND' }];
     return [200, { success: true }];
   }
-  if (method === 'GET' && route === 'zatca') return [200, store.table(ZATCA).current || { linked: false }];
+  if (method === 'GET' && route === 'zatca') return [200, store.get(ZATCA, 'current') || { linked: false }];
   if (method === 'POST' && route === 'zatca/report') {
     if (!isObject(body) || typeof body.invoiceNo !== 'string') return [400, { success: false, code: 'INVALID_BODY' }];
-    store.table(REPORTS)[body.invoiceNo] = body;
-    store.changed();
+    store.put(REPORTS, body.invoiceNo, body);
     return [200, { success: true }];
   }
-  if (rest[0] !== 'pending' || !(rest[1] in CLAIM_KEYS)) return null;
+  if (rest[0] !== 'pending' || !CLAIM_KINDS.has(rest[1])) return null;
   const kind = rest[1];
-  const pending = store.table(pendingTable(kind));
-  if (method === 'GET' && rest.length === 2) return [200, Object.values(pending)];
+  if (method === 'GET' && rest.length === 2) return [200, new RecordList(pendingTable(kind))];
   if (method === 'PUT' && rest.length === 4 && rest[3] === 'claim') {
     const id = rest[2];
-    const key = CLAIM_KEYS[kind];
-    if (!(id in pending)) return [404, { success: false, code: 'RECORD_NOT_FOUND' }];
-    if (!isObject(body) || typeof body[key] !== 'string' || body[key] === '') return [400, { success: false, code: 'INVALID_BODY' }];
-    const rows = store.table(kind);
-    // A number belongs to one record: a second claim of it is refused.
-    if (Object.values(rows).some((r) => r[key] === body[key])) return [409, { success: false, code: 'NUMBER_TAKEN' }];
-    const row = { ...pending[id], [key]: body[key] };
-    delete row.serialStatus;
-    rows[id] = row;
-    delete pending[id];
-    store.changed();
-    return [200, { success: true, row }];
+    const key = NUMBER_KEYS[kind];
+    return store.transaction(() => {
+      const pending = store.get(pendingTable(kind), id);
+      if (!pending) return [404, { success: false, code: 'RECORD_NOT_FOUND' }];
+      if (!isObject(body) || typeof body[key] !== 'string' || body[key] === '') return [400, { success: false, code: 'INVALID_BODY' }];
+      // A number belongs to one record: a second claim of it is refused.
+      if (store.numberTaken(kind, body[key])) return [409, { success: false, code: 'NUMBER_TAKEN' }];
+      const row = { ...pending, [key]: body[key] };
+      delete row.serialStatus;
+      store.put(kind, id, row);
+      store.remove(pendingTable(kind), id);
+      return [200, { success: true, row }];
+    });
   }
   return null;
 }
@@ -170,16 +159,15 @@ function deviceRoutes(store, method, rest, body) {
 // Test hooks that put work for the device in place: a command, the credentials, a pending row.
 function deviceHook(store, hook, value) {
   if (hook === 'commands' && isObject(value) && typeof value._id === 'string') {
-    store.table(COMMANDS)[value._id] = value;
+    store.put(COMMANDS, value._id, value);
   } else if (hook === 'zatca' && isObject(value)) {
-    store.table(ZATCA).current = value;
-  } else if (hook === 'pending' && isObject(value) && value.kind in CLAIM_KEYS && isObject(value.row) &&
+    store.put(ZATCA, 'current', value);
+  } else if (hook === 'pending' && isObject(value) && CLAIM_KINDS.has(value.kind) && isObject(value.row) &&
              typeof value.row._id === 'string') {
-    store.table(pendingTable(value.kind))[value.row._id] = { serialStatus: 'pending', ...value.row };
+    store.put(pendingTable(value.kind), value.row._id, { serialStatus: 'pending', ...value.row });
   } else {
     return false;
   }
-  store.changed();
   return true;
 }
 
@@ -197,7 +185,7 @@ class Script {
 }
 
 function page(store) {
-  const counts = Object.entries(store.tables).map(([t, rows]) => `<li>${t}: ${Object.keys(rows).length}</li>`).join('');
+  const counts = store.counts().map(([t, n]) => `<li>${t}: ${n}</li>`).join('');
   return `<!doctype html><meta charset="utf-8"><title>Korvi local cloud</title>` +
     `<h1>Korvi local cloud</h1><p><a href="/link">Link a device</a></p><p>Records kept on this machine:</p><ul>${counts || '<li>none yet</li>'}</ul>`;
 }
@@ -209,24 +197,30 @@ function start(args) {
   const server = http.createServer((req, res) => {
     const chunks = [];
     req.on('data', (c) => chunks.push(c));
-    req.on('end', async () => {
+    req.on('end', () => handle().catch((e) => {
+      // A request this cloud cannot read (a test hook's bad body, ...) fails alone.
+      console.error(`cloud_local: ${req.method} ${req.url} failed: ${e.message}`);
+      if (!res.headersSent) { res.writeHead(500, { 'Content-Type': 'application/json' }); res.end(JSON.stringify({ success: false, code: 'SERVER_ERROR' })); }
+    }));
+    const handle = async () => {
       const url = new URL(req.url, 'http://local');
       const text = Buffer.concat(chunks).toString('utf8');
       let entry = null;
       const send = (status, value, type = 'application/json') => {
-        const out = typeof value === 'string' ? value : JSON.stringify(value);
         if (entry) { entry.status = status; inFlight -= 1; }
+        if (value instanceof RecordList) return sendRecords(res, store, value.kind);
+        const out = typeof value === 'string' ? value : JSON.stringify(value);
         res.writeHead(status, { 'Content-Type': type });
         res.end(out);
       };
       if (args.testHooks && url.pathname.startsWith('/__test/')) {
         const hook = url.pathname.slice('/__test/'.length);
         if (hook === 'requests' && req.method === 'GET') return send(200, script.requests);
-        if (hook === 'reset' && req.method === 'POST') { script.reset(); push.clearLog(); store.tables = Object.create(null); return send(200, { ok: true }); }
+        if (hook === 'reset' && req.method === 'POST') { script.reset(); push.clearLog(); store.clear(); return send(200, { ok: true }); }
         const pushed = push.hook(hook, req.method, text ? JSON.parse(text) : null);
         if (pushed) return send(...pushed);
         if (hook === 'script' && req.method === 'POST') { script.rules.push(JSON.parse(text)); return send(200, { ok: true }); }
-        if (hook === 'records' && req.method === 'GET') return send(200, store.tables);
+        if (hook === 'records' && req.method === 'GET') return send(200, store.dump());
         if (req.method === 'POST' && deviceHook(store, hook, JSON.parse(text || 'null'))) return send(200, { ok: true });
         return send(404, { ok: false });
       }
@@ -239,7 +233,8 @@ function start(args) {
       }
       // `concurrent`: device requests being answered when this one came, itself included.
       entry = { method: req.method, path: url.pathname, headers: req.headers, body, at: Date.now(), concurrent: ++inFlight };
-      script.requests.push(entry);
+      // Kept for the tests only: a shop's cloud would hold every request it ever took.
+      if (args.testHooks) script.requests.push(entry);
       const rule = script.find(req.method, url.pathname);
       if (rule) {
         if (rule.times !== undefined) rule.times -= 1;
@@ -258,11 +253,18 @@ function start(args) {
           return send(rule.status, rule.body === undefined ? '' : rule.body, raw ? 'text/plain' : 'application/json');
         }
       }
-      const [status, value] = push.answer(req.method, url.pathname, body) || answer(store, req.method, url, body);
-      send(status, value);
-    });
+      let result;
+      try {
+        result = push.answer(req.method, url.pathname, body) || answer(store, req.method, url, body);
+      } catch (e) {
+        // Nothing was committed: the device sends it again.
+        console.error(`cloud_local: ${req.method} ${url.pathname} failed: ${e.message}`);
+        result = [500, { success: false, code: 'STORE_ERROR' }];
+      }
+      send(...result);
+    };
   });
-  const push = new Push(server, store, args.gateway || null);
+  const push = new Push(server, store, args.gateway || null, args.testHooks);
   server.listen(args.port, args.host, () => {
     const { port } = server.address();
     const url = `http://${args.host}:${port}`;
@@ -271,11 +273,12 @@ function start(args) {
     console.log(`cloud_local page: ${url}/`);
   });
   if (args.store) process.on('exit', () => running.remove(args.store, process.pid));
-  const stop = () => { store.flush(); process.exit(0); };
+  process.on('exit', () => store.close());
+  const stop = () => process.exit(0);
   process.on('SIGTERM', stop);
   process.on('SIGINT', stop);
   return server;
 }
 
 if (require.main === module) start(parseArgs(process.argv.slice(2)));
-module.exports = { start, answer, Store };
+module.exports = { start, answer };

@@ -1,6 +1,7 @@
 #include "korvi_pos/import_export/import_service.h"
 
 #include "korvi_pos/import_export/kpos_format.h"
+#include "korvi_shared/l10n/s_table.h"
 #include "korvi_shared/platform/app_support.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/sync/sync_queue_writer.h"
@@ -235,7 +236,9 @@ Json keptImage(const Json& image) {
 class CatalogImport {
 public:
     CatalogImport(SqliteDatabase& db, ConflictResolution mode, QString copyName, const ImportService::Progress& progress)
-        : _db(db), _mode(mode), _copyName(std::move(copyName)), _progress(progress), _queue(db),
+        : _db(db), _mode(mode), _copyName(std::move(copyName)),
+          _copyNameEn(sTextByName(SLanguage::English, u"importCopyName", {QStringLiteral("%1")}).value_or(QStringLiteral("%1 (copy)"))),
+          _progress(progress), _queue(db),
           _stamp(wr::date(DateTime::now())) {}
 
     ImportResult run(const Json& tables) {
@@ -368,16 +371,33 @@ private:
         queue(table, id, SyncService::kUpdate);
     }
 
-    // "Kabsa (copy)", then "Kabsa (copy) 2" and on, whichever no item of the type holds yet.
-    Json copyName(const Json& item) {
+    // "Kabsa (copy)", then "Kabsa (copy) 2" and on, whichever no item of the type holds yet; the
+    // English name, when there is one, marked alike in English, so the copy is told apart in
+    // either language.
+    std::pair<Json, Json> copyNames(const Json& item) {
         const QString base = _copyName.arg(textOf(item, "name"));
+        const Json& nameEn = item.contains("nameEn") ? item["nameEn"] : Json();
+        const QString english = nameEn.is_string() ? qstr(nameEn) : QString();
         for (int n = 1;; ++n) {
-            const QString name = n == 1 ? base : base + u' ' + QString::number(n);
+            const QString suffix = n == 1 ? QString() : u' ' + QString::number(n);
+            const QString name = base + suffix;
             if (_db.cached("SELECT 1 FROM items WHERE name = ? AND type IS ? LIMIT 1")
                     .all(Json::array({name.toStdString(), item.value("type", Json())}))
                     .empty())
-                return name.toStdString();
+                return {name.toStdString(),
+                        english.isEmpty() ? Json(nullptr) : Json((_copyNameEn.arg(english) + suffix).toStdString())};
         }
+    }
+
+    // The file holds no bills of materials: an item it flags as made here arrives without its
+    // recipe, so it is stored as a plain product, and the summary says so.
+    void withoutRecipe(const Json& item, const QString& shownName, Overrides& set) {
+        const auto flag = item.find("isProductionItem");
+        if (flag == item.end() || !flag->is_number() || flag->get<double>() == 0) return;
+        set.emplace_back("isProductionItem", 0);
+        const QStringList args{shownName};
+        _leftOut.push_back({QStringLiteral("importPlainProduct"), args,
+                            QStringLiteral("%1: imported as a plain product, its recipe is not in the file").arg(shownName)});
     }
 
     void importItem(const Json& item) {
@@ -439,10 +459,12 @@ private:
             }
             copy = existing.has_value();
             if (copy) {
-                const Json renamed = copyName(item);
+                const auto [renamed, renamedEn] = copyNames(item);
                 shownName = qstr(renamed);
                 set.emplace_back("name", renamed);
+                if (!renamedEn.is_null()) set.emplace_back("nameEn", renamedEn);
             }
+            withoutRecipe(item, shownName, set);
             set.emplace_back("units", nullptr);  // nested in the file, a table of its own here
             _itemRows.insert(item, stamped(target, std::move(set)));
             ++(copy ? _tally.items.keptBoth : _tally.items.added);
@@ -524,7 +546,7 @@ private:
 
     SqliteDatabase& _db;
     ConflictResolution _mode;
-    QString _copyName;
+    QString _copyName, _copyNameEn;
     const ImportService::Progress& _progress;
     SyncQueueWriter _queue;
     const Json _stamp;

@@ -123,4 +123,13 @@ bool KorviTableState::handleKey(int key, double bodyHeight) {
     }
 }
 
+QString headerSortClause(const std::vector<SqlSortColumn>& columns, const QString& field, bool ascending) {
+    for (const SqlSortColumn& column : columns) {
+        if (field == QLatin1String(column.field))
+            return QString::fromLatin1(column.expression) + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) +
+                   QStringLiteral(", id ASC");
+    }
+    return {};
+}
+
 }  // namespace korvi

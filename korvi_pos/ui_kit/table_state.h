@@ -2,7 +2,10 @@
 // The rules of KorviTable: sorting a copy of the page, the focused row and what the keys do.
 // The view hands in the sort keys of its rows and the body's measured height.
 #include <QObject>
+#include <QString>
 #include <QVariantList>
+
+#include <vector>
 
 namespace korvi {
 
@@ -65,5 +68,15 @@ private:
     int _focusedRow = -1;
     int _rowCount = 0;
 };
+
+// A paged list's header sort is done in SQL over every row: each field a list's headers sort by,
+// with the SQL expression it sorts on.
+struct SqlSortColumn {
+    const char* field;
+    const char* expression;
+};
+// The ORDER BY clause of a header sort by `field` (ties by id), or empty when `field` is none of
+// `columns`: only these fixed expressions ever reach a query.
+QString headerSortClause(const std::vector<SqlSortColumn>& columns, const QString& field, bool ascending);
 
 }  // namespace korvi

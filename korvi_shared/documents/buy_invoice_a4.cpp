@@ -170,7 +170,7 @@ BlockPtr footer(const DocFont& font, const Buy& purchase, const Device& device, 
     QVector<std::pair<QString, double>> totals;
     if (purchase.discount > 0) totals.push_back({QStringLiteral("الإجمالي"), purchase.total + purchase.discount});
     if (purchase.discount > 0) totals.push_back({QStringLiteral("الخصم"), purchase.discount});
-    if (purchase.tax > 0) totals.push_back({QStringLiteral("الضريبه"), purchase.tax});
+    if (purchase.tax > 0) totals.push_back({QStringLiteral("الضريبة"), purchase.tax});
     if (purchase.total > 0) totals.push_back({QStringLiteral("الإجمالي"), purchase.total});
     auto first = std::make_shared<RowBlock>(Qt::RightToLeft, 0, VAlign::Center);
     first->flex(centred(std::make_shared<QrBlock>(qrText, 120))).flex(amountsTable(font, totals, true));
@@ -213,8 +213,7 @@ QByteArray InvoiceA4::buildBuyPdfBytes(const Buy& stored, const Device& device, 
     // While the pages are laid out only the header's height counts: one header serves them all.
     const BlockPtr measuring = header.page(1, 0);
     doc.setHeader([&](int page, int count) { return count == 0 ? measuring : header.page(page, count); });
-    const BlockPtr foot = footer(font, purchase, device, qrText);
-    doc.setFooter([foot](int, int) { return foot; });
+    doc.setClosing(footer(font, purchase, device, qrText));
     doc.add(itemsTable(font, purchase));
     return doc.render();
 }

@@ -113,6 +113,11 @@ public:
     }
 
     void finish() {
+        if (_doc._closing) {
+            const double h = _doc._closing->measure(_width).height();
+            if (_y > _top && _y + h > _bottom) newPage();
+            _page.push_back({_doc._closing, nullptr, -1, QRectF(_doc._margins.left(), std::max(_y, _bottom - h), _width, h), {}});
+        }
         _done(std::move(_page));
         _page.clear();
     }

@@ -42,6 +42,9 @@ public:
     FlowDocument(const QPageSize& pageSize, const QMarginsF& margins);
     void setHeader(HeaderFn header) { _header = std::move(header); }
     void setFooter(FooterFn footer) { _footer = std::move(footer); }
+    // A block that stands once, at the foot of the last page above the footer (a document's
+    // totals): the body ends above it, or it goes whole onto a page of its own after the body.
+    void setClosing(BlockPtr closing) { _closing = std::move(closing); }
     FlowDocument& add(BlockPtr block, double spaceBefore = 0, HAlign align = HAlign::Stretch);
     QByteArray render() const;
     int pageCount() const;
@@ -76,6 +79,7 @@ private:
     QMarginsF _margins;
     HeaderFn _header;
     FooterFn _footer;
+    BlockPtr _closing;
     QVector<Item> _items;
 };
 

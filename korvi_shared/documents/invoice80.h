@@ -95,6 +95,21 @@ public:
                                       const QString& currencySvg, const std::optional<QDate>& expiryDate,
                                       const QByteArray& font, double heightCm, double price, double widthCm,
                                       const QString& itemName, const std::optional<QDate>& productionDate);
+    // Label sizes in whole millimetres; a label smaller than a barcode needs is never offered.
+    static constexpr int kLabelMinWidthMm = 20, kLabelMaxWidthMm = 100, kLabelMinHeightMm = 10, kLabelMaxHeightMm = 50;
+    // The bars decode from a module of three printer dots at 300 dpi up.
+    static constexpr double kLabelDpi = 300, kLabelModuleDots = 3;
+    // What a label of a size keeps of the fields asked for, and whether its bars and price fit.
+    struct LabelFit {
+        bool shop = false, dates = false, name = false;
+        bool priceFits = true;   // the bars at their least height, the digits and the price row fit
+        bool barsDecode = true;  // a module is wide enough to scan at 300 dpi
+    };
+    static LabelFit labelFit(const QString& barcode, const QString& shopName, bool dates, const QByteArray& font,
+                             double heightCm, double price, double widthCm, const QString& itemName);
+    // The smallest {width, height} in millimetres on which the barcode scans at 300 dpi with its
+    // price row (price 0: none).
+    static std::pair<int, int> smallestLabelMm(const QString& barcode, const QByteArray& font, double price);
     struct LabelFontSizes {
         double shopName, digits, itemName, dates, price;
     };

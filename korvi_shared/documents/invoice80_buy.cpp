@@ -48,7 +48,7 @@ QByteArray Invoice80::buildBuyPdf(const Buy& stored, const QString& currencySvg,
     const Invoice80Kit kit(font);
     RollDocument page = kit.page();
     page.add(kit.shopHeader(device.shopName, device.address, logo), HAlign::Stretch);
-    page.add(kit._buildDualTextRow(isPurchaseReturn(purchase) ? k("purchaseReturn") : k("taxInvoice"), Qt::black, 14));
+    page.add(kit._buildDualTextRow(isPurchaseReturn(purchase) ? k("purchaseReturn") : k("purchaseInvoice"), Qt::black, 14));
     page.add(kit.headRule());
     if (device.taxNo) page.add(kit.shopVatBox(*device.taxNo));
     page.add(kit.infoRow(k("seller"), purchase.userName), HAlign::Stretch);

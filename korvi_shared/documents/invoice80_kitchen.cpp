@@ -76,7 +76,8 @@ QByteArray Invoice80::buildKitchenOrderPdf(const std::optional<QString>& custome
         for (const DocSaleLine& line : categoryLines) {
             QString name = line.name;
             if (!line.unitName.isEmpty()) name += QStringLiteral(" (") + line.unitName + QLatin1Char(')');
-            page.add(box(quarterRow(kit.text(decimalWithPoint(line.qty), 18, Qt::LeftToRight, HAlign::Left),
+            // A weighed quantity stays on one line, shrunk to its cell: a cook must never read "235" for 1.235.
+            page.add(box(quarterRow(fit(kit.text(decimalWithPoint(line.qty), 18, Qt::LeftToRight, HAlign::Left), HAlign::Left),
                                     kit.text(name, 18, Qt::RightToLeft, HAlign::Left)),
                          lineBox));
             for (const QString& addOn : resolveExtras(line.extras, addNames)) {

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace korvi {
@@ -130,6 +131,13 @@ BlockPtr oneLine(const DocFont& font, const QString& t, double size, HAlign alig
     return text(font, t, s);
 }
 
+// The symbol's width in modules, a module being its narrowest bar.
+double modules(const platform::BarcodeSymbol& symbol) {
+    double module = symbol.width;
+    for (const QRectF& bar : symbol.bars) module = std::min(module, bar.width());
+    return module > 0 ? symbol.width / module : symbol.width;
+}
+
 // Isolated left to right: inside the right-to-left row the date would otherwise read 01-03-2025.
 QString isoDate(const QDate& d) {
     return QChar(0x2066) + QLocale(QLocale::English).toString(d, QStringLiteral("yyyy-MM-dd")) + QChar(0x2069);
@@ -156,74 +164,128 @@ Kind Invoice80::labelSymbology(const QString& t) {
     return Kind::Code128;
 }
 
+namespace {
+
+// A label's blocks for one size: every field is measured inside the label, and one too many for
+// it is left out (the dates, then the shop name, then the name's second line, then the name)
+// instead of being cut; the bars take the height that is left, between a readable least and a
+// third of the label.
+struct LabelLayout {
+    static constexpr double kPadding = 3;
+    DocFont font;
+    Invoice80::LabelFontSizes sizes;
+    double pageWidth = 0, pageHeight = 0, innerWidth = 0, innerHeight = 0;
+    std::optional<platform::BarcodeSymbol> symbol;
+    BlockPtr shop, dates, name, priceRow;
+    double digitsHeight = 0, leastBars = 0, barsHeight = 0;
+    Invoice80::LabelFit fit;
+
+    LabelLayout(const QString& barcode, const QString& shopName, const std::optional<QDate>& expiryDate,
+                const QByteArray& fontBytes, double heightCm, double price, double widthCm, const QString& itemName,
+                const std::optional<QDate>& productionDate, const QString& currencySvg)
+        : font(DocFont::fromBytes(fontBytes)), sizes(Invoice80::labelFontSizes(widthCm, heightCm)),
+          pageWidth(widthCm * kPtPerCm), pageHeight(heightCm * kPtPerCm), innerWidth(pageWidth - 2 * kPadding),
+          innerHeight(pageHeight - 2 * kPadding) {
+        QString error;
+        symbol = platform::BarcodeSymbol::encode(Invoice80::labelSymbology(barcode), barcode, &error);
+        if (!symbol) throw std::runtime_error("barcode cannot be made: " + error.toStdString());
+        if (!shopName.trimmed().isEmpty()) shop = oneLine(font, shopName, sizes.shopName, HAlign::Center);
+        if (productionDate || expiryDate) {
+            // One date alone still prints: an expiry is never dropped for want of the other.
+            auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 4, VAlign::Center);
+            if (productionDate)
+                row->flex(oneLine(font, QStringLiteral("الإنتاج  ") + isoDate(*productionDate), sizes.dates,
+                                  expiryDate ? HAlign::Right : HAlign::Center));
+            if (expiryDate)
+                row->flex(oneLine(font, QStringLiteral("الانتهاء  ") + isoDate(*expiryDate), sizes.dates,
+                                  productionDate ? HAlign::Left : HAlign::Center));
+            dates = row;
+        }
+        if (price > 0) {
+            if (!itemName.trimmed().isEmpty()) name = labelText(font, itemName, sizes.itemName, HAlign::Center, 2);
+            auto group = std::make_shared<RowBlock>(Qt::RightToLeft, 0, VAlign::Center);
+            TextStyle figures;
+            figures.size = sizes.price;
+            figures.direction = Qt::LeftToRight;
+            figures.figureBox = true;
+            group->natural(text(font, formatCurrency(price), figures));
+            if (!currencySvg.isEmpty()) {
+                group->spacer(3);
+                group->natural(std::make_shared<SvgBlock>(currencySvg, 0.8 * sizes.price, 0.8 * sizes.price));
+            }
+            auto centred = std::make_shared<ColumnBlock>();
+            // The price shrinks as a whole rather than run past the label's sides.
+            centred->add(doc::fit(group, HAlign::Center), HAlign::Stretch);
+            priceRow = centred;
+        }
+        digitsHeight = heightOf(barcodeOf(0));
+        leastBars = std::max(8.5, 0.18 * pageHeight);
+        fit.shop = bool(shop);
+        fit.dates = bool(dates);
+        fit.name = bool(name);
+        for (BlockPtr* dropped : {&dates, &shop})
+            if (fixedHeight() + leastBars > innerHeight) dropped->reset();
+        if (fixedHeight() + leastBars > innerHeight && name) name = labelText(font, itemName, sizes.itemName, HAlign::Center, 1);
+        if (fixedHeight() + leastBars > innerHeight) name.reset();
+        fit.shop = fit.shop && shop;
+        fit.dates = fit.dates && dates;
+        fit.name = fit.name && name;
+        fit.priceFits = fixedHeight() + leastBars <= innerHeight;
+        barsHeight = std::clamp(innerHeight - fixedHeight(), std::min(leastBars, innerHeight / 3), pageHeight / 3);
+        fit.barsDecode = moduleWidth() * Invoice80::kLabelDpi / 72 >= Invoice80::kLabelModuleDots;
+    }
+
+    // The bars keep their quiet zone: 12.5 pt each side, as wide as the label allows.
+    double barsWidth() const { return pageWidth - 25; }
+    double moduleWidth() const { return barsWidth() / modules(*symbol); }
+    std::shared_ptr<const Block> barcodeOf(double height) const {
+        return std::make_shared<LabelBarcodeBlock>(*symbol, barsWidth(), height, font, sizes.digits);
+    }
+    double heightOf(const BlockPtr& b) const { return b ? b->measure(innerWidth).height() : 0.0; }
+    double fixedHeight() const { return heightOf(shop) + heightOf(dates) + heightOf(name) + heightOf(priceRow) + digitsHeight; }
+
+    BlockPtr label() const {
+        auto column = std::make_shared<ColumnBlock>();
+        if (shop) column->add(shop, HAlign::Stretch);
+        column->add(barcodeOf(barsHeight));
+        if (dates) column->add(dates, HAlign::Stretch);
+        if (name) column->add(name, HAlign::Stretch);
+        if (priceRow) column->add(priceRow, HAlign::Stretch);
+        BoxStyle white;
+        white.background = Qt::white;
+        white.padding = QMarginsF(kPadding, kPadding, kPadding, kPadding);
+        return std::make_shared<CentredBlock>(box(column, white), pageHeight);
+    }
+};
+
+}  // namespace
+
+Invoice80::LabelFit Invoice80::labelFit(const QString& barcode, const QString& shopName, bool dates, const QByteArray& font,
+                                        double heightCm, double price, double widthCm, const QString& itemName) {
+    const std::optional<QDate> day = dates ? std::optional<QDate>(QDate(2000, 1, 1)) : std::nullopt;
+    return LabelLayout(barcode, shopName, day, font, heightCm, price, widthCm, itemName, day, QString()).fit;
+}
+
+std::pair<int, int> Invoice80::smallestLabelMm(const QString& barcode, const QByteArray& font, double price) {
+    // The width the bars need, then the height the price needs at that width.
+    const auto symbol = platform::BarcodeSymbol::encode(labelSymbology(barcode), barcode);
+    if (!symbol) return {kLabelMinWidthMm, kLabelMinHeightMm};
+    const double barsPt = modules(*symbol) * kLabelModuleDots * 72 / kLabelDpi;
+    const int width = std::clamp(int(std::ceil((barsPt + 25) / kPtPerCm * 10 - 1e-9)), kLabelMinWidthMm, kLabelMaxWidthMm);
+    int height = kLabelMinHeightMm;
+    while (height < kLabelMaxHeightMm && !labelFit(barcode, {}, false, font, height / 10.0, price, width / 10.0, {}).priceFits)
+        ++height;
+    return {width, height};
+}
+
 QByteArray Invoice80::buildBarcodePdf(const QString& barcode, const QString& shopName, int copies,
                                       const QString& currencySvg, const std::optional<QDate>& expiryDate,
                                       const QByteArray& fontBytes, double heightCm, double price, double widthCm,
                                       const QString& itemName, const std::optional<QDate>& productionDate) {
-    const DocFont font = DocFont::fromBytes(fontBytes);
-    const LabelFontSizes sizes = labelFontSizes(widthCm, heightCm);
-    const double pageWidth = widthCm * kPtPerCm, pageHeight = heightCm * kPtPerCm;
-
-    QString error;
-    const auto symbol = platform::BarcodeSymbol::encode(labelSymbology(barcode), barcode, &error);
-    if (!symbol) throw std::runtime_error("barcode cannot be made: " + error.toStdString());
-
-    // Every field is measured inside the label: a label too small for all of them leaves out the
-    // least needed (the dates, then the shop name) instead of cutting what it prints, and the bars
-    // take the height that is left, between a readable least and a third of the label.
-    constexpr double kPadding = 3;
-    const double innerWidth = pageWidth - 2 * kPadding, innerHeight = pageHeight - 2 * kPadding;
-    const auto heightOf = [&](const BlockPtr& b) { return b ? b->measure(innerWidth).height() : 0.0; };
-    BlockPtr shop = shopName.trimmed().isEmpty() ? nullptr : oneLine(font, shopName, sizes.shopName, HAlign::Center);
-    BlockPtr dates;
-    if (productionDate && expiryDate) {
-        auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 4, VAlign::Center);
-        row->flex(oneLine(font, QStringLiteral("الإنتاج  ") + isoDate(*productionDate), sizes.dates, HAlign::Right));
-        row->flex(oneLine(font, QStringLiteral("لإنتهاء  ") + isoDate(*expiryDate), sizes.dates, HAlign::Left));
-        dates = row;
-    }
-    BlockPtr name, priceRow;
-    if (price > 0) {
-        if (!itemName.trimmed().isEmpty()) name = labelText(font, itemName, sizes.itemName, HAlign::Center, 2);
-        auto group = std::make_shared<RowBlock>(Qt::RightToLeft, 0, VAlign::Center);
-        TextStyle figures;
-        figures.size = sizes.price;
-        figures.direction = Qt::LeftToRight;
-        figures.figureBox = true;
-        group->natural(text(font, formatCurrency(price), figures));
-        if (!currencySvg.isEmpty()) {
-            group->spacer(3);
-            group->natural(std::make_shared<SvgBlock>(currencySvg, 0.8 * sizes.price, 0.8 * sizes.price));
-        }
-        auto centred = std::make_shared<ColumnBlock>();
-        centred->add(group, HAlign::Center);
-        priceRow = centred;
-    }
-    // The bars keep their quiet zone: 12.5 pt each side, as wide as the label allows.
-    const double barsWidth = pageWidth - 25;
-    const auto barcodeOf = [&](double barsHeight) {
-        return std::make_shared<LabelBarcodeBlock>(*symbol, barsWidth, barsHeight, font, sizes.digits);
-    };
-    const double digitsHeight = heightOf(barcodeOf(0));
-    const double leastBars = std::max(8.5, 0.18 * pageHeight);
-    const auto fixedHeight = [&] { return heightOf(shop) + heightOf(dates) + heightOf(name) + heightOf(priceRow) + digitsHeight; };
-    for (BlockPtr* dropped : {&dates, &shop})
-        if (fixedHeight() + leastBars > innerHeight) dropped->reset();
-    if (fixedHeight() + leastBars > innerHeight && name) name = labelText(font, itemName, sizes.itemName, HAlign::Center, 1);
-    const double barsHeight = std::clamp(innerHeight - fixedHeight(), std::min(leastBars, innerHeight / 3), pageHeight / 3);
-
-    auto column = std::make_shared<ColumnBlock>();
-    if (shop) column->add(shop, HAlign::Stretch);
-    column->add(barcodeOf(barsHeight));
-    if (dates) column->add(dates, HAlign::Stretch);
-    if (name) column->add(name, HAlign::Stretch);
-    if (priceRow) column->add(priceRow, HAlign::Stretch);
-    BoxStyle white;
-    white.background = Qt::white;
-    white.padding = QMarginsF(kPadding, kPadding, kPadding, kPadding);
-    const BlockPtr label = std::make_shared<CentredBlock>(box(column, white), pageHeight);
-
-    PageSetDocument document(QPageSize(QSizeF(pageWidth, pageHeight), QPageSize::Point), QMarginsF());
+    const LabelLayout layout(barcode, shopName, expiryDate, fontBytes, heightCm, price, widthCm, itemName, productionDate,
+                             currencySvg);
+    const BlockPtr label = layout.label();
+    PageSetDocument document(QPageSize(QSizeF(layout.pageWidth, layout.pageHeight), QPageSize::Point), QMarginsF());
     for (int i = 0; i < copies; ++i) document.addPage(label, nullptr);
     return document.render();
 }

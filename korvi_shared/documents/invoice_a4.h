@@ -5,6 +5,7 @@
 #include "korvi_shared/documents/doc_block.h"
 #include "korvi_shared/documents/doc_table.h"
 #include "korvi_shared/documents/page_stream.h"
+#include "korvi_shared/documents/report_heading_a4.h"
 #include "korvi_shared/documents/sale_document.h"
 #include "korvi_shared/models/account.h"
 #include "korvi_shared/models/buy.h"
@@ -36,6 +37,8 @@ struct StatementLines {
 struct ReportFilters {
     std::optional<QString> userName;
     std::optional<Account> account;
+    // The words and direction the report is written in.
+    report_a4::ReportTexts texts;
 };
 
 class InvoiceA4 {
@@ -122,13 +125,14 @@ public:
     // as the lines are walked, their number known ahead. Writes "statement.pdf".
     static void writeAccountStatement(doc::PageStream& stream, const Device& device, const DateTime& end,
                                       const QByteArray& font, const DateTime& start, const StatementLines& lines,
-                                      const QString& userName, doc::DocumentProgress* progress = nullptr);
+                                      const QString& userName, doc::DocumentProgress* progress = nullptr,
+                                      const report_a4::ReportTexts& texts = {});
     static QString createAccountStatement(const Device& device, const DateTime& end, const QByteArray& font,
                                           const DateTime& start, const StatementUtils& statement,
-                                          const QString& userName);
+                                          const QString& userName, const report_a4::ReportTexts& texts = {});
     static QByteArray buildAccountStatementPdfBytes(const Device& device, const DateTime& end, const QByteArray& font,
                                                     const DateTime& start, const StatementUtils& statement,
-                                                    const QString& userName);
+                                                    const QString& userName, const report_a4::ReportTexts& texts = {});
 
     // The bundled bold face the purchase and journal-entry documents are set in.
     static QByteArray documentBoldFont();

@@ -1,5 +1,6 @@
-// The A4 price quotation: one page per twelve lines, each page carrying the whole layout and the
-// quotation's totals.
+// The A4 price quotation: the masthead, the title and the table header on every page, the lines
+// flowing over as many pages as their heights take, and the notes and totals once, at the foot of
+// the last page (never over a line).
 #include "korvi_shared/documents/doc_format.h"
 #include "korvi_shared/documents/doc_graphics.h"
 #include "korvi_shared/documents/doc_pages.h"
@@ -13,7 +14,6 @@ using namespace doc;
 
 namespace {
 
-constexpr int kLinesPerPage = 12;
 constexpr double kPageWidth = 595.28;
 const QColor kPanel(0xF2, 0xF2, 0xF2);
 const QColor kFrame(0xBD, 0xBD, 0xBD);
@@ -221,13 +221,18 @@ BlockPtr totalsBlock(const DocFont& font, const PricePreview& preview) {
     return col;
 }
 
-BlockPtr foot(const DocFont& font, const Device& device, const PricePreview& preview) {
+BlockPtr closing(const DocFont& font, const PricePreview& preview) {
     auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 20, VAlign::Top);
     row->flex(noteColumn(font, preview), 5).flex(totalsBlock(font, preview), 4);
+    BoxStyle s;
+    s.margin = QMarginsF(0, 6, 0, 0);
+    return box(row, s);
+}
+
+BlockPtr contactsLine(const DocFont& font, const Device& device) {
+    if (device.contacts.isEmpty()) return nullptr;
     auto col = std::make_shared<ColumnBlock>();
-    col->add(row, HAlign::Stretch);
-    if (!device.contacts.isEmpty())
-        col->add(txt(font, device.contacts.join(QStringLiteral(" • ")), 12, HAlign::Center), HAlign::Stretch, 8);
+    col->add(txt(font, device.contacts.join(QStringLiteral(" • ")), 12, HAlign::Center), HAlign::Stretch, 8);
     return col;
 }
 
@@ -237,25 +242,16 @@ QByteArray InvoiceA4::buildPricePreviewPdf(const Device& device, const QByteArra
                                            const std::optional<QByteArray>& logo, const PricePreview& preview) {
     const DocFont font = DocFont::fromBytes(fontBytes);
     // A column 20 pt narrower than the page, inset 15 pt on the left and 45 pt on the right.
-    PageSetDocument doc(QPageSize(QPageSize::A4), QMarginsF(10 + 15, 8, 10 + 45, 8));
-    std::vector<std::vector<PricePreviewItem>> chunks;
-    for (auto& chunk : chunkArray(preview.items, kLinesPerPage))
-        if (!chunk.empty()) chunks.push_back(std::move(chunk));
-    if (chunks.empty()) chunks.emplace_back();
-    const BlockPtr top = masthead(font, device, logo, preview);
-    const BlockPtr title = titleBox(font);
-    const BlockPtr head = tableHeader(font);
-    const BlockPtr bottom = foot(font, device, preview);
-    for (size_t page = 0; page < chunks.size(); ++page) {
-        auto col = std::make_shared<ColumnBlock>();
-        col->add(top, HAlign::Stretch);
-        col->add(title, HAlign::Stretch);
-        col->add(head, HAlign::Stretch);
-        const int first = int(page) * kLinesPerPage + 1;
-        for (size_t i = 0; i < chunks[page].size(); ++i)
-            col->add(lineRowBlock(font, chunks[page][i], first + int(i), i % 2 == 1), HAlign::Stretch);
-        doc.addPage(col, bottom);
-    }
+    FlowDocument doc(QPageSize(QPageSize::A4), QMarginsF(10 + 15, 8, 10 + 45, 8));
+    auto head = std::make_shared<ColumnBlock>();
+    head->add(masthead(font, device, logo, preview), HAlign::Stretch);
+    head->add(titleBox(font), HAlign::Stretch);
+    head->add(tableHeader(font), HAlign::Stretch);
+    doc.setHeader([head](int, int) { return head; });
+    if (const BlockPtr contacts = contactsLine(font, device)) doc.setFooter([contacts](int, int) { return contacts; });
+    doc.setClosing(closing(font, preview));
+    for (size_t i = 0; i < preview.items.size(); ++i)
+        doc.add(lineRowBlock(font, preview.items[i], int(i) + 1, i % 2 == 1));
     return doc.render();
 }
 

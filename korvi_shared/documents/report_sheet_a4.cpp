@@ -53,39 +53,39 @@ BlockPtr cellText(const DocFont& font, const QString& t, double size, bool cut =
     return text(font, t, s);
 }
 
-// From the left: invoice total, tax, discount, net, quantity, date, number.
-TableBlock::Row headerRow(const DocFont& font) {
+// Every row is given in reading order: number, date, quantity, net, discount, tax, invoice total.
+TableBlock::Row headerRow(const DocFont& font, const ReportTexts& t) {
     TableBlock::Row row;
-    for (const char* name : {"إجمالي الفاتورة", "الضريبة", "الخصم", "المجموع الصافي", "الكمية", "التاريخ", "رقم الفاتورة"})
-        row << atTop(label(font, QString::fromUtf8(name), 12, HAlign::Center), kHeaderRowHeight);
-    return row;
+    for (const QString& name : {t.invoiceNo, t.date, t.quantity, t.net, t.discount, t.tax, t.invoiceTotal})
+        row << atTop(label(font, name, 12, HAlign::Center), kHeaderRowHeight);
+    return t.fromLeft(row);
 }
 
-TableBlock::Row documentRow(const DocFont& font, const SheetRow& r) {
-    return {cellText(font, twoDecimals(r.total), 12),
-            cellText(font, currency(r.tax), 12),
-            cellText(font, currency(r.discount), 14, true),
-            cellText(font, currency(r.total - r.tax), 14, true),
-            cellText(font, twoDecimals(r.quantity), 12),
-            cellText(font, documentIsoDate(r.createdAt), 11),
-            cellText(font, r.invoiceNo, 11)};
+TableBlock::Row documentRow(const DocFont& font, const ReportTexts& t, const SheetRow& r) {
+    return t.fromLeft(TableBlock::Row{cellText(font, r.invoiceNo, 11),
+                                      cellText(font, documentIsoDate(r.createdAt), 11),
+                                      cellText(font, twoDecimals(r.quantity), 12),
+                                      cellText(font, currency(r.total - r.tax), 14, true),
+                                      cellText(font, currency(r.discount), 14, true),
+                                      cellText(font, currency(r.tax), 12),
+                                      cellText(font, twoDecimals(r.total), 12)});
 }
 
-TableBlock::Row totalRow(const DocFont& font, const SheetTotals& t) {
-    return {cellText(font, currency(t.total), 12),     cellText(font, currency(t.tax), 12),
-            cellText(font, currency(t.discount), 12),  cellText(font, currency(t.net), 12),
-            cellText(font, twoDecimals(t.quantity), 12), cellText(font, QStringLiteral("--"), 12),
-            cellText(font, QStringLiteral("الإجمالي"), 12)};
+TableBlock::Row totalRow(const DocFont& font, const ReportTexts& t, const SheetTotals& totals) {
+    return t.fromLeft(TableBlock::Row{cellText(font, t.total, 12), cellText(font, QStringLiteral("--"), 12),
+                                      cellText(font, twoDecimals(totals.quantity), 12), cellText(font, currency(totals.net), 12),
+                                      cellText(font, currency(totals.discount), 12), cellText(font, currency(totals.tax), 12),
+                                      cellText(font, currency(totals.total), 12)});
 }
 
-std::shared_ptr<TableBlock> sheetTable() {
+std::shared_ptr<TableBlock> sheetTable(const ReportTexts& t) {
     TableStyle style;
     style.cellPadding = QMarginsF(kTableRule, kTableRule, kTableRule, kTableRule);
     style.rowFrameWidth = kTableRule;
     style.frameHeader = true;
     style.verticalRules = {1, 2, 3, 4, 5, 6};
     style.repeatHeader = false;
-    return std::make_shared<TableBlock>(QVector<TableColumn>{{14}, {12}, {12}, {14}, {10}, {12}, {14}}, style);
+    return std::make_shared<TableBlock>(t.fromLeft(QVector<TableColumn>{{14}, {12}, {10}, {14}, {12}, {12}, {14}}), style);
 }
 
 // The rows a batch at a time, in order; an empty batch: no more.
@@ -97,15 +97,16 @@ void writeSheet(PageStream& stream, DocumentProgress* progress, const Device& de
                 const DateTime& start, const QByteArray& fontBytes, const QString& title, qint64 rowCount,
                 const RowBatches& next, const std::function<SheetTotals()>& totals, const ReportFilters& filters) {
     const DocFont font = DocFont::fromBytes(fontBytes);
+    const ReportTexts& t = filters.texts;
     // The last page holds what the full pages leave: nothing but the total row when the count is
     // a multiple of the page's rows (none included).
     const int pageCount = int(rowCount / InvoiceA4::kSheetRowsPerPage + 1);
     if (progress) progress->setTotals(pageCount, rowCount);
     // What every page shares is built once.
     const BlockPtr shop = shopName(font, device.shopName);
-    const BlockPtr titleBlock = titleAndPeriod(font, title, start, end);
-    const BlockPtr account = filters.account ? accountLine(font, *filters.account) : nullptr;
-    const TableBlock::Row header = headerRow(font);
+    const BlockPtr titleBlock = titleAndPeriod(font, t, title, start, end);
+    const BlockPtr account = filters.account ? accountLine(font, t, *filters.account) : nullptr;
+    const TableBlock::Row header = headerRow(font, t);
     const QPageSize size(QPageSize::A4);
     const QMarginsF margins(kMargin, kMargin, kMargin, kMargin);
 
@@ -113,9 +114,9 @@ void writeSheet(PageStream& stream, DocumentProgress* progress, const Device& de
     size_t at = 0;
     qint64 read = 0;
     for (int page = 1; page <= pageCount; ++page) {
-        QVector<BlockPtr> lines{pageLine(font, page, pageCount, filters.userName), titleBlock};
+        QVector<BlockPtr> lines{pageLine(font, t, page, pageCount, filters.userName), titleBlock};
         if (account) lines << account;
-        auto table = sheetTable();
+        auto table = sheetTable(t);
         table->setHeader(header, {kHeaderRowHeight});
         int placed = 0;
         while (placed < InvoiceA4::kSheetRowsPerPage && read < rowCount) {
@@ -124,11 +125,11 @@ void writeSheet(PageStream& stream, DocumentProgress* progress, const Device& de
                 at = 0;
                 if (batch.empty()) break;  // fewer than counted: the page count still holds
             }
-            table->addRow(documentRow(font, batch[at++]), {kRowHeight});
+            table->addRow(documentRow(font, t, batch[at++]), {kRowHeight});
             ++placed;
             ++read;
         }
-        if (page == pageCount) table->addRow(totalRow(font, totals()), {kRowHeight, kTotalRowGrey});
+        if (page == pageCount) table->addRow(totalRow(font, t, totals()), {kRowHeight, kTotalRowGrey});
         auto top = std::make_shared<ColumnBlock>();
         top->add(shop, HAlign::Stretch);
         top->add(headerBox(lines), HAlign::Stretch);
@@ -161,17 +162,17 @@ SheetRow salesRow(const Sell& sale) {
     return {sale.invoiceNo, sale.createdAt, sign * sale.total, sign * sale.tax, sign * sale.discount, quantity};
 }
 
-Sheet salesSheet(const SalesUtils& sales) {
+Sheet salesSheet(const SalesUtils& sales, const ReportTexts& t) {
     const SalesData& d = sales.data();
-    Sheet sheet{QStringLiteral("المبيعات"), {}, {d.total, d.tax, d.discount, d.net, d.quantity}};
+    Sheet sheet{t.sales, {}, {d.total, d.tax, d.discount, d.net, d.quantity}};
     sheet.rows.reserve(d.sales.size());
     for (const Sell& sale : d.sales) sheet.rows.push_back(salesRow(sale));
     return sheet;
 }
 
-Sheet purchasesSheet(const PurchasesUtils& purchases) {
+Sheet purchasesSheet(const PurchasesUtils& purchases, const ReportTexts& t) {
     const PurchaseData& d = purchases.data();
-    Sheet sheet{QStringLiteral("المشتريات"), {}, {d.total, d.tax, d.discount, d.net, d.quantity}};
+    Sheet sheet{t.purchases, {}, {d.total, d.tax, d.discount, d.net, d.quantity}};
     sheet.rows.reserve(d.purchases.size());
     for (const Buy& purchase : d.purchases) {
         double quantity = 0;
@@ -188,7 +189,7 @@ const QString kSheetFile = QStringLiteral("sheet_1.pdf");
 
 QByteArray InvoiceA4::buildSalesReportPdf(const Device& device, const DateTime& end, const DateTime& start,
                                           const QByteArray& font, const SalesUtils& sales, const ReportFilters& filters) {
-    return renderSheet(device, end, start, font, salesSheet(sales), filters);
+    return renderSheet(device, end, start, font, salesSheet(sales, filters.texts), filters);
 }
 
 QString InvoiceA4::createSalesReport(const Device& device, const DateTime& end, const DateTime& start,
@@ -201,7 +202,7 @@ QString InvoiceA4::writeSalesReport(const Device& device, const DateTime& end, c
                                     const ReportFilters& filters, DocumentProgress* progress) {
     PageStream stream(kSheetFile, QPageSize(QPageSize::A4), progress);
     SalesTally tally;
-    writeSheet(stream, progress, device, end, start, font, QStringLiteral("المبيعات"), count,
+    writeSheet(stream, progress, device, end, start, font, filters.texts.sales, count,
                [&] {
                    std::vector<SheetRow> rows;
                    for (const Sell& sale : next()) {
@@ -221,7 +222,7 @@ QString InvoiceA4::writeSalesReport(const Device& device, const DateTime& end, c
 QByteArray InvoiceA4::buildPurchasesReportPdf(const Device& device, const DateTime& end, const DateTime& start,
                                               const QByteArray& font, const PurchasesUtils& purchases,
                                               const ReportFilters& filters) {
-    return renderSheet(device, end, start, font, purchasesSheet(purchases), filters);
+    return renderSheet(device, end, start, font, purchasesSheet(purchases, filters.texts), filters);
 }
 
 QString InvoiceA4::createPurchasesReport(const Device& device, const DateTime& end, const DateTime& start,

@@ -168,7 +168,8 @@ std::shared_ptr<TableBlock> lineTable(const DocFont& font, const std::vector<Sel
     table->setHeader(header);
     const auto amount = [&](double v) { return SellInvoiceA4::money(font, v, false, false, 10); };
     for (const SellInvoiceLine& l : lines) {
-        auto qty = std::make_shared<RowBlock>(Qt::RightToLeft, 3);
+        // The unit follows the figure in its own script's reading order: "1.235 kg", "٢ حبة".
+        auto qty = std::make_shared<RowBlock>(l.unitName.isRightToLeft() || l.unitName.isEmpty() ? Qt::RightToLeft : Qt::LeftToRight, 3);
         qty->natural(line(font, quantityText(l.qty), 12, SellInvoiceA4::ink, HAlign::Center, Qt::LeftToRight));
         if (!l.unitName.isEmpty()) qty->natural(line(font, l.unitName, 12, SellInvoiceA4::ink, HAlign::Center));
         auto qtyCell = std::make_shared<ColumnBlock>();

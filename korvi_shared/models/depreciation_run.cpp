@@ -6,6 +6,18 @@
 namespace korvi {
 namespace {
 
+// The stored form is a JSON array of ids as text; the cloud's is the array itself.
+std::optional<QStringList> readAssetIds(const Json& value) {
+    const Json list = value.is_string() ? Json::parse(value.get<std::string>(), nullptr, /*allow_exceptions=*/false) : value;
+    if (!list.is_array()) return std::nullopt;
+    QStringList ids;
+    for (const Json& id : list) {
+        if (!id.is_string()) throw RecordReadError("field 'assetIds': not a list of ids");
+        ids << QString::fromStdString(id.get<std::string>());
+    }
+    return ids;
+}
+
 void readCommon(DepreciationRun& r, const Json& m) {
     r.year = rd::wholeNumber(m, "year");
     r.month = rd::wholeNumber(m, "month");
@@ -14,6 +26,8 @@ void readCommon(DepreciationRun& r, const Json& m) {
     const auto total = rd::numericRealOrNull(m, "totalAmount");
     if (!total) throw RecordReadError("field 'totalAmount': missing");
     r.totalAmount = *total;
+    const auto field = m.find("assetIds");
+    if (field != m.end()) r.assetIds = readAssetIds(*field);
 }
 
 }  // namespace
@@ -28,6 +42,13 @@ Json DepreciationRun::toMap() const {
     m["journalEntryId"] = wr::text(journalEntryId);
     m["assetCount"] = assetCount;
     m["totalAmount"] = totalAmount;
+    if (assetIds) {
+        Json ids = Json::array();
+        for (const QString& id : *assetIds) ids.push_back(id.toStdString());
+        m["assetIds"] = ids.dump();
+    } else {
+        m["assetIds"] = nullptr;
+    }
     m["syncStatus"] = syncStatus;
     m["lastModified"] = wr::date(lastModified);
     return m;
@@ -55,6 +76,14 @@ DepreciationRun DepreciationRun::fromServer(const Json& m) {
     r.syncStatus = 1;
     r.lastModified = rd::textFormDateOrNow(m, "lastModified");
     return r;
+}
+
+Json DepreciationRun::toServerCreate() const {
+    Json m = toMap();
+    m["_id"] = m["id"];
+    m.erase("id");
+    m.erase("syncStatus");
+    return m;
 }
 
 }  // namespace korvi

@@ -7,6 +7,7 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/migrations/heal_marker.h"
+#include "korvi_shared/services/posting_account.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/startup_repairs.h"
 #include "korvi_shared/services/sync/sync_service.h"
@@ -18,7 +19,7 @@
 namespace korvi {
 
 void DatabaseService::runStartupRepairs() {
-    if (!_db) return;
+    if (!_db || syncService().recoveryUnfinished()) return;
     _mirrorLegacyMigrationMarkers();
     _postOpeningInventoryJournalEntryIfNeeded();
     for (const GuardedRepair& repair : dueStartupRepairs(*_shared)) {
@@ -71,7 +72,7 @@ void DatabaseService::postOpeningInventoryEntry(double value) {
     try {
         if (!device || accounts.empty()) return;
         const Account* inventory = accounts.findByNo(QStringLiteral("124"));
-        const Account* equity = accounts.findByNo(QStringLiteral("32"));
+        const Account* equity = postingAccountIn(accounts, QStringLiteral("32"));
         if (!inventory || !equity) return;
         // Asked again here: the value may have been worked out on another connection.
         if (database().queryValue("SELECT COUNT(*) AS c FROM journal_entries WHERE note LIKE '[perpetual-inventory-opening]%'")

@@ -4,10 +4,12 @@
 #include "korvi_shared/models/stock_movement.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_service_account_cache.h"
+#include "korvi_shared/services/group_posting_repair.h"
 #include "korvi_shared/services/helpers/ledger_balances.h"
 #include "korvi_shared/services/migrations/heal_marker.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/finance_utils.h"
@@ -227,6 +229,89 @@ RepairResult openExpenseAccountsForPosting(RepairConnection& c) {
     return result;
 }
 
+namespace {
+
+const SeedAccount* seedOf(const char* accountNo) {
+    for (const SeedAccount& seed : kDefaultChartOfAccounts)
+        if (QLatin1String(seed.accountNo) == QLatin1String(accountNo)) return &seed;
+    return nullptr;
+}
+
+// The group's posting sub-account of the lowest number, made from the seed when it has none.
+std::optional<Json> postingLeafOf(RepairConnection& c, const Json& group, const GroupPostingLeaf& pair, RepairResult& result) {
+    auto leaf = c.db.queryOne("SELECT * FROM accounts WHERE parentNo = ? AND COALESCE(isPrimary, 0) = 0 ORDER BY accountNo LIMIT 1",
+                              Json::array({pair.groupNo}));
+    if (leaf) return leaf;
+    // The number is taken elsewhere in a chart the user reshaped: that chart is left alone.
+    if (c.db.queryOne("SELECT 1 FROM accounts WHERE accountNo = ?", Json::array({pair.leafNo}))) return std::nullopt;
+    const SeedAccount* seed = seedOf(pair.leafNo);
+    if (!seed) return std::nullopt;
+    Account account = accountFromSeed(*seed);
+    account.id = BsonId::generate();
+    account.type = qstr(group["type"]);
+    account.subType = qstr(group["subType"]);
+    account.syncStatus = 0;
+    account.lastModified = DateTime::now();
+    c.db.insertRow("accounts", account.toMap());
+    c.queue.markInTxn(QStringLiteral("accounts"), *account.id, SyncService::kCreate);
+    ++result.count;
+    return c.db.queryOne("SELECT * FROM accounts WHERE id = ?", Json::array({account.id->toStdString()}));
+}
+
+}  // namespace
+
+RepairResult openGroupPostingLeaves(RepairConnection& c) {
+    Stopwatch watch;
+    RepairResult result;
+    c.db.transaction([&] {
+        const Json now = Json(DateTime::now().toIso());
+        for (const GroupPostingLeaf& pair : kGroupPostingLeaves) {
+            const auto group = c.db.queryOne("SELECT * FROM accounts WHERE accountNo = ? AND isPrimary = 1 LIMIT 1",
+                                              Json::array({pair.groupNo}));
+            if (!group || !(*group)["id"].is_string()) continue;
+            const auto leaf = postingLeafOf(c, *group, pair, result);
+            if (!leaf) continue;
+            const Json groupId = (*group)["id"], leafId = (*leaf)["id"];
+            // The group's own lines move to its posting account, which takes their balance; the
+            // group's balance, the sum of its members', stays as it was.
+            const auto moved = c.db.queryOne(
+                "SELECT COALESCE(SUM(debit), 0) AS d, COALESCE(SUM(credit), 0) AS c, COUNT(*) AS n FROM journal_entry_lines WHERE accountId = ?",
+                Json::array({groupId}));
+            if (moved && (*moved)["n"].get<qint64>() > 0) {
+                const double debit = (*moved)["d"].get<double>(), credit = (*moved)["c"].get<double>();
+                const double change = qstr((*leaf)["type"]) == QLatin1String("debtor") ? debit - credit : credit - debit;
+                for (const Json& row : c.db.query("SELECT DISTINCT journalEntryId FROM journal_entry_lines WHERE accountId = ?",
+                                                  Json::array({groupId}))) {
+                    if (row["journalEntryId"].is_string())
+                        c.queue.markInTxn(QStringLiteral("journal_entries"), qstr(row["journalEntryId"]), SyncService::kUpdate);
+                }
+                c.db.execute("UPDATE journal_entry_lines SET accountId = ?, accountNo = ?, accountName = ? WHERE accountId = ?",
+                             Json::array({leafId, (*leaf)["accountNo"], (*leaf)["name"], groupId}));
+                c.db.execute("UPDATE accounts SET balance = COALESCE(balance, 0) + ?, syncStatus = 0, lastModified = ? WHERE id = ?",
+                             Json::array({change, now, leafId}));
+                c.queue.markInTxn(QStringLiteral("accounts"), qstr(leafId), SyncService::kUpdate);
+                result.count += int((*moved)["n"].get<qint64>());
+            }
+            // What names the group for postings names its posting account from now on.
+            for (const char* column : {"assetAccountId", "accumDeprAccountId", "deprExpenseAccountId"}) {
+                const std::string set = std::string("UPDATE fixed_assets SET ") + column + " = ?, syncStatus = 0, lastModified = ? WHERE " + column + " = ?";
+                for (const Json& row : c.db.query(std::string("SELECT id FROM fixed_assets WHERE ") + column + " = ?", Json::array({groupId})))
+                    c.queue.markInTxn(QStringLiteral("fixed_assets"), qstr(row["id"]), SyncService::kUpdate);
+                c.db.execute(set, Json::array({leafId, now, groupId}));
+            }
+            for (const Json& row : c.db.query("SELECT id FROM fee_definitions WHERE accountId = ?", Json::array({groupId})))
+                c.queue.markInTxn(QStringLiteral("fee_definitions"), qstr(row["id"]), SyncService::kUpdate);
+            c.db.execute("UPDATE fee_definitions SET accountId = ?, accountNo = ?, accountName = ?, syncStatus = 0, lastModified = ? WHERE accountId = ?",
+                         Json::array({leafId, (*leaf)["accountNo"], (*leaf)["name"], now, groupId}));
+            for (const char* column : {"gainOnDisposalAccountId", "lossOnDisposalAccountId"}) {
+                c.db.execute(std::string("UPDATE device SET ") + column + " = ? WHERE " + column + " = ?", Json::array({leafId, groupId}));
+            }
+        }
+    });
+    result.elapsedMicros = watch.micros();
+    return result;
+}
+
 RepairResult backfillBomSync(RepairConnection& c) { return wholeTableBackfill(c, "boms", "[heal:bom_sync_backfill]"); }
 
 RepairResult backfillCostCenterSync(RepairConnection& c) {
@@ -296,6 +381,8 @@ const std::vector<GuardedRepair>& guardedStartupRepairs() {
          "[database] stock ledger reconcile failed: ", &reconcileStockLedger},
         {"expense_posting_accounts", "[database] expense accounts opened for posting: ", " account(s) in ",
          "[database] expense accounts for posting failed (will retry next boot): ", &openExpenseAccountsForPosting},
+        {"group_posting_leaves", "[database] group postings moved to posting accounts: ", " row(s) in ",
+         "[database] group postings to posting accounts failed (will retry next boot): ", &openGroupPostingLeaves},
     };
     return repairs;
 }

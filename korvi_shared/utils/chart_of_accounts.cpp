@@ -13,7 +13,7 @@ constexpr const char* TR = "trading";
 
 // The expenses under "51" are posting accounts, so that vouchers and entries can name them; only
 // "511" and "518" are groups, because employees' accounts are opened under them.
-const std::array<SeedAccount, 61> kDefaultChartOfAccounts = {{
+const std::array<SeedAccount, 65> kDefaultChartOfAccounts = {{
     {"1", "الأصول", D, B, true, true, nullptr},
     {"2", "الخصوم", C, B, true, true, nullptr},
     {"3", "حقوق الملكية", C, B, true, true, nullptr},
@@ -75,7 +75,15 @@ const std::array<SeedAccount, 61> kDefaultChartOfAccounts = {{
     {"35", "مسحوبات الشركاء", C, B, false, true, "3"},
     {"61", "بضاعة أول المدة", D, TR, false, false, "6"},
     {"62", "بضاعة أخر المدة", D, TR, false, false, "6"},
+    // The posting accounts of the groups that postings name by default (asset purchases, the
+    // other side of opening balances, gains on disposals, services bought on a purchase).
+    {"1101", "الأثاث والمعدات", D, B, false, false, "11"},
+    {"3201", "جاري الشركاء", C, B, false, false, "32"},
+    {"4101", "إيرادات متنوعة", C, PL, false, false, "41"},
+    {"5201", "مصاريف تشغيل متنوعة", D, PL, false, false, "52"},
 }};
+
+const std::array<GroupPostingLeaf, 4> kGroupPostingLeaves = {{{"11", "1101"}, {"32", "3201"}, {"41", "4101"}, {"52", "5201"}}};
 
 const std::array<const char*, 9> kExpensePostingAccounts = {"512", "513", "514", "515", "516", "517", "519", "5110", "5111"};
 

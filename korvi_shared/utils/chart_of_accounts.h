@@ -19,7 +19,15 @@ struct SeedAccount {
 
 // The seeded chart in creation order ("129" comes before "128"; "61" and "62" name a parent "6"
 // that the chart does not hold).
-extern const std::array<SeedAccount, 61> kDefaultChartOfAccounts;
+extern const std::array<SeedAccount, 65> kDefaultChartOfAccounts;
+
+// A group that postings name by default and the posting account the chart seeds under it; only
+// posting (leaf) accounts take journal lines.
+struct GroupPostingLeaf {
+    const char* groupNo;
+    const char* leafNo;
+};
+extern const std::array<GroupPostingLeaf, 4> kGroupPostingLeaves;
 
 // The expense accounts under "51" that the chart seeds as posting accounts (earlier charts stored
 // them as groups).
@@ -37,6 +45,7 @@ inline constexpr const char* kRevenue = "4";
 inline constexpr const char* kExpenses = "5";
 inline constexpr const char* kStockGroup = "6";  // not seeded
 inline constexpr const char* kFixedAssets = "11";
+inline constexpr const char* kFixedAssetsPosting = "1101";
 inline constexpr const char* kCashOnHand = "121";
 inline constexpr const char* kMainCash = "12101";
 inline constexpr const char* kEPayment = "12102";  // added by the user
@@ -54,6 +63,7 @@ inline constexpr const char* kOutputVat = "216";
 inline constexpr const char* kLongTermLiabilities = "22";
 inline constexpr const char* kCapital = "31";
 inline constexpr const char* kPartnersCurrent = "32";
+inline constexpr const char* kPartnersCurrentPosting = "3201";  // the other side of opening balances
 inline constexpr const char* kReserves = "33";
 inline constexpr const char* kRetainedEarnings = "34";
 inline constexpr const char* kPartnersDrawings = "35";
@@ -64,7 +74,7 @@ inline constexpr const char* kSalesDiscount = "423";
 inline constexpr const char* kWagesAndSalaries = "511";  // parent of employee accounts
 inline constexpr const char* kDepreciationExpense = "5112";
 inline constexpr const char* kPettyExpenses = "518";  // parent of employees' petty-expense accounts
-inline constexpr const char* kOperatingExpenses = "52";  // services bought on a purchase
+inline constexpr const char* kOperatingExpenses = "52";  // services bought on a purchase (its posting account)
 inline constexpr const char* kNetPurchases = "54";
 inline constexpr const char* kPurchases = "541";
 inline constexpr const char* kPurchaseReturns = "542";

@@ -113,7 +113,7 @@ TEST_F(AccountRulesTest, AnOpeningBalanceIsPostedAgainstThePartnersAccount) {
         const char* debited;
         const char* credited;
     };
-    const Case cases[] = {{"debtor", 1250.5, "12150", "32"}, {"creditor", 300, "32", "12150"}};
+    const Case cases[] = {{"debtor", 1250.5, "12150", "3201"}, {"creditor", 300, "3201", "12150"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         db().execute("DELETE FROM accounts WHERE accountNo = '12150'");
@@ -134,7 +134,7 @@ TEST_F(AccountRulesTest, AnOpeningBalanceIsPostedAgainstThePartnersAccount) {
         EXPECT_DOUBLE_EQ(created->balance, c.amount);
         EXPECT_DOUBLE_EQ(storedBalance("12150"), c.amount);
         EXPECT_DOUBLE_EQ(storedBalance("121"), c.type == std::string("debtor") ? c.amount : -c.amount);
-        EXPECT_DOUBLE_EQ(storedBalance("32"), c.type == std::string("debtor") ? c.amount : -c.amount);
+        EXPECT_DOUBLE_EQ(storedBalance("3201"), c.type == std::string("debtor") ? c.amount : -c.amount);
         EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entries WHERE type = 'opening'"), 1);
         const Json lines = db().query("SELECT accountNo, debit, credit FROM journal_entry_lines ORDER BY rowid");
         ASSERT_EQ(lines.size(), 2u);

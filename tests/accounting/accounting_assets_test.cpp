@@ -16,7 +16,7 @@ protected:
         a.acquisitionCost = cost;
         a.salvageValue = salvage;
         a.usefulLifeMonths = life;
-        a.assetAccountId = idOf("11");
+        a.assetAccountId = idOf("1101");
         a.accumDeprAccountId = idOf("126");
         a.deprExpenseAccountId = idOf("5112");
         a.accumulatedDepreciation = accumulated;
@@ -99,12 +99,9 @@ TEST_F(AccountingAssets, MonthlyRunPostsOnceWithItsEntryBumpsAndRecord) {
 
 TEST_F(AccountingAssets, RunIsAllOrNothing) {
     const FixedAsset oven = asset(12000, 0, 12, jan15);
-    // The run record cannot be stored (a clash on its month inside the same transaction): the
-    // entry, the balances and the asset bumps go with it.
-    db().execute(
-        "CREATE TRIGGER other_run AFTER INSERT ON journal_entries BEGIN "
-        "INSERT INTO depreciation_runs (id, year, month, runAt, runByUser, journalEntryId, assetCount, totalAmount) "
-        "VALUES ('other', 2024, 4, '2024-04-30T00:00:00.000', 'u9', 'je-other', 1, 1000); END");
+    // The run record cannot be stored (the write fails inside the same transaction): the entry,
+    // the balances and the asset bumps go with it.
+    db().execute("CREATE TRIGGER other_run BEFORE INSERT ON depreciation_runs BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
     EXPECT_THROW(runs().runDepreciation(2024, 4, QStringLiteral("u1"), QStringLiteral("Manager")), SqliteError);
     db().execute("DROP TRIGGER other_run");
     EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entries"), 0);
@@ -114,7 +111,8 @@ TEST_F(AccountingAssets, RunIsAllOrNothing) {
     expectCacheMatchesRows();
     EXPECT_EQ(storedCounter(), "000000000");
 
-    // Once stored by another device, the month answers with that run.
+    // Once stored by another device (a run whose entry is not here covers every asset), the month
+    // answers with that run.
     db().execute("INSERT INTO depreciation_runs (id, year, month, runAt, runByUser, journalEntryId, assetCount, "
                  "totalAmount, lastModified) VALUES ('other', 2024, 4, '2024-04-30T00:00:00.000', 'u9', 'je-other', 1, "
                  "1000, '2024-04-30T00:00:00.000')");

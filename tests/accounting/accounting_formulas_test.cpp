@@ -119,7 +119,7 @@ class AccountingNetProfit : public AccountingFixture {};
 TEST_F(AccountingNetProfit, CountsEachAmountOnce) {
     // Sales 1000, other revenue 50, cost of sales 400, rent 100 and depreciation 30, posted as
     // entries so that every group holds its members.
-    for (const auto& e : {entry({{"12101", 1000, 0}, {"421", 0, 1000}}), entry({{"12101", 50, 0}, {"41", 0, 50}}),
+    for (const auto& e : {entry({{"12101", 1000, 0}, {"421", 0, 1000}}), entry({{"12101", 50, 0}, {"4101", 0, 50}}),
                           entry({{"545", 400, 0}, {"124", 0, 400}}), entry({{"512", 100, 0}, {"12101", 0, 100}}),
                           entry({{"5112", 30, 0}, {"126", 0, 30}})}) {
         ASSERT_TRUE(journal().createJournalEntry(e));

@@ -79,10 +79,10 @@ TEST_F(AccountingJournal, SignedAndUnroundedAmountsReachTheLedgerInCentsOnTheirS
         std::vector<Stored> lines;
     };
     const Case cases[] = {
-        {"negative debit", entry({{"12101", 100, 0}, {"518", -20, 0}, {"31", 0, 80}}),
-         {{"12101", 100, 0}, {"518", 0, 20}, {"31", 0, 80}}},
-        {"negative credit", entry({{"12101", 40, 0}, {"421", 0, 50}, {"518", 0, -10}}),
-         {{"12101", 40, 0}, {"421", 0, 50}, {"518", 10, 0}}},
+        {"negative debit", entry({{"12101", 100, 0}, {"519", -20, 0}, {"31", 0, 80}}),
+         {{"12101", 100, 0}, {"519", 0, 20}, {"31", 0, 80}}},
+        {"negative credit", entry({{"12101", 40, 0}, {"421", 0, 50}, {"519", 0, -10}}),
+         {{"12101", 40, 0}, {"421", 0, 50}, {"519", 10, 0}}},
         {"both sides of one line", entry({{"12101", 5, -2}, {"421", 0, 7}}), {{"12101", 7, 0}, {"421", 0, 7}}},
         {"halves away from zero", entry({{"12101", 10.005, 0}, {"421", 0, 10.005}}), {{"12101", 10.01, 0}, {"421", 0, 10.01}}},
         {"binary fractions", entry({{"12101", 0.1 + 0.2, 0}, {"421", 0, 0.3}}), {{"12101", 0.3, 0}, {"421", 0, 0.3}}},
@@ -99,7 +99,7 @@ TEST_F(AccountingJournal, SignedAndUnroundedAmountsReachTheLedgerInCentsOnTheirS
         EXPECT_EQ(books::balancesOffTheirLines(db()).join("; ").toStdString(), "") << c.name;
         EXPECT_EQ(books::leafTrialBalance(db()), 0) << c.name;
     }
-    EXPECT_DOUBLE_EQ(storedBalance("518"), -10) << "an expense credited 20, then debited 10";
+    EXPECT_DOUBLE_EQ(storedBalance("519"), -10) << "an expense credited 20, then debited 10";
     expectCacheMatchesRows();
 }
 

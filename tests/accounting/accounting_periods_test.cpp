@@ -80,7 +80,7 @@ TEST_F(AccountingPeriods, DefaultOpeningBalances) {
     Account customer = accountFromSeed({"12501", "Customer", "debtor", "budget", false, false, "125"});
     service->accountHelper->createAccount(customer);
     ASSERT_TRUE(journal().createJournalEntry(entry({{"12501", 300, 0}, {"421", 0, 300}})));
-    ASSERT_TRUE(journal().createJournalEntry(entry({{"12101", 500, 0}, {"41", 0, 500}})));
+    ASSERT_TRUE(journal().createJournalEntry(entry({{"12101", 500, 0}, {"4101", 0, 500}})));
     setCloseEvery(1);
     const auto opening = periods().createDefaultFinancialPeriod().openingBalances;
     EXPECT_DOUBLE_EQ(opening.at("12501"), 300);

@@ -27,7 +27,7 @@ TEST_F(DepreciationLife, AssetIsChargedForItsLifeAndNoLonger) {
         a.acquisitionDate = DateTime::fromCivil(year, 1, 15);
         a.acquisitionCost = c.cost;
         a.usefulLifeMonths = c.life;
-        a.assetAccountId = idOf("11");
+        a.assetAccountId = idOf("1101");
         a.accumDeprAccountId = idOf("126");
         a.deprExpenseAccountId = idOf("5112");
         const FixedAsset stored = *assets().createFixedAsset(a);

@@ -67,7 +67,7 @@ class ScheduleAndRuns : public AccountingFixture {};
 TEST_F(ScheduleAndRuns, RunsPostWhatTheSchedulePlans) {
     FixedAsset a = planned(1000, 0, 7, DateTime::fromCivil(2020, 1, 20));
     a.category = QStringLiteral("Kitchen");
-    a.assetAccountId = idOf("11");
+    a.assetAccountId = idOf("1101");
     a.accumDeprAccountId = idOf("126");
     a.deprExpenseAccountId = idOf("5112");
     const FixedAsset stored = *service->fixedAssetHelper->createFixedAsset(a);

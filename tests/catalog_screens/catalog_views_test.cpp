@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
@@ -94,12 +95,15 @@ TEST_P(CatalogViewTest, AnItemIsAddedThroughTheFormAndListed) {
     typeInto(QStringLiteral("itemForm.stock.input"), QStringLiteral("5"));
     QQuickItem* price = kit.item(QStringLiteral("itemForm.row_0.price.input"));
     ASSERT_TRUE(price);
+    // An amount is typed as written: the click selects the field's content and "10000" replaces it.
     kit.click(price);
-    kit.key(Qt::Key_A, Qt::ControlModifier);
-    kit.type(QStringLiteral("11.5"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return price->hasActiveFocus(); }));
+    QTest::qWait(20);
+    kit.type(QStringLiteral("10000"));
+    EXPECT_EQ(price->property("text").toString(), QStringLiteral("10000"));
     ASSERT_TRUE(kit.click(QStringLiteral("itemForm.save")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM items") == 1; }));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM item_units WHERE price = 11.5"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM item_units WHERE price = 10000"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM items WHERE qty = 5 AND name = 'Tea'"), 1);
     ASSERT_TRUE(ViewKit::waitFor([&] { return products->property("total").toLongLong() == 1; }));
 }

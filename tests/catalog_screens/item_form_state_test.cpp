@@ -162,7 +162,7 @@ TEST_F(ItemFormTest, StockTypedInTheFormIsPostedToInventoryAtCostOnce) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]["type"], "opening");
     EXPECT_EQ(entries[0]["sourceType"], "Item");
-    EXPECT_EQ(linesOf(entries[0]), (QStringList{QStringLiteral("124 42.5/0"), QStringLiteral("32 0/42.5")}));
+    EXPECT_EQ(linesOf(entries[0]), (QStringList{QStringLiteral("124 42.5/0"), QStringLiteral("3201 0/42.5")}));
     EXPECT_DOUBLE_EQ(inventory(), 42.5);
     EXPECT_DOUBLE_EQ(storedInventory(), 42.5);
 
@@ -173,9 +173,9 @@ TEST_F(ItemFormTest, StockTypedInTheFormIsPostedToInventoryAtCostOnce) {
         QStringList lastLines;
         double inventory;
     } edits[] = {
-        {"saved again unchanged", nullptr, 1, {QStringLiteral("124 42.5/0"), QStringLiteral("32 0/42.5")}, 42.5},
-        {"raised to 12", "12", 2, {QStringLiteral("124 8.5/0"), QStringLiteral("32 0/8.5")}, 51},
-        {"lowered to 9", "9", 3, {QStringLiteral("32 12.75/0"), QStringLiteral("124 0/12.75")}, 38.25},
+        {"saved again unchanged", nullptr, 1, {QStringLiteral("124 42.5/0"), QStringLiteral("3201 0/42.5")}, 42.5},
+        {"raised to 12", "12", 2, {QStringLiteral("124 8.5/0"), QStringLiteral("3201 0/8.5")}, 51},
+        {"lowered to 9", "9", 3, {QStringLiteral("3201 12.75/0"), QStringLiteral("124 0/12.75")}, 38.25},
     };
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.name);

@@ -2,6 +2,7 @@
 // CUPS-PDF queue and a refused one) and the image cropper's square PNG.
 #include "korvi_pos/screens/catalog/barcode_label_state.h"
 #include "korvi_pos/screens/catalog/image_cropper_state.h"
+#include "korvi_shared/documents/invoice80.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/catalog_screens/catalog_screen_fixture.h"
 
@@ -54,14 +55,14 @@ TEST_F(LabelTest, SizeFieldsClampOnEnterAndApplyValidTextAtOnce) {
     EXPECT_EQ(labels.widthMm(), 100);
     EXPECT_EQ(labels.widthText(), "100");
     labels.submitWidth(QStringLiteral("abc"));
-    EXPECT_EQ(labels.widthMm(), 20);
+    EXPECT_EQ(labels.widthMm(), labels.minWidthMm());
     labels.typeWidth(QStringLiteral("60"));
     EXPECT_EQ(labels.widthMm(), 60);
     labels.typeHeight(QStringLiteral("5"));
     EXPECT_EQ(labels.heightMm(), 25);
     labels.submitHeight(QStringLiteral("5"));
-    EXPECT_EQ(labels.heightMm(), 10);
-    EXPECT_EQ(labels.previewTextSize(), 6);
+    EXPECT_EQ(labels.heightMm(), labels.minHeightMm());
+    EXPECT_EQ(labels.previewTextSize(), int(std::clamp(labels.minHeightMm() * 0.3, 6.0, 12.0)));
     labels.slideHeight(50);
     EXPECT_EQ(labels.previewTextSize(), 12);
 
@@ -82,6 +83,37 @@ TEST_F(LabelTest, SizeFieldsClampOnEnterAndApplyValidTextAtOnce) {
     EXPECT_EQ(labels.copiesText(), "0");
     labels.typeCopies(QStringLiteral("5000"));
     EXPECT_EQ(labels.copies(), 999);
+}
+
+// The sizes offered follow the chosen unit's barcode: nothing smaller than it scans on, and the
+// fields a size leaves out are named.
+TEST_F(LabelTest, TheSizesOfferedAreThoseTheBarcodeScansOnAndTheLeftOutFieldsAreNamed) {
+    ASSERT_FALSE(provider.font().isEmpty());
+    BarcodeLabelState labels(provider, *shared);
+    open(labels);
+    const auto ean = Invoice80::smallestLabelMm(QStringLiteral("6281234567899"), provider.font(), 0);
+    EXPECT_GT(ean.first, 20);
+    labels.slideWidth(20);
+    labels.slideHeight(10);
+    EXPECT_EQ(labels.minWidthMm(), labels.widthMm());
+    EXPECT_GE(labels.widthMm(), ean.first);
+    EXPECT_EQ(labels.minHeightMm(), labels.heightMm());
+    labels.typeWidth(QStringLiteral("21"));
+    EXPECT_EQ(labels.widthMm(), labels.minWidthMm()) << "a typed size below the bound is not taken";
+
+    // The short Code 128 unit scans on a narrower label.
+    labels.selectUnit(1);
+    EXPECT_LT(labels.minWidthMm(), ean.first);
+    labels.selectUnit(0);
+
+    // At the smallest size, dates asked for are left out, and said so.
+    EXPECT_FALSE(labels.leftOutText().contains(QStringLiteral("dates")));
+    labels.setShowDates(true);
+    labels.setExpiryDate(QStringLiteral("2026-03-07"));
+    EXPECT_TRUE(labels.leftOutText().contains(QStringLiteral("dates"))) << labels.leftOutText().toStdString();
+    labels.slideWidth(100);
+    labels.slideHeight(50);
+    EXPECT_TRUE(labels.leftOutText().isEmpty()) << labels.leftOutText().toStdString();
 }
 
 TEST_F(LabelTest, OnlyAPrintThatEndedWellStoresItsSettings) {

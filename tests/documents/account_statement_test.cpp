@@ -86,7 +86,7 @@ TEST(DocumentsAccountStatement, RunningBalanceInTheAccountsOwnSense) {
         EXPECT_EQ(pdfInfo(path).pages, 1);
         EXPECT_EQ(balanceColumn(path), c.balances) << c.type;
         const QString text = pdfText(path);
-        for (const char* part : {"مطعم الواحة", "كشف حساب", "الصفحه", "المستخدم", "منى", "رقم الحساب", "12101", "الحساب",
+        for (const char* part : {"مطعم الواحة", "كشف حساب", "الصفحة", "المستخدم", "منى", "رقم الحساب", "12101", "الحساب",
                                  "الصندوق الرئيسي", "البيان", "القيد", "التاريخ", "مدين", "دائن", "الرصيد",
                                  "الرصيد الافتتاحي", "الرصيد الختامي", "50.00", "30.00", "000000002", "2025-03-05"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << c.type << " " << part;

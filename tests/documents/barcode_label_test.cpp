@@ -76,13 +76,17 @@ TEST(BarcodeLabel, OnePageOfTheLabelSizePerCopy) {
     keepForViewing(path, QStringLiteral("barcode.pdf"));
 }
 
-TEST(BarcodeLabel, PriceZeroAndOneDateLeaveTheirRowsOut) {
+// Price 0 leaves the price and the name out; a date given alone still prints.
+TEST(BarcodeLabel, PriceZeroLeavesItsRowOutAndOneDatePrintsAlone) {
     TempAppSupport dir;
     const QString path = labelPdf(QStringLiteral("1234567"), 1, 5, 3, 0, QDate(2025, 3, 1), std::nullopt);
     const QString text = pdfText(path);
     EXPECT_TRUE(text.contains(QStringLiteral("Oasis")));
     EXPECT_FALSE(text.contains(QStringLiteral("Tea")));
-    EXPECT_FALSE(text.contains(QStringLiteral("2025-03-01")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2025-03-01")));
+    const QString expiryOnly = pdfText(labelPdf(QStringLiteral("1234567"), 1, 10, 5, 12.5, std::nullopt, QDate(2025, 4, 1)));
+    EXPECT_TRUE(expiryOnly.contains(QStringLiteral("2025-04-01"))) << expiryOnly.toStdString();
+    EXPECT_TRUE(expiryOnly.contains(QStringLiteral("الانتهاء"))) << expiryOnly.toStdString();
 }
 
 TEST(BarcodeLabel, TextNoSymbologyTakesFailsTheBuilder) {
@@ -139,7 +143,48 @@ TEST(BarcodeLabel, TheCommonSizesHoldTheirFieldsWithoutCutting) {
                     ++inked;
         EXPECT_EQ(inked, 0) << "ink along the label's edge";
 #ifdef KORVI_HAVE_ZXING
-        if (canReadQr()) EXPECT_EQ(readLinear(path).second, QStringLiteral("2000007000001"));
+        if (canReadQr()) {
+            EXPECT_EQ(readLinear(path).second, QStringLiteral("2000007000001"));
+        }
 #endif
     }
+}
+
+// The smallest label a barcode is offered on scans when printed at 300 dpi (each dot black or
+// white) and holds its price whole; one size narrower is below what the bars need.
+TEST(BarcodeLabel, TheSmallestOfferedSizeScansAtThreeHundredDpi) {
+    TempAppSupport dir;
+    if (!canReadQr()) GTEST_SKIP() << "no barcode reader";
+#ifdef KORVI_HAVE_ZXING
+    const struct {
+        const char* text;
+        const char* decoded;
+    } cases[] = {{"200000700000", "2000007000001"}, {"6281000000017", "6281000000017"}, {"12345678901", "123456789012"},
+                 {"SKU-000123-B", "SKU-000123-B"}, {"2000007000002", "2000007000002"}};
+    for (const auto& c : cases) {
+        const QString barcode = QString::fromUtf8(c.text);
+        const auto [widthMm, heightMm] = Invoice80::smallestLabelMm(barcode, docFont(), 1234.5);
+        SCOPED_TRACE(QStringLiteral("%1 on %2 x %3 mm").arg(barcode).arg(widthMm).arg(heightMm).toStdString());
+        EXPECT_GT(widthMm * heightMm, 20 * 10) << "20 x 10 mm does not scan";
+        const QString path = Invoice80::createBarcode(barcode, QStringLiteral("Oasis"), 1, QString(), std::nullopt, docFont(),
+                                                      heightMm / 10.0, 1234.5, widthMm / 10.0, QStringLiteral("Tea"), std::nullopt);
+        keepForViewing(path, QStringLiteral("label_smallest_%1.pdf").arg(barcode));
+        EXPECT_TRUE(pdfText(path).contains(QStringLiteral("1,234.50")));
+        QImage dots = renderPage(path, 0, Invoice80::kLabelDpi / 72).convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < dots.height(); ++y) {
+            uchar* line = dots.scanLine(y);
+            for (int x = 0; x < dots.width(); ++x) line[x] = line[x] < 128 ? 0 : 255;
+        }
+        // A quiet margin around the label, as the printer's backing gives it.
+        QImage page(dots.width() + 40, dots.height() + 40, QImage::Format_Grayscale8);
+        page.fill(255);
+        QPainter(&page).drawImage(20, 20, dots);
+        ZXing::ImageView view(page.constBits(), page.width(), page.height(), ZXing::ImageFormat::Lum, int(page.bytesPerLine()));
+        ZXing::DecodeHints hints;
+        hints.setTryHarder(true);
+        const auto result = ZXing::ReadBarcode(view, hints);
+        EXPECT_EQ(QString::fromStdString(result.text()), QString::fromUtf8(c.decoded));
+        EXPECT_FALSE(Invoice80::labelFit(barcode, {}, false, docFont(), heightMm / 10.0, 1234.5, (widthMm - 1) / 10.0, {}).barsDecode);
+    }
+#endif
 }

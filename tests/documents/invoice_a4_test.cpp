@@ -1,7 +1,7 @@
 #include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/documents/sell_invoice_a4.h"
 #include "tests/documents/doc_fixtures.h"
-#include "tests/documents/pdf_probe.h"
+#include "tests/documents/pdf_words.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -165,4 +165,12 @@ TEST(DocumentsInvoiceA4, AWeighedQuantityPrintsWithItsThreeDecimals) {
     const QString text = pdfText(invoice(sale));
     EXPECT_TRUE(text.contains(QStringLiteral("1.235"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("1.24"))) << text.toStdString();
+
+    // A Latin unit reads after its figure, as "1.235 kg".
+    sale.items = {line(QStringLiteral("Minced meat"), 1.235, 89.90, 0, 0, QStringLiteral("kg"))};
+    const QVector<PdfWord> words = pdfWords(invoice(sale));
+    const PdfWord* figure = findWord(words, QStringLiteral("1.235"));
+    const PdfWord* unit = findWord(words, QStringLiteral("kg"));
+    ASSERT_TRUE(figure && unit);
+    EXPECT_LT(figure->x0, unit->x0);
 }

@@ -68,3 +68,16 @@ TEST(DocumentsKitchenTicket, ADineInTicketNamesItsTable) {
                                                           QStringLiteral("parcel"), std::nullopt);
     EXPECT_FALSE(pdfText(without).contains(QStringLiteral("Table")));
 }
+
+// A quantity prints whole on one line, however many digits its cell must hold.
+TEST(DocumentsKitchenTicket, AWeighedQuantityIsNeverBrokenInsideItsDigits) {
+    TempAppSupport dir;
+    for (const double qty : {1.235, 12.5, 1234.125}) {
+        const QString expected = QString::number(qty, 'f', 3).remove(QRegularExpression(QStringLiteral("0+$")));
+        const Invoice80::KitchenLines lines = {{QStringLiteral("c1"), {line(QStringLiteral("لحم مفروم"), qty, 42, 0, 0, QStringLiteral("kg"))}}};
+        const QString path = Invoice80::createKitchenOrder(std::nullopt, sampleShop(), {}, docFont(), lines, 9, QStringLiteral("parcel"));
+        const QString text = pdfText(path);
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(?<![\\d.])%1(?![\\d])").arg(QRegularExpression::escape(expected)))))
+            << expected.toStdString() << "\n" << text.toStdString();
+    }
+}

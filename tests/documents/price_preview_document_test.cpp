@@ -36,13 +36,6 @@ PricePreview samplePreview() {
     return p;
 }
 
-PricePreview linesPreview(int n) {
-    PricePreview p = samplePreview();
-    p.items.clear();
-    for (int i = 1; i <= n; ++i) p.items.push_back(previewLine(QStringLiteral("بند رقم %1").arg(i), 1, 10));
-    return p;
-}
-
 QString roll(const PricePreview& p, const Device& d = sampleDevice()) {
     return Invoice80::createPricePreview(riyalSvg(Qt::black), d, docFont(), std::nullopt, p);
 }
@@ -132,24 +125,47 @@ TEST(DocumentsQuotationA4, OnePageWithMastheadTitleLinesAndTotals) {
     EXPECT_FALSE(text.contains(QStringLiteral("Discount")));
 }
 
-TEST(DocumentsQuotationA4, TwelveLinesAPageAndTheTotalsOnEach) {
+// Lines flow over the pages by their heights: each line (both ends of a name that wraps) prints
+// once, inside its page and above the notes and totals, which stand once, on the last page.
+TEST(DocumentsQuotationA4, EveryLineAboveTheTotalsWhichStandOnceAtTheEnd) {
     TempAppSupport dir;
     const struct {
-        int lines, pages;
-    } cases[] = {{0, 1}, {12, 1}, {13, 2}, {24, 2}, {25, 3}};
+        int lines;
+        bool wrapping;
+    } cases[] = {{0, false}, {12, false}, {13, false}, {40, false}, {40, true}};
     for (const auto& c : cases) {
-        const QString path = a4(linesPreview(c.lines));
-        keepForViewing(path, QStringLiteral("quotation_a4_%1.pdf").arg(c.lines));
-        ASSERT_EQ(pdfInfo(path).pages, c.pages) << c.lines;
-        for (int p = 1; p <= c.pages; ++p) {
-            const QString text = pdfText(path, p);
-            EXPECT_TRUE(text.contains(QStringLiteral("115.00"))) << c.lines << " page " << p;
-            EXPECT_TRUE(text.contains(QStringLiteral("Item"))) << c.lines << " page " << p;
-            const int first = (p - 1) * 12 + 1;
-            const int last = std::min(c.lines, p * 12);
-            for (int i = 1; i <= c.lines; ++i)
-                EXPECT_EQ(text.contains(QRegularExpression(QStringLiteral("بند رقم %1(?!\\d)").arg(i))), i >= first && i <= last)
-                    << c.lines << " page " << p << " line " << i;
+        SCOPED_TRACE(QStringLiteral("%1 lines%2").arg(c.lines).arg(c.wrapping ? " that wrap" : "").toStdString());
+        PricePreview preview = samplePreview();
+        preview.items.clear();
+        for (int i = 1; i <= c.lines; ++i) {
+            const QString middle = c.wrapping ? QStringLiteral("صنف طويل الاسم يلتف على سطرين في جدول عرض السعر") : QStringLiteral("بند");
+            preview.items.push_back(previewLine(QStringLiteral("B%1b %2 E%1e").arg(i).arg(middle), 1, 10));
+        }
+        const QString path = a4(preview);
+        keepForViewing(path, QStringLiteral("quotation_a4_%1%2.pdf").arg(c.lines).arg(c.wrapping ? "w" : ""));
+        const int pages = pdfInfo(path).pages;
+        ASSERT_GE(pages, 1);
+        const QVector<PdfWord> words = pdfWords(path);
+        double closingTop = 1e9;
+        for (const PdfWord& w : words) {
+            if (w.text == QLatin1String("Valid") || w.text == QLatin1String("Subtotal")) {
+                EXPECT_EQ(w.page, pages - 1) << "the totals stand on the last page only";
+                closingTop = std::min(closingTop, w.y0);
+            }
+        }
+        ASSERT_LT(closingTop, 842);
+        for (int p = 0; p < pages; ++p)
+            EXPECT_TRUE(pdfText(path, p + 1).contains(QStringLiteral("Item"))) << "the header on page " << p + 1;
+        for (int i = 1; i <= c.lines; ++i) {
+            for (const QString& end : {QStringLiteral("B%1b").arg(i), QStringLiteral("E%1e").arg(i)}) {
+                const auto n = std::count_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == end; });
+                ASSERT_EQ(n, 1) << end.toStdString();
+                const PdfWord& w = *findWord(words, end);
+                EXPECT_LT(w.y1, 842 - 8) << end.toStdString();
+                if (w.page == pages - 1) {
+                    EXPECT_LT(w.y1, closingTop) << end.toStdString() << " under the totals";
+                }
+            }
         }
     }
 }

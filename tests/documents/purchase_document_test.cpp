@@ -100,7 +100,7 @@ TEST(DocumentsPurchase80, LineFiguresTaxRowsAndQr) {
     EXPECT_NEAR(info.width, 227, 0.5);
     const QString text = pdfText(path);
     for (const QString& part :
-         {QStringLiteral("Tax Invoice"), QStringLiteral("فاتورة ضريبية"), QStringLiteral("مؤسسة التوريد"),
+         {QStringLiteral("Purchase Invoice"), QStringLiteral("فاتورة مشتريات"), QStringLiteral("مؤسسة التوريد"),
           QStringLiteral("Supplier"), QStringLiteral("310000000000003"), QStringLiteral("2025/03/07 09:05 PM"),
           QStringLiteral("000000123"), QStringLiteral("23.00"), QStringLiteral("10.00"), QStringLiteral("Items Tax"),
           QStringLiteral("ضريبة البضائع"), QStringLiteral("20.00"),  // price = total + discount - tax
@@ -175,7 +175,7 @@ TEST(DocumentsPurchaseA4, OnePageInvoiceWithItsBoxesTotalsAndQr) {
           QStringLiteral("10.00"), QStringLiteral("90.00"), QStringLiteral("وسائل التواصل"), QStringLiteral("إسم الصنف")})
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("ABC")));
-    EXPECT_FALSE(text.contains(QStringLiteral("الضريبه")));
+    EXPECT_FALSE(text.contains(QStringLiteral("الضريبة")));
     EXPECT_TRUE(squeezed(text).contains(QStringLiteral("1/1")));
     if (!canReadQr()) GTEST_SKIP() << "no QR reader";
     EXPECT_EQ(readQr(path), qrOf(purchase, sampleDevice()));
@@ -194,10 +194,10 @@ TEST(DocumentsPurchaseA4, TypesAndTotalsRows) {
         {"card", [](Buy& b, Device&) { b.type = QStringLiteral("E-Payment"); }, {QStringLiteral("شبكة")}, {}},
         {"credit", [](Buy& b, Device&) { b.type = QStringLiteral("Delayed"); }, {QStringLiteral("آجل")}, {}},
         {"tax without discount", [](Buy& b, Device&) { b.tax = 15; b.total = 115; },
-         {QStringLiteral("الضريبه"), QStringLiteral("15.00"), QStringLiteral("115.00")}, {QStringLiteral("الخصم")}},
+         {QStringLiteral("الضريبة"), QStringLiteral("15.00"), QStringLiteral("115.00")}, {QStringLiteral("الخصم")}},
         // An empty totals table: "الإجمالي" heads the items' total column only.
         {"all zero", [](Buy& b, Device&) { b.tax = 0; b.total = 0; b.discount = 0; b.items = {}; },
-         {}, {QStringLiteral("الضريبه"), QStringLiteral("الخصم"), QStringLiteral("23.00")}},
+         {}, {QStringLiteral("الضريبة"), QStringLiteral("الخصم"), QStringLiteral("23.00")}},
         {"no shop VAT number, no supplier VAT number, no contacts",
          [](Buy& b, Device& d) { d.taxNo.reset(); b.supplierTaxNo.reset(); d.contacts = {}; },
          {QStringLiteral("رقم الضريبي")}, {QStringLiteral("الرقم الضريبي"), QStringLiteral("وسائل التواصل")}},
@@ -209,7 +209,8 @@ TEST(DocumentsPurchaseA4, TypesAndTotalsRows) {
     });
 }
 
-TEST(DocumentsPurchaseA4, LinesOverThreePagesKeepHeaderFooterAndQrOnEveryPage) {
+// The header on every page; the totals and the QR code once, at the foot of the last page.
+TEST(DocumentsPurchaseA4, LinesOverThreePagesKeepTheHeaderAndEndWithTheTotalsAndQr) {
     TempAppSupport dir;
     // Find the number of lines that runs onto a third page.
     int lines = 15;
@@ -225,10 +226,10 @@ TEST(DocumentsPurchaseA4, LinesOverThreePagesKeepHeaderFooterAndQrOnEveryPage) {
         EXPECT_TRUE(squeezed(text).contains(QStringLiteral("%1/3").arg(p))) << p;
         EXPECT_TRUE(text.contains(QStringLiteral("الصفحة"))) << p;
         EXPECT_TRUE(text.contains(QStringLiteral("مؤسسة التوريد"))) << p;
-        EXPECT_TRUE(text.contains(QStringLiteral("1,000.00"))) << p;  // the totals in every footer
+        EXPECT_EQ(text.contains(QStringLiteral("1,000.00")), p == 3) << p;
         EXPECT_EQ(text.contains(QStringLiteral("إسم الصنف")), p == 1) << p;  // the items header on page 1 only
         if (canReadQr()) {
-            EXPECT_EQ(readQr(path, p - 1), qrOf(purchase, sampleDevice())) << p;
+            EXPECT_EQ(readQr(path, p - 1), p == 3 ? qrOf(purchase, sampleDevice()) : QString()) << p;
         }
     }
     for (int i = 1; i <= lines; ++i)
@@ -264,7 +265,7 @@ TEST(DocumentsPurchase, AReturnPrintsItsFiguresUnderItsOwnTitle) {
           QStringLiteral("11.50")},
          {QStringLiteral("Tax Invoice"), QStringLiteral("فاتورة ضريبية"), QStringLiteral("-1.50"), QStringLiteral("-11.50")}},
         {"A4", [](const Buy& b) { return a4(b); },
-         {QStringLiteral("إرجاع"), QStringLiteral("الضريبه"), QStringLiteral("1.50"), QStringLiteral("11.50")},
+         {QStringLiteral("إرجاع"), QStringLiteral("الضريبة"), QStringLiteral("1.50"), QStringLiteral("11.50")},
          {QStringLiteral("-1.50"), QStringLiteral("-11.50")}},
     };
     for (const auto& c : cases) {

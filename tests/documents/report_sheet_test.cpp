@@ -5,6 +5,7 @@
 #include "tests/documents/doc_fixtures.h"
 #include "tests/documents/pdf_probe.h"
 #include "tests/documents/pdf_words.h"
+#include "tests/support/interface_language.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +164,7 @@ TEST(DocumentsReportSheet, HeadingNamesThePeriodAndOnlyTheFiltersChosen) {
         const QString text = pdfText(path);
         for (const QString& part : c.present) EXPECT_TRUE(text.contains(part)) << c.name << " " << part.toStdString();
         for (const QString& part : c.absent) EXPECT_FALSE(text.contains(part)) << c.name << " " << part.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("الصفحه"))) << c.name;
+        EXPECT_TRUE(text.contains(QStringLiteral("الصفحة"))) << c.name;
         // Read from the right: the start, "إلى", the end.
         const QVector<PdfWord> words = pdfWords(path);
         const PdfWord* start = findWord(words, QStringLiteral("2025-03-01"));
@@ -305,4 +306,63 @@ TEST(DocumentsReportSheet, SalesWrittenFromBatchesReadAsBefore) {
     ASSERT_FALSE(progress.firstPage().isEmpty());
     EXPECT_EQ(pdfInfo(progress.firstPage()).pages, 1);
     EXPECT_EQ(documentRowsOn(progress.firstPage(), 1), 11);
+}
+
+// The sheets and the statement speak the interface's language, and an English one reads from
+// the left: the invoice number's column first, the page at the left of its line.
+TEST(DocumentsReportSheet, TheSheetAndTheStatementFollowTheInterfaceLanguage) {
+    TempAppSupport dir;
+    const struct {
+        const char* code;
+        bool leftToRight;
+        const char* title;
+        const char* invoiceNo;
+        const char* statement;
+        const char* opening;
+    } cases[] = {{"en", true, "Sales", "Invoice", "Statement", "Opening"},
+                 {"tr", true, "Satışlar", "Fatura", "Ekstresi", "Açılış"},
+                 {"ar", false, "المبيعات", nullptr, "كشف حساب", "الرصيد الافتتاحي"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ReportFilters filters;
+        {
+            const InterfaceLanguage language(QString::fromLatin1(c.code));
+            filters.texts = report_a4::ReportTexts::current();
+        }
+        filters.userName = QStringLiteral("Mona");
+        const QString sheet = salesSheet(sales(3), filters);
+        keepForViewing(sheet, QStringLiteral("sales_sheet_%1.pdf").arg(QLatin1String(c.code)));
+        const QString text = pdfText(sheet);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.toStdString();
+        EXPECT_EQ(hasArabic(QString(text).remove(QStringLiteral("مطعم الواحة"))), !c.leftToRight) << text.toStdString();
+        const QVector<PdfWord> words = pdfWords(sheet);
+        const PdfWord* number = findWord(words, QStringLiteral("100000001"));
+        const PdfWord* total = findWord(words, QStringLiteral("23.00"));
+        ASSERT_TRUE(number && total);
+        EXPECT_EQ(number->x0 < total->x0, c.leftToRight) << "the invoice number's column";
+        if (c.invoiceNo) {
+            // The invoice number's heading starts the header row.
+            double first = 1e9;
+            for (const PdfWord& w : words)
+                if (w.text == QString::fromUtf8(c.invoiceNo)) first = std::min(first, w.x0);
+            EXPECT_LT(first, 100);
+        }
+        const PdfWord* user = findWord(words, QStringLiteral("Mona"));
+        const PdfWord* page = findWord(words, QStringLiteral("1"));
+        ASSERT_TRUE(user && page);
+        EXPECT_EQ(page->x0 < user->x0, c.leftToRight) << "the page at the line's start";
+
+        StatementUtils utils;
+        Account cash;
+        cash.id = QStringLiteral("acc");
+        cash.name = QStringLiteral("Cash");
+        cash.accountNo = QStringLiteral("12101");
+        cash.type = QStringLiteral("debtor");
+        utils.generateData({}, cash, {});
+        const QString statement = pdfText(
+            InvoiceA4::createAccountStatement(sampleDevice(), kEnd, docFont(), kStart, utils, QStringLiteral("Mona"), filters.texts));
+        EXPECT_TRUE(statement.contains(QString::fromUtf8(c.statement))) << statement.toStdString();
+        EXPECT_TRUE(statement.contains(QString::fromUtf8(c.opening))) << statement.toStdString();
+        EXPECT_EQ(hasArabic(QString(statement).remove(QStringLiteral("مطعم الواحة"))), !c.leftToRight) << statement.toStdString();
+    }
 }

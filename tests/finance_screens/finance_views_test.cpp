@@ -88,11 +88,12 @@ TEST_P(FinanceViewTest, AVoucherIsTypedAndSaved) {
     ASSERT_TRUE(state);
     EXPECT_EQ(state->property("fromAccount").toMap()[QStringLiteral("accountNo")], QStringLiteral("12101"));
     EXPECT_EQ(state->property("toAccount").toMap()[QStringLiteral("accountNo")], QStringLiteral("12201"));
+    // Typed as written: the field's text is selected on focus and "1000" is one thousand.
     QQuickItem* amount = kit.item(QStringLiteral("amountField"));
-    typeInto(amount, QString());
-    kit.key(Qt::Key_End);
-    kit.type(QStringLiteral("125"));
-    EXPECT_EQ(amount->property("text").toString(), QStringLiteral("1.25"));
+    typeInto(amount, QStringLiteral("1000"));
+    EXPECT_EQ(amount->property("text").toString(), QStringLiteral("1,000"));
+    kit.type(QStringLiteral(".5"));
+    EXPECT_EQ(amount->property("text").toString(), QStringLiteral("1,000.5"));
     EXPECT_TRUE(kit.item(QStringLiteral("balanceWarning"))->isVisible());  // the cash box holds 0
     // The preview's cells start where their heads start, in either direction: the number apart
     // from the name, each amount under its own head.
@@ -127,9 +128,7 @@ TEST_P(FinanceViewTest, ADepositFromAnEquityAccountAndACompoundEntryOfThreeLines
     kit.key(Qt::Key_Return);
     typeInto(qobject_cast<QQuickItem*>(inside("toPicker", "accountField")), QStringLiteral("12101"));
     kit.key(Qt::Key_Return);
-    typeInto(kit.item(QStringLiteral("amountField")), QString());
-    kit.key(Qt::Key_End);
-    kit.type(QStringLiteral("100000"));
+    typeInto(kit.item(QStringLiteral("amountField")), QStringLiteral("1000"));
     ASSERT_TRUE(kit.click(QStringLiteral("saveButton")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM journal_entries WHERE type = 'cash_in'") == 1; }));
 
@@ -293,7 +292,7 @@ TEST_P(FinanceViewTest, TheTreeOpensAddsAndRefusesADelete) {
     EXPECT_EQ(kit.item(QStringLiteral("accountDialogTitle"))->property("text").toString(), kit.locale().s().addNewAccount());
     EXPECT_EQ(kit.item(QStringLiteral("accountNoField"))->property("text").toString(), QStringLiteral("121001"));
     typeInto(kit.item(QStringLiteral("accountNameField")), QStringLiteral("Till 2"));
-    typeInto(kit.item(QStringLiteral("openingField")), QStringLiteral("5000"));  // wherever the click lands
+    typeInto(kit.item(QStringLiteral("openingField")), QStringLiteral("50"));  // as written, wherever the click lands
     ASSERT_TRUE(kit.click(QStringLiteral("saveAccount")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM accounts WHERE accountNo = '121001'") == 1; }));
     EXPECT_DOUBLE_EQ(account("121001").balance, 50);

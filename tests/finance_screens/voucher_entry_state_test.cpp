@@ -18,24 +18,26 @@ protected:
     VoucherEntryState state{&provider};
 };
 
-TEST(VoucherAmounts, TypedDigitsFillFromTheRight) {
+TEST(VoucherAmounts, AmountsTypeAsWritten) {
     struct Case {
         const char* typed;
         const char* shown;
     };
-    const Case cases[] = {{"1", "0.01"}, {"12", "0.12"}, {"125", "1.25"}, {"0.001", "0.01"}, {"0.125", "1.25"},
-                          {"123456", "1,234.56"}, {"", ""}, {"abc", ""}, {"1,234.567", "12,345.67"}};
+    const Case cases[] = {{"1", "1"},          {"1000", "1,000"},         {"10000", "10,000"}, {"1250.5", "1,250.5"},
+                          {"0.125", "0.12"},   {"1,234.567", "1,234.56"}, {"007", "7"},        {".", "0."},
+                          {".5", "0.5"},       {"1.2.3", "1.23"},         {"", ""},            {"abc", ""},
+                          {"1,0005", "10,005"}, {"1,00", "100"}};
     for (const Case& c : cases) EXPECT_EQ(formatMoneyInput(QString::fromLatin1(c.typed)), QString::fromLatin1(c.shown)) << c.typed;
     EXPECT_DOUBLE_EQ(readAmount(QStringLiteral("1,250.50")), 1250.5);
     EXPECT_DOUBLE_EQ(readAmount(QStringLiteral("-30")), 30);  // never negative
     EXPECT_DOUBLE_EQ(readAmount(QStringLiteral("x")), 0);
 }
 
-TEST_F(VoucherEntryTest, KeysOneTwoFiveShowOnePointTwoFive) {
-    state.typeAmount(QStringLiteral("0.001"));
-    state.typeAmount(state.amountText() + QStringLiteral("2"));
-    state.typeAmount(state.amountText() + QStringLiteral("5"));
-    EXPECT_EQ(state.amountText(), QStringLiteral("1.25"));
+TEST_F(VoucherEntryTest, KeysOneZeroZeroZeroMeanOneThousand) {
+    // The field's content is selected on focus: the first key replaces it, the others follow it.
+    state.typeAmount(QStringLiteral("1"));
+    for (const char* key : {"0", "0", "0"}) state.typeAmount(state.amountText() + QString::fromLatin1(key));
+    EXPECT_EQ(state.amountText(), QStringLiteral("1,000"));
 }
 
 TEST_F(VoucherEntryTest, TwoAccountValidityAndTheSameAccountHint) {
@@ -72,8 +74,8 @@ TEST_F(VoucherEntryTest, TheBalanceWarningComparesWithTheSourcesBalance) {
         const char* amount;
         bool warned;
     };
-    const Case cases[] = {{*creditor.id, "25000", false}, {*creditor.id, "35000", true},
-                          {*debtor.id, "20000", false},   {*debtor.id, "20001", true}};
+    const Case cases[] = {{*creditor.id, "250", false}, {*creditor.id, "350", true},
+                          {*debtor.id, "200", false},   {*debtor.id, "200.01", true}};
     state.chooseTo(id("12201"));
     for (const Case& c : cases) {
         state.chooseFrom(c.from);
@@ -89,10 +91,10 @@ TEST_F(VoucherEntryTest, CompoundTotalsLinesAndEditing) {
     state.removeLine(0);  // never fewer than two
     EXPECT_EQ(state.compoundLines().size(), 2u);
 
-    state.typeLineDebit(0, QStringLiteral("3000"));
-    state.typeLineCredit(0, QStringLiteral("5000"));
+    state.typeLineDebit(0, QStringLiteral("30"));
+    state.typeLineCredit(0, QStringLiteral("50"));
     EXPECT_EQ(state.compoundLines()[0].debit, QString());  // the credit emptied the debit
-    EXPECT_EQ(state.compoundLines()[0].credit, QStringLiteral("50.00"));
+    EXPECT_EQ(state.compoundLines()[0].credit, QStringLiteral("50"));
 
     struct Case {
         const char* debit;
@@ -100,7 +102,7 @@ TEST_F(VoucherEntryTest, CompoundTotalsLinesAndEditing) {
         bool balanced;
         const char* status;
     };
-    const Case cases[] = {{"", "", false, "Diff 0.00"}, {"10000", "9999", false, "Diff 0.01"}, {"10000", "10000", true, "Balanced"}};
+    const Case cases[] = {{"", "", false, "Diff 0.00"}, {"100", "99.99", false, "Diff 0.01"}, {"100", "100", true, "Balanced"}};
     for (const Case& c : cases) {
         state.typeLineCredit(0, QString());
         state.typeLineDebit(1, QString());
@@ -125,12 +127,12 @@ TEST_F(VoucherEntryTest, AKindChangeKeepsWhatStillFits) {
     state.selectKind(VoucherKind::payment);
     state.chooseFrom(id("12101"));
     state.chooseTo(*creditor.id);
-    state.typeAmount(QStringLiteral("500"));
+    state.typeAmount(QStringLiteral("5"));
     state.selectKind(VoucherKind::transfer);
     EXPECT_FALSE(state.to().has_value());
     ASSERT_TRUE(state.from().has_value());
     EXPECT_EQ(state.from()->accountNo, QStringLiteral("12101"));
-    EXPECT_EQ(state.amountText(), QStringLiteral("5.00"));
+    EXPECT_EQ(state.amountText(), QStringLiteral("5"));
 }
 
 TEST_F(VoucherEntryTest, OfferedAccountsArePostingAccountsByNumberAsText) {
@@ -225,11 +227,11 @@ TEST_F(VoucherEntryTest, ACompoundEntryIsWrittenOnceAsItsOwnSource) {
     state.selectKind(VoucherKind::compound);
     state.addLine();
     state.chooseLineAccount(0, *a.id);
-    state.typeLineDebit(0, QStringLiteral("10000"));
+    state.typeLineDebit(0, QStringLiteral("100"));
     state.chooseLineAccount(1, *b.id);
-    state.typeLineCredit(1, QStringLiteral("6000"));
+    state.typeLineCredit(1, QStringLiteral("60"));
     state.chooseLineAccount(2, *c.id);
-    state.typeLineCredit(2, QStringLiteral("4000"));
+    state.typeLineCredit(2, QStringLiteral("40"));
     ASSERT_TRUE(state.canSave());
     QStringList confirmations;
     QObject::connect(&state, &VoucherEntryState::saved, [&](const QString& m) { confirmations << m; });
@@ -306,7 +308,7 @@ TEST_F(VoucherEntryTest, APreviewListsTheLinesToBePosted) {
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toMap()[QStringLiteral("accountNo")], QStringLiteral("12201"));
     EXPECT_EQ(rows[0].toMap()[QStringLiteral("debit")], QStringLiteral("\u2014"));  // amount 0
-    state.typeAmount(QStringLiteral("123456"));
+    state.typeAmount(QStringLiteral("1234.56"));
     EXPECT_EQ(state.previewRows()[0].toMap()[QStringLiteral("debit")], QStringLiteral("1,234.56"));
     EXPECT_EQ(state.previewRows()[1].toMap()[QStringLiteral("credit")], QStringLiteral("1,234.56"));
     state.selectKind(VoucherKind::compound);

@@ -19,7 +19,7 @@ protected:
         a.acquisitionDate = acquired;
         a.acquisitionCost = cost;
         a.usefulLifeMonths = 12;
-        a.assetAccountId = idOf("11");
+        a.assetAccountId = idOf("1101");
         a.accumDeprAccountId = idOf("126");
         a.deprExpenseAccountId = idOf("5112");
         return *service->fixedAssetHelper->createFixedAsset(a);
@@ -82,6 +82,33 @@ TEST_F(DepreciationRunScreen, PreviewConfirmOnceAndRefusals) {
     EXPECT_FALSE(again.canConfirm());
     EXPECT_FALSE(again.confirm());
     EXPECT_EQ(entries(), 1);
+}
+
+// A month run before an asset was added stays open for that asset: the screen lists it with the
+// months it still waits for, Confirm posts it alone, and only then the month reads as posted.
+TEST_F(DepreciationRunScreen, AMonthRunForSomeAssetsStaysOpenForTheOthers) {
+    logIn();
+    asset(12000, DateTime::fromCivil(2025, 6, 10));
+    service->depreciationRunHelper->runDepreciation(2025, 12, QStringLiteral("u1"), QStringLiteral("Mona"));
+    asset(6000, DateTime::fromCivil(2025, 10, 1));  // its months start in November
+    DepreciationRunState state;
+    open(state, DateTime::fromCivil(2026, 1, 15));
+    ASSERT_EQ(state.rows().size(), 1);
+    EXPECT_EQ(state.rows()[0].toMap()[QStringLiteral("due")].toString(), QStringLiteral("2025-11, 2025-12"));
+    EXPECT_EQ(state.rows()[0].toMap()[QStringLiteral("amount")].toString(), QStringLiteral("500.00"));
+    EXPECT_TRUE(state.alreadyPosted().isEmpty());
+    ASSERT_TRUE(state.canConfirm());
+    ASSERT_TRUE(state.confirm());
+    EXPECT_EQ(entries(), 2);
+
+    DepreciationRunState again;
+    open(again, DateTime::fromCivil(2026, 1, 15));
+    EXPECT_TRUE(again.rows().isEmpty());
+    EXPECT_FALSE(again.alreadyPosted().isEmpty());
+    EXPECT_FALSE(again.canConfirm());
+    again.choose(2025, 11);
+    EXPECT_EQ(again.rows().size(), 2);  // November was never run: open for both
+    EXPECT_TRUE(again.canConfirm());
 }
 
 TEST_F(DepreciationRunScreen, NeedsASignedInUserHoldingSuppliers) {

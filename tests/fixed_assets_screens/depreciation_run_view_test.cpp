@@ -20,7 +20,7 @@ void storeAsset(DatabaseService& db, const QString& name, double cost, int month
     a.acquisitionDate = acquired;
     a.acquisitionCost = cost;
     a.usefulLifeMonths = months;
-    a.assetAccountId = *db.accounts.findByNo(QStringLiteral("11"))->id;
+    a.assetAccountId = *db.accounts.findByNo(QStringLiteral("1101"))->id;
     a.accumDeprAccountId = *db.accounts.findByNo(QStringLiteral("126"))->id;
     a.deprExpenseAccountId = *db.accounts.findByNo(QStringLiteral("5112"))->id;
     EXPECT_TRUE(db.fixedAssetHelper->createFixedAsset(a));

@@ -82,8 +82,9 @@ TEST_F(FixedAssetDetail, EditingAndDisposingAreForSuppliers) {
         EXPECT_EQ(a.canEdit(), c.canEdit) << c.who;
         EXPECT_EQ(a.canDispose(), c.canEdit) << c.who;
         EXPECT_TRUE(a.active());
-        // A disposed asset can still be edited, never disposed again; any other status counts as disposed.
-        EXPECT_EQ(d.canEdit(), c.canEdit) << c.who;
+        // A disposed asset is neither edited nor disposed again; any other status counts as disposed.
+        EXPECT_FALSE(d.canEdit()) << c.who;
+        EXPECT_FALSE(o.canEdit()) << c.who;
         EXPECT_FALSE(d.canDispose()) << c.who;
         EXPECT_FALSE(o.active());
         EXPECT_FALSE(o.canDispose());

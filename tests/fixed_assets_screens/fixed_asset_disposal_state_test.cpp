@@ -46,14 +46,14 @@ TEST_F(AssetDisposalState, EachDisposalPostsItsBalancedEntryAndMarksTheAsset) {
     };
     const Case cases[] = {
         {"sale above book value", "sale", 10000, 6000, "5000",
-         {{"12201", 5000, 0}, {"126", 6000, 0}, {"11", 0, 10000}, {"41", 0, 1000}}, "gain", "1,000.00", "gain"},
+         {{"12201", 5000, 0}, {"126", 6000, 0}, {"1101", 0, 10000}, {"4101", 0, 1000}}, "gain", "1,000.00", "gain"},
         {"sale below book value", "sale", 10000, 6000, "3000",
-         {{"12201", 3000, 0}, {"126", 6000, 0}, {"11", 0, 10000}, {"518", 1000, 0}}, "loss", "1,000.00", "loss"},
-        {"sale at book value", "sale", 10000, 6000, "4000", {{"12201", 4000, 0}, {"126", 6000, 0}, {"11", 0, 10000}},
+         {{"12201", 3000, 0}, {"126", 6000, 0}, {"1101", 0, 10000}, {"5111", 1000, 0}}, "loss", "1,000.00", "loss"},
+        {"sale at book value", "sale", 10000, 6000, "4000", {{"12201", 4000, 0}, {"126", 6000, 0}, {"1101", 0, 10000}},
          "gain", "0.00", "none"},
-        {"scrap", "scrap", 10000, 6000, "", {{"126", 6000, 0}, {"518", 4000, 0}, {"11", 0, 10000}}, "loss", "4,000.00", "loss"},
-        {"scrap fully depreciated", "scrap", 10000, 10000, "", {{"126", 10000, 0}, {"11", 0, 10000}}, "loss", "0.00", "none"},
-        {"sale never depreciated", "sale", 800, 0, "800", {{"12201", 800, 0}, {"126", 0, 0}, {"11", 0, 800}}, "gain", "0.00", "none"},
+        {"scrap", "scrap", 10000, 6000, "", {{"126", 6000, 0}, {"5111", 4000, 0}, {"1101", 0, 10000}}, "loss", "4,000.00", "loss"},
+        {"scrap fully depreciated", "scrap", 10000, 10000, "", {{"126", 10000, 0}, {"1101", 0, 10000}}, "loss", "0.00", "none"},
+        {"sale never depreciated", "sale", 800, 0, "800", {{"12201", 800, 0}, {"126", 0, 0}, {"1101", 0, 800}}, "gain", "0.00", "none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,9 +89,9 @@ TEST_F(AssetDisposalState, EachDisposalPostsItsBalancedEntryAndMarksTheAsset) {
         else EXPECT_FALSE(marked->disposalProceeds.has_value());
         EXPECT_FALSE(marked->disposalNotes.has_value());
     }
-    EXPECT_DOUBLE_EQ(storedBalance("41"), 1000);
-    EXPECT_DOUBLE_EQ(storedBalance("518"), 1000 + 4000);
-    EXPECT_DOUBLE_EQ(storedBalance("11"), -(10000 * 5 + 800));
+    EXPECT_DOUBLE_EQ(storedBalance("4101"), 1000);
+    EXPECT_DOUBLE_EQ(storedBalance("5111"), 1000 + 4000);
+    EXPECT_DOUBLE_EQ(storedBalance("1101"), -(10000 * 5 + 800));
     expectCacheMatchesRows();
 }
 
@@ -105,9 +105,9 @@ TEST_F(AssetDisposalState, FiguresEndingInHalfACentOrInRoundingDustPostABalanced
         std::vector<Line> lines;
     };
     const Case cases[] = {
-        {"scrap at half a cent", "scrap", 100.01, 50.005, {{"126", 50.01, 0}, {"518", 50, 0}, {"11", 0, 100.01}}},
-        {"sale at half a cent", "sale", 100.01, 50.005, {{"12201", 10, 0}, {"126", 50.01, 0}, {"11", 0, 100.01}, {"518", 40, 0}}},
-        {"scrap fully depreciated by sixths", "scrap", 1000, 1000 - 1.1e-13, {{"126", 1000, 0}, {"11", 0, 1000}}},
+        {"scrap at half a cent", "scrap", 100.01, 50.005, {{"126", 50.01, 0}, {"5111", 50, 0}, {"1101", 0, 100.01}}},
+        {"sale at half a cent", "sale", 100.01, 50.005, {{"12201", 10, 0}, {"126", 50.01, 0}, {"1101", 0, 100.01}, {"5111", 40, 0}}},
+        {"scrap fully depreciated by sixths", "scrap", 1000, 1000 - 1.1e-13, {{"126", 1000, 0}, {"1101", 0, 1000}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,7 +168,7 @@ TEST_F(AssetDisposalState, MissingDefaultsAccountsOrRightsRefuseBeforeAnythingIs
     EXPECT_TRUE(state.canSave());
 
     // No loss account: the banner's case; setting it on the device row is seen at once.
-    setDefaults("41", nullptr);
+    setDefaults("4101", nullptr);
     EXPECT_TRUE(state.defaultsMissing());
     EXPECT_FALSE(state.canSave());
     EXPECT_FALSE(state.confirm());
@@ -232,7 +232,7 @@ TEST_F(AssetDisposalState, DepreciationDueBeforeTheDayIsRunFirstThenTheEntryTake
     const auto marked = stored(printer);
     const auto entry = service->journalEntryHelper->findJournalEntry(*marked->disposalJournalEntryId);
     EXPECT_EQ(entry->serialNo.toInt(), afterRuns.toInt() + 1);
-    EXPECT_EQ(linesOf(*marked->disposalJournalEntryId), (std::vector<Line>{{"126", 200, 0}, {"518", 1000, 0}, {"11", 0, 1200}}));
+    EXPECT_EQ(linesOf(*marked->disposalJournalEntryId), (std::vector<Line>{{"126", 200, 0}, {"5111", 1000, 0}, {"1101", 0, 1200}}));
     EXPECT_EQ(storedCounter(), entry->serialNo);  // the next entry takes the number after it
 
     FixedAssetDetailState detail;
@@ -279,7 +279,7 @@ TEST_F(AssetDisposalState, RefusedEntryFailedMarkingAndASecondDisposalStoreNothi
     EXPECT_FALSE(otherWindow.confirm());
     EXPECT_EQ(otherWindow.error(), QStringLiteral("Asset already disposed"));
     EXPECT_EQ(disposals(), 1);
-    EXPECT_DOUBLE_EQ(storedBalance("518"), 4000);
+    EXPECT_DOUBLE_EQ(storedBalance("5111"), 4000);
     expectCacheMatchesRows();
 
     // The table service marks only an active asset.

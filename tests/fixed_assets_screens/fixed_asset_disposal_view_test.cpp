@@ -20,7 +20,7 @@ FixedAsset storeOven(DatabaseService& db) {
     a.acquisitionCost = 10000;
     a.usefulLifeMonths = 10;
     a.accumulatedDepreciation = 5000;
-    a.assetAccountId = id("11");
+    a.assetAccountId = id("1101");
     a.accumDeprAccountId = id("126");
     a.deprExpenseAccountId = id("5112");
     const FixedAsset stored = *db.fixedAssetHelper->createFixedAsset(a);
@@ -31,8 +31,8 @@ FixedAsset storeOven(DatabaseService& db) {
 
 void setDefaults(DatabaseService& db) {
     Device d = *db.device;
-    d.gainOnDisposalAccountId = *db.accounts.findByNo(QStringLiteral("41"))->id;
-    d.lossOnDisposalAccountId = *db.accounts.findByNo(QStringLiteral("518"))->id;
+    d.gainOnDisposalAccountId = *db.accounts.findByNo(QStringLiteral("4101"))->id;
+    d.lossOnDisposalAccountId = *db.accounts.findByNo(QStringLiteral("5111"))->id;
     db.deviceHelper->updateDevice(d);
 }
 
@@ -110,7 +110,7 @@ TEST_P(FixedAssetTabsView, PostingsListedAndTheAssetSoldOnceTheDefaultsAreSet) {
     EXPECT_DOUBLE_EQ(*disposed->disposalProceeds, 5000);
     const auto lines = db.journalEntryHelper->loadLinesFor(*disposed->disposalJournalEntryId);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[3].accountNo, QStringLiteral("41"));
+    EXPECT_EQ(lines[3].accountNo, QStringLiteral("4101"));
     EXPECT_DOUBLE_EQ(lines[3].credit, 1000);
 
     // The tab turns to the disposal and its entry.
@@ -125,17 +125,17 @@ TEST_P(FixedAssetTabsView, DefaultsPickedByKeysAndSaved) {
     ASSERT_TRUE(kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/fixed_assets/FixedAssetsDefaultsScreen.qml"))));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("gainPicker")) && kit.item(QStringLiteral("gainPicker"))->isVisible(); }));
     EXPECT_FALSE(kit.item(QStringLiteral("defaultsSave"))->isEnabled());
-    typeInto(pickerField("gainPicker"), QStringLiteral("41"));
+    typeInto(pickerField("gainPicker"), QStringLiteral("4101"));
     kit.key(Qt::Key_Return);
     EXPECT_FALSE(kit.item(QStringLiteral("defaultsSave"))->isEnabled());
-    typeInto(pickerField("lossPicker"), QStringLiteral("518"));
+    typeInto(pickerField("lossPicker"), QStringLiteral("5111"));
     kit.key(Qt::Key_Return);
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("defaultsSave"))->isEnabled(); }));
     ASSERT_TRUE(kit.click(QStringLiteral("defaultsSave")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("defaultsSavedAt"))->isVisible(); }));
     const Json row = *db.database().queryOne("SELECT gainOnDisposalAccountId, lossOnDisposalAccountId FROM device");
-    EXPECT_EQ(row["gainOnDisposalAccountId"], db.accounts.findByNo(QStringLiteral("41"))->id->toStdString());
-    EXPECT_EQ(row["lossOnDisposalAccountId"], db.accounts.findByNo(QStringLiteral("518"))->id->toStdString());
+    EXPECT_EQ(row["gainOnDisposalAccountId"], db.accounts.findByNo(QStringLiteral("4101"))->id->toStdString());
+    EXPECT_EQ(row["lossOnDisposalAccountId"], db.accounts.findByNo(QStringLiteral("5111"))->id->toStdString());
     EXPECT_TRUE(kit.item(QStringLiteral("defaultsSavedAt"))->property("text").toString().startsWith(QStringLiteral("\u2713 ")));
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The fixed-asset screens' states over a fresh korvi.db with the default chart: stored assets on
-// the chart's asset (11), accumulated-depreciation (126) and expense accounts (5112 unless said),
-// stored run records, the disposal defaults on "41" (gain) and "518" (loss), and a posted entry's
+// the chart's asset (1101), accumulated-depreciation (126) and expense accounts (5112 unless said),
+// stored run records, the disposal defaults on "4101" (gain) and "5111" (loss), and a posted entry's
 // lines in a comparable form.
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
@@ -39,7 +39,7 @@ protected:
         a.usefulLifeMonths = s.life;
         a.accumulatedDepreciation = s.accumulated;
         a.status = s.status;
-        a.assetAccountId = idOf("11");
+        a.assetAccountId = idOf("1101");
         a.accumDeprAccountId = idOf("126");
         a.deprExpenseAccountId = idOf(s.expenseNo);
         return *service->fixedAssetHelper->createFixedAsset(a);
@@ -65,7 +65,7 @@ protected:
         run.journalEntryId = QStringLiteral("je-x");
         db().insertRow("depreciation_runs", run.toMap());
     }
-    void setDefaults(const char* gainNo = "41", const char* lossNo = "518") {
+    void setDefaults(const char* gainNo = "4101", const char* lossNo = "5111") {
         Device d = *service->device;
         d.gainOnDisposalAccountId = gainNo ? std::optional<QString>(idOf(gainNo)) : std::nullopt;
         d.lossOnDisposalAccountId = lossNo ? std::optional<QString>(idOf(lossNo)) : std::nullopt;

@@ -24,7 +24,7 @@ protected:
         form.setName(QStringLiteral("  Oven  "));
         form.setCategory(QStringLiteral("Kitchen"));
         form.setCost(QStringLiteral("12000"));
-        form.chooseAccount(FixedAssetFormState::AccountRole::asset, idOf("11"));
+        form.chooseAccount(FixedAssetFormState::AccountRole::asset, idOf("1101"));
         form.chooseAccount(FixedAssetFormState::AccountRole::accumulated, idOf("126"));
         form.chooseAccount(FixedAssetFormState::AccountRole::expense, idOf("5112"));
     }
@@ -58,7 +58,10 @@ TEST_F(FixedAssetForm, ANewAssetOpensWithItsDefaultsAndIsStored) {
     EXPECT_EQ(form.salvage(), QStringLiteral("0"));
     EXPECT_EQ(form.acquisitionDay(), QStringLiteral("2026-02-10"));
     EXPECT_TRUE(form.assetAccount().isEmpty());
-    EXPECT_EQ(form.accounts().size(), count("SELECT COUNT(*) FROM accounts"));
+    // Only posting accounts are offered, and a group is not taken as the asset's account.
+    EXPECT_EQ(form.accounts().size(), count("SELECT COUNT(*) FROM accounts WHERE isPrimary = 0"));
+    form.chooseAccount(FixedAssetFormState::AccountRole::asset, idOf("11"));
+    EXPECT_TRUE(form.assetAccount().isEmpty());
 
     fill(form);
     form.setSalvage(QString());  // empty salvage is 0
@@ -106,7 +109,7 @@ TEST_F(FixedAssetForm, EachRuleHasItsOwnMessage) {
         {"no life", [](auto& f) { f.setLife(QString()); }, &FixedAssetFormState::lifeError, required},
         {"a life of 0", [](auto& f) { f.setLife(QStringLiteral("0")); }, &FixedAssetFormState::lifeError, lifeMessage},
         {"no expense account", [](auto& f) { f.chooseAccount(QStringLiteral("expense"), QVariantMap{}); }, nullptr, required},
-        {"one account in two roles", [this](auto& f) { f.chooseAccount(FixedAssetFormState::AccountRole::expense, idOf("11")); },
+        {"one account in two roles", [this](auto& f) { f.chooseAccount(FixedAssetFormState::AccountRole::expense, idOf("1101")); },
          nullptr, QStringLiteral("Each of the three accounts must be a different account")},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,7 @@ TEST_F(FixedAssetTabs, EachAssetListsItsOwnChargesNewestFirst) {
     // Two assets on one expense account, a third on another.
     const FixedAsset oven = asset(12000);      // 1,000.00 a month
     const FixedAsset fridge = asset(6000);     // 500.00 a month
-    const FixedAsset van = asset(2400, 0, QStringLiteral("Van"), DateTime::fromCivil(2024, 1, 15), "518");
+    const FixedAsset van = asset(2400, 0, QStringLiteral("Van"), DateTime::fromCivil(2024, 1, 15), "5111");
     run(2024, 2);
     run(2024, 3);
 
@@ -113,7 +113,7 @@ TEST_F(FixedAssetTabs, DisposalTabShowsTheEntryOrOffersTheDialogToTheRightUser) 
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].toMap()[QStringLiteral("debit")], QStringLiteral("4,000.00"));
     EXPECT_EQ(lines[0].toMap()[QStringLiteral("credit")], QStringLiteral("-"));
-    EXPECT_EQ(lines[2].toMap()[QStringLiteral("account")], byNo("11").name);
+    EXPECT_EQ(lines[2].toMap()[QStringLiteral("account")], byNo("1101").name);
     EXPECT_EQ(lines[2].toMap()[QStringLiteral("credit")], QStringLiteral("10,000.00"));
 
     // A disposal entry that cannot be found: the disposal's own fields only.

@@ -20,20 +20,24 @@ TEST_F(FixedAssetsDefaults, SaveNeedsBothAccountsAndTheRightAndKeepsTheRestOfThe
     logIn();
     FixedAssetsDefaultsState state;
     open(state);
-    EXPECT_EQ(state.accountMaps().size(), qsizetype(kDefaultChartOfAccounts.size()));
-    EXPECT_EQ(state.accountMaps().first().toMap()[QStringLiteral("accountNo")], QStringLiteral("1"));
+    // Only posting accounts are offered: a group takes no lines.
+    qsizetype posting = 0;
+    for (const SeedAccount& seed : kDefaultChartOfAccounts) posting += seed.isPrimary ? 0 : 1;
+    EXPECT_EQ(state.accountMaps().size(), posting);
+    EXPECT_EQ(state.accountMaps().first().toMap()[QStringLiteral("accountNo")], QStringLiteral("1101"));
+    state.chooseGain(idOf("41"));  // a group is not taken
     EXPECT_FALSE(state.gain());
     EXPECT_FALSE(state.loss());
     EXPECT_FALSE(state.canSave());
-    state.chooseGain(idOf("41"));
+    state.chooseGain(idOf("4101"));
     EXPECT_FALSE(state.canSave());
     EXPECT_FALSE(state.save());
     // One account for both is allowed.
-    state.chooseLoss(idOf("41"));
+    state.chooseLoss(idOf("4101"));
     EXPECT_TRUE(state.canSave());
     state.chooseLoss(QString());
     EXPECT_FALSE(state.canSave());
-    state.chooseLoss(idOf("518"));
+    state.chooseLoss(idOf("5111"));
 
     // The counters and e-invoice columns as another part of the program left them.
     ASSERT_TRUE(service->deviceHelper->updateZatcaCredentials({{"uuid", "zatca-uuid"}, {"taxNo", "300000000000003"}}));
@@ -46,9 +50,9 @@ TEST_F(FixedAssetsDefaults, SaveNeedsBothAccountsAndTheRightAndKeepsTheRestOfThe
     EXPECT_EQ(state.savedAt(), QStringLiteral("09:05:07"));
     EXPECT_FALSE(state.saving());
     Json after = deviceRow();
-    EXPECT_EQ(after["gainOnDisposalAccountId"], idOf("41").toStdString());
-    EXPECT_EQ(after["lossOnDisposalAccountId"], idOf("518").toStdString());
-    EXPECT_EQ(service->device->lossOnDisposalAccountId, idOf("518"));
+    EXPECT_EQ(after["gainOnDisposalAccountId"], idOf("4101").toStdString());
+    EXPECT_EQ(after["lossOnDisposalAccountId"], idOf("5111").toStdString());
+    EXPECT_EQ(service->device->lossOnDisposalAccountId, idOf("5111"));
     for (const char* changed : {"gainOnDisposalAccountId", "lossOnDisposalAccountId", "lastModified", "syncStatus"}) {
         before.erase(changed);
         after.erase(changed);
@@ -56,18 +60,18 @@ TEST_F(FixedAssetsDefaults, SaveNeedsBothAccountsAndTheRightAndKeepsTheRestOfThe
     EXPECT_EQ(after, before);
 
     // Opened again, the stored choice is preselected; an account gone from the chart is not.
-    db().execute("DELETE FROM accounts WHERE accountNo = '518'");
+    db().execute("DELETE FROM accounts WHERE accountNo = '5111'");
     FixedAssetsDefaultsState again;
     open(again);
-    EXPECT_EQ(again.gainAccountMap()[QStringLiteral("accountNo")], QStringLiteral("41"));
+    EXPECT_EQ(again.gainAccountMap()[QStringLiteral("accountNo")], QStringLiteral("4101"));
     EXPECT_FALSE(again.loss());
 }
 
 TEST_F(FixedAssetsDefaults, WithoutTheRightOrWhenTheWriteFailsNothingChanges) {
     FixedAssetsDefaultsState state;
     open(state);
-    state.chooseGain(idOf("41"));
-    state.chooseLoss(idOf("518"));
+    state.chooseGain(idOf("4101"));
+    state.chooseLoss(idOf("5111"));
     EXPECT_FALSE(state.canSave());  // nobody signed in
     EXPECT_FALSE(state.save());
     provider.setUser(service->userHelper->createUser(makeUser(QStringLiteral("clerk"))));

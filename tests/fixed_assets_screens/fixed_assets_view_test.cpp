@@ -22,7 +22,7 @@ FixedAsset storeAsset(DatabaseService& db, const QString& name, double cost, dou
     a.acquisitionCost = cost;
     a.accumulatedDepreciation = accumulated;
     a.usefulLifeMonths = 36;
-    a.assetAccountId = *db.accounts.findByNo(QStringLiteral("11"))->id;
+    a.assetAccountId = *db.accounts.findByNo(QStringLiteral("1101"))->id;
     a.accumDeprAccountId = *db.accounts.findByNo(QStringLiteral("126"))->id;
     a.deprExpenseAccountId = *db.accounts.findByNo(QStringLiteral("5112"))->id;
     return *db.fixedAssetHelper->createFixedAsset(a);
@@ -73,7 +73,7 @@ TEST_P(FixedAssetsView, AddOpenEditAndFindAgain) {
     typeInto("assetCostFieldInput", QStringLiteral("12000.505x"));
     EXPECT_EQ(kit.item(QStringLiteral("assetCostFieldInput"))->property("text").toString(), QStringLiteral("12000.50"));
     typeInto("assetLifeFieldInput", QStringLiteral("1a2"));
-    chooseAccount("assetAccountPickerField", "11");
+    chooseAccount("assetAccountPickerField", "1101");
     chooseAccount("accumAccountPickerField", "126");
     // One account in two roles is refused in the red box.
     chooseAccount("expenseAccountPickerField", "126");
@@ -137,8 +137,8 @@ TEST_P(FixedAssetsView, ScrappedFromTheDetailLeavesTheActiveList) {
     const FixedAsset oven = storeAsset(db, QStringLiteral("Oven"), 10000, 6000, DateTime::fromCivil(2024, 1, 15));
     markMonthsRun(db, 2024, 1);
     Device d = *db.device;
-    d.gainOnDisposalAccountId = db.accounts.findByNo(QStringLiteral("41"))->id;
-    d.lossOnDisposalAccountId = db.accounts.findByNo(QStringLiteral("518"))->id;
+    d.gainOnDisposalAccountId = db.accounts.findByNo(QStringLiteral("4101"))->id;
+    d.lossOnDisposalAccountId = db.accounts.findByNo(QStringLiteral("5111"))->id;
     ASSERT_TRUE(db.deviceHelper->updateDevice(d));
     ASSERT_TRUE(kit.load(kRegister));
     ASSERT_TRUE(ViewKit::waitFor([&] { return firstRow().value(QStringLiteral("name")).toString() == QStringLiteral("Oven"); }));

@@ -187,7 +187,9 @@ TEST_P(CatalogImportShop, EachModeDoesWhatItSaysAndTheSummaryTellsIt) {
         EXPECT_EQ(tallyText(r.categories), "0/0/0/3");
         EXPECT_EQ(tallyText(r.items), "1/0/4/0");
         EXPECT_EQ(tallyText(r.itemUnits), "1/0/6/0");
+        // The file holds no recipes: the made-here Kabsa's copy arrives as a plain product.
         EXPECT_EQ(leftOut, (QStringList{"Chicken (copy): barcode C-300 already belongs to Chicken",
+                                        "Kabsa (copy): imported as a plain product, its recipe is not in the file",
                                         "Kabsa (copy): barcode K-100 already belongs to Kabsa",
                                         "Mint Tea (copy): barcode T-400 already belongs to Mint Tea",
                                         "Rice (copy): barcode R-200 already belongs to Rice",

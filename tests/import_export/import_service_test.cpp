@@ -92,6 +92,28 @@ TEST_F(ImportServiceTest, KeepBothAddsCopiesOfTheItemsAndReusesCategoriesAndUnit
     EXPECT_TRUE(queued().contains("items/" + qstr(copy["id"]) + "/CREATE"));
 }
 
+// A copy kept beside its match is marked in both its names; an item the file flags as made here
+// comes without its recipe, so it is stored as a plain product and the summary says so.
+TEST_F(ImportServiceTest, KeepBothMarksEveryNameAndAProductionItemArrivesPlain) {
+    seedCatalog();
+    db().execute("UPDATE items SET nameEn = 'Chicken Kabsa', isProductionItem = 1 WHERE id = 'a'");
+    const QString file = exportNow();
+    const ImportResult r = importFile(file, ConflictResolution::keepBoth);
+    ASSERT_TRUE(r.succeeded) << r.errorMessage.value_or("").toStdString();
+    const Json copy = *db().queryOne("SELECT * FROM items WHERE name = 'Apple (copy)'");
+    EXPECT_EQ(copy["nameEn"], "Chicken Kabsa (copy)");
+    EXPECT_EQ(copy["isProductionItem"], 0);
+    EXPECT_EQ(db().queryValue("SELECT isProductionItem FROM items WHERE id = 'a'"), 1) << "the stored item is left as it was";
+    EXPECT_EQ(db().queryValue("SELECT nameEn FROM items WHERE name = 'Water (copy)'"), db().queryValue("SELECT nameEn FROM items WHERE id = 'b'"))
+        << "no English name, none made";
+    QStringList notes;
+    for (const ImportLeftOut& l : r.leftOut) notes << l.english;
+    EXPECT_TRUE(notes.contains("Apple (copy): imported as a plain product, its recipe is not in the file")) << notes.join('\n').toStdString();
+    // A second copy counts on in both names.
+    ASSERT_TRUE(importFile(file, ConflictResolution::keepBoth).succeeded);
+    EXPECT_EQ(db().queryValue("SELECT nameEn FROM items WHERE name = 'Apple (copy) 2'"), "Chicken Kabsa (copy) 2");
+}
+
 TEST_F(ImportServiceTest, ReplaceUpdatesTheExistingRecordsInPlace) {
     seedCatalog();
     const QString file = rewritten(exportNow(), [](Json& doc) {

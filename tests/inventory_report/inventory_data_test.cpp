@@ -135,6 +135,7 @@ TEST(InventoryData, StockDaysDivideByTheChosenDays) {
 
 TEST(InventoryData, UnitCostIsPerPrimaryUnit) {
     Item item = itemOf("a", "Tea", 24);
+    item.units.front().purchasePrice = 9.5;  // the average cost the stock is held at
     item.units.push_back(unitOf("a-box", "Box", 12));
     InventoryReportRequest request = days(1, 7, {item});
     purchase(request.purchases, at(2), "a", "a-box", 1, 120);
@@ -142,7 +143,7 @@ TEST(InventoryData, UnitCostIsPerPrimaryUnit) {
     const InventoryItemReport& r = only(data);
     EXPECT_DOUBLE_EQ(r.unitCost, 10);
     EXPECT_DOUBLE_EQ(r.averagePurchasePrice, 10);
-    EXPECT_DOUBLE_EQ(r.stockValue, 240);
+    EXPECT_DOUBLE_EQ(r.stockValue, 24 * 9.5);  // the ledger's value, not the window's purchases
     EXPECT_DOUBLE_EQ(r.totalPurchaseQty, 12);
     ASSERT_EQ(r.unitBreakdowns.size(), 1u);
     EXPECT_EQ(r.unitBreakdowns[0].unitId, "a-box");

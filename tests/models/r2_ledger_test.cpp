@@ -234,7 +234,7 @@ TEST(RecordsR2DepreciationRun, RowAndCloud) {
     r.assetCount = 4;
     r.totalAmount = 1250.5;
     const Json row = r.toMap();
-    EXPECT_EQ(row.size(), 10u);
+    EXPECT_EQ(row.size(), 11u);
     EXPECT_EQ(DepreciationRun::fromMap(row).toMap()["totalAmount"], 1250.5);
 
     for (const char* key : {"journalEntryId", "year", "month", "assetCount", "totalAmount", "runAt", "runByUser"}) {

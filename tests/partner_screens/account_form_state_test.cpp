@@ -145,8 +145,8 @@ TEST_F(AccountFormTest, FieldChecks) {
     EXPECT_EQ(form.phone(), QStringLiteral("0551234567"));
     form.typeTaxNo(QStringLiteral("3000000000000031234"));
     EXPECT_EQ(form.taxNo(), QStringLiteral("300000000000003"));
-    form.typeCreditLimit(QStringLiteral("150000"));
-    EXPECT_EQ(form.creditLimit(), QStringLiteral("1,500.00"));
+    form.typeCreditLimit(QStringLiteral("1500"));
+    EXPECT_EQ(form.creditLimit(), QStringLiteral("1,500"));
 }
 
 // A message goes as soon as its own field is corrected; the others stay until theirs are.
@@ -201,7 +201,7 @@ TEST_F(AccountFormTest, ASupplierIsSavedWithItsDetails) {
     form.typePhone(QStringLiteral("0551234567"));
     form.typeTaxNo(QStringLiteral("300000000000003"));
     form.setAddress(kFullAddress);
-    form.typeCreditLimit(QStringLiteral("250000"));
+    form.typeCreditLimit(QStringLiteral("2500"));
     QSignalSpy saved(&form, &AccountFormState::saved);
     const QVariantMap stored = form.saveFromView();
     ASSERT_FALSE(stored.isEmpty());

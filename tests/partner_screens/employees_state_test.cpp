@@ -35,9 +35,9 @@ TEST_F(EmployeesTest, TheFirstEmployeeTakesThreeRelatedAccounts) {
     form.setName(QStringLiteral(" Ahmad "));
     form.setIdCardNo(QStringLiteral("1012345678"));
     form.setPhone(QStringLiteral("   "));
-    form.typeSalary(QStringLiteral("450000"));
-    form.typeAdvanceLimit(QStringLiteral("100000"));
-    EXPECT_EQ(form.salary(), QStringLiteral("4,500.00"));
+    form.typeSalary(QStringLiteral("4500"));
+    form.typeAdvanceLimit(QStringLiteral("1000"));
+    EXPECT_EQ(form.salary(), QStringLiteral("4,500"));
     const auto saved = form.save();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->account.accountNo, QStringLiteral("511001"));

@@ -5,6 +5,7 @@
 #include "tests/partner_screens/partner_fixture.h"
 #include "tests/support/view_kit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvi::test {
@@ -45,6 +46,45 @@ TEST_F(PartnerAccountsTest, ThirteenCustomersMakeTwoPagesNewestFirst) {
     EXPECT_EQ(listedNumbers().first(), QStringLiteral("125001"));
     list.chooseOrder(QStringLiteral("id; DROP TABLE accounts"));
     EXPECT_EQ(list.order(), QStringLiteral("id ASC"));
+}
+
+// A header sort orders every customer in SQL, not the page on screen.
+TEST_F(PartnerAccountsTest, AHeaderSortOrdersEveryCustomerAcrossThePages) {
+    const int n = 30;  // three pages
+    for (int i = 0; i < n; ++i)
+        addPartner(QStringLiteral("1250%1").arg(i, 2, 10, QLatin1Char('0')), "125",
+                   QStringLiteral("%1 Trading").arg(QChar(i % 2 ? 'a' + (i * 7) % 26 : 'A' + (i * 7) % 26)),
+                   QStringLiteral("05%1").arg((i * 13) % n, 8, 10, QLatin1Char('0')));
+    list.loadData();
+    const auto wholeList = [&](const char* key) {
+        QStringList all;
+        for (int page = 1; page <= settled().pageCount(); ++page) {
+            list.choosePage(page);
+            for (const QVariant& row : settled().rows()) all << row.toMap()[QString::fromLatin1(key)].toString();
+        }
+        return all;
+    };
+    const struct {
+        const char* field;
+        bool ascending;
+        const char* key;
+    } cases[] = {{"nameSort", true, "nameSort"}, {"nameSort", false, "nameSort"}, {"phoneSort", true, "phoneSort"}, {"accountNo", false, "accountNo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + (c.ascending ? " up" : " down"));
+        list.choosePage(3);
+        (void)settled();
+        list.sortBy(QString::fromLatin1(c.field), c.ascending);
+        EXPECT_EQ(list.page(), 1);
+        const QStringList all = wholeList(c.key);
+        ASSERT_EQ(all.size(), n);
+        QStringList sorted = all;
+        std::sort(sorted.begin(), sorted.end());
+        if (!c.ascending) std::reverse(sorted.begin(), sorted.end());
+        EXPECT_EQ(all, sorted);
+    }
+    const QString before = list.order();
+    list.sortBy(QStringLiteral("name; DROP TABLE accounts"), true);  // not a column: ignored
+    EXPECT_EQ(list.order(), before);
 }
 
 TEST_F(PartnerAccountsTest, TheOrderMenuPairsLabelsWithClauses) {

@@ -139,7 +139,11 @@ TEST_P(PartnerViewTest, CustomersAreSearchedOrderedPagedAddedEditedAndARefusedDe
     QMetaObject::invokeMethod(order, "forceActiveFocus");
     kit.key(Qt::Key_Down);
     ASSERT_TRUE(ViewKit::waitFor([&] { return partners()->property("order").toString() == QStringLiteral("id ASC"); }));
-    EXPECT_EQ(partners()->property("rows").toList().first().toMap()[QStringLiteral("accountNo")].toString(), QStringLiteral("12501"));
+    // The page in the new order comes from a worker.
+    EXPECT_TRUE(ViewKit::waitFor([&] {
+        return !partners()->property("loading").toBool() &&
+               partners()->property("rows").toList().first().toMap()[QStringLiteral("accountNo")].toString() == QStringLiteral("12501");
+    }));
 
     // A customer with a VAT number and a full address.
     ASSERT_TRUE(kit.click(QStringLiteral("partnersAdd")));
@@ -153,7 +157,7 @@ TEST_P(PartnerViewTest, CustomersAreSearchedOrderedPagedAddedEditedAndARefusedDe
     EXPECT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("accountFormAddressError"))->isVisible(); }));
     EXPECT_EQ(stored("125014"), nullptr);
     enterAddress();
-    typeInto(QStringLiteral("accountFormCreditLimit"), QStringLiteral("150000"));
+    typeInto(QStringLiteral("accountFormCreditLimit"), QStringLiteral("1500"));
     kit.key(Qt::Key_Return);
     ASSERT_TRUE(ViewKit::waitFor([&] { return stored("125014") != nullptr; }));
     EXPECT_EQ(stored("125014")->taxNo, QStringLiteral("300000000000003"));
@@ -246,7 +250,7 @@ TEST_P(PartnerViewTest, TheFinanceHubOpensOnTheTreeAndItsEmployeesTabAddsEditsAn
     ASSERT_TRUE(shown("employeeName"));
     typeInto(QStringLiteral("employeeName"), QStringLiteral("Khalid"));
     typeInto(QStringLiteral("employeeIdCard"), QStringLiteral("1012345678"));
-    typeInto(QStringLiteral("employeeSalary"), QStringLiteral("300000"));
+    typeInto(QStringLiteral("employeeSalary"), QStringLiteral("3000"));
     ASSERT_TRUE(kit.click(QStringLiteral("employeeSave")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return stored("511001") != nullptr; }));
     EXPECT_DOUBLE_EQ(stored("511001")->creditLimit, 3000);
@@ -325,7 +329,7 @@ TEST(Screens, RenderPartnerPages) {
             form.openForAdd();
             form.setName(QString::fromUtf8(name));
             form.setIdCardNo(QStringLiteral("1012345678"));
-            form.typeSalary(QStringLiteral("450000"));
+            form.typeSalary(QStringLiteral("4500"));
             ASSERT_TRUE(form.save());
         }
         ASSERT_TRUE(w.kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/finance/FinanceScreen.qml"))));

@@ -162,18 +162,17 @@ TEST_F(BuyEntryStateTest, DiscountFieldFormatsAndRefusesANegative) {
     state->handleBarcodeScanned("222");
     state->chooseSupplier(supplierId);
     QString text;
-    for (const char* typed : {"0.002", "0.025", "0.250"}) text = state->typeDiscount(QString::fromLatin1(typed));
-    EXPECT_EQ(text, "2.50");
+    // Typed as written: "20" is twenty; a third decimal or a second point is refused.
+    for (const char* typed : {"2", "20", "20.", "20.5"}) text = state->typeDiscount(QString::fromLatin1(typed));
+    EXPECT_EQ(text, "20.5");
+    EXPECT_EQ(state->typeDiscount("20.505"), "20.5");
+    EXPECT_EQ(state->typeDiscount("20.5."), "20.5");
     state->resetScreen();
     state->handleBarcodeScanned("111");
     state->chooseSupplier(supplierId);
     EXPECT_EQ(state->typeDiscount(""), "");
-    EXPECT_EQ(state->typeDiscount("-"), "-");
-    EXPECT_EQ(state->typeDiscount("-5"), "-0.05");
-    EXPECT_TRUE(state->discountError());
-    awaitBlocking(state->processTransaction("Cash"));
-    EXPECT_EQ(state->message(), "Please fix form errors");
-    EXPECT_EQ(purchaseCount(), 0);
+    EXPECT_EQ(state->typeDiscount("-5"), "");  // a discount has no minus
+    EXPECT_FALSE(state->discountError());
 }
 
 TEST_F(BuyEntryStateTest, DualSaveStoresOnePurchaseAndResets) {
@@ -217,8 +216,7 @@ TEST_F(BuyEntryStateTest, DelayedWithDiscountAndTheKeys) {
     EXPECT_FALSE(state->handleKey(Qt::Key_A, false, false));
 
     state->chooseSupplier(otherSupplierId);
-    state->typeDiscount("0.002");
-    state->typeDiscount("0.020");  // 0.20
+    state->typeDiscount("0.2");
     EXPECT_TRUE(state->handleKey(Qt::Key_F10, true, false));  // auto-repeat: nothing
     EXPECT_EQ(purchaseCount(), 0);
     EXPECT_TRUE(state->handleKey(Qt::Key_F10, false, false));

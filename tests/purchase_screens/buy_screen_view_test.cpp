@@ -144,12 +144,12 @@ TEST_P(BuyScreenViewTest, ScansSearchesAndSavesDualByKeys) {
     kit.click(entry);
     ASSERT_TRUE(ViewKit::waitFor([&] { return buy()->supplierName() == "Al Noor Trading"; }));
 
-    // A discount typed as cash-register digits.
+    // A discount typed as written: focus selects the field's "0.00", which the keys replace.
     kit.click("buyDiscount");
-    kit.key(Qt::Key_End);
-    kit.type("250");
-    ASSERT_TRUE(ViewKit::waitFor([&] { return buy()->discountText() == "2.50"; }));
-    EXPECT_EQ(kit.item("buyDiscount")->property("text").toString(), "2.50");
+    QTest::qWait(20);
+    kit.type("2.5");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return buy()->discountText() == "2.5"; }));
+    EXPECT_EQ(kit.item("buyDiscount")->property("text").toString(), "2.5");
     shoot(QStringLiteral("buy-lines"));
 
     // Back on the screen: F9 stores one Dual purchase and the screen resets.

@@ -72,7 +72,7 @@ protected:
         a.acquisitionDate = DateTime::fromCivil(2024, 1, 15);
         a.acquisitionCost = cost;
         a.usefulLifeMonths = lifeMonths;
-        a.assetAccountId = *byNo("11").id;
+        a.assetAccountId = *byNo("1101").id;
         a.accumDeprAccountId = *byNo("126").id;
         a.deprExpenseAccountId = *byNo("5112").id;
         return service->fixedAssetHelper->createFixedAsset(a);

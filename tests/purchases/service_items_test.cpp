@@ -38,7 +38,7 @@ TEST_F(ServiceItems, SellingAndReturningAServiceMovesNoStockAndNoCost) {
 TEST_F(ServiceItems, AServiceBoughtIsAnExpenseOfThePurchase) {
     const auto bought = purchases().createPurchase(purchase({buyLine("svc", "svc-u", 1, 40, 6), buyLine("i1", "i1-u", 10, 5, 0.75)}, 103.5, 13.5));
     ASSERT_TRUE(bought);
-    EXPECT_EQ(postedFor(*bought->id).join(" | ").toStdString(), "Dr 124 50 | Dr 52 40 | Dr 129 13.5 VAT | Cr 12101 103.5 Cash");
+    EXPECT_EQ(postedFor(*bought->id).join(" | ").toStdString(), "Dr 124 50 | Dr 5201 40 | Dr 129 13.5 VAT | Cr 12101 103.5 Cash");
     EXPECT_DOUBLE_EQ(itemQty("svc"), 0);
     EXPECT_EQ(movementsOf("svc"), 0);
     EXPECT_DOUBLE_EQ(unitCost("svc-u"), 30);
@@ -47,7 +47,7 @@ TEST_F(ServiceItems, AServiceBoughtIsAnExpenseOfThePurchase) {
     // Sent back, the service leaves the expense, the cable the inventory.
     const auto ret = purchases().processReturn(true, *bought->id, "wrong order", {}, "user-1", "Cashier");
     ASSERT_TRUE(ret);
-    EXPECT_EQ(postedFor(*ret->id).join(" | ").toStdString(), "Dr 12101 103.5 | Cr 124 50 | Cr 52 40 | Cr 129 13.5 VAT reversal");
+    EXPECT_EQ(postedFor(*ret->id).join(" | ").toStdString(), "Dr 12101 103.5 | Cr 124 50 | Cr 5201 40 | Cr 129 13.5 VAT reversal");
     EXPECT_DOUBLE_EQ(itemQty("svc"), 0);
     EXPECT_EQ(movementsOf("svc"), 0);
     EXPECT_DOUBLE_EQ(itemQty("i1"), 10);

@@ -152,12 +152,12 @@ TEST_F(ReportQueriesTest, StatementOpensOnEveryLineBeforeTheFirstDay) {
 TEST_F(ReportQueriesTest, StatementOpeningIsTheSameFromTheLinesOrFromTheEntries) {
     for (int day = 1; day <= 5; ++day)
         ASSERT_TRUE(journal().createJournalEntry(entry({{"12101", 10.0 * day, 0}, {"421", 0, 10.0 * day}}, QString(), at(2025, 2, day))));
-    ASSERT_TRUE(journal().createJournalEntry(entry({{"518", 30, 0}, {"12101", 0, 30}}, QString(), at(2025, 2, 6))));
-    ASSERT_TRUE(journal().createJournalEntry(entry({{"518", 500, 0}, {"12101", 0, 500}}, QString(), at(2025, 3, 1))));
+    ASSERT_TRUE(journal().createJournalEntry(entry({{"519", 30, 0}, {"12101", 0, 30}}, QString(), at(2025, 2, 6))));
+    ASSERT_TRUE(journal().createJournalEntry(entry({{"519", 500, 0}, {"12101", 0, 500}}, QString(), at(2025, 3, 1))));
     const struct {
         const char* account;
         double opening;  // six earlier entries: cash has a line in each, 518 in one
-    } cases[] = {{"12101", 120}, {"421", 150}, {"518", 30}};
+    } cases[] = {{"12101", 120}, {"421", 150}, {"519", 30}};
     for (const auto& c : cases) {
         StatementUtils statement;
         AccountStatementReportState::fill(statement, db(), byNo(c.account), reports::periodOfDays(QDate(2025, 3, 1), QDate(2025, 3, 1)));
@@ -169,15 +169,15 @@ TEST_F(ReportQueriesTest, StatementOpeningIsTheSameFromTheLinesOrFromTheEntries)
 // period has entries (a customer over a year), else from the period's entries: the same entries,
 // in date order, each with all its lines.
 TEST_F(ReportQueriesTest, StatementEntriesAreTheSameFromTheLinesOrFromTheEntries) {
-    ASSERT_TRUE(journal().createJournalEntry(entry({{"518", 9, 0}, {"12101", 0, 9}}, QString(), at(2025, 1, 31))));
+    ASSERT_TRUE(journal().createJournalEntry(entry({{"519", 9, 0}, {"12101", 0, 9}}, QString(), at(2025, 1, 31))));
     for (int day = 5; day >= 1; --day)
         ASSERT_TRUE(journal().createJournalEntry(entry({{"12101", 10.0 * day, 0}, {"421", 0, 10.0 * day}}, QString(), at(2025, 2, day))));
-    ASSERT_TRUE(journal().createJournalEntry(entry({{"518", 30, 0}, {"12101", 0, 30}}, QString(), at(2025, 2, 6))));
-    ASSERT_TRUE(journal().createJournalEntry(entry({{"518", 500, 0}, {"12101", 0, 500}}, QString(), at(2025, 3, 1))));
+    ASSERT_TRUE(journal().createJournalEntry(entry({{"519", 30, 0}, {"12101", 0, 30}}, QString(), at(2025, 2, 6))));
+    ASSERT_TRUE(journal().createJournalEntry(entry({{"519", 500, 0}, {"12101", 0, 500}}, QString(), at(2025, 3, 1))));
     const struct {
         const char* account;
         std::vector<double> running;  // in date order
-    } cases[] = {{"12101", {10, 30, 60, 100, 150, 120}}, {"518", {30}}, {"421", {10, 30, 60, 100, 150}}};
+    } cases[] = {{"12101", {10, 30, 60, 100, 150, 120}}, {"519", {30}}, {"421", {10, 30, 60, 100, 150}}};
     for (const auto& c : cases) {
         StatementUtils statement;
         AccountStatementReportState::fill(statement, db(), byNo(c.account), reports::periodOfDays(QDate(2025, 2, 1), QDate(2025, 2, 28)));

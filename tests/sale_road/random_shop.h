@@ -55,8 +55,8 @@ public:
             item.secondFactor = i % 5 == 2 ? (i % 2 ? 6 : 12) : 0;
             items.push_back(item);
         }
-        fees = {{"Service charge", true, 10, true, false, "41"},
-                {"Delivery", false, 7.5, false, false, "41"},
+        fees = {{"Service charge", true, 10, true, false, "4101"},
+                {"Delivery", false, 7.5, false, false, "4101"},
                 {"Promo", false, 5, true, true, "423"},
                 {"Loyalty", true, 0.5, false, true, "423"}};
         customers = {QStringLiteral("cust-1"), QStringLiteral("cust-2"), QStringLiteral("cust-3")};

@@ -25,10 +25,10 @@ TEST_F(SaleRoadBooks, ADiscountFeeOnAZeroRatedBasketGivesBackNoVat) {
     readyToSell();
     addItem("z", "Bread", 100);
     Sell sale = cashSale({line("z", "z-u", 1, 0.20)}, 1.95, -0.75);
-    sale.fees = {fee("Delivery", 7.50, 0, false, "41"), fee("Promo", 5.00, 0.75, true, "423")};
+    sale.fees = {fee("Delivery", 7.50, 0, false, "4101"), fee("Promo", 5.00, 0.75, true, "423")};
     const auto stored = create(sale);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(entryOf(*stored), QStringList({"Dr 12101 2.7 Cash", "Cr 421 0.2 ", "Cr 41 7.5 Fee: Delivery",
+    EXPECT_EQ(entryOf(*stored), QStringList({"Dr 12101 2.7 Cash", "Cr 421 0.2 ", "Cr 4101 7.5 Fee: Delivery",
                                              "Dr 423 5 Fee discount: Promo"}));
     EXPECT_DOUBLE_EQ(stored->tax, 0);
     EXPECT_DOUBLE_EQ(stored->total, 2.70);
@@ -67,10 +67,10 @@ TEST_F(SaleRoadBooks, EveryEntryIsInCentsAndOutputVatIsTheReceiptsVat) {
     };
     const Case cases[] = {
         {"three decimals", 3.333, 3, 1.49985, 11.49885, {}, {"Dr 12101 11.5 Cash", "Cr 421 10 ", "Cr 216 1.5 VAT", "Dr 545 1 ", "Cr 124 1 "}, 11.5},
-        {"fee below a cent", 10, 1, 1.5, 11.504, {fee("Tiny", 0.004, 0, false, "41")},
+        {"fee below a cent", 10, 1, 1.5, 11.504, {fee("Tiny", 0.004, 0, false, "4101")},
          {"Dr 12101 11.5 Cash", "Cr 421 10 ", "Cr 216 1.5 VAT", "Dr 545 0.33 ", "Cr 124 0.33 "}, 11.5},
-        {"fee of a cent when rounded", 10, 1, 1.5, 11.506, {fee("Small", 0.006, 0, false, "41")},
-         {"Dr 12101 11.51 Cash", "Cr 421 10 ", "Cr 216 1.5 VAT", "Cr 41 0.01 Fee: Small", "Dr 545 0.33 ", "Cr 124 0.33 "}, 11.51},
+        {"fee of a cent when rounded", 10, 1, 1.5, 11.506, {fee("Small", 0.006, 0, false, "4101")},
+         {"Dr 12101 11.51 Cash", "Cr 421 10 ", "Cr 216 1.5 VAT", "Cr 4101 0.01 Fee: Small", "Dr 545 0.33 ", "Cr 124 0.33 "}, 11.51},
         // 9.99 + 1.50 VAT, and a discount fee that rounds to no cent at all.
         {"small percentage discount fee", 9.99, 1, 1.49775, 11.4827, {fee("Loyalty", 0.0049, 0.000735, true, "423")},
          {"Dr 12101 11.49 Cash", "Cr 421 9.99 ", "Cr 216 1.5 VAT", "Dr 545 0.33 ", "Cr 124 0.33 "}, 11.49},

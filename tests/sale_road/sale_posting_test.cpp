@@ -21,7 +21,7 @@ TEST_F(SaleRoadPosting, SaleEntriesByExample) {
     Sell plain = cashSale({line("i1", "i1-u", 1, 100, 15)}, 115, 15);
     Sell discounted = cashSale({line("i1", "i1-u", 1, 100, 15, 10)}, 103.5, 13.5);
     Sell charged = cashSale({line("i1", "i1-u", 1, 100, 15)}, 126.5, 16.5);
-    charged.fees = {fee("Service", 10, 1.5, false, "41")};
+    charged.fees = {fee("Service", 10, 1.5, false, "4101")};
     Sell feeDiscount = cashSale({line("i1", "i1-u", 1, 100, 15)}, 109.25, 14.25);
     feeDiscount.fees = {fee("Promo", 5, 0.75, true, "423")};
     Sell dual = cashSale({line("i1", "i1-u", 1, 100, 15)}, 115, 15);
@@ -35,7 +35,7 @@ TEST_F(SaleRoadPosting, SaleEntriesByExample) {
         {"line discount", discounted,
          {"Dr 12101 103.5 Cash", "Cr 421 100 ", "Cr 216 13.5 VAT", "Dr 423 10 Discount", "Dr 545 60 ", "Cr 124 60 "}},
         {"charge", charged,
-         {"Dr 12101 126.5 Cash", "Cr 421 100 ", "Cr 216 16.5 VAT", "Cr 41 10 Fee: Service", "Dr 545 60 ", "Cr 124 60 "}},
+         {"Dr 12101 126.5 Cash", "Cr 421 100 ", "Cr 216 16.5 VAT", "Cr 4101 10 Fee: Service", "Dr 545 60 ", "Cr 124 60 "}},
         {"fee discount", feeDiscount,
          {"Dr 12101 109.25 Cash", "Cr 421 100 ", "Cr 216 14.25 VAT", "Dr 423 5 Fee discount: Promo", "Dr 545 60 ", "Cr 124 60 "}},
         {"dual", dual,

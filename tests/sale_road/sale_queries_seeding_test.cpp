@@ -73,17 +73,17 @@ TEST_F(SaleRoadSeeding, EmptyDeviceGetsChartAdministratorUnitAndPeriod) {
     clearQueue();
     std::vector<std::pair<int, int>> progress;
     EXPECT_TRUE(EnhancedSalesExtension::initDeviceData(*service, [&](int done, int total) { progress.emplace_back(done, total); }));
-    ASSERT_EQ(progress.size(), 61u);
-    EXPECT_EQ(progress.front(), std::make_pair(1, 61));
-    EXPECT_EQ(progress.back(), std::make_pair(61, 61));
+    ASSERT_EQ(progress.size(), 65u);
+    EXPECT_EQ(progress.front(), std::make_pair(1, 65));
+    EXPECT_EQ(progress.back(), std::make_pair(65, 65));
 
-    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM accounts").get<int>(), 61);
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM accounts").get<int>(), 65);
     const auto users = service->userHelper->findUsers();
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0].username, "admin");
     EXPECT_EQ(users[0].roles.size(), 17);
     EXPECT_EQ(qstr(db().queryValue("SELECT name FROM units")), QString::fromUtf8("قطعة"));
-    EXPECT_EQ(qstr(db().queryValue("SELECT nameEn FROM units")), "Peice");
+    EXPECT_EQ(qstr(db().queryValue("SELECT nameEn FROM units")), "Piece");
     EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM financial_periods").get<int>(), 1);
 
     QMap<QString, int> creates;
@@ -92,7 +92,7 @@ TEST_F(SaleRoadSeeding, EmptyDeviceGetsChartAdministratorUnitAndPeriod) {
         EXPECT_EQ(qstr(r["operation"]), "CREATE") << qstr(r["tableName"]).toStdString();
         ++creates[qstr(r["tableName"])];
     }
-    EXPECT_EQ(creates.value("accounts"), 61);
+    EXPECT_EQ(creates.value("accounts"), 65);
     EXPECT_EQ(creates.value("users"), 1);
     EXPECT_EQ(creates.value("units"), 1);
     EXPECT_EQ(creates.value("financial_periods"), 1);
@@ -114,7 +114,7 @@ TEST_F(SaleRoadSeeding, DownloadedUsersAndUnitsAreKept) {
     EnhancedSalesExtension::initDeviceData(*service);
     EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM users").get<int>(), 1);
     EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM units").get<int>(), 1);
-    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM accounts").get<int>(), 61);
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM accounts").get<int>(), 65);
 }
 
 TEST_F(SaleRoadSeeding, AClashingAccountStopsTheSeeding) {

@@ -168,7 +168,7 @@ TEST_F(HealRepairsTest, OpeningInventoryEntryIsPostedOnce) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["accountNo"], "124");
     EXPECT_NEAR(lines[0]["debit"].get<double>(), 150, 1e-9);
-    EXPECT_EQ(lines[1]["accountNo"], "32");
+    EXPECT_EQ(lines[1]["accountNo"], "3201");
     EXPECT_NEAR(lines[1]["credit"].get<double>(), 150, 1e-9);
 }
 

@@ -1,6 +1,10 @@
-// Legacy vouchers become two-line journal entries at every start, once, all or nothing.
+// Legacy vouchers become two-line journal entries at every start and as they arrive, each once,
+// all or nothing, inside the open period.
 #include "korvi_shared/services/database_model.h"
+#include "korvi_shared/services/helpers/financial_period_helper.h"
+#include "korvi_shared/utils/financial_period_database.h"
 #include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
+#include "korvi_shared/services/sync/action_handler.h"
 #include "tests/services/dbs_fixture.h"
 
 namespace korvi::test {
@@ -19,6 +23,10 @@ protected:
     }
     void addBond(const QString& id, const QString& from, const QString& to, const QString& type, double price,
                  std::optional<QString> note = std::nullopt, qint64 syncStatus = 0) {
+        db().insertRow("bonds", bond(id, from, to, type, price, note, syncStatus).toMap());
+    }
+    static Bond bond(const QString& id, const QString& from, const QString& to, const QString& type, double price,
+                     std::optional<QString> note = std::nullopt, qint64 syncStatus = 0) {
         Bond b;
         b.id = id;
         b.serialNo = QStringLiteral("000000007");
@@ -31,7 +39,7 @@ protected:
         b.userName = QStringLiteral("Clerk");
         b.createdAt = DateTime::fromCivil(2024, 3, 1, 10, 0);
         b.syncStatus = syncStatus;
-        db().insertRow("bonds", b.toMap());
+        return b;
     }
     qint64 count(const char* table) {
         return db().queryValue(std::string("SELECT COUNT(*) FROM ") + table).get<qint64>();
@@ -90,7 +98,7 @@ TEST(VoucherTypeMapping, TypesAndPaymentAccountKinds) {
     }
 }
 
-TEST_F(VoucherConversionTest, EachVoucherBecomesABalancedEntryAndTheTableIsEmptied) {
+TEST_F(VoucherConversionTest, EachVoucherBecomesABalancedEntryAndLeavesTheTable) {
     seedDevice();
     db().execute("UPDATE device SET currentBond = '000000120', currentJournalEntry = '000000045'");
     addAccount("cash", "1211", "cash", "Cash box");
@@ -101,7 +109,8 @@ TEST_F(VoucherConversionTest, EachVoucherBecomesABalancedEntryAndTheTableIsEmpti
 
     EXPECT_EQ(convert(), 2);
 
-    EXPECT_EQ(count("bonds"), 0);
+    // The voucher whose account is missing waits for it.
+    EXPECT_EQ(qstr(db().queryValue("SELECT group_concat(id) FROM bonds")), "b2");
     EXPECT_EQ(count("journal_entries"), 2);
     EXPECT_EQ(entryTypeOf("b1"), "expense");
     EXPECT_EQ(entryTypeOf("b3"), "manual");
@@ -124,10 +133,52 @@ TEST_F(VoucherConversionTest, EachVoucherBecomesABalancedEntryAndTheTableIsEmpti
     // Balances are not moved: the vouchers were posted when they were made.
     EXPECT_EQ(db().queryValue("SELECT SUM(balance) FROM accounts").get<double>(), 0.0);
 
-    // Vouchers arriving later stay where they are.
+    // Vouchers arriving after a conversion are converted too; one received again is not.
     addBond("b4", "cash", "exp", "payment", 1);
-    EXPECT_EQ(convert(), 0);
-    EXPECT_EQ(count("bonds"), 1);
+    addBond("b1", "cash", "exp", "payment", 40.5, QStringLiteral("rent"));
+    EXPECT_EQ(convert(), 1);
+    EXPECT_EQ(entryTypeOf("b4"), "expense");
+    EXPECT_EQ(count("journal_entries"), 3);
+    EXPECT_EQ(qstr(db().queryValue("SELECT group_concat(id) FROM bonds")), "b2");
+}
+
+// A voucher dated inside a closed period (or before the first one) is posted on the open
+// period's first day with its own date in the note: the closed period keeps the lines its
+// balances were taken from. One dated inside the open period keeps its date.
+TEST_F(VoucherConversionTest, AVoucherDatedBeforeTheOpenPeriodIsPostedOnItsFirstDay) {
+    seedDevice();
+    addAccount("cash", "1211", "cash");
+    addAccount("exp", "51", "expense");
+    FinancialPeriod closed = FinancialPeriodDatabase::createPeriod(DateTime::fromCivil(2024, 2, 29), false, {},
+                                                                   DateTime::fromCivil(2024, 1, 1));
+    closed.status = QStringLiteral("closed");
+    service->financialPeriodHelper->insertFinancialPeriod(closed);
+    const FinancialPeriod open = FinancialPeriodDatabase::createPeriod(DateTime::fromCivil(2024, 4, 30), false, {},
+                                                                       DateTime::fromCivil(2024, 3, 1));
+    service->financialPeriodHelper->insertFinancialPeriod(open);
+
+    struct Case {
+        const char* id;
+        DateTime made;
+        DateTime posted;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"in-closed", DateTime::fromCivil(2024, 2, 10, 9), DateTime::fromCivil(2024, 3, 1), "Voucher 000000007 2024-02-10 [bondId:in-closed]"},
+        {"before-all", DateTime::fromCivil(2023, 12, 5, 9), DateTime::fromCivil(2024, 3, 1), "Voucher 000000007 2023-12-05 [bondId:before-all]"},
+        {"in-open", DateTime::fromCivil(2024, 3, 20, 9), DateTime::fromCivil(2024, 3, 20, 9), "Voucher 000000007 [bondId:in-open]"},
+    };
+    for (const Case& c : cases) {
+        addBond(c.id, "cash", "exp", "payment", 10);
+        db().execute("UPDATE bonds SET createdAt = ? WHERE id = ?", Json::array({c.made.toIso(), c.id}));
+    }
+    EXPECT_EQ(convert(), 3);
+    for (const Case& c : cases) {
+        const auto entry = db().queryOne("SELECT * FROM journal_entries WHERE note LIKE ?", Json::array({std::string("%[bondId:") + c.id + "]"}));
+        ASSERT_TRUE(entry.has_value()) << c.id;
+        EXPECT_EQ(qstr((*entry)["note"]), c.note);
+        EXPECT_TRUE(DateTime::parse(qstr((*entry)["date"]).toStdString())->sameAs(c.posted)) << c.id;
+    }
 }
 
 TEST_F(VoucherConversionTest, ConvertedVouchersNeverRepeatAJournalNumber) {
@@ -174,6 +225,26 @@ TEST_F(VoucherConversionTest, AFailureHalfWayLeavesEverythingAsItWas) {
 
     db().execute("DROP TRIGGER die_midway");
     EXPECT_EQ(convert(), 2);
+}
+
+// Vouchers the cloud pushes become journal lines as each one arrives, not only the first batch.
+TEST_F(VoucherConversionTest, VouchersPushedByTheCloudAreConvertedAsTheyArrive) {
+    seedDevice();
+    addAccount("cash", "1211", "cash");
+    addAccount("exp", "51", "expense");
+    service->reloadAccountCache();
+    ActionHandler handler(*service);
+    const auto expenses = [&] { return db().queryValue("SELECT balance FROM accounts WHERE id = 'exp'").get<double>(); };
+    for (const char* id : {"p1", "p2", "p1"}) {
+        Bond b = bond(QString::fromLatin1(id), QStringLiteral("cash"), QStringLiteral("exp"), QStringLiteral("payment"), 25);
+        b.createdAt = DateTime::now();
+        handler.apply(QStringLiteral("bond"), QStringLiteral("new"), b.toServerUpdate());
+        EXPECT_EQ(entryTypeOf(b.id.value()), "expense") << id;
+        EXPECT_EQ(count("bonds"), 0) << id;
+    }
+    // The first voucher delivered again is in the books once.
+    EXPECT_EQ(count("journal_entries"), 2);
+    EXPECT_DOUBLE_EQ(expenses(), 50);
 }
 
 TEST_F(VoucherConversionTest, OpeningTheDatabaseConvertsTheVouchers) {

@@ -205,7 +205,7 @@ void seedShop(DatabaseService& db) {
     asset.acquisitionCost = 1200;
     asset.usefulLifeMonths = 12;
     asset.accumulatedDepreciation = 100;
-    asset.assetAccountId = *byNo("11").id;
+    asset.assetAccountId = *byNo("1101").id;
     asset.accumDeprAccountId = *byNo("126").id;
     asset.deprExpenseAccountId = *byNo("5112").id;
     sql.insertRow("fixed_assets", asset.toMap());
@@ -242,7 +242,7 @@ void seedShop(DatabaseService& db) {
     fee.id = QStringLiteral("fee-1");
     fee.name = QStringLiteral("توصيل");
     fee.fixedAmount = 10;
-    const Account feeAccount = byNo("41");
+    const Account feeAccount = byNo("4101");
     fee.accountId = *feeAccount.id;
     fee.accountNo = feeAccount.accountNo;
     fee.accountName = feeAccount.name;

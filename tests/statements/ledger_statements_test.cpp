@@ -53,8 +53,8 @@ TEST_F(LedgerStatements, FiltersChooseAccountsSortedByNumberAsText) {
     };
     const Case cases[] = {
         {"12", "all", false, "12 121 12101 122 12201 123 124 125 126 127 128 12801 129 212 5112 512"},
-        {"", "assets", false, "1 11 12 121 12101 122 12201 123 124 125 126 127 128 12801 129"},
-        {"", "equity", false, "3 31 32 33 34 35"},
+        {"", "assets", false, "1 11 1101 12 121 12101 122 12201 123 124 125 126 127 128 12801 129"},
+        {"", "equity", false, "3 31 32 3201 33 34 35"},
         {"", "all", true, "1 12 121 12101 4 42 421"},
         {"المبيعات", "all", false, "42 421 422 423"},
         {"xyz", "all", false, ""},
@@ -77,7 +77,7 @@ TEST_F(LedgerStatements, FiltersChooseAccountsSortedByNumberAsText) {
 TEST_F(LedgerStatements, LinesOpeningClosingAndRunningBalance) {
     post(local(2024, 12, 31, 23, 59), 100, "12101", "31");  // before: opening
     post(local(2025, 1, 1, 0, 0), 40, "12101", "421");       // exactly at the start: a range line
-    post({{"12101", 0, 30}, {"511", 30, 0}}, local(2025, 3, 1, 9), QStringLiteral("salary advance"));
+    post({{"12101", 0, 30}, {"512", 30, 0}}, local(2025, 3, 1, 9), QStringLiteral("salary advance"));
     post(local(2026, 1, 1, 0, 0), 999, "12101", "421");      // after the range
     GeneralLedger gl = ledger(year);
     const LedgerAccount cash = gl.ledgerOf(byNo("12101"));
@@ -183,7 +183,7 @@ TEST(CashFlowActivityTest, FifteenRulesInOrder) {
         {acc("32", "3"), "financing"},
         {acc("21201", "212"), "financing"},
         {acc("2201", "22"), "financing"},
-        {acc("3201", "32"), "operating"},  // below a child of "3": falls through
+        {acc("3201", "32"), "financing"},  // the posting account of an equity group
         {acc("216", "21"), "operating"},
         {Account{}, "operating"},
     };
@@ -198,8 +198,8 @@ TEST_F(LedgerStatements, CashFlowNetsTheCashLinesOfEachEntry) {
     post({{"12101", 115, 0}, {"421", 0, 100}, {"216", 0, 15}}, local(2025, 2, 1, 10));
     post({{"12101", 50, 0}, {"12201", 65, 0}, {"421", 0, 100}, {"216", 0, 15}}, local(2025, 2, 2, 10));  // split tender
     post(local(2025, 2, 3, 10), 100, "12201", "12101");  // transfer: no flow
-    post(local(2025, 3, 1, 10), 200, "11", "12101");      // a fixed asset
-    post(local(2025, 3, 2, 10), 70, "12101", "32");        // partner's account under "3"
+    post(local(2025, 3, 1, 10), 200, "1101", "12101");    // a fixed asset
+    post(local(2025, 3, 2, 10), 70, "12101", "3201");      // partner's account under "32"
     post(local(2025, 3, 3, 10), 40, "5112", "124");        // no cash line
     post(local(2026, 1, 5, 10), 1000, "12101", "421");     // after the range
     const CashFlow f = flowOf(year);
@@ -209,7 +209,7 @@ TEST_F(LedgerStatements, CashFlowNetsTheCashLinesOfEachEntry) {
     EXPECT_DOUBLE_EQ(f.operating.items[1].amount, 115);
     ASSERT_EQ(f.investing.items.size(), 1u);
     EXPECT_DOUBLE_EQ(f.investing.items[0].amount, -200);
-    EXPECT_EQ(f.investing.items[0].description, QStringLiteral("دفع إلى ") + byNo("11").name);
+    EXPECT_EQ(f.investing.items[0].description, QStringLiteral("دفع إلى ") + byNo("1101").name);
     ASSERT_EQ(f.financing.items.size(), 1u);
     EXPECT_DOUBLE_EQ(f.financing.total, 70);
     EXPECT_DOUBLE_EQ(f.netChange, 100);
@@ -221,6 +221,17 @@ TEST_F(LedgerStatements, CashFlowNetsTheCashLinesOfEachEntry) {
     EXPECT_DOUBLE_EQ(f.operatingMargin(), 115.0);
     EXPECT_DOUBLE_EQ(f.cashTurnover(), 100.0 / 500);
     EXPECT_EQ(f.shareOf(f.investing.total), QStringLiteral("-200.0"));
+}
+
+// The money a sold asset brought in is investing cash, though the disposal's first other line is
+// its accumulated depreciation.
+TEST_F(LedgerStatements, CashFromASoldAssetIsInvesting) {
+    post({{"12101", 1000, 0}, {"126", 400, 0}, {"1101", 0, 1200}, {"4101", 0, 200}}, local(2025, 4, 1, 10));
+    const CashFlow f = flowOf(year);
+    EXPECT_TRUE(f.operating.items.empty());
+    ASSERT_EQ(f.investing.items.size(), 1u);
+    EXPECT_DOUBLE_EQ(f.investing.total, 1000);
+    EXPECT_EQ(f.investing.items[0].description, QStringLiteral("تحصيل من ") + byNo("1101").name);
 }
 
 TEST_F(LedgerStatements, CashFlowCounterAccountGoneFromTheChart) {

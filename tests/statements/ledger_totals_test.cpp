@@ -1,6 +1,7 @@
 // The ledger's summed figures: range movements settled at the two boundary days, the roll-up
 // through the chart, and balances as at an instant.
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/ledger_totals.h"
 #include "tests/accounting/accounting_fixture.h"
 
@@ -102,7 +103,9 @@ TEST_F(LedgerTotalsTest, AFewAccountsSumTheSameWhicheverWayTheirLinesAreRead) {
 TEST_F(LedgerTotalsTest, RollUpPutsEachAmountOnItsAccountAndEveryGroupAboveInItsOwnSense) {
     post(local(2025, 2, 1), 100, "12101", "421");
     post(local(2025, 2, 2), 60, "545", "124");
-    post(local(2025, 2, 3), 600, "511", "12101");
+    // Salaries go to an employee's account under 511: a group takes no lines of its own.
+    ASSERT_TRUE(service->accountHelper->createAccount(accountFromSeed({"511001", "Ahmad", "debtor", "profits_and_losses", false, false, "511"})));
+    post(local(2025, 2, 3), 600, "511001", "12101");
     post(local(2025, 2, 4), 10, "422", "12101");  // a return: a debit on a creditor account
     const auto byNo = LedgerTotals::rollUpByNo(service->accounts, totals().movements(std::nullopt, std::nullopt));
     struct Case {
@@ -111,7 +114,7 @@ TEST_F(LedgerTotalsTest, RollUpPutsEachAmountOnItsAccountAndEveryGroupAboveInIts
     };
     const Case cases[] = {
         {"12101", -510}, {"121", -510}, {"12", -570}, {"1", -570}, {"124", -60},  {"421", 100}, {"422", -10},
-        {"42", 90},      {"4", 90},     {"545", 60},  {"54", 60},  {"511", 600},  {"51", 600},  {"5", 660},
+        {"42", 90},      {"4", 90},     {"545", 60},  {"54", 60},  {"511001", 600}, {"511", 600},  {"51", 600},  {"5", 660},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(byNo.value(QString::fromLatin1(c.no)), c.amount) << c.no;
     EXPECT_FALSE(byNo.contains(QStringLiteral("31")));

@@ -159,7 +159,7 @@ TEST_F(StatementsOnTheLedger, ChartGroupsHoldRootsAndTheirDirectChildren) {
         EXPECT_EQ(nos.join(QLatin1Char(' ')), QLatin1String(expected[i])) << i;
     }
     EXPECT_EQ(groups[5].name, QStringLiteral("البضاعة"));
-    EXPECT_EQ(childrenOfGroup(service->accounts.list(), QStringLiteral("الإيرادات")).size(), 6u);
+    EXPECT_EQ(childrenOfGroup(service->accounts.list(), QStringLiteral("الإيرادات")).size(), 7u);
     EXPECT_TRUE(childrenOfGroup(service->accounts.list(), QStringLiteral("nothing")).empty());
     // Archived accounts are not shown.
     std::vector<Account> chart = service->accounts.list();
@@ -194,7 +194,8 @@ TEST_F(StatementsOnTheLedger, IncomeStatementCountsEachAmountOnce) {
     const StatementRange range = StatementRange::ofDays(local(2025, 1, 1), local(2025, 12, 31));
     post(local(2025, 2, 1, 10), 100, "12101", "421");  // a sale, net 100
     post(local(2025, 2, 1, 10), 60, "545", "124");      // its cost
-    post(local(2025, 3, 1, 10), 600, "511", "12101");   // salaries
+    ASSERT_TRUE(service->accountHelper->createAccount(accountFromSeed({"511001", "Ahmad", "debtor", "profits_and_losses", false, false, "511"})));
+    post(local(2025, 3, 1, 10), 600, "511001", "12101");  // salaries, on an employee's account
     post(local(2025, 3, 2, 10), 25, "5112", "12101");   // depreciation, not a group
     post(local(2026, 1, 1, 10), 999, "512", "12101");   // after the range
     IncomeStatement s = incomeOf(range);
@@ -220,13 +221,13 @@ TEST_F(StatementsOnTheLedger, IncomeStatementCountsEachAmountOnce) {
     EXPECT_DOUBLE_EQ(amounts.value(QStringLiteral("518"), -1), 0);  // a group is listed at 0.00
 
     // Other revenues below zero hide their section but still lower the net profit.
-    post(local(2025, 4, 1, 10), 50, "41", "12101");
+    post(local(2025, 4, 1, 10), 50, "4101", "12101");
     s = incomeOf(range);
     EXPECT_DOUBLE_EQ(s.otherRevenues, -50);
     EXPECT_FALSE(s.showsOtherRevenues());
     EXPECT_DOUBLE_EQ(s.netProfit, 40 - 625 - 50);
     EXPECT_EQ(lineNos(s.otherRevenueLines), QStringLiteral("4 >41"));
-    post(local(2025, 4, 2, 10), 80, "12101", "41");
+    post(local(2025, 4, 2, 10), 80, "12101", "4101");
     EXPECT_TRUE(incomeOf(range).showsOtherRevenues());
 
     // Over the whole ledger the statement's net profit is the chart's current-period profit.

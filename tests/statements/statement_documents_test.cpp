@@ -2,6 +2,7 @@
 // flow onto further pages with the heading repeated.
 #include "korvi_shared/documents/statements/statements_a4.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/ledger_totals.h"
 #include "korvi_shared/utils/finance_utils.h"
 #include "tests/accounting/accounting_fixture.h"
@@ -40,7 +41,8 @@ protected:
 TEST_F(StatementDocuments, IncomeStatementPrintsItsSectionsAndFigures) {
     post(local(2025, 2, 1, 10), 100, "12101", "421");
     post(local(2025, 2, 1, 10), 60, "545", "124");
-    post(local(2025, 3, 1, 10), 600, "511", "12101");
+    ASSERT_TRUE(service->accountHelper->createAccount(accountFromSeed({"511001", "Ahmad", "debtor", "profits_and_losses", false, false, "511"})));
+    post(local(2025, 3, 1, 10), 600, "511001", "12101");  // salaries, on an employee's account
     LedgerTotals totals(db());
     const IncomeStatement s = computeIncomeStatement(
         service->accounts.list(), LedgerTotals::rollUpByNo(service->accounts, totals.movements(range.from, range.toExclusive)));

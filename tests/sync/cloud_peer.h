@@ -43,6 +43,12 @@ public:
         _process.terminate();
         if (!_process.waitForFinished(5000)) _process.kill();
     }
+    // Ends the cloud as a crash would (SIGKILL): nothing of it runs after the call.
+    void kill() {
+        if (_process.state() == QProcess::NotRunning) return;
+        _process.kill();
+        _process.waitForFinished(5000);
+    }
 
     // A rule: method, path (exact, or a prefix with "prefix": true), and any of status, body,
     // delayMs, times, failShare, ratePerSecond.

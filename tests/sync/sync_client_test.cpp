@@ -133,8 +133,6 @@ TEST(SyncLocalCloud, KeepsUploadsOnDisk) {
         EXPECT_TRUE(awaitBlocking(service.syncService().serverDelete(QStringLiteral("items"), QStringLiteral("gone"))).code ==
                     QStringLiteral("RECORD_NOT_FOUND"));
     }
-    const Json saved = Json::parse(readAll(dir.filePath("cloud_store.json")).toStdString());
-    EXPECT_EQ(saved["tables"]["items"]["k1"]["name"], "Tea");
     CloudPeer again(dir.path());  // a restarted cloud still holds it
     ASSERT_TRUE(again.isUp());
     EXPECT_EQ(again.records()["items"]["k1"]["name"], "Tea");

@@ -130,7 +130,7 @@ Popup {
                 }
                 Text { text: S.barcodeWidth; font.family: Theme.fontFamily }
                 RowLayout {
-                    Slider { Layout.fillWidth: true; from: 20; to: 100; stepSize: 4; snapMode: Slider.SnapAlways; value: labels.widthMm; onMoved: labels.slideWidth(value) }
+                    Slider { Layout.fillWidth: true; from: labels.minWidthMm; to: 100; stepSize: 4; snapMode: Slider.SnapAlways; value: labels.widthMm; onMoved: labels.slideWidth(value) }
                     TextField {
                         objectName: "labels.width"
                         Layout.preferredWidth: 80
@@ -143,7 +143,7 @@ Popup {
                 }
                 Text { text: S.barcodeHeight; font.family: Theme.fontFamily }
                 RowLayout {
-                    Slider { Layout.fillWidth: true; from: 10; to: 50; stepSize: 4; snapMode: Slider.SnapAlways; value: labels.heightMm; onMoved: labels.slideHeight(value) }
+                    Slider { Layout.fillWidth: true; from: labels.minHeightMm; to: 50; stepSize: 4; snapMode: Slider.SnapAlways; value: labels.heightMm; onMoved: labels.slideHeight(value) }
                     TextField {
                         objectName: "labels.height"
                         Layout.preferredWidth: 80
@@ -153,6 +153,16 @@ Popup {
                         Keys.onReturnPressed: labels.submitHeight(text)
                         Text { anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter } text: "mm"; color: Theme.secondaryText }
                     }
+                }
+                Text {
+                    objectName: "labels.leftOut"
+                    Layout.fillWidth: true
+                    visible: labels.leftOutText !== ""
+                    text: labels.leftOutText
+                    wrapMode: Text.Wrap
+                    color: "#C2410C"
+                    font.family: Theme.fontFamily
+                    horizontalAlignment: Text.AlignLeft
                 }
                 Text { text: S.preview; font.family: Theme.fontFamily; font.bold: true }
                 Rectangle {

@@ -12,6 +12,8 @@ ColumnLayout {
     property string error: ""
     property string suffix: ""
     property bool readOnly: false
+    // An amount: typed as written, its content selected on focus so that typing replaces it.
+    property bool amount: false
     property alias input: entry
     signal edited(string text)
     signal accepted()
@@ -37,6 +39,8 @@ ColumnLayout {
             readOnly: field.readOnly
             font.family: Theme.fontFamily
             onTextEdited: { field.edited(text); field.sync(); }
+            // Later in the turn: a click's own cursor placement would clear a selection made at once.
+            onActiveFocusChanged: if (activeFocus && field.amount) Qt.callLater(() => entry.selectAll())
             Component.onCompleted: field.sync()
             Keys.onReturnPressed: field.accepted()
             Keys.onEnterPressed: field.accepted()

@@ -105,6 +105,7 @@ Rectangle {
                 CatalogField {
                     id: price
                     objectName: rowBox.objectName + ".price"
+                    amount: true
                     Layout.fillWidth: true
                     label: (rowBox.row && rowBox.row.withTax ? S.priceWithTax : S.priceWithoutTax) + " *"
                     value: rowBox.row ? rowBox.row.activePrice : ""
@@ -131,6 +132,7 @@ Rectangle {
             CatalogField {
                 id: minPrice
                 objectName: rowBox.objectName + ".minPrice"
+                amount: true
                 Layout.fillWidth: true
                 label: S.minSellPrice
                 value: rowBox.row ? rowBox.row.minSellPrice : ""
@@ -141,6 +143,7 @@ Rectangle {
             CatalogField {
                 id: purchase
                 objectName: rowBox.objectName + ".purchase"
+                amount: true
                 Layout.fillWidth: true
                 label: S.purchasePrice
                 value: rowBox.row ? rowBox.row.purchasePrice : ""

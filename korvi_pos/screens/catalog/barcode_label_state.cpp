@@ -21,7 +21,7 @@
 namespace korvi {
 namespace {
 
-constexpr int kMinWidth = 20, kMaxWidth = 100, kMinHeight = 10, kMaxHeight = 50;
+constexpr int kMaxWidth = Invoice80::kLabelMaxWidthMm, kMaxHeight = Invoice80::kLabelMaxHeightMm;
 
 // A whole number as typed, or none.
 std::optional<int> wholeNumber(const QString& text) {
@@ -83,7 +83,41 @@ void BarcodeLabelState::open(const std::vector<ItemUnit>& units, const QString& 
     _expiryDate.reset();
     // Asking the print system each redraw can take long; once per opening is enough.
     _printers = installedPrinters();
+    refit();
     Q_EMIT changed();
+}
+
+void BarcodeLabelState::refit() {
+    _minWidth = Invoice80::kLabelMinWidthMm;
+    _minHeight = Invoice80::kLabelMinHeightMm;
+    _leftOut.clear();
+    const QByteArray font = app() ? app()->font() : QByteArray();
+    if (_selected < 0 || font.isEmpty()) return setSize(_width, _height);
+    const ItemUnit& unit = _units[size_t(_selected)];
+    const double price = _showPrice ? unit.price : 0;
+    const QString name = _showItemName ? _itemName : QString();
+    try {
+        std::tie(_minWidth, _minHeight) = Invoice80::smallestLabelMm(unit.serialNo, font, price);
+        setSize(_width, _height);
+        const bool dates = _showDates && (_productionDate || _expiryDate);
+        const auto fit = Invoice80::labelFit(unit.serialNo, shopName(), dates, font, _height / 10, price, _width / 10, name);
+        QStringList out;
+        if (!shopName().trimmed().isEmpty() && !fit.shop) out << logicText("labelFieldShopName", QStringLiteral("shop name"));
+        if (dates && !fit.dates) out << logicText("labelFieldDates", QStringLiteral("dates"));
+        if (price > 0 && !name.trimmed().isEmpty() && !fit.name) out << logicText("labelFieldItemName", QStringLiteral("item name"));
+        if (!out.isEmpty()) {
+            const QString fields = out.join(QStringLiteral(", "));
+            _leftOut = logicText("labelLeavesOut", QStringLiteral("This size leaves out: %1").arg(fields), {fields});
+        }
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("barcodeLabels"), QString::fromUtf8(e.what()));
+        setSize(_width, _height);
+    }
+}
+
+void BarcodeLabelState::setSize(double width, double height) {
+    _width = std::clamp(width, double(_minWidth), double(kMaxWidth));
+    _height = std::clamp(height, double(_minHeight), double(kMaxHeight));
 }
 
 QVariantList BarcodeLabelState::units() const {
@@ -99,6 +133,9 @@ QVariantList BarcodeLabelState::units() const {
 void BarcodeLabelState::selectUnit(int index) {
     if (index < 0 || index >= int(_units.size())) return;
     _selected = index;
+    refit();
+    _widthText = mmText(_width);
+    _heightText = mmText(_height);
     Q_EMIT changed();
 }
 
@@ -128,16 +165,25 @@ int BarcodeLabelState::printerIndex() const {
 
 void BarcodeLabelState::setShowItemName(bool on) {
     _showItemName = on;
+    refit();
+    _widthText = mmText(_width);
+    _heightText = mmText(_height);
     Q_EMIT changed();
 }
 
 void BarcodeLabelState::setShowPrice(bool on) {
     _showPrice = on;
+    refit();
+    _widthText = mmText(_width);
+    _heightText = mmText(_height);
     Q_EMIT changed();
 }
 
 void BarcodeLabelState::setShowDates(bool on) {
     _showDates = on;
+    refit();
+    _widthText = mmText(_width);
+    _heightText = mmText(_height);
     Q_EMIT changed();
 }
 
@@ -164,11 +210,13 @@ QString BarcodeLabelState::pickerStart(bool expiry) const {
 
 void BarcodeLabelState::setProductionDate(const QString& iso) {
     _productionDate = labelDate(iso);
+    refit();
     Q_EMIT changed();
 }
 
 void BarcodeLabelState::setExpiryDate(const QString& iso) {
     _expiryDate = labelDate(iso);
+    refit();
     Q_EMIT changed();
 }
 
@@ -203,39 +251,43 @@ void BarcodeLabelState::typeCopies(const QString& text) {
 void BarcodeLabelState::typeWidth(const QString& text) {
     _widthText = text;
     const auto value = wholeNumber(text);
-    if (value && *value >= kMinWidth && *value <= kMaxWidth) _width = *value;
+    if (value && *value >= _minWidth && *value <= kMaxWidth) _width = *value, refit();
     Q_EMIT changed();
 }
 
 void BarcodeLabelState::typeHeight(const QString& text) {
     _heightText = text;
     const auto value = wholeNumber(text);
-    if (value && *value >= kMinHeight && *value <= kMaxHeight) _height = *value;
+    if (value && *value >= _minHeight && *value <= kMaxHeight) _height = *value, refit();
     Q_EMIT changed();
 }
 
 void BarcodeLabelState::submitWidth(const QString& text) {
     const auto value = wholeNumber(text);
-    _width = value ? std::clamp(*value, kMinWidth, kMaxWidth) : kMinWidth;
+    _width = value ? *value : _minWidth;
+    refit();
     _widthText = mmText(_width);
     Q_EMIT changed();
 }
 
 void BarcodeLabelState::submitHeight(const QString& text) {
     const auto value = wholeNumber(text);
-    _height = value ? std::clamp(*value, kMinHeight, kMaxHeight) : kMinHeight;
+    _height = value ? *value : _minHeight;
+    refit();
     _heightText = mmText(_height);
     Q_EMIT changed();
 }
 
 void BarcodeLabelState::slideWidth(double mm) {
-    _width = std::clamp(mm, double(kMinWidth), double(kMaxWidth));
+    _width = mm;
+    refit();
     _widthText = mmText(_width);
     Q_EMIT changed();
 }
 
 void BarcodeLabelState::slideHeight(double mm) {
-    _height = std::clamp(mm, double(kMinHeight), double(kMaxHeight));
+    _height = mm;
+    refit();
     _heightText = mmText(_height);
     Q_EMIT changed();
 }

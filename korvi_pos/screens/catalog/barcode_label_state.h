@@ -1,6 +1,7 @@
 #pragma once
 // The barcode label dialog: one of an item's units, a printer, the copies (1–999) and the label
-// size (20–100 by 10–50 mm) with what the label shows. Printing builds the label sheet and hands
+// size (20–100 by 10–50 mm, no smaller than the unit's barcode scans on) with what the label
+// shows and what the size leaves out of it. Printing builds the label sheet and hands
 // it to print_relay; only a print that ended well stores the printer and the size.
 #include "korvi_shared/models/item_unit.h"
 
@@ -43,6 +44,11 @@ class BarcodeLabelState : public CatalogState {
     Q_PROPERTY(double heightMm READ heightMm NOTIFY changed)
     Q_PROPERTY(QString widthText READ widthText NOTIFY changed)
     Q_PROPERTY(QString heightText READ heightText NOTIFY changed)
+    // The smallest size the chosen unit's barcode scans on (at 300 dpi) with its price row.
+    Q_PROPERTY(int minWidthMm READ minWidthMm NOTIFY changed)
+    Q_PROPERTY(int minHeightMm READ minHeightMm NOTIFY changed)
+    // The fields asked for that the size leaves out, said in a sentence; empty when none.
+    Q_PROPERTY(QString leftOutText READ leftOutText NOTIFY changed)
     Q_PROPERTY(int previewTextSize READ previewTextSize NOTIFY changed)
     Q_PROPERTY(QString shopName READ shopName NOTIFY changed)
     Q_PROPERTY(bool printing READ printing NOTIFY changed)
@@ -92,6 +98,9 @@ public:
     double heightMm() const { return _height; }
     QString widthText() const { return _widthText; }
     QString heightText() const { return _heightText; }
+    int minWidthMm() const { return _minWidth; }
+    int minHeightMm() const { return _minHeight; }
+    QString leftOutText() const { return _leftOut; }
     // height × 0.3 kept within 6 to 12.
     int previewTextSize() const;
     QString shopName() const;
@@ -123,6 +132,10 @@ Q_SIGNALS:
 
 private:
     void finishPrint(bool ok, const QString& error);
+    // After any change: the size's bounds for the chosen unit, the size held within them, and
+    // what that size leaves out.
+    void refit();
+    void setSize(double width, double height);
     std::vector<Printer> installedPrinters() const;
 
     LocalShared* _settings = nullptr;
@@ -145,6 +158,8 @@ private:
     QString _widthText = QStringLiteral("50");
     QString _heightText = QStringLiteral("25");
     bool _printing = false;
+    int _minWidth = 20, _minHeight = 10;
+    QString _leftOut;
 };
 
 }  // namespace korvi

@@ -42,14 +42,11 @@ void PagedListState::chooseOrder(const QString& order) {
 }
 
 void PagedListState::sortBy(const QString& field, bool ascending) {
-    for (const SortColumn& column : sortColumns()) {
-        if (field != QLatin1String(column.field)) continue;
-        _order = QString::fromLatin1(column.expression) + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) +
-                 QStringLiteral(", id ASC");
-        _page = 1;
-        loadData();
-        return;
-    }
+    const QString clause = headerSortClause(sortColumns(), field, ascending);
+    if (clause.isEmpty()) return;
+    _order = clause;
+    _page = 1;
+    loadData();
 }
 
 void PagedListState::choosePage(int page) {

@@ -4,6 +4,7 @@
 // back to page 1 and loads at once. A big list reads its page and count on a worker's own
 // connection; only the newest read's answer is shown, and none once the state is gone.
 #include "korvi_pos/screens/catalog/catalog_state.h"
+#include "korvi_pos/ui_kit/table_state.h"
 #include "korvi_shared/services/database_worker.h"
 
 #include <QVariantList>
@@ -47,10 +48,7 @@ public:
     // from page 1. An unknown field changes nothing.
     Q_INVOKABLE void sortBy(const QString& field, bool ascending);
     // The fields a list's columns sort by, each with the SQL expression it sorts on.
-    struct SortColumn {
-        const char* field;
-        const char* expression;
-    };
+    using SortColumn = SqlSortColumn;
     virtual std::vector<SortColumn> sortColumns() const { return {}; }
     Q_INVOKABLE void choosePage(int page);
     // "%text%" for a LIKE … ESCAPE '\\' test: typed "%" and "_" are letters here, not patterns.

@@ -124,11 +124,12 @@ Rectangle {
                                 border.width: buy.discountError ? 2 : 1
                                 border.color: buy.discountError ? "#B3261E" : "#CBD2E0"
                             }
-                            onActiveFocusChanged: if (activeFocus) cursorPosition = text.length; else buy.discountFocusLost()
+                            onActiveFocusChanged: if (activeFocus) Qt.callLater(() => discountField.selectAll()); else buy.discountFocusLost()
                             onTextEdited: {
+                                const fromEnd = text.length - cursorPosition;
                                 buy.typeDiscount(text);
                                 text = Qt.binding(() => buy.discountText);
-                                cursorPosition = text.length;
+                                cursorPosition = Math.max(0, text.length - fromEnd);
                             }
                         }
                         Text { text: S.tax; color: "#B8C2D6"; font.family: Theme.fontFamily; font.pixelSize: 14 }

@@ -72,7 +72,7 @@ Rectangle {
     function sortIndex() {
         const options = salesState.sortOptions;
         for (let i = 0; i < options.length; ++i) if (options[i].clause === salesState.sortOrder) return i;
-        return 0;
+        return -1;  // sorted by a column header
     }
 
     TitleBar {
@@ -167,19 +167,21 @@ Rectangle {
             emptyIcon: "\u2261"
             emptyTitle: S.noFound(S.sales)
             onRowActivate: (record) => screen.viewInvoice(record.id)
+            // Sorted in SQL over every sale: the page shows the first page of the sorted whole.
+            onSortRequested: (field, ascending) => salesState.sortBy(field, ascending)
             columns: {
                 const cols = [
-                    { title: S.invoiceNo, flex: 2, sortKey: r => r.invoiceNo, cell: invoiceCell },
-                    { title: S.customer, flex: 3, sortKey: r => r.customerSort, cell: customerCell },
-                    { title: S.date, flex: 2, sortKey: r => r.createdAt, cell: dateCell },
-                    { title: S.paymentMethod, flex: 2, sortKey: r => r.type, cell: typeCell }
+                    { title: S.invoiceNo, flex: 2, sortField: "invoiceNo", cell: invoiceCell },
+                    { title: S.customer, flex: 3, sortField: "customer", cell: customerCell },
+                    { title: S.date, flex: 2, sortField: "date", cell: dateCell },
+                    { title: S.paymentMethod, flex: 2, sortField: "type", cell: typeCell }
                 ];
                 if (salesState.hasCredentials)
-                    cols.push({ title: "ZATCA", flex: 1, width: 92, sortKey: r => r.zatcaStatus, cell: badgeCell });
-                cols.push({ title: S.total, flex: 2, numeric: true, sortKey: r => r.total, cell: totalCell });
-                cols.push({ title: S.tax, flex: 2, numeric: true, sortKey: r => r.tax, cell: taxCell });
-                cols.push({ title: S.discount, flex: 2, numeric: true, sortKey: r => r.discount, cell: discountCell });
-                cols.push({ title: S.user, flex: 2, sortKey: r => r.userSort, cell: userCell });
+                    cols.push({ title: "ZATCA", flex: 1, width: 92, sortField: "zatcaStatus", cell: badgeCell });
+                cols.push({ title: S.total, flex: 2, numeric: true, sortField: "total", cell: totalCell });
+                cols.push({ title: S.tax, flex: 2, numeric: true, sortField: "tax", cell: taxCell });
+                cols.push({ title: S.discount, flex: 2, numeric: true, sortField: "discount", cell: discountCell });
+                cols.push({ title: S.user, flex: 2, sortField: "user", cell: userCell });
                 cols.push({ title: S.actions, flex: 1, width: salesState.actionsWidth, alignment: Text.AlignHCenter, cell: actionsCell });
                 return cols;
             }

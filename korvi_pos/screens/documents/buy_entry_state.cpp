@@ -214,7 +214,7 @@ void BuyEntryState::setSupplierInvoiceNo(const QString& text) {
 }
 
 QString BuyEntryState::typeDiscount(const QString& edited) {
-    _discountText = cashRegisterEdit(_discountText, edited);
+    _discountText = plainAmountEdit(_discountText, edited);
     _discountTouched = true;
     refresh();
     return _discountText;

@@ -268,6 +268,21 @@ void SalesListState::setSortOrder(const QString& clause) {
     restartFromFirstPage();
 }
 
+std::vector<SqlSortColumn> SalesListState::sortColumns() {
+    return {{"invoiceNo", "invoiceNo"},     {"customer", "customerName COLLATE NOCASE"},
+            {"date", "createdAt"},          {"type", "type"},
+            {"zatcaStatus", "zatcaStatus"}, {"total", "total"},
+            {"tax", "tax"},                 {"discount", "discount"},
+            {"user", "userName COLLATE NOCASE"}};
+}
+
+void SalesListState::sortBy(const QString& field, bool ascending) {
+    const QString clause = headerSortClause(sortColumns(), field, ascending);
+    if (clause.isEmpty()) return;
+    _sortOrder = clause;
+    restartFromFirstPage();
+}
+
 void SalesListState::setRange(const QDate& start, const QDate& end) {
     if (!start.isValid() || !end.isValid()) return;
     _rangeStart = std::min(start, end);

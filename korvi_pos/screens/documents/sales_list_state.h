@@ -3,6 +3,7 @@
 // as the view shows them, viewing and printing a sale's document and the e-invoice actions.
 // A load's count and page query run on a connection of their own off the event loop (at a
 // million sales they take longer than a frame); only the newest load's result is shown.
+#include "korvi_pos/ui_kit/table_state.h"
 #include "korvi_shared/models/sell.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/utils/json.h"
@@ -127,6 +128,10 @@ public:
     QString sortOrder() const { return _sortOrder; }
     void setSortOrder(const QString& clause);
     QVariantList sortOptions() const;
+    // A column header's sort: every sale in SQL by `field` (one of sortColumns()), ties by id,
+    // from page 1. An unknown field changes nothing.
+    Q_INVOKABLE void sortBy(const QString& field, bool ascending);
+    static std::vector<SqlSortColumn> sortColumns();
     bool hasRange() const { return _rangeStart.has_value(); }
     QString rangeLabel() const;
     QDate rangeStart() const { return _rangeStart.value_or(QDate()); }

@@ -6,7 +6,8 @@ import "../../ui_kit"
 
 // A table of accounts with the customer / supplier columns. `specs` are the columns the state
 // gives (titles, widths, sort fields, whether edit is offered); each row carries its cells'
-// texts and colours, so this file only draws them.
+// texts and colours, so this file only draws them. A header click asks the list for the sorted
+// whole (sortRequested).
 KorviTable {
     id: accountTable
     property var specs: []
@@ -17,7 +18,8 @@ KorviTable {
         const column = { title: spec.title, numeric: spec.numeric === true, cell: cellFor(spec.key) };
         if (spec.width !== undefined) { column.width = spec.width; column.alignment = Text.AlignHCenter; }
         else column.flex = spec.flex;
-        if (spec.sortField !== undefined) column.sortKey = r => r[spec.sortField];
+        // Sorted in the source over every row: the table asks with sortRequested.
+        if (spec.sortField !== undefined) column.sortField = spec.sortField;
         return column;
     })
 

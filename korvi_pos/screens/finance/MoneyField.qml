@@ -4,8 +4,9 @@ import Korvi.Shared
 import Korvi.UiKit
 import "../../ui_kit"
 
-// An amount field: the state formats what is typed (digits fill from the right, two decimals,
-// grouped) and hands the text back as `value`.
+// An amount field: typed as written ("10000" is ten thousand); the state keeps the digits and one
+// point, groups the whole part and hands the text back as `value`. Focus selects the content, so
+// the first key typed replaces it.
 TextField {
     id: field
     property string value: ""
@@ -17,13 +18,15 @@ TextField {
     font.family: Theme.fontFamily
     inputMethodHints: Qt.ImhFormattedNumbersOnly
     validator: RegularExpressionValidator { regularExpression: /[0-9.,]*/ }
-    // The digits fill from the right: whatever is typed belongs at the end.
-    onActiveFocusChanged: if (activeFocus) cursorPosition = text.length
-    onReleased: cursorPosition = text.length
+    // Later in the turn: a click's own cursor placement would clear a selection made at once.
+    onActiveFocusChanged: if (activeFocus) Qt.callLater(() => field.selectAll())
     onTextEdited: {
+        // The grouping commas the state adds or drops move the text: the cursor keeps its
+        // distance from the end.
+        const fromEnd = text.length - cursorPosition
         field.typed(text)
         text = Qt.binding(function() { return field.value })
-        cursorPosition = text.length
+        cursorPosition = Math.max(0, text.length - fromEnd)
     }
     RiyalGlyph {
         x: 8

@@ -114,6 +114,7 @@ FocusScope {
         rows: list.rows
         rowKey: "key"
         specs: list.columns
+        onSortRequested: (field, ascending) => list.sortBy(field, ascending)
         emptyIcon: page.suppliers ? "\u26DF" : "\u263A\u263A"
         emptyTitle: list.loadError !== "" ? list.loadError : (page.suppliers ? S.noSuppliersFound : S.noCustomersFound)
         emptyMessage: page.suppliers ? S.startByAddingSupplier : S.startByAddingCustomer

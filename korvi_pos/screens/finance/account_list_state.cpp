@@ -36,6 +36,14 @@ void AccountListState::chooseOrder(const QString& order) {
     }
 }
 
+void AccountListState::sortBy(const QString& field, bool ascending) {
+    const QString clause = headerSortClause(sortColumns(), field, ascending);
+    if (clause.isEmpty()) return;
+    _order = clause;
+    _page = 1;
+    loadData();
+}
+
 void AccountListState::choosePage(int page) {
     _page = std::max(1, page);
     loadData();

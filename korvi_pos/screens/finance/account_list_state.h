@@ -2,6 +2,8 @@
 // What the customers, suppliers and employees lists share: the central state, the search text,
 // the page of 12 rows with the total, the chosen order (one of the list's own options) and the
 // load error. Each list reads its page in loadData.
+#include "korvi_pos/ui_kit/table_state.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -50,6 +52,10 @@ public:
     // A choice not among the options is ignored.
     Q_INVOKABLE void chooseOrder(const QString& order);
     Q_INVOKABLE void choosePage(int page);
+    // A column header's sort: the whole list in SQL by `field` (one of sortColumns()), ties by id,
+    // from page 1. An unknown field changes nothing.
+    Q_INVOKABLE void sortBy(const QString& field, bool ascending);
+    virtual std::vector<SqlSortColumn> sortColumns() const { return {}; }
 
 Q_SIGNALS:
     void changed();

@@ -55,6 +55,13 @@ QVariantList PartnerAccountsState::orderOptions() const {
     return options;
 }
 
+std::vector<SqlSortColumn> PartnerAccountsState::sortColumns() const {
+    // The sort fields of accountColumns().
+    return {{"accountNo", "accountNo"},         {"nameSort", "name COLLATE NOCASE"}, {"phoneSort", "phone"},
+            {"taxNoSort", "taxNo"},             {"addressSort", "address COLLATE NOCASE"},
+            {"balance", "balance"},             {"creditLimit", "creditLimit"}};
+}
+
 QString PartnerAccountsState::balanceColor(double balance) {
     if (balance < 0) return QStringLiteral("#F44336");
     if (balance > 0) return QStringLiteral("#4CAF50");

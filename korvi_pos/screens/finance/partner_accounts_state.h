@@ -34,6 +34,7 @@ public:
     QString controlAccountId() const;
     QVariantList columns() const;
     QVariantList orderOptions() const override;
+    std::vector<SqlSortColumn> sortColumns() const override;
 
     // Red below 0, green above, slate otherwise (0 or not a number).
     Q_INVOKABLE static QString balanceColor(double balance);

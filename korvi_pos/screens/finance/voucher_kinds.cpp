@@ -46,14 +46,23 @@ double readAmount(const QString& text) {
 }
 
 QString formatMoneyInput(const QString& typed) {
-    QString digits;
-    for (const QChar c : typed)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
-    while (digits.size() > 1 && digits.front() == QLatin1Char('0')) digits.remove(0, 1);
-    if (digits.isEmpty()) return {};
-    // Past 15 digits a double no longer holds every cent.
-    if (digits.size() > 15) digits.truncate(15);
-    return formatCurrency(digits.toLongLong() / 100.0);
+    QString whole, decimals;
+    bool point = false;
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('.')) {
+            point = true;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            if (!point) whole += c;
+            else if (decimals.size() < 2) decimals += c;
+        }
+    }
+    while (whole.size() > 1 && whole.front() == QLatin1Char('0')) whole.remove(0, 1);
+    if (whole.isEmpty() && decimals.isEmpty()) return point ? QStringLiteral("0.") : QString();
+    if (whole.isEmpty()) whole = QStringLiteral("0");
+    // Past 13 whole digits a double no longer holds every cent.
+    if (whole.size() > 13) whole.truncate(13);
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3) whole.insert(at, QLatin1Char(','));
+    return point ? whole + QLatin1Char('.') + decimals : whole;
 }
 
 QString previewAmount(double amount) { return amount > 0 ? formatCurrency(amount) : QStringLiteral("\u2014"); }

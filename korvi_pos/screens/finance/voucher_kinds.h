@@ -34,8 +34,9 @@ QString voucherKindLabel(VoucherKind kind);
 // An amount text read as a number: every character but the digits and "." dropped; 0 when empty
 // or unreadable (never negative).
 double readAmount(const QString& text);
-// The money field's formatter: the digits fill from the right with two decimals, grouped
-// ("125" → "1.25"); no digit gives an empty text.
+// The money field's formatter: the amount as written, its whole part grouped ("10000" →
+// "10,000", "1250.5" → "1,250.5"); characters other than digits and the first point are
+// dropped, decimals past the second too; no digit gives an empty text.
 QString formatMoneyInput(const QString& typed);
 // "1,234.50" for positive amounts, "—" otherwise (the preview's cells).
 QString previewAmount(double amount);

@@ -74,7 +74,7 @@ Rectangle {
                 TableLine {
                     Layout.fillWidth: true
                     bold: true
-                    cells: [S.name, S.monthsDepreciated, S.scheduledThisMonth, S.nbvBefore, S.netBookValue]
+                    cells: [S.name, S.monthsDepreciated, S.monthsDue, S.scheduledThisMonth, S.nbvBefore, S.netBookValue]
                 }
                 ListView {
                     id: previewList
@@ -86,7 +86,7 @@ Rectangle {
                     delegate: TableLine {
                         width: previewList.width
                         shaded: index % 2 === 1
-                        cells: [modelData.name, String(modelData.months), modelData.amount, modelData.before, modelData.after]
+                        cells: [modelData.name, String(modelData.months), modelData.due, modelData.amount, modelData.before, modelData.after]
                         lastTint: modelData.afterPositive ? "#2E7D32" : "#C62828"
                     }
                     Text {
@@ -103,7 +103,7 @@ Rectangle {
                     visible: previewList.count > 0
                     Layout.fillWidth: true
                     bold: true
-                    cells: [S.total, "", run.total, "", ""]
+                    cells: [S.total, "", "", run.total, "", ""]
                 }
             }
         }
@@ -137,7 +137,7 @@ Rectangle {
         property bool bold: false
         property bool shaded: false
         property color lastTint: "#263238"
-        readonly property var weights: [3, 2, 2, 2, 2]
+        readonly property var weights: [3, 2, 3, 2, 2, 2]
         implicitHeight: 40
         color: shaded ? "#F7F8FA" : "transparent"
         Row {
@@ -148,15 +148,15 @@ Rectangle {
                 delegate: Text {
                     required property var modelData
                     required property int index
-                    width: cellRow.width * line.weights[index] / 11
+                    width: cellRow.width * line.weights[index] / 14
                     height: cellRow.height
                     verticalAlignment: Text.AlignVCenter
                     text: modelData
                     elide: Text.ElideRight
                     maximumLineCount: 2
                     font.family: Theme.fontFamily
-                    font.bold: line.bold || index === 0 || index === 2 || index === 4
-                    color: index === 4 ? line.lastTint : index === 2 ? Theme.primary : "#263238"
+                    font.bold: line.bold || index === 0 || index === 3 || index === 5
+                    color: index === 5 ? line.lastTint : index === 3 ? Theme.primary : "#263238"
                 }
             }
         }

@@ -75,9 +75,11 @@ void DepreciationRunState::loadPreview() {
     try {
         const auto existing = db->depreciationRunHelper->findRunForMonth(_year, _month);
         const auto preview = db->depreciationRunHelper->previewRun(_year, _month);
-        _hasRun = existing.has_value();
+        // A month run for some assets stays open for the others: it reads as posted only once no
+        // asset is due in it.
+        _hasRun = existing.has_value() && preview.empty();
         _alreadyPosted.clear();
-        if (existing) {
+        if (_hasRun) {
             QString by = existing->runByUser;
             try {
                 if (const auto user = db->userHelper->findUser(existing->runByUser)) by = user->name;
@@ -93,6 +95,7 @@ void DepreciationRunState::loadPreview() {
             _total += row.amount;
             _rows.append(QVariantMap{{QStringLiteral("name"), row.asset.name},
                                      {QStringLiteral("months"), row.monthsDone},
+                                     {QStringLiteral("due"), row.dueMonths.join(QStringLiteral(", "))},
                                      {QStringLiteral("amount"), money(row.amount)},
                                      {QStringLiteral("before"), money(row.bookBefore)},
                                      {QStringLiteral("after"), money(row.bookAfter)},

@@ -23,7 +23,8 @@ class DepreciationRunState : public QObject {
     Q_PROPERTY(QStringList monthNames READ monthNames NOTIFY changed)
     Q_PROPERTY(int year READ year NOTIFY changed)
     Q_PROPERTY(int month READ month NOTIFY changed)
-    // [{name, months, amount, before, after, afterPositive}] formatted.
+    // [{name, months, due, amount, before, after, afterPositive}] formatted; `due` lists the
+    // asset's months not yet run up to the chosen one.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(QString total READ total NOTIFY changed)
     Q_PROPERTY(QString alreadyPosted READ alreadyPosted NOTIFY changed)

@@ -33,7 +33,9 @@ void FixedAssetDetailState::setAssetId(const QString& id) {
 }
 
 bool FixedAssetDetailState::canEdit() const {
-    return _provider && _provider->isInitialized() && _provider->user() && userHas(*_provider->user(), QStringLiteral("suppliers"));
+    // A disposed asset's record is closed: its entries are posted, nothing of it is edited.
+    return active() && _provider && _provider->isInitialized() && _provider->user() &&
+           userHas(*_provider->user(), QStringLiteral("suppliers"));
 }
 
 double FixedAssetDetailState::bookAmount() const {

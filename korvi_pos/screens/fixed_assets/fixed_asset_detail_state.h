@@ -49,7 +49,7 @@ public:
     QString category() const { return _asset ? _asset->category : QString(); }
     bool active() const { return _asset && _asset->status == QLatin1String("active"); }
     bool canEdit() const;
-    bool canDispose() const { return canEdit() && active(); }
+    bool canDispose() const { return canEdit(); }
     QString bookValue() const;
     QString bookTone() const;
     QString cost() const;

@@ -71,8 +71,10 @@ bool FixedAssetDisposalState::reset() {
         } catch (const std::exception& e) {
             appLogError(QStringLiteral("fixedAssets.disposal"), QString::fromUtf8(e.what()));
         }
+        // The whole chart resolves the asset's and the defaults' accounts; only posting accounts
+        // are offered for the proceeds.
         _accounts = chartByNumber(*db);
-        _accountMaps = pickerMaps(_accounts);
+        _accountMaps = pickerMaps(postingAccountsOf(_accounts));
         Q_EMIT accountsChanged();
     }
     Q_EMIT changed();
@@ -119,7 +121,7 @@ QString FixedAssetDisposalState::proceedsAmountText() const { return Depreciatio
 
 void FixedAssetDisposalState::chooseProceedsAccount(const QString& accountId) {
     if (_saving) return;
-    _proceedsAccount = accountWithId(_accounts, accountId);
+    _proceedsAccount = accountWithId(postingAccountsOf(_accounts), accountId);
     Q_EMIT changed();
 }
 

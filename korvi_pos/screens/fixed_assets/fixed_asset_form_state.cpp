@@ -155,7 +155,7 @@ void FixedAssetFormState::load() {
     _error.clear();
     Q_EMIT changed();
     try {
-        _accounts = pickerMaps(chartByNumber(*db));
+        _accounts = pickerMaps(postingAccountsOf(chartByNumber(*db)));
         if (!editing()) {
             _acquired = _clock();
             _locked = false;

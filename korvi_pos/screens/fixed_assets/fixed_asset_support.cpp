@@ -12,6 +12,11 @@ std::vector<Account> chartByNumber(DatabaseService& db) {
     return db.accountHelper->findAccounts(Json::object(), {std::nullopt, std::nullopt, QStringLiteral("accountNo ASC")});
 }
 
+std::vector<Account> postingAccountsOf(std::vector<Account> accounts) {
+    std::erase_if(accounts, [](const Account& a) { return a.isPrimary; });
+    return accounts;
+}
+
 QVariantList pickerMaps(const std::vector<Account>& accounts) {
     QVariantList maps;
     maps.reserve(qsizetype(accounts.size()));

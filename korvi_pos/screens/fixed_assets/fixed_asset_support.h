@@ -17,6 +17,8 @@ struct User;
 
 // Every account of the chart, archived ones too, by account number (empty when the read fails).
 std::vector<Account> chartByNumber(DatabaseService& db);
+// The accounts that take postings (no groups), in their order: what the pickers offer.
+std::vector<Account> postingAccountsOf(std::vector<Account> accounts);
 QVariantList pickerMaps(const std::vector<Account>& accounts);
 // The account with the id among `accounts`.
 std::optional<Account> accountWithId(const std::vector<Account>& accounts, const std::optional<QString>& id);

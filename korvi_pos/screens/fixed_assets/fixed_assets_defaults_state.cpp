@@ -31,7 +31,7 @@ bool FixedAssetsDefaultsState::canSave() const {
 void FixedAssetsDefaultsState::load() {
     DatabaseService* db = databaseOf(_provider);
     if (!db) return;
-    _accounts = chartByNumber(*db);
+    _accounts = postingAccountsOf(chartByNumber(*db));
     _accountMaps = pickerMaps(_accounts);
     _gain = db->device ? accountWithId(_accounts, db->device->gainOnDisposalAccountId) : std::nullopt;
     _loss = db->device ? accountWithId(_accounts, db->device->lossOnDisposalAccountId) : std::nullopt;

@@ -75,23 +75,26 @@ bool AccountStatementReportState::generate() {
         Q_EMIT message(logicText("errorGenerating", QStringLiteral("Error generating")));
         return false;
     }
+    // In the interface's language, read here: the statement is written on a worker.
     return startGeneration(ReportGenerator::PagedJob([account = *_account, days = *days, device = *db->device,
-                                                      font = provider->font(), userName = db->user->name](
+                                                      font = provider->font(), userName = db->user->name,
+                                                      texts = report_a4::ReportTexts::current()](
                                                          SqliteDatabase& conn, doc::DocumentProgress& progress) {
-        return writeStatement(conn, progress, account, days, device, font, userName);
+        return writeStatement(conn, progress, account, days, device, font, userName, texts);
     }));
 }
 
 QString AccountStatementReportState::writeStatement(SqliteDatabase& db, doc::DocumentProgress& progress, const Account& account,
                                                     const reports::DayPeriod& days, const Device& device,
-                                                    const QByteArray& font, const QString& userName) {
+                                                    const QByteArray& font, const QString& userName,
+                                                    const report_a4::ReportTexts& texts) {
     const DateTime lastMoment = days.endExclusive.addMicros(-1000);
     // One snapshot: the opening, the count and the lines agree however long the writing takes.
     return readSnapshot(db, [&] {
         const StatementLines lines = reports::statementLines(db, account, days);
         progress.throwIfCancelled();
         doc::PageStream stream(QStringLiteral("statement.pdf"), QPageSize(QPageSize::A4), &progress);
-        InvoiceA4::writeAccountStatement(stream, device, lastMoment, font, days.start, lines, userName, &progress);
+        InvoiceA4::writeAccountStatement(stream, device, lastMoment, font, days.start, lines, userName, &progress, texts);
         return stream.finish();
     });
 }

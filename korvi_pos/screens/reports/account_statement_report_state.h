@@ -2,6 +2,7 @@
 // The account statement form: two days and one posting account; the statement opens on the
 // account's balance from every line before the first day, summed by the database.
 #include "korvi_pos/screens/reports/report_form_state.h"
+#include "korvi_shared/documents/report_heading_a4.h"
 #include "korvi_shared/utils/ledger_narration.h"
 
 namespace korvi {
@@ -30,7 +31,7 @@ public:
     // Writes "statement.pdf" page by page as its lines are read, on any connection; its path.
     static QString writeStatement(SqliteDatabase& db, doc::DocumentProgress& progress, const Account& account,
                                   const reports::DayPeriod& days, const Device& device, const QByteArray& font,
-                                  const QString& userName);
+                                  const QString& userName, const report_a4::ReportTexts& texts = {});
 
 private:
     std::vector<Account> _accounts;

@@ -104,6 +104,8 @@ bool DocumentReportState::generate() {
     ReportFilters heading;
     if (!_user.isEmpty()) heading.userName = _user.value(QStringLiteral("name")).toString();
     heading.account = _chosenAccount;
+    // In the interface's language, read here: the sheet is written on a worker.
+    heading.texts = report_a4::ReportTexts::current();
     const std::optional<QString> accountId = _chosenAccount ? _chosenAccount->id : std::nullopt;
     // The heading shows the last day; the bound itself is the next day's 00:00.
     const DateTime lastMoment = days.endExclusive.addMicros(-1000);

@@ -201,10 +201,11 @@ struct LineTables {
     const char* lines;      // "sales_items"
     const char* condition;  // more of the documents' WHERE, on alias d
     LineEffect (*effectOf)(const QString&);
+    const char* discount;  // the document's discount spread over its lines, on alias d
 };
 
-const LineTables kSales{"sales", "sales_items", " AND d.status = 'closed'", &MovementSet::saleEffect};
-const LineTables kPurchases{"purchases", "purchases_items", "", &MovementSet::purchaseEffect};
+const LineTables kSales{"sales", "sales_items", " AND d.status = 'closed'", &MovementSet::saleEffect, "0"};
+const LineTables kPurchases{"purchases", "purchases_items", "", &MovementSet::purchaseEffect, "d.discount"};
 
 std::vector<std::string> windowArgs(const DayPeriod& period) {
     return {boundText(period.start), boundText(period.endExclusive)};
@@ -236,7 +237,8 @@ size_t expectedLines(SqliteDatabase& db, const LineTables& tables, double share)
 constexpr double kWholeTableShare = 0.125;
 
 std::string documentsSql(const LineTables& tables, bool scan) {
-    return std::string("SELECT d.id, d.type, d.createdAt FROM ") + tables.documents + (scan ? " d NOT INDEXED" : " d") +
+    return std::string("SELECT d.id, d.type, d.createdAt, ") + tables.discount + " FROM " + tables.documents +
+           (scan ? " d NOT INDEXED" : " d") +
            " WHERE d.createdAt >= ? AND d.createdAt < ?" + tables.condition;
 }
 
@@ -261,7 +263,7 @@ WindowDocuments windowDocuments(SqliteDatabase& db, const LineTables& tables, co
         if (!added) continue;  // ids are unique; a repeat would add nothing
         date.assign(rows.text(2));
         const std::optional<DateTime> at = DateTime::parse(date);
-        window.documents.push_back({at.value_or(DateTime()), tables.effectOf(types(rows.text(1)))});
+        window.documents.push_back({at.value_or(DateTime()), tables.effectOf(types(rows.text(1))), rows.number(3).value_or(0)});
     }
     return window;
 }
@@ -329,6 +331,7 @@ MovementSet streamLines(SqliteDatabase& db, const LineTables& tables, const DayP
     if (!grouped)
         std::stable_sort(set.lines.begin(), set.lines.end(),
                          [](const MovementLine& a, const MovementLine& b) { return a.document < b.document; });
+    set.spreadDiscounts();
     return set;
 }
 
@@ -380,8 +383,8 @@ std::vector<Item> inventoryItems(SqliteDatabase& db, const std::optional<QString
     if (items.empty()) return items;
     // The whole catalogue reads every unit in one pass; a category or an item reads its own
     // through the units' item index.
-    RowReader unitRows(db, all ? std::string("SELECT u.id, u.item, u.name, u.nameEn, u.qty FROM item_units u ORDER BY u.rowid")
-                               : "SELECT u.id, u.item, u.name, u.nameEn, u.qty FROM item_units u WHERE u.item IN "
+    RowReader unitRows(db, all ? std::string("SELECT u.id, u.item, u.name, u.nameEn, u.qty, u.purchasePrice FROM item_units u ORDER BY u.rowid")
+                               : "SELECT u.id, u.item, u.name, u.nameEn, u.qty, u.purchasePrice FROM item_units u WHERE u.item IN "
                                  "(SELECT id FROM items WHERE " + where + ") ORDER BY u.rowid");
     if (!all) unitRows.bindTexts(args);
     const ItemUnit blankUnit;
@@ -396,6 +399,7 @@ std::vector<Item> inventoryItems(SqliteDatabase& db, const std::optional<QString
         unit.name = shared(unitRows.text(2));
         unit.nameEn = shared.optional(unitRows, 3);
         unit.qty = unitRows.lenientNumber(4).value_or(0);
+        unit.purchasePrice = unitRows.lenientNumber(5).value_or(0);  // the primary's: the average cost
     }
     return items;
 }

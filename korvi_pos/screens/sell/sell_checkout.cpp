@@ -255,7 +255,10 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
         }
         std::optional<QString> orderType;
         bool go = result.has_value();
-        if (go && options.orderNoEnabled) {
+        // Take-away or delivery chosen on the restaurant bar is the answer already: not asked again.
+        const bool typeChosen = tab.orderType == QLatin1String("parcel") || tab.orderType == QLatin1String("delivery");
+        if (go && options.orderNoEnabled && typeChosen) orderType = tab.orderType;
+        else if (go && options.orderNoEnabled) {
             orderType = co_await _presenter->orderType();
             // No answer (the dialog could not be shown) sells nothing rather than guessing.
             if (orderType->isEmpty()) go = false;

@@ -195,6 +195,8 @@ void SellScreenController::editInvoiceDiscount() {
     const QString tabId = tab->id();
     QCoro::connect(dialogs->invoiceDiscount(tab->discountAmount(), displayRate(), R::allowedDiscount(*tab)), this,
                    [this, tabId](const std::optional<DialogSellPresenter::InvoiceDiscount>& answer) {
+                       // Answered or not, the keys and the scanner are the register's again.
+                       Q_EMIT keysReturned();
                        const SellTab* now = activeTab();
                        // The answer belongs to the tab it was asked for.
                        if (!answer || !now || now->id() != tabId || !_tabs) return;

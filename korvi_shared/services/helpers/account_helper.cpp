@@ -1,21 +1,23 @@
 #include "korvi_shared/services/helpers/account_helper.h"
 
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
-#include "korvi_shared/services/sync/sync_service.h"
-#include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/utils/bson_id.h"
-#include "korvi_shared/utils/money.h"
+#include "korvi_shared/services/posting_account.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/utils/money.h"
 
 namespace korvi {
 namespace {
-// The partners' current account takes the other side of every opening balance.
+// The partners' current account (its posting account when it is a group) takes the other side
+// of every opening balance.
 constexpr const char* kOpeningCounterpart = "32";
 }  // namespace
 
@@ -87,7 +89,7 @@ std::optional<Account> AccountHelper::writeBalance(const QString& id, double bal
 std::optional<Account> AccountHelper::createAccountWithOpening(const Account& account, const Opening& opening) {
     const qint64 cents = money::toCents(opening.amount);
     if (cents == 0) return createAccount(account);
-    const Account* equity = _service.accounts.findByNo(QString::fromLatin1(kOpeningCounterpart));
+    const Account* equity = postingAccountIn(_service.accounts, QString::fromLatin1(kOpeningCounterpart));
     if (!equity || !equity->id) {
         _service.databaseListener().notifyValidationError(
             QStringLiteral("accounts"), account.accountNo,

@@ -3,6 +3,7 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/depreciation_run_helper.h"
+#include "korvi_shared/services/helpers/financial_period_helper.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
@@ -65,7 +66,8 @@ JournalEntry disposeFixedAsset(DatabaseService& service, const DisposalRequest& 
         JournalEntry entry;
         entry.createdAt = now;
         entry.serialNo = service.journalEntryHelper->nextSerialNoInTxn();
-        entry.date = request.date;
+        // A disposal dated before the open period is posted on its first day.
+        entry.date = FinancialPeriodHelper::postingDateOn(db, request.date);
         entry.lines = disposalLines(*asset, request.mode, request.proceeds, request.accounts);
         entry.note = logicText("assetDisposalNote", QStringLiteral("Disposal of %1").arg(asset->name), {asset->name});
         entry.type = QStringLiteral("asset_disposal");

@@ -29,6 +29,10 @@ void BondHelper::applyServerUpsert(const Json& server) {
     Bond received = Bond::fromServer(server);
     if (!received.id || received.id->isEmpty()) return;
     const auto stored = findBond(*received.id);
+    // A voucher received again after it became journal lines is in the books already.
+    if (!stored && _db.queryOne("SELECT 1 FROM journal_entries WHERE note LIKE ? LIMIT 1",
+                                Json::array({("%[bondId:" + *received.id + "]%").toStdString()})))
+        return;
     const QStringList accounts = _db.transaction([&] {
         LedgerBalances balances(_service.accounts);
         if (!stored) {

@@ -3,6 +3,7 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/services/helpers/financial_period_helper.h"
 #include "korvi_shared/services/helpers/fixed_asset_helper.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
@@ -23,6 +24,10 @@ struct AccountRef {
     QString no;
     QString name;
 };
+
+QString monthText(int year, int month) {
+    return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
@@ -65,19 +70,47 @@ std::vector<DepreciationScheduleRow> DepreciationRunHelper::plannedSchedule(cons
     return rows;
 }
 
+double DepreciationRunHelper::chargeForMonth(const FixedAsset& asset, int year, int month) {
+    const DateTime acquired = asset.acquisitionDate.toLocal();
+    const qint64 index = qint64(year) * 12 + month - 1 - (qint64(acquired.year()) * 12 + acquired.month());
+    if (index < 0 || index >= std::min<qint64>(2 * asset.usefulLifeMonths, kMaxScheduleRows)) return 0;
+    const auto plan = plannedSchedule(asset);
+    if (index >= qint64(plan.size())) return 0;
+    const double left = monthlyCharge(asset);  // 0 once used up, else at most the monthly charge
+    if (!(left > 0)) return 0;
+    const double remaining = asset.acquisitionCost - asset.salvageValue - asset.accumulatedDepreciation;
+    return std::min(plan[size_t(index)].charge, remaining);
+}
+
+bool DepreciationRunHelper::isMonthRunFor(const QString& assetId, int year, int month) {
+    // A run stored before runs named their assets is known by its entry's lines; one whose entry
+    // is not here (not yet received) is taken to have covered every asset, as such runs did.
+    const std::string id = assetId.toStdString();
+    return _db.cached("SELECT 1 FROM depreciation_runs r WHERE r.year = ? AND r.month = ? AND CASE"
+                      " WHEN r.assetIds IS NOT NULL THEN EXISTS (SELECT 1 FROM json_each(r.assetIds) j WHERE j.value = ?)"
+                      " ELSE NOT EXISTS (SELECT 1 FROM journal_entry_lines l WHERE l.journalEntryId = r.journalEntryId)"
+                      " OR EXISTS (SELECT 1 FROM journal_entry_lines l WHERE l.journalEntryId = r.journalEntryId AND l.note = ?)"
+                      " END LIMIT 1")
+        .all(Json::array({year, month, id, id}))
+        .size() > 0;
+}
+
 std::vector<DepreciationRunPreviewRow> DepreciationRunHelper::previewRun(int year, int month) {
     const DateTime monthStart = DateTime::fromCivil(year, month, 1);
+    const DateTime monthAfter = month == 12 ? DateTime::fromCivil(year + 1, 1, 1) : DateTime::fromCivil(year, month + 1, 1);
+    const DateTime now = DateTime::now();
     std::vector<DepreciationRunPreviewRow> rows;
     for (FixedAsset& asset : _service.fixedAssetHelper->findActiveAssets()) {
         if (!(asset.acquisitionDate < monthStart)) continue;  // acquired during or after the month
-        const double amount = monthlyCharge(asset);
-        if (!(amount > 0)) continue;
+        const double amount = chargeForMonth(asset, year, month);
+        if (!(amount > 0) || isMonthRunFor(*asset.id, year, month)) continue;
         const double monthly = (asset.acquisitionCost - asset.salvageValue) / double(asset.usefulLifeMonths);
         DepreciationRunPreviewRow row;
         row.monthsDone = monthly > 0 ? qint64(std::floor(asset.accumulatedDepreciation / monthly)) : 0;
         row.amount = amount;
         row.bookBefore = asset.acquisitionCost - asset.accumulatedDepreciation;
         row.bookAfter = row.bookBefore - amount;
+        for (const auto& [y, m] : monthsDueBefore(asset, monthAfter, now)) row.dueMonths << monthText(y, m);
         row.asset = std::move(asset);
         rows.push_back(std::move(row));
     }
@@ -92,26 +125,30 @@ std::vector<std::pair<int, int>> DepreciationRunHelper::monthsDueBefore(const Fi
     const int firstRunnable = (today.toLocal().year() - 2) * 12;
     const int from = std::max(acquired.year() * 12 + acquired.month(), firstRunnable);  // month after acquisition, 0-based
     const int to = until.year() * 12 + until.month() - 1;                                // the disposal's month, 0-based
-    for (int m = from; m < to; ++m)
-        if (!findRunForMonth(m / 12, m % 12 + 1)) due.emplace_back(m / 12, m % 12 + 1);
+    for (int m = from; m < to; ++m) {
+        const int year = m / 12, month = m % 12 + 1;
+        if (chargeForMonth(asset, year, month) > 0 && !isMonthRunFor(*asset.id, year, month)) due.emplace_back(year, month);
+    }
     return due;
 }
 
 DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, const QString& userId,
                                                        const QString& userName) {
-    if (auto existing = findRunForMonth(year, month)) return *existing;
     const DateTime now = DateTime::now();
     // A later month's entry would be dated in the future.
     const DateTime today = now.toLocal();
     if (year * 12 + month > today.year() * 12 + today.month()) throw DepreciationStateError("future_month");
     DepreciationRun run;
     JournalEntry posted;
-    try {
+    {
         SqliteTransaction txn(_db);
-        // Checked again under the write lock: a run committed meanwhile by another connection wins.
-        if (auto existing = findRunForMonth(year, month)) return *existing;
+        // Read under the write lock: assets a run committed meanwhile by another connection
+        // covered are no longer due.
         const auto rows = previewRun(year, month);
-        if (rows.empty()) throw DepreciationStateError("no_eligible_assets");
+        if (rows.empty()) {
+            if (auto existing = findRunForMonth(year, month)) return *existing;
+            throw DepreciationStateError("no_eligible_assets");
+        }
 
         QHash<QString, AccountRef> accounts;
         auto lookUp = [&](const QString& id) {
@@ -126,9 +163,15 @@ DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, cons
 
         JournalEntry entry;
         entry.createdAt = now;
-        entry.date = lastDayOfMonth(year, month);
-        const QString period = QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
-        entry.note = logicText("monthlyDepreciationNote", QStringLiteral("Monthly depreciation %1").arg(period), {period});
+        // No entry is dated outside the open periods: a month before them is caught up on the
+        // first open day.
+        const DateTime monthEnd = lastDayOfMonth(year, month);
+        entry.date = FinancialPeriodHelper::postingDateOn(_db, monthEnd);
+        const QString period = monthText(year, month);
+        entry.note = entry.date.sameAs(monthEnd)
+                         ? logicText("monthlyDepreciationNote", QStringLiteral("Monthly depreciation %1").arg(period), {period})
+                         : logicText("catchUpDepreciationNote",
+                                     QStringLiteral("Depreciation of %1, posted in the open period").arg(period), {period});
         entry.type = QStringLiteral("depreciation");
         entry.user = userId;
         entry.userName = userName;
@@ -160,25 +203,21 @@ DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, cons
         run.runByUser = userId;
         run.journalEntryId = posted.id.value_or(QString());
         run.assetCount = qint64(rows.size());
+        run.assetIds = QStringList();
+        for (const auto& row : rows) *run.assetIds << *row.asset.id;
         run.totalAmount = total;
         run.syncStatus = 0;
         run.lastModified = now;
         _db.insertRow("depreciation_runs", run.toMap());
         _service.syncService().markForSyncInTxn(QStringLiteral("depreciation_runs"), *run.id, SyncService::kCreate);
         txn.commit();
-    } catch (const SqliteError& e) {
-        // Two runs of one month: the unique (year, month) index lets one through; the other
-        // rolled back whole and answers with the run that was stored.
-        if (!e.isUniqueViolation()) throw;
-        if (auto existing = findRunForMonth(year, month)) return *existing;
-        throw;
     }
     _service.journalEntryHelper->applyJournalEntryPostCommit(posted);
-    return findRunForMonth(year, month).value_or(run);
+    return run;
 }
 
 std::optional<DepreciationRun> DepreciationRunHelper::findRunForMonth(int year, int month) {
-    const auto rows = _db.cached("SELECT * FROM depreciation_runs WHERE year = ? AND month = ? LIMIT 1")
+    const auto rows = _db.cached("SELECT * FROM depreciation_runs WHERE year = ? AND month = ? ORDER BY runAt DESC, rowid DESC LIMIT 1")
                           .all(Json::array({year, month}));
     if (rows.empty()) return std::nullopt;
     return DepreciationRun::fromMap(rows.front());

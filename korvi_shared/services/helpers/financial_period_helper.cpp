@@ -140,6 +140,20 @@ std::vector<FinancialPeriod> FinancialPeriodHelper::findFinancialPeriods(const J
     return periods;
 }
 
+std::optional<DateTime> FinancialPeriodHelper::firstOpenDayOn(SqliteDatabase& db) {
+    std::optional<DateTime> first;
+    for (const Json& row : db.query("SELECT * FROM financial_periods WHERE status = 'open'")) {
+        const FinancialPeriod period = FinancialPeriod::fromMap(row);
+        if (!first || period.startDate < *first) first = period.startDate;
+    }
+    return first;
+}
+
+DateTime FinancialPeriodHelper::postingDateOn(SqliteDatabase& db, const DateTime& date) {
+    const auto first = firstOpenDayOn(db);
+    return first && date < *first ? *first : date;
+}
+
 std::optional<FinancialPeriod> FinancialPeriodHelper::getFinancialPeriodById(const QString& id) {
     const auto row = _db.queryOne("SELECT * FROM financial_periods WHERE id = ? LIMIT 1", Json::array({id.toStdString()}));
     if (!row) return std::nullopt;

@@ -84,6 +84,12 @@ public:
     static FinancialPeriod::BalanceMap balancesOn(SqliteDatabase& db, const AccountCache& chart,
                                                   const FinancialPeriod& period);
 
+    // The first day of the earliest open period, or none when no period is open.
+    static std::optional<DateTime> firstOpenDayOn(SqliteDatabase& db);
+    // The day an entry of `date` is posted on: the first open period's first day for a date before
+    // it (inside a closed period or before the first one), else the date itself.
+    static DateTime postingDateOn(SqliteDatabase& db, const DateTime& date);
+
     // An ending-inventory text: trimmed, read without locale, finite and not negative; none otherwise.
     static std::optional<double> parseEndingInventory(const QString& text);
 

@@ -1,12 +1,13 @@
 // The item form's save as one transaction, and the catalog screens' reads that need SQL of their
 // own: the stock value, the product using an item as a material and the label-scale lists.
-#include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
+#include "korvi_shared/services/helpers/item_helper.h"
 
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/services/posting_account.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"
@@ -42,7 +43,7 @@ double primaryUnitCost(const ItemFormSave& save) {
 }
 
 // Stock typed into the form carries its value at cost into inventory (124) against the
-// partners' current account (32), as the ledger's opening inventory does, so that inventory
+// partners' current account (32, or its posting account), as the ledger's opening inventory does, so that inventory
 // follows the stock on hand when it is sold. A decrease takes the value back out. Inside the
 // save's transaction; none when the value is below a cent or the chart lacks either account.
 std::optional<JournalEntry> postStockAtCostInTxn(DatabaseService& service, SqliteTransaction& txn, const Item& item,
@@ -50,7 +51,7 @@ std::optional<JournalEntry> postStockAtCostInTxn(DatabaseService& service, Sqlit
     const qint64 cents = money::toCents(change * unitCost);
     if (cents == 0) return std::nullopt;
     const Account* inventory = service.accounts.findByNo(QString::fromLatin1(system_accounts::kInventory));
-    const Account* equity = service.accounts.findByNo(QString::fromLatin1(system_accounts::kPartnersCurrent));
+    const Account* equity = postingAccountIn(service.accounts, QString::fromLatin1(system_accounts::kPartnersCurrent));
     if (!inventory || !inventory->id || !equity || !equity->id) {
         databaseConsole(QStringLiteral("[item_helper] stock of %1 not valued: account 124 or 32 is missing").arg(item.name));
         return std::nullopt;

@@ -154,6 +154,12 @@ JournalPosting postJournalEntryOn(SqliteDatabase& db, SyncQueueWriter& queue, co
                                   JournalEntry given) {
     if (!db.inTransaction()) throw std::logic_error("postJournalEntryOn needs an open transaction");
     if (auto message = JournalEntryHelper::validateForInsert(given)) throw JournalEntryInvalid(message->toStdString());
+    // Only posting accounts take lines: a group's balance is the sum of its members'.
+    for (const JournalEntryLine& line : given.lines) {
+        const Account* account = chart.findById(line.accountId);
+        if (account && account->isPrimary)
+            throw JournalEntryInvalid(QStringLiteral("JournalEntry posts to the group account %1").arg(account->accountNo).toStdString());
+    }
     JournalEntry entry = JournalEntryHelper::inCents(std::move(given));
     if (!entry.id || entry.id->isEmpty()) entry.id = BsonId::generate();
     entry.syncStatus = 0;
@@ -215,6 +221,10 @@ std::optional<JournalEntry> JournalEntryHelper::createJournalEntry(const Journal
             const JournalPosting posted = _db.transaction([&] { return insertPosting(attempt); });
             afterCommit(posted.accounts);
             break;
+        } catch (const JournalEntryInvalid& e) {
+            // Refused by the ledger itself (a line on a group account): nothing was written.
+            _service.databaseListener().notifyBusinessLogicError(QString::fromUtf8(e.what()));
+            return std::nullopt;
         } catch (const SqliteError& e) {
             // Only a clash on a unique journal number is worth another number; the clashing
             // number is taken, so the next one is tried (no number is skipped).

@@ -4,6 +4,7 @@
 
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_service_account_cache.h"
+#include "korvi_shared/services/posting_account.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"
 
@@ -82,7 +83,7 @@ PurchasePosting buildPurchaseEntry(const Buy& purchase, const AccountCache& acco
     const Account* inventory = accounts.findByNo(no(sa::kInventory));
     const Account* cash = accounts.findByNo(no(sa::kMainCash));
     const Account* ePayment = accounts.findByNo(no(sa::kEPayment));
-    const Account* expenses = accounts.findByNo(no(sa::kOperatingExpenses));
+    const Account* expenses = postingAccountIn(accounts, no(sa::kOperatingExpenses));
     if (!inventory) out.missingAccounts << no(sa::kInventory);
 
     std::vector<JournalEntryLine> credits;
@@ -128,7 +129,7 @@ PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double ref
     PurchasePosting out;
     const Account* inventory = accounts.findByNo(no(sa::kInventory));
     const Account* cash = accounts.findByNo(no(sa::kMainCash));
-    const Account* expenses = accounts.findByNo(no(sa::kOperatingExpenses));
+    const Account* expenses = postingAccountIn(accounts, no(sa::kOperatingExpenses));
     if (!inventory) out.missingAccounts << no(sa::kInventory);
     const QString& paidBy = original.type;
     const bool toCashBox = paidBy == QLatin1String("Cash") || paidBy == QLatin1String("E-Payment") ||

@@ -35,6 +35,7 @@ constexpr RetiredIndex kRetiredIndexes[] = {
     {"items", "idx_items_name"},                         // idx_items_name_type
     {"stocktake_lines", "idx_stocktake_lines_parent"},   // idx_stocktake_lines_name
     {"fixed_assets", "idx_fixed_assets_status"},         // idx_fixed_assets_status_acquired
+    {"depreciation_runs", "uniq_depreciation_runs_year_month"},  // a month is run per asset now
 };
 
 // The condition of a partial index as SQLite keeps its statement ("CREATE INDEX n ON t (a) WHERE

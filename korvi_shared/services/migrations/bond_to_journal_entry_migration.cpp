@@ -2,6 +2,7 @@
 
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/financial_period_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
@@ -59,8 +60,18 @@ QString mapBondTypeToJEType(const Bond& bond, const std::function<const Account*
     return QStringLiteral("manual");
 }
 
-bool BondToJournalEntryMigration::_alreadyMigrated() {
-    return _db.queryOne("SELECT 1 FROM journal_entries WHERE note LIKE '%[bondId:%' LIMIT 1").has_value();
+QSet<QString> BondToJournalEntryMigration::convertedBondIds() {
+    QSet<QString> ids;
+    const QString open = QStringLiteral("[bondId:");
+    for (const Json& row : _db.query("SELECT note FROM journal_entries WHERE note LIKE '%[bondId:%'")) {
+        if (!row["note"].is_string()) continue;
+        const QString note = qstr(row["note"]);
+        for (qsizetype at = note.indexOf(open); at >= 0; at = note.indexOf(open, at + 1)) {
+            const qsizetype end = note.indexOf(QLatin1Char(']'), at);
+            if (end > at) ids.insert(note.mid(at + open.size(), end - at - open.size()));
+        }
+    }
+    return ids;
 }
 
 bool BondToJournalEntryMigration::_noBonds() { return !_db.queryOne("SELECT 1 FROM bonds LIMIT 1").has_value(); }
@@ -68,8 +79,8 @@ bool BondToJournalEntryMigration::_noBonds() { return !_db.queryOne("SELECT 1 FR
 int BondToJournalEntryMigration::run() {
     try {
         // The empty voucher table first: it answers at once, where the look for converted
-        // entries reads every entry of the ledger (seconds at a million entries, at every start).
-        if (_noBonds() || _alreadyMigrated()) return 0;
+        // entries reads every entry of the ledger (seconds at a million entries).
+        if (_noBonds()) return 0;
         return convert();
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("bond_to_je_migration"), QString::fromUtf8(e.what()));
@@ -92,8 +103,11 @@ int BondToJournalEntryMigration::convert() {
     for (const Json& row : _db.query("SELECT * FROM bonds WHERE syncStatus != -1 ORDER BY createdAt, serialNo, rowid"))
         bonds.push_back(Bond::fromMap(row));
     if (bonds.empty()) return 0;
+    // A voucher received again after it was converted is not converted twice.
+    const QSet<QString> done = convertedBondIds();
 
     int converted = 0, skipped = 0;
+    QSet<QString> skippedIds;
     // Entries, counter and the emptied table commit together: the vouchers are never lost
     // without their entries, nor converted twice.
     _db.transaction([&] {
@@ -104,10 +118,13 @@ int BondToJournalEntryMigration::convert() {
         for (const Json& row : _db.query("SELECT serialNo FROM journal_entries WHERE serialNo GLOB '[0-9]*'"))
             last = std::max(last, numberOf(row["serialNo"]));
         for (const Bond& bond : bonds) {
+            if (done.contains(bond.id.value_or(QString()))) continue;
             const Account* from = bond.fromAccount.isEmpty() ? nullptr : accountOf(bond.fromAccount);
             const Account* to = bond.toAccount.isEmpty() ? nullptr : accountOf(bond.toAccount);
             if (!from || !to) {
+                // Kept for the next conversion: its account may arrive later.
                 ++skipped;
+                skippedIds.insert(bond.id.value_or(QString()));
                 continue;
             }
             insertEntry(bond, mapBondTypeToJEType(bond, accountOf), *from, *to, formatDocumentNo(++last));
@@ -117,10 +134,15 @@ int BondToJournalEntryMigration::convert() {
             _db.execute("UPDATE device SET currentJournalEntry = ? WHERE id = ?",
                         Json::array({formatDocumentNo(last).toStdString(), (*device)["id"]}));
         }
-        _db.execute("DELETE FROM bonds");
+        // The vouchers read above and converted (now or before): one stored meanwhile waits for
+        // the next conversion.
+        for (const Bond& bond : bonds) {
+            if (!skippedIds.contains(bond.id.value_or(QString())))
+                _db.execute("DELETE FROM bonds WHERE id = ?", Json::array({bond.id.value_or(QString()).toStdString()}));
+        }
     });
-    databaseConsole(QStringLiteral("[bond_to_je_migration] converted %1 bond(s) → JEs and wiped bond table "
-                                   "(skipped %2 with missing accounts)")
+    databaseConsole(QStringLiteral("[bond_to_je_migration] converted %1 bond(s) → JEs "
+                                   "(kept %2 with missing accounts)")
                         .arg(converted)
                         .arg(skipped));
     return converted;
@@ -130,13 +152,19 @@ void BondToJournalEntryMigration::insertEntry(const Bond& bond, const QString& t
                                               const Account& to, const QString& serialNo) {
     const QString bondId = bond.id.value_or(QString());
     QString marker = QStringLiteral("[bondId:") + bondId + QStringLiteral("]");
+    // A voucher dated inside a closed period (or before the first one) is posted on the open
+    // period's first day, so that a closed period keeps the lines its balances were taken from;
+    // its own date stays in the note.
+    const DateTime posted = FinancialPeriodHelper::postingDateOn(_db, bond.createdAt);
+    if (!posted.sameAs(bond.createdAt))
+        marker = QString::fromStdString(bond.createdAt.toLocal().toIso().substr(0, 10)) + QStringLiteral(" ") + marker;
     if (!bond.serialNo.isEmpty()) marker = QStringLiteral("Voucher ") + bond.serialNo + QStringLiteral(" ") + marker;
     const QString note = bond.note && !bond.note->isEmpty() ? *bond.note + QStringLiteral(" ") + marker : marker;
     const QString entryId = BsonId::generate();
     const std::string created = bond.createdAt.toIso();
     _db.insertRow("journal_entries", Json{{"id", entryId.toStdString()},
                                           {"serialNo", serialNo.toStdString()},
-                                          {"date", created},
+                                          {"date", posted.toIso()},
                                           {"type", type.toStdString()},
                                           {"sourceType", nullptr},
                                           {"sourceId", nullptr},

@@ -1,13 +1,16 @@
 #pragma once
 // Converts the legacy vouchers (`bonds`, one transfer between two accounts each) into two-line
-// journal entries at every start, numbered on from the journal-entry counter (the voucher's own
-// number kept in the note), and empties `bonds`. It converts at most once: an entry whose note carries
-// "[bondId:" means an earlier run finished. The whole run is one transaction, so a run that dies
-// half-way leaves the vouchers, entries and counters as they were.
+// journal entries, at every start and whenever vouchers arrive from the cloud, numbered on from
+// the journal-entry counter (the voucher's own number kept in the note), and removes the converted
+// ones from `bonds`. A voucher is converted once: an entry whose note carries "[bondId:<its id>]"
+// holds it. One dated before the open period is posted on that period's first day. A voucher whose
+// accounts are unknown stays for a later conversion. The whole run is one transaction, so a run
+// that dies half-way leaves the vouchers, entries and counters as they were.
 #include "korvi_shared/models/account.h"
 #include "korvi_shared/models/bond.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -26,11 +29,11 @@ public:
     // The number of vouchers converted (0 when nothing was done). Failures are logged and thrown.
     int run();
 
-    bool _alreadyMigrated();
     bool _noBonds();
 
 private:
     int convert();
+    QSet<QString> convertedBondIds();
     void insertEntry(const Bond& bond, const QString& type, const Account& from, const Account& to, const QString& serialNo);
 
     SqliteDatabase& _db;

@@ -203,9 +203,10 @@ DatabaseTable TableDefinitions::_createDepreciationRunsTable() {
                 real("totalAmount").withNotNull(),
                 syncStatusColumn(),
                 lastModifiedColumn(),
+                text("assetIds"),
             },
             {
-                uniqueIndex(t, "uniq_depreciation_runs_year_month", {"year", "month"}),
+                index(t, "idx_depreciation_runs_year_month", {"year", "month"}),
                 index(t, "idx_depreciation_runs_sync", {"syncStatus"}),
             }};
 }

@@ -303,11 +303,23 @@ void MovementSet::add(const Sell& sale) {
 
 void MovementSet::add(const Buy& purchase) {
     const int document = int(documents.size());
-    documents.push_back({purchase.createdAt, purchaseEffect(purchase.type)});
+    documents.push_back({purchase.createdAt, purchaseEffect(purchase.type), purchase.discount});
+    const size_t first = lines.size();
     for (const BuyItem& line : purchase.items)
         lines.push_back({document, textNumber(line.item), textNumber(line.name),
                          textNumber(line.nameEn.value_or(QString())), textNumber(line.unit), line.qty, line.price,
                          line.tax});
+    spreadDiscounts(first);
+}
+
+void MovementSet::spreadDiscounts(size_t firstLine) {
+    std::vector<double> subtotal(documents.size(), 0.0);
+    for (size_t i = firstLine; i < lines.size(); ++i) subtotal[size_t(lines[i].document)] += lines[i].qty * lines[i].price;
+    for (size_t i = firstLine; i < lines.size(); ++i) {
+        MovementLine& line = lines[i];
+        const double discount = std::abs(documents[size_t(line.document)].discount), base = subtotal[size_t(line.document)];
+        if (discount > 0 && base > 0) line.price *= std::max(0.0, base - discount) / base;
+    }
 }
 
 QString EnhancedInventoryUtils::itemPerformanceRating(double turnover, double margin, double stockDays) {
@@ -431,7 +443,8 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(const Inv
         r.averageSalePrice = quotient(r.totalSalesPrice, r.totalSalesQty);
         r.averagePurchasePrice = quotient(r.totalPurchasePrice, r.totalPurchaseQty);
         r.currentValue = r.currentQty * item.price.value_or(r.unitCost);
-        r.stockValue = r.currentQty * r.unitCost;
+        // The value the ledger holds: the stock at the item's average cost (its primary unit's).
+        r.stockValue = r.currentQty * (primary ? primary->purchasePrice : r.unitCost);
         r.turnoverRate = quotient(r.totalSalesQty, r.currentQty);
         r.grossMarginAmount = r.totalSalesPrice - r.totalSalesQty * r.unitCost;
         r.grossMargin = r.totalSalesPrice > 0 ? r.grossMarginAmount / r.totalSalesPrice * 100 : 0;

@@ -34,6 +34,7 @@ enum class LineEffect {
 struct MovementDocument {
     DateTime createdAt;
     LineEffect effect = LineEffect::Counted;
+    double discount = 0;  // a purchase's invoice discount (a return's is stored negative)
 };
 
 // One stored line of a sale or a purchase, with the index of its document. Its texts are numbers
@@ -57,6 +58,10 @@ struct MovementSet {
 
     void add(const Sell& sale);
     void add(const Buy& purchase);
+    // Spreads each document's discount over its lines by their totals, as the stock's cost and
+    // the ledger take it: the prices of the lines from `firstLine` on become net of it. Once per
+    // line, after all lines of their documents are read (add does it for its own).
+    void spreadDiscounts(size_t firstLine = 0);
     static LineEffect saleEffect(const QString& type);
     static LineEffect purchaseEffect(const QString& type);
 

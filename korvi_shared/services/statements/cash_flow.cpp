@@ -71,6 +71,8 @@ QString cashFlowActivity(const Account& c) {
     for (const char* p : {"3", "212", "22"}) {
         if (parent == QLatin1String(p)) return financing;
     }
+    // The posting accounts of equity's groups (the partners' current accounts under 32).
+    if (parent.startsWith(QLatin1Char('3'))) return financing;
     if (c.accountNo == QLatin1String("31") || c.accountNo == QLatin1String("35")) return financing;
     return operating;
 }
@@ -99,11 +101,17 @@ CashFlow computeCashFlow(SqliteDatabase& db, const std::vector<Account>& chart, 
         double net = 0;
         const Line* cashLine = nullptr;
         const Line* counter = nullptr;
+        const auto investing = [&](const Line& l) {
+            const Account* a = cache.findById(l.accountId);
+            return a && cashFlowActivity(*a) == QLatin1String("investing");
+        };
         for (const Line& l : lines) {
             if (cash.contains(l.accountId)) {
                 net += l.debit - l.credit;
                 if (!cashLine) cashLine = &l;
-            } else if (!counter) {
+            } else if (!counter || (!investing(*counter) && investing(l))) {
+                // A fixed asset's line decides over the others of its entry: the money a sold
+                // asset brought in is investing cash, whichever line comes first.
                 counter = &l;
             }
         }

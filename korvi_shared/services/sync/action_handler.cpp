@@ -1,5 +1,6 @@
 #include "korvi_shared/services/sync/action_handler.h"
 
+#include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/bom_helper.h"
@@ -18,6 +19,7 @@
 #include "korvi_shared/services/helpers/unit_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/helpers/work_order_helper.h"
+#include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <functional>
@@ -97,6 +99,10 @@ void ActionHandler::apply(const QString& type, const QString& operation, const J
     }
     if (!data.is_object()) throw std::invalid_argument("a pushed record is not an object");
     it->second.upsert(_service, data);
+    // A legacy voucher becomes journal lines as it arrives, not at the next start: the balances
+    // it moved must be explained by lines before any period closes over them.
+    if (type == QLatin1String("bond") && BondToJournalEntryMigration(_service.database()).run() > 0)
+        _service.databaseListener().notifyUIUpdate(QStringLiteral("journal_entries"));
 }
 
 }  // namespace korvi

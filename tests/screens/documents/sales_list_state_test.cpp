@@ -81,6 +81,55 @@ TEST_F(SalesListStateTest, PagesClosedSalesNewestFirstAndNeverListsOpenOrders) {
     settle(state);
 }
 
+// A header sort orders every sale, not the page on screen: read page by page, the whole list
+// comes out in the column's order.
+TEST_F(SalesListStateTest, AHeaderSortOrdersEverySaleAcrossThePages) {
+    const int n = 30;  // three pages
+    for (int i = 0; i < n; ++i) {
+        // Totals and names in an order of their own, unlike the ids'.
+        const int rank = (i * 7) % n;
+        storeRow(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')), "Cash", 97.75 + rank, "2025-03-01T10:00:00.000",
+                 QStringLiteral("Customer %1").arg(QChar('A' + (i * 11) % 26)));
+    }
+    SalesListState state(&provider);
+    const auto wholeList = [&](const char* key) {
+        QVariantList all;
+        for (int page = 1; page <= state.pageCount(); ++page) {
+            state.setPage(page);
+            settle(state);
+            for (const QVariant& row : state.rows()) all << row.toMap().value(QString::fromLatin1(key));
+        }
+        return all;
+    };
+    const struct {
+        const char* field;
+        bool ascending;
+        const char* key;
+    } cases[] = {{"total", true, "total"}, {"total", false, "total"}, {"customer", true, "customerName"}, {"customer", false, "customerName"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + (c.ascending ? " up" : " down"));
+        state.setPage(3);
+        settle(state);
+        state.sortBy(QString::fromLatin1(c.field), c.ascending);
+        EXPECT_EQ(state.currentPage(), 1);
+        settle(state);
+        const QVariantList all = wholeList(c.key);
+        ASSERT_EQ(all.size(), n);
+        for (int i = 1; i < n; ++i) {
+            const int order = QVariant::compare(all[i - 1], all[i]) == QPartialOrdering::Less ? -1
+                              : QVariant::compare(all[i - 1], all[i]) == QPartialOrdering::Greater ? 1 : 0;
+            EXPECT_TRUE(c.ascending ? order <= 0 : order >= 0) << i << ": " << all[i - 1].toString().toStdString() << " then "
+                                                              << all[i].toString().toStdString();
+        }
+    }
+    state.sortBy(QStringLiteral("total"), true);
+    settle(state);
+    EXPECT_NEAR(state.rows().first().toMap().value("total").toDouble(), 97.75, 1e-9);  // the lowest of all, first
+    const QString before = state.sortOrder();
+    state.sortBy(QStringLiteral("total; DROP TABLE sales"), true);  // no such column: ignored
+    EXPECT_EQ(state.sortOrder(), before);
+}
+
 TEST_F(SalesListStateTest, SearchAndTypeMakeOneBoundConditionWithEscapedWildcards) {
     const Json filter = SalesListState::buildFilter("ahm", "credit", std::nullopt, std::nullopt);
     ASSERT_EQ(filter.size(), 1u);

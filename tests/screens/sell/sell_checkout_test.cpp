@@ -308,6 +308,26 @@ TEST_F(SellCheckoutTest, APaidOrderTakesItsFeesTableCustomerAndOrderTypeWithIt) 
     EXPECT_FALSE(gateway->sent.back().tableId.has_value());
 }
 
+// Take-away or delivery chosen on the restaurant bar is not asked again at checkout.
+TEST_F(SellCheckoutTest, AnOrderTypeChosenOnTheBarIsNotAskedAgain) {
+    InvoiceOptionsDetails options = app.invoiceOptions();
+    options.orderNoEnabled = true;
+    app.setInvoiceOptions(options);
+    for (const char* type : {"parcel", "delivery"}) {
+        SCOPED_TRACE(type);
+        cartOf(115);
+        tabs.setActiveOrderType(QString::fromLatin1(type));
+        presenter->opened.clear();
+        presenter->orderTypeAnswer = QStringLiteral("dineIn");  // would be wrong if asked
+        presenter->tenderAnswer = TransactionResult{tab().totalPrice(), tab().totalPrice(), false};
+        const size_t before = gateway->sent.size();
+        awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+        ASSERT_EQ(gateway->sent.size(), before + 1);
+        EXPECT_EQ(gateway->sent.back().orderType, QString::fromLatin1(type));
+        EXPECT_FALSE(presenter->opened.contains(QStringLiteral("orderType")));
+    }
+}
+
 TEST_F(SellCheckoutTest, AVatRegisteredCustomerWithoutAFullAddressIsAskedForIt) {
     cartOf(115);
     Account buyer = customer(QStringLiteral("300000000000003"), QStringLiteral("12"));

@@ -112,8 +112,8 @@ TEST_F(SellMoneyProperty, OneSetOfCentsFromTheRegisterToTheReports) {
         goods.push_back(pricedItem(QStringLiteral("good%1").arg(i), shelf, i % 3 == 2 ? 0 : 15));
     }
     const std::vector<FeeDefinition> shopFees = {
-        feeOf("Service", "percentOfNet", 10, true, false, "41"),
-        feeOf("Delivery", "fixed", 7.5, true, false, "41"),
+        feeOf("Service", "percentOfNet", 10, true, false, "4101"),
+        feeOf("Delivery", "fixed", 7.5, true, false, "4101"),
         feeOf("Promo", "fixed", 5, true, true, "423"),
         feeOf("Loyalty", "percentOfGross", 0.5, false, true, "423"),
     };

@@ -202,6 +202,7 @@ protected:
         kit.view().grabWindow().save(QDir(dir).filePath(QStringLiteral("sell-sale-%1-%2.png").arg(QString::fromLatin1(step), QString::fromLatin1(GetParam()))));
     }
     qint64 count(const char* sql) { return db().database().queryValue(sql, Json::array()).get<qint64>(); }
+    void keysComeBackAfterEachDialog(bool categorized);
 
     ViewKit kit{QString::fromLatin1(GetParam()), 1280, 800};
     AppProvider provider;
@@ -417,11 +418,11 @@ TEST_P(SellWindowSaleTest, ARowSwipedAwayGoesAndTheDiscountBoxTakesAnInvoiceDisc
     ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
     EXPECT_EQ(tabs.activeTab()->sellItems()[0].item, QStringLiteral("d0"));
 
-    // The discount box opens the invoice discount; 1.15 with VAT is 1.00 without.
+    // The discount box opens the invoice discount; 1.15 with VAT is 1.00 without, typed as written.
     ASSERT_TRUE(kit.click(QStringLiteral("discountBox")));
     ASSERT_TRUE(opened("invoiceDiscountDialog"));
     ASSERT_TRUE(kit.click(QStringLiteral("invoiceDiscount.included")));
-    kit.type(QStringLiteral("115"));
+    kit.type(QStringLiteral("1.15"));
     clickIn("invoiceDiscountDialog", "sellDialogShell.primary");
     ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->discountAmount() > 0; }));
     EXPECT_NEAR(tabs.activeTab()->discountAmount(), 1.0, 0.005);
@@ -430,6 +431,51 @@ TEST_P(SellWindowSaleTest, ARowSwipedAwayGoesAndTheDiscountBoxTakesAnInvoiceDisc
 }
 
 // The flat layout's side panel: the discount with VAT between its brackets, in either direction.
+// Whatever dialog closed and however, the next function key and the next scan are the register's,
+// without a click anywhere first.
+void SellWindowSaleTest::keysComeBackAfterEachDialog(bool categorized) {
+    struct Case {
+        const char* opener;  // clicked to open the dialog
+        const char* dialog;
+        bool apply;  // closed by its primary action (else by Escape)
+    };
+    const char* discountBox = categorized ? "discountBox" : "sideDiscountTile";
+    const Case cases[] = {{"cartQty0", "quantityDialog", false},          {"cartDiscount0", "itemDiscountDialog", true},
+                          {"cartDiscount0", "itemDiscountDialog", false}, {discountBox, "invoiceDiscountDialog", true},
+                          {discountBox, "invoiceDiscountDialog", false}};
+    ASSERT_TRUE(open(categorized));
+    int scanned = 0;
+    scan(QStringLiteral("628100000001%1").arg(scanned++));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + (c.apply ? " applied" : " escaped"));
+        QTest::qWait(300);
+        ASSERT_TRUE(kit.click(QString::fromLatin1(c.opener)));
+        ASSERT_TRUE(opened(c.dialog));
+        if (c.apply) {
+            if (QLatin1String(c.dialog) == QLatin1String("itemDiscountDialog")) ASSERT_TRUE(kit.click(QStringLiteral("itemDiscount.quick10")));
+            else kit.type(QStringLiteral("1"));
+            clickIn(c.dialog, "sellDialogShell.primary");
+        } else {
+            kit.key(Qt::Key_Escape);
+        }
+        ASSERT_TRUE(closed(c.dialog));
+        QTest::qWait(400);  // the closing animation has ended and the focus settled
+        kit.key(Qt::Key_F7);
+        ASSERT_TRUE(opened("tenderDialog")) << "F7 was not heard";
+        kit.key(Qt::Key_Escape);
+        ASSERT_TRUE(closed("tenderDialog"));
+        QTest::qWait(400);
+        const size_t before = lineCount();
+        scan(QStringLiteral("628100000001%1").arg(scanned++ % 6));
+        ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == before + 1; })) << "the scan was lost";
+    }
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
+TEST_P(SellWindowSaleTest, AfterEachDialogTheKeysAndTheScannerAreTheCategorizedRegisters) { keysComeBackAfterEachDialog(true); }
+TEST_P(SellWindowSaleTest, AfterEachDialogTheKeysAndTheScannerAreTheFlatRegisters) { keysComeBackAfterEachDialog(false); }
+
 TEST_P(SellWindowSaleTest, TheSidePanelShowsTheDiscountWithVat) {
     ASSERT_TRUE(open(false));
     scan(QStringLiteral("6281000000010"));
@@ -437,7 +483,7 @@ TEST_P(SellWindowSaleTest, TheSidePanelShowsTheDiscountWithVat) {
     ASSERT_TRUE(kit.click(QStringLiteral("sideDiscountTile")));
     ASSERT_TRUE(opened("invoiceDiscountDialog"));
     ASSERT_TRUE(kit.click(QStringLiteral("invoiceDiscount.included")));
-    kit.type(QStringLiteral("115"));
+    kit.type(QStringLiteral("1.15"));
     clickIn("invoiceDiscountDialog", "sellDialogShell.primary");
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("sideDiscountWithTax"))->isVisible(); }));
     EXPECT_TRUE(kit.item(QStringLiteral("sideDiscountWithTax"))->property("text").toString().contains(QStringLiteral("1.15")));

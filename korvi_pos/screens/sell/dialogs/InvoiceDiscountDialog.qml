@@ -38,10 +38,12 @@ SellDialogShell {
             font.bold: true
             color: parent.fieldColour
             inputMethodHints: Qt.ImhFormattedNumbersOnly
+            onActiveFocusChanged: if (activeFocus) Qt.callLater(() => excluded.selectAll())
             onTextEdited: {
+                const fromEnd = text.length - cursorPosition;
                 dialog.model.typeExcluded(text);
                 text = dialog.model.excludedText;
-                cursorPosition = text.length;
+                cursorPosition = Math.max(0, text.length - fromEnd);
             }
             Keys.onReturnPressed: included.forceActiveFocus()
             Keys.onEnterPressed: included.forceActiveFocus()
@@ -58,10 +60,12 @@ SellDialogShell {
             font.bold: true
             color: parent.fieldColour
             inputMethodHints: Qt.ImhFormattedNumbersOnly
+            onActiveFocusChanged: if (activeFocus) Qt.callLater(() => included.selectAll())
             onTextEdited: {
+                const fromEnd = text.length - cursorPosition;
                 dialog.model.typeIncluded(text);
                 text = dialog.model.includedText;
-                cursorPosition = text.length;
+                cursorPosition = Math.max(0, text.length - fromEnd);
             }
             Keys.onReturnPressed: dialog.save()
             Keys.onEnterPressed: dialog.save()

@@ -9,32 +9,6 @@
 
 namespace korvi {
 
-namespace {
-
-QString digitsOf(const QString& text) {
-    QString digits;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
-    return digits;
-}
-
-}  // namespace
-
-QString hundredthsText(const QString& digits, bool negative) {
-    const QString text = formatCurrency(digits.toDouble() / 100);
-    return negative ? QLatin1Char('-') + text : text;
-}
-
-QString cashRegisterEdit(const QString& oldText, const QString& edited) {
-    for (const QChar c : edited)
-        if (c.isSpace()) return oldText;
-    const bool negative = edited.startsWith(QLatin1Char('-'));
-    const QString digits = digitsOf(edited);
-    if (digits.isEmpty() || digits == QLatin1String("00") || digits == QLatin1String("000"))
-        return negative ? QStringLiteral("-") : QString();
-    return hundredthsText(digits, negative);
-}
-
 QString plainAmountEdit(const QString& oldText, const QString& edited) {
     QString kept;
     bool point = false;
@@ -176,7 +150,7 @@ QString fieldText(double amount) { return amount == 0 ? QString() : QString::num
 
 void InvoiceDiscountState::typeExcluded(const QString& edited) {
     _typedWithTax = false;
-    _excluded = cashRegisterEdit(_excluded, edited);
+    _excluded = plainAmountEdit(_excluded, edited);
     _included = fieldText(toIncluded(parse(_excluded)));
     _errorKey.clear();
     Q_EMIT changed();
@@ -184,7 +158,7 @@ void InvoiceDiscountState::typeExcluded(const QString& edited) {
 
 void InvoiceDiscountState::typeIncluded(const QString& edited) {
     _typedWithTax = true;
-    _included = cashRegisterEdit(_included, edited);
+    _included = plainAmountEdit(_included, edited);
     _excluded = fieldText(toExcluded(parse(_included)));
     _errorKey.clear();
     Q_EMIT changed();

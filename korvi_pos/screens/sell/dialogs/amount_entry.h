@@ -1,7 +1,6 @@
 #pragma once
 // The register's money entries: the tender dialog's amount with its keypad, and the invoice
-// discount's two linked fields. Digits shift in from the right as hundredths, like a cash
-// register.
+// discount's two linked fields, all typed as written.
 #include "korvi_pos/screens/sell/sell_presenter.h"
 
 #include <QObject>
@@ -11,13 +10,6 @@
 #include <optional>
 
 namespace korvi {
-
-// `digits` read as a whole number of hundredths, with comma groups and two decimals.
-QString hundredthsText(const QString& digits, bool negative);
-// A keyboard edit of a cash-register field: an edit holding a blank is refused (the old text
-// stays); otherwise its digits shift in as hundredths, negative when the edit starts with a
-// minus; no digits, or only "00" or "000" (a backspace over "0.00"), leave the minus or nothing.
-QString cashRegisterEdit(const QString& oldText, const QString& edited);
 
 // A keyboard edit of an amount field typed as written: digits and one point, at most two
 // decimals; an edit holding anything else but thousands commas is refused (the old text stays).

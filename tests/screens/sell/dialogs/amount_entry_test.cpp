@@ -135,22 +135,23 @@ TEST(InvoiceDiscountStateTest, TheFieldsFollowEachOtherThroughTheRate) {
     EXPECT_EQ(s.excludedText(), QString());
     EXPECT_EQ(s.includedText(), QString());
     QString typed;
-    for (const QChar k : QStringLiteral("11500")) s.typeIncluded(s.includedText() + k);
-    EXPECT_EQ(s.includedText(), QStringLiteral("115.00"));
+    for (const QChar k : QStringLiteral("115")) s.typeIncluded(s.includedText() + k);
+    EXPECT_EQ(s.includedText(), QStringLiteral("115"));
     EXPECT_EQ(s.excludedText(), QStringLiteral("100.00"));
     s.typeExcluded(QString());
     EXPECT_EQ(s.includedText(), QString());
-    s.typeExcluded(QStringLiteral("1000.00"));
-    EXPECT_EQ(s.excludedText(), QStringLiteral("1,000.00"));
+    s.typeExcluded(QStringLiteral("1,000.00"));
+    EXPECT_EQ(s.excludedText(), QStringLiteral("1000.00"));
     EXPECT_EQ(s.includedText(), QStringLiteral("1150.00"));
 
     InvoiceDiscountState flat(12.5, 0, 50);
     EXPECT_EQ(flat.excludedText(), flat.includedText());
-    flat.typeIncluded(QStringLiteral("12.503"));
-    EXPECT_EQ(flat.excludedText(), QStringLiteral("125.03"));
+    flat.typeIncluded(QStringLiteral("12.503"));  // a third decimal is refused
+    EXPECT_EQ(flat.includedText(), QStringLiteral("12.50"));
+    EXPECT_EQ(flat.excludedText(), QStringLiteral("12.50"));
 }
 
-TEST(InvoiceDiscountStateTest, OverTheAllowanceWarnsButSavesAndANegativeAmountStays) {
+TEST(InvoiceDiscountStateTest, OverTheAllowanceWarnsButSavesAndAMinusIsRefused) {
     struct Case {
         const char* excluded;
         bool warns;
@@ -161,7 +162,7 @@ TEST(InvoiceDiscountStateTest, OverTheAllowanceWarnsButSavesAndANegativeAmountSt
         {"50.00", false, true, 50},
         {"50.01", true, true, 50.01},
         {"", false, true, 0},
-        {"-5.00", false, false, -5},
+        {"-5.00", false, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.excluded);

@@ -135,7 +135,7 @@ void renderAll(const QString& language, const QString& outDir) {
           [&] { kit.click(QStringLiteral("sellDialogShell.secondary")); });
     shoot(kit, outDir, QStringLiteral("print-choice"), "printChoiceDialog", p.printChoice());
     shoot(kit, outDir, QStringLiteral("invoice-discount"), "invoiceDiscountDialog", p.invoiceDiscount(0, 15, 50),
-          [&] { kit.type(QStringLiteral("6000")); });
+          [&] { kit.type(QStringLiteral("60")); });
     shoot(kit, outDir, QStringLiteral("item-discount"), "itemDiscountDialog", p.itemDiscount(line, unit),
           [&] { kit.click(QStringLiteral("itemDiscount.quick10")); });
     shoot(kit, outDir, QStringLiteral("item-discount-none"), "itemDiscountDialog", p.itemDiscount(line, std::nullopt));

@@ -192,8 +192,8 @@ TEST_F(SellDialogViewsTest, InvoiceDiscountTypedWithVat) {
     Asking<std::optional<DialogSellPresenter::InvoiceDiscount>> asking(presenter->invoiceDiscount(0, 15, 50));
     opened("invoiceDiscountDialog");
     click("invoiceDiscount.included");
-    kit.type(QStringLiteral("11500"));
-    EXPECT_EQ(text("invoiceDiscount.included"), QStringLiteral("115.00"));
+    kit.type(QStringLiteral("115"));  // as written
+    EXPECT_EQ(text("invoiceDiscount.included"), QStringLiteral("115"));
     EXPECT_EQ(text("invoiceDiscount.excluded"), QStringLiteral("100.00"));
     EXPECT_TRUE(must("invoiceDiscount.warning")->isVisible());
     EXPECT_EQ(text("invoiceDiscount.warning"), QStringLiteral("Allowed discount: 50.00"));
@@ -204,15 +204,13 @@ TEST_F(SellDialogViewsTest, InvoiceDiscountTypedWithVat) {
     EXPECT_NEAR(result->amount, 115, 1e-9);
 }
 
-TEST_F(SellDialogViewsTest, ANegativeInvoiceDiscountKeepsTheDialogOpen) {
+// A discount is typed as written and takes no minus: "-20" is twenty.
+TEST_F(SellDialogViewsTest, AnInvoiceDiscountIsTypedAsWrittenWithoutAMinus) {
     Asking<std::optional<DialogSellPresenter::InvoiceDiscount>> asking(presenter->invoiceDiscount(0, 15, 50));
     opened("invoiceDiscountDialog");
-    kit.type(QStringLiteral("-500"));
-    EXPECT_EQ(text("invoiceDiscount.excluded"), QStringLiteral("-5.00"));
-    kit.key(Qt::Key_Return);  // to the field with VAT
-    kit.key(Qt::Key_Return);  // save
-    EXPECT_EQ(text("invoiceDiscount.error"), QStringLiteral("Invalid Discount Amount"));
-    EXPECT_FALSE(asking.done());
+    kit.type(QStringLiteral("-20"));
+    EXPECT_EQ(text("invoiceDiscount.excluded"), QStringLiteral("20"));
+    EXPECT_EQ(text("invoiceDiscount.included"), QStringLiteral("23.00"));
     click("sellDialogShell.secondary");
     EXPECT_FALSE(asking.answer());
 }
