@@ -80,12 +80,4 @@ FixedAsset FixedAsset::fromServer(const Json& m) {
     return a;
 }
 
-Json FixedAsset::toServerCreate() const {
-    Json m = toMap();
-    m["_id"] = m["id"];
-    m.erase("id");
-    m.erase("syncStatus");
-    return m;
-}
-
 }  // namespace korvi

@@ -19,7 +19,7 @@
 namespace korvi {
 
 void DatabaseService::runStartupRepairs() {
-    if (!_db || syncService().recoveryUnfinished()) return;
+    if (!_db) return;
     _mirrorLegacyMigrationMarkers();
     buildMonthTotalsIfMissing(database());
     _postOpeningInventoryJournalEntryIfNeeded();
