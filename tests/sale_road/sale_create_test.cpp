@@ -115,6 +115,19 @@ TEST_F(SaleRoadCreate, LineOfAVanishedItemIsStoredWithoutStock) {
     EXPECT_EQ(itemQty("i1"), 4);
 }
 
+TEST_F(SaleRoadCreate, AStoredSaleReadsBackItsLinesInTheOrderSold) {
+    readyToSell();
+    addItem("zz", "Tea", 5);
+    addItem("aa", "Milk", 5);
+    const auto stored = create(cashSale({line("zz", "zz-u", 1, 3), line("aa", "aa-u", 1, 4)}, 7));
+    ASSERT_TRUE(stored);
+    const auto read = sales->findSale(*stored->id);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->items.size(), 2u);
+    EXPECT_EQ(read->items[0].item, "zz");
+    EXPECT_EQ(read->items[1].item, "aa");
+}
+
 TEST_F(SaleRoadCreate, StoredSaleIsReturnedAndQueuedAfterTheCommit) {
     readyToSell();
     addItem("i1", "Tea", 5);

@@ -94,7 +94,7 @@ protected:
 
     // A balanced entry of two to four lines of random cents over a few accounts.
     JournalEntry randomEntry(std::mt19937& rng, const DateTime& date) {
-        static const char* accounts[] = {"12101", "421", "31", "511", "545", "124", "216"};
+        static const char* accounts[] = {"12101", "421", "31", "512", "545", "124", "216"};
         std::uniform_int_distribution<int> account(0, 6), cents(1, 500000), count(1, 3);
         JournalEntry e = entry({}, QString(), date);
         qint64 total = 0;

@@ -36,7 +36,8 @@ Json optionalText(const std::optional<QString>& v) { return v ? Json(v->toStdStr
 Sell SalesHelper::readSale(const Json& row) {
     Sell sale = Sell::fromMap(row);
     const std::string id = sale.id.value_or(QString()).toStdString();
-    for (const Json& line : _db.cached("SELECT * FROM sales_items WHERE invoiceId=?").all(Json::array({id}))) {
+    // In the order they were sold (the index on invoice and item alone would give them by item).
+    for (const Json& line : _db.cached("SELECT * FROM sales_items WHERE invoiceId=? ORDER BY rowid").all(Json::array({id}))) {
         sale.items.push_back(SellItem::fromMap(line));
     }
     sale.fees = _fees.findFeesForSale(sale.id.value_or(QString()));
