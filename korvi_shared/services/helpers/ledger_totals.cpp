@@ -30,6 +30,14 @@ constexpr qint64 kLinesPerEntry = 5;
 
 double number(const Json& value) { return value.is_number() ? value.get<double>() : 0.0; }
 
+// Totals kept by adding and taking away leave a float's dust below the last digit: none is kept.
+void dropDust(QHash<QString, LedgerMovement>& movements) {
+    for (LedgerMovement& m : movements) {
+        m.debit = std::round(m.debit * 1e6) / 1e6;
+        m.credit = std::round(m.credit * 1e6) / 1e6;
+    }
+}
+
 }  // namespace
 
 std::string LedgerTotals::linesOfDates(const std::string& low, const std::string& high, Json& args) {
@@ -117,11 +125,7 @@ QHash<QString, LedgerMovement> LedgerTotals::byMonths(const std::optional<DateTi
     };
     if (from && *from < month_totals::monthStart(first)) addPart(ofLines(from, month_totals::monthStart(first)));
     if (toExclusive && month_totals::monthStart(last) < *toExclusive) addPart(ofLines(month_totals::monthStart(last), toExclusive));
-    // Totals kept by adding and taking away: a cent's dust below the last digit is none.
-    for (LedgerMovement& m : out) {
-        m.debit = std::round(m.debit * 1e6) / 1e6;
-        m.credit = std::round(m.credit * 1e6) / 1e6;
-    }
+    dropDust(out);
     return out;
 }
 
@@ -212,11 +216,7 @@ QHash<QString, LedgerMovement> LedgerTotals::complemented(const std::optional<Da
     };
     if (from) takeAway(dated(std::nullopt, from));
     if (toExclusive) takeAway(dated(toExclusive, std::nullopt));
-    // What is left is a difference of sums: a cent's dust below the last digit is none.
-    for (LedgerMovement& m : out) {
-        m.debit = std::round(m.debit * 1e6) / 1e6;
-        m.credit = std::round(m.credit * 1e6) / 1e6;
-    }
+    dropDust(out);
     return out;
 }
 
