@@ -48,7 +48,7 @@ struct Figures {
     double firstPageS = -1, totalS = 0, peakMb = 0;
     int pages = 0;
     // The preview: the whole document opened and its pages in view drawn.
-    double previewS = 0, stallMs = 0, closedMb = 0;
+    double previewS = 0, stallMs = 0, ownStallMs = 0, closedMb = 0;
     int previewPages = 0;
 };
 
@@ -110,6 +110,7 @@ Figures measure(Job&& job) {
     f.pages = progress.pages();
     if (!written.isEmpty()) openInPreview(written, f, start);
     f.stallMs = stalls.longestMs();
+    f.ownStallMs = stalls.longestOwnMs();
     malloc_trim(0);
     f.closedMb = bench::residentMb();
     return f;
@@ -123,14 +124,15 @@ void report(benchmark::State& state, const char* what, const Figures& f) {
     state.counters["closed_MB"] = f.closedMb;
     state.counters["stall_ms"] = f.stallMs;
     state.counters["stall_goal_ms"] = kStallGoalMs;
+    state.counters["own_stall_ms"] = f.ownStallMs;
     state.counters["total_s"] = f.totalS;
     state.counters["preview_s"] = f.previewS;
     state.counters["pages"] = f.pages;
     std::printf("%s: first page %.2f s (goal <= %.0f s), %d pages in %.1f s, in the preview (%d pages) at %.1f s; "
-                "longest stall of the window's thread %.0f ms (goal <= %.0f ms), peak %.0f MB (goal <= %.0f MB), "
-                "%.0f MB once the preview closed (goal <= %.0f MB)\n",
+                "longest stall of the window's thread %.0f ms (goal <= %.0f ms), %.0f ms of it without its waits for a CPU; "
+                "peak %.0f MB (goal <= %.0f MB), %.0f MB once the preview closed (goal <= %.0f MB)\n",
                 what, f.firstPageS, kFirstPageGoalS, f.pages, f.totalS, f.previewPages, f.previewS, f.stallMs, kStallGoalMs,
-                f.peakMb, kPeakGoalMb, f.closedMb, kPeakGoalMb);
+                f.ownStallMs, f.peakMb, kPeakGoalMb, f.closedMb, kPeakGoalMb);
     std::fflush(stdout);
 }
 
