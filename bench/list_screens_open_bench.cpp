@@ -104,14 +104,25 @@ void benchOpenings(benchmark::State& bm, const char* figureName, const std::func
     else if (ready > kListGoalMs) bm.SetLabel("ready over 0.5 s");
 }
 
+// The products list's first page, and its stock value (a sum over every unit) after it:
+// "ready_ms" is the page, "stock_value_ms" the value; the stalls are watched until both are shown.
 void BM_ProductsListOpens(benchmark::State& bm) {
+    double valuedMs = 0;
     benchOpenings(bm, "stock_value", [&](double& figure) {
         ProductsListState list(shop().provider);
-        const Opening run = measure([&] { list.start(); }, [&] { return list.stockValueReady(); });
+        QElapsedTimer clock;
+        clock.start();
+        Opening run = measure([&] { list.start(); }, [&] { return !list.loading(); });
         if (list.rows().size() != ProductsListState::kPageSize) bm.SkipWithError("the first page is not full");
+        bench::LoopStallWatch stall;
+        while (!list.stockValueReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        valuedMs = std::max(valuedMs, double(clock.nsecsElapsed()) / 1e6);
+        run.longestStallMs = std::max(run.longestStallMs, stall.longestMs());
+        run.ownStallMs = std::max(run.ownStallMs, stall.longestOwnMs());
         figure = list.stockValue();
         return run;
     });
+    bm.counters["stock_value_ms"] = valuedMs;
 }
 BENCHMARK(BM_ProductsListOpens)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 namespace korvi::bench {
 
@@ -37,15 +38,21 @@ public:
         QObject::connect(&_tick, &QTimer::timeout, [this] { mark(); });
         _gap.start();
         _waited = runQueueWaitNs();
+        _cpuMs = threadCpuMs();
         _tick.start();
     }
     void mark() {
         const double gapMs = _gap.nsecsElapsed() / 1e6;
         const long long waited = runQueueWaitNs();
         const double waitMs = (waited - _waited) / 1e6;
+        const double cpuMs = threadCpuMs();
         _longest = std::max(_longest, gapMs);
-        _longestOwn = std::max(_longestOwn, gapMs - waitMs);
+        if (gapMs - waitMs > _longestOwn) {
+            _longestOwn = gapMs - waitMs;
+            _longestOwnOnCpu = cpuMs - _cpuMs;
+        }
         _waited = waited;
+        _cpuMs = cpuMs;
         _gap.restart();
     }
     double longestMs() {
@@ -58,12 +65,24 @@ public:
         return _longestOwn;
     }
 
+    // How much of that longest own gap the thread spent on a CPU (the rest it was blocked: a lock,
+    // the disk). The system counts as on a CPU what the machine's host took from it as well.
+    double longestOwnOnCpuMs() const { return _longestOwnOnCpu; }
+
 private:
+    static double threadCpuMs() {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    }
+
     QTimer _tick;
     QElapsedTimer _gap;
     long long _waited = 0;
     double _longest = 0;
     double _longestOwn = 0;
+    double _cpuMs = 0;
+    double _longestOwnOnCpu = 0;
 };
 
 }  // namespace korvi::bench
