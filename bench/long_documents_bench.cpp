@@ -109,6 +109,10 @@ Figures measure(Job&& job) {
     f.peakMb = bench::peakMb();
     f.pages = progress.pages();
     if (!written.isEmpty()) openInPreview(written, f, start);
+    // The program removes a report with its preview; so do the runs here (each is some 100 MB),
+    // but for the ledger, whose file the next benchmark opens.
+    QFile::remove(progress.firstPage());
+    if (!written.endsWith(QLatin1String("/general-ledger.pdf"))) QFile::remove(written);
     f.stallMs = stalls.longestMs();
     f.ownStallMs = stalls.longestOwnMs();
     f.ownOnCpuMs = stalls.longestOwnOnCpuMs();
