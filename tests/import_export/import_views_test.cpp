@@ -19,6 +19,7 @@
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
@@ -84,6 +85,12 @@ TEST_P(ImportViewTest, TheGateTakesAnAdministratorsPasswordByEnter) {
 TEST_P(ImportViewTest, KeepBothImportsByClicks) {
     provider.setUser(*kit.database().userHelper->findUsers().begin());
     ASSERT_TRUE(open("ImportPreviewScreen.qml"));
+    // The file's four counts stand side by side, none over another.
+    QList<double> columns;
+    for (QQuickItem* c : kit.item("importCounts")->childItems())
+        if (c->width() > 0) columns << c->x();
+    EXPECT_EQ(columns.size(), 4);
+    EXPECT_EQ(QSet<double>(columns.begin(), columns.end()).size(), 4);
     kit.click(kit.item("importMode2"));
     EXPECT_EQ(kit.object("importPreviewState")->property("mode").toInt(), 2);
     kit.click(kit.item("importStart"));
@@ -109,6 +116,7 @@ TEST_P(ImportViewTest, AChangedFileLeavesOnlyItsErrorAndCancel) {
     writeAll(file, bytes);
     ASSERT_TRUE(open("ImportAuthScreen.qml"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("importGateError")->isVisible(); }));
+
     EXPECT_EQ(text("importGateErrorText"), "Exception: File corrupted: checksum mismatch");
     const bool arabic = QString::fromLatin1(GetParam()) == "ar";
     EXPECT_EQ(text("importGateUnreadable"), arabic ? QStringLiteral("لا يمكن استيراد هذا الملف: إنه تالف أو تغيّر بعد تصديره.")
