@@ -84,9 +84,10 @@ BlockPtr sessionTotalRow(const Invoice80Kit& kit, const QString& key, const QStr
     return box(row, s);
 }
 
-// A shift's start or end: the clock and its AM/PM never part when the line wraps.
+// A shift's start or end: the date over the clock, which never parts from its AM/PM, so that both
+// rows take the same room and print their labels at the same size.
 QString shiftTime(const DateTime& time) {
-    QString t = documentTime(time);
+    QString t = documentTime(time, QStringLiteral("\n"));
     const qsizetype marker = t.lastIndexOf(QLatin1Char(' '));
     if (marker > 0) t[marker] = QChar(0x00A0);
     return t;

@@ -174,8 +174,8 @@ const PdfWord* wordStarting(const QVector<PdfWord>& words, const QString& start)
 
 }  // namespace
 
-// The shift's times keep the clock beside its AM/PM, and each totals row prints its labels and its
-// figure at one size, large figures included.
+// The shift's times keep the clock beside its AM/PM under the date, and the totals print their
+// labels and figures at one size in every row, large figures included.
 TEST(DocumentsShiftReport, TimesStayWholeAndEachTotalsRowPrintsAtOneSize) {
     TempAppSupport dir;
     SessionUtils figures;
@@ -193,6 +193,13 @@ TEST(DocumentsShiftReport, TimesStayWholeAndEachTotalsRowPrintsAtOneSize) {
         bool besideIt = false;
         for (const PdfWord& w : lineOf(words, *time)) besideIt |= w.text == QStringLiteral("PM") && w.x0 > time->x0;
         EXPECT_TRUE(besideIt) << clock.toStdString() << " parted from its PM";
+    }
+    // The start and the end rows alike: the date over the clock in both.
+    for (const char* clock : {"02:07", "11:40"}) {
+        const PdfWord* time = wordStarting(words, QLatin1String(clock));
+        bool dateAbove = false;
+        for (const PdfWord& w : words) dateAbove |= w.text == QStringLiteral("2025/03/05") && w.y1 <= time->y0 + 1 && w.y1 > time->y0 - 20;
+        EXPECT_TRUE(dateAbove) << clock;
     }
     // The labels, the figures and the Arabic letters of the five totals rows: each kind prints at
     // one height throughout (the faces differ, so the kinds are compared among themselves).
