@@ -8,6 +8,7 @@
 #include "korvi_pos/screens/reports/shifts_report_state.h"
 #include "korvi_pos/screens/reports/tax_report_state.h"
 #include "korvi_shared/platform/app_support.h"
+#include "tests/documents/doc_fixtures.h"
 #include "tests/documents/pdf_probe.h"
 #include "tests/documents/pdf_words.h"
 #include "tests/reports_screens/reports_fixture.h"
@@ -335,6 +336,7 @@ TEST_F(ReportFormsTest, TaxPageDefaultsToThirtyDaysAndFillsItsFigures) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(page.pdf());
     file.close();
+    keepForViewing(file.fileName(), QStringLiteral("tax_report_en.pdf"));
     EXPECT_TRUE(pdfText(file.fileName()).simplified().contains(QStringLiteral("For the period from 2026-02-08 to 2026-03-10")))
         << pdfText(file.fileName()).toStdString();
     EXPECT_EQ(page.breakdown()[3], QStringLiteral("Net VAT = 1400.00 \u2212 600.00 = 800.00"));
@@ -357,6 +359,7 @@ TEST_F(ReportFormsTest, TaxPageDefaultsToThirtyDaysAndFillsItsFigures) {
         ASSERT_TRUE(arabicFile.open(QIODevice::WriteOnly));
         arabicFile.write(pdf);
         arabicFile.close();
+        keepForViewing(arabicFile.fileName(), QStringLiteral("tax_report_ar.pdf"));
         const PdfWord* figure = findWord(pdfWords(arabicFile.fileName()), QStringLiteral("1400.00"));
         ASSERT_TRUE(figure);
         EXPECT_LT(figure->x1, middle);
