@@ -193,7 +193,7 @@ void SellScreenController::editInvoiceDiscount() {
     const SellTab* tab = activeTab();
     if (!dialogs || !tab) return;
     const QString tabId = tab->id();
-    QCoro::connect(dialogs->invoiceDiscount(tab->discountAmount(), displayRate(), R::allowedDiscount(*tab)), this,
+    QCoro::connect(dialogs->invoiceDiscount(tab->discountAmount(), displayRate(), R::allowedDiscount(*tab), *tab), this,
                    [this, tabId](const std::optional<DialogSellPresenter::InvoiceDiscount>& answer) {
                        // Answered or not, the keys and the scanner are the register's again.
                        Q_EMIT keysReturned();
