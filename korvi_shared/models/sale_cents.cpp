@@ -21,6 +21,12 @@ LineCents lineCents(const SellItem& line) {
     return c;
 }
 
+qint64 lineDiscountWithVat(const SellItem& line) {
+    SellItem undiscounted = line;
+    undiscounted.discount = 0;
+    return lineCents(undiscounted).total - lineCents(line).total;
+}
+
 FeeCents feeCents(const SellFee& fee) {
     FeeCents c;
     c.net = toCents(fee.signedAmount());

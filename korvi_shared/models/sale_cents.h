@@ -46,6 +46,8 @@ struct SaleCents {
 };
 
 LineCents lineCents(const SellItem& line);
+// What the line's discount takes off its total with VAT, as the receipt prints it under the line.
+qint64 lineDiscountWithVat(const SellItem& line);
 FeeCents feeCents(const SellFee& fee);
 SaleCents saleCents(const std::vector<SellItem>& lines, const std::vector<SellFee>& fees);
 

@@ -261,7 +261,7 @@ QVariantList SellScreenController::lines() const {
                             {QStringLiteral("unit"), line.unitName.isEmpty() ? QString() : line.unitDisplayName()},
                             {QStringLiteral("qty"), R::fmtQty(line.qty)},
                             {QStringLiteral("price"), R::money(line.price)},
-                            {QStringLiteral("discount"), R::discountCell(line.discount)},
+                            {QStringLiteral("discount"), R::discountCell(money::fromCents(lineDiscountWithVat(line)))},
                             {QStringLiteral("hasDiscount"), line.discount > 0},
                             {QStringLiteral("tax"), R::money(money::fromCents(cents.tax))},
                             {QStringLiteral("total"), R::money(money::fromCents(cents.total))}};
