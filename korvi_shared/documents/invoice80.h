@@ -62,9 +62,6 @@ public:
 
     // "محلي / DINE IN" and the like; an unknown key prints as "key / key".
     static QString _orderTypeLabel(const QString& key);
-    // A row's unit price with VAT as printed: two decimals when the quantity times it makes the
-    // row's total (`rowCents`), else the price the row was charged at, to the decimals that do.
-    static QString printedUnitPrice(double unitPrice, double qty, qint64 rowCents);
     // The kitchen's Arabic order-type word, or the order type unchanged.
     static QString kitchenOrderTypeLabel(const QString& orderType);
 

@@ -57,26 +57,6 @@ QString itemCell(const DocSaleLine& line, const AddOnNames& addNames) {
     return name + inlineExtras(resolveExtras(line.extras, addNames));
 }
 
-}  // namespace
-
-QString Invoice80::printedUnitPrice(double unitPrice, double qty, qint64 rowCents) {
-    const auto multipliesBack = [&](double price) { return money::toCents(price * qty) == rowCents; };
-    const double shelf = money::roundTo(unitPrice, 2);
-    if (!(qty > 0) || multipliesBack(shelf)) return formatCurrency(shelf);
-    // A weighed quantity whose row was worked out in cents from the price without VAT: the price
-    // the row was actually charged at, to as many decimals as it takes.
-    const double charged = money::fromCents(rowCents) / qty;
-    for (int decimals = 2; decimals <= 6; ++decimals) {
-        const double price = money::roundTo(charged, decimals);
-        if (!multipliesBack(price)) continue;
-        const QString fine = QString::number(price, 'f', decimals);
-        return formatCurrency(std::floor(price)).chopped(3) + fine.mid(fine.indexOf(QLatin1Char('.')));
-    }
-    return formatCurrency(shelf);
-}
-
-namespace {
-
 // The rows of one line: the unit price with VAT times the quantity gives the row's total, the
 // line before its discount; a discounted line is followed by a row of its discount with VAT, so
 // that the two rows together are the line's total and the column adds up to the goods' total.
@@ -92,7 +72,7 @@ void addTableRows(QVector<Invoice80Kit::TableLine>& rows, const DocSaleLine& pri
     const qint64 before = item.discount > 0 ? lineCents(undiscounted).total : money::toCents(lineTotal);
     const qint64 discount = before - money::toCents(lineTotal);
     const double unitPrice = item.price * (1 + item.taxPerc() / 100);
-    rows.push_back({formatCurrency(money::fromCents(before)), Invoice80::printedUnitPrice(unitPrice, item.qty, before),
+    rows.push_back({formatCurrency(money::fromCents(before)), printedUnitPrice(unitPrice, item.qty, before),
                     removeZero(item.qty), itemCell(printed, addNames)});
     if (discount != 0) {
         rows.push_back({formatCurrency(money::fromCents(-discount)), QString(), QString(),

@@ -1,3 +1,4 @@
+#include "korvi_shared/documents/doc_format.h"
 #include "korvi_shared/documents/invoice80.h"
 #include "korvi_shared/documents/invoice80_kit.h"
 #include "tests/documents/doc_fixtures.h"
@@ -172,7 +173,7 @@ TEST(DocumentsReceipt80, ARowsUnitPriceMultipliesToItsTotal) {
         {2.00, 0.333, 66, "1.98"},  // two decimals are enough when they multiply back
     };
     for (const auto& c : cases) {
-        const QString shown = Invoice80::printedUnitPrice(c.unitPrice, c.qty, c.rowCents);
+        const QString shown = printedUnitPrice(c.unitPrice, c.qty, c.rowCents);
         EXPECT_EQ(shown, QString::fromLatin1(c.printed)) << c.qty;
         EXPECT_EQ(std::llround(QString(shown).remove(QLatin1Char(',')).toDouble() * c.qty * 100), c.rowCents) << c.qty;
     }
