@@ -72,6 +72,7 @@ Rectangle {
             ColumnLayout {
                 anchors.fill: parent; anchors.margins: 12
                 TableLine {
+                    objectName: "previewHeader"
                     Layout.fillWidth: true
                     bold: true
                     cells: [S.name, S.monthsDepreciated, S.monthsDue, S.scheduledThisMonth, S.nbvBefore, S.netBookValue]
@@ -151,6 +152,9 @@ Rectangle {
                     width: cellRow.width * line.weights[index] / 14
                     height: cellRow.height
                     verticalAlignment: Text.AlignVCenter
+                    // Every cell starts at its column's leading edge, figures included: a number
+                    // would otherwise sit at the left of its cell under a right-aligned heading.
+                    horizontalAlignment: Text.AlignLeft
                     text: modelData
                     elide: Text.ElideRight
                     maximumLineCount: 2
