@@ -144,12 +144,13 @@ Rectangle {
         Row {
             id: cellRow
             anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
+            spacing: 8
             Repeater {
                 model: line.cells
                 delegate: Text {
                     required property var modelData
                     required property int index
-                    width: cellRow.width * line.weights[index] / 14
+                    width: (cellRow.width - cellRow.spacing * (line.weights.length - 1)) * line.weights[index] / 14
                     height: cellRow.height
                     verticalAlignment: Text.AlignVCenter
                     // Every cell starts at its column's leading edge, figures included: a number
