@@ -9,6 +9,7 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/pos_terminal_helper.h"
 #include "korvi_shared/services/helpers/restaurant_table_helper.h"
+#include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_pos/services/lan/waiter_server.h"
@@ -63,7 +64,7 @@ struct Primary {
         cashier.username = QStringLiteral("cashier");
         cashier.roles = {QStringLiteral("sell")};
         cashier.password = QStringLiteral("pw");
-        service->userHelper->createUser(cashier);
+        cashierId = service->userHelper->createUser(cashier)->id.value_or(QString());
         waiter = std::make_unique<WaiterServer>(*service);
         server = std::make_unique<PrimaryServerService>();
         server->setListenAddress(QHostAddress(QHostAddress::LocalHost), 0);
@@ -83,6 +84,7 @@ struct Primary {
     std::unique_ptr<DatabaseService> service;
     std::unique_ptr<WaiterServer> waiter;
     std::unique_ptr<PrimaryServerService> server;
+    QString cashierId;
 };
 
 QNetworkReply* send(QNetworkAccessManager& http, const QString& url, const QByteArray& method, const QByteArray& body,
@@ -91,6 +93,44 @@ QNetworkReply* send(QNetworkAccessManager& http, const QString& url, const QByte
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) request.setRawHeader(it.key(), it.value());
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     return http.sendCustomRequest(request, method, body);
+}
+
+// The floor: the same number of sales of the same shape, handed to the sale writer at once on a
+// fresh primary, so that one thread stores them all in one transaction, without the HTTP road.
+double floorSalesPerSecond() {
+    Primary primary(10000, 1);
+    std::vector<Sell> sales;
+    for (int n = 0; n < kTerminals * kSalesPerTerminal; ++n) {
+        Sell sale;
+        sale.type = QStringLiteral("Cash");
+        sale.user = primary.cashierId;
+        sale.userName = QStringLiteral("Cashier");
+        sale.createdAt = DateTime::now();
+        for (int l = 0; l < 5; ++l) {
+            SellItem line;
+            line.item = QStringLiteral("item-%1").arg(QRandomGenerator::global()->bounded(10000));
+            line.name = line.item;
+            line.unit = line.item + QStringLiteral("-u0");
+            line.unitName = QStringLiteral("pc");
+            line.qty = 1;
+            line.price = 10;
+            line.tax = 1.5;
+            sale.items.push_back(line);
+        }
+        sale.total = sale.cash = 57.5;
+        sale.tax = 7.5;
+        sales.push_back(std::move(sale));
+    }
+    const qint64 groupsBefore = primary.service->salesHelper->saleGroupsWritten();
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<QCoro::Task<std::optional<Sell>>> handed;
+    for (Sell& sale : sales) handed.push_back(primary.service->salesHelper->createSale(std::move(sale)));
+    int stored = 0;
+    for (auto& task : handed) stored += awaitBlocking(std::move(task)) ? 1 : 0;
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (stored != kTerminals * kSalesPerTerminal || primary.service->salesHelper->saleGroupsWritten() != groupsBefore + 1) return 0;
+    return stored / seconds;
 }
 
 void BM_FiftyTerminalsSell(benchmark::State& state) {
@@ -114,7 +154,8 @@ void BM_FiftyTerminalsSell(benchmark::State& state) {
         state.counters["median_ms"] = figures[0].toDouble();
         state.counters["p99_ms"] = figures[1].toDouble();
         state.counters["sales_ok"] = figures[2].toDouble();
-        state.counters["sales_per_s"] = figures[2].toDouble() / (figures[3].toDouble() / 1000);
+        const double salesPerSecond = figures[2].toDouble() / (figures[3].toDouble() / 1000);
+        state.counters["sales_per_s"] = salesPerSecond;
         // Each sale stored once, numbered 1..n without gap or repeat, and the books after them.
         SqliteDatabase& db = primary.service->database();
         const int sales = kTerminals * kSalesPerTerminal;
@@ -138,6 +179,10 @@ void BM_FiftyTerminalsSell(benchmark::State& state) {
             std::fprintf(stderr, "numbers %d, trial balance %d, stock %d, entries %d, queue %d\n", exact, balanced, stockExact, entries, queued);
             state.SkipWithError("the books do not hold after the run");
         }
+        const double floor = floorSalesPerSecond();
+        state.counters["floor_sales_per_s"] = floor;
+        state.counters["ratio_to_floor"] = floor > 0 ? salesPerSecond / floor : 0;
+        if (floor == 0) state.SkipWithError("the floor's sales were not stored in one transaction");
     }
 }
 BENCHMARK(BM_FiftyTerminalsSell)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -21,10 +21,14 @@
 #include "korvi_shared/utils/number_helpers.h"
 #include "korvi_shared/utils/permissions.h"
 
+#include <QCoro/QCoroFuture>
+#include <QPromise>
 #include <QSet>
 #include <QTimer>
 
 #include <cmath>
+#include <exception>
+#include <stdexcept>
 #include <utility>
 
 namespace korvi {
@@ -242,51 +246,141 @@ QCoro::Task<std::optional<Sell>> SalesHelper::createSale(Sell sale) {
     return storeSaleAndFinish(std::move(sale), std::nullopt);
 }
 
-QCoro::Task<std::optional<Sell>> SalesHelper::storeSaleAndFinish(Sell sale, std::optional<QString> paidOrderId) {
-    // Another writer may be numbering a document: the sale waits its turn and keeps the counters
-    // until its transaction is over, so the number never has to be waited for inside it.
-    FifoLock::Guard counters = co_await _service.holdCounters();
-    // A terminal that retries after a time-out sends the same sale again: it gets the stored one.
-    if (sale.id && !sale.id->isEmpty()) {
-        if (auto stored = findSale(*sale.id)) co_return stored;
-    }
-    if (!_service.device) {
-        const auto invalid = validateSale(sale);
-        if (!invalid.empty()) {
-            for (const MessageData& m : invalid) AlertStack::instance().showAlert(m, true);
-            co_return std::nullopt;
-        }
-        _service.showAlert({salesTitle(), QStringLiteral("Failed to reserve invoice number: Device not initialized")}, true);
-        co_return std::nullopt;
-    }
+// A sale handed to the writer and what became of it.
+struct SalesHelper::QueuedSale {
+    Sell sale;
+    std::optional<QString> paidOrderId;
+    // Set by the writer: the sale as stored (or as found stored already), its entry, why it was
+    // refused, or the failure that rolled it back.
+    std::optional<Sell> stored;
+    bool written = false;  // stored by this writer's transaction (not found stored already)
+    std::optional<JournalEntry> entry;
+    std::vector<MessageData> refusals;
+    std::exception_ptr failure;
+    QPromise<void> answered;
+};
 
-    StoredSale stored;
-    try {
-        stored = storeSale(std::move(sale), paidOrderId, counters);
-    } catch (const NumberReservationError& e) {
-        _service.showAlert({salesTitle(), QStringLiteral("Failed to reserve invoice number: ") + QString::fromUtf8(e.what())}, true);
-        co_return std::nullopt;
+SalesHelper::~SalesHelper() {
+    // Sales still queued when the database closes were never written: their callers hear so.
+    for (const auto& queued : _queued) {
+        queued->failure = std::make_exception_ptr(std::runtime_error("the database closed before the sale was stored"));
+        queued->answered.finish();
     }
+}
+
+QCoro::Task<std::optional<Sell>> SalesHelper::storeSaleAndFinish(Sell sale, std::optional<QString> paidOrderId) {
+    auto queued = std::make_shared<QueuedSale>();
+    queued->sale = std::move(sale);
+    queued->paidOrderId = std::move(paidOrderId);
+    queued->answered.start();
+    QFuture<void> answer = queued->answered.future();
+    _queued.push_back(queued);
+    scheduleWriter();
+    co_await answer;
+    if (queued->failure) std::rethrow_exception(queued->failure);
+    for (const MessageData& m : queued->refusals) AlertStack::instance().showAlert(m, true);
+    // Its e-invoice is made before the sale is handed back; the report goes out afterwards.
+    if (queued->written) reportSaleLogged(*queued->stored);
+    co_return queued->stored;
+}
+
+void SalesHelper::scheduleWriter() {
+    if (_writerScheduled) return;
+    _writerScheduled = true;
+    // One turn of the event loop first: the sales whose requests are read meanwhile join this group.
+    QTimer::singleShot(0, [this, alive = std::weak_ptr<int>(_alive)] {
+        if (alive.expired()) return;
+        writeQueuedSales();
+    });
+}
+
+QCoro::Task<void> SalesHelper::writeQueuedSales() {
+    const std::weak_ptr<int> alive = _alive;
+    // Another writer may be numbering a document: the group waits its turn and keeps the counters
+    // until its transaction is over, so no number is ever waited for inside it.
+    FifoLock::Guard counters = co_await _service.holdCounters();
+    if (alive.expired()) co_return;
+    _writerScheduled = false;
+    std::vector<std::shared_ptr<QueuedSale>> group = std::exchange(_queued, {});
+    if (group.empty()) co_return;
+    writeGroup(group, counters);
     // What follows the commit may number documents of its own.
     counters.release();
-    if (!stored.refusals.empty()) {
-        for (const MessageData& m : stored.refusals) AlertStack::instance().showAlert(m, true);
-        co_return std::nullopt;
-    }
+    finishGroup(group);
+}
 
-    if (stored.entry) {
-        // The books are committed (and queued with them); the caches follow.
-        try {
-            _service.journalEntryHelper->applyJournalEntryPostCommit(*stored.entry);
-        } catch (const std::exception& e) {
-            appLogError(QStringLiteral("createSale.accountingEntries"),
-                        QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1 type=%2)").arg(stored.sale.invoiceNo, stored.sale.type));
+// One transaction for the whole group; each sale in a savepoint of its own, so that a sale
+// refused (stock, credit limit, its number) or failing to store leaves the others of its group
+// stored. The sale counter is restored in the cached device when the transaction rolls back.
+void SalesHelper::writeGroup(std::vector<std::shared_ptr<QueuedSale>>& group, const FifoLock::Guard& counters) {
+    const QString cachedSellNo = _service.device ? _service.device->currentSell : QString();
+    try {
+        SqliteTransaction txn(_db);
+        for (const auto& queued : group) {
+            Sell& sale = queued->sale;
+            try {
+                // A terminal that retries after a time-out sends the same sale again: it gets the
+                // stored one (stored before, or earlier in this group).
+                if (sale.id && !sale.id->isEmpty()) {
+                    if (auto stored = findSale(*sale.id)) {
+                        queued->stored = std::move(stored);
+                        continue;
+                    }
+                }
+                if (!_service.device) {
+                    queued->refusals = validateSale(sale);
+                    if (queued->refusals.empty())
+                        queued->refusals.push_back({salesTitle(), QStringLiteral("Failed to reserve invoice number: Device not initialized")});
+                    continue;
+                }
+                StoredSale stored = storeSale(std::move(sale), queued->paidOrderId, counters);
+                if (!stored.refusals.empty()) {
+                    queued->refusals = std::move(stored.refusals);
+                    continue;
+                }
+                queued->stored = std::move(stored.sale);
+                queued->entry = std::move(stored.entry);
+                queued->written = true;
+            } catch (const NumberReservationError& e) {
+                queued->refusals = {{salesTitle(), QStringLiteral("Failed to reserve invoice number: ") + QString::fromUtf8(e.what())}};
+            } catch (...) {
+                queued->failure = std::current_exception();
+            }
+        }
+        txn.commit();
+        ++_groupsWritten;
+    } catch (...) {
+        // Nothing of the group is stored: each sale that was written hears why.
+        if (_service.device) _service.device->currentSell = cachedSellNo;
+        const std::exception_ptr failure = std::current_exception();
+        for (const auto& queued : group) {
+            if (!queued->written && queued->stored) continue;  // found stored before this transaction
+            queued->written = false;
+            queued->stored.reset();
+            queued->entry.reset();
+            if (!queued->failure && queued->refusals.empty()) queued->failure = failure;
         }
     }
-    DatabaseListener::fire(_service.databaseListener().onSaleCreated, stored.sale);
-    notifyStockChanged(stored.sale);
-    reportSaleLogged(stored.sale);
-    co_return stored.sale;
+}
+
+void SalesHelper::finishGroup(std::vector<std::shared_ptr<QueuedSale>>& group) {
+    for (const auto& queued : group) {
+        if (queued->written) {
+            const Sell& sale = *queued->stored;
+            if (queued->entry) {
+                // The books are committed (and queued with them); the caches follow.
+                try {
+                    _service.journalEntryHelper->applyJournalEntryPostCommit(*queued->entry);
+                } catch (const std::exception& e) {
+                    appLogError(QStringLiteral("createSale.accountingEntries"),
+                                QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1 type=%2)").arg(sale.invoiceNo, sale.type));
+                }
+            }
+            DatabaseListener::fire(_service.databaseListener().onSaleCreated, sale);
+            notifyStockChanged(sale);
+        }
+        queued->answered.finish();
+    }
 }
 
 // Everything the sale writes, in one transaction, and the checks that decide whether it may be

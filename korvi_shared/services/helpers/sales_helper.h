@@ -175,7 +175,16 @@ public:
     void setSaleReporter(std::shared_ptr<SaleReporter> reporter);
     SaleReporter& saleReporter() const { return *_reporter; }
 
+    // Every sale (this register's, a terminal's, a waiter's) is stored by one writer: the sales
+    // handed to it while it waits for its turn or writes are stored together in its next
+    // transaction, each in a savepoint of its own, and each answered once that transaction is on
+    // disk. This counts the transactions it has committed.
+    qint64 saleGroupsWritten() const { return _groupsWritten; }
+
+    ~SalesHelper();
+
 private:
+    struct QueuedSale;
     struct StoredSale {
         Sell sale;
         std::optional<JournalEntry> entry;
@@ -185,6 +194,11 @@ private:
     // transaction, whatever the sale waited for before it.
     QCoro::Task<std::optional<Sell>> storeSaleAndFinish(Sell sale, std::optional<QString> paidOrderId);
     StoredSale storeSale(Sell sale, const std::optional<QString>& paidOrderId, const FifoLock::Guard& counters);
+    // The writer: the next turn of the event loop stores what has been queued by then.
+    void scheduleWriter();
+    QCoro::Task<void> writeQueuedSales();
+    void writeGroup(std::vector<std::shared_ptr<QueuedSale>>& group, const FifoLock::Guard& counters);
+    void finishGroup(std::vector<std::shared_ptr<QueuedSale>>& group);
     // A return or note as it is about to be written: its row, its lines (quantities positive,
     // as in memory) and how they are stored.
     struct AfterSaleDocument {
@@ -242,6 +256,11 @@ private:
     FeeHelper& _fees;
     std::shared_ptr<SaleProductionHooks> _production;
     std::shared_ptr<SaleReporter> _reporter;
+    std::vector<std::shared_ptr<QueuedSale>> _queued;
+    bool _writerScheduled = false;
+    qint64 _groupsWritten = 0;
+    // Gone with the helper: a writer turn scheduled before never runs on a closed database.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace korvi
