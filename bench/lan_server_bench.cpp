@@ -244,39 +244,123 @@ void BM_ScanSilentSubnet(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanSilentSubnet)->UseManualTime()->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-// The largest table order a waiter device may send (2,000 lines, each a new line of the order):
-// the one request must leave the server to the others within 100 ms.
+// The longest the event loop went without a turn while it ran: what every other request to the
+// primary (and its own screen) waited at worst.
+class LoopStall {
+public:
+    LoopStall() {
+        _tick.setInterval(1);
+        _tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&_tick, &QTimer::timeout, [this] {
+            _worst = std::max(_worst, _since.nsecsElapsed());
+            _since.restart();
+        });
+        _since.start();
+        _tick.start();
+    }
+    double worstMs() const { return double(std::max(_worst, _since.nsecsElapsed())) / 1e6; }
+
+private:
+    QTimer _tick;
+    QElapsedTimer _since;
+    qint64 _worst = 0;
+};
+
+Json largestLines() {
+    Json lines = Json::array();
+    for (std::size_t i = 0; i < kMaxLinesPerSale; ++i) {
+        const std::string item = "item-" + std::to_string(i);
+        lines.push_back({{"item", item}, {"unit", item + "-u0"}, {"name", item}, {"unitName", "pc"}, {"qty", 1}, {"price", 10},
+                         {"tax", 1.5}, {"discount", 0}});
+    }
+    return lines;
+}
+
+// The largest table order a waiter device may send (2,000 lines, each a new line of the order),
+// then paid: each request must leave the server's loop to the others within 100 ms.
 void BM_LargestTableOrder(benchmark::State& state) {
     Primary primary(10000, 1);
     primary.waiter->start();
     RestaurantTable table;
     table.name = QStringLiteral("T1");
     const QString tableId = *primary.service->restaurantTableHelper->createTable(table)->id;
-    Json lines = Json::array();
-    for (std::size_t i = 0; i < kMaxLinesPerSale; ++i) {
-        const std::string item = "item-" + std::to_string(i);
-        lines.push_back({{"item", item}, {"unit", item + "-u0"}, {"name", item}, {"qty", 1}, {"price", 10}});
-    }
-    const QByteArray body = QByteArray::fromStdString(lines.dump());
+    const QByteArray body = QByteArray::fromStdString(largestLines().dump());
     QNetworkAccessManager http;
     http.setProxy(QNetworkProxy::NoProxy);
     // The waiter logs in on the device first.
     QNetworkReply* login = send(http, primary.base() + QStringLiteral("/login"), "POST", R"({"username":"cashier","password":"pw"})", {});
     waitFor([login] { return login->isFinished(); }, 10000);
     login->deleteLater();
+    double orderStall = 0, invoiceStall = 0, invoiceMs = 0;
     for (auto _ : state) {
-        primary.service->database().execute("DELETE FROM sales_items");
-        primary.service->database().execute("DELETE FROM sales");
+        primary.service->database().execute("DELETE FROM sales_items WHERE invoiceId IN (SELECT id FROM sales WHERE status = 'open')");
+        primary.service->database().execute("DELETE FROM sales WHERE status = 'open'");
         QElapsedTimer timer;
         timer.start();
-        QNetworkReply* reply = send(http, primary.base() + QStringLiteral("/items?table=") + tableId, "POST", body, {});
+        {
+            LoopStall stall;
+            QNetworkReply* reply = send(http, primary.base() + QStringLiteral("/items?table=") + tableId, "POST", body, {});
+            waitFor([reply] { return reply->isFinished(); }, 60000);
+            state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) state.SkipWithError("the order was refused");
+            reply->deleteLater();
+            orderStall = std::max(orderStall, stall.worstMs());
+        }
+        // The order paid: a sale of 2,000 lines stored from a waiter device.
+        QElapsedTimer paying;
+        paying.start();
+        LoopStall stall;
+        QNetworkReply* reply = send(http, primary.base() + QStringLiteral("/invoice?table=%1&user=%2").arg(tableId, primary.cashierId), "POST",
+                                    R"({"type":"Cash"})", {});
         waitFor([reply] { return reply->isFinished(); }, 60000);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) state.SkipWithError("the order was refused");
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) state.SkipWithError("the invoice was refused");
         reply->deleteLater();
+        invoiceMs = std::max(invoiceMs, double(paying.nsecsElapsed()) / 1e6);
+        invoiceStall = std::max(invoiceStall, stall.worstMs());
     }
+    state.counters["order_loop_stall_ms"] = orderStall;
+    state.counters["invoice_ms"] = invoiceMs;
+    state.counters["invoice_loop_stall_ms"] = invoiceStall;
 }
 BENCHMARK(BM_LargestTableOrder)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The largest sale a terminal may send (2,000 lines): timed to its answer, with the longest the
+// server's loop was held meanwhile.
+void BM_LargestTerminalSale(benchmark::State& state) {
+    Primary primary(10000, 1);
+    const QString token = primary.service->posTerminalHelper->registerTerminal(QStringLiteral("t"), QStringLiteral("T")).second;
+    QNetworkAccessManager http;
+    http.setProxy(QNetworkProxy::NoProxy);
+    QNetworkReply* login = send(http, primary.base() + QStringLiteral("/api/pos/login"), "POST", R"({"username":"cashier","password":"pw"})",
+                                {{"X-Pos-Device-Token", token.toUtf8()}});
+    waitFor([login] { return login->isFinished(); }, 10000);
+    const Json session = Json::parse(login->readAll().toStdString());
+    login->deleteLater();
+    const QHash<QByteArray, QByteArray> headers{{"X-Pos-Device-Token", token.toUtf8()},
+                                                {"X-Pos-User-Session", QByteArray::fromStdString(session["sessionToken"].get<std::string>())}};
+    const double total = 11.5 * double(kMaxLinesPerSale);
+    int n = 0;
+    double worstStall = 0;
+    for (auto _ : state) {
+        const Json sale = {{"id", "largest-" + std::to_string(n++)}, {"type", "Cash"}, {"cash", total}, {"tax", 1.5 * double(kMaxLinesPerSale)},
+                           {"discount", 0}, {"total", total}, {"paid", total}, {"items", largestLines()}};
+        const QByteArray body = QByteArray::fromStdString(sale.dump());
+        QElapsedTimer timer;
+        timer.start();
+        LoopStall stall;
+        QNetworkReply* reply = send(http, primary.base() + QStringLiteral("/api/pos/sales"), "POST", body, headers);
+        waitFor([reply] { return reply->isFinished(); }, 60000);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        worstStall = std::max(worstStall, stall.worstMs());
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
+            std::fprintf(stderr, "%s\n", reply->readAll().constData());
+            state.SkipWithError("the sale was refused");
+        }
+        reply->deleteLater();
+    }
+    state.counters["loop_stall_ms"] = worstStall;
+}
+BENCHMARK(BM_LargestTerminalSale)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // ---- the driver process: 50 terminals, each with its own connection, token and session ----
 

@@ -256,6 +256,7 @@ struct SalesHelper::QueuedSale {
     bool written = false;  // stored by this writer's transaction (not found stored already)
     std::optional<JournalEntry> entry;
     std::vector<MessageData> refusals;
+    bool conflict = false;
     std::exception_ptr failure;
     QPromise<void> answered;
 };
@@ -269,6 +270,20 @@ SalesHelper::~SalesHelper() {
 }
 
 QCoro::Task<std::optional<Sell>> SalesHelper::storeSaleAndFinish(Sell sale, std::optional<QString> paidOrderId) {
+    SaleOutcome outcome = co_await queueSale(std::move(sale), std::move(paidOrderId));
+    for (const MessageData& m : outcome.refusals) AlertStack::instance().showAlert(m, true);
+    co_return std::move(outcome.stored);
+}
+
+QCoro::Task<SalesHelper::SaleOutcome> SalesHelper::storeReceivedSale(Sell sale, std::optional<QString> paidOrderId) {
+    if (paidOrderId) {
+        if (sale.id && *sale.id == *paidOrderId) sale.id.reset();
+        sale.status = QStringLiteral("closed");
+    }
+    co_return co_await queueSale(std::move(sale), std::move(paidOrderId));
+}
+
+QCoro::Task<SalesHelper::SaleOutcome> SalesHelper::queueSale(Sell sale, std::optional<QString> paidOrderId) {
     auto queued = std::make_shared<QueuedSale>();
     queued->sale = std::move(sale);
     queued->paidOrderId = std::move(paidOrderId);
@@ -276,12 +291,13 @@ QCoro::Task<std::optional<Sell>> SalesHelper::storeSaleAndFinish(Sell sale, std:
     QFuture<void> answer = queued->answered.future();
     _queued.push_back(queued);
     scheduleWriter();
+    const std::weak_ptr<int> alive = _alive;
     co_await answer;
     if (queued->failure) std::rethrow_exception(queued->failure);
-    for (const MessageData& m : queued->refusals) AlertStack::instance().showAlert(m, true);
     // Its e-invoice is made before the sale is handed back; the report goes out afterwards.
-    if (queued->written) reportSaleLogged(*queued->stored);
-    co_return queued->stored;
+    // A helper gone since the commit (the database closed) has nothing left to make it with.
+    if (queued->written && !alive.expired()) reportSaleLogged(*queued->stored);
+    co_return SaleOutcome{std::move(queued->stored), std::move(queued->refusals), queued->conflict};
 }
 
 void SalesHelper::scheduleWriter() {
@@ -336,6 +352,7 @@ void SalesHelper::writeGroup(std::vector<std::shared_ptr<QueuedSale>>& group, co
                 StoredSale stored = storeSale(std::move(sale), queued->paidOrderId, counters);
                 if (!stored.refusals.empty()) {
                     queued->refusals = std::move(stored.refusals);
+                    queued->conflict = stored.conflict;
                     continue;
                 }
                 queued->stored = std::move(stored.sale);
@@ -395,13 +412,18 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const std::optional<QS
     try {
         SqliteTransaction txn(_db);
         stored.refusals = validateSale(sale);
-        if (!stored.refusals.empty()) return stored;
+        if (!stored.refusals.empty()) {
+            stored.conflict = sale.type == QLatin1String("Delayed") &&
+                              stored.refusals.front().title == logicText("customerCreditLimitExceeded", QStringLiteral("Credit Limit Exceeded"));
+            return stored;
+        }
         // Whoever built the sale (this register, a terminal, a waiter device), its money is fixed
         // here in cents from its lines and fees, after its own figures were checked.
         fixSaleMoney(sale);
         const SaleItemUnitCache cache = preloadItemUnitData(sale.items);
         for (const QString& m : checkStockAvailability(sale.items, cache, sale.user)) stored.refusals.push_back({salesTitle(), m});
-        if (!stored.refusals.empty()) return stored;
+        stored.conflict = !stored.refusals.empty();
+        if (stored.conflict) return stored;
         try {
             sale.invoiceNo = _service.takeHeldSellNo(counters);
         } catch (const std::exception& e) {

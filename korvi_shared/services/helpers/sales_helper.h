@@ -85,6 +85,16 @@ public:
     // stored is returned as stored. Storage failures roll everything back and are thrown.
     QCoro::Task<std::optional<Sell>> createSale(Sell sale);
 
+    // What became of a sale a terminal or waiter device sent: stored, or refused and why. Its
+    // refusals go back to the device, not to this register's screen.
+    struct SaleOutcome {
+        std::optional<Sell> stored;
+        std::vector<MessageData> refusals;
+        bool conflict = false;  // refused by the stored books (stock, credit limit), not by the sale itself
+    };
+    // The same road as createSale (or payOpenSale, with the order it pays), for a peer's sale.
+    QCoro::Task<SaleOutcome> storeReceivedSale(Sell sale, std::optional<QString> paidOrderId = std::nullopt);
+
     std::vector<MessageData> validateSale(const Sell& sale) const;
     // One message per item whose lines together need more than its stock, unless the seller
     // (the user of that id; the current user when empty) may sell into minus.
@@ -189,10 +199,12 @@ private:
         Sell sale;
         std::optional<JournalEntry> entry;
         std::vector<MessageData> refusals;  // when set, nothing was written
+        bool conflict = false;
     };
     // The sale road; a table order the sale pays (paidOrderId) is deleted in the sale's own
     // transaction, whatever the sale waited for before it.
     QCoro::Task<std::optional<Sell>> storeSaleAndFinish(Sell sale, std::optional<QString> paidOrderId);
+    QCoro::Task<SaleOutcome> queueSale(Sell sale, std::optional<QString> paidOrderId);
     StoredSale storeSale(Sell sale, const std::optional<QString>& paidOrderId, const FifoLock::Guard& counters);
     // The writer: the next turn of the event loop stores what has been queued by then.
     void scheduleWriter();
