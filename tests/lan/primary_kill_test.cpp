@@ -117,7 +117,9 @@ protected:
 TEST_F(PrimaryKill, EverySaleAnsweredIsStoredOnceAfterAKill) {
     readyToSell();
     for (int i = 0; i < kItems; ++i) addItem(QStringLiteral("k%1").arg(i), QStringLiteral("Item %1").arg(i), 1000000);
+    // Sold at the catalog's price: 11.50 with VAT, 10 without.
     db().execute("UPDATE items SET taxPerc = 15");
+    db().execute("UPDATE item_units SET price = 11.5");
     User cashier;
     cashier.name = QStringLiteral("Cashier 2");
     cashier.username = QStringLiteral("cashier2");
