@@ -211,10 +211,21 @@ QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lin
 
 SaleItemUnitCache SalesHelper::preloadItemUnitData(const std::vector<SellItem>& lines) {
     SaleItemUnitCache cache;
+    // Each id once, in the order sold (a set beside the lists: a sale may have 2,000 lines).
     QStringList itemIds, unitIds;
+    QSet<QString> seenItems, seenUnits;
+    const auto addUnit = [&unitIds, &seenUnits](const QString& id) {
+        if (!seenUnits.contains(id)) {
+            seenUnits.insert(id);
+            unitIds << id;
+        }
+    };
     for (const SellItem& line : lines) {
-        if (!itemIds.contains(line.item)) itemIds << line.item;
-        if (!unitIds.contains(line.unit)) unitIds << line.unit;
+        if (!seenItems.contains(line.item)) {
+            seenItems.insert(line.item);
+            itemIds << line.item;
+        }
+        addUnit(line.unit);
     }
     if (!itemIds.isEmpty()) {
         const std::string sql = "SELECT id, unit, qty, type FROM items WHERE id IN (" + placeholders(itemIds.size()) + ")";
@@ -226,9 +237,7 @@ SaleItemUnitCache SalesHelper::preloadItemUnitData(const std::vector<SellItem>& 
             cache.stockByItem.insert(id, realOr(row["qty"], 0));
         }
     }
-    for (const QString& primary : cache.primaryUnitByItem) {
-        if (!unitIds.contains(primary)) unitIds << primary;
-    }
+    for (const QString& primary : cache.primaryUnitByItem) addUnit(primary);
     if (!unitIds.isEmpty()) {
         const std::string sql = "SELECT id, qty, purchasePrice FROM item_units WHERE id IN (" + placeholders(unitIds.size()) + ")";
         for (const Json& row : helpers::inListRows(_db, sql, unitIds.size(), idArray(unitIds))) {
