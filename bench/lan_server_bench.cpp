@@ -29,11 +29,13 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace korvi;
 
@@ -364,12 +366,67 @@ BENCHMARK(BM_LargestTerminalSale)->UseManualTime()->Iterations(1)->Repetitions(5
 
 // ---- the driver process: 50 terminals, each with its own connection, token and session ----
 
+// One terminal's connection, from an address of its own (127.0.0.2, .3, …) as each terminal on a
+// LAN has its own: HTTP/1.1 kept alive, one request at a time. The server caps connections per
+// address, so fifty terminals behind one address would not be fifty terminals.
+class TerminalLink {
+public:
+    using Answer = std::function<void(int status, const QByteArray& body)>;
+
+    TerminalLink(int terminal, quint16 port) : _source(QStringLiteral("127.0.0.%1").arg(2 + terminal)), _port(port) {
+        QObject::connect(&_socket, &QTcpSocket::readyRead, [this] { read(); });
+        QObject::connect(&_socket, &QTcpSocket::disconnected, [this] { fail(); });
+        QObject::connect(&_socket, &QTcpSocket::errorOccurred, [this] { fail(); });
+    }
+
+    void post(const QByteArray& path, const QHash<QByteArray, QByteArray>& headers, const QByteArray& body, Answer answer) {
+        _answer = std::move(answer);
+        _in.clear();
+        if (_socket.state() == QAbstractSocket::UnconnectedState) {
+            _socket.bind(_source);
+            _socket.connectToHost(QHostAddress(QHostAddress::LocalHost), _port);
+        }
+        QByteArray request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                             QByteArray::number(body.size()) + "\r\n";
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it) request += it.key() + ": " + it.value() + "\r\n";
+        _socket.write(request + "\r\n" + body);
+    }
+
+private:
+    void read() {
+        _in += _socket.readAll();
+        const qsizetype headEnd = _in.indexOf("\r\n\r\n");
+        if (headEnd < 0 || !_answer) return;
+        const QList<QByteArray> head = _in.left(headEnd).split('\n');
+        qsizetype length = 0;
+        for (const QByteArray& line : head) {
+            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+        }
+        if (_in.size() < headEnd + 4 + length) return;
+        const QList<QByteArray> statusLine = head.front().split(' ');
+        const int status = statusLine.size() > 1 ? statusLine[1].toInt() : 0;
+        const QByteArray body = _in.mid(headEnd + 4, length);
+        _in.remove(0, headEnd + 4 + length);
+        std::exchange(_answer, nullptr)(status, body);
+    }
+    void fail() {
+        if (_answer) std::exchange(_answer, nullptr)(0, {});
+    }
+
+    QTcpSocket _socket;
+    QHostAddress _source;
+    quint16 _port;
+    QByteArray _in;
+    Answer _answer;
+};
+
 int runDriver(const QString& base, bool pauses, const QStringList& tokens) {
     struct Terminal {
-        std::unique_ptr<QNetworkAccessManager> http;
+        std::unique_ptr<TerminalLink> link;
         QHash<QByteArray, QByteArray> headers;
         int sold = 0;
     };
+    const quint16 port = quint16(QUrl(base).port());
     std::vector<Terminal> terminals(tokens.size());
     std::vector<double> latencies;
     int failures = 0;
@@ -391,11 +448,11 @@ int runDriver(const QString& base, bool pauses, const QStringList& tokens) {
                            {"tax", 7.5}, {"discount", 0}, {"total", 57.5}, {"paid", 57.5}, {"items", lines}};
         auto timer = std::make_shared<QElapsedTimer>();
         timer->start();
-        QNetworkReply* reply = send(*term.http, base + QStringLiteral("/api/pos/sales"), "POST", QByteArray::fromStdString(sale.dump()), term.headers);
-        QObject::connect(reply, &QNetworkReply::finished, [&, reply, timer, t] {
+        term.link->post("/api/pos/sales", term.headers, QByteArray::fromStdString(sale.dump()), [&, timer, t](int status, const QByteArray& body) {
             latencies.push_back(double(timer->nsecsElapsed()) / 1e6);
-            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) ++failures;
-            reply->deleteLater();
+            if (status != 200) {
+                if (failures++ < 5) std::fprintf(stderr, "sale refused: %d %s\n", status, body.left(200).constData());
+            }
             ++terminals[t].sold;
             const int pause = pauses ? int(QRandomGenerator::global()->bounded(501)) : 0;
             QTimer::singleShot(pause, [&, t] { sellNext(t); });
@@ -403,15 +460,12 @@ int runDriver(const QString& base, bool pauses, const QStringList& tokens) {
     };
     for (int t = 0; t < int(tokens.size()); ++t) {
         Terminal& term = terminals[t];
-        term.http = std::make_unique<QNetworkAccessManager>();
-        term.http->setProxy(QNetworkProxy::NoProxy);
+        term.link = std::make_unique<TerminalLink>(t, port);
         term.headers = {{"X-Pos-Device-Token", tokens[t].toUtf8()}};
-        QNetworkReply* login = send(*term.http, base + QStringLiteral("/api/pos/login"), "POST", R"({"username":"cashier","password":"pw"})", term.headers);
-        QObject::connect(login, &QNetworkReply::finished, [&, login, t] {
-            const Json answer = Json::parse(login->readAll().toStdString(), nullptr, false);
-            login->deleteLater();
+        term.link->post("/api/pos/login", term.headers, R"({"username":"cashier","password":"pw"})", [&, t](int, const QByteArray& body) {
+            const Json answer = Json::parse(body.toStdString(), nullptr, false);
             if (!answer.is_object() || !answer.contains("sessionToken")) {
-                ++failures;
+                if (failures++ < 5) std::fprintf(stderr, "login refused: %s\n", body.left(200).constData());
                 ++finished;
                 return;
             }

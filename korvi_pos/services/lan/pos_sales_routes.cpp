@@ -208,23 +208,29 @@ LanResponse WaiterServer::openSales() {
     return LanResponse::json(out);
 }
 
-LanResponse WaiterServer::saveOpenSale(const LanRequest& request, const PosContext& context) {
-    Sell order = peerSale(request.jsonObjectBody());
-    nameTable(order);
-    if (!order.tableId) return LanResponse::text(400, logicText("lanOpenOrderNeedsTable", QStringLiteral("An open order needs a table")));
-    ReceivedSaleCheck check(_database);
-    if (auto refused = check.checkLines(order.items)) return LanResponse::text(refused->status, refused->text);
-    if (auto refused = check.priceLines(order.items, &context.user)) return LanResponse::text(refused->status, refused->text);
-    order.user = context.user.id.value_or(QString());
-    order.userName = context.user.name;
-    order.status = QStringLiteral("open");
-    if (order.id && !order.id->isEmpty()) {
-        const auto status = storedStatus(*order.id);
-        if (status && *status != QStringLiteral("open")) return LanResponse::text(409, QStringLiteral("not an open order"));
+QCoro::Task<LanResponse> WaiterServer::saveOpenSale(LanRequest request, PosContext context) {
+    auto order = std::make_shared<Sell>(peerSale(request.jsonObjectBody()));
+    nameTable(*order);
+    if (!order->tableId) co_return LanResponse::text(400, logicText("lanOpenOrderNeedsTable", QStringLiteral("An open order needs a table")));
+    // Its lines are checked and priced off the event loop.
+    const QPointer<WaiterServer> self(this);
+    auto checking = checkOffLoop<std::optional<SaleRefusal>>(readers(), ShopPricing::of(_database), [order, seller = context.user](ReceivedSaleCheck& check) {
+        if (auto refused = check.checkLines(order->items)) return refused;
+        return check.priceLines(order->items, &seller);
+    });
+    const std::optional<SaleRefusal> refused = co_await std::move(checking);
+    if (!self) co_return closing();
+    if (refused) co_return LanResponse::text(refused->status, refused->text);
+    order->user = context.user.id.value_or(QString());
+    order->userName = context.user.name;
+    order->status = QStringLiteral("open");
+    if (order->id && !order->id->isEmpty()) {
+        const auto status = storedStatus(*order->id);
+        if (status && *status != QStringLiteral("open")) co_return LanResponse::text(409, QStringLiteral("not an open order"));
     }
-    const auto stored = _database.salesHelper->upsertOpenSale(std::move(order));
-    if (!stored) return LanResponse::text(500, QStringLiteral("upsertOpenSale returned null"));
-    return LanResponse::json(stored->toMap());
+    const auto stored = _database.salesHelper->upsertOpenSale(std::move(*order));
+    if (!stored) co_return LanResponse::text(500, QStringLiteral("upsertOpenSale returned null"));
+    co_return LanResponse::json(stored->toMap());
 }
 
 LanResponse WaiterServer::deleteOpenSale(const LanRequest& request) {

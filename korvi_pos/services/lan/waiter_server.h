@@ -152,7 +152,7 @@ private:
     // A terminal that lost an answer asks whether its sale landed.
     LanResponse findPostedSale(const LanRequest& request);
     LanResponse openSales();
-    LanResponse saveOpenSale(const LanRequest& request, const PosContext& context);
+    QCoro::Task<LanResponse> saveOpenSale(LanRequest request, PosContext context);
     // The sale's table by the primary's own record (its name), or no table at all.
     void nameTable(Sell& sale);
     LanResponse deleteOpenSale(const LanRequest& request);
