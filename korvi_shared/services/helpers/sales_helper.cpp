@@ -420,6 +420,15 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const std::optional<QS
     StoredSale stored;
     try {
         SqliteTransaction txn(_db);
+        // Two bills for one table order can be on their way at once (two devices, or a resend):
+        // the first pays it, the second finds it gone and is refused, never stored beside it.
+        if (paidOrderId && _db.cached("SELECT 1 FROM sales WHERE id = ? AND status = 'open' LIMIT 1")
+                               .all(Json::array({paidOrderId->toStdString()}))
+                               .empty()) {
+            stored.refusals.push_back({salesTitle(), logicText("openOrderAlreadyPaid", QStringLiteral("This order has already been paid"))});
+            stored.conflict = true;
+            return stored;
+        }
         stored.refusals = validateSale(sale);
         if (!stored.refusals.empty()) {
             stored.conflict = sale.type == QLatin1String("Delayed") &&
