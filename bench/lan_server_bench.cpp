@@ -9,6 +9,7 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/pos_terminal_helper.h"
 #include "korvi_shared/services/helpers/restaurant_table_helper.h"
+#include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_pos/services/lan/waiter_server.h"
@@ -28,11 +29,13 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace korvi;
 
@@ -63,7 +66,7 @@ struct Primary {
         cashier.username = QStringLiteral("cashier");
         cashier.roles = {QStringLiteral("sell")};
         cashier.password = QStringLiteral("pw");
-        service->userHelper->createUser(cashier);
+        cashierId = service->userHelper->createUser(cashier)->id.value_or(QString());
         waiter = std::make_unique<WaiterServer>(*service);
         server = std::make_unique<PrimaryServerService>();
         server->setListenAddress(QHostAddress(QHostAddress::LocalHost), 0);
@@ -83,6 +86,7 @@ struct Primary {
     std::unique_ptr<DatabaseService> service;
     std::unique_ptr<WaiterServer> waiter;
     std::unique_ptr<PrimaryServerService> server;
+    QString cashierId;
 };
 
 QNetworkReply* send(QNetworkAccessManager& http, const QString& url, const QByteArray& method, const QByteArray& body,
@@ -91,6 +95,44 @@ QNetworkReply* send(QNetworkAccessManager& http, const QString& url, const QByte
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) request.setRawHeader(it.key(), it.value());
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     return http.sendCustomRequest(request, method, body);
+}
+
+// The floor: the same number of sales of the same shape, handed to the sale writer at once on a
+// fresh primary, so that one thread stores them all in one transaction, without the HTTP road.
+double floorSalesPerSecond() {
+    Primary primary(10000, 1);
+    std::vector<Sell> sales;
+    for (int n = 0; n < kTerminals * kSalesPerTerminal; ++n) {
+        Sell sale;
+        sale.type = QStringLiteral("Cash");
+        sale.user = primary.cashierId;
+        sale.userName = QStringLiteral("Cashier");
+        sale.createdAt = DateTime::now();
+        for (int l = 0; l < 5; ++l) {
+            SellItem line;
+            line.item = QStringLiteral("item-%1").arg(QRandomGenerator::global()->bounded(10000));
+            line.name = line.item;
+            line.unit = line.item + QStringLiteral("-u0");
+            line.unitName = QStringLiteral("pc");
+            line.qty = 1;
+            line.price = 10;
+            line.tax = 1.5;
+            sale.items.push_back(line);
+        }
+        sale.total = sale.cash = 57.5;
+        sale.tax = 7.5;
+        sales.push_back(std::move(sale));
+    }
+    const qint64 groupsBefore = primary.service->salesHelper->saleGroupsWritten();
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<QCoro::Task<std::optional<Sell>>> handed;
+    for (Sell& sale : sales) handed.push_back(primary.service->salesHelper->createSale(std::move(sale)));
+    int stored = 0;
+    for (auto& task : handed) stored += awaitBlocking(std::move(task)) ? 1 : 0;
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (stored != kTerminals * kSalesPerTerminal || primary.service->salesHelper->saleGroupsWritten() != groupsBefore + 1) return 0;
+    return stored / seconds;
 }
 
 void BM_FiftyTerminalsSell(benchmark::State& state) {
@@ -114,7 +156,8 @@ void BM_FiftyTerminalsSell(benchmark::State& state) {
         state.counters["median_ms"] = figures[0].toDouble();
         state.counters["p99_ms"] = figures[1].toDouble();
         state.counters["sales_ok"] = figures[2].toDouble();
-        state.counters["sales_per_s"] = figures[2].toDouble() / (figures[3].toDouble() / 1000);
+        const double salesPerSecond = figures[2].toDouble() / (figures[3].toDouble() / 1000);
+        state.counters["sales_per_s"] = salesPerSecond;
         // Each sale stored once, numbered 1..n without gap or repeat, and the books after them.
         SqliteDatabase& db = primary.service->database();
         const int sales = kTerminals * kSalesPerTerminal;
@@ -138,6 +181,10 @@ void BM_FiftyTerminalsSell(benchmark::State& state) {
             std::fprintf(stderr, "numbers %d, trial balance %d, stock %d, entries %d, queue %d\n", exact, balanced, stockExact, entries, queued);
             state.SkipWithError("the books do not hold after the run");
         }
+        const double floor = floorSalesPerSecond();
+        state.counters["floor_sales_per_s"] = floor;
+        state.counters["ratio_to_floor"] = floor > 0 ? salesPerSecond / floor : 0;
+        if (floor == 0) state.SkipWithError("the floor's sales were not stored in one transaction");
     }
 }
 BENCHMARK(BM_FiftyTerminalsSell)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -199,48 +246,187 @@ void BM_ScanSilentSubnet(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanSilentSubnet)->UseManualTime()->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-// The largest table order a waiter device may send (2,000 lines, each a new line of the order):
-// the one request must leave the server to the others within 100 ms.
+// The longest the event loop went without a turn while it ran: what every other request to the
+// primary (and its own screen) waited at worst.
+class LoopStall {
+public:
+    LoopStall() {
+        _tick.setInterval(1);
+        _tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&_tick, &QTimer::timeout, [this] {
+            _worst = std::max(_worst, _since.nsecsElapsed());
+            _since.restart();
+        });
+        _since.start();
+        _tick.start();
+    }
+    double worstMs() const { return double(std::max(_worst, _since.nsecsElapsed())) / 1e6; }
+
+private:
+    QTimer _tick;
+    QElapsedTimer _since;
+    qint64 _worst = 0;
+};
+
+Json largestLines() {
+    Json lines = Json::array();
+    for (std::size_t i = 0; i < kMaxLinesPerSale; ++i) {
+        const std::string item = "item-" + std::to_string(i);
+        lines.push_back({{"item", item}, {"unit", item + "-u0"}, {"name", item}, {"unitName", "pc"}, {"qty", 1}, {"price", 10},
+                         {"tax", 1.5}, {"discount", 0}});
+    }
+    return lines;
+}
+
+// The largest table order a waiter device may send (2,000 lines, each a new line of the order),
+// then paid: each request must leave the server's loop to the others within 100 ms.
 void BM_LargestTableOrder(benchmark::State& state) {
     Primary primary(10000, 1);
     primary.waiter->start();
     RestaurantTable table;
     table.name = QStringLiteral("T1");
     const QString tableId = *primary.service->restaurantTableHelper->createTable(table)->id;
-    Json lines = Json::array();
-    for (std::size_t i = 0; i < kMaxLinesPerSale; ++i) {
-        const std::string item = "item-" + std::to_string(i);
-        lines.push_back({{"item", item}, {"unit", item + "-u0"}, {"name", item}, {"qty", 1}, {"price", 10}});
-    }
-    const QByteArray body = QByteArray::fromStdString(lines.dump());
+    const QByteArray body = QByteArray::fromStdString(largestLines().dump());
     QNetworkAccessManager http;
     http.setProxy(QNetworkProxy::NoProxy);
     // The waiter logs in on the device first.
     QNetworkReply* login = send(http, primary.base() + QStringLiteral("/login"), "POST", R"({"username":"cashier","password":"pw"})", {});
     waitFor([login] { return login->isFinished(); }, 10000);
     login->deleteLater();
+    double orderStall = 0, invoiceStall = 0, invoiceMs = 0;
     for (auto _ : state) {
-        primary.service->database().execute("DELETE FROM sales_items");
-        primary.service->database().execute("DELETE FROM sales");
+        primary.service->database().execute("DELETE FROM sales_items WHERE invoiceId IN (SELECT id FROM sales WHERE status = 'open')");
+        primary.service->database().execute("DELETE FROM sales WHERE status = 'open'");
         QElapsedTimer timer;
         timer.start();
-        QNetworkReply* reply = send(http, primary.base() + QStringLiteral("/items?table=") + tableId, "POST", body, {});
+        {
+            LoopStall stall;
+            QNetworkReply* reply = send(http, primary.base() + QStringLiteral("/items?table=") + tableId, "POST", body, {});
+            waitFor([reply] { return reply->isFinished(); }, 60000);
+            state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) state.SkipWithError("the order was refused");
+            reply->deleteLater();
+            orderStall = std::max(orderStall, stall.worstMs());
+        }
+        // The order paid: a sale of 2,000 lines stored from a waiter device.
+        QElapsedTimer paying;
+        paying.start();
+        LoopStall stall;
+        QNetworkReply* reply = send(http, primary.base() + QStringLiteral("/invoice?table=%1&user=%2").arg(tableId, primary.cashierId), "POST",
+                                    R"({"type":"Cash"})", {});
         waitFor([reply] { return reply->isFinished(); }, 60000);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) state.SkipWithError("the order was refused");
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) state.SkipWithError("the invoice was refused");
         reply->deleteLater();
+        invoiceMs = std::max(invoiceMs, double(paying.nsecsElapsed()) / 1e6);
+        invoiceStall = std::max(invoiceStall, stall.worstMs());
     }
+    state.counters["order_loop_stall_ms"] = orderStall;
+    state.counters["invoice_ms"] = invoiceMs;
+    state.counters["invoice_loop_stall_ms"] = invoiceStall;
 }
 BENCHMARK(BM_LargestTableOrder)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
+// The largest sale a terminal may send (2,000 lines): timed to its answer, with the longest the
+// server's loop was held meanwhile.
+void BM_LargestTerminalSale(benchmark::State& state) {
+    Primary primary(10000, 1);
+    const QString token = primary.service->posTerminalHelper->registerTerminal(QStringLiteral("t"), QStringLiteral("T")).second;
+    QNetworkAccessManager http;
+    http.setProxy(QNetworkProxy::NoProxy);
+    QNetworkReply* login = send(http, primary.base() + QStringLiteral("/api/pos/login"), "POST", R"({"username":"cashier","password":"pw"})",
+                                {{"X-Pos-Device-Token", token.toUtf8()}});
+    waitFor([login] { return login->isFinished(); }, 10000);
+    const Json session = Json::parse(login->readAll().toStdString());
+    login->deleteLater();
+    const QHash<QByteArray, QByteArray> headers{{"X-Pos-Device-Token", token.toUtf8()},
+                                                {"X-Pos-User-Session", QByteArray::fromStdString(session["sessionToken"].get<std::string>())}};
+    const double total = 11.5 * double(kMaxLinesPerSale);
+    int n = 0;
+    double worstStall = 0;
+    for (auto _ : state) {
+        const Json sale = {{"id", "largest-" + std::to_string(n++)}, {"type", "Cash"}, {"cash", total}, {"tax", 1.5 * double(kMaxLinesPerSale)},
+                           {"discount", 0}, {"total", total}, {"paid", total}, {"items", largestLines()}};
+        const QByteArray body = QByteArray::fromStdString(sale.dump());
+        QElapsedTimer timer;
+        timer.start();
+        LoopStall stall;
+        QNetworkReply* reply = send(http, primary.base() + QStringLiteral("/api/pos/sales"), "POST", body, headers);
+        waitFor([reply] { return reply->isFinished(); }, 60000);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        worstStall = std::max(worstStall, stall.worstMs());
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
+            std::fprintf(stderr, "%s\n", reply->readAll().constData());
+            state.SkipWithError("the sale was refused");
+        }
+        reply->deleteLater();
+    }
+    state.counters["loop_stall_ms"] = worstStall;
+}
+BENCHMARK(BM_LargestTerminalSale)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
 // ---- the driver process: 50 terminals, each with its own connection, token and session ----
+
+// One terminal's connection, from an address of its own (127.0.0.2, .3, …) as each terminal on a
+// LAN has its own: HTTP/1.1 kept alive, one request at a time. The server caps connections per
+// address, so fifty terminals behind one address would not be fifty terminals.
+class TerminalLink {
+public:
+    using Answer = std::function<void(int status, const QByteArray& body)>;
+
+    TerminalLink(int terminal, quint16 port) : _source(QStringLiteral("127.0.0.%1").arg(2 + terminal)), _port(port) {
+        QObject::connect(&_socket, &QTcpSocket::readyRead, [this] { read(); });
+        QObject::connect(&_socket, &QTcpSocket::disconnected, [this] { fail(); });
+        QObject::connect(&_socket, &QTcpSocket::errorOccurred, [this] { fail(); });
+    }
+
+    void post(const QByteArray& path, const QHash<QByteArray, QByteArray>& headers, const QByteArray& body, Answer answer) {
+        _answer = std::move(answer);
+        _in.clear();
+        if (_socket.state() == QAbstractSocket::UnconnectedState) {
+            _socket.bind(_source);
+            _socket.connectToHost(QHostAddress(QHostAddress::LocalHost), _port);
+        }
+        QByteArray request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                             QByteArray::number(body.size()) + "\r\n";
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it) request += it.key() + ": " + it.value() + "\r\n";
+        _socket.write(request + "\r\n" + body);
+    }
+
+private:
+    void read() {
+        _in += _socket.readAll();
+        const qsizetype headEnd = _in.indexOf("\r\n\r\n");
+        if (headEnd < 0 || !_answer) return;
+        const QList<QByteArray> head = _in.left(headEnd).split('\n');
+        qsizetype length = 0;
+        for (const QByteArray& line : head) {
+            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+        }
+        if (_in.size() < headEnd + 4 + length) return;
+        const QList<QByteArray> statusLine = head.front().split(' ');
+        const int status = statusLine.size() > 1 ? statusLine[1].toInt() : 0;
+        const QByteArray body = _in.mid(headEnd + 4, length);
+        _in.remove(0, headEnd + 4 + length);
+        std::exchange(_answer, nullptr)(status, body);
+    }
+    void fail() {
+        if (_answer) std::exchange(_answer, nullptr)(0, {});
+    }
+
+    QTcpSocket _socket;
+    QHostAddress _source;
+    quint16 _port;
+    QByteArray _in;
+    Answer _answer;
+};
 
 int runDriver(const QString& base, bool pauses, const QStringList& tokens) {
     struct Terminal {
-        std::unique_ptr<QNetworkAccessManager> http;
+        std::unique_ptr<TerminalLink> link;
         QHash<QByteArray, QByteArray> headers;
         int sold = 0;
     };
+    const quint16 port = quint16(QUrl(base).port());
     std::vector<Terminal> terminals(tokens.size());
     std::vector<double> latencies;
     int failures = 0;
@@ -262,11 +448,11 @@ int runDriver(const QString& base, bool pauses, const QStringList& tokens) {
                            {"tax", 7.5}, {"discount", 0}, {"total", 57.5}, {"paid", 57.5}, {"items", lines}};
         auto timer = std::make_shared<QElapsedTimer>();
         timer->start();
-        QNetworkReply* reply = send(*term.http, base + QStringLiteral("/api/pos/sales"), "POST", QByteArray::fromStdString(sale.dump()), term.headers);
-        QObject::connect(reply, &QNetworkReply::finished, [&, reply, timer, t] {
+        term.link->post("/api/pos/sales", term.headers, QByteArray::fromStdString(sale.dump()), [&, timer, t](int status, const QByteArray& body) {
             latencies.push_back(double(timer->nsecsElapsed()) / 1e6);
-            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) ++failures;
-            reply->deleteLater();
+            if (status != 200) {
+                if (failures++ < 5) std::fprintf(stderr, "sale refused: %d %s\n", status, body.left(200).constData());
+            }
             ++terminals[t].sold;
             const int pause = pauses ? int(QRandomGenerator::global()->bounded(501)) : 0;
             QTimer::singleShot(pause, [&, t] { sellNext(t); });
@@ -274,15 +460,12 @@ int runDriver(const QString& base, bool pauses, const QStringList& tokens) {
     };
     for (int t = 0; t < int(tokens.size()); ++t) {
         Terminal& term = terminals[t];
-        term.http = std::make_unique<QNetworkAccessManager>();
-        term.http->setProxy(QNetworkProxy::NoProxy);
+        term.link = std::make_unique<TerminalLink>(t, port);
         term.headers = {{"X-Pos-Device-Token", tokens[t].toUtf8()}};
-        QNetworkReply* login = send(*term.http, base + QStringLiteral("/api/pos/login"), "POST", R"({"username":"cashier","password":"pw"})", term.headers);
-        QObject::connect(login, &QNetworkReply::finished, [&, login, t] {
-            const Json answer = Json::parse(login->readAll().toStdString(), nullptr, false);
-            login->deleteLater();
+        term.link->post("/api/pos/login", term.headers, R"({"username":"cashier","password":"pw"})", [&, t](int, const QByteArray& body) {
+            const Json answer = Json::parse(body.toStdString(), nullptr, false);
             if (!answer.is_object() || !answer.contains("sessionToken")) {
-                ++failures;
+                if (failures++ < 5) std::fprintf(stderr, "login refused: %s\n", body.left(200).constData());
                 ++finished;
                 return;
             }

@@ -66,3 +66,58 @@ void startDatabaseThread(const QString& path, std::function<void(SqliteDatabase&
 }
 
 }  // namespace korvi::detail
+
+namespace korvi {
+
+DatabaseReaders::DatabaseReaders(QString path, int threads) : _path(std::move(path)) {
+    for (int n = 0; n < threads; ++n) _threads.emplace_back([this] { serve(); });
+}
+
+DatabaseReaders::~DatabaseReaders() {
+    std::deque<Job> dropped;
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+        dropped.swap(_jobs);
+    }
+    _wake.notify_all();
+    for (std::thread& thread : _threads) thread.join();
+    for (Job& job : dropped) job(nullptr);
+}
+
+void DatabaseReaders::post(Job job) {
+    {
+        std::lock_guard lock(_mutex);
+        if (!_stopping) {
+            _jobs.push_back(std::move(job));
+            job = nullptr;
+        }
+    }
+    if (job) job(nullptr);
+    else _wake.notify_one();
+}
+
+void DatabaseReaders::serve() {
+    std::unique_ptr<SqliteDatabase> db;
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+            if (_stopping) return;
+            job = std::move(_jobs.front());
+            _jobs.pop_front();
+        }
+        try {
+            if (!db) {
+                db = std::make_unique<SqliteDatabase>(_path, SqliteDatabase::OpenMode::ReadWrite);
+                db->queryValue("PRAGMA busy_timeout = " + std::to_string(DatabaseModel::kBusyTimeoutMs) + ";");
+            }
+        } catch (...) {
+            db.reset();
+        }
+        job(db.get());
+    }
+}
+
+}  // namespace korvi

@@ -12,10 +12,16 @@
 #include <QPromise>
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace korvi {
 
@@ -93,6 +99,53 @@ public:
 
 private:
     quint64 _request = 0;
+};
+
+// Short jobs off the event loop on a few threads of its own, each keeping its connection to the
+// file open from one job to the next (opening one and reading the schema costs more than a short
+// read). Each job reads one snapshot of the file; its result or exception comes back as a
+// QFuture. When it goes, the jobs still waiting fail unrun and those running are waited for.
+class DatabaseReaders {
+public:
+    DatabaseReaders(QString path, int threads);
+    ~DatabaseReaders();
+    DatabaseReaders(const DatabaseReaders&) = delete;
+    DatabaseReaders& operator=(const DatabaseReaders&) = delete;
+
+    template <typename R>
+    QFuture<R> run(std::function<R(SqliteDatabase&)> job) {
+        auto promise = std::make_shared<QPromise<R>>();
+        QFuture<R> future = promise->future();
+        promise->start();
+        post([promise, job = std::move(job)](SqliteDatabase* db) {
+            try {
+                if (!db) throw std::runtime_error("no connection to the database (closing, or the file could not be opened)");
+                if constexpr (std::is_void_v<R>) {
+                    readSnapshot(*db, [&] { job(*db); });
+                } else {
+                    promise->addResult(readSnapshot(*db, [&] { return job(*db); }));
+                }
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+        return future;
+    }
+
+private:
+    // Called with the thread's connection, or with none when the job is dropped or the file
+    // cannot be opened.
+    using Job = std::function<void(SqliteDatabase*)>;
+    void post(Job job);
+    void serve();
+
+    QString _path;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<Job> _jobs;
+    bool _stopping = false;
+    std::vector<std::thread> _threads;
 };
 
 }  // namespace korvi

@@ -98,6 +98,21 @@ TEST_F(OpenOrders, PayingCreatesTheSaleAndDeletesTheOrderTogether) {
     EXPECT_TRUE(sales->findSale("o2"));
 }
 
+// Two bills for the same order on their way at once: the first pays it, the second is refused
+// and nothing of it is stored.
+TEST_F(OpenOrders, AnOrderIsPaidOnceWhenTwoBillsArriveTogether) {
+    ASSERT_TRUE(sales->upsertOpenSale(order("t1", {line("i2", "i2-u", 2, 10)}, QStringLiteral("o1"))));
+    Sell bill = order("t1", {line("i2", "i2-u", 2, 10)});
+    bill.total = bill.cash = 20;
+    auto first = sales->payOpenSale(bill, "o1");
+    auto second = sales->payOpenSale(bill, "o1");
+    ASSERT_TRUE(awaitBlocking(std::move(first)));
+    EXPECT_FALSE(awaitBlocking(std::move(second)));
+    EXPECT_EQ(sales->countSales(), 1);
+    EXPECT_DOUBLE_EQ(itemQty("i2"), 498);
+    EXPECT_FALSE(sales->findSale("o1"));
+}
+
 // Another writer holds the document counters while the bill is paid: the sale waits its turn,
 // and the order still goes in the sale's own transaction.
 TEST_F(OpenOrders, PayingWhileTheCountersAreBusyStillTakesTheOrderWithTheSale) {

@@ -19,6 +19,7 @@
 #include "korvi_shared/utils/bson_id.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace korvi {
 
@@ -219,9 +220,11 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
         showErrorSnackBar(logicText("delayedInvoiceRequireCustomer", QStringLiteral("A delayed invoice requires a customer")));
         co_return;
     }
-    if (!co_await ensureEPaymentAccount(type)) co_return;
+    // The screen may go while a dialog or the sale writer is awaited: nothing of it is touched then.
+    const QPointer<SellScreenState> self(this);
+    if (!co_await ensureEPaymentAccount(type) || !self) co_return;
     if (!_tabs.activeTab()) co_return;
-    if (!co_await checkCustomerAddress(*_tabs.activeTab())) co_return;
+    if (!co_await checkCustomerAddress(*_tabs.activeTab()) || !self) co_return;
 
     _isProcessing = true;
     Q_EMIT changed();
@@ -244,6 +247,7 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
             result = co_await _presenter->printChoice();
         else
             throw std::invalid_argument("Unknown transaction type: " + type.toStdString());
+        if (!self) co_return;
 
         // What a cash tender hands over must cover the total, whichever dialog or device took it.
         if (result && type == QStringLiteral("Cash") && result->tendered &&
@@ -260,10 +264,12 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
         if (go && options.orderNoEnabled && typeChosen) orderType = tab.orderType;
         else if (go && options.orderNoEnabled) {
             orderType = co_await _presenter->orderType();
+            if (!self) co_return;
             // No answer (the dialog could not be shown) sells nothing rather than guessing.
             if (orderType->isEmpty()) go = false;
             else if (*orderType == QStringLiteral("dineIn") && !current().tableId) {
                 const auto pick = co_await _presenter->pickTable();
+                if (!self) co_return;
                 if (!pick) go = false;
                 else if (pick->openSale) {
                     // The tender was taken for this tab's own lines: an occupied table would
@@ -280,13 +286,17 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
         if (go) {
             const SellTab bound = current();
             attempted = bound.id();
-            if (auto stored = co_await createInvoice(type, bound, *result, orderType)) {
+            auto stored = co_await createInvoice(type, bound, *result, orderType);
+            if (!self) co_return;
+            if (stored) {
                 _tabs.forgetPendingSale(bound.id());
                 co_await handleSuccessfulTransaction(std::move(*stored), *result);
+                if (!self) co_return;
                 restartTabAfterSale();
             }
         }
     } catch (...) {
+        if (!self) co_return;
         const std::exception_ptr error = std::current_exception();
         if (SellTabsProvider::PendingSale* pending = attempted.isEmpty() ? nullptr : _tabs.pendingSale(attempted);
             pending && mayHaveLanded(error))
@@ -341,9 +351,11 @@ QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, co
     // first, and the sale is sent again (under the same id) only when nothing is stored.
     const SellTabsProvider::PendingSale* pending = _tabs.pendingSale(tab.id());
     const bool unanswered = pending && pending->undecided;
+    const QPointer<SellScreenState> self(this);
     if (unanswered) {
         auto settling = settleUnanswered(tab, sale);
         if (std::optional<Sell> stored = co_await std::move(settling)) co_return stored;
+        if (!self) co_return std::nullopt;
     }
     std::exception_ptr conflict;
     try {
@@ -354,6 +366,7 @@ QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, co
                 auto paying = _app.sellGateway().payOpenSale(sale, *tab.openSaleId);
                 stored = co_await std::move(paying);
             } catch (const OpenOrderNotRemoved& kept) {
+                if (!self) co_return kept.stored;
                 // The sale stands: the tab is done with; only the parked order is left to remove.
                 const QString reason = QString::fromUtf8(kept.what());
                 handleError(openOrderNotRemoved(reason), reason);
@@ -364,7 +377,7 @@ QCoro::Task<std::optional<Sell>> SellScreenState::createInvoice(QString type, co
         auto creating = _app.sellGateway().createSale(sale);
         co_return co_await std::move(creating);
     } catch (const PosApiRefused& refused) {
-        if (!unanswered || refused.status() != 409) throw;
+        if (!self || !unanswered || refused.status() != 409) throw;
         conflict = std::current_exception();
     }
     // Sent again and refused as a conflict: the first save may have landed meanwhile.

@@ -65,8 +65,8 @@ LanRouter WaiterServer::buildPosRouter() {
 
     posSyncRoute(r, "GET", QStringLiteral("/sales/open"), QStringLiteral("pos.openSales"), kSell,
                  [this](const LanRequest&, const PosContext&) { return openSales(); });
-    posSyncRoute(r, "POST", QStringLiteral("/sales/open"), QStringLiteral("pos.openSaleSave"), kSell,
-                 [this](const LanRequest& q, const PosContext& c) { return saveOpenSale(q, c); });
+    posRoute(r, "POST", QStringLiteral("/sales/open"), QStringLiteral("pos.openSaleSave"), Guard::Full, kSell,
+             [this](LanRequest q, PosContext c) { return saveOpenSale(std::move(q), std::move(c)); });
     posSyncRoute(r, "DELETE", QStringLiteral("/sales/open/<id>"), QStringLiteral("pos.openSaleDelete"), kSell,
                  [this](const LanRequest& q, const PosContext&) { return deleteOpenSale(q); });
     posSyncRoute(r, "POST", QStringLiteral("/items"), QStringLiteral("pos.itemSave"), QStringLiteral("inventoryManage"),

@@ -19,6 +19,7 @@
 #include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/permissions.h"
 
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -157,12 +158,31 @@ QCoro::Task<LanResponse> WaiterServer::postSale(LanRequest request, PosContext c
             co_return LanResponse::text(409, logicText("lanSaleIdTaken", QStringLiteral("Another sale is stored under this id")));
         }
     }
-    auto checked = ReceivedSaleCheck(_database).checkSale(std::move(sale), context.user);
+    // Checked off the event loop, then stored by the sale writer, which checks stock and the
+    // credit limit against the stored rows.
+    const QPointer<WaiterServer> self(this);
+    auto checking = checkOffLoop<std::variant<Sell, SaleRefusal>>(
+        readers(), ShopPricing::of(_database),
+        [sale = std::make_shared<Sell>(std::move(sale)), seller = context.user](ReceivedSaleCheck& check) {
+            return check.checkSale(std::move(*sale), seller);
+        });
+    auto checked = co_await std::move(checking);
+    if (!self) co_return closing();
     if (const auto* refused = std::get_if<SaleRefusal>(&checked)) co_return LanResponse::text(refused->status, refused->text);
-    const std::optional<Sell> stored = co_await _database.salesHelper->createSale(std::get<Sell>(std::move(checked)));
-    // What the store still refuses after the checks here is a conflict with the stored books.
-    if (!stored) co_return LanResponse::text(409, logicText("lanSaleRefused", QStringLiteral("The primary refused the sale")));
-    co_return LanResponse::json(saleAnswer(*stored));
+    auto storing = _database.salesHelper->storeReceivedSale(std::get<Sell>(std::move(checked)));
+    SalesHelper::SaleOutcome outcome = co_await std::move(storing);
+    if (!self) co_return closing();
+    if (!outcome.stored) co_return refusedSale(outcome.refusals, outcome.conflict);
+    co_return LanResponse::json(saleAnswer(*outcome.stored));
+}
+
+LanResponse WaiterServer::closing() { return LanResponse::text(503, QStringLiteral("the server is closing")); }
+
+LanResponse WaiterServer::refusedSale(const std::vector<MessageData>& refusals, bool conflict) {
+    // What the writer refuses against the stored books (stock, a credit limit) is a conflict; the
+    // rest is a sale it cannot take.
+    if (refusals.empty()) return LanResponse::text(409, logicText("lanSaleRefused", QStringLiteral("The primary refused the sale")));
+    return LanResponse::text(conflict ? 409 : 400, refusals.front().message);
 }
 
 LanResponse WaiterServer::findPostedSale(const LanRequest& request) {
@@ -188,23 +208,29 @@ LanResponse WaiterServer::openSales() {
     return LanResponse::json(out);
 }
 
-LanResponse WaiterServer::saveOpenSale(const LanRequest& request, const PosContext& context) {
-    Sell order = peerSale(request.jsonObjectBody());
-    nameTable(order);
-    if (!order.tableId) return LanResponse::text(400, logicText("lanOpenOrderNeedsTable", QStringLiteral("An open order needs a table")));
-    ReceivedSaleCheck check(_database);
-    if (auto refused = check.checkLines(order.items)) return LanResponse::text(refused->status, refused->text);
-    if (auto refused = check.priceLines(order.items, &context.user)) return LanResponse::text(refused->status, refused->text);
-    order.user = context.user.id.value_or(QString());
-    order.userName = context.user.name;
-    order.status = QStringLiteral("open");
-    if (order.id && !order.id->isEmpty()) {
-        const auto status = storedStatus(*order.id);
-        if (status && *status != QStringLiteral("open")) return LanResponse::text(409, QStringLiteral("not an open order"));
+QCoro::Task<LanResponse> WaiterServer::saveOpenSale(LanRequest request, PosContext context) {
+    auto order = std::make_shared<Sell>(peerSale(request.jsonObjectBody()));
+    nameTable(*order);
+    if (!order->tableId) co_return LanResponse::text(400, logicText("lanOpenOrderNeedsTable", QStringLiteral("An open order needs a table")));
+    // Its lines are checked and priced off the event loop.
+    const QPointer<WaiterServer> self(this);
+    auto checking = checkOffLoop<std::optional<SaleRefusal>>(readers(), ShopPricing::of(_database), [order, seller = context.user](ReceivedSaleCheck& check) {
+        if (auto refused = check.checkLines(order->items)) return refused;
+        return check.priceLines(order->items, &seller);
+    });
+    const std::optional<SaleRefusal> refused = co_await std::move(checking);
+    if (!self) co_return closing();
+    if (refused) co_return LanResponse::text(refused->status, refused->text);
+    order->user = context.user.id.value_or(QString());
+    order->userName = context.user.name;
+    order->status = QStringLiteral("open");
+    if (order->id && !order->id->isEmpty()) {
+        const auto status = storedStatus(*order->id);
+        if (status && *status != QStringLiteral("open")) co_return LanResponse::text(409, QStringLiteral("not an open order"));
     }
-    const auto stored = _database.salesHelper->upsertOpenSale(std::move(order));
-    if (!stored) return LanResponse::text(500, QStringLiteral("upsertOpenSale returned null"));
-    return LanResponse::json(stored->toMap());
+    const auto stored = _database.salesHelper->upsertOpenSale(std::move(*order));
+    if (!stored) co_return LanResponse::text(500, QStringLiteral("upsertOpenSale returned null"));
+    co_return LanResponse::json(stored->toMap());
 }
 
 LanResponse WaiterServer::deleteOpenSale(const LanRequest& request) {

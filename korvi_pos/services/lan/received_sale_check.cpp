@@ -4,9 +4,8 @@
 #include "korvi_shared/models/sale_cents.h"
 #include "korvi_shared/models/sell_item_list.h"
 #include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/fee_helper.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/models/account.h"
+#include "korvi_shared/models/fee_definition.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"
@@ -44,6 +43,17 @@ QString lineName(const SellItem& line) {
 
 }  // namespace
 
+ShopPricing ShopPricing::of(const DatabaseService& database) {
+    ShopPricing shop;
+    if (database.device) {
+        shop.globalDiscountPerc = database.device->globalDiscountPerc;
+        shop.taxPerc = database.device->taxPerc;
+    }
+    return shop;
+}
+
+ReceivedSaleCheck::ReceivedSaleCheck(DatabaseService& database) : ReceivedSaleCheck(database.database(), ShopPricing::of(database)) {}
+
 bool ReceivedSaleCheck::isRepeatOf(const Sell& stored, const Sell& received) {
     if (stored.items.size() != received.items.size() || stored.fees.size() != received.fees.size()) return false;
     if (stored.type != received.type || !near(stored.total, received.total) || !near(stored.cash, received.cash) ||
@@ -76,7 +86,7 @@ std::optional<SaleRefusal> ReceivedSaleCheck::checkType(const QString& type) {
 }
 
 std::optional<SaleRefusal> ReceivedSaleCheck::checkLines(const std::vector<SellItem>& lines, LineForm form) {
-    SqliteDatabase& db = _database.database();
+    SqliteDatabase& db = _db;
     for (const SellItem& line : lines) {
         const QString name = lineName(line);
         if (!finite({line.qty, line.price, line.tax, line.discount}))
@@ -102,14 +112,14 @@ std::optional<SaleRefusal> ReceivedSaleCheck::checkLines(const std::vector<SellI
 }
 
 double ReceivedSaleCheck::itemRate(const QString& itemId) {
-    const auto rows = _database.database().cached("SELECT taxPerc FROM items WHERE id = ? LIMIT 1").all(Json::array({itemId.toStdString()}));
+    const auto rows = _db.cached("SELECT taxPerc FROM items WHERE id = ? LIMIT 1").all(Json::array({itemId.toStdString()}));
     return !rows.empty() && rows.front()["taxPerc"].is_number() ? rows.front()["taxPerc"].get<double>() : 0;
 }
 
 std::optional<SaleRefusal> ReceivedSaleCheck::priceLines(std::vector<SellItem>& lines, const User* seller, LineForm form) {
-    SqliteDatabase& db = _database.database();
+    SqliteDatabase& db = _db;
     const bool mayEdit = seller && userHas(*seller, QStringLiteral("sellEdit"));
-    const double globalPerc = _database.device ? _database.device->globalDiscountPerc : 0;
+    const double globalPerc = _shop.globalDiscountPerc;
     const auto number = [](const Json& v) { return v.is_number() ? v.get<double>() : 0.0; };
     for (SellItem& line : lines) {
         const Json item = db.cached("SELECT type, taxPerc, unit, category FROM items WHERE id = ? LIMIT 1")
@@ -155,7 +165,8 @@ std::optional<SaleRefusal> ReceivedSaleCheck::checkCustomer(Sell& sale) {
         sale.customer.reset();
         return std::nullopt;
     }
-    const auto account = id.isEmpty() ? std::nullopt : _database.accountHelper->findAccount(id);
+    const auto rows = id.isEmpty() ? std::vector<Json>{} : _db.cached("SELECT * FROM accounts WHERE id = ? LIMIT 1").all(Json::array({id.toStdString()}));
+    const auto account = rows.empty() ? std::nullopt : std::optional<Account>(Account::fromMap(rows.front()));
     if (account && account->parentNo == QLatin1String(system_accounts::kDebtors)) {
         sale.customer = id;
         sale.customerName = account->name;
@@ -170,9 +181,12 @@ std::optional<SaleRefusal> ReceivedSaleCheck::priceFees(Sell& sale) {
     // The fee base as the register takes it: the lines' net less the cart's discount.
     const double net = SellItemList::totalNet(sale.items) - sale.discount;
     const double gross = net + SellItemList::totalTax(sale.items);
-    const double rate = _database.device ? _database.device->taxPerc : 15;
+    const double rate = _shop.taxPerc;
     for (SellFee& fee : sale.fees) {
-        const auto definition = fee.feeDefinitionId.isEmpty() ? std::nullopt : _database.feeHelper->findFee(fee.feeDefinitionId);
+        const auto rows = fee.feeDefinitionId.isEmpty() ? std::vector<Json>{}
+                                                        : _db.cached("SELECT * FROM fee_definitions WHERE id = ? LIMIT 1")
+                                                              .all(Json::array({fee.feeDefinitionId.toStdString()}));
+        const auto definition = rows.empty() ? std::nullopt : std::optional<FeeDefinition>(FeeDefinition::fromMap(rows.front()));
         if (!definition) {
             const QString name = fee.name.isEmpty() ? fee.feeDefinitionId : fee.name;
             return badInput(logicText("lanSaleFeeUnknown", QStringLiteral("Fee not found: ") + name, {name}));
@@ -212,20 +226,6 @@ std::optional<SaleRefusal> ReceivedSaleCheck::checkPayment(Sell& sale) {
     return std::nullopt;
 }
 
-std::optional<SaleRefusal> ReceivedSaleCheck::checkStore(const Sell& sale, const User& seller) {
-    SalesHelper& sales = *_database.salesHelper;
-    const auto messages = sales.validateSale(sale);
-    if (!messages.empty()) {
-        // A credit limit is a conflict with the stored books; the rest is bad input.
-        const bool credit = sale.type == QLatin1String("Delayed") &&
-                            messages.front().title == logicText("customerCreditLimitExceeded", QStringLiteral("Credit Limit Exceeded"));
-        return SaleRefusal{credit ? 409 : 400, messages.front().message};
-    }
-    const QStringList stock = sales.checkStockAvailability(sale.items, seller.id.value_or(QString()));
-    if (!stock.isEmpty()) return SaleRefusal{409, stock.front()};
-    return std::nullopt;
-}
-
 std::variant<Sell, SaleRefusal> ReceivedSaleCheck::checkSale(Sell sale, const User& seller) {
     if (sale.status == QLatin1String("open")) return badInput(logicText("lanSaleOpenStatus", QStringLiteral("An open order is saved as an open order, not as a sale")));
     sale.status = QStringLiteral("closed");
@@ -248,7 +248,6 @@ std::variant<Sell, SaleRefusal> ReceivedSaleCheck::checkSale(Sell sale, const Us
     if (auto refused = checkPayment(sale)) return *refused;
     if (!near(sale.cash, sentCash)) return figuresDiffer(QStringLiteral("cash"), sentCash, sale.cash);
     if (!near(sale.ePayment, sentEPayment)) return figuresDiffer(QStringLiteral("ePayment"), sentEPayment, sale.ePayment);
-    if (auto refused = checkStore(sale, seller)) return *refused;
     return sale;
 }
 

@@ -2,12 +2,18 @@
 // The one place where a sale or order that arrives over the LAN is checked before it is stored:
 // its lines against the primary's own catalog, its fees against the primary's own fee table,
 // its customer, and its figures against what the primary computes from its lines. A terminal or
-// waiter device is a client like any other: what it sends is input.
+// waiter device is a client like any other: what it sends is input. The check only reads, so it
+// runs on a reader's connection off the server's event loop; stock and the credit limit are the
+// sale writer's to check, against the stored rows under the write lock.
 #include "korvi_shared/models/sell.h"
 #include "korvi_shared/models/user.h"
+#include "korvi_shared/services/database_worker.h"
 
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -15,6 +21,7 @@
 namespace korvi {
 
 class DatabaseService;
+class SqliteDatabase;
 
 struct SaleRefusal {
     int status = 400;
@@ -28,6 +35,13 @@ struct SaleFigures {
     double discount = 0;
 };
 
+// What the check takes of the primary besides its database, read on the event loop before it runs.
+struct ShopPricing {
+    double globalDiscountPerc = 0;
+    double taxPerc = 15;
+    static ShopPricing of(const DatabaseService& database);
+};
+
 class ReceivedSaleCheck {
 public:
     static constexpr double kTolerance = 0.01;
@@ -35,7 +49,9 @@ public:
     static constexpr double kMaxAmount = 1e9;
     static constexpr double kMaxQty = 1e6;
 
-    explicit ReceivedSaleCheck(DatabaseService& database) : _database(database) {}
+    ReceivedSaleCheck(SqliteDatabase& db, ShopPricing shop) : _db(db), _shop(shop) {}
+    // On the event loop, over the program's own connection.
+    explicit ReceivedSaleCheck(DatabaseService& database);
 
     // The figures of a sale as the register computes them. Every LAN sale is recomputed here and
     // nowhere else.
@@ -65,7 +81,7 @@ public:
     // A finished sale from a terminal, sold by `seller`: the lines checked and their VAT taken
     // from the primary's items, the fees from its fee table, and the total, tax, cash and
     // e-payment received equal to the recomputed ones within a cent. The sale is returned with
-    // the primary's figures, ready for the sale road.
+    // the primary's figures, ready for the sale writer.
     std::variant<Sell, SaleRefusal> checkSale(Sell sale, const User& seller);
 
     // The payments of a sale whose figures the primary computed (a waiter's invoice): cash or
@@ -76,14 +92,24 @@ public:
     // number and address.
     std::optional<SaleRefusal> checkCustomer(Sell& sale);
 
-    // Stock, credit limit and the store's own rules, with the seller's rights: a 409 or 400.
-    std::optional<SaleRefusal> checkStore(const Sell& sale, const User& seller);
-
 private:
     std::optional<SaleRefusal> checkType(const QString& type);
     std::optional<SaleRefusal> priceFees(Sell& sale);
 
-    DatabaseService& _database;
+    SqliteDatabase& _db;
+    ShopPricing _shop;
 };
+
+// Runs a check over one of the readers' connections, off the event loop, and hands back what
+// it found.
+template <typename R>
+QCoro::Task<R> checkOffLoop(DatabaseReaders& readers, ShopPricing shop, std::function<R(ReceivedSaleCheck&)> check) {
+    std::function<R(SqliteDatabase&)> job = [shop, check = std::move(check)](SqliteDatabase& db) {
+        ReceivedSaleCheck received(db, shop);
+        return check(received);
+    };
+    QFuture<R> work = readers.run<R>(std::move(job));
+    co_return co_await work;
+}
 
 }  // namespace korvi

@@ -17,6 +17,8 @@
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/permissions.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace korvi {
@@ -106,7 +108,7 @@ LanRouter WaiterServer::buildRouter() {
     waiterRoute(r, "GET", QStringLiteral("/categories"), QStringLiteral("categories"), sync([this](const LanRequest&) { return waiterCategories(); }));
     waiterRoute(r, "GET", QStringLiteral("/items"), QStringLiteral("items"), sync([this](const LanRequest& q) { return waiterItems(q); }));
     waiterRoute(r, "GET", QStringLiteral("/adds-items"), QStringLiteral("adds-items"), sync([this](const LanRequest&) { return waiterAddItems(); }));
-    waiterRoute(r, "POST", QStringLiteral("/items"), QStringLiteral("postItems"), sync([this](const LanRequest& q) { return postWaiterItems(q); }));
+    waiterRoute(r, "POST", QStringLiteral("/items"), QStringLiteral("postItems"), [this](LanRequest q) { return postWaiterItems(std::move(q)); });
     waiterRoute(r, "POST", QStringLiteral("/invoice"), QStringLiteral("postInvoice"), [this](LanRequest q) { return postInvoice(std::move(q)); });
     return r;
 }
@@ -120,15 +122,34 @@ LanResponse WaiterServer::waiterLogin(const LanRequest& request) {
     return LanResponse::json({{"_id", nullableText(user.id)}, {"name", user.name.toStdString()}, {"username", user.username.toStdString()}});
 }
 
-double WaiterServer::waiterLineTax(const SellItem& line, QHash<QString, double>& rates) {
-    auto found = rates.constFind(line.item);
-    if (found == rates.constEnd()) found = rates.insert(line.item, ReceivedSaleCheck(_database).itemRate(line.item));
-    const double discountPerUnit = line.qty > 0 ? line.discount / line.qty : 0;
-    return (line.price - discountPerUnit) * *found / 100 * line.qty;
+QHash<QString, double> WaiterServer::itemRates(const std::vector<SellItem>& lines) {
+    QHash<QString, double> rates;
+    QStringList ids;
+    for (const SellItem& line : lines) {
+        if (!rates.contains(line.item)) {
+            rates.insert(line.item, 0);  // an unknown item is rated 0
+            ids << line.item;
+        }
+    }
+    if (ids.isEmpty()) return rates;
+    Json args = Json::array();
+    std::string marks;
+    for (const QString& id : ids) {
+        args.push_back(id.toStdString());
+        marks += marks.empty() ? "?" : ",?";
+    }
+    for (const Json& row : helpers::inListRows(_database.database(), "SELECT id, taxPerc FROM items WHERE id IN (" + marks + ")", ids.size(), args)) {
+        if (row["taxPerc"].is_number()) rates[qstr(row["id"])] = row["taxPerc"].get<double>();
+    }
+    return rates;
 }
 
-void WaiterServer::priceWaiterOrder(Sell& order) {
-    QHash<QString, double> rates;
+double WaiterServer::waiterLineTax(const SellItem& line, const QHash<QString, double>& rates) {
+    const double discountPerUnit = line.qty > 0 ? line.discount / line.qty : 0;
+    return (line.price - discountPerUnit) * rates.value(line.item, 0) / 100 * line.qty;
+}
+
+void WaiterServer::priceWaiterOrder(Sell& order, const QHash<QString, double>& rates) {
     double tax = 0, discount = 0, gross = 0;
     for (SellItem& line : order.items) {
         line.tax = waiterLineTax(line, rates);
@@ -142,14 +163,14 @@ void WaiterServer::priceWaiterOrder(Sell& order) {
 }
 
 std::vector<SellItem> WaiterServer::saleLinesOf(const Sell& order) {
-    ReceivedSaleCheck check(_database);
+    const QHash<QString, double> rates = itemRates(order.items);
     std::vector<SellItem> lines;
     for (const SellItem& l : order.items) {
         SellItem line = l;
         line.id.reset();
         line.invoiceId.clear();
         line.discount = line.qty > 0 ? l.discount / line.qty : 0;
-        line.tax = line.price * check.itemRate(line.item) / 100;
+        line.tax = line.price * rates.value(line.item, 0) / 100;
         lines.push_back(std::move(line));
     }
     return lines;
@@ -171,7 +192,9 @@ LanResponse WaiterServer::waiterTables() {
     for (Sell& order : _database.salesHelper->findOpenSales()) {
         if (order.tableId && !orders.contains(*order.tableId)) orders.insert(*order.tableId, std::move(order));
     }
-    QHash<QString, double> rates;
+    std::vector<SellItem> ordered;
+    for (const Sell& order : orders) ordered.insert(ordered.end(), order.items.begin(), order.items.end());
+    const QHash<QString, double> rates = itemRates(ordered);
     Json out = Json::array();
     for (const RestaurantTable& table : tables) {
         const QString id = table.id.value_or(QString());
@@ -237,21 +260,28 @@ LanResponse WaiterServer::waiterAddItems() {
     return LanResponse::json(out);
 }
 
-LanResponse WaiterServer::postWaiterItems(const LanRequest& request) {
+QCoro::Task<LanResponse> WaiterServer::postWaiterItems(LanRequest request) {
     const QString tableId = request.queryValue(QStringLiteral("table")).trimmed();
-    if (tableId.isEmpty()) return LanResponse::text(400, QStringLiteral("table query param required"));
+    if (tableId.isEmpty()) co_return LanResponse::text(400, QStringLiteral("table query param required"));
     const Json body = request.jsonBody();
     if (!body.is_array()) throw LanRequestError(400, QStringLiteral("JSON array expected"));
-    const auto table = _database.restaurantTableHelper->findTable(tableId);
-    if (!table) return LanResponse::text(404, QStringLiteral("table not found"));
+    if (!_database.restaurantTableHelper->findTable(tableId)) co_return LanResponse::text(404, QStringLiteral("table not found"));
     refuseTooManyLines(body.size());
-    std::vector<SellItem> posted;
-    for (const Json& wire : body) posted.push_back(lineFromWire(wire));
-    ReceivedSaleCheck check(_database);
-    if (auto refused = check.checkLines(posted, ReceivedSaleCheck::LineForm::Waiter)) return LanResponse::text(refused->status, refused->text);
+    auto posted = std::make_shared<std::vector<SellItem>>();
+    for (const Json& wire : body) posted->push_back(lineFromWire(wire));
     const std::optional<User> poster = waiterUser(request.peer);
-    if (auto refused = check.priceLines(posted, poster ? &*poster : nullptr, ReceivedSaleCheck::LineForm::Waiter))
-        return LanResponse::text(refused->status, refused->text);
+    // The lines are checked and priced off the event loop.
+    const QPointer<WaiterServer> self(this);
+    auto checking = checkOffLoop<std::optional<SaleRefusal>>(readers(), ShopPricing::of(_database), [posted, poster](ReceivedSaleCheck& check) {
+        if (auto refused = check.checkLines(*posted, ReceivedSaleCheck::LineForm::Waiter)) return refused;
+        return check.priceLines(*posted, poster ? &*poster : nullptr, ReceivedSaleCheck::LineForm::Waiter);
+    });
+    const std::optional<SaleRefusal> refused = co_await std::move(checking);
+    if (!self) co_return closing();
+    if (refused) co_return LanResponse::text(refused->status, refused->text);
+    // The table may have gone meanwhile.
+    const auto table = _database.restaurantTableHelper->findTable(tableId);
+    if (!table) co_return LanResponse::text(404, QStringLiteral("table not found"));
 
     auto current = _database.salesHelper->findOpenSaleForTable(tableId);
     Sell order;
@@ -268,7 +298,7 @@ LanResponse WaiterServer::postWaiterItems(const LanRequest& request) {
         order.orderType = QStringLiteral("dineIn");
         order.status = QStringLiteral("open");
     }
-    for (SellItem& line : posted) {
+    for (SellItem& line : *posted) {
         auto same = std::find_if(order.items.begin(), order.items.end(), [&line](const SellItem& l) {
             return l.item == line.item && l.unit == line.unit && sameAddOns(l.extras, line.extras);
         });
@@ -280,18 +310,18 @@ LanResponse WaiterServer::postWaiterItems(const LanRequest& request) {
     for (const SellItem& line : order.items) {
         if (line.qty <= ReceivedSaleCheck::kMaxQty) continue;
         const QString name = line.name.isEmpty() ? line.item : line.name;
-        return LanResponse::text(400, logicText("lanSaleAmountInvalid", QStringLiteral("Invalid amount or quantity in ") + name, {name}));
+        co_return LanResponse::text(400, logicText("lanSaleAmountInvalid", QStringLiteral("Invalid amount or quantity in ") + name, {name}));
     }
     try {
-        priceWaiterOrder(order);
+        priceWaiterOrder(order, itemRates(order.items));
         const auto stored = _database.salesHelper->upsertOpenSale(order);
         broadcast({{"_id", tableId.toStdString()}, {"name", table->name.toStdString()}, {"items", broadcastLines(stored ? &*stored : nullptr)}});
-        return LanResponse::json({{"tableId", tableId.toStdString()},
-                                  {"openSaleId", stored ? nullableText(stored->id) : Json()},
-                                  {"itemsCount", stored ? stored->items.size() : 0}});
+        co_return LanResponse::json({{"tableId", tableId.toStdString()},
+                                     {"openSaleId", stored ? nullableText(stored->id) : Json()},
+                                     {"itemsCount", stored ? stored->items.size() : 0}});
     } catch (const SqliteError& e) {
         appLogError(QStringLiteral("waiter-server.postItems"), QString::fromUtf8(e.what()));
-        return LanResponse::text(500, QStringLiteral("waiter.postItems: database error"));
+        co_return LanResponse::text(500, QStringLiteral("waiter.postItems: database error"));
     }
 }
 
@@ -321,13 +351,6 @@ QCoro::Task<LanResponse> WaiterServer::postInvoice(LanRequest request) {
     else if (body.contains("total")) sale.paid = number(body, "total");
     const QString customer = textField(body, "customer");
     if (!customer.isEmpty()) sale.customer = customer;
-    ReceivedSaleCheck check(_database);
-    const SaleFigures figures = ReceivedSaleCheck::figuresOf(sale.items, sale.fees);
-    sale.total = figures.total;
-    sale.tax = figures.tax;
-    sale.discount = figures.discount;
-    if (const auto refused = check.checkPayment(sale)) co_return LanResponse::text(refused->status, refused->text);
-    if (const auto refused = check.checkCustomer(sale)) co_return LanResponse::text(refused->status, refused->text);
     const QString orderType = textField(body, "orderType");
     sale.orderType = orderType.isEmpty() ? QStringLiteral("dineIn") : orderType;
     sale.user = userId;
@@ -339,12 +362,30 @@ QCoro::Task<LanResponse> WaiterServer::postInvoice(LanRequest request) {
     sale.waiter = waiter->id;
     sale.waiterName = waiter->name;
     sale.status = QStringLiteral("closed");
-    if (const auto refused = check.checkStore(sale, *waiter)) co_return LanResponse::text(refused->status, refused->text);
+    // Its figures, payment and customer are checked off the event loop; the sale writer checks
+    // stock and the credit limit against the stored rows.
+    const QPointer<WaiterServer> self(this);
+    auto checking = checkOffLoop<std::variant<Sell, SaleRefusal>>(
+        readers(), ShopPricing::of(_database), [sale = std::make_shared<Sell>(std::move(sale))](ReceivedSaleCheck& check) -> std::variant<Sell, SaleRefusal> {
+            const SaleFigures figures = ReceivedSaleCheck::figuresOf(sale->items, sale->fees);
+            sale->total = figures.total;
+            sale->tax = figures.tax;
+            sale->discount = figures.discount;
+            if (auto refused = check.checkPayment(*sale)) return *refused;
+            if (auto refused = check.checkCustomer(*sale)) return *refused;
+            return std::move(*sale);
+        });
+    auto checked = co_await std::move(checking);
+    if (!self) co_return closing();
+    if (const auto* refused = std::get_if<SaleRefusal>(&checked)) co_return LanResponse::text(refused->status, refused->text);
     const QString orderId = *order->id;
-    const auto stored = co_await _database.salesHelper->payOpenSale(std::move(sale), orderId);
-    if (!stored) co_return LanResponse::text(409, logicText("lanSaleRefused", QStringLiteral("The primary refused the sale")));
+    auto storing = _database.salesHelper->storeReceivedSale(std::get<Sell>(std::move(checked)), orderId);
+    SalesHelper::SaleOutcome outcome = co_await std::move(storing);
+    if (!self) co_return closing();
+    if (!outcome.stored) co_return refusedSale(outcome.refusals, outcome.conflict);
+    const Sell& stored = *outcome.stored;
     broadcast({{"_id", tableId.toStdString()}, {"name", table ? table->name.toStdString() : std::string()}, {"items", Json::array()}});
-    co_return LanResponse::json({{"_id", nullableText(stored->id)}, {"invoiceNo", stored->invoiceNo.toStdString()}, {"total", stored->total}});
+    co_return LanResponse::json({{"_id", nullableText(stored.id)}, {"invoiceNo", stored.invoiceNo.toStdString()}, {"total", stored.total}});
 }
 
 }  // namespace korvi

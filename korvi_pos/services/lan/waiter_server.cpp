@@ -43,6 +43,16 @@ WaiterServer::~WaiterServer() {
     delete _standalone;
 }
 
+DatabaseReaders& WaiterServer::readers() {
+    // Made on first use, over the file open then (the program may open another one meanwhile).
+    const QString path = _database.database().path();
+    if (!_readers || _readersPath != path) {
+        _readers = std::make_unique<DatabaseReaders>(path, kReaderThreads);
+        _readersPath = path;
+    }
+    return *_readers;
+}
+
 QList<QHostAddress> WaiterServer::lanAddresses() {
     QList<QHostAddress> out;
     for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {

@@ -6,6 +6,8 @@
 #include "korvi_shared/models/pos_terminal.h"
 #include "korvi_shared/models/user.h"
 #include "korvi_pos/services/lan/lan_http.h"
+#include "korvi_pos/services/lan/received_sale_check.h"
+#include "korvi_shared/services/alert_service/alert_stack.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/json.h"
 
@@ -18,6 +20,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -40,6 +43,7 @@ public:
     static constexpr int kMaxRefusals = 5;  // refused /link or /login per address and minute
     static constexpr qint64 kRefusalWindowMicros = 60LL * 1000000;
     static constexpr qint64 kTouchIntervalMicros = 60LL * 1000000;  // a terminal's last-seen stamp
+    static constexpr int kReaderThreads = 2;  // the received sales' checks
 
     using Clock = std::function<DateTime()>;
     // The machine's IPv4 LAN addresses, interface by interface (loopback and link-local left out).
@@ -139,10 +143,16 @@ private:
     LanResponse paymentAccounts() const;
     QCoro::Task<LanResponse> postSale(LanRequest request, PosContext context);
     Json saleAnswer(const Sell& stored);
+    // The answer to a received sale the sale writer refused.
+    static LanResponse refusedSale(const std::vector<MessageData>& refusals, bool conflict);
+    // The answer to a request whose server went while it waited.
+    static LanResponse closing();
+    // The received sales' checks run on these, each over a connection of its own.
+    DatabaseReaders& readers();
     // A terminal that lost an answer asks whether its sale landed.
     LanResponse findPostedSale(const LanRequest& request);
     LanResponse openSales();
-    LanResponse saveOpenSale(const LanRequest& request, const PosContext& context);
+    QCoro::Task<LanResponse> saveOpenSale(LanRequest request, PosContext context);
     // The sale's table by the primary's own record (its name), or no table at all.
     void nameTable(Sell& sale);
     LanResponse deleteOpenSale(const LanRequest& request);
@@ -163,11 +173,13 @@ private:
     LanResponse waiterCategories();
     LanResponse waiterItems(const LanRequest& request);
     LanResponse waiterAddItems();
-    LanResponse postWaiterItems(const LanRequest& request);
+    QCoro::Task<LanResponse> postWaiterItems(LanRequest request);
     QCoro::Task<LanResponse> postInvoice(LanRequest request);
-    // VAT of whole waiter lines and the order's totals.
-    void priceWaiterOrder(Sell& order);
-    double waiterLineTax(const SellItem& line, QHash<QString, double>& rates);
+    // VAT of whole waiter lines and the order's totals, by the VAT rate of each line's item.
+    static void priceWaiterOrder(Sell& order, const QHash<QString, double>& rates);
+    static double waiterLineTax(const SellItem& line, const QHash<QString, double>& rates);
+    // Item id → VAT rate in percent, of the items these lines name, in one query.
+    QHash<QString, double> itemRates(const std::vector<SellItem>& lines);
     // The order's lines as a sale's: discount and VAT per unit.
     std::vector<SellItem> saleLinesOf(const Sell& order);
     static Json broadcastLines(const Sell* order);
@@ -192,6 +204,8 @@ private:
     std::function<QString()> _host;  // the primary's LAN address while it serves
     quint16 _hostPort = kPort;
     quint16 _boundPort = kPort;
+    std::unique_ptr<DatabaseReaders> _readers;
+    QString _readersPath;
 };
 
 }  // namespace korvi

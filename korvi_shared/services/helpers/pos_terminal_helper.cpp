@@ -67,7 +67,7 @@ std::optional<PosTerminal> PosTerminalHelper::validateToken(const QString& token
     // Every active digest is compared in full, so the answer's timing tells nothing about how
     // close a guess came.
     std::optional<Json> match;
-    for (const Json& row : _db.query("SELECT * FROM pos_terminals WHERE revokedAt IS NULL")) {
+    for (const Json& row : _db.cached("SELECT * FROM pos_terminals WHERE revokedAt IS NULL").all()) {
         const QByteArray stored = row["token"].is_string() ? qstr(row["token"]).toLatin1() : QByteArray();
         if (stored.size() == presented.size() &&
             CRYPTO_memcmp(stored.constData(), presented.constData(), size_t(presented.size())) == 0) {

@@ -21,10 +21,14 @@
 #include "korvi_shared/utils/number_helpers.h"
 #include "korvi_shared/utils/permissions.h"
 
+#include <QCoro/QCoroFuture>
+#include <QPromise>
 #include <QSet>
 #include <QTimer>
 
 #include <cmath>
+#include <exception>
+#include <stdexcept>
 #include <utility>
 
 namespace korvi {
@@ -207,10 +211,21 @@ QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lin
 
 SaleItemUnitCache SalesHelper::preloadItemUnitData(const std::vector<SellItem>& lines) {
     SaleItemUnitCache cache;
+    // Each id once, in the order sold (a set beside the lists: a sale may have 2,000 lines).
     QStringList itemIds, unitIds;
+    QSet<QString> seenItems, seenUnits;
+    const auto addUnit = [&unitIds, &seenUnits](const QString& id) {
+        if (!seenUnits.contains(id)) {
+            seenUnits.insert(id);
+            unitIds << id;
+        }
+    };
     for (const SellItem& line : lines) {
-        if (!itemIds.contains(line.item)) itemIds << line.item;
-        if (!unitIds.contains(line.unit)) unitIds << line.unit;
+        if (!seenItems.contains(line.item)) {
+            seenItems.insert(line.item);
+            itemIds << line.item;
+        }
+        addUnit(line.unit);
     }
     if (!itemIds.isEmpty()) {
         const std::string sql = "SELECT id, unit, qty, type FROM items WHERE id IN (" + placeholders(itemIds.size()) + ")";
@@ -222,9 +237,7 @@ SaleItemUnitCache SalesHelper::preloadItemUnitData(const std::vector<SellItem>& 
             cache.stockByItem.insert(id, realOr(row["qty"], 0));
         }
     }
-    for (const QString& primary : cache.primaryUnitByItem) {
-        if (!unitIds.contains(primary)) unitIds << primary;
-    }
+    for (const QString& primary : cache.primaryUnitByItem) addUnit(primary);
     if (!unitIds.isEmpty()) {
         const std::string sql = "SELECT id, qty, purchasePrice FROM item_units WHERE id IN (" + placeholders(unitIds.size()) + ")";
         for (const Json& row : helpers::inListRows(_db, sql, unitIds.size(), idArray(unitIds))) {
@@ -242,51 +255,158 @@ QCoro::Task<std::optional<Sell>> SalesHelper::createSale(Sell sale) {
     return storeSaleAndFinish(std::move(sale), std::nullopt);
 }
 
-QCoro::Task<std::optional<Sell>> SalesHelper::storeSaleAndFinish(Sell sale, std::optional<QString> paidOrderId) {
-    // Another writer may be numbering a document: the sale waits its turn and keeps the counters
-    // until its transaction is over, so the number never has to be waited for inside it.
-    FifoLock::Guard counters = co_await _service.holdCounters();
-    // A terminal that retries after a time-out sends the same sale again: it gets the stored one.
-    if (sale.id && !sale.id->isEmpty()) {
-        if (auto stored = findSale(*sale.id)) co_return stored;
-    }
-    if (!_service.device) {
-        const auto invalid = validateSale(sale);
-        if (!invalid.empty()) {
-            for (const MessageData& m : invalid) AlertStack::instance().showAlert(m, true);
-            co_return std::nullopt;
-        }
-        _service.showAlert({salesTitle(), QStringLiteral("Failed to reserve invoice number: Device not initialized")}, true);
-        co_return std::nullopt;
-    }
+// A sale handed to the writer and what became of it.
+struct SalesHelper::QueuedSale {
+    Sell sale;
+    std::optional<QString> paidOrderId;
+    // Set by the writer: the sale as stored (or as found stored already), its entry, why it was
+    // refused, or the failure that rolled it back.
+    std::optional<Sell> stored;
+    bool written = false;  // stored by this writer's transaction (not found stored already)
+    std::optional<JournalEntry> entry;
+    std::vector<MessageData> refusals;
+    bool conflict = false;
+    std::exception_ptr failure;
+    QPromise<void> answered;
+};
 
-    StoredSale stored;
-    try {
-        stored = storeSale(std::move(sale), paidOrderId, counters);
-    } catch (const NumberReservationError& e) {
-        _service.showAlert({salesTitle(), QStringLiteral("Failed to reserve invoice number: ") + QString::fromUtf8(e.what())}, true);
-        co_return std::nullopt;
+SalesHelper::~SalesHelper() {
+    // Sales still queued when the database closes were never written: their callers hear so.
+    for (const auto& queued : _queued) {
+        queued->failure = std::make_exception_ptr(std::runtime_error("the database closed before the sale was stored"));
+        queued->answered.finish();
     }
+}
+
+QCoro::Task<std::optional<Sell>> SalesHelper::storeSaleAndFinish(Sell sale, std::optional<QString> paidOrderId) {
+    SaleOutcome outcome = co_await queueSale(std::move(sale), std::move(paidOrderId));
+    for (const MessageData& m : outcome.refusals) AlertStack::instance().showAlert(m, true);
+    co_return std::move(outcome.stored);
+}
+
+QCoro::Task<SalesHelper::SaleOutcome> SalesHelper::storeReceivedSale(Sell sale, std::optional<QString> paidOrderId) {
+    if (paidOrderId) {
+        if (sale.id && *sale.id == *paidOrderId) sale.id.reset();
+        sale.status = QStringLiteral("closed");
+    }
+    co_return co_await queueSale(std::move(sale), std::move(paidOrderId));
+}
+
+QCoro::Task<SalesHelper::SaleOutcome> SalesHelper::queueSale(Sell sale, std::optional<QString> paidOrderId) {
+    auto queued = std::make_shared<QueuedSale>();
+    queued->sale = std::move(sale);
+    queued->paidOrderId = std::move(paidOrderId);
+    queued->answered.start();
+    QFuture<void> answer = queued->answered.future();
+    _queued.push_back(queued);
+    scheduleWriter();
+    const std::weak_ptr<int> alive = _alive;
+    co_await answer;
+    if (queued->failure) std::rethrow_exception(queued->failure);
+    // Its e-invoice is made before the sale is handed back; the report goes out afterwards.
+    // A helper gone since the commit (the database closed) has nothing left to make it with.
+    if (queued->written && !alive.expired()) reportSaleLogged(*queued->stored);
+    co_return SaleOutcome{std::move(queued->stored), std::move(queued->refusals), queued->conflict};
+}
+
+void SalesHelper::scheduleWriter() {
+    if (_writerScheduled) return;
+    _writerScheduled = true;
+    // One turn of the event loop first: the sales whose requests are read meanwhile join this group.
+    QTimer::singleShot(0, [this, alive = std::weak_ptr<int>(_alive)] {
+        if (alive.expired()) return;
+        writeQueuedSales();
+    });
+}
+
+QCoro::Task<void> SalesHelper::writeQueuedSales() {
+    const std::weak_ptr<int> alive = _alive;
+    // Another writer may be numbering a document: the group waits its turn and keeps the counters
+    // until its transaction is over, so no number is ever waited for inside it.
+    FifoLock::Guard counters = co_await _service.holdCounters();
+    if (alive.expired()) co_return;
+    _writerScheduled = false;
+    std::vector<std::shared_ptr<QueuedSale>> group = std::exchange(_queued, {});
+    if (group.empty()) co_return;
+    writeGroup(group, counters);
     // What follows the commit may number documents of its own.
     counters.release();
-    if (!stored.refusals.empty()) {
-        for (const MessageData& m : stored.refusals) AlertStack::instance().showAlert(m, true);
-        co_return std::nullopt;
-    }
+    finishGroup(group);
+}
 
-    if (stored.entry) {
-        // The books are committed (and queued with them); the caches follow.
-        try {
-            _service.journalEntryHelper->applyJournalEntryPostCommit(*stored.entry);
-        } catch (const std::exception& e) {
-            appLogError(QStringLiteral("createSale.accountingEntries"),
-                        QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1 type=%2)").arg(stored.sale.invoiceNo, stored.sale.type));
+// One transaction for the whole group; each sale in a savepoint of its own, so that a sale
+// refused (stock, credit limit, its number) or failing to store leaves the others of its group
+// stored. The sale counter is restored in the cached device when the transaction rolls back.
+void SalesHelper::writeGroup(std::vector<std::shared_ptr<QueuedSale>>& group, const FifoLock::Guard& counters) {
+    const QString cachedSellNo = _service.device ? _service.device->currentSell : QString();
+    try {
+        SqliteTransaction txn(_db);
+        for (const auto& queued : group) {
+            Sell& sale = queued->sale;
+            try {
+                // A terminal that retries after a time-out sends the same sale again: it gets the
+                // stored one (stored before, or earlier in this group).
+                if (sale.id && !sale.id->isEmpty()) {
+                    if (auto stored = findSale(*sale.id)) {
+                        queued->stored = std::move(stored);
+                        continue;
+                    }
+                }
+                if (!_service.device) {
+                    queued->refusals = validateSale(sale);
+                    if (queued->refusals.empty())
+                        queued->refusals.push_back({salesTitle(), QStringLiteral("Failed to reserve invoice number: Device not initialized")});
+                    continue;
+                }
+                StoredSale stored = storeSale(std::move(sale), queued->paidOrderId, counters);
+                if (!stored.refusals.empty()) {
+                    queued->refusals = std::move(stored.refusals);
+                    queued->conflict = stored.conflict;
+                    continue;
+                }
+                queued->stored = std::move(stored.sale);
+                queued->entry = std::move(stored.entry);
+                queued->written = true;
+            } catch (const NumberReservationError& e) {
+                queued->refusals = {{salesTitle(), QStringLiteral("Failed to reserve invoice number: ") + QString::fromUtf8(e.what())}};
+            } catch (...) {
+                queued->failure = std::current_exception();
+            }
+        }
+        txn.commit();
+        ++_groupsWritten;
+    } catch (...) {
+        // Nothing of the group is stored: each sale that was written hears why.
+        if (_service.device) _service.device->currentSell = cachedSellNo;
+        const std::exception_ptr failure = std::current_exception();
+        for (const auto& queued : group) {
+            if (!queued->written && queued->stored) continue;  // found stored before this transaction
+            queued->written = false;
+            queued->stored.reset();
+            queued->entry.reset();
+            if (!queued->failure && queued->refusals.empty()) queued->failure = failure;
         }
     }
-    DatabaseListener::fire(_service.databaseListener().onSaleCreated, stored.sale);
-    notifyStockChanged(stored.sale);
-    reportSaleLogged(stored.sale);
-    co_return stored.sale;
+}
+
+void SalesHelper::finishGroup(std::vector<std::shared_ptr<QueuedSale>>& group) {
+    for (const auto& queued : group) {
+        if (queued->written) {
+            const Sell& sale = *queued->stored;
+            if (queued->entry) {
+                // The books are committed (and queued with them); the caches follow.
+                try {
+                    _service.journalEntryHelper->applyJournalEntryPostCommit(*queued->entry);
+                } catch (const std::exception& e) {
+                    appLogError(QStringLiteral("createSale.accountingEntries"),
+                                QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1 type=%2)").arg(sale.invoiceNo, sale.type));
+                }
+            }
+            DatabaseListener::fire(_service.databaseListener().onSaleCreated, sale);
+            notifyStockChanged(sale);
+        }
+        queued->answered.finish();
+    }
 }
 
 // Everything the sale writes, in one transaction, and the checks that decide whether it may be
@@ -300,14 +420,28 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const std::optional<QS
     StoredSale stored;
     try {
         SqliteTransaction txn(_db);
+        // Two bills for one table order can be on their way at once (two devices, or a resend):
+        // the first pays it, the second finds it gone and is refused, never stored beside it.
+        if (paidOrderId && _db.cached("SELECT 1 FROM sales WHERE id = ? AND status = 'open' LIMIT 1")
+                               .all(Json::array({paidOrderId->toStdString()}))
+                               .empty()) {
+            stored.refusals.push_back({salesTitle(), logicText("openOrderAlreadyPaid", QStringLiteral("This order has already been paid"))});
+            stored.conflict = true;
+            return stored;
+        }
         stored.refusals = validateSale(sale);
-        if (!stored.refusals.empty()) return stored;
+        if (!stored.refusals.empty()) {
+            stored.conflict = sale.type == QLatin1String("Delayed") &&
+                              stored.refusals.front().title == logicText("customerCreditLimitExceeded", QStringLiteral("Credit Limit Exceeded"));
+            return stored;
+        }
         // Whoever built the sale (this register, a terminal, a waiter device), its money is fixed
         // here in cents from its lines and fees, after its own figures were checked.
         fixSaleMoney(sale);
         const SaleItemUnitCache cache = preloadItemUnitData(sale.items);
         for (const QString& m : checkStockAvailability(sale.items, cache, sale.user)) stored.refusals.push_back({salesTitle(), m});
-        if (!stored.refusals.empty()) return stored;
+        stored.conflict = !stored.refusals.empty();
+        if (stored.conflict) return stored;
         try {
             sale.invoiceNo = _service.takeHeldSellNo(counters);
         } catch (const std::exception& e) {

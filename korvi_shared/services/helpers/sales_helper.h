@@ -85,6 +85,16 @@ public:
     // stored is returned as stored. Storage failures roll everything back and are thrown.
     QCoro::Task<std::optional<Sell>> createSale(Sell sale);
 
+    // What became of a sale a terminal or waiter device sent: stored, or refused and why. Its
+    // refusals go back to the device, not to this register's screen.
+    struct SaleOutcome {
+        std::optional<Sell> stored;
+        std::vector<MessageData> refusals;
+        bool conflict = false;  // refused by the stored books (stock, credit limit), not by the sale itself
+    };
+    // The same road as createSale (or payOpenSale, with the order it pays), for a peer's sale.
+    QCoro::Task<SaleOutcome> storeReceivedSale(Sell sale, std::optional<QString> paidOrderId = std::nullopt);
+
     std::vector<MessageData> validateSale(const Sell& sale) const;
     // One message per item whose lines together need more than its stock, unless the seller
     // (the user of that id; the current user when empty) may sell into minus.
@@ -175,16 +185,32 @@ public:
     void setSaleReporter(std::shared_ptr<SaleReporter> reporter);
     SaleReporter& saleReporter() const { return *_reporter; }
 
+    // Every sale (this register's, a terminal's, a waiter's) is stored by one writer: the sales
+    // handed to it while it waits for its turn or writes are stored together in its next
+    // transaction, each in a savepoint of its own, and each answered once that transaction is on
+    // disk. This counts the transactions it has committed.
+    qint64 saleGroupsWritten() const { return _groupsWritten; }
+
+    ~SalesHelper();
+
 private:
+    struct QueuedSale;
     struct StoredSale {
         Sell sale;
         std::optional<JournalEntry> entry;
         std::vector<MessageData> refusals;  // when set, nothing was written
+        bool conflict = false;
     };
     // The sale road; a table order the sale pays (paidOrderId) is deleted in the sale's own
     // transaction, whatever the sale waited for before it.
     QCoro::Task<std::optional<Sell>> storeSaleAndFinish(Sell sale, std::optional<QString> paidOrderId);
+    QCoro::Task<SaleOutcome> queueSale(Sell sale, std::optional<QString> paidOrderId);
     StoredSale storeSale(Sell sale, const std::optional<QString>& paidOrderId, const FifoLock::Guard& counters);
+    // The writer: the next turn of the event loop stores what has been queued by then.
+    void scheduleWriter();
+    QCoro::Task<void> writeQueuedSales();
+    void writeGroup(std::vector<std::shared_ptr<QueuedSale>>& group, const FifoLock::Guard& counters);
+    void finishGroup(std::vector<std::shared_ptr<QueuedSale>>& group);
     // A return or note as it is about to be written: its row, its lines (quantities positive,
     // as in memory) and how they are stored.
     struct AfterSaleDocument {
@@ -242,6 +268,11 @@ private:
     FeeHelper& _fees;
     std::shared_ptr<SaleProductionHooks> _production;
     std::shared_ptr<SaleReporter> _reporter;
+    std::vector<std::shared_ptr<QueuedSale>> _queued;
+    bool _writerScheduled = false;
+    qint64 _groupsWritten = 0;
+    // Gone with the helper: a writer turn scheduled before never runs on a closed database.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace korvi

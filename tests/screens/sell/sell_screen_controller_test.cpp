@@ -9,6 +9,8 @@
 #include "korvi_shared/utils/money.h"
 #include "tests/screens/sell/sell_screen_fixture.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace korvi::test {
@@ -37,6 +39,14 @@ protected:
         controller->wedge()->keyReleased(Qt::Key_Return, QStringLiteral("\r"));
         QCoreApplication::processEvents();
     }
+    // Until the checkout started last is over (the sale writer answers in a later turn of the loop).
+    void finishCheckout() {
+        QCoreApplication::processEvents();
+        QElapsedTimer waited;
+        waited.start();
+        while (controller->state()->isProcessing() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_FALSE(controller->state()->isProcessing()) << "the checkout never ended";
+    }
     qint64 storedSales() { return qint64(db().query("SELECT id FROM sales", Json::array()).size()); }
     // Tea at 15 %, 1.5 kg of cheese at 15 % and bread at 0 %, as the register puts them in.
     void mixedCart() {
@@ -63,7 +73,7 @@ TEST_F(SellScreenControllerTest, AScannedItemIsPaidWithF7AndStored) {
     // Held down: the first press and its repeats start one checkout.
     EXPECT_TRUE(controller->handleKey(Qt::Key_F7, Qt::NoModifier, false));
     EXPECT_FALSE(controller->handleKey(Qt::Key_F7, Qt::NoModifier, true));
-    QCoreApplication::processEvents();
+    finishCheckout();
     EXPECT_EQ(presenter->opened.count(QStringLiteral("tender")), 1);
     ASSERT_EQ(gateway->sent.size(), 1u);
     EXPECT_EQ(gateway->sent[0].type, QStringLiteral("Cash"));
@@ -88,7 +98,7 @@ TEST_F(SellScreenControllerTest, DelayedNeedsACustomerAndF10DoesNothingWithout) 
     awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("a"), 10)));
     EXPECT_TRUE(controller->handleKey(Qt::Key_F10, Qt::NoModifier, false));
     controller->tender(QStringLiteral("Delayed"));
-    QCoreApplication::processEvents();
+    finishCheckout();
     EXPECT_FALSE(presenter->opened.contains(QStringLiteral("printChoice")));
     EXPECT_TRUE(gateway->sent.empty());
 }
@@ -216,13 +226,28 @@ TEST_F(SellScreenControllerTest, TheLinesShownAddUpToTheTotalShownAndStored) {
 
     presenter->tenderAnswer = TransactionResult{26.93, 30.0, false};
     controller->tender(QStringLiteral("Cash"));
-    QCoreApplication::processEvents();
+    finishCheckout();
     ASSERT_EQ(storedSales(), 1) << alertTexts().join(" / ").toStdString();
     const Json row = *db().queryOne("SELECT * FROM sales", Json::array());
     EXPECT_DOUBLE_EQ(row["total"].get<double>(), 26.93);
     EXPECT_DOUBLE_EQ(row["cash"].get<double>(), 26.93);
     EXPECT_DOUBLE_EQ(row["paid"].get<double>(), 30);
     EXPECT_DOUBLE_EQ(row["tax"].get<double>(), 1.82);
+}
+
+// The register closed while its sale waits for the sale writer: the sale is stored all the same,
+// and nothing reaches the screen that has gone.
+TEST_F(SellScreenControllerTest, AScreenClosedWhileItsSaleIsWrittenIsLeftAlone) {
+    mixedCart();
+    presenter->tenderAnswer = TransactionResult{26.93, 30.0, false};
+    controller->tender(QStringLiteral("Cash"));
+    ASSERT_TRUE(controller->state()->isProcessing());
+    controller.reset();
+    QElapsedTimer waited;
+    waited.start();
+    while (storedSales() == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+    EXPECT_EQ(storedSales(), 1);
 }
 
 }  // namespace
@@ -254,7 +279,7 @@ TEST_F(SellScreenControllerTest, ADiscountTypedWithVatTakesOffExactlyThatAmount)
 
     presenter->tenderAnswer = TransactionResult{25.01, 25.01, false};
     controller->tender(QStringLiteral("Cash"));
-    QCoreApplication::processEvents();
+    finishCheckout();
     ASSERT_EQ(storedSales(), 1) << alertTexts().join(" / ").toStdString();
     const Json row = *db().queryOne("SELECT * FROM sales", Json::array());
     EXPECT_DOUBLE_EQ(row["total"].get<double>(), 25.01);

@@ -1,0 +1,90 @@
+// The readers run their jobs off the event loop over connections of their own, each job over one
+// snapshot of the file, and hand back results and failures; those still waiting when the readers
+// go fail instead of running over a file the program has let go of.
+#include "korvi_shared/services/database_worker.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/database_service_lock.h"
+#include "tests/support/test_env.h"
+
+#include <QCoro/QCoroFuture>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+using namespace korvi;
+
+namespace {
+
+class DatabaseReadersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = env.file(QStringLiteral("readers.db"));
+        db = std::make_unique<SqliteDatabase>(path);
+        db->execute("PRAGMA journal_mode = WAL");
+        db->execute("CREATE TABLE t (n INTEGER)");
+        db->execute("INSERT INTO t VALUES (1), (2)");
+    }
+    template <typename R>
+    static R await(QFuture<R> future) {
+        auto wait = [](QFuture<R> f) -> QCoro::Task<R> { co_return co_await f; };
+        return awaitBlocking(wait(std::move(future)));
+    }
+
+    test::TempAppSupport env;
+    QString path;
+    std::unique_ptr<SqliteDatabase> db;
+};
+
+TEST_F(DatabaseReadersTest, JobsRunOffTheLoopOverTheCommittedFileAndTheirFailuresComeBack) {
+    DatabaseReaders readers(path, 2);
+    const auto loop = QThread::currentThread();
+    QThread* ranOn = nullptr;
+    const qint64 sum = await(readers.run<qint64>([&ranOn](SqliteDatabase& reader) {
+        ranOn = QThread::currentThread();
+        return reader.queryValue("SELECT SUM(n) FROM t").get<qint64>();
+    }));
+    EXPECT_EQ(sum, 3);
+    EXPECT_NE(ranOn, loop);
+
+    // A later commit is seen by the next job on the same kept connection.
+    db->execute("INSERT INTO t VALUES (4)");
+    EXPECT_EQ(await(readers.run<qint64>([](SqliteDatabase& reader) { return reader.queryValue("SELECT SUM(n) FROM t").get<qint64>(); })), 7);
+
+    EXPECT_THROW(await(readers.run<qint64>([](SqliteDatabase& reader) { return reader.queryValue("SELECT nothing FROM t").get<qint64>(); })),
+                 SqliteError);
+    // A failed job ends its read too: the next one sees a later commit.
+    db->execute("INSERT INTO t VALUES (8)");
+    EXPECT_EQ(await(readers.run<qint64>([](SqliteDatabase& reader) { return reader.queryValue("SELECT SUM(n) FROM t").get<qint64>(); })), 15);
+}
+
+TEST_F(DatabaseReadersTest, JobsStillWaitingWhenTheReadersGoFailUnrun) {
+    std::promise<void> started, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> ran = 0;
+    QFuture<int> busy, waiting;
+    std::thread letGo;
+    {
+        DatabaseReaders readers(path, 1);
+        busy = readers.run<int>([&started, released, &ran](SqliteDatabase&) {
+            started.set_value();
+            released.wait();
+            return ++ran;
+        });
+        waiting = readers.run<int>([&ran](SqliteDatabase&) { return ++ran; });
+        started.get_future().wait();
+        // The one thread is held by the first job while the readers go.
+        letGo = std::thread([&release] {
+            QThread::msleep(50);
+            release.set_value();
+        });
+    }
+    letGo.join();
+    EXPECT_EQ(await(busy), 1);
+    EXPECT_THROW(await(waiting), std::runtime_error);
+    EXPECT_EQ(ran.load(), 1);
+}
+
+}  // namespace
