@@ -174,3 +174,14 @@ TEST(DocumentsInvoiceA4, AWeighedQuantityPrintsWithItsThreeDecimals) {
     ASSERT_TRUE(figure && unit);
     EXPECT_LT(figure->x0, unit->x0);
 }
+
+// A Latin customer name inside the Arabic party block keeps its full stop at its end.
+TEST(DocumentsInvoiceA4, ALatinCustomerNameKeepsItsFullStopAtItsEnd) {
+    TempAppSupport dir;
+    DocSale sale = oneLineSale();
+    sale.customerName = QStringLiteral("Elite Contracting Co. Ltd.");
+    const QVector<PdfWord> words = pdfWords(invoice(sale));
+    EXPECT_TRUE(findWord(words, QStringLiteral("Ltd.")));
+    EXPECT_FALSE(findWord(words, QStringLiteral(".Elite")));
+    EXPECT_EQ(readsInOrder(words, QStringLiteral("Elite Contracting Co. Ltd.")), QString());
+}

@@ -183,6 +183,7 @@ void StocktakeViewWorld::driveProduction() {
     // Flour (one unit) and sugar (three units, the carton chosen).
     const auto pickerRows = [&] { return kit.item(QStringLiteral("materialPicker.row_0")) != nullptr; };
     ASSERT_TRUE(clickUntil(QStringLiteral("productionEditor.add"), pickerRows));
+    shoot("production-material-picker");
     typeInto(QStringLiteral("materialPicker.search"), QStringLiteral("دقيق"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return !kit.item(QStringLiteral("materialPicker.row_1")) && kit.item(QStringLiteral("materialPicker.row_0")); }));
     kit.click(QStringLiteral("materialPicker.row_0"));

@@ -12,7 +12,8 @@ AbstractButton {
     // A busy primary keeps its colours; an inert button otherwise shows greyed.
     readonly property bool greyed: !dialogAction || (!dialogAction.available && !dialogAction.busy) || (!filled && dialogAction.busy)
 
-    implicitHeight: 50
+    // A label too long for one line takes a second one rather than losing its end.
+    implicitHeight: Math.max(50, label.implicitHeight + 14)
     enabled: !inert
     focusPolicy: Qt.StrongFocus
     onClicked: if (dialogAction) dialogAction.triggered()
@@ -46,11 +47,15 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
+                id: label
                 text: button.dialogAction ? button.dialogAction.label : ""
                 color: face.tone
                 font.pixelSize: 16
                 font.bold: button.filled
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
+                horizontalAlignment: Text.AlignHCenter
                 width: Math.min(implicitWidth, button.width - 60)
                 anchors.verticalCenter: parent.verticalCenter
             }
