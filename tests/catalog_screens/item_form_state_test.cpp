@@ -76,7 +76,7 @@ TEST_F(ItemFormTest, SevenErrorsGiveTheCountedTitleAndFiveLines) {
     EXPECT_FALSE(form.save());
     // Name, category and five rows at zero.
     EXPECT_EQ(form.bannerErrors().size(), 7);
-    EXPECT_EQ(form.bannerTitle(), QStringLiteral("يوجد 7 خطأ يحتاج إلى المراجعة"));
+    EXPECT_EQ(form.bannerTitle(), QStringLiteral("توجد 7 أخطاء تحتاج إلى المراجعة"));  // 3 to 10 take the plural
     EXPECT_EQ(form.bannerLines().size(), 5);
 }
 

@@ -34,12 +34,14 @@ AbstractButton {
             anchors.centerIn: parent
             spacing: 8
             BusyIndicator {
+                id: busyMark
                 visible: !!button.dialogAction && button.dialogAction.busy
                 running: visible
                 width: 18; height: 18
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
+                id: iconMark
                 visible: !!button.dialogAction && !button.dialogAction.busy && button.dialogAction.icon !== ""
                 text: button.dialogAction ? button.dialogAction.icon : ""
                 color: face.tone
@@ -56,7 +58,9 @@ AbstractButton {
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignHCenter
-                width: Math.min(implicitWidth, button.width - 60)
+                // The room the row leaves beside a shown mark, with the button's own margins.
+                width: Math.min(oneLine.advanceWidth + 1, button.width - (busyMark.visible || iconMark.visible ? 60 : 24))
+                TextMetrics { id: oneLine; font: label.font; text: label.text }
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
