@@ -3,12 +3,18 @@ import QtQuick.Controls
 import Korvi.Shared
 import Korvi.UiKit
 
-// Asks before the logged-in user is forgotten. `answered(true)` for yes; `answered(false)` for
-// no, the close mark and a tap outside. The dialog itself changes nothing.
+// Asks before the logged-in user is forgotten (or, given its own words, before another step that
+// loses something). `answered(true)` for yes; `answered(false)` for no, the close mark and a tap
+// outside. The dialog itself changes nothing.
 Popup {
     id: dialog
     signal answered(bool yes)
     property bool answer: false
+    property string title: S.logout
+    property string note: S.logoutNote
+    property string yesIcon: "\u21E5"
+    // The start of its buttons' object names.
+    property string names: "logout"
 
     modal: true
     focus: true
@@ -54,13 +60,13 @@ Popup {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: S.logout
+                    text: dialog.title
                     font.family: Theme.fontFamily; font.pixelSize: 20; font.bold: true
                     color: Theme.bodyText
                 }
             }
             ToolButton {
-                objectName: "logoutClose"
+                objectName: dialog.names + "Close"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "\u2715"
@@ -80,7 +86,7 @@ Popup {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    text: S.logoutNote
+                    text: dialog.note
                     font.family: Theme.fontFamily; font.pixelSize: 14
                     color: Theme.bodyText
                 }
@@ -89,15 +95,15 @@ Popup {
         Row {
             spacing: 16
             Button {
-                objectName: "logoutNo"
+                objectName: dialog.names + "No"
                 width: (dialog.availableWidth - 16) / 2; height: 56
                 text: "\u2715  " + S.no
                 onClicked: dialog.reply(false)
             }
             Button {
-                objectName: "logoutYes"
+                objectName: dialog.names + "Yes"
                 width: (dialog.availableWidth - 16) / 2; height: 56
-                text: "\u21E5  " + S.yes
+                text: dialog.yesIcon + "  " + S.yes
                 palette.button: "#E53935"
                 palette.buttonText: "white"
                 onClicked: dialog.reply(true)
