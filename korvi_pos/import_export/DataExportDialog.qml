@@ -34,6 +34,8 @@ Popup {
         objectName: "exportFolderPicker"
         parentWindow: dialog.parent ? dialog.parent.Window.window : null
         title: S.exportSelectLocation
+        acceptLabel: S.chooseFolderAction
+        rejectLabel: S.cancel
         onAccepted: exporter.folder = selectedFolder.toString().replace(/^file:\/\//, "")
     }
 

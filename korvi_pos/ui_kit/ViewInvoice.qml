@@ -57,6 +57,8 @@ Popup {
         id: saveDialog
         objectName: "saveDialog"
         title: S.save
+        acceptLabel: S.save
+        rejectLabel: S.cancel
         fileMode: FileDialog.SaveFile
         nameFilters: ["PDF (*.pdf)"]
         defaultSuffix: "pdf"

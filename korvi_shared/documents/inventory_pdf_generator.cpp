@@ -4,6 +4,7 @@
 #include "korvi_shared/documents/doc_pages.h"
 #include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/l10n/s.h"
 #include "korvi_shared/l10n/s_table.h"
 #include "korvi_shared/utils/navigator_key.h"
 #include "korvi_shared/documents/page_stream.h"
@@ -72,10 +73,10 @@ struct Writer {
     }
 
     // An amount with "<count> invoices" under it when there was a document.
-    BlockPtr amountWithCount(double amount, int count, bool isHeader, const QString& invoiceCount) const {
+    BlockPtr amountWithCount(double amount, int count, bool isHeader, const InventoryA4Texts& texts) const {
         auto column = std::make_shared<ColumnBlock>();
         column->add(cell(money(amount), isHeader, 1), HAlign::Stretch);
-        if (count > 0) column->add(line(invoiceCount.arg(count), 11, kGrey, HAlign::Center, 1), HAlign::Stretch);
+        if (count > 0) column->add(line(texts.invoiceCount(count), 11, kGrey, HAlign::Center, 1), HAlign::Stretch);
         return column;
     }
 
@@ -206,8 +207,8 @@ BlockPtr itemsTable(const Writer& w, const InventoryA4Texts& t, const std::vecto
     for (const ItemReportRef& item : chunk) {
         table->addRow(w.ordered({w.cell(item->bilingualItemName, true), w.cell(item->bilingualPrimaryUnit, true),
                                 w.cell(quantityText(item->currentQty), true, 1),
-                                w.amountWithCount(item->totalSalesPrice, item->salesCount, true, t.invoiceCount),
-                                w.amountWithCount(item->totalPurchasePrice, item->purchasesCount, true, t.invoiceCount),
+                                w.amountWithCount(item->totalSalesPrice, item->salesCount, true, t),
+                                w.amountWithCount(item->totalPurchasePrice, item->purchasesCount, true, t),
                                 w.cell(percent(item->grossMargin), true, 1)}),
                       itemLook);
         for (const reports::InventoryUnitBreakdown& unit : item->unitBreakdowns) {
@@ -215,8 +216,8 @@ BlockPtr itemsTable(const Writer& w, const InventoryA4Texts& t, const std::vecto
                                   QStringLiteral(" / ") + quantityText(unit.totalPurchaseQty);
             table->addRow(w.ordered({w.cell(QStringLiteral("   › ") + unit.bilingualUnitName, false),
                                     w.cell(unit.bilingualUnitName, false), w.cell(quantityText(unit.currentQty), false, 1),
-                                    w.amountWithCount(unit.totalSalesPrice, unit.salesCount, false, t.invoiceCount),
-                                    w.amountWithCount(unit.totalPurchasePrice, unit.purchasesCount, false, t.invoiceCount),
+                                    w.amountWithCount(unit.totalSalesPrice, unit.salesCount, false, t),
+                                    w.amountWithCount(unit.totalPurchasePrice, unit.purchasesCount, false, t),
                                     w.cell(moved, false, 1)}));
         }
     }
@@ -272,9 +273,11 @@ InventoryA4Texts InventoryA4Texts::current() {
     word("invA4ProfitPercent", t.profitPercent);
     word("invA4CategorySummary", t.categorySummary);
     word("invA4ItemDetails", t.itemDetails);
-    word("invA4InvoiceCount", t.invoiceCount, {one});
+    t.language = language.value_or(SLanguage::Arabic);
     return t;
 }
+
+QString InventoryA4Texts::invoiceCount(int count) const { return S(language).invA4InvoiceCount(count); }
 
 std::vector<std::vector<ItemReportRef>> InventoryPdfGenerator::chunkItems(const std::vector<ItemReportRef>& items) {
     std::vector<std::vector<ItemReportRef>> chunks;

@@ -3,6 +3,7 @@
 // unit rows) or an 80 mm roll (totals and the first 20 items). Written to a new file in the
 // application-support folder; a failure reaches the caller. The A4 pages are written as they
 // are laid out, so a catalogue of any size takes the memory of one page.
+#include "korvi_shared/l10n/s_table.h"
 #include "korvi_shared/models/device.h"
 #include "korvi_shared/services/reports/enhanced_inventory_utils.h"
 
@@ -47,7 +48,9 @@ struct InventoryA4Texts {
     QString profitPercent = QStringLiteral("الربح %");
     QString categorySummary = QStringLiteral("ملخص الفئات");
     QString itemDetails = QStringLiteral("تفاصيل الأصناف");
-    QString invoiceCount = QStringLiteral("%1 فاتورة");
+    SLanguage language = SLanguage::Arabic;
+    // "<count> invoices" in the plural form the count takes.
+    QString invoiceCount(int count) const;
 
     // In the interface's language (the Arabic above without a view). Taken on the event loop:
     // the document is laid out on a worker.

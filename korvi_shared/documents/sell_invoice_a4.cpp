@@ -7,6 +7,7 @@
 #include "korvi_shared/documents/doc_pages.h"
 #include "korvi_shared/documents/doc_table.h"
 #include "korvi_shared/documents/sale_figures.h"
+#include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/lookup_s.h"
 #include "korvi_shared/utils/number_helpers.h"
 
@@ -130,7 +131,8 @@ BlockPtr partyRow(const DocFont& font, const DocSale& sale) {
     auto customer = std::make_shared<ColumnBlock>();
     const auto add = [&](const QString& label, const std::optional<QString>& value) {
         if (!present(value)) return;
-        customer->add(line(font, label + *value, 10.5, SellInvoiceA4::ink, HAlign::Right), HAlign::Stretch,
+        // Isolated, a Latin name keeps its full stop at its end inside the Arabic line.
+        customer->add(line(font, label + isolateRun(*value), 10.5, SellInvoiceA4::ink, HAlign::Right), HAlign::Stretch,
                       customer->isEmpty() ? 0 : 3);
     };
     add(QStringLiteral("العميل : "), sale.customerName);

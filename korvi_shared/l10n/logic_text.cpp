@@ -19,4 +19,8 @@ QString logicText(const char* key, const QString& englishFallback, const QString
     return englishFallback;
 }
 
+QString logicCountText(const char* key, qint64 count, const QString& englishOne, const QString& englishOther) {
+    return logicText(key, (count == 1 ? englishOne : englishOther).arg(count), {QString::number(count)});
+}
+
 }  // namespace korvi

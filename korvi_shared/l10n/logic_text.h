@@ -18,4 +18,8 @@ void setLogicTextLookup(LogicTextLookup lookup);
 // The text of `key` in the language in force, or `englishFallback` without a view context.
 QString logicText(const char* key, const QString& englishFallback, const QStringList& args = {});
 
+// A text whose one parameter is `count`: the plural form the language in force gives it, or
+// without a view context `englishOne` for 1 and `englishOther` else ("%1" standing for the count).
+QString logicCountText(const char* key, qint64 count, const QString& englishOne, const QString& englishOther);
+
 }  // namespace korvi

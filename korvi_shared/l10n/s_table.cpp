@@ -45,6 +45,45 @@ QString fill(const detail::SEntry& entry, const QString& text, const QStringList
     return out;
 }
 
+// Plural forms as the generator packs them: a mark, then zero, one, two, few, many and other
+// apart by a separator, an empty form standing for other.
+constexpr QChar kPluralMark(0x1E);
+constexpr QChar kPluralSeparator(0x1F);
+enum PluralForm { Zero, One, Two, Few, Many, Other };
+
+// The plural rules of whole numbers in each language.
+PluralForm pluralForm(SLanguage language, qint64 n) {
+    const qint64 a = n < 0 ? -n : n;
+    switch (language) {
+    case SLanguage::Arabic: {
+        const qint64 tens = a % 100;
+        if (a == 0) return Zero;
+        if (a == 1) return One;
+        if (a == 2) return Two;
+        if (tens >= 3 && tens <= 10) return Few;
+        if (tens >= 11) return Many;
+        return Other;
+    }
+    case SLanguage::Bengali: return a <= 1 ? One : Other;
+    case SLanguage::English:
+    case SLanguage::Turkish:
+    case SLanguage::Urdu: return a == 1 ? One : Other;
+    }
+    return Other;
+}
+
+// The form of a plural text that `count` takes, or the text itself when it has no forms.
+QString chosenForm(SLanguage language, const detail::SEntry& entry, const QString& text, const QStringList& args) {
+    if (!text.startsWith(kPluralMark)) return text;
+    const QStringList forms = text.mid(1).split(kPluralSeparator);
+    qint64 count = 0;
+    for (int p = 0; p < entry.paramCount; ++p)
+        if (QLatin1String(entry.params[p].name) == QLatin1String("count") && p < args.size()) count = args.at(p).toLongLong();
+    const int form = pluralForm(language, count);
+    if (form < forms.size() && !forms.at(form).isEmpty()) return forms.at(form);
+    return forms.value(Other);
+}
+
 }  // namespace
 
 QString languageCode(SLanguage language) { return QString::fromLatin1(kCodes[static_cast<int>(language)]); }
@@ -73,7 +112,7 @@ QString sText(SLanguage language, int index) {
 
 QString sFormat(SLanguage language, int index, const QStringList& args) {
     const detail::SEntry& entry = detail::kSEntries[index];
-    return fill(entry, sText(language, index), args);
+    return fill(entry, chosenForm(language, entry, sText(language, index), args), args);
 }
 
 std::optional<QString> sTextByName(SLanguage language, QStringView key, const QStringList& args) {

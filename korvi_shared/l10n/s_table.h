@@ -49,7 +49,8 @@ QString sArgument(double value);
 
 // The plain text of entry `index`.
 QString sText(SLanguage language, int index);
-// Entry `index` with `args` inserted in place of its parameters (in declared order).
+// Entry `index` with `args` inserted in place of its parameters (in declared order); a text of
+// plural forms first takes the form its `count` argument calls for in `language`.
 QString sFormat(SLanguage language, int index, const QStringList& args);
 // By key name; nullopt for an unknown key or a number of arguments other than declared.
 std::optional<QString> sTextByName(SLanguage language, QStringView key, const QStringList& args);

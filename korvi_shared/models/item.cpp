@@ -84,6 +84,10 @@ Json rowWithUnits(const Item& item, const Json* unitRows) {
 
 }  // namespace
 
+QString Item::displayName() const {
+    return forms::localisedName(name, nameEn, forms::ArabicCodes::ArabicAndUrdu, forms::EnglishName::NonEmpty);
+}
+
 Json Item::toMap() const { return rowWithUnits(*this, nullptr); }
 
 Json Item::toExport() const {

@@ -32,6 +32,9 @@ struct Item {
     DateTime lastModified = DateTime::now();
     std::vector<ItemUnit> units{};
 
+    // The name in the interface's language: the English one where the interface reads it.
+    QString displayName() const;
+
     Json toMap() const;
     // An `items` row, a row-shaped map or an export form; reads `units` when present.
     static Item fromMap(const Json& map);

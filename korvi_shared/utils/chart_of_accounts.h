@@ -49,6 +49,8 @@ inline constexpr const char* kFixedAssetsPosting = "1101";
 inline constexpr const char* kCashOnHand = "121";
 inline constexpr const char* kMainCash = "12101";
 inline constexpr const char* kEPayment = "12102";  // added by the user
+// The chart is named in Arabic, 12101 beside it included, whatever the interface's language.
+inline constexpr const char* kEPaymentName = "الدفع الإلكتروني";
 inline constexpr const char* kBanks = "122";
 inline constexpr const char* kInventory = "124";
 inline constexpr const char* kDebtors = "125";  // parent of every customer

@@ -34,7 +34,7 @@ Item {
         objectName: "accountField"
         width: parent.width
         enabled: picker.enabled
-        placeholderText: "ابحث برقم الحساب أو الاسم…"
+        placeholderText: S.searchAccountHint
         leftPadding: 34
         rightPadding: clearButton.visible ? 34 : 10
         font.family: Theme.fontFamily
@@ -69,7 +69,7 @@ Item {
         Text {
             id: balanceText
             anchors.centerIn: parent
-            text: "الرصيد " + Number(pickerRules.value.balance || 0).toFixed(2)
+            text: S.balance + " " + Number(pickerRules.value.balance || 0).toFixed(2)
             font.family: Theme.fontFamily; font.pixelSize: 11
         }
     }
@@ -93,7 +93,7 @@ Item {
                 objectName: "accountNoMatches"
                 visible: pickerRules.results.length === 0
                 anchors.centerIn: parent
-                text: "لا توجد حسابات مطابقة"
+                text: S.noMatchingAccounts
                 color: "#9E9E9E"
                 font.family: Theme.fontFamily; font.pixelSize: 13
             }

@@ -1,6 +1,7 @@
 // The item form over a real database: what the banner lists, and the save as one transaction.
 #include "korvi_pos/screens/catalog/item_form_state.h"
 #include "tests/catalog_screens/catalog_screen_fixture.h"
+#include "tests/support/interface_language.h"
 
 namespace korvi::test {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(ItemFormTest, SevenErrorsGiveTheCountedTitleAndFiveLines) {
     EXPECT_FALSE(form.save());
     // Name, category and five rows at zero.
     EXPECT_EQ(form.bannerErrors().size(), 7);
-    EXPECT_EQ(form.bannerTitle(), QStringLiteral("يوجد 7 خطأ يحتاج إلى المراجعة"));
+    EXPECT_EQ(form.bannerTitle(), QStringLiteral("توجد 7 أخطاء تحتاج إلى المراجعة"));  // 3 to 10 take the plural
     EXPECT_EQ(form.bannerLines().size(), 5);
 }
 
@@ -132,6 +133,33 @@ TEST_F(ItemFormTest, ANewItemWithStockWritesOneOpeningMovement) {
     EXPECT_EQ(moves[0]["type"], "IN");
     EXPECT_DOUBLE_EQ(moves[0]["quantity"].get<double>(), 5);
     EXPECT_EQ(moves[0]["notes"], "Initial stock on item creation");
+}
+
+// The stock entry's note is written in the interface's language, naming the item as it reads there.
+TEST_F(ItemFormTest, TheStockEntrysNoteIsInTheInterfacesLanguage) {
+    struct Case {
+        const char* language;
+        const char* name;
+        const char* nameEn;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"ar", "شاي", "Tea", "رصيد أول المدة من شاي بالتكلفة"},
+        {"en", "قهوة", "Coffee", "Opening stock of Coffee at cost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        const InterfaceLanguage language(QString::fromLatin1(c.language));
+        ItemFormState form(provider);
+        fillNew(form, QString::fromUtf8(c.name));
+        form.setNameEn(QString::fromLatin1(c.nameEn));
+        form.variations().front()->setPurchasePrice(QStringLiteral("2"));
+        form.setStockText(QStringLiteral("3"));
+        ASSERT_TRUE(form.save());
+        const Json note = db().queryValue("SELECT note FROM journal_entries WHERE sourceId = ?",
+                                          Json::array({form.savedItemId().toStdString()}));
+        EXPECT_EQ(qstr(note), QString::fromUtf8(c.note));
+    }
 }
 
 // Stock typed into the form is carried into inventory at the primary unit's cost, debited to 124

@@ -175,6 +175,17 @@ TEST(DocumentsInvoiceA4, AWeighedQuantityPrintsWithItsThreeDecimals) {
     EXPECT_LT(figure->x0, unit->x0);
 }
 
+// A Latin customer name inside the Arabic party block keeps its full stop at its end.
+TEST(DocumentsInvoiceA4, ALatinCustomerNameKeepsItsFullStopAtItsEnd) {
+    TempAppSupport dir;
+    DocSale sale = oneLineSale();
+    sale.customerName = QStringLiteral("Elite Contracting Co. Ltd.");
+    const QVector<PdfWord> words = pdfWords(invoice(sale));
+    EXPECT_TRUE(findWord(words, QStringLiteral("Ltd.")));
+    EXPECT_FALSE(findWord(words, QStringLiteral(".Elite")));
+    EXPECT_EQ(readsInOrder(words, QStringLiteral("Elite Contracting Co. Ltd.")), QString());
+}
+
 // A weighed row charged in cents from its price without VAT prints the unit price it was charged
 // at, so that 1.235 × the price shown is the 111.02 beside it.
 TEST(DocumentsInvoiceA4, AWeighedRowsUnitPriceMultipliesToItsTotal) {

@@ -99,7 +99,7 @@ TEST(InventoryDocument, A4PrintsTotalsCategoriesItemsAndPageFooters) {
     for (const char* word : {"1,234.50", "Drinks", "Item0", "Item5", "U29", "Khalid", "2026-03-01", "2026-03-30"})
         EXPECT_TRUE(findWord(words, QString::fromUtf8(word))) << word;
     const QString all = pdfText(path);
-    for (const char* phrase : {"ملخص الفئات", "تفاصيل الأصناف", "مشروبات", "فاتورة", "—"})
+    for (const char* phrase : {"ملخص الفئات", "تفاصيل الأصناف", "مشروبات", "فواتير", "—"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(phrase))) << phrase;
     const QString last = pdfText(path, info.pages);
     EXPECT_TRUE(last.contains(QStringLiteral("صفحة"))) << last.toStdString();
@@ -143,6 +143,7 @@ TEST(InventoryDocument, A4WrittenPageByPageReadsAsBefore) {
     const QString before = QString::fromUtf8(golden.readAll());
     doc::DocumentProgress progress;
     const QString path = InventoryPdfGenerator::writeA4(sampleDevice(), docFont(), sixItems(), QStringLiteral("Khalid"), {}, &progress);
+    keepForViewing(path, QStringLiteral("inventory_a4_pages.pdf"));
     EXPECT_EQ(layoutText(path), before);
     EXPECT_EQ(progress.pages(), 7);
     EXPECT_EQ(progress.totalPages(), 7);

@@ -1,6 +1,7 @@
 // The inventory tab of "/reports" in a real window, in Arabic and English: Generate stays locked
 // until both days are picked, a category and then an item are chosen, the roll is chosen, and
 // the report opens in the preview.
+#include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/models/category.h"
 #include "korvi_shared/models/item.h"
 #include "tests/reports_screens/reports_window.h"
@@ -53,7 +54,7 @@ TEST_P(InventoryReportViewTest, PickDaysCategoryItemAndRollThenPreview) {
     ASSERT_TRUE(w.pickDay("startDayField", today));
     ASSERT_TRUE(w.pickDay("endDayField", today));
     ASSERT_TRUE(ViewKit::waitFor([&] { return generate->isEnabled(); }));
-    EXPECT_EQ(generate->property("text").toString(), QStringLiteral("Generate A4 Report"));
+    EXPECT_EQ(generate->property("text").toString(), kit.locale().s().generateReport(QStringLiteral("A4")));
 
     ASSERT_TRUE(kit.click(QStringLiteral("categoryPickerControl")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return w.visible("categoryPickerEntry_0"); }));
@@ -65,7 +66,7 @@ TEST_P(InventoryReportViewTest, PickDaysCategoryItemAndRollThenPreview) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return state()->property("itemIndex").toInt() == 1; }));
 
     ASSERT_TRUE(kit.click(QStringLiteral("format_80mm")));
-    EXPECT_EQ(generate->property("text").toString(), QStringLiteral("Generate 80mm Report"));
+    EXPECT_EQ(generate->property("text").toString(), kit.locale().s().generateReport(QStringLiteral("80mm")));
     ASSERT_TRUE(kit.click(QStringLiteral("generateButton")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return w.viewerOpen(); }, 20000));
     const QString report = kit.object(QStringLiteral("reportViewer"))->property("file").toString();

@@ -45,6 +45,18 @@ TEST(L10nGenerator, RejectsMalformedTexts) {
         {"not lowerCamelCase", {R"({"Key": {"ar": "a", "bn": "b", "en": "e", "tr": "t", "ur": "u"}})"}, "lowerCamelCase"},
         {"bad parameter type", {R"({"k": {"params": ["n:long"], "ar": "", "bn": "", "en": "", "tr": "", "ur": ""}})"}, "unknown type"},
         {"not JSON", {"{"}, "not valid JSON"},
+        {"plural forms without a count",
+         {R"({"k": {"params": ["n:int"], "ar": "a", "bn": "b", "en": {"one": "{n}", "other": "{n}s"}, "tr": "t", "ur": "u"}})"},
+         "need the parameter \"count:int\""},
+        {"plural forms without other",
+         {R"({"k": {"params": ["count:int"], "ar": "a", "bn": "b", "en": {"one": "{count}"}, "tr": "t", "ur": "u"}})"},
+         "need \"other\""},
+        {"unknown plural form",
+         {R"({"k": {"params": ["count:int"], "ar": "a", "bn": "b", "en": {"single": "x", "other": "y"}, "tr": "t", "ur": "u"}})"},
+         "unknown plural form \"single\""},
+        {"placeholder in a plural form",
+         {R"({"k": {"params": ["count:int"], "ar": "a", "bn": "b", "en": {"one": "{m}", "other": "y"}, "tr": "t", "ur": "u"}})"},
+         "names no parameter"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -58,7 +70,9 @@ TEST(L10nGenerator, AcceptsWellFormedTexts) {
     QTemporaryDir dir;
     const GeneratorRun run = runGenerator(
         dir, {kGood, R"({"msg": {"params": ["n:int", "who"], "ar": "{who} {n}", "bn": "{n}{who}", "en": "{n} {who}",
-                         "tr": "{who}", "ur": "{n}"}, "alias": {"sameAs": "ok"}})"});
+                         "tr": "{who}", "ur": "{n}"}, "alias": {"sameAs": "ok"},
+                         "counted": {"params": ["count:int"], "ar": {"two": "x", "other": "{count} y"}, "bn": "{count}",
+                         "en": {"one": "{count} a", "other": "{count} as"}, "tr": "{count}", "ur": "{count}"}})"});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("out/s.h"))));
 }

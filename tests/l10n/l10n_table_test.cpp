@@ -76,6 +76,73 @@ TEST(L10nTable, TypedAccessorsFormatTheirArguments) {
     for (const Case& c : cases) EXPECT_EQ(str(c.actual), str(c.expected));
 }
 
+// A count takes the noun's form that its language's plural rules call for.
+TEST(L10nTable, CountedTextsTakeThePluralFormOfTheirCount) {
+    struct Case {
+        SLanguage language;
+        int count;
+        const char* expected;
+    };
+    const Case invoices[] = {
+        {SLanguage::English, 1, "1 invoice"},
+        {SLanguage::English, 2, "2 invoices"},
+        {SLanguage::English, 0, "0 invoices"},
+        {SLanguage::Arabic, 1, "فاتورة واحدة"},
+        {SLanguage::Arabic, 2, "فاتورتان"},
+        {SLanguage::Arabic, 3, "3 فواتير"},
+        {SLanguage::Arabic, 10, "10 فواتير"},
+        {SLanguage::Arabic, 11, "11 فاتورة"},
+        {SLanguage::Arabic, 103, "103 فواتير"},
+        {SLanguage::Arabic, 100, "100 فاتورة"},
+        {SLanguage::Urdu, 1, "1 انوائس"},
+        {SLanguage::Urdu, 5, "5 انوائسز"},
+        {SLanguage::Turkish, 5, "5 fatura"},
+        {SLanguage::Bengali, 1, "1টি চালান"},
+    };
+    for (const Case& c : invoices)
+        EXPECT_EQ(str(S(c.language).invA4InvoiceCount(c.count)), c.expected) << str(languageCode(c.language)) << " " << c.count;
+    // Every counted text, in every language it changes form in.
+    struct Counted {
+        const char* key;
+        SLanguage language;
+        int count;
+        const char* expected;
+    };
+    const Counted counted[] = {
+        {"categoriesSelectedCount", SLanguage::English, 1, "1 category selected"},
+        {"categoriesSelectedCount", SLanguage::English, 4, "4 categories selected"},
+        {"categoriesSelectedCount", SLanguage::Arabic, 2, "فئتان مختارتان"},
+        {"variationsCount", SLanguage::English, 1, "1 variation"},
+        {"variationsCount", SLanguage::Arabic, 3, "3 تنوعات"},
+        {"variationsCount", SLanguage::Bengali, 3, "3 বৈচিত্র্য"},
+        {"variationsCount", SLanguage::Turkish, 3, "3 varyasyon"},
+        {"variationsCount", SLanguage::Urdu, 3, "3 تغیرات"},
+        {"stocktakePosted", SLanguage::English, 1, "Stocktake posted: 1 adjustment"},
+        {"stocktakePosted", SLanguage::English, 5, "Stocktake posted: 5 adjustments"},
+        {"stocktakePosted", SLanguage::Arabic, 5, "تم ترحيل الجرد: 5 تعديلات"},
+        {"stocktakePosted", SLanguage::Arabic, 12, "تم ترحيل الجرد: 12 تعديل"},
+        {"stocktakePosted", SLanguage::Urdu, 1, "گنتی ترحیل ہو گئی: 1 تبدیلی"},
+        {"movedDuringCountWarning", SLanguage::English, 1, "1 item changed after it was counted — recount it before posting."},
+        {"movedDuringCountWarning", SLanguage::Arabic, 2, "صنفان تغيّرت كميتهما بعد جردهما — يُنصح بإعادة جردهما قبل الترحيل."},
+        {"itemFormErrorCount", SLanguage::English, 1, "1 error needs review"},
+        {"itemFormErrorCount", SLanguage::Arabic, 4, "توجد 4 أخطاء تحتاج إلى المراجعة"},
+        {"stockNeedsPhysicalCount", SLanguage::English, 1, "1 item needs a physical count"},
+        {"categoryInUseCannotDelete", SLanguage::English, 1, "This category holds 1 item and cannot be deleted"},
+        {"categoryInUseCannotDelete", SLanguage::Arabic, 1, "هذا التصنيف يحتوي على صنف واحد ولا يمكن حذفه"},
+    };
+    for (const Counted& c : counted)
+        EXPECT_EQ(S(c.language).textOf(QString::fromLatin1(c.key), {QString::number(c.count)}), QString::fromUtf8(c.expected))
+            << c.key << " " << str(languageCode(c.language)) << " " << c.count;
+    const S en(SLanguage::English);
+    // By name, as the logic layer asks, with the count given as text.
+    EXPECT_EQ(en.textOf(u"costAndMaterials", {QStringLiteral("12.50"), QStringLiteral("2")}),
+              QStringLiteral("Cost: 12.50 · 2 materials"));
+    EXPECT_EQ(en.textOf(u"costAndMaterials", {QStringLiteral("12.50"), QStringLiteral("1")}),
+              QStringLiteral("Cost: 12.50 · 1 material"));
+    EXPECT_EQ(S(SLanguage::Arabic).textOf(u"costAndMaterials", {QStringLiteral("12.50"), QStringLiteral("3")}),
+              QStringLiteral("التكلفة: 12.50 · 3 مواد"));
+}
+
 TEST(L10nTable, MultiLineMessagesKeepTheirLineCountInEveryLanguage) {
     for (SLanguage language : kSupportedLanguages) {
         const S s(language);

@@ -89,7 +89,7 @@ TEST_F(ProductionStates, LinesShowModeCostAndProduce) {
     EXPECT_EQ(byId["jam"]["mode"].toString(), "auto");
     EXPECT_EQ(byId["jam"]["subtitle"].toString(), "No materials yet — tap to configure");
     EXPECT_FALSE(byId["jam"]["showProduce"].toBool());
-    EXPECT_EQ(byId["bread"]["subtitle"].toString(), "Cost: 12.00 · 2 material");
+    EXPECT_EQ(byId["bread"]["subtitle"].toString(), "Cost: 12.00 · 2 materials");
     EXPECT_EQ(byId["bread"]["modeLabel"].toString(), "Manual");
     EXPECT_TRUE(byId["bread"]["showProduce"].toBool());
 }
@@ -105,6 +105,14 @@ TEST_F(ProductionStates, MaterialPickerOffersStockItemsButNotTheProduct) {
     EXPECT_EQ(picker.total(), 1);
     picker.setSearch("%");
     EXPECT_EQ(picker.rows().size(), 0);
+
+    // An English interface lists a material by its English name where it has one.
+    db().execute("UPDATE items SET nameEn = 'Fresh fruit' WHERE id = 'fruit'");
+    MaterialPickerState english(provider);
+    english.setProductId("jam");
+    names.clear();
+    for (const QVariant& r : english.rows()) names << r.toMap()["name"].toString();
+    EXPECT_EQ(names, (QStringList{"Fresh fruit", "Sugar"}));
 }
 
 TEST_F(ProductionStates, EditorBuildsSavesAndUpdatesOneRecipe) {

@@ -123,6 +123,22 @@ TEST_F(ShiftsStateTest, CountersOfThePageAndTheOpenShiftsDuration) {
     EXPECT_EQ(done[QStringLiteral("endDate")].toString(), QStringLiteral("Apr 30, 2025"));
     EXPECT_EQ(done[QStringLiteral("endTime")].toString(), QStringLiteral("04:05 PM"));
     EXPECT_EQ(unnamed[QStringLiteral("letter")].toString(), QString());
+    // The dates and times read in the interface's language, in Latin digits.
+    struct Case {
+        const char* language;
+        const char* date;
+        const char* time;
+    };
+    const Case cases[] = {{"en", "Apr 30, 2025", "04:05 PM"}, {"ar", "30 أبريل 2025", "04:05 م"}, {"tr", "30 Nis 2025", "04:05 ÖS"}};
+    for (const Case& c : cases) {
+        const InterfaceLanguage language(QString::fromLatin1(c.language));
+        for (const QVariant& row : list.rows()) {
+            const QVariantMap r = row.toMap();
+            if (r[QStringLiteral("userName")].toString() != QStringLiteral("ali")) continue;
+            EXPECT_EQ(r[QStringLiteral("endDate")].toString(), QString::fromUtf8(c.date)) << c.language;
+            EXPECT_EQ(r[QStringLiteral("endTime")].toString(), QString::fromUtf8(c.time)) << c.language;
+        }
+    }
     EXPECT_EQ(ShiftsReportState::durationText(at(2025, 1, 1), at(2025, 1, 1, 2, 5)), QStringLiteral("2h 5m"));
 }
 

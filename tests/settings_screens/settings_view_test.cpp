@@ -150,7 +150,7 @@ TEST_P(SettingsViewTest, KitchenCategoriesArePickedInTheirOwnDialog) {
     ASSERT_TRUE(kit.click("categoryRow_grill"));
     EXPECT_EQ(kit.item("chosenCount")->property("text").toString(), QStringLiteral("2 ") + s().selected());
     ASSERT_TRUE(kit.click("categorySelectionDone"));
-    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("categoriesSummary")->property("text").toString() == QStringLiteral("2 ") + s().categoriesSelected(); }));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("categoriesSummary")->property("text").toString() == s().categoriesSelectedCount(2); }));
     // The primary switch empties the choice and hides the section.
     ASSERT_TRUE(kit.click("printerPrimary"));
     EXPECT_FALSE(shown("selectCategories"));

@@ -46,7 +46,7 @@ TEST(PostStocktakeDialog, FiguresOfThePlan) {
     }
     PostStocktakeDialogState dialog;
     dialog.show(planOf({4}, 12, 1));
-    EXPECT_EQ(dialog.movedWarning(), QStringLiteral("1 items changed after they were counted — recount them before posting."));
+    EXPECT_EQ(dialog.movedWarning(), QStringLiteral("1 item changed after it was counted — recount it before posting."));
 }
 
 TEST(PostStocktakeDialog, ConfirmAnswersOnceAndAnEmptyPlanOnlyCancels) {

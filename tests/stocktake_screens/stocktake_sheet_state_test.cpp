@@ -184,7 +184,7 @@ TEST_F(StocktakeSheet, PostingThroughTheDialogStartsTheNextDraft) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->loading() && loaded.size() > 0; }, 10000));
     EXPECT_EQ(posted.size(), 1);
     ASSERT_GE(notices.size(), 1);
-    EXPECT_EQ(notices[0][0].toString(), QStringLiteral("Stocktake posted: 1 adjustments"));
+    EXPECT_EQ(notices[0][0].toString(), QStringLiteral("Stocktake posted: 1 adjustment"));
     EXPECT_EQ(notices[0][1].toString(), QStringLiteral("success"));
     EXPECT_DOUBLE_EQ(storedQty(QStringLiteral("b")), 14);
     EXPECT_EQ(count("SELECT COUNT(*) FROM stock_movements WHERE itemUnit = 'b'"), 1);

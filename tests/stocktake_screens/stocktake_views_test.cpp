@@ -15,6 +15,7 @@
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/l10n/locale_controller.h"
 #include "tests/support/screens_dir.h"
 #include "tests/support/view_kit.h"
 
@@ -168,7 +169,7 @@ void StocktakeViewWorld::driveSheet() {
                                               value("SELECT COUNT(*) FROM stocktakes WHERE status = 'posted'").get<qint64>() == 1; },
                                  10000));
     EXPECT_DOUBLE_EQ(value("SELECT qty FROM items WHERE id = 'i-juice'").get<double>(), 6);
-    ASSERT_TRUE(ViewKit::waitFor([&] { return bar.text().contains(QStringLiteral("1")); }));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return bar.text() == kit.locale().s().stocktakePosted(1); })) << bar.text().toStdString();
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("stocktakeProgress"))->property("text").toString() == QStringLiteral("0 / 5"); }, 10000));
 }
 
@@ -183,6 +184,7 @@ void StocktakeViewWorld::driveProduction() {
     // Flour (one unit) and sugar (three units, the carton chosen).
     const auto pickerRows = [&] { return kit.item(QStringLiteral("materialPicker.row_0")) != nullptr; };
     ASSERT_TRUE(clickUntil(QStringLiteral("productionEditor.add"), pickerRows));
+    shoot("production-material-picker");
     typeInto(QStringLiteral("materialPicker.search"), QStringLiteral("دقيق"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return !kit.item(QStringLiteral("materialPicker.row_1")) && kit.item(QStringLiteral("materialPicker.row_0")); }));
     kit.click(QStringLiteral("materialPicker.row_0"));

@@ -42,6 +42,8 @@ Rectangle {
         sourceComponent: FileDialog {
             nameFilters: ["Images (*.jpg *.jpeg *.png)"]
             fileMode: FileDialog.OpenFile
+            acceptLabel: S.openFileAction
+            rejectLabel: S.cancel
             Component.onCompleted: open()
             onAccepted: { cropper.openFor(selectedFile.toString().replace(/^file:\/\//, "")); picker.active = false; }
             onRejected: picker.active = false

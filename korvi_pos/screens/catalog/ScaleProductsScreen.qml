@@ -207,6 +207,8 @@ FocusScope {
         active: false
         sourceComponent: FolderDialog {
             title: S.selectUsbDirectory
+            acceptLabel: S.chooseFolderAction
+            rejectLabel: S.cancel
             Component.onCompleted: open()
             onAccepted: { scales.exportToFolder(page.exportFormat, selectedFolder.toString().replace(/^file:\/\//, "")); folderPicker.active = false; }
             onRejected: folderPicker.active = false

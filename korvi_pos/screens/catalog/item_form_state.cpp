@@ -292,8 +292,8 @@ void ItemFormState::clearBanner() {
 }
 
 QString ItemFormState::bannerTitle() const {
-    return logicText("itemFormErrorCount", QStringLiteral("%1 errors need review").arg(_banner.size()),
-                     {QString::number(_banner.size())});
+    return logicCountText("itemFormErrorCount", _banner.size(), QStringLiteral("%1 error needs review"),
+                          QStringLiteral("%1 errors need review"));
 }
 
 bool ItemFormState::runFieldChecks() {

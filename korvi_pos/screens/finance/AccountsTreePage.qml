@@ -127,7 +127,7 @@ Item {
                     opacity: row.canEdit ? 1 : 0
                     enabled: row.canEdit
                     text: "\u270E"
-                    ToolTip.visible: hovered; ToolTip.text: "Edit Account"
+                    ToolTip.visible: hovered; ToolTip.text: S.editAccount
                     onClicked: accountDialog.openEdit(row.accountId)
                 }
                 ToolButton {

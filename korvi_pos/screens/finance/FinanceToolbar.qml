@@ -52,7 +52,7 @@ Rectangle {
             enabled: bar.onRefresh !== null
             opacity: enabled ? 1 : 0.4
             ToolTip.visible: hovered
-            ToolTip.text: "تحديث"
+            ToolTip.text: S.refresh
             onClicked: bar.onRefresh()
         }
         ToolButton {
@@ -61,7 +61,7 @@ Rectangle {
             enabled: bar.onPrint !== null
             opacity: enabled ? 1 : 0.4
             ToolTip.visible: hovered
-            ToolTip.text: "طباعة"
+            ToolTip.text: S.print
             onClicked: bar.onPrint()
         }
     }

@@ -29,7 +29,9 @@ Popup {
 
     FolderDialog {
         id: folderPicker
-        title: "حفظ القيد كملف PDF"
+        title: S.saveEntryAsPdf
+        acceptLabel: S.chooseFolderAction
+        rejectLabel: S.cancel
         onAccepted: view.downloadFromView(selectedFolder)
     }
 
@@ -60,21 +62,21 @@ Popup {
                 objectName: "previewButton"
                 text: "\u25CE"
                 enabled: !view.busy
-                ToolTip.visible: hovered; ToolTip.text: "معاينة PDF"
+                ToolTip.visible: hovered; ToolTip.text: S.pdfPreview
                 onClicked: view.previewFromView()
             }
             ToolButton {
                 objectName: "downloadButton"
                 text: "\u21E5"
                 enabled: !view.busy
-                ToolTip.visible: hovered; ToolTip.text: "تنزيل PDF"
+                ToolTip.visible: hovered; ToolTip.text: S.downloadPdf
                 onClicked: folderPicker.open()
             }
             ToolButton {
                 objectName: "printButton"
                 text: "\u2399"
                 enabled: !view.busy
-                ToolTip.visible: hovered; ToolTip.text: "طباعة"
+                ToolTip.visible: hovered; ToolTip.text: S.print
                 onClicked: view.printFromView()
             }
             ToolButton {

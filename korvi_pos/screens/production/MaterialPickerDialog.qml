@@ -36,14 +36,14 @@ Popup {
         spacing: 8
         RowLayout {
             Layout.fillWidth: true; Layout.margins: 16; Layout.bottomMargin: 0
-            Text { Layout.fillWidth: true; text: "اختر مادة خام"; font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true; color: Theme.bodyText }
+            Text { Layout.fillWidth: true; text: S.selectRawMaterial; font.family: Theme.fontFamily; font.pixelSize: 18; font.bold: true; color: Theme.bodyText }
             ToolButton { objectName: "materialPicker.close"; text: "\u2715"; focusPolicy: Qt.NoFocus; onClicked: dialog.close() }
         }
         TextField {
             id: search
             objectName: "materialPicker.search"
             Layout.fillWidth: true; Layout.leftMargin: 16; Layout.rightMargin: 16
-            placeholderText: "ابحث بالاسم"
+            placeholderText: S.searchByNameHint
             font.family: Theme.fontFamily
             onTextEdited: picker.search = text
             Keys.onReturnPressed: if (picker.rows.length > 0) { dialog.picked(picker, 0); dialog.close(); }

@@ -118,7 +118,7 @@ Popup {
                         font.family: Theme.fontFamily
                         onTextEdited: editor.setScrap(material.index, text)
                     }
-                    ToolButton { objectName: "productionEditor.remove_" + material.index; text: "\u2716"; palette.buttonText: "#C62828"; ToolTip.text: "حذف"; ToolTip.visible: hovered; onClicked: editor.removeMaterial(material.index) }
+                    ToolButton { objectName: "productionEditor.remove_" + material.index; text: "\u2716"; palette.buttonText: "#C62828"; ToolTip.text: S["delete"]; ToolTip.visible: hovered; onClicked: editor.removeMaterial(material.index) }
                 }
             }
             Rectangle {

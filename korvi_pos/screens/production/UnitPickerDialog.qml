@@ -52,7 +52,7 @@ Popup {
                     Rectangle {
                         visible: modelData.primary
                         implicitWidth: primaryText.implicitWidth + 16; implicitHeight: 24; radius: 12; color: "#E3F2FD"
-                        Text { id: primaryText; anchors.centerIn: parent; text: "رئيسية"; font.family: Theme.fontFamily; color: "#1565C0" }
+                        Text { id: primaryText; anchors.centerIn: parent; text: S.primaryUnitChip; font.family: Theme.fontFamily; color: "#1565C0" }
                     }
                 }
             }

@@ -44,7 +44,7 @@ FocusScope {
         objectName: "workOrdersEmpty"
         anchors.centerIn: parent
         visible: !orders.loading && orders.orders.count === 0
-        text: "No work orders"; color: Theme.secondaryText; font.family: Theme.fontFamily
+        text: S.noWorkOrders; color: Theme.secondaryText; font.family: Theme.fontFamily
     }
 
     ListView {

@@ -46,7 +46,7 @@ QVariantList MaterialPickerState::rows() const {
     for (std::size_t i = 0; i < _items.size(); ++i)
         out.push_back(QVariantMap{{QStringLiteral("index"), int(i)},
                                   {QStringLiteral("itemId"), _items[i].id.value_or(QString())},
-                                  {QStringLiteral("name"), _items[i].name}});
+                                  {QStringLiteral("name"), _items[i].displayName()}});
     return out;
 }
 

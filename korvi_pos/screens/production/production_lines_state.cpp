@@ -57,7 +57,11 @@ QVariantList ProductionLinesState::rows() const {
             {QStringLiteral("title"), itemDisplayName(r.item)},
             {QStringLiteral("subtitle"),
              r.hasMaterials()
-                 ? logicText("costAndMaterials", QStringLiteral("Cost: %1 · %2 material").arg(cost, materials), {cost, materials})
+                 ? logicText("costAndMaterials",
+                             (r.bom->items.size() == 1 ? QStringLiteral("Cost: %1 · %2 material")
+                                                       : QStringLiteral("Cost: %1 · %2 materials"))
+                                 .arg(cost, materials),
+                             {cost, materials})
                  : logicText("noRecipeYetTapToConfigure", QStringLiteral("No materials yet — tap to configure"))},
             {QStringLiteral("mode"), r.mode()},
             {QStringLiteral("automatic"), automatic},

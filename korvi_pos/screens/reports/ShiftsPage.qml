@@ -127,20 +127,20 @@ FocusScope {
                         }
                         Column {
                             Layout.fillWidth: true
-                            Text { text: Lang.ltr(shiftRow.modelData.startDate); font.family: Theme.fontFamily }
-                            Text { text: Lang.ltr(shiftRow.modelData.startTime); font.family: Theme.fontFamily; color: Theme.secondaryText }
+                            Text { text: Lang.isolate(shiftRow.modelData.startDate); font.family: Theme.fontFamily }
+                            Text { text: Lang.isolate(shiftRow.modelData.startTime); font.family: Theme.fontFamily; color: Theme.secondaryText }
                         }
                         Column {
                             Layout.fillWidth: true
                             Text {
                                 objectName: "shiftEnd_" + shiftRow.index
-                                text: shiftRow.modelData.active ? S.inProgress : Lang.ltr(shiftRow.modelData.endDate)
+                                text: shiftRow.modelData.active ? S.inProgress : Lang.isolate(shiftRow.modelData.endDate)
                                 color: shiftRow.modelData.active ? "#2E7D32" : "black"
                                 font.family: Theme.fontFamily
                             }
                             Text {
                                 objectName: "shiftDuration_" + shiftRow.index
-                                text: Lang.ltr(shiftRow.modelData.active ? shiftRow.modelData.duration : shiftRow.modelData.endTime)
+                                text: shiftRow.modelData.active ? Lang.ltr(shiftRow.modelData.duration) : Lang.isolate(shiftRow.modelData.endTime)
                                 font.family: Theme.fontFamily; color: Theme.secondaryText
                             }
                         }

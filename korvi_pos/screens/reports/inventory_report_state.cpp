@@ -18,7 +18,7 @@ InventoryReportState::InventoryReportState(QObject* parent)
 QString InventoryReportState::generateLabel() const {
     if (busy()) return logicText("generating", QStringLiteral("Generating ..."));
     if (!daysChosen()) return logicText("selectDateRange", QStringLiteral("Select Date Range First"));
-    return QStringLiteral("Generate ") + _format + QStringLiteral(" Report");
+    return logicText("generateReport", QStringLiteral("Generate %1 Report").arg(_format), {_format});
 }
 
 void InventoryReportState::loadCategories() {

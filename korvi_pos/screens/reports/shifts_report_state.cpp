@@ -3,22 +3,25 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/reports/report_queries.h"
 #include "korvi_shared/documents/invoice80.h"
+#include "korvi_shared/l10n/interface_dates.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/session_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <QVariantMap>
 
 namespace korvi {
 namespace {
 
-// Row dates read in English whatever the language, as on the printed shift report.
-QString englishDate(const DateTime& t, const char* format) {
-    const QDateTime q = QDateTime::fromMSecsSinceEpoch(t.epochMillis());
-    return QLocale(QLocale::English).toString(q, QString::fromLatin1(format));
+QString rowDate(const DateTime& t) {
+    return interfaceDateText(QDateTime::fromMSecsSinceEpoch(t.epochMillis()),
+                             logicText("shiftDatePattern", QStringLiteral("MMM dd, yyyy")));
+}
+
+QString rowTime(const DateTime& t) {
+    return interfaceDateText(QDateTime::fromMSecsSinceEpoch(t.epochMillis()), QStringLiteral("hh:mm AP"));
 }
 
 }  // namespace
@@ -87,13 +90,13 @@ QVariantList ShiftsReportState::rows() const {
                         {QStringLiteral("userName"), s.userName},
                         {QStringLiteral("letter"), s.userName.left(1).toUpper()},
                         {QStringLiteral("active"), open},
-                        {QStringLiteral("startDate"), englishDate(s.started, "MMM dd, yyyy")},
-                        {QStringLiteral("startTime"), englishDate(s.started, "hh:mm AP")}};
+                        {QStringLiteral("startDate"), rowDate(s.started)},
+                        {QStringLiteral("startTime"), rowTime(s.started)}};
         if (open) {
             row.insert(QStringLiteral("duration"), durationText(s.started, now));
         } else {
-            row.insert(QStringLiteral("endDate"), englishDate(*s.finished, "MMM dd, yyyy"));
-            row.insert(QStringLiteral("endTime"), englishDate(*s.finished, "hh:mm AP"));
+            row.insert(QStringLiteral("endDate"), rowDate(*s.finished));
+            row.insert(QStringLiteral("endTime"), rowTime(*s.finished));
         }
         out.push_back(row);
     }

@@ -192,7 +192,7 @@ QCoro::Task<bool> SellScreenState::ensureEPaymentAccount(QString type) {
         const Account* cash = db.accounts.findByNo(QString::fromLatin1(system_accounts::kCashOnHand));
         if (!cash) throw std::runtime_error("the cash account 121 is missing");
         Account account;
-        account.name = QStringLiteral("E-payment");
+        account.name = QString::fromUtf8(system_accounts::kEPaymentName);
         account.accountNo = QString::fromLatin1(system_accounts::kEPayment);
         account.parentNo = cash->accountNo;
         account.type = cash->type;

@@ -32,6 +32,8 @@ Item {
         title: S.selectKposFile
         nameFilters: ["Catalog (*.kpos)"]
         fileMode: FileDialog.OpenFile
+        acceptLabel: S.openFileAction
+        rejectLabel: S.cancel
         onAccepted: page.importFile(selectedFile.toString().replace(/^file:\/\//, ""))
     }
 

@@ -26,6 +26,8 @@ Item {
         objectName: "logoPicker"
         title: S.logo
         fileMode: FileDialog.OpenFile
+        acceptLabel: S.openFileAction
+        rejectLabel: S.cancel
         nameFilters: ["PNG / JPEG (*.png *.jpg *.jpeg)"]
         onAccepted: invoice.pickLogo(selectedFile)
     }

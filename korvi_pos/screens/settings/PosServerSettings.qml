@@ -146,7 +146,7 @@ Item {
                     ToolButton {
                         objectName: "refreshTerminals"
                         text: "\u21BB"
-                        ToolTip.visible: hovered; ToolTip.text: "تحديث"
+                        ToolTip.visible: hovered; ToolTip.text: S.refresh
                         onClicked: pos.refreshTerminals()
                     }
                 }

@@ -80,8 +80,8 @@ QStringList PrinterFormState::categoryChips() const { return chipNames(_categori
 
 QString PrinterFormState::categoriesSummary() const {
     if (_categories.isEmpty()) return logicText("noCategoriesSelected", QStringLiteral("No categories selected"));
-    return QString::number(_categories.size()) + QLatin1Char(' ') +
-           logicText("categoriesSelected", QStringLiteral("categories selected"));
+    return logicCountText("categoriesSelectedCount", _categories.size(), QStringLiteral("%1 category selected"),
+                          QStringLiteral("%1 categories selected"));
 }
 
 void PrinterFormState::setInstalledPrinters(const QStringList& printers) {

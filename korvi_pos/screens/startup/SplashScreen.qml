@@ -139,7 +139,8 @@ OrbitBackdrop {
                     }
                     Text {
                         width: parent.width; horizontalAlignment: Text.AlignHCenter
-                        text: modelData[1]; color: Qt.rgba(1, 1, 1, 0.75); elide: Text.ElideRight
+                        text: modelData[1]; color: Qt.rgba(1, 1, 1, 0.75)
+                        wrapMode: Text.WordWrap; maximumLineCount: 2; elide: Text.ElideRight
                         font.family: Theme.fontFamily; font.pixelSize: 12
                     }
                 }

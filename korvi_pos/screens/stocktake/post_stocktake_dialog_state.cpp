@@ -43,9 +43,9 @@ bool PostStocktakeDialogState::netNegative() const { return _plan.netValue < 0 &
 QString PostStocktakeDialogState::movedWarning() const {
     const int moved = movedCount();
     if (moved == 0) return {};
-    return logicText("movedDuringCountWarning",
-                     QStringLiteral("%1 items changed after they were counted — recount them before posting.").arg(moved),
-                     {QString::number(moved)});
+    return logicCountText("movedDuringCountWarning", moved,
+                          QStringLiteral("%1 item changed after it was counted — recount it before posting."),
+                          QStringLiteral("%1 items changed after they were counted — recount them before posting."));
 }
 
 void PostStocktakeDialogState::confirm() {

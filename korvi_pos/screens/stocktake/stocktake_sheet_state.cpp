@@ -272,7 +272,8 @@ QCoro::Task<void> StocktakeSheetState::postOnWorker(StocktakeHelper& sheets, QSt
     _dialog.close();
     if (applied) {
         const int n = int(applied->adjustments.size());
-        Q_EMIT notice(logicText("stocktakePosted", QStringLiteral("Stocktake posted: %1 adjustments").arg(n), {QString::number(n)}),
+        Q_EMIT notice(logicCountText("stocktakePosted", n, QStringLiteral("Stocktake posted: %1 adjustment"),
+                                     QStringLiteral("Stocktake posted: %1 adjustments")),
                       QStringLiteral("success"));
         Q_EMIT posted();
     } else {

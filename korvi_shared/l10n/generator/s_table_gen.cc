@@ -10,6 +10,10 @@
 //       a parameterised message: parameters are text unless suffixed ":int" or ":double";
 //       `{name}` marks where a parameter goes; the parameters keep their declared order in
 //       the accessor whatever order the pieces take in a language;
+//   {"params": ["count:int"], "en": {"one": "{count} invoice", "other": "{count} invoices"}, ...}
+//       a language's text may be a set of plural forms, chosen by the integer parameter
+//       `count` under the language's plural rules: "zero", "one", "two", "few", "many" and the
+//       required "other", which stands in for any form the language leaves out;
 //   {"sameAs": "otherKey"}
 //       the same texts (and parameters) as another key.
 // A key defined twice, a missing language, an unknown member, a placeholder that names no
@@ -68,6 +72,13 @@ struct Entry {
     std::cerr << "string table: " << file << ": " << message << "\n";
     std::exit(1);
 }
+
+// The plural categories in the order the table stores them (s_table.cpp reads the same order).
+const std::vector<std::string> kPluralForms = {"zero", "one", "two", "few", "many", "other"};
+// A text of plural forms starts with the record separator and keeps them apart with the unit
+// separator, an empty form standing for "other".
+constexpr char kPluralMark = '\x1E';
+constexpr char kPluralSeparator = '\x1F';
 
 std::string cppName(const std::string& key) { return kCppKeywords.count(key) ? key + "_" : key; }
 
@@ -133,13 +144,42 @@ Entry readEntry(const std::string& file, const std::string& key, const Json& val
         }
     }
     for (const std::string& lang : kLanguages) {
-        if (!value.contains(lang) || !value[lang].is_string()) fail(file, key + ": missing text for \"" + lang + "\"");
-        e.texts.push_back(value[lang].get<std::string>());
+        if (!value.contains(lang)) fail(file, key + ": missing text for \"" + lang + "\"");
+        std::vector<std::string> forms;
+        if (value[lang].is_object()) {
+            const bool counted = std::any_of(e.params.begin(), e.params.end(),
+                                             [](const Param& p) { return p.name == "count" && p.type == "int"; });
+            if (!counted) fail(file, key + " (" + lang + "): plural forms need the parameter \"count:int\"");
+            const Json& given = value[lang];
+            for (auto it = given.begin(); it != given.end(); ++it) {
+                if (std::find(kPluralForms.begin(), kPluralForms.end(), it.key()) == kPluralForms.end())
+                    fail(file, key + " (" + lang + "): unknown plural form \"" + it.key() + "\"");
+                if (!it.value().is_string() || it.value().get<std::string>().empty())
+                    fail(file, key + " (" + lang + "): plural form \"" + it.key() + "\" must be a text");
+            }
+            if (!given.contains("other")) fail(file, key + " (" + lang + "): plural forms need \"other\"");
+            std::string packed(1, kPluralMark);
+            for (size_t i = 0; i < kPluralForms.size(); ++i) {
+                if (i) packed += kPluralSeparator;
+                if (given.contains(kPluralForms[i])) {
+                    forms.push_back(given[kPluralForms[i]].get<std::string>());
+                    packed += forms.back();
+                }
+            }
+            e.texts.push_back(packed);
+        } else if (value[lang].is_string()) {
+            e.texts.push_back(value[lang].get<std::string>());
+            forms.push_back(e.texts.back());
+        } else {
+            fail(file, key + ": missing text for \"" + lang + "\"");
+        }
         if (e.params.empty()) continue;
-        for (const std::string& name : placeholders(e.texts.back())) {
-            const bool declared = std::any_of(e.params.begin(), e.params.end(),
-                                              [&](const Param& p) { return p.name == name; });
-            if (!declared) fail(file, key + " (" + lang + "): placeholder {" + name + "} names no parameter");
+        for (const std::string& form : forms) {
+            for (const std::string& name : placeholders(form)) {
+                const bool declared = std::any_of(e.params.begin(), e.params.end(),
+                                                  [&](const Param& p) { return p.name == name; });
+                if (!declared) fail(file, key + " (" + lang + "): placeholder {" + name + "} names no parameter");
+            }
         }
     }
     return e;
@@ -155,6 +195,8 @@ std::string literal(const std::string& text) {
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
+        case kPluralMark: out += "\\036"; break;  // octal: never runs on into the digits after it
+        case kPluralSeparator: out += "\\037"; break;
         default: out += c;
         }
     }

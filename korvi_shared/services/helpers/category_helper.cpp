@@ -83,9 +83,9 @@ qint64 CategoryHelper::deleteCategory(const Category& category) {
         _service.databaseListener().notifyValidationError(
             QStringLiteral("categories"), id, QStringLiteral("Cannot delete category: it is being used by %1 items").arg(inUse));
         _service.showAlert({logicText("categories", QStringLiteral("Categories")),
-                            logicText("categoryInUseCannotDelete",
-                                      QStringLiteral("This category holds %1 items and cannot be deleted").arg(inUse),
-                                      {QString::number(inUse)})},
+                            logicCountText("categoryInUseCannotDelete", inUse,
+                                           QStringLiteral("This category holds %1 item and cannot be deleted"),
+                                           QStringLiteral("This category holds %1 items and cannot be deleted"))},
                            true);
         return 0;
     }

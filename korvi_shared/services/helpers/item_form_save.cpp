@@ -3,6 +3,7 @@
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
@@ -79,11 +80,12 @@ std::optional<JournalEntry> postValueInTxn(DatabaseService& service, SqliteTrans
 // follows the stock on hand when it is sold. A decrease takes the value back out.
 std::optional<JournalEntry> postStockAtCostInTxn(DatabaseService& service, SqliteTransaction& txn, const Item& item,
                                                  bool creating, double change, double unitCost) {
+    const QString name = item.displayName();
     return postValueInTxn(service, txn, item, money::toCents(change * unitCost), system_accounts::kPartnersCurrent,
                           QStringLiteral("opening"),
-                          (creating ? QStringLiteral("Opening stock of %1 at cost")
-                                    : QStringLiteral("Stock of %1 changed in the item form, at cost"))
-                              .arg(item.name));
+                          creating ? logicText("openingStockAtCostNote", QStringLiteral("Opening stock of %1 at cost").arg(name), {name})
+                                   : logicText("stockChangedAtCostNote",
+                                               QStringLiteral("Stock of %1 changed in the item form, at cost").arg(name), {name}));
 }
 
 // A new cost typed while stock is on hand revalues that stock, against the account a stocktake
@@ -92,7 +94,8 @@ std::optional<JournalEntry> postRevaluationInTxn(DatabaseService& service, Sqlit
                                                  double held, double oldCost, double newCost) {
     return postValueInTxn(service, txn, item, money::toCents(held * newCost) - money::toCents(held * oldCost),
                           system_accounts::kInventoryAdjustment, QStringLiteral("adjustment"),
-                          QStringLiteral("Cost of %1 changed in the item form").arg(item.name));
+                          logicText("costChangedNote", QStringLiteral("Cost of %1 changed in the item form").arg(item.displayName()),
+                                    {item.displayName()}));
 }
 
 // A unit's PLU as a number when it is all digits, else 0.

@@ -121,7 +121,7 @@ TEST_F(SellCheckoutTest, ACardPaymentWithoutTheEPaymentAccountOffersToMakeIt) {
     EXPECT_TRUE(presenter->ePaymentOfferedWithCreate.value_or(false));
     const Account* made = service->accounts.findByNo(QStringLiteral("12102"));
     ASSERT_TRUE(made);
-    EXPECT_EQ(made->name, QStringLiteral("E-payment"));
+    EXPECT_EQ(made->name, QStringLiteral("الدفع الإلكتروني"));  // in the chart's own language
     EXPECT_EQ(made->parentNo, QStringLiteral("121"));
     ASSERT_EQ(gateway->sent.size(), 1u) << alertTexts().join(" / ").toStdString();
     EXPECT_NEAR(gateway->sent.front().ePayment, 100, 1e-9);

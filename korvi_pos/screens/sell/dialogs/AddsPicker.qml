@@ -172,7 +172,8 @@ Popup {
                             }
                             Text {
                                 Layout.fillWidth: true; Layout.leftMargin: 4; Layout.rightMargin: 4
-                                text: cell.modelData.name; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter
+                                text: cell.modelData.name; horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                                 font.pixelSize: 12; font.bold: true
                                 color: cell.modelData.selected ? Theme.primary : "#111827"
                             }

@@ -12,7 +12,8 @@ AbstractButton {
     // A busy primary keeps its colours; an inert button otherwise shows greyed.
     readonly property bool greyed: !dialogAction || (!dialogAction.available && !dialogAction.busy) || (!filled && dialogAction.busy)
 
-    implicitHeight: 50
+    // A label too long for one line takes a second one rather than losing its end.
+    implicitHeight: Math.max(50, label.implicitHeight + 14)
     enabled: !inert
     focusPolicy: Qt.StrongFocus
     onClicked: if (dialogAction) dialogAction.triggered()
@@ -33,12 +34,14 @@ AbstractButton {
             anchors.centerIn: parent
             spacing: 8
             BusyIndicator {
+                id: busyMark
                 visible: !!button.dialogAction && button.dialogAction.busy
                 running: visible
                 width: 18; height: 18
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
+                id: iconMark
                 visible: !!button.dialogAction && !button.dialogAction.busy && button.dialogAction.icon !== ""
                 text: button.dialogAction ? button.dialogAction.icon : ""
                 color: face.tone
@@ -46,12 +49,18 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
+                id: label
                 text: button.dialogAction ? button.dialogAction.label : ""
                 color: face.tone
                 font.pixelSize: 16
                 font.bold: button.filled
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
-                width: Math.min(implicitWidth, button.width - 60)
+                horizontalAlignment: Text.AlignHCenter
+                // The room the row leaves beside a shown mark, with the button's own margins.
+                width: Math.min(oneLine.advanceWidth + 1, button.width - (busyMark.visible || iconMark.visible ? 60 : 24))
+                TextMetrics { id: oneLine; font: label.font; text: label.text }
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

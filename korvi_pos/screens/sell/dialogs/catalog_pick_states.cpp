@@ -1,7 +1,6 @@
 #include "korvi_pos/screens/sell/dialogs/catalog_pick_states.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/models/record_forms.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/utils/number_helpers.h"
 #include "korvi_shared/services/helpers/fee_helper.h"
@@ -33,9 +32,7 @@ AddsSheetState::AddsSheetState(const SellItem& line, std::vector<Item> adds)
     filterAndSort();
 }
 
-QString AddsSheetState::displayName(const Item& item) {
-    return forms::localisedName(item.name, item.nameEn, forms::ArabicCodes::ArabicAndUrdu, forms::EnglishName::NonEmpty);
-}
+QString AddsSheetState::displayName(const Item& item) { return item.displayName(); }
 
 void AddsSheetState::setQuery(const QString& query) {
     _query = query;

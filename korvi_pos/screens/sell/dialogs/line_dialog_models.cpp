@@ -1,5 +1,6 @@
 #include "korvi_pos/screens/sell/dialogs/line_dialog_models.h"
 
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/models/device.h"
 #include "korvi_shared/utils/number_helpers.h"
 
@@ -38,7 +39,8 @@ QColor QuantityDialogModel::accent() const {
 }
 
 QString QuantityDialogModel::subtitle() const {
-    return priceMode() ? QStringLiteral("Enter price amount") : QStringLiteral("Enter quantity value");
+    return priceMode() ? logicText("enterPriceAmount", QStringLiteral("Enter price amount"))
+                       : logicText("enterQuantityValue", QStringLiteral("Enter quantity value"));
 }
 
 void QuantityDialogModel::typeText(const QString& typed) {

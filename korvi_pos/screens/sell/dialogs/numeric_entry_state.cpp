@@ -1,5 +1,7 @@
 #include "korvi_pos/screens/sell/dialogs/numeric_entry_state.h"
 
+#include "korvi_shared/l10n/logic_text.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -72,7 +74,8 @@ std::optional<double> QuantityEntryState::submit() {
 }
 
 QString QuantityEntryState::errorText() const {
-    return QStringLiteral("Please enter a valid ") + (_priceMode ? QStringLiteral("price") : QStringLiteral("quantity"));
+    return _priceMode ? logicText("enterValidPrice", QStringLiteral("Please enter a valid price"))
+                      : logicText("enterValidQuantity", QStringLiteral("Please enter a valid quantity"));
 }
 
 // ---- linked price fields

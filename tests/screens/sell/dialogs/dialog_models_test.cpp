@@ -2,8 +2,10 @@
 #include "korvi_pos/screens/sell/dialogs/pick_dialog_models.h"
 
 #include "tests/screens/sell/dialogs/add_on_items.h"
+#include "tests/support/interface_language.h"
 
 #include <QColor>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
@@ -77,6 +79,30 @@ TEST(QuantityDialogModelTest, TheModeAndATaxTitleChooseTheLook) {
     m.pressDigit(0);
     ASSERT_TRUE(m.submit());
     EXPECT_EQ(*m.value(), 0);
+}
+
+// The subtitle and the refusal follow the interface's language in either mode.
+TEST(QuantityDialogModelTest, SubtitleAndRefusalInTheInterfacesLanguage) {
+    struct Case {
+        const char* language;
+        bool priceMode;
+        const char* subtitle;
+        const char* error;
+    };
+    const Case cases[] = {
+        {nullptr, false, "Enter quantity value", "Please enter a valid quantity"},
+        {"ar", false, "أدخل قيمة الكمية", "يرجى إدخال كمية صحيحة"},
+        {"ar", true, "أدخل مبلغ السعر", "يرجى إدخال سعر صحيح"},
+        {"en", true, "Enter price amount", "Please enter a valid price"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtitle);
+        std::optional<InterfaceLanguage> language;
+        if (c.language) language.emplace(QString::fromLatin1(c.language));
+        QuantityDialogModel m(QStringLiteral("Qty"), 0, c.priceMode);
+        EXPECT_EQ(m.subtitle(), QString::fromUtf8(c.subtitle));
+        EXPECT_EQ(m.errorText(), QString::fromUtf8(c.error));
+    }
 }
 
 TEST(PriceDialogModelTest, RateLineCurrentPriceAndAnEmptiedField) {

@@ -150,10 +150,12 @@ void renderAll(const QString& language, const QString& outDir) {
     shoot(kit, outDir, QStringLiteral("search-services"), "searchDialog", p.searchService());
     const std::vector<Item> adds = {addOnItem("c", QString::fromUtf8("جبن"), 3, QStringLiteral("Cheese")),
                                     addOnItem("o", QString::fromUtf8("زيتون"), 2, QStringLiteral("Olives")),
-                                    addOnItem("k", QString::fromUtf8("كاتشب"), 0, QStringLiteral("Ketchup"))};
+                                    addOnItem("k", QString::fromUtf8("كاتشب"), 0, QStringLiteral("Ketchup")),
+                                    addOnItem("e", QString::fromUtf8("جبنة إضافية"), 4, QStringLiteral("Extra Cheese"))};
     shoot(kit, outDir, QStringLiteral("adds"), "addsPicker", p.additives(line, adds, [](QString) {}, [](QString) {}));
     shoot(kit, outDir, QStringLiteral("unit"), "unitDialog", p.chooseUnit(sampleItem()));
     shoot(kit, outDir, QStringLiteral("quantity"), "quantityDialog", p.changeQuantity(2));
+    shoot(kit, outDir, QStringLiteral("e-payment-account"), "ePaymentAccountDialog", p.offerEPaymentAccount(true));
     shoot(kit, outDir, QStringLiteral("price"), "priceDialog", p.changePrice(1234.5, 15));
     shoot(kit, outDir, QStringLiteral("address"), "addressDialog", p.address(QStringLiteral("123, , , , 1234")),
           [&] { kit.click(QStringLiteral("sellDialogShell.primary")); });
