@@ -48,6 +48,7 @@ struct InventoryA4Texts {
     QString categorySummary = QStringLiteral("ملخص الفئات");
     QString itemDetails = QStringLiteral("تفاصيل الأصناف");
     QString invoiceCount = QStringLiteral("%1 فاتورة");
+    QString unknownCategory = QStringLiteral("بدون فئة");
 
     // In the interface's language (the Arabic above without a view). Taken on the event loop:
     // the document is laid out on a worker.
