@@ -46,8 +46,13 @@ Popup {
 
         Item {
             width: parent.width; height: 44
+            // Anchored at the leading side and kept clear of the close mark, which mirroring
+            // moves to the other side: a Row placed by x alone stays on the left in Arabic.
             Row {
+                objectName: "logoutTitleRow"
                 spacing: 12
+                anchors.left: parent.left
+                anchors.right: logoutClose.left
                 anchors.verticalCenter: parent.verticalCenter
                 Rectangle {
                     width: 40; height: 40; radius: 10
@@ -66,6 +71,7 @@ Popup {
                 }
             }
             ToolButton {
+                id: logoutClose
                 objectName: dialog.names + "Close"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter

@@ -93,6 +93,26 @@ TEST_F(TitleBarViewTest, ConfirmedLogoutOnly) {
     EXPECT_EQ(findItem(full, "userName")->property("text").toString(), "Guest User");
 }
 
+// In Arabic the logout card is mirrored: its title on the right, the close mark on the left,
+// the two apart.
+TEST_F(TitleBarViewTest, TheLogoutCardIsMirroredInArabic) {
+    kit.locale().setLocale(QStringLiteral("ar"));
+    ASSERT_TRUE(load(kBars));
+    click(findItem(item("full"), "logoutButton"));
+    ASSERT_TRUE(eventually([&] { return item("logoutClose") && item("logoutClose")->isVisible(); }));
+    QTest::qWait(450);  // the card has grown into place
+    QQuickItem* close = item("logoutClose");
+    QQuickItem* title = item("logoutTitleRow");
+    ASSERT_TRUE(title);
+    const QRectF closeRect = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
+    const QRectF titleRect = title->mapRectToScene(title->childrenRect());
+    const QRectF card = title->parentItem()->mapRectToScene(QRectF(0, 0, title->parentItem()->width(), 1));
+    EXPECT_FALSE(closeRect.intersects(titleRect));
+    EXPECT_LT(closeRect.center().x(), card.center().x()) << "the close mark on the left";
+    EXPECT_GT(titleRect.center().x(), card.center().x()) << "the title on the right";
+    click(close);
+}
+
 TEST_F(TitleBarViewTest, LanguageMenuSwitchesAndIgnoresTheCurrentOne) {
     QQuickItem* root = load(kBars);
     ASSERT_TRUE(root);
