@@ -182,7 +182,8 @@ BlockPtr categoryTable(const Writer& w, const InventoryA4Texts& t, const std::ve
     int count = 0;
     double value = 0, sales = 0, purchases = 0;
     for (const reports::CategorySummary& s : summaries) {
-        table->addRow(w.ordered({w.cell(s.bilingualCategoryName, false), w.cell(QString::number(s.itemCount), false, 1),
+        const QString name = s.categoryName == reports::kUnknownCategoryName ? t.unknownCategory : s.bilingualCategoryName;
+        table->addRow(w.ordered({w.cell(name, false), w.cell(QString::number(s.itemCount), false, 1),
                                 w.cell(money(s.totalCurrentValue), false, 1), w.cell(money(s.totalSalesAmount), false, 1),
                                 w.cell(money(s.totalPurchaseAmount), false, 1)}));
         count += s.itemCount;
@@ -274,6 +275,7 @@ InventoryA4Texts InventoryA4Texts::current() {
     word("invA4CategorySummary", t.categorySummary);
     word("invA4ItemDetails", t.itemDetails);
     t.language = language.value_or(SLanguage::Arabic);
+    word("invA4UnknownCategory", t.unknownCategory);
     return t;
 }
 

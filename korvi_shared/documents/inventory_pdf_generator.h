@@ -49,6 +49,7 @@ struct InventoryA4Texts {
     QString categorySummary = QStringLiteral("ملخص الفئات");
     QString itemDetails = QStringLiteral("تفاصيل الأصناف");
     SLanguage language = SLanguage::Arabic;
+    QString unknownCategory = QStringLiteral("بدون فئة");
     // "<count> invoices" in the plural form the count takes.
     QString invoiceCount(int count) const;
 

@@ -1,13 +1,16 @@
 // The finance reports hub and its statement pages: the tab table, the default and picked range,
 // loads on a worker (newest wins, nothing applied once the page is gone), and printing.
 #include "korvi_pos/screens/finance/finance_reports_state.h"
+#include "korvi_pos/screens/finance/ledger_pages.h"
 #include "korvi_pos/screens/finance/statement_pages.h"
+#include "tests/documents/pdf_probe.h"
 #include "tests/finance_screens/finance_fixture.h"
 #include "tests/support/interface_language.h"
 #include "tests/support/view_kit.h"
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace korvi::test {
@@ -166,6 +169,46 @@ TEST_F(StatementPagesTest, CostCentreTableAndPrinting) {
     EXPECT_TRUE(messages[1].startsWith(QStringLiteral("فشل الإرسال للطباعة: "))) << messages[1].toStdString();
     EXPECT_GT(messages[1].size(), QStringLiteral("فشل الإرسال للطباعة: ").size());
     EXPECT_EQ(tones[1], QStringLiteral("red"));
+}
+
+TEST_F(StatementPagesTest, TheDocumentsFollowTheInterfaceLanguage) {
+    post(local(2026, 1, 5, 10), 1000, "12101", "421");
+    IncomeStatementPageState income;
+    AccountsBalancesPageState trial;
+    trial.setMode(QStringLiteral("trial"));
+    GeneralLedgerPageState ledgerTrial;
+    ledgerTrial.setMode(QStringLiteral("trial"));
+    CashFlowPageState cashFlow;
+    cashFlow.setMode(QStringLiteral("statement"));
+    struct Case {
+        StatementFrameState* page;
+        const char *english, *arabic;
+    };
+    const Case cases[] = {{&income, "Income Statement", "قائمة الدخل"},
+                          {&trial, "Trial Balance", "ميزان المراجعة"},
+                          {&ledgerTrial, "Balance Status", "حالة الميزان"},
+                          {&cashFlow, "Cash Flow Statement", "قائمة التدفقات النقدية"}};
+    QTemporaryDir dir;
+    const auto textOf = [&](const QByteArray& pdf) {
+        QFile f(dir.filePath(QStringLiteral("page.pdf")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pdf);
+        f.close();
+        return pdfText(f.fileName()).simplified();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        c.page->setProviderObject(&provider);
+        c.page->setClock([] { return local(2026, 3, 10, 9); });
+        for (const char* code : {"en", "ar"}) {
+            const InterfaceLanguage shown(QString::fromLatin1(code));
+            ASSERT_TRUE(loadAndWait(*c.page));
+            const QString text = textOf(c.page->pdf());
+            const bool english = code == std::string_view("en");
+            EXPECT_EQ(text.contains(QLatin1String(c.english)), english) << code << text.toStdString();
+            EXPECT_EQ(text.contains(QString::fromUtf8(c.arabic)), !english) << code << text.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -114,7 +114,9 @@ TEST(InventoryDocument, A4InTheInterfacesLanguage) {
     CategorySummary drinks;
     drinks.categoryName = drinks.bilingualCategoryName = QStringLiteral("Drinks");
     drinks.itemCount = 1;
-    data.categorySummaries = {drinks};
+    CategorySummary unnamed;
+    unnamed.categoryName = unnamed.bilingualCategoryName = kUnknownCategoryName;
+    data.categorySummaries = {drinks, unnamed};
     InventoryA4Texts texts;
     {
         const test::InterfaceLanguage english(QStringLiteral("en"));
@@ -124,7 +126,7 @@ TEST(InventoryDocument, A4InTheInterfacesLanguage) {
     writeAll(support.file(QStringLiteral("en.pdf")), pdf);
     const QString all = pdfText(support.file(QStringLiteral("en.pdf"))).simplified();
     for (const char* phrase : {"Inventory Report", "Report summary", "Categories summary", "Item details", "Stock value",
-                               "Page 1 of 2", "Created by: Khalid", "From 2026-03-01 to 2026-03-30"})
+                               "Page 1 of 2", "Created by: Khalid", "From 2026-03-01 to 2026-03-30", "Unknown category"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(phrase))) << phrase << "\n" << all.toStdString();
     for (const char* phrase : {"تقرير المخزون", "تفاصيل الأصناف", "صفحة", "الفئة"}) EXPECT_FALSE(all.contains(QString::fromUtf8(phrase))) << phrase;
     const QVector<PdfWord> words = pdfWords(support.file(QStringLiteral("en.pdf")));
@@ -132,6 +134,12 @@ TEST(InventoryDocument, A4InTheInterfacesLanguage) {
     const PdfWord* profit = findWord(words, QStringLiteral("Profit"));
     ASSERT_TRUE(name && profit);
     EXPECT_LT(name->x0, profit->x0);
+    // A category without a name is named in the document's own language.
+    writeAll(support.file(QStringLiteral("ar.pdf")),
+             InventoryPdfGenerator::buildA4(sampleDevice(), docFont(), data, QStringLiteral("Khalid"), InventoryA4Texts()));
+    const QString arabic = pdfText(support.file(QStringLiteral("ar.pdf")));
+    EXPECT_TRUE(arabic.contains(QStringLiteral("بدون فئة"))) << arabic.toStdString();
+    EXPECT_FALSE(arabic.contains(QStringLiteral("Unknown")));
 }
 
 // Written page by page, the pages read as the same document laid out whole did: the same text at

@@ -83,7 +83,8 @@ QStringList GeneralLedgerPageState::shownAccounts() const {
 StatementFrameState::Compute GeneralLedgerPageState::computer() const {
     const bool trial = _mode == QLatin1String("trial");
     const LedgerFilter filter = _filter;
-    return [trial, filter](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range,
+    const statements_a4::StatementLanguage language = statements_a4::StatementLanguage::current();
+    return [trial, filter, language](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range,
                            const QByteArray& font, doc::DocumentProgress& progress) {
         // One snapshot: the balances, the line counts and the lines agree however long the writing takes.
         return readSnapshot(db, [&] {
@@ -95,7 +96,7 @@ StatementFrameState::Compute GeneralLedgerPageState::computer() const {
             for (const Account& a : shown) numbers.push_back(a.accountNo);
             if (trial) {
                 const LedgerTrial t = ledger.trial(shown);
-                return Result{statements_a4::generalLedgerTrial(font, range, t), numbers, t.result.totalDebit, {}};
+                return Result{statements_a4::generalLedgerTrial(font, range, t, language), numbers, t.result.totalDebit, {}};
             }
             if (shown.empty()) return Result{{}, numbers, 0, {}};
             std::vector<statements_a4::LedgerSection> sections;
@@ -108,7 +109,7 @@ StatementFrameState::Compute GeneralLedgerPageState::computer() const {
                 [&](const statements_a4::LedgerSection& s, const std::function<void(const LedgerLine&)>& each) {
                     ledger.walk(s.account, each);
                 },
-                &progress);
+                &progress, language);
             return Result{{}, numbers, double(sections.size()), stream.finish()};
         });
     };
@@ -125,13 +126,14 @@ void CashFlowPageState::setMode(const QString& mode) {
 
 StatementFrameState::Compute CashFlowPageState::computer() const {
     const QString mode = _mode;
-    return [mode](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray& font,
+    const statements_a4::StatementLanguage language = statements_a4::StatementLanguage::current();
+    return [mode, language](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray& font,
                   doc::DocumentProgress&) {
         const CashFlow flow = computeCashFlow(db, chart, range);
         QByteArray pdf;
-        if (mode == QLatin1String("statement")) pdf = statements_a4::cashFlowStatement(font, range, flow);
-        else if (mode == QLatin1String("detailed")) pdf = statements_a4::cashFlowDetailed(font, range, flow);
-        else pdf = statements_a4::cashFlowAnalysis(font, range, flow);
+        if (mode == QLatin1String("statement")) pdf = statements_a4::cashFlowStatement(font, range, flow, language);
+        else if (mode == QLatin1String("detailed")) pdf = statements_a4::cashFlowDetailed(font, range, flow, language);
+        else pdf = statements_a4::cashFlowAnalysis(font, range, flow, language);
         return Result{pdf, {}, flow.netChange};
     };
 }

@@ -32,13 +32,14 @@ IncomeStatementPageState::IncomeStatementPageState(QObject* parent)
     : StatementFrameState(QStringLiteral("income-statement"), QStringLiteral("Error loading income statement data"), parent) {}
 
 StatementFrameState::Compute IncomeStatementPageState::computer() const {
-    return [](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray& font,
+    const statements_a4::StatementLanguage language = statements_a4::StatementLanguage::current();
+    return [language](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray& font,
                   doc::DocumentProgress&) {
         const AccountCache cache = cacheOf(chart);
         LedgerTotals totals(db);
         const IncomeStatement s =
             computeIncomeStatement(chart, LedgerTotals::rollUpByNo(cache, totals.movements(range.from, range.toExclusive)));
-        return Result{statements_a4::incomeStatement(font, range, s), {}, s.netProfit};
+        return Result{statements_a4::incomeStatement(font, range, s, language), {}, s.netProfit};
     };
 }
 
@@ -53,7 +54,8 @@ void AccountsBalancesPageState::setMode(const QString& mode) {
 
 StatementFrameState::Compute AccountsBalancesPageState::computer() const {
     const bool trial = _mode == QLatin1String("trial");
-    return [trial](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray& font,
+    const statements_a4::StatementLanguage language = statements_a4::StatementLanguage::current();
+    return [trial, language](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray& font,
                   doc::DocumentProgress&) {
         const AccountCache cache = cacheOf(chart);
         LedgerTotals totals(db);
@@ -61,10 +63,10 @@ StatementFrameState::Compute AccountsBalancesPageState::computer() const {
         const QHash<QString, double> balances = balancesByNo(live, totals.balancesAsAt(cache, range.toExclusive));
         if (trial) {
             const TrialBalanceResult r = computeTrialBalance(live, balances);
-            return Result{statements_a4::trialBalance(font, range, r), {}, r.totalDebit};
+            return Result{statements_a4::trialBalance(font, range, r, language), {}, r.totalDebit};
         }
         const double profit = computeNetProfit(withBalances(live, balances));
-        return Result{statements_a4::chartOfAccounts(font, range, chartGroups(live), live, balances, profit), {}, profit};
+        return Result{statements_a4::chartOfAccounts(font, range, chartGroups(live), live, balances, profit, language), {}, profit};
     };
 }
 
@@ -93,7 +95,8 @@ QByteArray CostCenterBalancesPageState::printBytes() const {
         b.rows.push_back({a, row.value(QStringLiteral("amount")).toDouble()});
     }
     b.grandTotal = result().total;
-    return statements_a4::costCenterBalances(provider() ? provider()->font() : QByteArray(), range(), b);
+    return statements_a4::costCenterBalances(provider() ? provider()->font() : QByteArray(), range(), b,
+                                          statements_a4::StatementLanguage::current());
 }
 
 }  // namespace korvi

@@ -121,8 +121,8 @@ FocusScope {
                 width: parent.width
                 spacing: 8
                 Repeater {
-                    model: [["Current Stock", "By Primary Unit", "#2E7D32"], ["Sales Analysis", "Count & Total", "#1565C0"],
-                            ["Purchase Analysis", "Count & Total", "#EF6C00"], ["Category Summary", "Totals by Category", "#6A1B9A"]]
+                    model: [[S.invCardCurrentStock, S.invCardByPrimaryUnit, "#2E7D32"], [S.invCardSalesAnalysis, S.invCardCountAndTotal, "#1565C0"],
+                            [S.invCardPurchaseAnalysis, S.invCardCountAndTotal, "#EF6C00"], [S.invCardCategorySummary, S.invCardTotalsByCategory, "#6A1B9A"]]
                     delegate: Rectangle {
                         required property var modelData
                         width: (parent.width - 24) / 4

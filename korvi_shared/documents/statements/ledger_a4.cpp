@@ -41,9 +41,10 @@ BlockPtr oneLine(const DocFont& font, const QString& t, double size = kCellSize,
 }
 
 // A label at the start and its figure at the other end.
-BlockPtr labelled(const DocFont& font, const QString& label, const QString& amount, double size, const QColor& color = Qt::black) {
-    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 8, VAlign::Center);
-    row->flex(words(font, label, size, HAlign::Right));
+BlockPtr labelled(const DocFont& font, const StatementLanguage& language, const QString& label, const QString& amount, double size,
+                  const QColor& color = Qt::black) {
+    auto row = std::make_shared<RowBlock>(language.direction(), 8, VAlign::Center);
+    row->flex(words(font, label, size, language.start()));
     row->natural(tinted(font, amount, size, color));
     return row;
 }
@@ -61,14 +62,16 @@ QString dayOf(const DateTime& d) { return QString::fromStdString(d.toLocal().toI
 
 }  // namespace
 
-QByteArray generalLedgerTrial(const QByteArray& fontBytes, const StatementRange& range, const LedgerTrial& trial) {
-    StatementDocument doc(fontBytes, QStringLiteral("ميزان المراجعة"), range);
+QByteArray generalLedgerTrial(const QByteArray& fontBytes, const StatementRange& range, const LedgerTrial& trial,
+                              const StatementLanguage& language) {
+    const S w = language.words();
+    StatementDocument doc(fontBytes, language, w.stA4TrialTitle(), range);
     const DocFont& font = doc.font;
     addTrialTables(doc, trial.result);
     const bool ok = trial.balanced();
-    auto status = std::make_shared<RowBlock>(Qt::RightToLeft, 8, VAlign::Center);
-    status->natural(words(font, QStringLiteral("حالة الميزان:"), 14));
-    status->natural(words(font, ok ? QStringLiteral("متوازن ✓") : QStringLiteral("غير متوازن ✗"), 14, HAlign::Right,
+    auto status = std::make_shared<RowBlock>(language.direction(), 8, VAlign::Center);
+    status->natural(words(font, w.stA4TrialStatus(), 14));
+    status->natural(words(font, ok ? w.stA4Balanced() : w.stA4NotBalanced(), 14, language.start(),
                           ok ? kGreen : kRed));
     doc.add(framed(status, ok ? kLightGreen : kLightRed, 1), 20);
     return doc.render();
@@ -142,8 +145,10 @@ private:
 
 class LedgerLayout {
 public:
-    LedgerLayout(const QByteArray& fontBytes, const StatementRange& range)
+    LedgerLayout(const QByteArray& fontBytes, const StatementRange& range, const StatementLanguage& language)
         : font(DocFont::fromBytes(fontBytes)),
+          _language(language),
+          _words(language.words()),
           _range(range),
           _width(QPageSize(QPageSize::A4).size(QPageSize::Point).width() - 2 * kMargin),
           _footer(pageNumberFooter(font, 10, Qt::darkGray)) {
@@ -167,38 +172,42 @@ public:
 
     BlockPtr heading(const Account& account) const {
         auto head = std::make_shared<ColumnBlock>();
-        head->add(words(font, QStringLiteral("دفتر الأستاذ العام"), 22), HAlign::Stretch);
+        head->add(words(font, _words.stA4LedgerTitle(), 22), HAlign::Stretch);
         head->space(6);
-        auto name = std::make_shared<RowBlock>(Qt::RightToLeft, 4, VAlign::Center);
-        name->natural(words(font, QStringLiteral("حساب:"), 18))
+        auto name = std::make_shared<RowBlock>(_language.direction(), 4, VAlign::Center);
+        name->natural(words(font, _words.stA4AccountColon(), 18))
             .natural(figure(font, account.accountNo, 18))
             .natural(words(font, QStringLiteral("-"), 18))
             .natural(words(font, account.name, 18));
         head->add(name, HAlign::Center);
         head->space(6);
-        head->add(periodLine(font, _range, 14), HAlign::Center);
+        head->add(periodLine(font, _language, _range, 14), HAlign::Center);
         return framed(head, kShade);
     }
-    BlockPtr opening(double amount) const { return framed(labelled(font, QStringLiteral("الرصيد الافتتاحي"), money(amount), 13)); }
+    BlockPtr opening(double amount) const {
+        return framed(labelled(font, _language, _words.stA4OpeningBalance(), money(amount), 13));
+    }
     BlockPtr totals(double debit, double credit, double closing) const {
         auto t = std::make_shared<ColumnBlock>();
-        t->add(labelled(font, QStringLiteral("إجمالي المدين:"), money(debit), 12), HAlign::Stretch);
+        t->add(labelled(font, _language, _words.stA4TotalDebit(), money(debit), 12), HAlign::Stretch);
         t->space(4);
-        t->add(labelled(font, QStringLiteral("إجمالي الدائن:"), money(credit), 12), HAlign::Stretch);
+        t->add(labelled(font, _language, _words.stA4TotalCredit(), money(credit), 12), HAlign::Stretch);
         t->add(rule(12, 0.5, Qt::gray), HAlign::Stretch);
-        t->add(labelled(font, QStringLiteral("الرصيد الختامي:"), money(closing), 18, signColor(closing)), HAlign::Stretch);
+        t->add(labelled(font, _language, _words.stA4ClosingBalance(), money(closing), 18, signColor(closing)), HAlign::Stretch);
         return framed(t);
     }
     std::shared_ptr<TableBlock> newTable() const {
-        auto t = ruledTable({2, 4, 2, 2, 2, 2});
+        auto t = ruledTable(_language, {2, 4, 2, 2, 2, 2});
         TableBlock::Row header;
-        for (const char* n : {"التاريخ", "البيان", "المرجع", "مدين", "دائن", "الرصيد"})
-            header.prepend(cell(oneLine(font, QString::fromUtf8(n), kCellSize, HAlign::Center)));
+        for (const QString& n : fromStart(_language, {_words.stA4Date(), _words.stA4Narration(), _words.stA4Reference(),
+                                                      _words.stA4Debit(), _words.stA4Credit(), _words.stA4Balance()}))
+            header.append(cell(oneLine(font, n, kCellSize, HAlign::Center)));
         t->setHeader(header);
         return t;
     }
     TableBlock::Row row(const LedgerLine& l) const {
-        return startFirst({cell(tinted(font, dayOf(l.date), 10, Qt::black)), cell(oneLine(font, l.description, 10)),
+        return startFirst(_language, {cell(tinted(font, dayOf(l.date), 10, Qt::black)),
+                                      cell(oneLine(font, l.description, 10, _language.start())),
                            cell(tinted(font, l.reference, 10, Qt::black)),
                            cell(tinted(font, l.debit > 0 ? money(l.debit) : QString(), 10, Qt::black)),
                            cell(tinted(font, l.credit > 0 ? money(l.credit) : QString(), 10, Qt::black)),
@@ -213,6 +222,8 @@ public:
     static inline const QMarginsF kMarginsAll{kMargin, kMargin, kMargin, kMargin};
 
 private:
+    StatementLanguage _language;
+    S _words;
     StatementRange _range;
     double _width;
     FlowDocument::FooterFn _footer;
@@ -223,9 +234,10 @@ private:
 }  // namespace
 
 void generalLedgerDetailed(PageStream& stream, const QByteArray& fontBytes, const StatementRange& range,
-                           const std::vector<LedgerSection>& sections, const LedgerLines& lines, DocumentProgress* progress) {
+                           const std::vector<LedgerSection>& sections, const LedgerLines& lines, DocumentProgress* progress,
+                           const StatementLanguage& language) {
     if (sections.empty()) return;
-    const LedgerLayout layout(fontBytes, range);
+    const LedgerLayout layout(fontBytes, range, language);
     int count = 0;
     qint64 rows = 0;
     for (const LedgerSection& s : sections) {
@@ -276,7 +288,7 @@ void generalLedgerDetailed(PageStream& stream, const QByteArray& fontBytes, cons
 }
 
 QByteArray generalLedgerDetailed(const QByteArray& fontBytes, const StatementRange& range,
-                                 const std::vector<LedgerAccount>& accounts) {
+                                 const std::vector<LedgerAccount>& accounts, const StatementLanguage& language) {
     if (accounts.empty()) return {};
     std::vector<LedgerSection> sections;
     for (const LedgerAccount& a : accounts) sections.push_back({a.account, a.opening, a.closing, qint64(a.lines.size())});
@@ -287,73 +299,75 @@ QByteArray generalLedgerDetailed(const QByteArray& fontBytes, const StatementRan
                           [&](const LedgerSection&, const std::function<void(const LedgerLine&)>& each) {
                               for (const LedgerLine& l : accounts[k].lines) each(l);
                               ++k;
-                          });
+                          },
+                          nullptr, language);
     stream.finish();
     return bytes;
 }
 
-QByteArray cashFlowStatement(const QByteArray& fontBytes, const StatementRange& range, const CashFlow& flow) {
-    StatementDocument doc(fontBytes, QStringLiteral("قائمة التدفقات النقدية"), range);
+QByteArray cashFlowStatement(const QByteArray& fontBytes, const StatementRange& range, const CashFlow& flow,
+                             const StatementLanguage& language) {
+    const S w = language.words();
+    StatementDocument doc(fontBytes, language, w.stA4CashFlowTitle(), range);
     const DocFont& font = doc.font;
     struct Section {
         const CashFlowActivity& activity;
-        const char* heading;
-        const char* empty;
-        const char* subtotal;
+        QString heading;
+        QString empty;
+        QString subtotal;
     };
     const Section sections[] = {
-        {flow.operating, "التدفقات النقدية من الأنشطة التشغيلية:", nullptr, "صافي التدفق النقدي من الأنشطة التشغيلية"},
-        {flow.investing, "التدفقات النقدية من الأنشطة الاستثمارية:", "لا توجد أنشطة استثمارية في هذه الفترة",
-         "صافي التدفق النقدي من الأنشطة الاستثمارية"},
-        {flow.financing, "التدفقات النقدية من الأنشطة التمويلية:", "لا توجد أنشطة تمويلية في هذه الفترة",
-         "صافي التدفق النقدي من الأنشطة التمويلية"},
+        {flow.operating, w.stA4OperatingFlowsHeading(), QString(), w.stA4NetOperating()},
+        {flow.investing, w.stA4InvestingFlowsHeading(), w.stA4NoInvesting(), w.stA4NetInvesting()},
+        {flow.financing, w.stA4FinancingFlowsHeading(), w.stA4NoFinancing(), w.stA4NetFinancing()},
     };
     for (const Section& s : sections) {
-        doc.add(words(font, QString::fromUtf8(s.heading), 18, HAlign::Right, kGroupBlue));
+        doc.add(words(font, s.heading, 18, language.start(), kGroupBlue));
         doc.add(spacer(8));
-        if (s.activity.items.empty() && s.empty) {
-            doc.add(words(font, QString::fromUtf8(s.empty), kCellSize, HAlign::Right, Qt::darkGray));
+        if (s.activity.items.empty() && !s.empty.isEmpty()) {
+            doc.add(words(font, s.empty, kCellSize, language.start(), Qt::darkGray));
         }
         for (const CashFlowItem& item : s.activity.items) {
-            doc.add(labelled(font, item.description, money(item.amount), kCellSize, item.isInflow ? kGreen : kRed), 4);
+            doc.add(labelled(font, language, item.description, money(item.amount), kCellSize, item.isInflow ? kGreen : kRed), 4);
         }
         doc.add(rule(10, 0.5, Qt::black));
-        doc.add(labelled(font, QString::fromUtf8(s.subtotal), money(s.activity.total), 13, signColor(s.activity.total)));
+        doc.add(labelled(font, language, s.subtotal, money(s.activity.total), 13, signColor(s.activity.total)));
         doc.add(spacer(18));
     }
     auto summary = std::make_shared<ColumnBlock>();
-    summary->add(labelled(font, QStringLiteral("صافي الزيادة (النقص) في النقدية"), money(flow.netChange), 14,
-                          signColor(flow.netChange)),
+    summary->add(labelled(font, language, w.stA4NetChange(), money(flow.netChange), 14, signColor(flow.netChange)),
                  HAlign::Stretch);
-    summary->add(labelled(font, QStringLiteral("النقدية في بداية الفترة"), money(flow.openingCash), 14), HAlign::Stretch, 8);
+    summary->add(labelled(font, language, w.stA4CashAtStart(), money(flow.openingCash), 14), HAlign::Stretch, 8);
     summary->add(rule(14, 2, Qt::black), HAlign::Stretch);
-    summary->add(labelled(font, QStringLiteral("النقدية في نهاية الفترة"), money(flow.closingCash), 18), HAlign::Stretch);
+    summary->add(labelled(font, language, w.stA4CashAtEnd(), money(flow.closingCash), 18), HAlign::Stretch);
     doc.add(framed(summary, kShade, 1));
     return doc.render();
 }
 
-QByteArray cashFlowDetailed(const QByteArray& fontBytes, const StatementRange& range, const CashFlow& flow) {
-    StatementDocument doc(fontBytes, QStringLiteral("التحليل التفصيلي للتدفقات النقدية"), range);
+QByteArray cashFlowDetailed(const QByteArray& fontBytes, const StatementRange& range, const CashFlow& flow,
+                            const StatementLanguage& language) {
+    const S w = language.words();
+    StatementDocument doc(fontBytes, language, w.stA4DetailedTitle(), range);
     const DocFont& font = doc.font;
-    const char* names[] = {"الأنشطة التشغيلية", "الأنشطة الاستثمارية", "الأنشطة التمويلية"};
+    const QString names[] = {w.stA4OperatingActivities(), w.stA4InvestingActivities(), w.stA4FinancingActivities()};
     int k = 0;
     for (const CashFlowActivity* a : flow.inOrder()) {
-        auto band = std::make_shared<RowBlock>(Qt::RightToLeft, 8, VAlign::Center);
-        band->flex(words(font, QString::fromUtf8(names[k++]), 18, HAlign::Right));
-        band->natural(words(font, QStringLiteral("الإجمالي:"), 18));
+        auto band = std::make_shared<RowBlock>(language.direction(), 8, VAlign::Center);
+        band->flex(words(font, names[k++], 18, language.start()));
+        band->natural(words(font, w.stA4TotalColon(), 18));
         band->natural(tinted(font, money(a->total), 18, signColor(a->total)));
         doc.add(framed(band, kHeadingGrey, 0));
         if (a->items.empty()) {
-            doc.add(words(font, QStringLiteral("لا توجد معاملات في هذه الفئة للفترة المحددة"), kCellSize, HAlign::Right, Qt::darkGray), 8);
+            doc.add(words(font, w.stA4NoTransactions(), kCellSize, language.start(), Qt::darkGray), 8);
         } else {
-            auto table = ruledTable({1, 2, 1, 1});
-            table->setHeader(headingRow(font, {"التاريخ", "الوصف", "المبلغ", "النوع"}));
+            auto table = ruledTable(language, {1, 2, 1, 1});
+            table->setHeader(headingRow(font, language, {w.stA4Date(), w.stA4Description(), w.stA4Amount(), w.stA4Type()}));
             for (const CashFlowItem& item : a->items) {
                 const QColor c = item.isInflow ? kGreen : kRed;
-                table->addRow(startFirst({padded(figure(font, dayOf(item.transaction.date))),
-                                          padded(words(font, item.description, kCellSize, HAlign::Right)),
+                table->addRow(startFirst(language, {padded(figure(font, dayOf(item.transaction.date))),
+                                          padded(words(font, item.description, kCellSize, language.start())),
                                           padded(tinted(font, money(item.transaction.amount), kCellSize, c)),
-                                          padded(words(font, item.isInflow ? QStringLiteral("تدفق داخل") : QStringLiteral("تدفق خارج"),
+                                          padded(words(font, item.isInflow ? w.stA4Inflow() : w.stA4Outflow(),
                                                        kCellSize, HAlign::Center, c))}));
             }
             doc.add(table, 8);
@@ -363,13 +377,15 @@ QByteArray cashFlowDetailed(const QByteArray& fontBytes, const StatementRange& r
     return doc.render();
 }
 
-QByteArray cashFlowAnalysis(const QByteArray& fontBytes, const StatementRange& range, const CashFlow& flow) {
-    StatementDocument doc(fontBytes, QStringLiteral("تحليل التدفقات النقدية"), range);
+QByteArray cashFlowAnalysis(const QByteArray& fontBytes, const StatementRange& range, const CashFlow& flow,
+                            const StatementLanguage& language) {
+    const S w = language.words();
+    StatementDocument doc(fontBytes, language, w.stA4AnalysisTitle(), range);
     const DocFont& font = doc.font;
     // A heading goes onto the page of the box it heads, never alone at a page's foot.
-    const auto section = [&](const char* t, BlockPtr body) {
+    const auto section = [&](const QString& t, BlockPtr body) {
         auto col = std::make_shared<ColumnBlock>();
-        col->add(words(font, QString::fromUtf8(t), 20, HAlign::Right, kGroupBlue), HAlign::Stretch);
+        col->add(words(font, t, 20, language.start(), kGroupBlue), HAlign::Stretch);
         col->space(8);
         col->add(std::move(body), HAlign::Stretch);
         doc.add(col, 10);
@@ -377,37 +393,39 @@ QByteArray cashFlowAnalysis(const QByteArray& fontBytes, const StatementRange& r
     const double margin = flow.operatingMargin();
 
     auto indicators = std::make_shared<ColumnBlock>();
-    indicators->add(labelled(font, QStringLiteral("إجمالي التدفقات الداخلة:"), money(flow.totalInflows), 13, kGreen), HAlign::Stretch);
-    indicators->add(labelled(font, QStringLiteral("إجمالي التدفقات الخارجة:"), money(flow.totalOutflows), 13, kRed), HAlign::Stretch, 6);
-    indicators->add(labelled(font, QStringLiteral("هامش التدفق التشغيلي:"), QString::number(margin, 'f', 1) + QStringLiteral("%"), 13),
+    indicators->add(labelled(font, language, w.stA4TotalInflows(), money(flow.totalInflows), 13, kGreen), HAlign::Stretch);
+    indicators->add(labelled(font, language, w.stA4TotalOutflows(), money(flow.totalOutflows), 13, kRed), HAlign::Stretch, 6);
+    indicators->add(labelled(font, language, w.stA4OperatingMargin(), QString::number(margin, 'f', 1) + QStringLiteral("%"), 13),
                     HAlign::Stretch, 6);
-    indicators->add(labelled(font, QStringLiteral("معدل دوران النقدية:"), QString::number(flow.cashTurnover(), 'f', 2), 13),
+    indicators->add(labelled(font, language, w.stA4CashTurnover(), QString::number(flow.cashTurnover(), 'f', 2), 13),
                     HAlign::Stretch, 6);
-    section("المؤشرات المالية:", framed(indicators));
+    section(w.stA4IndicatorsHeading(), framed(indicators));
 
     auto mix = std::make_shared<ColumnBlock>();
-    const char* labels[] = {"التدفقات التشغيلية:", "التدفقات الاستثمارية:", "التدفقات التمويلية:"};
+    const QString labels[] = {w.stA4OperatingFlows(), w.stA4InvestingFlows(), w.stA4FinancingFlows()};
     const std::vector<const CashFlowActivity*> activities = flow.inOrder();
     for (std::size_t k = 0; k < activities.size(); ++k) {
         const CashFlowActivity* a = activities[k];
-        mix->add(labelled(font, QString::fromUtf8(labels[k]),
+        mix->add(labelled(font, language, labels[k],
                           money(a->total) + QStringLiteral(" (") + flow.shareOf(a->total) + QStringLiteral("%)"), 13,
                           signColor(a->total)),
                  HAlign::Stretch, k > 0 ? 6 : 0);
     }
-    section("تركيبة التدفقات النقدية:", framed(mix));
+    section(w.stA4MixHeading(), framed(mix));
 
     auto advice = std::make_shared<ColumnBlock>();
-    const auto say = [&](const QString& t, const QColor& c) { advice->add(words(font, t, 12, HAlign::Right, c), HAlign::Stretch, 6); };
-    if (flow.operating.total > 0) say(QStringLiteral("✓ التدفق النقدي التشغيلي إيجابي مما يدل على قوة العمليات الأساسية"), kGreen);
-    else say(QStringLiteral("⚠ التدفق النقدي التشغيلي سلبي - يتطلب مراجعة العمليات التشغيلية"), kRed);
-    if (flow.netChange > 0) say(QStringLiteral("✓ صافي التدفق النقدي إيجابي مما يشير إلى تحسن السيولة"), kGreen);
-    else say(QStringLiteral("⚠ صافي التدفق النقدي سلبي - قد يتطلب تمويل إضافي"), kRed);
-    if (flow.investing.total < 0) say(QStringLiteral("→ الاستثمار في الأصول يدل على نمو الأعمال"), Qt::black);
+    const auto say = [&](const QString& t, const QColor& c) {
+        advice->add(words(font, t, 12, language.start(), c), HAlign::Stretch, 6);
+    };
+    if (flow.operating.total > 0) say(w.stA4OperatingPositive(), kGreen);
+    else say(w.stA4OperatingNegative(), kRed);
+    if (flow.netChange > 0) say(w.stA4NetPositive(), kGreen);
+    else say(w.stA4NetNegative(), kRed);
+    if (flow.investing.total < 0) say(w.stA4InvestingGrowth(), Qt::black);
     // "Above 10" as printed: a margin a hair over 10 from the division is still 10.
-    if (margin > 10 + 1e-9) say(QStringLiteral("✓ هامش التدفق التشغيلي جيد (") + QString::number(margin, 'f', 1) + QStringLiteral("%)"), kGreen);
-    else say(QStringLiteral("⚠ هامش التدفق التشغيلي منخفض - يحتاج تحسين"), kOrange);
-    section("التحليل والتوصيات:", framed(advice, kShade));
+    if (margin > 10 + 1e-9) say(w.stA4MarginGood(QString::number(margin, 'f', 1)), kGreen);
+    else say(w.stA4MarginLow(), kOrange);
+    section(w.stA4AdviceHeading(), framed(advice, kShade));
     return doc.render();
 }
 

@@ -2,6 +2,7 @@
 // The A4 general ledger (one account after another, each starting a page and repeating its
 // heading on the pages it flows over) and its trial view, and the three cash-flow documents.
 #include "korvi_shared/documents/page_stream.h"
+#include "korvi_shared/documents/statements/statement_language.h"
 #include "korvi_shared/services/statements/cash_flow.h"
 #include "korvi_shared/services/statements/general_ledger.h"
 #include "korvi_shared/services/statements/statement_range.h"
@@ -13,7 +14,8 @@
 
 namespace korvi::statements_a4 {
 
-QByteArray generalLedgerTrial(const QByteArray& font, const StatementRange& range, const LedgerTrial& trial);
+QByteArray generalLedgerTrial(const QByteArray& font, const StatementRange& range, const LedgerTrial& trial,
+                              const StatementLanguage& language = {});
 // One account of the detailed ledger: its figures and how many lines it has in the range.
 struct LedgerSection {
     Account account;
@@ -28,13 +30,16 @@ using LedgerLines = std::function<void(const LedgerSection&, const std::function
 // pages are counted first from the sections' line counts. No page without a section.
 void generalLedgerDetailed(doc::PageStream& stream, const QByteArray& font, const StatementRange& range,
                            const std::vector<LedgerSection>& sections, const LedgerLines& lines,
-                           doc::DocumentProgress* progress = nullptr);
+                           doc::DocumentProgress* progress = nullptr, const StatementLanguage& language = {});
 // The same in memory; empty bytes without an account.
 QByteArray generalLedgerDetailed(const QByteArray& font, const StatementRange& range,
-                                 const std::vector<LedgerAccount>& accounts);
+                                 const std::vector<LedgerAccount>& accounts, const StatementLanguage& language = {});
 
-QByteArray cashFlowStatement(const QByteArray& font, const StatementRange& range, const CashFlow& flow);
-QByteArray cashFlowDetailed(const QByteArray& font, const StatementRange& range, const CashFlow& flow);
-QByteArray cashFlowAnalysis(const QByteArray& font, const StatementRange& range, const CashFlow& flow);
+QByteArray cashFlowStatement(const QByteArray& font, const StatementRange& range, const CashFlow& flow,
+                             const StatementLanguage& language = {});
+QByteArray cashFlowDetailed(const QByteArray& font, const StatementRange& range, const CashFlow& flow,
+                             const StatementLanguage& language = {});
+QByteArray cashFlowAnalysis(const QByteArray& font, const StatementRange& range, const CashFlow& flow,
+                             const StatementLanguage& language = {});
 
 }  // namespace korvi::statements_a4

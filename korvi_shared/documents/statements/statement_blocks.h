@@ -1,8 +1,10 @@
 #pragma once
 // The pieces the A4 statements share: the page frame with the title and period line on every
-// page, ruled tables whose columns are given from the right, and text and figure cells.
+// page, ruled tables whose columns are given from the side the lines start on, and text and
+// figure cells.
 #include "korvi_shared/documents/doc_pages.h"
 #include "korvi_shared/documents/doc_table.h"
+#include "korvi_shared/documents/statements/statement_language.h"
 #include "korvi_shared/services/statements/cost_center_balances.h"
 #include "korvi_shared/services/statements/statement_range.h"
 #include "korvi_shared/services/statements/trial_balance.h"
@@ -49,13 +51,22 @@ inline BlockPtr padded(BlockPtr child, double right = kCellPadding) {
     return box(std::move(child), s);
 }
 
-// "للفترة من" first day "إلى" last day; the dates as figures of their own, so they keep their
-// order inside the Arabic line.
-inline BlockPtr periodLine(const DocFont& font, const StatementRange& range, double size) {
-    auto period = std::make_shared<RowBlock>(Qt::RightToLeft, 4, VAlign::Center);
-    period->natural(words(font, QStringLiteral("للفترة من"), size))
+// Padded, with `inset` on the side the line starts on.
+inline BlockPtr indented(const StatementLanguage& language, BlockPtr child, double inset) {
+    BoxStyle s;
+    s.padding = language.rightToLeft() ? QMarginsF(kCellPadding, kCellPadding, inset, kCellPadding)
+                                       : QMarginsF(inset, kCellPadding, kCellPadding, kCellPadding);
+    return box(std::move(child), s);
+}
+
+// "For the period from" first day "to" last day; the dates as figures of their own, so they keep
+// their order inside a right-to-left line.
+inline BlockPtr periodLine(const DocFont& font, const StatementLanguage& language, const StatementRange& range, double size) {
+    const S w = language.words();
+    auto period = std::make_shared<RowBlock>(language.direction(), 4, VAlign::Center);
+    period->natural(words(font, w.stA4PeriodFrom(), size))
         .natural(figure(font, range.firstText(), size))
-        .natural(words(font, QStringLiteral("إلى"), size))
+        .natural(words(font, w.stA4To(), size))
         .natural(figure(font, range.lastText(), size));
     return period;
 }
@@ -63,13 +74,13 @@ inline BlockPtr periodLine(const DocFont& font, const StatementRange& range, dou
 // The pages: the title and the period line on each, the page number below.
 class StatementDocument {
 public:
-    StatementDocument(const QByteArray& fontBytes, const QString& title, const StatementRange& range,
-                      double periodSize = kPeriodSize)
-        : font(DocFont::fromBytes(fontBytes)), _doc(QPageSize(QPageSize::A4), QMarginsF(kMargin, kMargin, kMargin, kMargin)) {
+    StatementDocument(const QByteArray& fontBytes, const StatementLanguage& language, const QString& title,
+                      const StatementRange& range, double periodSize = kPeriodSize)
+        : font(DocFont::fromBytes(fontBytes)), language(language), _doc(QPageSize(QPageSize::A4), QMarginsF(kMargin, kMargin, kMargin, kMargin)) {
         auto head = std::make_shared<ColumnBlock>();
         head->add(words(font, title, kTitleSize), HAlign::Stretch);
         head->space(10);
-        head->add(periodLine(font, range, periodSize), HAlign::Center);
+        head->add(periodLine(font, language, range, periodSize), HAlign::Center);
         head->space(30);
         BlockPtr heading = head;
         _doc.setHeader([heading](int, int) { return heading; });
@@ -79,15 +90,27 @@ public:
     QByteArray render() const { return _doc.render(); }
 
     const DocFont font;
+    const StatementLanguage language;
 
 private:
     FlowDocument _doc;
 };
 
-// A ruled table whose columns are given from the start (right) side; the table lists them from the left.
-inline std::shared_ptr<TableBlock> ruledTable(std::initializer_list<double> shares) {
+// The cells given from the side the lines start on, as the table lists them: from the left.
+template <typename Cell>
+QVector<Cell> fromStart(const StatementLanguage& language, std::initializer_list<Cell> cells) {
+    QVector<Cell> out;
+    for (const Cell& cell : cells) {
+        if (language.rightToLeft()) out.prepend(cell);
+        else out.append(cell);
+    }
+    return out;
+}
+
+// A ruled table whose columns are given from the start side.
+inline std::shared_ptr<TableBlock> ruledTable(const StatementLanguage& language, std::initializer_list<double> shares) {
     QVector<TableColumn> columns;
-    for (double share : shares) columns.prepend(TableColumn{share});
+    for (double share : fromStart(language, shares)) columns.append(TableColumn{share});
     TableStyle style;
     style.rowFrameWidth = 0.5;
     style.frameHeader = true;
@@ -96,24 +119,22 @@ inline std::shared_ptr<TableBlock> ruledTable(std::initializer_list<double> shar
     return std::make_shared<TableBlock>(columns, style);
 }
 
-inline TableBlock::Row startFirst(std::initializer_list<BlockPtr> cells) {
-    TableBlock::Row row;
-    for (const BlockPtr& cell : cells) row.prepend(cell);
-    return row;
+inline TableBlock::Row startFirst(const StatementLanguage& language, std::initializer_list<BlockPtr> cells) {
+    return fromStart(language, cells);
 }
 
-inline TableBlock::Row headingRow(const DocFont& font, std::initializer_list<const char*> names) {
+inline TableBlock::Row headingRow(const DocFont& font, const StatementLanguage& language, std::initializer_list<QString> names) {
     TableBlock::Row row;
-    for (const char* name : names) row.prepend(padded(words(font, QString::fromUtf8(name), kCellSize)));
+    for (const QString& name : fromStart(language, names)) row.append(padded(words(font, name, kCellSize)));
     return row;
 }
 
 // A line of the income statement: the label at the start, the amount at the other end.
-inline BlockPtr statementLine(const DocFont& font, const QString& label, const QString& amount, double size, double amountInset,
-                       double labelInset = 0) {
-    auto row = std::make_shared<RowBlock>(Qt::RightToLeft, 8, VAlign::Center);
+inline BlockPtr statementLine(const DocFont& font, const StatementLanguage& language, const QString& label, const QString& amount,
+                              double size, double amountInset, double labelInset = 0) {
+    auto row = std::make_shared<RowBlock>(language.direction(), 8, VAlign::Center);
     if (labelInset > 0) row->spacer(labelInset);
-    row->flex(words(font, label, size, HAlign::Right));
+    row->flex(words(font, label, size, language.start()));
     row->natural(figure(font, amount, size));
     if (amountInset > 0) row->spacer(amountInset);
     return row;
@@ -122,17 +143,19 @@ inline BlockPtr statementLine(const DocFont& font, const QString& label, const Q
 // The trial balance's rows (number, name, debit, credit) and its totals row.
 inline void addTrialTables(StatementDocument& doc, const TrialBalanceResult& result) {
     const DocFont& font = doc.font;
-    auto table = ruledTable({2, 4, 2, 2});
-    table->setHeader(headingRow(font, {"رقم الحساب", "اسم الحساب", "مدين", "دائن"}));
+    const StatementLanguage& language = doc.language;
+    const S w = language.words();
+    auto table = ruledTable(language, {2, 4, 2, 2});
+    table->setHeader(headingRow(font, language, {w.stA4AccountNo(), w.stA4AccountName(), w.stA4Debit(), w.stA4Credit()}));
     for (const TrialBalanceRow& row : result.rows) {
-        table->addRow(startFirst({padded(figure(font, row.account.accountNo)),
-                                  padded(words(font, row.account.name, kCellSize, HAlign::Right)),
+        table->addRow(startFirst(language, {padded(figure(font, row.account.accountNo)),
+                                  padded(words(font, row.account.name, kCellSize, language.start())),
                                   padded(figure(font, row.debit > 0 ? money(row.debit) : QString())),
                                   padded(figure(font, row.credit > 0 ? money(row.credit) : QString()))}));
     }
     doc.add(table);
-    auto totals = ruledTable({6, 2, 2});
-    totals->addRow(startFirst({padded(words(font, QStringLiteral("الإجمالي"), kCellSize)),
+    auto totals = ruledTable(language, {6, 2, 2});
+    totals->addRow(startFirst(language, {padded(words(font, w.stA4Total(), kCellSize)),
                                padded(figure(font, money(result.totalDebit))), padded(figure(font, money(result.totalCredit)))}),
                    {0, kHeadingGrey});
     doc.add(totals);

@@ -8,31 +8,31 @@ namespace korvi::statements_a4 {
 
 QByteArray chartOfAccounts(const QByteArray& fontBytes, const StatementRange& range, const std::vector<ChartGroup>& groups,
                            const std::vector<Account>& accounts, const QHash<QString, double>& balances,
-                           double netProfit) {
-    StatementDocument doc(fontBytes, QStringLiteral("دليل الحسابات والأرصدة"), range);
+                           double netProfit, const StatementLanguage& language) {
+    const S w = language.words();
+    StatementDocument doc(fontBytes, language, w.stA4ChartTitle(), range);
     const DocFont& font = doc.font;
     for (const ChartGroup& group : groups) {
-        doc.add(words(font, group.name, 20, HAlign::Right, kGroupBlue));
-        auto table = ruledTable({2, 4, 2, 2});
-        table->setHeader(headingRow(font, {"رقم الحساب", "اسم الحساب", "الرصيد", "النوع"}));
+        doc.add(words(font, group.name, 20, language.start(), kGroupBlue));
+        auto table = ruledTable(language, {2, 4, 2, 2});
+        table->setHeader(headingRow(font, language, {w.stA4AccountNo(), w.stA4AccountName(), w.stA4Balance(), w.stA4Type()}));
         QSet<QString> inGroup;
         for (const Account& a : childrenOfGroup(accounts, group.name)) inGroup.insert(a.accountNo);
         for (const Account& a : group.members) {
             if (!inGroup.contains(a.accountNo)) continue;
             // Deeper accounts stand further in.
             const double indent = 10.0 * a.accountNo.size() + kCellPadding;
-            table->addRow(startFirst({padded(figure(font, a.accountNo)), padded(words(font, a.name, kCellSize, HAlign::Right), indent),
+            table->addRow(startFirst(language, {padded(figure(font, a.accountNo)), indented(language, words(font, a.name, kCellSize, language.start()), indent),
                                       padded(figure(font, money(balances.value(a.accountNo)))),
-                                      padded(words(font, a.type == QLatin1String("debtor") ? QStringLiteral("مدين")
-                                                                                            : QStringLiteral("دائن"),
+                                      padded(words(font, a.type == QLatin1String("debtor") ? w.stA4Debit() : w.stA4Credit(),
                                                    kCellSize))}),
                           {0, a.isPrimary ? kPrimaryBlue : QColor(Qt::white)});
         }
         if (group.rootNo == QLatin1String("3")) {
-            table->addRow(startFirst({padded(words(font, QStringLiteral("—"), kCellSize)),
-                                      padded(words(font, QStringLiteral("أرباح الفترة الحالية"), kCellSize, HAlign::Right)),
+            table->addRow(startFirst(language, {padded(words(font, QStringLiteral("—"), kCellSize)),
+                                      padded(words(font, w.stA4CurrentProfit(), kCellSize, language.start())),
                                       padded(figure(font, money(netProfit))),
-                                      padded(words(font, QStringLiteral("دائن"), kCellSize))}),
+                                      padded(words(font, w.stA4Credit(), kCellSize))}),
                           {0, kProfitYellow});
         }
         doc.add(table, 10);
@@ -41,74 +41,79 @@ QByteArray chartOfAccounts(const QByteArray& fontBytes, const StatementRange& ra
     return doc.render();
 }
 
-QByteArray trialBalance(const QByteArray& fontBytes, const StatementRange& range, const TrialBalanceResult& result) {
-    StatementDocument doc(fontBytes, QStringLiteral("ميزان المراجعة"), range);
+QByteArray trialBalance(const QByteArray& fontBytes, const StatementRange& range, const TrialBalanceResult& result,
+                        const StatementLanguage& language) {
+    StatementDocument doc(fontBytes, language, language.words().stA4TrialTitle(), range);
     addTrialTables(doc, result);
     return doc.render();
 }
 
-QByteArray incomeStatement(const QByteArray& fontBytes, const StatementRange& range, const IncomeStatement& s) {
-    StatementDocument doc(fontBytes, QStringLiteral("قائمة الدخل"), range, 16);
+QByteArray incomeStatement(const QByteArray& fontBytes, const StatementRange& range, const IncomeStatement& s,
+                           const StatementLanguage& language) {
+    const S w = language.words();
+    StatementDocument doc(fontBytes, language, w.stA4IncomeTitle(), range, 16);
     const DocFont& font = doc.font;
-    const auto heading = [&](const char* t) { doc.add(words(font, QString::fromUtf8(t), 18, HAlign::Right)); doc.add(spacer(10)); };
+    const auto heading = [&](const QString& t) { doc.add(words(font, t, 18, language.start())); doc.add(spacer(10)); };
     const auto detail = [&](const QString& label, const QString& amount, int depth = 0) {
-        doc.add(statementLine(font, label, amount, kCellSize + 1, 20, 16.0 * depth));
+        doc.add(statementLine(font, language, label, amount, kCellSize + 1, 20, 16.0 * depth));
         doc.add(spacer(5));
     };
-    const auto total = [&](const char* label, double amount) {
-        doc.add(statementLine(font, QString::fromUtf8(label), money(amount), kCellSize + 2, 0));
+    const auto total = [&](const QString& label, double amount) {
+        doc.add(statementLine(font, language, label, money(amount), kCellSize + 2, 0));
     };
     const auto ruleLine = [&](double thickness = 0.5) { doc.add(rule(8, thickness, Qt::black)); };
     const auto bracketed = [](double v) { return QStringLiteral("(") + money(v) + QStringLiteral(")"); };
 
-    heading("المبيعات:");
-    detail(QStringLiteral("المبيعات"), money(s.sales));
-    detail(QStringLiteral("ناقص: مردودات المبيعات"), bracketed(s.returns));
-    detail(QStringLiteral("ناقص: الخصم على المبيعات"), bracketed(s.discounts));
+    heading(w.stA4SalesHeading());
+    detail(w.stA4Sales(), money(s.sales));
+    detail(w.stA4LessReturns(), bracketed(s.returns));
+    detail(w.stA4LessDiscounts(), bracketed(s.discounts));
     ruleLine();
-    total("صافي المبيعات", s.netSales);
+    total(w.stA4NetSales(), s.netSales);
     doc.add(spacer(20));
 
-    heading("تكلفة البضاعة المباعة:");
-    detail(QStringLiteral("بضاعة أول المدة"), money(s.openingStockShown));
-    detail(QStringLiteral("صافي المشتريات"), money(s.netPurchases));
-    detail(QStringLiteral("ناقص: بضاعة آخر المدة"), bracketed(s.closingStockShown));
+    heading(w.stA4CostHeading());
+    detail(w.stA4OpeningStock(), money(s.openingStockShown));
+    detail(w.stA4NetPurchases(), money(s.netPurchases));
+    detail(w.stA4LessClosingStock(), bracketed(s.closingStockShown));
     ruleLine();
-    total("تكلفة البضاعة المباعة", s.costOfGoodsSold);
+    total(w.stA4CostOfGoodsSold(), s.costOfGoodsSold);
     ruleLine();
-    total("مجمل الربح", s.grossProfit);
+    total(w.stA4GrossProfit(), s.grossProfit);
     doc.add(spacer(20));
 
     if (s.showsOtherRevenues()) {
-        heading("إيرادات أخرى:");
+        heading(w.stA4OtherRevenuesHeading());
         for (const IncomeStatementLine& line : s.otherRevenueLines) detail(line.name, money(line.amount), line.depth);
         ruleLine();
-        total("إجمالي الإيرادات الأخرى", s.otherRevenues);
+        total(w.stA4TotalOtherRevenues(), s.otherRevenues);
         doc.add(spacer(20));
     }
 
-    heading("المصروفات التشغيلية:");
+    heading(w.stA4ExpensesHeading());
     for (const IncomeStatementLine& line : s.expenseLines) detail(line.name, money(line.amount), line.depth);
     ruleLine();
-    total("إجمالي المصروفات", s.operatingExpenses);
+    total(w.stA4TotalExpenses(), s.operatingExpenses);
     doc.add(spacer(20));
 
     ruleLine(2);
-    doc.add(statementLine(font, QStringLiteral("صافي الربح"), money(s.netProfit), 20, 0));
+    doc.add(statementLine(font, language, w.stA4NetProfit(), money(s.netProfit), 20, 0));
     return doc.render();
 }
 
-QByteArray costCenterBalances(const QByteArray& fontBytes, const StatementRange& range, const CostCenterBalances& balances) {
-    StatementDocument doc(fontBytes, QStringLiteral("أرصدة مراكز التكلفة"), range);
+QByteArray costCenterBalances(const QByteArray& fontBytes, const StatementRange& range, const CostCenterBalances& balances,
+                              const StatementLanguage& language) {
+    const S w = language.words();
+    StatementDocument doc(fontBytes, language, w.stA4CostCentresTitle(), range);
     const DocFont& font = doc.font;
-    auto table = ruledTable({2, 4, 2});
-    table->setHeader(headingRow(font, {"رقم الحساب", "اسم مركز التكلفة", "الرصيد للفترة"}));
+    auto table = ruledTable(language, {2, 4, 2});
+    table->setHeader(headingRow(font, language, {w.stA4AccountNo(), w.stA4CostCentreName(), w.stA4PeriodBalance()}));
     for (const CostCenterRow& row : balances.rows) {
-        table->addRow(startFirst({padded(figure(font, row.account.accountNo)), padded(words(font, row.account.name, kCellSize)),
+        table->addRow(startFirst(language, {padded(figure(font, row.account.accountNo)), padded(words(font, row.account.name, kCellSize)),
                                   padded(figure(font, money(row.balance)))}));
     }
-    table->addRow(startFirst({padded(words(font, QString(), kCellSize)),
-                              padded(words(font, QStringLiteral("الإجمالي"), kCellSize)),
+    table->addRow(startFirst(language, {padded(words(font, QString(), kCellSize)),
+                              padded(words(font, w.stA4Total(), kCellSize)),
                               padded(figure(font, money(balances.grandTotal)))}),
                   {0, kHeadingGrey});
     doc.add(table);

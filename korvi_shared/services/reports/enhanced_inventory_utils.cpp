@@ -462,7 +462,7 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(const Inv
             data.categorySummaries.push_back(summary);
         }
         CategorySummary& summary = data.categorySummaries[*found];
-        summary.categoryName = item.categoryName.value_or(QStringLiteral("Unknown Category"));
+        summary.categoryName = item.categoryName.value_or(kUnknownCategoryName);
         summary.bilingualCategoryName = summary.categoryName;
         ++summary.itemCount;
         summary.totalCurrentQty += r.currentQty;

@@ -97,6 +97,10 @@ struct InventoryItemReport {
 };
 using ItemReportRef = std::shared_ptr<const InventoryItemReport>;
 
+// The name of the summary of items whose category has no name; the documents print it in their
+// own language.
+inline const QString kUnknownCategoryName = QStringLiteral("Unknown Category");
+
 struct CategorySummary {
     QString categoryId, categoryName, categoryNameEn, bilingualCategoryName;
     int itemCount = 0;
