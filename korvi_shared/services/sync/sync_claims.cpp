@@ -216,7 +216,8 @@ QCoro::Task<void> SyncService::claimPass(ClaimKind kind) {
 
 QCoro::Task<void> SyncService::claimPending(ClaimKind kind) {
     const int key = int(kind);
-    if (!_baseUrl) co_return;
+    // A claimed document takes the next number of a series a recovery has not restored yet.
+    if (!_baseUrl || recoveryUnfinished()) co_return;
     if (_claiming.contains(key)) {
         _claimAgain.insert(key);
         co_return;
