@@ -19,6 +19,7 @@
 #include "korvi_shared/services/helpers/stock_movement_helper.h"
 #include "korvi_shared/services/helpers/unit_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
 #include "tests/sync/push_peer.h"
 
 #include <QDir>
@@ -155,6 +156,10 @@ protected:
         for (int i = 0; i < 5 && !queued().isEmpty(); ++i) awaitBlocking(sync().syncAllTables());
         ASSERT_TRUE(queued().isEmpty()) << queued().join(' ').toStdString();
         ASSERT_GT(db().queryValue("SELECT COUNT(*) FROM accounts WHERE ABS(balance) > 0.001").get<int>(), 3);
+        // As this device's next start leaves it: the voucher its entry holds is gone from the
+        // vouchers, the one without its account stays.
+        BondToJournalEntryMigration(db()).run();
+        ASSERT_EQ(qstr(db().queryValue("SELECT group_concat(id) FROM bonds")), "bond-2");
     }
 
     // One record of each further table the shop keeps, stored as its screens would leave it.
@@ -198,6 +203,12 @@ protected:
         voucher.type = QStringLiteral("receipt");
         voucher.price = 12;
         voucher.createdAt = DateTime::now();
+        // One whose account this shop does not have: it waits as a voucher, on every device.
+        Bond waiting = voucher;
+        waiting.id = QStringLiteral("bond-2");
+        waiting.serialNo = QStringLiteral("000000008");
+        waiting.fromAccount = QStringLiteral("account-not-here");
+        waiting.toAccount = *byNo("12101").id;
         const Account& cash = byNo("12101");
         FixedAsset asset;
         asset.id = QStringLiteral("fa-1");
@@ -221,7 +232,7 @@ protected:
         const std::pair<const char*, Json> rows[] = {
             {"fee_definitions", fee.toMap()}, {"cost_centers", centre.toMap()}, {"restaurant_tables", table.toMap()},
             {"boms", bom.toMap()},            {"bom_items", material.toMap()},  {"work_orders", order.toMap()},
-            {"work_order_materials", issued.toMap()}, {"bonds", voucher.toMap()}, {"fixed_assets", asset.toMap()},
+            {"work_order_materials", issued.toMap()}, {"bonds", voucher.toMap()}, {"bonds", waiting.toMap()}, {"fixed_assets", asset.toMap()},
             {"depreciation_runs", run.toMap()},
         };
         for (const auto& [name, row] : rows) db().insertRow(name, row);

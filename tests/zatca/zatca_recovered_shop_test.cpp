@@ -6,6 +6,8 @@
 
 #include "korvi_pos/screens/startup/device_recovery_state.h"
 #include "korvi_shared/models/bond.h"
+#include "korvi_shared/models/stock_movement.h"
+#include "korvi_shared/services/helpers/stock_movement_helper.h"
 #include "korvi_shared/services/sync/sync_service.h"
 #include "korvi_shared/services/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/services/zatca/zatca_retry_service.h"
@@ -37,12 +39,28 @@ protected:
         ASSERT_TRUE(peer.isUp());
         service->syncService().setCloudAddress(peer.url());
         ASSERT_TRUE(ztest::linkToGateway(*service, gateway));
+        // As the program has it: a sale made while the one before it is still out is sent by
+        // the sweep once that one is answered.
+        firstSweep = std::make_unique<ZatcaRetryService>(*service);
+        service->syncService().setZatcaRetry(firstSweep.get());
+        // The bread's stock came in as a movement, as on a real shop: a recovery rebuilds the
+        // stock from the movements.
+        StockMovement opening;
+        opening.itemUnit = QStringLiteral("i2");
+        opening.type = QStringLiteral("IN");
+        opening.quantity = 500;
+        opening.reference = QStringLiteral("Opening stock");
+        opening.user = QStringLiteral("user-1");
+        opening.createdAt = DateTime::now();
+        ASSERT_TRUE(service->stockMovementHelper->createStockMovement(opening));
     }
     void TearDown() override {
         state.reset();
         if (second) second->syncService().closeSockets();
         second.reset();
         secondShared.reset();
+        if (service) service->syncService().setZatcaRetry(nullptr);
+        firstSweep.reset();
         if (service) service->syncService().closeSockets();
         AfterSaleFixture::TearDown();
     }
@@ -77,7 +95,9 @@ protected:
         d.zatcaPih.reset();
         second->deviceHelper->createDevice(d);
         second->initDevice();
-        second->useZatcaGateway(gateway.host());
+        // The gateway credentials come to an installation from the cloud, not in the device row
+        // (whose key is protected for the installation that stored it).
+        EXPECT_TRUE(ztest::linkToGateway(*second, gateway));
         state = std::make_unique<DeviceRecoveryState>();
         state->setDatabase(second.get());
         state->setClock(std::make_shared<QuickClock>());
@@ -107,6 +127,7 @@ protected:
     std::unique_ptr<LocalShared> secondShared;
     std::unique_ptr<DatabaseService> second;
     std::unique_ptr<DeviceRecoveryState> state;
+    std::unique_ptr<ZatcaRetryService> firstSweep;
 };
 
 TEST_F(RecoveredShop, TheRecoveredInstallationKeepsTheReportedChainAndItsNextSaleIsAccepted) {
@@ -125,6 +146,8 @@ TEST_F(RecoveredShop, TheRecoveredInstallationKeepsTheReportedChainAndItsNextSal
     voucher.serialNo = QStringLiteral("000000007");
     voucher.type = QStringLiteral("receipt");
     db().insertRow("bonds", voucher.toMap());
+    // Its number was taken from this device's series when it was claimed.
+    db().execute("UPDATE device SET currentBond = '000000007'");
     service->syncService().queueUnsyncedRows();
     uploadAll(*service);
     const Json cloudSales = peer.records()["sales"];
@@ -185,16 +208,19 @@ TEST_F(RecoveredShop, TwoInstallationsSellingAtOnceNeverChangeAReportedNumber) {
         }
     }
     const Json cloudSales = peer.records()["sales"];
-    std::set<QString> numbers;
+    // A number reported belongs to one sale; the recovered installation holds the first one's
+    // reported documents as they were sent, so the same sale may be seen on both.
+    std::map<QString, QString> saleOfNumber;
     for (DatabaseService* on : {service.get(), &other}) {
         for (const auto& [saleId, sentNo] : sentNumbers(*on)) {
             SCOPED_TRACE(saleId.toStdString());
             EXPECT_EQ(on->salesHelper->findSale(saleId)->invoiceNo, sentNo);
             EXPECT_EQ(qstr(cloudSales[saleId.toStdString()]["invoiceNo"]), sentNo);
-            EXPECT_TRUE(numbers.insert(sentNo).second) << "reported twice: " << sentNo.toStdString();
+            const auto [it, fresh] = saleOfNumber.emplace(sentNo, saleId);
+            EXPECT_TRUE(fresh || it->second == saleId) << "reported for two sales: " << sentNo.toStdString();
         }
     }
-    EXPECT_GE(numbers.size(), 4u);
+    EXPECT_GE(saleOfNumber.size(), 4u);
 }
 
 }  // namespace

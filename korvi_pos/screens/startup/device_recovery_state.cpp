@@ -8,6 +8,7 @@
 #include "korvi_shared/services/device_seeding.h"
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/financial_period_helper.h"
+#include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
 #include "korvi_shared/services/sync/recovery_mark.h"
 #include "korvi_shared/utils/app_log.h"
 
@@ -327,6 +328,10 @@ void DeviceRecoveryState::seedDefaultData() {
             setProgressOf(done, total);
         });
     }
+    // The downloaded vouchers become journal lines once, now that the entries and accounts are
+    // all here (and their numbers counted above): one the shop has converted already is only
+    // removed, and the balances rebuilt next take in the lines of the others.
+    BondToJournalEntryMigration(service.database()).run();
     countStep();
     _detail.clear();
     Q_EMIT changed();

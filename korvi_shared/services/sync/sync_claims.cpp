@@ -9,6 +9,7 @@
 #include "korvi_shared/services/helpers/bond_helper.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/helpers/purchase_helper.h"
+#include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/sync/sync_answers.h"
 
@@ -114,11 +115,15 @@ void SyncService::insertClaimed(ClaimKind kind, const QString& id, Json row) {
         stored = _service.purchaseHelper->findPurchase(id).has_value();
         break;
     case Kind::Bonds:
-        // Stored and posted through the ledger in one transaction; then queued like a local voucher.
+        // Stored and posted through the ledger in one transaction, then made journal lines at
+        // once like a pushed voucher (the cloud holds the claimed copy already). One whose
+        // accounts are not here yet stays a voucher, queued like a local one.
         _service.bondHelper->applyServerUpsert(row);
         stored = _service.bondHelper->findBond(id).has_value();
         if (stored) {
-            markForSync(QStringLiteral("bonds"), id, kCreate);
+            if (BondToJournalEntryMigration(_db).runOnWholeShop() > 0)
+                _service.databaseListener().notifyUIUpdate(QStringLiteral("journal_entries"));
+            if (_service.bondHelper->findBond(id)) markForSync(QStringLiteral("bonds"), id, kCreate);
             _service.databaseListener().notifyUIUpdate(QStringLiteral("bonds"));
         }
         break;
