@@ -245,6 +245,8 @@ TEST_F(VoucherConversionTest, VouchersPushedByTheCloudAreConvertedAsTheyArrive) 
     }
     // The first voucher delivered again is in the books once.
     EXPECT_EQ(count("journal_entries"), 2);
+    // The device the screens number from holds the counter the conversion moved.
+    EXPECT_EQ(service->device->currentJournalEntry, qstr(db().queryValue("SELECT currentJournalEntry FROM device")));
     EXPECT_DOUBLE_EQ(expenses(), 50);
 }
 

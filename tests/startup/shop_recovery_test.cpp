@@ -301,6 +301,46 @@ TEST_F(ShopRecovery, ASecondInstallationGetsTheWholeShopBackBalancesIncluded) {
     EXPECT_NEAR(other.accounts.findByNo(QStringLiteral("12101"))->balance, byNo("12101").balance, 1e-9);
 }
 
+// A voucher the cloud holds that no entry of the shop holds yet becomes journal lines once on
+// the recovered installation: numbered on from the shop's entries, its amount in the balances,
+// and not again at the next start.
+TEST_F(ShopRecovery, ARecoveredVoucherNotInTheBooksYetBecomesOneEntry) {
+    workAndUpload();
+    const Account& cash = byNo("12101");
+    const Account& partners = byNo("3201");
+    Bond voucher;
+    voucher.id = QStringLiteral("bond-3");
+    voucher.serialNo = QStringLiteral("000000010");
+    voucher.type = QStringLiteral("receipt");
+    voucher.fromAccount = *partners.id;
+    voucher.toAccount = *cash.id;
+    voucher.price = 50;
+    voucher.createdAt = DateTime::now();
+    seedCloudTable(peer, "bonds", Json::array({voucher.toServerUpdate()}));
+
+    DatabaseService& other = secondDevice();
+    ASSERT_TRUE(recover(other));
+    ASSERT_TRUE(state->completed()) << state->errorDetails().toStdString();
+    const qint64 lastOfShop = service->device->currentJournalEntry.toLongLong();
+    const auto entryOf = [](SqliteDatabase& on) {
+        return on.query("SELECT serialNo FROM journal_entries WHERE note LIKE '%[bondId:bond-3]%'");
+    };
+    const auto converted = entryOf(other.database());
+    ASSERT_EQ(converted.size(), 1u);
+    EXPECT_EQ(qstr(converted[0]["serialNo"]).toLongLong(), lastOfShop + 1);
+    EXPECT_EQ(other.device->currentJournalEntry.toLongLong(), lastOfShop + 1);
+    EXPECT_EQ(other.device->currentBond, QStringLiteral("000000010"));
+    EXPECT_EQ(qstr(other.database().queryValue("SELECT group_concat(id) FROM bonds")), "bond-2");
+    EXPECT_NEAR(other.accounts.findByNo(QStringLiteral("12101"))->balance, byNo("12101").balance + 50, 1e-9);
+
+    state.reset();
+    other.syncService().closeSockets();
+    second.reset();
+    second = std::make_unique<DatabaseService>(*secondShared);
+    second->open();
+    EXPECT_EQ(entryOf(second->database()).size(), 1u);
+}
+
 TEST_F(ShopRecovery, AnUnreadableRecordIsSkippedNamedAndTheRecoveryGoesOn) {
     DatabaseService& other = secondDevice();
     seedCloudTable(peer, "users",

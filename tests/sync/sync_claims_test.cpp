@@ -181,6 +181,7 @@ TEST_F(SyncClaims, JournalEntryAndVoucherPostOnceThroughTheLedger) {
     // The claimed voucher became journal lines at once, numbered after the claimed entry; it is
     // not uploaded again (the cloud holds the claimed copy).
     EXPECT_EQ(counter("currentJournalEntry"), "000000002");
+    EXPECT_EQ(service->device->currentJournalEntry, "000000002");
     EXPECT_EQ(counter("currentBond"), "000000001");
     EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM bonds").get<int>(), 0);
     EXPECT_EQ(qstr(db().queryValue("SELECT serialNo FROM journal_entries WHERE note LIKE '%[bondId:v1]%'")), "000000002");

@@ -331,7 +331,7 @@ void DeviceRecoveryState::seedDefaultData() {
     // The downloaded vouchers become journal lines once, now that the entries and accounts are
     // all here (and their numbers counted above): one the shop has converted already is only
     // removed, and the balances rebuilt next take in the lines of the others.
-    BondToJournalEntryMigration(service.database()).run();
+    if (BondToJournalEntryMigration(service.database()).run() > 0) service.reloadCachedCounters();
     countStep();
     _detail.clear();
     Q_EMIT changed();

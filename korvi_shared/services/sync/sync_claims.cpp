@@ -121,8 +121,10 @@ void SyncService::insertClaimed(ClaimKind kind, const QString& id, Json row) {
         _service.bondHelper->applyServerUpsert(row);
         stored = _service.bondHelper->findBond(id).has_value();
         if (stored) {
-            if (BondToJournalEntryMigration(_db).runOnWholeShop() > 0)
+            if (BondToJournalEntryMigration(_db).runOnWholeShop() > 0) {
+                _service.reloadCachedCounters();
                 _service.databaseListener().notifyUIUpdate(QStringLiteral("journal_entries"));
+            }
             if (_service.bondHelper->findBond(id)) markForSync(QStringLiteral("bonds"), id, kCreate);
             _service.databaseListener().notifyUIUpdate(QStringLiteral("bonds"));
         }
