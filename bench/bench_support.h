@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QString>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -30,6 +33,16 @@ inline QString schemaKey() {
         for (const auto& sql : table.createIndexesSql()) hash.addData(QByteArray::fromStdString(sql));
     }
     return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+// A cold disk for one file: its pages leave the system's cache (no other file's do, so the
+// other programs on the machine keep theirs). A missing file is left alone.
+inline void dropFromDiskCache(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
 }
 
 // A document number: nine digits, zero-padded.

@@ -1,6 +1,8 @@
 #pragma once
 // The entry point of a bench that draws (documents, screens): a GUI application, offscreen
 // unless a platform is named.
+#include "korvi_pos/ui_kit/pdf_preview_document.h"
+
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@ inline int runGuiBenchmarks(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PdfPreviewDocument::waitForClosing();  // as the program's quit does
     return 0;
 }
 

@@ -59,6 +59,7 @@ Shop& shop() {
 struct Opening {
     double beforeFrameMs = 0;  // the synchronous part: the window draws once it returns
     double longestStallMs = 0;
+    double ownStallMs = 0;  // the same without the thread's waits for a CPU
     double readyMs = 0;
 };
 
@@ -74,6 +75,7 @@ Opening measure(const std::function<void()>& open, const std::function<bool()>& 
     while (!ready()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     figures.readyMs = double(clock.nsecsElapsed()) / 1e6;
     figures.longestStallMs = stall.longestMs();
+    figures.ownStallMs = stall.longestOwnMs();
     return figures;
 }
 
@@ -87,37 +89,66 @@ void benchOpenings(benchmark::State& bm, const char* figureName, const std::func
         const Opening run = openOnce(figure);
         worst.beforeFrameMs = std::max(worst.beforeFrameMs, run.beforeFrameMs);
         worst.longestStallMs = std::max(worst.longestStallMs, run.longestStallMs);
+        worst.ownStallMs = std::max(worst.ownStallMs, run.ownStallMs);
         ready = std::max(ready, run.readyMs);
     }
     bm.counters["window_before_frame_ms"] = worst.beforeFrameMs;
     bm.counters["longest_stall_ms"] = worst.longestStallMs;
+    bm.counters["own_stall_ms"] = worst.ownStallMs;
     bm.counters["goal_ms"] = kGoalMs;
     bm.counters["ready_ms"] = ready;
     bm.counters["ready_goal_ms"] = kListGoalMs;
     bm.counters[figureName] = figure;
-    if (worst.beforeFrameMs > kGoalMs || worst.longestStallMs > kGoalMs) bm.SetLabel("over the goal");
+    if (worst.beforeFrameMs > kGoalMs || worst.ownStallMs > kGoalMs) bm.SetLabel("over the goal");
+    else if (worst.longestStallMs > kGoalMs) bm.SetLabel("over the goal only while waiting for a CPU");
     else if (ready > kListGoalMs) bm.SetLabel("ready over 0.5 s");
 }
 
+// The products list's first page, and its stock value (a sum over every unit) after it:
+// "ready_ms" is the page, "stock_value_ms" the value; the stalls are watched until both are shown.
 void BM_ProductsListOpens(benchmark::State& bm) {
+    double valuedMs = 0;
     benchOpenings(bm, "stock_value", [&](double& figure) {
         ProductsListState list(shop().provider);
-        const Opening run = measure([&] { list.start(); }, [&] { return list.stockValueReady(); });
+        QElapsedTimer clock;
+        clock.start();
+        Opening run = measure([&] { list.start(); }, [&] { return !list.loading(); });
         if (list.rows().size() != ProductsListState::kPageSize) bm.SkipWithError("the first page is not full");
+        bench::LoopStallWatch stall;
+        while (!list.stockValueReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        valuedMs = std::max(valuedMs, double(clock.nsecsElapsed()) / 1e6);
+        run.longestStallMs = std::max(run.longestStallMs, stall.longestMs());
+        run.ownStallMs = std::max(run.ownStallMs, stall.longestOwnMs());
         figure = list.stockValue();
         return run;
     });
+    bm.counters["stock_value_ms"] = valuedMs;
 }
 BENCHMARK(BM_ProductsListOpens)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The sales list shows its first page before the count of its million sales (the paginator's),
+// which follows on the worker: "ready_ms" is the first page, "counted_ms" the count; the stalls
+// are watched until the count is shown.
+Opening openSalesList(benchmark::State& bm, double& figure, double& countedMs) {
+    SalesListState list(&shop().provider);
+    QElapsedTimer clock;
+    clock.start();
+    Opening run = measure([&] { list.componentComplete(); }, [&] { return !list.loading(); });
+    if (list.rows().size() != SalesListState::kPageSize) bm.SkipWithError("the first page is not full");
+    bench::LoopStallWatch stall;
+    while (list.counting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    countedMs = std::max(countedMs, double(clock.nsecsElapsed()) / 1e6);
+    run.longestStallMs = std::max(run.longestStallMs, stall.longestMs());
+    run.ownStallMs = std::max(run.ownStallMs, stall.longestOwnMs());
+    figure = list.totalCount();
+    if (list.totalCount() != bench::kSales) bm.SkipWithError("the count is not every sale");
+    return run;
+}
+
 void BM_SalesListOpens(benchmark::State& bm) {
-    benchOpenings(bm, "sales", [&](double& figure) {
-        SalesListState list(&shop().provider);
-        const Opening run = measure([&] { list.componentComplete(); }, [&] { return !list.loading(); });
-        if (list.rows().size() != SalesListState::kPageSize) bm.SkipWithError("the first page is not full");
-        figure = list.totalCount();
-        return run;
-    });
+    double countedMs = 0;
+    benchOpenings(bm, "sales", [&](double& figure) { return openSalesList(bm, figure, countedMs); });
+    bm.counters["counted_ms"] = countedMs;
 }
 BENCHMARK(BM_SalesListOpens)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -257,9 +288,26 @@ void BM_CustomersListOrders(benchmark::State& bm) {
 }
 BENCHMARK(BM_CustomersListOrders)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The sales list from a cold disk: the file's pages are dropped from the system's cache before
+// each opening (the program's own connection keeps its cache, as it would after the start). Last,
+// so that no other screen is timed over the cold file (registered after the sorts in main()).
+void BM_SalesListOpensFromColdDisk(benchmark::State& bm) {
+    shop();
+    double countedMs = 0;
+    benchOpenings(bm, "sales", [&](double& figure) {
+        bm.PauseTiming();
+        for (const char* name : {"/korvi.db", "/korvi.db-wal"}) bench::dropFromDiskCache(bench::bigFileFolder() + QLatin1String(name));
+        bm.ResumeTiming();
+        return openSalesList(bm, figure, countedMs);
+    });
+    bm.counters["counted_ms"] = countedMs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     registerSorts();
+    benchmark::RegisterBenchmark("BM_SalesListOpensFromColdDisk", BM_SalesListOpensFromColdDisk)
+        ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
     return bench::runGuiBenchmarks(argc, argv);
 }

@@ -48,7 +48,7 @@ struct Figures {
     double firstPageS = -1, totalS = 0, peakMb = 0;
     int pages = 0;
     // The preview: the whole document opened and its pages in view drawn.
-    double previewS = 0, stallMs = 0, closedMb = 0;
+    double previewS = 0, stallMs = 0, ownStallMs = 0, ownOnCpuMs = 0, closedMb = 0;
     int previewPages = 0;
 };
 
@@ -109,7 +109,13 @@ Figures measure(Job&& job) {
     f.peakMb = bench::peakMb();
     f.pages = progress.pages();
     if (!written.isEmpty()) openInPreview(written, f, start);
+    // The program removes a report with its preview; so do the runs here (each is some 100 MB),
+    // but for the ledger, whose file the next benchmark opens.
+    QFile::remove(progress.firstPage());
+    if (!written.endsWith(QLatin1String("/general-ledger.pdf"))) QFile::remove(written);
     f.stallMs = stalls.longestMs();
+    f.ownStallMs = stalls.longestOwnMs();
+    f.ownOnCpuMs = stalls.longestOwnOnCpuMs();
     malloc_trim(0);
     f.closedMb = bench::residentMb();
     return f;
@@ -123,14 +129,16 @@ void report(benchmark::State& state, const char* what, const Figures& f) {
     state.counters["closed_MB"] = f.closedMb;
     state.counters["stall_ms"] = f.stallMs;
     state.counters["stall_goal_ms"] = kStallGoalMs;
+    state.counters["own_stall_ms"] = f.ownStallMs;
     state.counters["total_s"] = f.totalS;
     state.counters["preview_s"] = f.previewS;
     state.counters["pages"] = f.pages;
     std::printf("%s: first page %.2f s (goal <= %.0f s), %d pages in %.1f s, in the preview (%d pages) at %.1f s; "
-                "longest stall of the window's thread %.0f ms (goal <= %.0f ms), peak %.0f MB (goal <= %.0f MB), "
-                "%.0f MB once the preview closed (goal <= %.0f MB)\n",
+                "longest stall of the window's thread %.0f ms (goal <= %.0f ms), %.0f ms of it without its waits for a CPU "
+                "(%.0f ms of that on a CPU); "
+                "peak %.0f MB (goal <= %.0f MB), %.0f MB once the preview closed (goal <= %.0f MB)\n",
                 what, f.firstPageS, kFirstPageGoalS, f.pages, f.totalS, f.previewPages, f.previewS, f.stallMs, kStallGoalMs,
-                f.peakMb, kPeakGoalMb, f.closedMb, kPeakGoalMb);
+                f.ownStallMs, f.ownOnCpuMs, f.peakMb, kPeakGoalMb, f.closedMb, kPeakGoalMb);
     std::fflush(stdout);
 }
 
@@ -264,6 +272,37 @@ void BM_SalesReportOfJune(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SalesReportOfJune)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The floor the machine sets: the window's thread doing nothing but turning its loop for as long
+// as a long document takes, beside a worker that only computes (as a writer does). Run beside the
+// documents' benchmarks, its stalls are what the load alone gives.
+void BM_WindowThreadAloneBesideAWorker(benchmark::State& state) {
+    const double seconds = double(state.range(0));
+    double stallMs = 0, ownStallMs = 0, ownOnCpuMs = 0;
+    for (auto _ : state) {
+        std::atomic<bool> stop{false};
+        std::thread worker([&] {
+            volatile double x = 1;
+            while (!stop) x = x * 1.0000001 + 1e-9;
+        });
+        bench::LoopStallWatch stalls;
+        const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        runLoopUntil([&] { return Clock::now() >= end; });
+        stallMs = stalls.longestMs();
+        ownStallMs = stalls.longestOwnMs();
+        ownOnCpuMs = stalls.longestOwnOnCpuMs();
+        stop = true;
+        worker.join();
+    }
+    state.counters["stall_ms"] = stallMs;
+    state.counters["own_stall_ms"] = ownStallMs;
+    state.counters["stall_goal_ms"] = kStallGoalMs;
+    std::printf("the window's thread alone for %.0f s: longest stall %.0f ms, %.0f ms of it without its waits for a CPU "
+                "(%.0f ms of that on a CPU; the machine's floor, goal of the documents <= %.0f ms)\n", seconds, stallMs, ownStallMs,
+                ownOnCpuMs, kStallGoalMs);
+    std::fflush(stdout);
+}
+BENCHMARK(BM_WindowThreadAloneBesideAWorker)->Arg(400)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -68,7 +68,7 @@ void runLoopUntil(const std::function<bool()>& done) {
 
 void BM_PreviewOfA70000PageDocument(benchmark::State& state) {
     const QString path = longDocument();
-    double previewMs = 0, stallMs = 0, peakMb = 0, closedMb = 0;
+    double previewMs = 0, stallMs = 0, ownStallMs = 0, peakMb = 0, closedMb = 0;
     int pages = 0;
     for (auto _ : state) {
         bench::resetPeak();
@@ -101,6 +101,7 @@ void BM_PreviewOfA70000PageDocument(benchmark::State& state) {
             runLoopUntil([] { return true; });
         }
         stallMs = stalls.longestMs();
+        ownStallMs = stalls.longestOwnMs();
         malloc_trim(0);
         closedMb = bench::residentMb();
     }
@@ -108,12 +109,13 @@ void BM_PreviewOfA70000PageDocument(benchmark::State& state) {
     state.counters["preview_ms"] = previewMs;
     state.counters["stall_ms"] = stallMs;
     state.counters["stall_goal_ms"] = kStallGoalMs;
+    state.counters["own_stall_ms"] = ownStallMs;
     state.counters["peak_MB"] = peakMb;
     state.counters["closed_MB"] = closedMb;
     state.counters["memory_goal_MB"] = kMemoryGoalMb;
-    std::printf("preview of %d pages: first pages drawn in %.0f ms; longest stall of the window's thread %.0f ms (goal <= %.0f ms); "
-                "peak %.0f MB (goal <= %.0f MB); %.0f MB once closed (goal <= %.0f MB)\n",
-                pages, previewMs, stallMs, kStallGoalMs, peakMb, kMemoryGoalMb, closedMb, kMemoryGoalMb);
+    std::printf("preview of %d pages: first pages drawn in %.0f ms; longest stall of the window's thread %.0f ms (goal <= %.0f ms), "
+                "%.0f ms of it without its waits for a CPU; peak %.0f MB (goal <= %.0f MB); %.0f MB once closed (goal <= %.0f MB)\n",
+                pages, previewMs, stallMs, kStallGoalMs, ownStallMs, peakMb, kMemoryGoalMb, closedMb, kMemoryGoalMb);
     std::fflush(stdout);
 }
 BENCHMARK(BM_PreviewOfA70000PageDocument)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

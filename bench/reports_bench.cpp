@@ -15,7 +15,9 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -148,15 +150,21 @@ void BM_IncomeStatementOfOneYear(benchmark::State& state) {
     cache.replaceAll(chart);
     const StatementRange year = StatementRange::ofDays(DateTime::fromCivil(2025, 1, 1), DateTime::fromCivil(2025, 12, 31));
     double profit = 0;
+    double slowestMs = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         LedgerTotals totals(salesFile());
         const IncomeStatement s = computeIncomeStatement(chart, LedgerTotals::rollUpByNo(cache, totals.movements(year.from, year.toExclusive)));
         profit = s.netProfit;
         benchmark::DoNotOptimize(s);
+        slowestMs = std::max(slowestMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     // Each sale leaves 30 of sales less 21.75 of cost.
     if (std::abs(profit - 8.25 * bench::kSales) > 0.01) state.SkipWithError("the year's movements are not all counted");
     state.counters["net_profit"] = profit;
+    state.counters["slowest_ms"] = slowestMs;
+    state.counters["goal_ms"] = 500;
+    std::printf("income statement of 2025 on the big shop's file: slowest %.2f ms (goal <= 500 ms)\n", slowestMs);
 }
 BENCHMARK(BM_IncomeStatementOfOneYear)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 

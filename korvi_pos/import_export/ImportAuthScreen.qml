@@ -29,6 +29,9 @@ FocusScope {
         onQuitRequested: TitleBarLogic.quitProgram()
     }
 
+    // A file that cannot be read leaves nothing to sign in for: only its error and Cancel show.
+    readonly property bool fileRead: gate.loading || gate.hasHeader
+
     Component.onCompleted: { gate.load(); passwordField.forceActiveFocus() }
 
     TitleBar {
@@ -72,14 +75,27 @@ FocusScope {
                     Layout.fillWidth: true
                     visible: gate.errorText !== ""
                     color: "#FDECEA"; radius: 8; border.color: "#E57373"
-                    implicitHeight: errorLabel.implicitHeight + 20
-                    Label {
-                        id: errorLabel
-                        objectName: "importGateErrorText"
-                        anchors { fill: parent; margins: 10 }
-                        text: gate.errorText
-                        color: "#B3261E"; wrapMode: Text.Wrap
-                        font.family: Theme.fontFamily
+                    implicitHeight: errorColumn.implicitHeight + 20
+                    ColumnLayout {
+                        id: errorColumn
+                        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 10 }
+                        Label {
+                            objectName: "importGateUnreadable"
+                            Layout.fillWidth: true
+                            visible: !page.fileRead && !!(page.provider && page.provider.pendingImportFile)
+                            text: S.importFileUnreadable
+                            color: "#B3261E"; wrapMode: Text.Wrap
+                            font { family: Theme.fontFamily; bold: true }
+                        }
+                        // The reader's own words, for whoever looks into the file.
+                        Label {
+                            id: errorLabel
+                            objectName: "importGateErrorText"
+                            Layout.fillWidth: true
+                            text: gate.errorText
+                            color: "#B3261E"; wrapMode: Text.Wrap
+                            font.family: Theme.fontFamily
+                        }
                     }
                 }
                 ColumnLayout {
@@ -92,18 +108,20 @@ FocusScope {
                         Label { Layout.fillWidth: true; text: S.itemsCount + ": " + gate.itemsCount; font.family: Theme.fontFamily }
                     }
                 }
-                Label { text: S.user; font.family: Theme.fontFamily }
+                Label { visible: page.fileRead; text: S.user; font.family: Theme.fontFamily }
                 ComboBox {
                     objectName: "importGateUser"
+                    visible: page.fileRead
                     Layout.fillWidth: true
                     model: gate.userNames
                     currentIndex: gate.selectedUser
                     font.family: Theme.fontFamily
                     onActivated: (index) => gate.selectedUser = index
                 }
-                Label { visible: gate.userError !== ""; text: gate.userError; color: "#B3261E"; font.family: Theme.fontFamily }
-                Label { text: S.importPasswordLabel; font.family: Theme.fontFamily }
+                Label { visible: page.fileRead && gate.userError !== ""; text: gate.userError; color: "#B3261E"; font.family: Theme.fontFamily }
+                Label { visible: page.fileRead; text: S.importPasswordLabel; font.family: Theme.fontFamily }
                 RowLayout {
+                    visible: page.fileRead
                     Layout.fillWidth: true
                     TextField {
                         id: passwordField
@@ -124,6 +142,7 @@ FocusScope {
                 }
                 Button {
                     objectName: "importGateAuthenticate"
+                    visible: page.fileRead
                     Layout.fillWidth: true
                     enabled: gate.canAuthenticate
                     text: gate.checking ? "…" : S.authenticate

@@ -79,17 +79,22 @@ FocusScope {
                 }
                 Card {
                     Line { text: S.importDataToImport; font.bold: true }
-                    GridLayout {
+                    // Four equal columns, each a count over its name.
+                    Row {
+                        id: counts
+                        objectName: "importCounts"
                         Layout.fillWidth: true
-                        columns: 4
                         Repeater {
                             model: [[S.categoriesCount, preview.categoriesCount], [S.itemsCount, preview.itemsCount],
                                     [S.itemUnitsCount, preview.itemUnitsCount], [S.unitsCount, preview.unitsCount]]
-                            ColumnLayout {
+                            Column {
                                 required property var modelData
-                                Layout.fillWidth: true
-                                Label { Layout.alignment: Qt.AlignHCenter; text: modelData[1]; font { family: Theme.fontFamily; pixelSize: 22; bold: true } }
-                                Label { Layout.alignment: Qt.AlignHCenter; text: modelData[0]; font.family: Theme.fontFamily }
+                                width: counts.width / 4
+                                Label { anchors.horizontalCenter: parent.horizontalCenter; text: modelData[1]; font { family: Theme.fontFamily; pixelSize: 22; bold: true } }
+                                Label {
+                                    width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
+                                    text: modelData[0]; font.family: Theme.fontFamily
+                                }
                             }
                         }
                     }

@@ -206,6 +206,8 @@ public:
         result.categories = _tally.categories;
         result.items = _tally.items;
         result.itemUnits = _tally.itemUnits;
+        // The units of a skipped item stay out of the skipped count but show on the summary's row.
+        result.itemUnits.skipped += _nestedUnitsSkipped;
         result.leftOut = _leftOut;
         return result;
     }
@@ -327,6 +329,8 @@ private:
                                           Json::array({item.value("name", Json()), item.value("type", Json())}));
             if (existing && _mode == ConflictResolution::skip) {
                 ++_tally.items.skipped;
+                const auto units = item.find("units");
+                if (units != item.end() && units->is_array()) _nestedUnitsSkipped += static_cast<qint64>(units->size());
                 return;
             }
             const bool inPlaceHere = existing && _mode == ConflictResolution::replace;
@@ -392,7 +396,7 @@ private:
         const auto units = item.find("units");
         if (units == item.end() || !units->is_array()) return;
         for (const Json& u : *units)
-            guarded(QStringLiteral("ItemUnit in ") + name, [&] { storeItemUnit(u, target, shownName, inPlace, copy); });
+            guarded(QStringLiteral("ItemUnit in ") + name, [&] { storeItemUnit(u, target, shownName, inPlace); });
     }
 
     void importTopLevelUnit(const Json& r) {
@@ -413,13 +417,14 @@ private:
             ++_tally.itemUnits.skipped;
             return;
         }
-        storeItemUnit(r, item.get<std::string>(), textOf(owner.front(), "name"), _mode == ConflictResolution::replace, false);
+        storeItemUnit(r, item.get<std::string>(), textOf(owner.front(), "name"), _mode == ConflictResolution::replace);
     }
 
     // One unit of the file on the item `itemId`. In place, it takes over the item's own unit of
     // the same barcode or name; otherwise it is added. A barcode that already belongs to another
-    // item stays with that item and is left out here.
-    void storeItemUnit(const Json& u, const std::string& itemId, const QString& itemName, bool inPlace, bool copy) {
+    // item stays with that item and is left out here. A unit not taken over in place is new, also on
+    // a copy kept beside its match: the copy is the item's "kept both", its units are added to it.
+    void storeItemUnit(const Json& u, const std::string& itemId, const QString& itemName, bool inPlace) {
         std::string& mapped = _itemUnitIds[idOf(u)];
         Overrides set;
         set.emplace_back("item", itemId);
@@ -458,7 +463,7 @@ private:
             }
         }
         _itemUnitRows.insert(u, stamped(mapped, std::move(set)));
-        ++(copy ? _tally.itemUnits.keptBoth : _tally.itemUnits.added);
+        ++_tally.itemUnits.added;
     }
 
     SqliteDatabase& _db;
@@ -473,6 +478,7 @@ private:
     struct {
         ImportTally units, categories, items, itemUnits;
     } _tally;
+    qint64 _nestedUnitsSkipped = 0;
     qint64 _done = 0, _total = 0;
     QStringList _messages;
     QList<ImportLeftOut> _leftOut;

@@ -3,6 +3,7 @@
 #include "korvi_shared/models/sale_cents.h"
 
 #include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/l10n/s_table.h"
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/navigator_key.h"
 
@@ -45,6 +46,22 @@ QString SellTabsProvider::createTab() {
     _activeIndex = count() - 1;
     Q_EMIT changed();
     return id;
+}
+
+void SellTabsProvider::retranslateDefaultNames() {
+    const QString name = logicText("sell", QStringLiteral("Sell"));
+    const auto isDefault = [](const QString& n) {
+        for (SLanguage language : kSupportedLanguages)
+            if (sTextByName(language, u"sell", {}) == n) return true;
+        return false;
+    };
+    bool renamed = false;
+    for (SellTab& tab : _tabs) {
+        if (tab.tableId || tab.name() == name || !isDefault(tab.name())) continue;
+        tab.validateAndSetName(name);
+        renamed = true;
+    }
+    if (renamed) Q_EMIT changed();
 }
 
 bool SellTabsProvider::switchToTab(int index) {

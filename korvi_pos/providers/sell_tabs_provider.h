@@ -35,6 +35,9 @@ public:
     Q_INVOKABLE bool switchToTab(int index);
     Q_INVOKABLE bool closeTab(int index);
     Q_INVOKABLE bool renameTab(int index, const QString& name);
+    // After a language change: a tab still under the register's own name (in any language) takes
+    // it in the new one; tabs named by the cashier or after their table keep their names.
+    void retranslateDefaultNames();
 
     const std::vector<SellTab>& tabs() const { return _tabs; }
 

@@ -30,7 +30,7 @@ public:
     Q_INVOKABLE void replace(const QString& name);
     Q_INVOKABLE void pop();
     QString currentRoute() const;
-    bool isStartUpRoute(const QString& name) const;
+    Q_INVOKABLE bool isStartUpRoute(const QString& name) const;
 
 Q_SIGNALS:
     // The root view does the move: push or replace `page`, or pop when `page` is empty.

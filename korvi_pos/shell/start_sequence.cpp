@@ -193,6 +193,7 @@ bool StartSequence::prepare() {
 
     _sellTabs = new SellTabsProvider([provider = _appProvider] { return provider ? provider->vatRate() : 15.0; }, this);
     connect(_appProvider, &AppProvider::changed, _sellTabs, &SellTabsProvider::refreshVatRate);
+    if (_locale) connect(_locale, &LocaleController::localeChanged, _sellTabs, &SellTabsProvider::retranslateDefaultNames);
     _router = new Router([provider = _appProvider]() -> const User* {
         return provider && provider->user() ? &*provider->user() : nullptr;
     }, this);
@@ -217,6 +218,7 @@ bool StartSequence::showRoot(QQuickView* view) {
     registerReportTypes();
     registerStocktakeProductionTypes();
     TitleBarSession::instance().attach(_appProvider, _router);
+    TitleBarSession::instance().attachTabs(_sellTabs);
     AlertBellModel::setDefaultCenter(_alertCenter);
     if (_database && _database->isOpen()) SyncStatusChipState::setDefaultService(&_database->syncService().statusService());
     QQmlContext* context = view->rootContext();

@@ -3,12 +3,18 @@ import QtQuick.Controls
 import Korvi.Shared
 import Korvi.UiKit
 
-// Asks before the logged-in user is forgotten. `answered(true)` for yes; `answered(false)` for
-// no, the close mark and a tap outside. The dialog itself changes nothing.
+// Asks before the logged-in user is forgotten (or, given its own words, before another step that
+// loses something). `answered(true)` for yes; `answered(false)` for no, the close mark and a tap
+// outside. The dialog itself changes nothing.
 Popup {
     id: dialog
     signal answered(bool yes)
     property bool answer: false
+    property string title: S.logout
+    property string note: S.logoutNote
+    property string yesIcon: "\u21E5"
+    // The start of its buttons' object names.
+    property string names: "logout"
 
     modal: true
     focus: true
@@ -40,8 +46,13 @@ Popup {
 
         Item {
             width: parent.width; height: 44
+            // Anchored at the leading side and kept clear of the close mark, which mirroring
+            // moves to the other side: a Row placed by x alone stays on the left in Arabic.
             Row {
+                objectName: "logoutTitleRow"
                 spacing: 12
+                anchors.left: parent.left
+                anchors.right: logoutClose.left
                 anchors.verticalCenter: parent.verticalCenter
                 Rectangle {
                     width: 40; height: 40; radius: 10
@@ -54,13 +65,14 @@ Popup {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: S.logout
+                    text: dialog.title
                     font.family: Theme.fontFamily; font.pixelSize: 20; font.bold: true
                     color: Theme.bodyText
                 }
             }
             ToolButton {
-                objectName: "logoutClose"
+                id: logoutClose
+                objectName: dialog.names + "Close"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "\u2715"
@@ -80,7 +92,7 @@ Popup {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    text: S.logoutNote
+                    text: dialog.note
                     font.family: Theme.fontFamily; font.pixelSize: 14
                     color: Theme.bodyText
                 }
@@ -89,15 +101,15 @@ Popup {
         Row {
             spacing: 16
             Button {
-                objectName: "logoutNo"
+                objectName: dialog.names + "No"
                 width: (dialog.availableWidth - 16) / 2; height: 56
                 text: "\u2715  " + S.no
                 onClicked: dialog.reply(false)
             }
             Button {
-                objectName: "logoutYes"
+                objectName: dialog.names + "Yes"
                 width: (dialog.availableWidth - 16) / 2; height: 56
-                text: "\u21E5  " + S.yes
+                text: dialog.yesIcon + "  " + S.yes
                 palette.button: "#E53935"
                 palette.buttonText: "white"
                 onClicked: dialog.reply(true)

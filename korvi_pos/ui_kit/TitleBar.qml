@@ -15,6 +15,9 @@ Rectangle {
     // False on a page a screen shows inside itself: back and close are then only reported
     // through backRequested, and the screen closes the page.
     property bool popsRoute: true
+    // The close button ends the program even on a pushed page (the register: going back is the
+    // back button's).
+    property bool closeEndsProgram: false
     property string userName: TitleBarSession.userName
     property string version: TitleBarSession.version
     // Closing or going back from a pushed page, and a confirmed logout, are the page's business.
@@ -28,7 +31,8 @@ Rectangle {
 
     function goBack() { backRequested(); if (popsRoute) TitleBarSession.back(); }
     function closePressed() {
-        if (TitleBarLogic.closeAction(isPushedPage) === "pop") goBack();
+        if (!closeEndsProgram && TitleBarLogic.closeAction(isPushedPage) === "pop") goBack();
+        else if (TitleBarSession.unpaidTabCount() > 0) quitDialog.open();
         else TitleBarLogic.quitProgram();
     }
 
@@ -211,6 +215,7 @@ Rectangle {
                         delegate: MenuItem {
                             required property var modelData
                             objectName: "language_" + modelData.code
+                            font.family: modelData.family
                             text: modelData.label + (modelData.code === Lang.locale ? "   \u2713" : "")
                             onTriggered: bar.chooseLanguage(modelData.code)
                         }
@@ -235,6 +240,17 @@ Rectangle {
             bar.logoutConfirmed();
             TitleBarSession.logout();
         }
+    }
+
+    LogoutAlert {
+        id: quitDialog
+        objectName: "quitDialog"
+        names: "quit"
+        title: S.closeProgram
+        note: S.unpaidTabsLost
+        yesIcon: "\u2715"
+        parent: Overlay.overlay
+        onAnswered: (yes) => { if (yes) TitleBarLogic.quitProgram(); }
     }
 
     component VersionChip: Rectangle {

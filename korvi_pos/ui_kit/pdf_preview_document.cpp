@@ -1,11 +1,13 @@
 #include "korvi_pos/ui_kit/pdf_preview_document.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QUrl>
 
 #include <algorithm>
+#include <mutex>
 
 namespace korvi {
 
@@ -77,7 +79,40 @@ bool PdfWantedPages::wanted(quint64 generation, int page, int width) const {
     return generation == _generation && _widths.value(page, -1) == width;
 }
 
+namespace {
+
+// The threads of the previews gone that are still closing their document.
+struct ClosingThreads {
+    QMutex mutex;
+    QSet<QThread*> threads;
+};
+
+ClosingThreads& closing() {
+    static ClosingThreads c;
+    return c;
+}
+
+}  // namespace
+
+void PdfPreviewDocument::waitForClosing() {
+    QSet<QThread*> threads;
+    {
+        QMutexLocker lock(&closing().mutex);
+        threads = closing().threads;
+    }
+    // A thread that ends meanwhile is deleted only by the event loop, which waits for this.
+    for (QThread* thread : threads) thread->wait();
+}
+
+int PdfPreviewDocument::closingThreads() {
+    QMutexLocker lock(&closing().mutex);
+    return int(closing().threads.size());
+}
+
 PdfPreviewDocument::PdfPreviewDocument(QObject* parent) : QObject(parent) {
+    static std::once_flag atQuit;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        std::call_once(atQuit, [app] { connect(app, &QCoreApplication::aboutToQuit, app, &PdfPreviewDocument::waitForClosing); });
     _thread = new QThread();
     _renderer = new PdfPageRenderer(_wanted);
     _renderer->moveToThread(_thread);
@@ -92,6 +127,14 @@ PdfPreviewDocument::PdfPreviewDocument(QObject* parent) : QObject(parent) {
 PdfPreviewDocument::~PdfPreviewDocument() {
     _wanted->begin(++_generation);  // whatever waits is skipped
     QMetaObject::invokeMethod(_renderer, [r = _renderer, generation = _generation] { r->open(generation, QString()); }, Qt::QueuedConnection);
+    {
+        QMutexLocker lock(&closing().mutex);
+        closing().threads.insert(_thread);
+    }
+    connect(_thread, &QThread::finished, _thread, [thread = _thread] {
+        QMutexLocker lock(&closing().mutex);
+        closing().threads.remove(thread);
+    }, Qt::DirectConnection);
     _thread->quit();  // once the document is closed; the thread and the renderer then go
 }
 

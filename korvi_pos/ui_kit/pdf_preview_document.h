@@ -71,6 +71,13 @@ public:
     // The pages held now (for tests and benchmarks of the memory a preview keeps).
     int heldPages() const { return int(_images.size()); }
 
+    // Waits for the threads of the previews already gone that are still closing their document,
+    // so that none outlives Qt Pdf's own state when the program ends (run as the program quits).
+    // Only from the window's thread.
+    static void waitForClosing();
+    // How many such threads are still running.
+    static int closingThreads();
+
 Q_SIGNALS:
     void sourceChanged();
     void statusChanged();

@@ -1,5 +1,8 @@
 #include "korvi_pos/ui_kit/title_bar_logic.h"
 
+#include "korvi_shared/l10n/s_table.h"
+#include "korvi_shared/utils/theme.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTimer>
@@ -57,7 +60,8 @@ QVariantList TitleBarLogic::languages() {
     QVariantList out;
     for (const Language& l : kLanguages)
         out << QVariantMap{{QStringLiteral("code"), QString::fromLatin1(l.code)},
-                           {QStringLiteral("label"), QString::fromUtf8(l.label)}};
+                           {QStringLiteral("label"), QString::fromUtf8(l.label)},
+                           {QStringLiteral("family"), bodyFamilyFor(languageForCode(QString::fromLatin1(l.code)).value_or(SLanguage::Arabic))}};
     return out;
 }
 

@@ -39,7 +39,9 @@ public:
     // Milliseconds until the minute shown by the clock changes.
     Q_INVOKABLE static int msToNextMinute();
 
-    // The language menu: [{code, label}] in menu order; a code outside the table reads Arabic.
+    // The language menu: [{code, label, family}] in menu order, each label to be set in its own
+    // language's face (a face without its letters has the text shaped badly and a warning printed);
+    // a code outside the table reads Arabic.
     Q_INVOKABLE static QVariantList languages();
     Q_INVOKABLE static QString languageLabel(const QString& code);
     // Whether choosing `chosen` while `current` is in force changes the language.

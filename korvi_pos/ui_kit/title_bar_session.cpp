@@ -1,6 +1,7 @@
 #include "korvi_pos/ui_kit/title_bar_session.h"
 
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/title_bar_logic.h"
 #include "korvi_shared/utils/app_version.h"
@@ -18,6 +19,15 @@ void TitleBarSession::attach(AppProvider* provider, Router* router) {
     _router = router;
     if (provider) connect(provider, &AppProvider::changed, this, &TitleBarSession::changed);
     Q_EMIT changed();
+}
+
+void TitleBarSession::attachTabs(SellTabsProvider* tabs) { _tabs = tabs; }
+
+int TitleBarSession::unpaidTabCount() const {
+    if (!_tabs) return 0;
+    int count = 0;
+    for (const SellTab& tab : _tabs->tabs()) count += tab.sellItems().empty() ? 0 : 1;
+    return count;
 }
 
 QString TitleBarSession::userName() const {

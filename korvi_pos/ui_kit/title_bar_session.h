@@ -10,6 +10,7 @@ namespace korvi {
 
 class AppProvider;
 class Router;
+class SellTabsProvider;
 
 class TitleBarSession : public QObject {
     Q_OBJECT
@@ -19,6 +20,8 @@ public:
     using QObject::QObject;
     static TitleBarSession& instance();
     void attach(AppProvider* provider, Router* router);
+    // The register's tabs, which live only in memory: ending the program asks first while one holds lines.
+    void attachTabs(SellTabsProvider* tabs);
 
     QString userName() const;
     // The running version ("" when the host does not tell).
@@ -29,6 +32,8 @@ public:
     Q_INVOKABLE void chooseLanguage(const QString& current, const QString& code);
     // Closes the current page and returns to the one beneath.
     Q_INVOKABLE void back();
+    // The open tabs holding lines that no payment has taken.
+    Q_INVOKABLE int unpaidTabCount() const;
 
 Q_SIGNALS:
     void changed();
@@ -36,6 +41,7 @@ Q_SIGNALS:
 private:
     QPointer<AppProvider> _provider;
     QPointer<Router> _router;
+    QPointer<SellTabsProvider> _tabs;
 };
 
 }  // namespace korvi

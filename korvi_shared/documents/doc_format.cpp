@@ -1,6 +1,8 @@
 #include "korvi_shared/documents/doc_format.h"
 
 #include "korvi_shared/utils/date_time.h"
+#include "korvi_shared/utils/money.h"
+#include "korvi_shared/utils/number_helpers.h"
 
 #include <QLocale>
 #include <cmath>
@@ -76,6 +78,22 @@ QString riyalSvg(const QColor& color) {
                "<path d=\"m20 19.5-5.5 1.2\"/><path d=\"M14.5 4v11.22a1 1 0 0 0 1.242.97L20 15.2\"/>"
                "<path d=\"m2.978 19.351 5.549-1.363A2 2 0 0 0 10 16.04V4.5\"/><path d=\"M20 10 4 13.5\"/></svg>")
         .arg(stroke);
+}
+
+QString printedUnitPrice(double unitPrice, double qty, qint64 rowCents) {
+    const auto multipliesBack = [&](double price) { return money::toCents(price * qty) == rowCents; };
+    const double shelf = money::roundTo(unitPrice, 2);
+    if (!(qty > 0) || multipliesBack(shelf)) return formatCurrency(shelf);
+    // A weighed quantity whose row was worked out in cents from the price without VAT: the price
+    // the row was actually charged at, to as many decimals as it takes.
+    const double charged = money::fromCents(rowCents) / qty;
+    for (int decimals = 2; decimals <= 6; ++decimals) {
+        const double price = money::roundTo(charged, decimals);
+        if (!multipliesBack(price)) continue;
+        const QString fine = QString::number(price, 'f', decimals);
+        return formatCurrency(std::floor(price)).chopped(3) + fine.mid(fine.indexOf(QLatin1Char('.')));
+    }
+    return formatCurrency(shelf);
 }
 
 }  // namespace korvi

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QString>
+#include <QtGlobal>
 
 namespace korvi {
 class DateTime;
@@ -13,6 +14,9 @@ QString decimalWithPoint(double value);
 QString wholeOrTwoDecimals(double value);
 // A quantity as documents print it: up to three decimals, no trailing zeros ("1.235", "2", "0.5").
 QString quantityText(double value);
+// A row's unit price with VAT as printed: two decimals when the quantity times it makes the row's
+// total (`rowCents`), else the price the row was charged at, to the decimals (up to six) that do.
+QString printedUnitPrice(double unitPrice, double qty, qint64 rowCents);
 // "yyyy/MM/dd hh:mm a" in English, in local time: 2025/03/07 09:05 PM; `gap` between date and time.
 QString documentTime(const DateTime& time, const QString& gap = QStringLiteral(" "));
 // "HH:mm" on the 24-hour clock, in local time.

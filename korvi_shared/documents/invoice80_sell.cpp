@@ -72,7 +72,7 @@ void addTableRows(QVector<Invoice80Kit::TableLine>& rows, const DocSaleLine& pri
     const qint64 before = item.discount > 0 ? lineCents(undiscounted).total : money::toCents(lineTotal);
     const qint64 discount = before - money::toCents(lineTotal);
     const double unitPrice = item.price * (1 + item.taxPerc() / 100);
-    rows.push_back({formatCurrency(money::fromCents(before)), formatCurrency(money::roundTo(unitPrice, 2)),
+    rows.push_back({formatCurrency(money::fromCents(before)), printedUnitPrice(unitPrice, item.qty, before),
                     removeZero(item.qty), itemCell(printed, addNames)});
     if (discount != 0) {
         rows.push_back({formatCurrency(money::fromCents(-discount)), QString(), QString(),

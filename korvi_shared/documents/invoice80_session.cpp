@@ -46,18 +46,51 @@ BlockPtr padded(BlockPtr child, const QMarginsF& padding) {
     return box(std::move(child), s);
 }
 
-// English label, glyph and amount, Arabic label, in the proportions 3 : 3 : 4.
-BlockPtr sessionTotalRow(const Invoice80Kit& kit, const QString& key, const QString& currency, double amount) {
+// The totals' rows: English label, glyph and amount, Arabic label, in the proportions 3 : 3 : 4.
+constexpr double kTotalShares[] = {3, 3, 4};
+const QMarginsF kTotalLabelPad(4, 3, 4, 3);
+constexpr double kTotalBorder = 1;
+
+double totalPart(int part) {
+    return (sectionWidth() - 2 * kTotalBorder) * kTotalShares[part] / (kTotalShares[0] + kTotalShares[1] + kTotalShares[2]);
+}
+
+// One size for every text of the totals, the largest up to 14 pt at which each fits its part, so
+// that no row mixes sizes.
+double totalsSize(const Invoice80Kit& kit, const QStringList& keys, const QStringList& amounts) {
     constexpr double kSize = 14;
-    const QMarginsF labelPad(4, 3, 4, 3);
+    QStringList english, arabic;
+    for (const QString& key : keys) {
+        english << Invoice80Kit::_getEnglishText(key);
+        arabic << Invoice80Kit::_getArabicText(key);
+    }
+    const double labelPad = kTotalLabelPad.left() + kTotalLabelPad.right() + 1;
+    const double glyph = kSize / 1.8 + 2;  // the glyph and its gap at the largest size
+    return std::min({commonFitSize(kit.font(), english, kSize, totalPart(0) - labelPad),
+                     commonFitSize(kit.font(), amounts, kSize, totalPart(1) - glyph - 1),
+                     commonFitSize(kit.font(), arabic, kSize, totalPart(2) - labelPad)});
+}
+
+BlockPtr sessionTotalRow(const Invoice80Kit& kit, const QString& key, const QString& currency, double amount, double size) {
     auto row = std::make_shared<RowBlock>(Qt::LeftToRight, 0, VAlign::Center);
-    row->flex(padded(fitted(kit, Invoice80Kit::_getEnglishText(key), kSize, Qt::LeftToRight, HAlign::Left), labelPad), 3)
-        .flex(glyphAmount(kit, currency, amount, kSize), 3)
-        .flex(padded(fitted(kit, Invoice80Kit::_getArabicText(key), kSize, Qt::RightToLeft, HAlign::Right), labelPad), 4);
+    row->flex(padded(fitted(kit, Invoice80Kit::_getEnglishText(key), size, Qt::LeftToRight, HAlign::Left), kTotalLabelPad),
+              kTotalShares[0])
+        .flex(glyphAmount(kit, currency, amount, size), kTotalShares[1])
+        .flex(padded(fitted(kit, Invoice80Kit::_getArabicText(key), size, Qt::RightToLeft, HAlign::Right), kTotalLabelPad),
+              kTotalShares[2]);
     BoxStyle s;
-    s.borderWidth = 1;
+    s.borderWidth = kTotalBorder;
     s.borderStyle = LineStyle::Dotted;
     return box(row, s);
+}
+
+// A shift's start or end: the date over the clock, which never parts from its AM/PM, so that both
+// rows take the same room and print their labels at the same size.
+QString shiftTime(const DateTime& time) {
+    QString t = documentTime(time, QStringLiteral("\n"));
+    const qsizetype marker = t.lastIndexOf(QLatin1Char(' '));
+    if (marker > 0) t[marker] = QChar(0x00A0);
+    return t;
 }
 
 // A user's name reads right to left as soon as it holds an Arabic letter, even after Latin ones.
@@ -194,8 +227,8 @@ QByteArray Invoice80::buildSessionPdf(const QString& currencySvg, const Device& 
     page.add(kit.text(device.shopName, 21), HAlign::Stretch);
     page.add(kit._buildDualTextRow(k("closeSession"), Qt::black, 12));
     page.add(kit.headRule());
-    page.add(kit.infoRow(k("startTime"), documentTime(startTime)), HAlign::Stretch);
-    page.add(kit.infoRow(k("finishTime"), documentTime(finishTime)), HAlign::Stretch);
+    page.add(kit.infoRow(k("startTime"), shiftTime(startTime)), HAlign::Stretch);
+    page.add(kit.infoRow(k("finishTime"), shiftTime(finishTime)), HAlign::Stretch);
     page.add(kit.sectionRule(), HAlign::Stretch);
     page.add(usersTable(kit, figures), HAlign::Stretch, 1);
 
@@ -205,7 +238,14 @@ QByteArray Invoice80::buildSessionPdf(const QString& currencySvg, const Device& 
                                                    {"delayed", figures.delayed},
                                                    {"tax", figures.tax},
                                                    {"totalPrice", figures.totalPrice}};
-    for (const auto& [key, amount] : rows) totals->add(sessionTotalRow(kit, k(key), currencySvg, amount), HAlign::Stretch);
+    QStringList keys, amounts;
+    for (const auto& [key, amount] : rows) {
+        keys << k(key);
+        amounts << formatCurrency(amount);
+    }
+    const double size = totalsSize(kit, keys, amounts);
+    for (const auto& [key, amount] : rows)
+        totals->add(sessionTotalRow(kit, k(key), currencySvg, amount, size), HAlign::Stretch);
     page.add(sectionBox(totals));
 
     if (BlockPtr received = jeSection(kit, currencySvg, entriesOf(jes, kCashReceivedTypes), k("cashReceivedTitle")))

@@ -179,7 +179,10 @@ std::shared_ptr<TableBlock> lineTable(const DocFont& font, const std::vector<Sel
         table->addRow({amount(l.total), amount(l.vatAmount),
                        line(font, SellInvoiceA4::_pct(l.vatRate) + QLatin1Char('%'), 12, SellInvoiceA4::ink, HAlign::Center,
                             Qt::LeftToRight),
-                       amount(l.net), amount(l.unitPrice), qtyCell,
+                       amount(l.net),
+                       line(font, printedUnitPrice(l.unitPrice, l.qty, money::toCents(l.total)), 10, SellInvoiceA4::ink,
+                            HAlign::Center, Qt::LeftToRight),
+                       qtyCell,
                        line(font, name, 12, SellInvoiceA4::ink, HAlign::Center)});
     }
     return table;

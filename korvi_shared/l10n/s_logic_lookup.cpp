@@ -8,11 +8,19 @@ namespace korvi {
 
 void installSLogicTextLookup() {
     setLogicTextLookup([](const QString& key, const QStringList& args) -> std::optional<QString> {
-        const auto code = navigatorKey().localeCode();
-        if (!code) return std::nullopt;
-        const auto language = languageForCode(languageCodeOfLocale(*code));
-        return S(language.value_or(SLanguage::Arabic)).textOf(key, args);
+        if (!navigatorKey().localeCode()) return std::nullopt;
+        return S(interfaceLanguage().value_or(SLanguage::Arabic)).textOf(key, args);
     });
+}
+
+std::optional<SLanguage> interfaceLanguage() {
+    const auto code = navigatorKey().localeCode();
+    if (!code) return std::nullopt;
+    return languageForCode(languageCodeOfLocale(*code));
+}
+
+Qt::LayoutDirection interfaceDirection() {
+    return isRightToLeft(interfaceLanguage().value_or(SLanguage::Arabic)) ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
 }  // namespace korvi

@@ -21,6 +21,12 @@ LineCents lineCents(const SellItem& line) {
     return c;
 }
 
+qint64 lineDiscountWithVat(const SellItem& line) {
+    SellItem undiscounted = line;
+    undiscounted.discount = 0;
+    return lineCents(undiscounted).total - lineCents(line).total;
+}
+
 FeeCents feeCents(const SellFee& fee) {
     FeeCents c;
     c.net = toCents(fee.signedAmount());
@@ -228,6 +234,53 @@ void spreadNetDiscount(std::vector<SellItem>& lines, qint64 netCents) {
     const std::vector<qint64> shares = shareCents(std::min(netCents, sum), bases);
     for (size_t i = 0; i < lines.size(); ++i)
         lines[i].discount = lines[i].qty > 0 ? fromCents(shares[i]) / lines[i].qty : 0;
+}
+
+namespace {
+
+// The line at unit price `price`, its VAT per unit scaled with it.
+SellItem atPrice(const SellItem& line, double price) {
+    SellItem out = line;
+    out.price = price;
+    out.tax = line.price > 0 ? line.tax * price / line.price : 0;
+    return out;
+}
+
+// The highest unit price, down to the line's own discount, at which the line's cents still `fit`
+// (the cents fall as the price does).
+template <typename Fits>
+double highestPriceThatFits(const SellItem& line, Fits fits) {
+    if (fits(lineCents(line))) return line.price;
+    double low = std::min(line.discount, line.price), high = line.price;
+    for (int i = 0; i < 64 && high - low > 1e-12; ++i) {
+        const double mid = (low + high) / 2;
+        if (fits(lineCents(atPrice(line, mid)))) low = mid;
+        else high = mid;
+    }
+    return low;
+}
+
+}  // namespace
+
+void capLinesToGross(std::vector<SellItem>& lines, qint64 grossCents) {
+    std::vector<qint64> bases;
+    qint64 sum = 0;
+    for (const SellItem& line : lines) {
+        bases.push_back(std::max<qint64>(lineCents(line).total, 0));
+        sum += bases.back();
+    }
+    if (sum <= std::max<qint64>(grossCents, 0)) return;
+    const std::vector<qint64> targets = shareCents(std::max<qint64>(grossCents, 0), bases);
+    qint64 carried = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const qint64 wanted = std::min(targets[i] + carried, bases[i]);
+        lines[i] = atPrice(lines[i], highestPriceThatFits(lines[i], [&](const LineCents& c) { return c.total <= wanted; }));
+        carried = wanted - lineCents(lines[i]).total;
+    }
+}
+
+void capLineToRoom(SellItem& line, qint64 netCents, qint64 vatCents) {
+    line = atPrice(line, highestPriceThatFits(line, [&](const LineCents& c) { return c.net <= netCents && c.tax <= vatCents; }));
 }
 
 PaymentCents paymentCents(const QString& type, qint64 total, std::optional<double> tendered) {

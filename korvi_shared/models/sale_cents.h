@@ -46,6 +46,8 @@ struct SaleCents {
 };
 
 LineCents lineCents(const SellItem& line);
+// What the line's discount takes off its total with VAT, as the receipt prints it under the line.
+qint64 lineDiscountWithVat(const SellItem& line);
 FeeCents feeCents(const SellFee& fee);
 SaleCents saleCents(const std::vector<SellItem>& lines, const std::vector<SellFee>& fees);
 
@@ -107,6 +109,17 @@ void spreadGrossDiscount(std::vector<SellItem>& lines, qint64 grossCents);
 // discount; the lines' per-unit discounts are replaced and their discounts add up to exactly
 // `netCents` (never more than the lines' net).
 void spreadNetDiscount(std::vector<SellItem>& lines, qint64 netCents);
+
+// Lowers the lines' unit prices (their VAT per unit with them, so each keeps its rate; their own
+// discounts stay) until their totals with VAT add up to `grossCents`, shared in proportion to the
+// lines' totals. Where a line's cents cannot hit its share (a rounding step of two cents) it takes
+// the nearest total below and the next line makes up the cent, so the lines never pass
+// `grossCents`. Lines already within it are left as they are.
+void capLinesToGross(std::vector<SellItem>& lines, qint64 grossCents);
+
+// Lowers the line's unit price as above until its net is at most `netCents` and its VAT at most
+// `vatCents` (down to nothing when either is not above zero).
+void capLineToRoom(SellItem& line, qint64 netCents, qint64 vatCents);
 
 struct PaymentCents {
     qint64 cash = 0;

@@ -76,17 +76,27 @@ TEST_F(AccountingPeriods, NoPeriodLengthRunsToTheEndOfTheCalendarYear) {
     }
 }
 
+// A balance the lines do not explain opens the first period; what the lines hold is counted
+// once, by the first period's close, which takes in every line dated before it.
 TEST_F(AccountingPeriods, DefaultOpeningBalances) {
     Account customer = accountFromSeed({"12501", "Customer", "debtor", "budget", false, false, "125"});
     service->accountHelper->createAccount(customer);
-    ASSERT_TRUE(journal().createJournalEntry(entry({{"12501", 300, 0}, {"421", 0, 300}})));
+    db().execute("UPDATE accounts SET balance = 300 WHERE accountNo = '12501'");
+    db().execute("UPDATE accounts SET balance = 500 WHERE accountNo = '4101'");
+    service->reloadAccountCache();
+    ASSERT_TRUE(journal().createJournalEntry(entry({{"12501", 40, 0}, {"421", 0, 40}})));
     ASSERT_TRUE(journal().createJournalEntry(entry({{"12101", 500, 0}, {"4101", 0, 500}})));
     setCloseEvery(1);
-    const auto opening = periods().createDefaultFinancialPeriod().openingBalances;
+    const FinancialPeriod first = periods().createDefaultFinancialPeriod();
+    const auto& opening = first.openingBalances;
     EXPECT_DOUBLE_EQ(opening.at("12501"), 300);
     EXPECT_DOUBLE_EQ(opening.at("125"), 0);
-    EXPECT_DOUBLE_EQ(opening.at("12101"), 500);
-    for (const char* no : {"4", "41", "42", "421", "111", "131", "211", "311"}) EXPECT_DOUBLE_EQ(opening.at(no), 0) << no;
+    EXPECT_DOUBLE_EQ(opening.at("12101"), 0);
+    for (const char* no : {"4", "41", "42", "421", "4101", "111", "131", "211", "311"}) EXPECT_DOUBLE_EQ(opening.at(no), 0) << no;
+    const auto closing = periods().calculateBalancesForPeriod(first);
+    EXPECT_DOUBLE_EQ(closing.at("12501"), 340);
+    EXPECT_DOUBLE_EQ(closing.at("12101"), 500);
+    EXPECT_DOUBLE_EQ(closing.at("4101"), 500);
 }
 
 TEST_F(AccountingPeriods, InitialisationNeedsADevice) {

@@ -101,11 +101,22 @@ TEST_P(CatalogViewTest, AnItemIsAddedThroughTheFormAndListed) {
     QTest::qWait(20);
     kit.type(QStringLiteral("10000"));
     EXPECT_EQ(price->property("text").toString(), QStringLiteral("10000"));
+    QQuickItem* body = kit.item(QStringLiteral("itemForm.body"));
+    body->setProperty("contentY", 150);  // the form was scrolled down to its units
     ASSERT_TRUE(kit.click(QStringLiteral("itemForm.save")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return count("SELECT COUNT(*) FROM items") == 1; }));
     EXPECT_EQ(count("SELECT COUNT(*) FROM item_units WHERE price = 10000"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM items WHERE qty = 5 AND name = 'Tea'"), 1);
     ASSERT_TRUE(ViewKit::waitFor([&] { return products->property("total").toLongLong() == 1; }));
+
+    // The next "Add item" opens at the top with the keys on the name.
+    ASSERT_TRUE(kit.click(QStringLiteral("addItemButton")));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !form->property("loading").toBool() && kit.item(QStringLiteral("itemForm.name.input")); }));
+    QQuickItem* name = kit.item(QStringLiteral("itemForm.name.input"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return name->hasActiveFocus(); }));
+    EXPECT_EQ(body->property("contentY").toDouble(), 0);
+    kit.type(QStringLiteral("Mint"));
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("Mint"));
 }
 
 // A click on the stock header sorts every item in the database, not the twelve on screen.

@@ -1,3 +1,4 @@
+#include "korvi_shared/documents/doc_format.h"
 #include "korvi_shared/documents/invoice80.h"
 #include "korvi_shared/documents/invoice80_kit.h"
 #include "tests/documents/doc_fixtures.h"
@@ -156,4 +157,24 @@ TEST(DocumentsReceipt80, ACashSalePrintsWhatWasHandedOverAndTheChange) {
     sale.type = QStringLiteral("E-Payment");
     sale.paid.reset();
     EXPECT_EQ(amountOnLineOf(pdfText(receipt(sale)), QStringLiteral("Paid")), QString());
+}
+
+// A row's unit price times its quantity gives the row's total as printed beside them.
+TEST(DocumentsReceipt80, ARowsUnitPriceMultipliesToItsTotal) {
+    const double weighedNet = 89.90 / 1.15;
+    const struct {
+        double unitPrice, qty;
+        qint64 rowCents;  // the row's total as its line's cents make it
+        const char* printed;
+    } cases[] = {
+        {weighedNet * 1.15, 1.235, 11102, "89.895"},  // 1.235 × 89.90 would be 111.03
+        {11.50, 3, 3450, "11.50"},
+        {1234.5, 1, 123450, "1,234.50"},
+        {2.00, 0.333, 66, "1.98"},  // two decimals are enough when they multiply back
+    };
+    for (const auto& c : cases) {
+        const QString shown = printedUnitPrice(c.unitPrice, c.qty, c.rowCents);
+        EXPECT_EQ(shown, QString::fromLatin1(c.printed)) << c.qty;
+        EXPECT_EQ(std::llround(QString(shown).remove(QLatin1Char(',')).toDouble() * c.qty * 100), c.rowCents) << c.qty;
+    }
 }

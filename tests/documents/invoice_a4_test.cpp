@@ -174,3 +174,19 @@ TEST(DocumentsInvoiceA4, AWeighedQuantityPrintsWithItsThreeDecimals) {
     ASSERT_TRUE(figure && unit);
     EXPECT_LT(figure->x0, unit->x0);
 }
+
+// A weighed row charged in cents from its price without VAT prints the unit price it was charged
+// at, so that 1.235 × the price shown is the 111.02 beside it.
+TEST(DocumentsInvoiceA4, AWeighedRowsUnitPriceMultipliesToItsTotal) {
+    TempAppSupport dir;
+    DocSale sale = oneLineSale();
+    const double net = 89.90 / 1.15;
+    sale.items = {line(QStringLiteral("لحم"), 1.235, net, net * 0.15, 0, QStringLiteral("كجم"))};
+    sale.discount = 0;
+    sale.tax = 14.48;
+    sale.total = sale.cash = 111.02;
+    const QString text = pdfText(invoice(sale));
+    EXPECT_TRUE(text.contains(QStringLiteral("89.895"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("89.90"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("111.02"))) << text.toStdString();
+}

@@ -5,6 +5,9 @@
 
 #include "korvi_shared/utils/number_helpers.h"
 
+#include <QMap>
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace korvi;
@@ -150,4 +153,73 @@ TEST(DocumentsShiftReport, OnlySpentEntriesLeaveTheReceivedSectionOut) {
     EXPECT_TRUE(text.contains(QStringLiteral("Supplier")));
     EXPECT_TRUE(text.contains(QStringLiteral("out")));
     EXPECT_LT(text.indexOf(QStringLiteral("15:10")), text.indexOf(QStringLiteral("15:45")));
+}
+
+namespace {
+
+// The words whose middle lies within 4 pt of `anchor`'s, on its page.
+QVector<PdfWord> lineOf(const QVector<PdfWord>& words, const PdfWord& anchor) {
+    QVector<PdfWord> line;
+    const double centre = (anchor.y0 + anchor.y1) / 2;
+    for (const PdfWord& w : words)
+        if (w.page == anchor.page && std::fabs((w.y0 + w.y1) / 2 - centre) < 4) line << w;
+    return line;
+}
+
+const PdfWord* wordStarting(const QVector<PdfWord>& words, const QString& start) {
+    for (const PdfWord& w : words)
+        if (w.text.startsWith(start)) return &w;
+    return nullptr;
+}
+
+}  // namespace
+
+// The shift's times keep the clock beside its AM/PM under the date, and the totals print their
+// labels and figures at one size in every row, large figures included.
+TEST(DocumentsShiftReport, TimesStayWholeAndEachTotalsRowPrintsAtOneSize) {
+    TempAppSupport dir;
+    SessionUtils figures;
+    figures.generateData({closedSale(QStringLiteral("u1"), QStringLiteral("أحمد سالم"), QStringLiteral("Cash"), 1234567.89, 0,
+                                     161030.59, 1234567.89),
+                          closedSale(QStringLiteral("u2"), QStringLiteral("John Smith"), QStringLiteral("E-Payment"), 0, 230,
+                                     30, 230)});
+    const QString path = report(figures);
+    keepForViewing(path, QStringLiteral("session80_sizes.pdf"));
+    const QVector<PdfWord> words = pdfWords(path);
+    for (const QString& clock : {QStringLiteral("02:07"), QStringLiteral("11:40")}) {
+        const PdfWord* time = wordStarting(words, clock);
+        ASSERT_TRUE(time) << clock.toStdString();
+        if (time->text.contains(QStringLiteral("PM"))) continue;
+        bool besideIt = false;
+        for (const PdfWord& w : lineOf(words, *time)) besideIt |= w.text == QStringLiteral("PM") && w.x0 > time->x0;
+        EXPECT_TRUE(besideIt) << clock.toStdString() << " parted from its PM";
+    }
+    // The start and the end rows alike: the date over the clock in both.
+    for (const char* clock : {"02:07", "11:40"}) {
+        const PdfWord* time = wordStarting(words, QLatin1String(clock));
+        bool dateAbove = false;
+        for (const PdfWord& w : words) dateAbove |= w.text == QStringLiteral("2025/03/05") && w.y1 <= time->y0 + 1 && w.y1 > time->y0 - 20;
+        EXPECT_TRUE(dateAbove) << clock;
+    }
+    // The labels, the figures and the Arabic letters of the five totals rows: each kind prints at
+    // one height throughout (the faces differ, so the kinds are compared among themselves).
+    QMap<QString, QVector<double>> heights;
+    for (const QString& label : {QStringLiteral("E-Payment"), QStringLiteral("Cash"), QStringLiteral("Credit"),
+                                 QStringLiteral("Tax"), QStringLiteral("Total")}) {
+        const PdfWord* anchor = nullptr;  // the totals' own row comes after the users' table
+        for (const PdfWord& w : words)
+            if (w.text == label) anchor = &w;
+        ASSERT_TRUE(anchor) << label.toStdString();
+        for (const PdfWord& w : lineOf(words, *anchor)) {
+            const QString kind = isArabic(w.text) ? QStringLiteral("arabic")
+                                 : w.text.front().isDigit() ? QStringLiteral("figure")
+                                                            : QStringLiteral("label");
+            heights[kind] << w.height();
+        }
+    }
+    ASSERT_EQ(heights.size(), 3);
+    for (auto it = heights.begin(); it != heights.end(); ++it) {
+        const auto [low, high] = std::minmax_element(it.value().begin(), it.value().end());
+        EXPECT_LT(*high - *low, 0.3) << it.key().toStdString() << " at heights from " << *low << " to " << *high;
+    }
 }

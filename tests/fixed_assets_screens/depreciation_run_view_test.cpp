@@ -43,6 +43,24 @@ TEST_P(DepreciationRunView, LastMonthIsPreviewedAndRun) {
     QObject* state = kit.object(QStringLiteral("depreciationRunState"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return state->property("rows").toList().size() == 1; }));
     EXPECT_EQ(state->property("total").toString(), QStringLiteral("1,000.00"));
+    // Every cell, heading, name or figure, starts at its column's leading edge: right in Arabic.
+    const auto leading = QString::fromLatin1(GetParam()) == QLatin1String("ar") ? Qt::AlignRight : Qt::AlignLeft;
+    for (const char* table : {"previewHeader", "previewList"}) {
+        QList<QQuickItem*> cells, walk{kit.item(QString::fromLatin1(table))};
+        while (!walk.isEmpty()) {
+            QQuickItem* item = walk.takeFirst();
+            cells << item;
+            walk << item->childItems();
+        }
+        int texts = 0;
+        for (const QQuickItem* cell : cells) {
+            if (!cell->inherits("QQuickText")) continue;
+            ++texts;
+            EXPECT_EQ(cell->property("effectiveHorizontalAlignment").toInt(), int(leading))
+                << table << " " << cell->property("text").toString().toStdString();
+        }
+        EXPECT_GE(texts, 6) << table;
+    }
     // The months are named in the interface's language.
     EXPECT_EQ(state->property("monthNames").toStringList().value(2),
               QString::fromLatin1(GetParam()) == QLatin1String("ar") ? QStringLiteral("مارس") : QStringLiteral("March"));

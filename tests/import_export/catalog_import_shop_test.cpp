@@ -165,7 +165,7 @@ TEST_P(CatalogImportShop, EachModeDoesWhatItSaysAndTheSummaryTellsIt) {
         EXPECT_EQ(tallyText(r.units), "0/0/0/2");
         EXPECT_EQ(tallyText(r.categories), "0/0/0/3");
         EXPECT_EQ(tallyText(r.items), "1/0/0/4");
-        EXPECT_EQ(tallyText(r.itemUnits), "1/0/0/0");
+        EXPECT_EQ(tallyText(r.itemUnits), "1/0/0/6");  // the units of the four skipped items go with them
         EXPECT_EQ(leftOut, QStringList{lemonOut});
         EXPECT_EQ(rice["price"], 8.0);
         EXPECT_EQ(count("items"), 5);
@@ -186,7 +186,7 @@ TEST_P(CatalogImportShop, EachModeDoesWhatItSaysAndTheSummaryTellsIt) {
         EXPECT_EQ(tallyText(r.units), "0/0/0/2");
         EXPECT_EQ(tallyText(r.categories), "0/0/0/3");
         EXPECT_EQ(tallyText(r.items), "1/0/4/0");
-        EXPECT_EQ(tallyText(r.itemUnits), "1/0/6/0");
+        EXPECT_EQ(tallyText(r.itemUnits), "7/0/0/0");  // a copy's units are new units of the copy
         // The file holds no recipes: the made-here Kabsa's copy arrives as a plain product.
         EXPECT_EQ(leftOut, (QStringList{"Chicken (copy): barcode C-300 already belongs to Chicken",
                                         "Kabsa (copy): imported as a plain product, its recipe is not in the file",

@@ -43,7 +43,7 @@ TEST_F(ImportPreviewStateTest, StepsThroughTheStatusesToTheResult) {
         for (const QVariant& v : row.toList()) n << v.toString();
         summary << n.join('/');
     }
-    EXPECT_EQ(summary.join(QLatin1Char(' ')).toStdString(), "0/0/0/1 0/0/1/0 0/0/1/0 0/0/0/2");
+    EXPECT_EQ(summary.join(QLatin1Char(' ')).toStdString(), "0/0/0/1 0/0/1/0 1/0/0/0 0/0/0/2");
     EXPECT_EQ(count("SELECT COUNT(*) FROM items WHERE name = 'Apple (copy)'"), 1);
     EXPECT_FALSE(provider.pendingImportFile().has_value());
 

@@ -52,6 +52,8 @@ TEST_F(ImportServiceTest, SkipIntoTheExportingInstallationInsertsNothing) {
     ASSERT_TRUE(r.succeeded) << r.errorMessage.value_or("").toStdString();
     EXPECT_EQ(r.skippedCount, 2 + 2 + 3);
     EXPECT_EQ(r.itemsImported + r.categoriesImported + r.unitsImported + r.itemUnitsImported, 0);
+    // The summary's item-unit row names the four units that went with their skipped items.
+    EXPECT_EQ(r.itemUnits.skipped, 4);
     EXPECT_EQ(total(), 2 + 2 + 3 + 4);
     EXPECT_TRUE(queued().isEmpty());
 }
@@ -73,6 +75,10 @@ TEST_F(ImportServiceTest, KeepBothAddsCopiesOfTheItemsAndReusesCategoriesAndUnit
     EXPECT_EQ(r.categoriesImported, 0);
     EXPECT_EQ(r.itemsImported, 3);
     EXPECT_EQ(r.itemUnitsImported, 4);
+    // The copies are kept both; their units, barcodes left out, are new units of the copies.
+    EXPECT_EQ(r.items.keptBoth, 3);
+    EXPECT_EQ(r.itemUnits.added, 4);
+    EXPECT_EQ(r.itemUnits.keptBoth, 0);
     EXPECT_EQ(r.skippedCount, 2 + 2);
     EXPECT_EQ(count("items"), 6);
     EXPECT_EQ(count("item_units"), 8);

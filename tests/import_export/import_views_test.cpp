@@ -14,10 +14,12 @@
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/utils/permissions.h"
+#include "tests/support/test_env.h"
 #include "tests/support/view_kit.h"
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
@@ -83,6 +85,12 @@ TEST_P(ImportViewTest, TheGateTakesAnAdministratorsPasswordByEnter) {
 TEST_P(ImportViewTest, KeepBothImportsByClicks) {
     provider.setUser(*kit.database().userHelper->findUsers().begin());
     ASSERT_TRUE(open("ImportPreviewScreen.qml"));
+    // The file's four counts stand side by side, none over another.
+    QList<double> columns;
+    for (QQuickItem* c : kit.item("importCounts")->childItems())
+        if (c->width() > 0) columns << c->x();
+    EXPECT_EQ(columns.size(), 4);
+    EXPECT_EQ(QSet<double>(columns.begin(), columns.end()).size(), 4);
     kit.click(kit.item("importMode2"));
     EXPECT_EQ(kit.object("importPreviewState")->property("mode").toInt(), 2);
     kit.click(kit.item("importStart"));
@@ -95,6 +103,28 @@ TEST_P(ImportViewTest, KeepBothImportsByClicks) {
                                                 : copy + QStringLiteral(": barcode B-1 already belongs to Tea"));
     EXPECT_FALSE(provider.pendingImportFile().has_value());
     ASSERT_TRUE(kit.click("importDone"));
+}
+
+// A file changed after its export offers no sign-in: the gate says so in the user's language
+// beside the reader's words, and only Cancel is left.
+TEST_P(ImportViewTest, AChangedFileLeavesOnlyItsErrorAndCancel) {
+    const QString file = *provider.pendingImportFile();
+    QByteArray bytes = readAll(file);
+    const qsizetype at = bytes.indexOf("Tea");
+    ASSERT_GE(at, 0);
+    bytes[at] = 'S';
+    writeAll(file, bytes);
+    ASSERT_TRUE(open("ImportAuthScreen.qml"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("importGateError")->isVisible(); }));
+
+    EXPECT_EQ(text("importGateErrorText"), "Exception: File corrupted: checksum mismatch");
+    const bool arabic = QString::fromLatin1(GetParam()) == "ar";
+    EXPECT_EQ(text("importGateUnreadable"), arabic ? QStringLiteral("لا يمكن استيراد هذا الملف: إنه تالف أو تغيّر بعد تصديره.")
+                                                   : QStringLiteral("This file cannot be imported: it is damaged or was changed after it was exported."));
+    EXPECT_TRUE(kit.item("importGateUnreadable")->isVisible());
+    for (const char* hidden : {"importGatePassword", "importGateUser", "importGateAuthenticate"})
+        EXPECT_FALSE(kit.item(hidden)->isVisible()) << hidden;
+    EXPECT_TRUE(kit.item("importGateCancel")->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ImportViewTest, ::testing::Values("en", "ar"));

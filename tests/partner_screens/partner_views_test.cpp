@@ -246,6 +246,9 @@ TEST_P(PartnerViewTest, TheFinanceHubOpensOnTheTreeAndItsEmployeesTabAddsEditsAn
     ASSERT_TRUE(shown("employeesPage"));
     EXPECT_EQ(hub->property("selectedIndex").toInt(), 3);
     ASSERT_TRUE(shown("employeesEmptyAdd"));
+    // Its own text, not a plural noun glued after "your first".
+    EXPECT_EQ(kit.item(QStringLiteral("employeesTable"))->property("emptyMessage").toString(),
+              GetParam() == std::string("ar") ? QStringLiteral("ابدأ بإضافة أول موظف لك") : QStringLiteral("Start by adding your first employee"));
     ASSERT_TRUE(kit.click(QStringLiteral("addEmployeeButton")));
     ASSERT_TRUE(shown("employeeName"));
     typeInto(QStringLiteral("employeeName"), QStringLiteral("Khalid"));

@@ -46,6 +46,13 @@ protected:
     void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
 
     QString text(const char* name) { return kit.item(QString::fromLatin1(name))->property("text").toString(); }
+    // Where a text's letters are drawn, in the scene.
+    static QRectF inkOf(QQuickItem* text) {
+        const double ink = std::min(text->property("contentWidth").toDouble(), text->width());
+        const int align = text->property("effectiveHorizontalAlignment").toInt();
+        const double x = align == Qt::AlignRight ? text->width() - ink : align == Qt::AlignHCenter ? (text->width() - ink) / 2 : 0;
+        return text->mapRectToScene(QRectF(x, 0, ink, text->height()));
+    }
 
     ViewKit kit{QString::fromLatin1(GetParam()), 1400, 1000};
     RouteTable routes = everyRouteHasAPage();
@@ -79,6 +86,12 @@ TEST_P(PeriodPagesView, PreviousPeriodsHandAPeriodToTheCloseTab) {
     ASSERT_TRUE(kit.click(QStringLiteral("periodCard_march")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("detailsClosePeriod")) && kit.item(QStringLiteral("detailsClosePeriod"))->isVisible(); }));
     EXPECT_FALSE(kit.item(QStringLiteral("closingInformation"))->isVisible());
+    // The period's name and its dates start at the same, leading edge: the right one in Arabic.
+    for (const auto& [name, dates] : {std::pair{"cardName", "cardDates"}, std::pair{"detailsName", "detailsDates"}}) {
+        const QRectF top = inkOf(kit.item(QString::fromLatin1(name))), under = inkOf(kit.item(QString::fromLatin1(dates)));
+        const bool rtl = QString::fromLatin1(GetParam()) == QLatin1String("ar");
+        EXPECT_NEAR(rtl ? top.right() : top.left(), rtl ? under.right() : under.left(), 1.5) << name;
+    }
     ASSERT_TRUE(kit.click(QStringLiteral("detailsClosePeriod")));
 
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.object(QStringLiteral("closePeriodState")) != nullptr; }));

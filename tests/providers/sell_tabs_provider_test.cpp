@@ -1,4 +1,6 @@
 #include "korvi_pos/providers/sell_tabs_provider.h"
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/l10n/s_logic_lookup.h"
 #include "korvi_shared/utils/navigator_key.h"
 
 #include <QSignalSpy>
@@ -64,6 +66,32 @@ TEST_F(SellTabsTest, TenTabsAtMostAndNoTabBeforeTheRootView) {
     SellTabsProvider fresh;
     EXPECT_THROW(fresh.createTab(), std::runtime_error);
     EXPECT_EQ(fresh.count(), 0);
+}
+
+// A language change renames the tabs still under the register's own name; a tab the cashier
+// named, or one bound to a table, keeps its name.
+TEST_F(SellTabsTest, TabsUnderTheDefaultNameTakeItInTheNewLanguage) {
+    static QString code;
+    code = QStringLiteral("ar");
+    navigatorKey().detach();
+    navigatorKey().attach({.localeCode = [] { return code; }, .overlay = nullptr});
+    installSLogicTextLookup();
+    open(3);
+    ASSERT_TRUE(tabs.renameTab(1, QStringLiteral("Front")));
+    RestaurantTable table;
+    table.id = QStringLiteral("t9");
+    table.name = QStringLiteral("T4");
+    tabs.switchToTab(2);
+    tabs.bindActiveTabToTable(table, std::nullopt);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("بيع"), QStringLiteral("Front"), QStringLiteral("T4")}));
+    code = QStringLiteral("en");
+    QSignalSpy changed(&tabs, &SellTabsProvider::changed);
+    tabs.retranslateDefaultNames();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Sell"), QStringLiteral("Front"), QStringLiteral("T4")}));
+    EXPECT_EQ(changed.count(), 1);
+    tabs.retranslateDefaultNames();  // nothing left to rename, nothing said
+    EXPECT_EQ(changed.count(), 1);
+    setLogicTextLookup(nullptr);
 }
 
 TEST_F(SellTabsTest, ClosingMovesTheActiveTabAsTheCashierExpects) {

@@ -3,7 +3,9 @@
 #include "korvi_pos/screens/dialogs/purchase_return_state.h"
 #include "korvi_pos/screens/documents/purchases_list_state.h"
 #include "korvi_shared/models/pos_printer.h"
+#include "tests/documents/pdf_probe.h"
 #include "tests/purchase_screens/purchase_fixture.h"
+#include "tests/zatca/zatca_test_support.h"
 #include "tests/support/interface_language.h"
 
 #include "tests/support/view_kit.h"
@@ -232,6 +234,15 @@ TEST_F(PurchasesListTest, ReturnFiguresProrateTaxAndDiscount) {
     EXPECT_DOUBLE_EQ(returns[0].items[0].tax, 15);  // per unit
     ret.confirm();                                    // one return per opening
     EXPECT_EQ(service->purchaseHelper->getTransactionsByOriginalPurchase(*b.id).size(), 1u);
+
+    // The return's document opened from the list scans as its page prints it: positive figures.
+    if (!canReadQr()) return;
+    PurchasesListState list(provider);
+    const QString file = list.renderInvoice(*returns[0].id);
+    ASSERT_FALSE(file.isEmpty());
+    const auto fields = ztest::decodeQr(readQr(file).toStdString());
+    EXPECT_EQ(fields.at(4), "207.00");
+    EXPECT_EQ(fields.at(5), "27.00");
 }
 
 TEST_F(PurchasesListTest, RemainingLimitsTheQuantityAndAFullReturnTakesWhatIsLeft) {

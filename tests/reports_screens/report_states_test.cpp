@@ -8,7 +8,9 @@
 #include "korvi_pos/screens/reports/shifts_report_state.h"
 #include "korvi_pos/screens/reports/tax_report_state.h"
 #include "korvi_shared/platform/app_support.h"
+#include "tests/documents/doc_fixtures.h"
 #include "tests/documents/pdf_probe.h"
+#include "tests/documents/pdf_words.h"
 #include "tests/reports_screens/reports_fixture.h"
 #include "tests/support/interface_language.h"
 #include "tests/support/view_kit.h"
@@ -334,11 +336,34 @@ TEST_F(ReportFormsTest, TaxPageDefaultsToThirtyDaysAndFillsItsFigures) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(page.pdf());
     file.close();
+    keepForViewing(file.fileName(), QStringLiteral("tax_report_en.pdf"));
     EXPECT_TRUE(pdfText(file.fileName()).simplified().contains(QStringLiteral("For the period from 2026-02-08 to 2026-03-10")))
         << pdfText(file.fileName()).toStdString();
     EXPECT_EQ(page.breakdown()[3], QStringLiteral("Net VAT = 1400.00 \u2212 600.00 = 800.00"));
+    // In English the lines read from the left: each label at the left edge, its figure at the right.
+    const double middle = 595.0 / 2;
+    {
+        const QVector<PdfWord> words = pdfWords(file.fileName());
+        const PdfWord *label = findWord(words, QStringLiteral("Output")), *figure = findWord(words, QStringLiteral("1400.00"));
+        ASSERT_TRUE(label && figure);
+        EXPECT_LT(label->x1, middle);
+        EXPECT_GT(figure->x0, middle);
+    }
     english.reset();
     const InterfaceLanguage arabic(QStringLiteral("ar"));
+    {
+        // Right to left in Arabic: the figure at the left edge.
+        const QByteArray pdf = TaxReportPageState::document(provider.font(), page.range(), page.lastFigures(),
+                                                            TaxReportPageState::currentLabels());
+        QFile arabicFile(dir.filePath(QStringLiteral("tax-ar.pdf")));
+        ASSERT_TRUE(arabicFile.open(QIODevice::WriteOnly));
+        arabicFile.write(pdf);
+        arabicFile.close();
+        keepForViewing(arabicFile.fileName(), QStringLiteral("tax_report_ar.pdf"));
+        const PdfWord* figure = findWord(pdfWords(arabicFile.fileName()), QStringLiteral("1400.00"));
+        ASSERT_TRUE(figure);
+        EXPECT_LT(figure->x1, middle);
+    }
     const QVariantMap f = page.figures();
     EXPECT_EQ(f[QStringLiteral("vatOutput")].toString(), QStringLiteral("1400.00"));
     EXPECT_EQ(f[QStringLiteral("vatInput")].toString(), QStringLiteral("600.00"));

@@ -2,6 +2,9 @@
 #include "tests/sale_road/after_sale_fixture.h"
 
 #include "korvi_shared/services/enhanced_sales_extension.h"
+#include "korvi_shared/services/zatca/xml_element.h"
+#include "korvi_shared/services/zatca/xml_util.h"
+#include "tests/zatca/zatca_validator.h"
 
 namespace korvi::test {
 namespace {
@@ -138,6 +141,49 @@ TEST_F(SaleNotes, ACreditNoteGivesBackNoMoreThanTheLineAndTheSaleStillHold) {
     if (back) {
         EXPECT_DOUBLE_EQ(back->tax, 0) << "VAT given back twice";
     }
+}
+
+TEST_F(SaleNotes, AReturnCappedByEarlierCreditsIsWrittenFromItsOwnLines) {
+    struct Case {
+        const char* name;
+        std::vector<SellItem> sold, credited;
+        double refund, vat;
+    } cases[] = {
+        {"untaxed", {line("i1", "i1-u", 2, 150), line("i2", "i2-u", 3, 100)}, {line("i2", "i2-u", 3, 99)}, 303, 0},
+        // 15 % with a line discount: 287.50 sold (VAT 37.50), 138.00 credited (VAT 18.00).
+        {"taxed, discounted",
+         {line("i1", "i1-u", 2, 100, 15, 5), line("i2", "i2-u", 3, 20, 3)},
+         {line("i1", "i1-u", 2, 60, 9)},
+         149.50, 19.50},
+        // A zero-rated line beside a 15 % line whose VAT a note already gave back in full.
+        {"VAT credited in full",
+         {line("i1", "i1-u", 1, 100), line("i2", "i2-u", 1, 10, 1.5)},
+         {line("i2", "i2-u", 1, 10, 1.5)},
+         100, 0},
+    };
+    std::vector<Sell> documents;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sell sale = sold(c.sold);
+        ASSERT_TRUE(credit(sale, c.credited));
+        const auto back = giveAllBack(sale);
+        ASSERT_TRUE(back);
+        EXPECT_DOUBLE_EQ(back->total, -c.refund);
+        EXPECT_DOUBLE_EQ(back->tax, -c.vat);
+        // The lines carry the cap at their own rates: no allowance is made up to meet the total.
+        expectLinesAddUp(*back);
+        for (size_t i = 0; i < back->items.size(); ++i)
+            EXPECT_DOUBLE_EQ(back->items[i].taxPerc(), c.sold[i].taxPerc()) << i;
+        const auto doc = ZatcaSaleDocument::reportInvoice(*back, Device{}, sale.invoiceNo, QString(), QStringLiteral("u"), 1);
+        const std::string xml = prettyDocument(XmlUtil::generateZATCAXml(*doc, ztest::testSupplier()));
+        EXPECT_EQ(xml.find("rounding"), std::string::npos) << xml;
+        documents.push_back(*back);
+        // What is left of the sale is nothing.
+        const SalesHelper::GiveBack left = sales->remainingToGiveBack(sale);
+        EXPECT_EQ(left.amount, 0);
+        EXPECT_EQ(left.vat, 0);
+    }
+    ztest::validatorFindings(documents);
 }
 
 TEST_F(SaleNotes, SameNoteIdIsStoredOnce) {

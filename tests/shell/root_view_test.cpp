@@ -2,7 +2,9 @@
 // the lasting error page when the start fails; warnings stay above it.
 #include "korvi_pos/shell/app_shell.h"
 #include "korvi_pos/shell/startup_error.h"
+#include "korvi_pos/shell/route_table.h"
 #include "korvi_pos/shell/router.h"
+#include "korvi_shared/models/user.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/message_bar.h"
 #include "korvi_pos/ui_kit/snackbar_alert_stack.h"
@@ -12,6 +14,7 @@
 
 #include "tests/support/test_env.h"
 #include "tests/support/quick_items.h"
+#include "tests/support/view_kit.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -73,7 +76,8 @@ protected:
     StartupError errors;
     SnackbarModel snackbar;
     MessageBarModel bar;
-    Router router{[] { return nullptr; }};
+    const User* user = nullptr;
+    Router router{[this] { return user; }};
     std::unique_ptr<QQuickView> view;
 };
 
@@ -118,6 +122,36 @@ TEST_F(RootViewTest, FailedStartStaysOnItsPageWithStepAndLog) {
     EXPECT_TRUE(all.contains(support.file("app_log.txt"))) << all.toStdString();
     EXPECT_TRUE(all.contains("Restore the latest backup")) << all.toStdString();
     EXPECT_TRUE(item("startupErrorQuit")->isVisible());
+}
+
+// A page reads some of its words once, when it is made: a language change makes the shown page
+// again, and the page beneath when it comes back into view.
+TEST_F(RootViewTest, ALanguageChangeRemakesTheShownPageAndOneBeneathOnItsReturn) {
+    std::vector<RouteEntry> entries;
+    for (const char* name : {"home", "a", "b"}) {
+        const QString file = support.file(QStringLiteral("%1.qml").arg(QLatin1String(name)));
+        test::writeAll(file, QStringLiteral("import QtQuick\nItem { objectName: \"page-%1\"; property string built\n"
+                                            "    Component.onCompleted: built = Lang.locale }\n")
+                                 .arg(QLatin1String(name))
+                                 .toUtf8());
+        entries.push_back({QStringLiteral("/") + QLatin1String(name), QUrl::fromLocalFile(file), true, {}});
+    }
+    const RouteTable table(entries);
+    User cashier;
+    user = &cashier;
+    router.setTable(&table);
+    const auto built = [&](const char* page) {
+        QQuickItem* shown = item(page);
+        return shown ? shown->property("built").toString() : QString();
+    };
+    router.push(QStringLiteral("/a"));
+    router.push(QStringLiteral("/b"));
+    ASSERT_TRUE(test::ViewKit::waitFor([&] { return built("page-b") == "en"; }));
+    locale->setLocale(QStringLiteral("ar"));
+    EXPECT_TRUE(test::ViewKit::waitFor([&] { return built("page-b") == "ar"; }));
+    router.pop();
+    EXPECT_TRUE(test::ViewKit::waitFor([&] { return built("page-a") == "ar"; }));
+    router.setTable(&RouteTable::instance());
 }
 
 }  // namespace

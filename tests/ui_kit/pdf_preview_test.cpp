@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace korvi {
 namespace {
@@ -120,6 +121,24 @@ TEST_F(PdfPreviewTest, TheShownDocumentStaysUntilItsReplacementIsOpen) {
     EXPECT_TRUE(document.image(0).isNull());  // the new document's page is drawn anew
     document.requestPage(0, 200);
     ASSERT_TRUE(waitFor([&] { return !document.image(0).isNull(); }));
+}
+
+// A preview closed goes at once; its thread closes the document after it, and the program's quit
+// waits for that thread (not for the previews still open).
+TEST_F(PdfPreviewTest, TheQuitWaitsForTheThreadsOfClosedPreviews) {
+    const QString longer = writePages(dir.filePath("longer.pdf"), 400);
+    for (int i = 0; i < 3; ++i) {
+        auto closed = std::make_unique<PdfPreviewDocument>();
+        closed->setSource(longer);
+        ASSERT_TRUE(waitFor([&] { return closed->status() == Status::Ready; }));
+    }
+    document.setSource(longDocument);
+    PdfPreviewDocument::waitForClosing();
+    EXPECT_EQ(PdfPreviewDocument::closingThreads(), 0);
+    ASSERT_TRUE(waitFor([&] { return document.status() == Status::Ready; }));  // the open one still draws
+    document.holdPage(1);
+    document.requestPage(1, 100);
+    EXPECT_TRUE(waitFor([&] { return !document.image(1).isNull(); }));
 }
 
 TEST_F(PdfPreviewTest, AFileThatIsNoPdfIsReported) {

@@ -1,6 +1,7 @@
 #include "korvi_pos/ui_kit/sidebar_logic.h"
 #include "korvi_pos/ui_kit/sync_status_chip.h"
 #include "korvi_pos/ui_kit/title_bar_logic.h"
+#include "korvi_shared/utils/theme.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -55,6 +56,9 @@ TEST(TitleBarLogic, LanguageMenu) {
     QStringList codes;
     for (const QVariant& l : langs) codes << l.toMap().value("code").toString();
     EXPECT_EQ(codes, (QStringList{"ar", "en", "ur", "tr", "bn"}));
+    // Each name in a face that has its letters: Bengali is not in the Arabic one.
+    EXPECT_EQ(langs[4].toMap().value("family").toString(), bodyFamilyFor(SLanguage::Bengali));
+    EXPECT_NE(langs[4].toMap().value("family"), langs[0].toMap().value("family"));
     EXPECT_EQ(TitleBarLogic::languageLabel("ur"), QStringLiteral("اردو"));
     EXPECT_EQ(TitleBarLogic::languageLabel("fr"), QStringLiteral("العربية"));
     EXPECT_FALSE(TitleBarLogic::changesLanguage("en", "en"));

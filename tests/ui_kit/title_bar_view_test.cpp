@@ -2,6 +2,7 @@
 
 #include "host/plugins/window_plugins.h"
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
 #include "korvi_pos/ui_kit/window_controls.h"
@@ -11,6 +12,8 @@
 
 #include <QSignalSpy>
 #include <QTimer>
+
+#include <functional>
 
 namespace korvi::test {
 namespace {
@@ -90,6 +93,26 @@ TEST_F(TitleBarViewTest, ConfirmedLogoutOnly) {
     EXPECT_EQ(findItem(full, "userName")->property("text").toString(), "Guest User");
 }
 
+// In Arabic the logout card is mirrored: its title on the right, the close mark on the left,
+// the two apart.
+TEST_F(TitleBarViewTest, TheLogoutCardIsMirroredInArabic) {
+    kit.locale().setLocale(QStringLiteral("ar"));
+    ASSERT_TRUE(load(kBars));
+    click(findItem(item("full"), "logoutButton"));
+    ASSERT_TRUE(eventually([&] { return item("logoutClose") && item("logoutClose")->isVisible(); }));
+    QTest::qWait(450);  // the card has grown into place
+    QQuickItem* close = item("logoutClose");
+    QQuickItem* title = item("logoutTitleRow");
+    ASSERT_TRUE(title);
+    const QRectF closeRect = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
+    const QRectF titleRect = title->mapRectToScene(title->childrenRect());
+    const QRectF card = title->parentItem()->mapRectToScene(QRectF(0, 0, title->parentItem()->width(), 1));
+    EXPECT_FALSE(closeRect.intersects(titleRect));
+    EXPECT_LT(closeRect.center().x(), card.center().x()) << "the close mark on the left";
+    EXPECT_GT(titleRect.center().x(), card.center().x()) << "the title on the right";
+    click(close);
+}
+
 TEST_F(TitleBarViewTest, LanguageMenuSwitchesAndIgnoresTheCurrentOne) {
     QQuickItem* root = load(kBars);
     ASSERT_TRUE(root);
@@ -146,6 +169,53 @@ TEST_F(TitleBarViewTest, CloseOnAStartPageEndsTheEventLoopWithZero) {
     QTimer::singleShot(5000, [] { QCoreApplication::exit(3); });  // the close did nothing
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(root->isVisible());  // no closing step ran on the page itself
+}
+
+// The register's close button ends the program like a start page's, asking first while a tab
+// holds lines no payment took: No keeps the register, Yes ends the program.
+TEST_F(TitleBarViewTest, RegisterCloseAsksBeforeLosingAnUnpaidTab) {
+    SellTabsProvider tabs;
+    TitleBarSession::instance().attachTabs(&tabs);
+    tabs.createTab();
+    SellItem line;
+    line.item = line.name = line.unit = line.unitName = QStringLiteral("i1");
+    line.qty = 1;
+    line.price = 10;
+    tabs.updateActiveTabItems({line});
+    QQuickItem* root = load("Column { width: 1000; property int backs: 0\n"
+                            "TitleBar { objectName: \"register\"; width: 1000; name: \"Sell\"; isPushedPage: true;"
+                            " closeEndsProgram: true; onBackRequested: parent.backs += 1 } }");
+    ASSERT_TRUE(root);
+    QQuickItem* bar = item("register");
+    EXPECT_TRUE(findItem(bar, "backButton")->isVisible());  // going home stays the back button's
+    click(findItem(bar, "closeButton"));
+    ASSERT_TRUE(eventually([&] { return item("quitNo") && item("quitNo")->isVisible(); }));
+    QTest::qWait(250);  // the card has grown into place
+    click(item("quitNo"));
+    ASSERT_TRUE(eventually([&] { return !item("quitNo")->isVisible(); }));
+    EXPECT_EQ(root->property("backs").toInt(), 0);  // neither home nor closed
+    EXPECT_TRUE(bar->isVisible());
+
+    click(findItem(bar, "closeButton"));
+    ASSERT_TRUE(eventually([&] { return item("quitYes") && item("quitYes")->isVisible(); }));
+    QTest::qWait(250);
+    // The program's end is the event loop's end with 0; 3 when the click did nothing.
+    const auto endsProgram = [](const std::function<void()>& act) {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+        guard.start(5000);
+        QTimer::singleShot(50, act);
+        return QCoreApplication::exec();
+    };
+    EXPECT_EQ(endsProgram([&] { click(item("quitYes")); }), 0);
+
+    // Once the tab is paid (no lines) the close ends the program without a question.
+    tabs.updateActiveTabItems({});
+    EXPECT_EQ(endsProgram([&] { click(findItem(bar, "closeButton")); }), 0);
+    EXPECT_EQ(root->property("backs").toInt(), 0);
+    EXPECT_FALSE(item("quitNo")->isVisible());
+    TitleBarSession::instance().attachTabs(nullptr);
 }
 
 }  // namespace

@@ -11,10 +11,8 @@
 #include "korvi_shared/services/zatca/zatca_sale_document.h"
 #include "korvi_shared/utils/money.h"
 #include "tests/zatca/zatca_test_support.h"
+#include "tests/zatca/zatca_validator.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -142,44 +140,7 @@ void expectSound(const Sell& sale, const std::string& what) {
             << what << " line " << i + 1;
 }
 
-// Every sale signed and checked by the authority's validator: no error in any. Returns what the
-// validator printed (empty when it is not at hand).
-QString validatorFindings(const std::vector<Sell>& sales) {
-    const std::string tool = ztest::sharedDir() + "/tools/zatca-validate";
-    if (ztest::dataDir().empty() || !std::filesystem::exists(tool) ||
-        QProcess::execute("sh", {"-c", "command -v java >/dev/null && test -f /usr/share/java/Saxon-HE.jar"}) != 0)
-        return QString();
-    const Device device = ztest::linkedDevice();
-    auto& m = ZatcaManager::instance();
-    QTemporaryDir dir;
-    QStringList files;
-    for (size_t i = 0; i < sales.size(); ++i) {
-        const auto doc = ZatcaSaleDocument::reportInvoice(sales[i], device, sales[i].invoiceNo, QString(),
-                                                          QStringLiteral("3cf5ee18-ee25-44ea-a444-2c37ba7f28be"), 5);
-        m.initializeZacta(device.zatcaCertificate, device.zatcaPrivateKey, ZatcaSaleDocument::sellerName(device),
-                          ZatcaSaleDocument::sellerVatNumber(device), ztest::testSupplier());
-        const ZatcaQr qr = m.generateZatcaQrInit(doc);
-        const std::string signedXml = m.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString,
-                                                       ZatcaManager::getQrString(qr),
-                                                       ZatcaManager::signingTime(DateTime::nowUtc()));
-        const QString path = dir.filePath(QStringLiteral("sale-%1.xml").arg(i));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) {
-            ADD_FAILURE() << "cannot write " << path.toStdString();
-            return QString();
-        }
-        f.write(QByteArray::fromStdString(signedXml));
-        files << path;
-    }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QString::fromStdString(tool), files);
-    EXPECT_TRUE(p.waitForFinished(600000));
-    const QString out = QString::fromUtf8(p.readAll());
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-    EXPECT_FALSE(out.contains(QLatin1String("FAIL"))) << out.toStdString();
-    return out;
-}
+using ztest::validatorFindings;
 
 // The sale a register tab becomes.
 Sell saleOfTab(const SellTab& tab, int number) {

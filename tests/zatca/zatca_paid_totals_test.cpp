@@ -213,12 +213,22 @@ TEST(ZatcaPaidTotals, MixedSalesReportAndPrintWhatWasPaid) {
     }
 }
 
-TEST(ZatcaPaidTotals, StoredTotalsOffTheLinesStillLeaveEachLineAddingUp) {
-    // A sale whose stored figures are a few cents away from its lines (an older register's
-    // rounding): the document still shows the stored figures and every line stays whole.
+namespace {
+
+// A sale stored a few cents above its lines: the lines take the cents as rounding charges.
+Sell withLinesBelowTheirTotals() {
     Sell s = paidSale({shelfLine(1.03, 1), shelfLine(2.49, 3), shelfLine(4.60, 1, 0)});
     s.total += 0.03;
     s.tax += 0.02;
+    return s;
+}
+
+}  // namespace
+
+TEST(ZatcaPaidTotals, StoredTotalsOffTheLinesStillLeaveEachLineAddingUp) {
+    // A sale whose stored figures are a few cents away from its lines (an older register's
+    // rounding): the document still shows the stored figures and every line stays whole.
+    const Sell s = withLinesBelowTheirTotals();
     const auto doc = ZatcaSaleDocument::reportInvoice(s, Device{}, std::nullopt, QString(), QStringLiteral("u"), 1);
     const ZatcaDocTotals t = XmlUtil::computeDocTotals(*doc);
     EXPECT_EQ(zatcaFixed2(t.taxInclusiveAmount), zatcaFixed2(s.total));
@@ -263,6 +273,7 @@ TEST(ZatcaPaidTotals, ReportedKindsFromShelfPricedSalesPassTheAuthoritysRules) {
         {"credit-note", paidSale(lines(-1), {}, QStringLiteral("Return"))},
         {"debit-note", paidSale(lines(1), {}, QStringLiteral("DebitNote"))},
         {"charge-and-allowance", chargeAndAllowanceSale()},
+        {"line-rounding-charge", withLinesBelowTheirTotals()},
     };
     const std::string cert = ztest::sdkCertificate();
     const std::string key = ztest::sdkPrivateKey();
@@ -298,4 +309,6 @@ TEST(ZatcaPaidTotals, ReportedKindsFromShelfPricedSalesPassTheAuthoritysRules) {
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
     if (qEnvironmentVariableIsSet("KORVI_ZATCA_SHOW_VALIDATION")) std::cout << out.toStdString();
     EXPECT_FALSE(out.contains("FAIL")) << out.toStdString();
+    // Every line's rounding charge carries its reason code.
+    EXPECT_FALSE(out.contains("BR-KSA-20")) << out.toStdString();
 }

@@ -35,6 +35,8 @@ Popup {
         onNotice: (text, kind, ms) => messageBar.show(text, kind, ms)
     }
 
+    // The one dialog serves every item: each opening starts at the top, on the name.
+    onAboutToShow: body.contentY = 0
     onOpened: nameField.input.forceActiveFocus()
 
     contentItem: FocusScope {

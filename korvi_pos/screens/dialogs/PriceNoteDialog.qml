@@ -103,6 +103,13 @@ Popup {
                                     Text { text: (dialog.credit ? S.originalPrice : S.originalAmount) + ": "; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.bodyText }
                                     AmountText { amount: card.modelData.price; size: 12 }
                                 }
+                                // What earlier returns and notes left of the line to credit.
+                                Text {
+                                    objectName: "creditLeft_" + card.modelData.unit
+                                    visible: dialog.credit
+                                    text: S.creditLeftOnLine(card.figures.left || "", card.figures.leftVat || "")
+                                    font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.secondaryText
+                                }
                             }
                             ColumnLayout {
                                 spacing: 2

@@ -38,10 +38,13 @@ void PriceNoteState::saleLoaded() {
     _order.clear();
     _texts.clear();
     _creditLimit = 0;
+    _roomLeft.clear();
     _reason = _credit ? logicText("creditDefaultReason", QStringLiteral("Customer requested refund"))
                       : logicText("debitDefaultReason", QStringLiteral("Price adjustment"));
-    if (DatabaseService* db = database(); db && _sale)
+    if (DatabaseService* db = database(); db && _sale) {
         _creditLimit = money::fromCents(std::max<qint64>(0, db->salesHelper->remainingToGiveBack(*_sale).amount));
+        _roomLeft = db->salesHelper->lineRoomLeft(*_sale);
+    }
 }
 
 const SellItem* PriceNoteState::firstLine(const QString& unit) const {
@@ -95,9 +98,12 @@ QVariantMap PriceNoteState::lineFigures() const {
     for (const SellItem& line : _sale->items) {
         if (out.contains(line.unit)) continue;  // lines of one unit share the first one's figures
         const double d = difference(line);
+        const SalesHelper::GiveBack room = _roomLeft.value(line.unit);
         out[line.unit] = QVariantMap{{QStringLiteral("error"), lineError(line)},
                                      {QStringLiteral("chip"), d > 0 ? money(d * line.qty) : QString()},
-                                     {QStringLiteral("text"), _texts.value(line.unit)}};
+                                     {QStringLiteral("text"), _texts.value(line.unit)},
+                                     {QStringLiteral("left"), money(money::fromCents(std::max<qint64>(0, room.amount)))},
+                                     {QStringLiteral("leftVat"), money(money::fromCents(std::max<qint64>(0, room.vat)))}};
     }
     return out;
 }

@@ -3,6 +3,7 @@
 // item unit, the difference with its VAT, the note's bound (a credit note, with the earlier
 // credits and returns of the sale, stays within the sale's total) and storing the note.
 #include "korvi_pos/screens/dialogs/document_dialog_base.h"
+#include "korvi_shared/services/helpers/sales_helper.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -20,7 +21,8 @@ class PriceNoteState : public DocumentDialogBase {
     Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY figuresChanged)
     // One entry per sale line, fixed while the sale is shown: {unit, name, unitName, qty, price}.
     Q_PROPERTY(QVariantList lines READ lines NOTIFY saleChanged)
-    // Unit id → {error, chip, text}: what follows the typing, so the fields are never remade.
+    // Unit id → {error, chip, text, left, leftVat}: what follows the typing, so the fields are never
+    // remade; `left` and `leftVat` are what earlier returns and notes left of the unit's lines.
     Q_PROPERTY(QVariantMap lineFigures READ lineFigures NOTIFY figuresChanged)
     Q_PROPERTY(double noteSubtotal READ noteSubtotal NOTIFY figuresChanged)
     Q_PROPERTY(double noteTax READ noteTax NOTIFY figuresChanged)
@@ -79,6 +81,7 @@ private:
     QHash<QString, double> _newPrices;
     QStringList _order;
     QHash<QString, QString> _texts;
+    QHash<QString, SalesHelper::GiveBack> _roomLeft;
 };
 
 }  // namespace korvi

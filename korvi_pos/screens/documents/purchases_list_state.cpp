@@ -159,8 +159,8 @@ QString PurchasesListState::renderInvoice(const QString& purchaseId) {
         if (!found) throw std::runtime_error("purchase not found");
         const Device& shop = *db->device;
         // Always the simple QR: a purchase is the shop's own record, never an e-invoice.
-        const QString qr = TlvUtil::generate(shop.shopName, found->createdAt, shop.taxNo.value_or(QString()), found->tax,
-                                             found->total);
+        // A purchase return's figures as its page prints them: positive.
+        const QString qr = TlvUtil::purchaseQr(shop, *found);
         const std::optional<PosPrinter> printer = app()->primaryPrinter();
         if (printer && printer->type == QLatin1String("A4"))
             return InvoiceA4::createBuy(*found, shop, app()->logo(), purchaseMargins(*printer), qr);

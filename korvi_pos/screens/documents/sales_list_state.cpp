@@ -11,6 +11,7 @@
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
 #include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/services/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/services/zatca/zatca_reporting_service.h"
 #include "korvi_shared/services/zatca/zatca_retry_service.h"
 #include "korvi_shared/utils/app_log.h"
@@ -343,6 +344,30 @@ SalesListState::FoundPage SalesListState::findPage(SqliteDatabase& db, const Jso
     return found;
 }
 
+SalesListState::ReadPage SalesListState::readPage(SqliteDatabase& db, const Json& filter, int page, const QString& order) {
+    ReadPage read;
+    std::vector<QString> ids;
+    if (page > 1) {
+        // A later page may be read from the other end, which takes the count.
+        FoundPage found = findPage(db, filter, page, order);
+        read.count = found.count;
+        ids = std::move(found.ids);
+    } else {
+        ids = SalesHelper::findSaleIds(db, filter, pageQuery(0, 1, order).paging);
+    }
+    auto& saleRow = db.cached("SELECT * FROM sales WHERE id = ? LIMIT 1");
+    const ZatcaEInvoiceStore einvoices(db);
+    for (const QString& id : ids) {
+        const auto rows = saleRow.all(Json::array({id.toStdString()}));
+        if (rows.empty()) continue;  // gone since its id was read
+        read.sales.push_back(Sell::fromMap(rows.front()));
+        // Which copy the printed QR comes from: the gateway's cleared one or the one signed here.
+        if (const auto e = einvoices.find(id))
+            read.qrSources.insert(id, e->cleared() ? QStringLiteral("zatcaQrCleared") : QStringLiteral("zatcaQrDevice"));
+    }
+    return read;
+}
+
 QCoro::Task<void> SalesListState::load() {
     DatabaseService* db = database();
     if (!db) co_return;
@@ -354,39 +379,56 @@ QCoro::Task<void> SalesListState::load() {
     const Json filter = currentFilter();
     const int page = _currentPage;
     const QString order = _sortOrder;
-    // The page's ids and the count first, its sales with their lines and fees by id afterwards.
-    // The count and the page grow with the table, so they come from a connection of their own off
-    // the event loop; the twelve sales by id are read here.
+    const QString path = db->database().path();
+    // The page grows with the table and the count with the matches, so both come from a
+    // connection of their own off the event loop, the rows of the page first: the first page
+    // needs no count, which is read after it is shown (from a cold disk a million sales take a
+    // second and more). A row's lines are read when it is viewed or printed.
     QPointer<SalesListState> self(this);
     try {
-        QFuture<FoundPage> future = runOnOwnConnection<FoundPage>(
-            db->database().path(), [filter, page, order](SqliteDatabase& conn) { return findPage(conn, filter, page, order); });
-        const FoundPage found = co_await future;
+        QFuture<ReadPage> pageRead = runOnOwnConnection<ReadPage>(
+            path, [filter, page, order](SqliteDatabase& conn) { return readPage(conn, filter, page, order); });
+        ReadPage read = co_await pageRead;
         if (!self || generation != _generation) co_return;
-        std::vector<Sell> sales;
-        for (const QString& id : found.ids)
-            if (std::optional<Sell> sale = db->salesHelper->findSale(id)) sales.push_back(std::move(*sale));
-        applyPage(generation, std::move(sales), found.count);
+        const bool counted = read.count.has_value();
+        applyPage(generation, std::move(read));
+        if (counted) co_return;
+        QFuture<qint64> countRead =
+            runOnOwnConnection<qint64>(path, [filter](SqliteDatabase& conn) { return SalesHelper::countSales(conn, filter); });
+        const qint64 count = co_await countRead;
+        if (!self || generation != _generation) co_return;
+        applyCount(generation, count);
     } catch (const std::exception& e) {
         if (self) failLoad(generation, QString::fromUtf8(e.what()));
     }
 }
 
-void SalesListState::applyPage(quint64 generation, std::vector<Sell> sales, qint64 count) {
+void SalesListState::applyPage(quint64 generation, ReadPage read) {
     if (generation != _generation) return;
-    _sales = std::move(sales);
-    _totalCount = count;
+    _sales = std::move(read.sales);
+    _qrSources = std::move(read.qrSources);
+    _counting = !read.count.has_value();
+    if (read.count) _totalCount = *read.count;
     _loadFailed = false;
     _loading = false;
     rebuildRows();
     Q_EMIT loadingChanged();
 }
 
+void SalesListState::applyCount(quint64 generation, qint64 count) {
+    if (generation != _generation) return;
+    _totalCount = count;
+    _counting = false;
+    Q_EMIT rowsChanged();
+}
+
 void SalesListState::failLoad(quint64 generation, const QString& why) {
     if (generation != _generation) return;
     appLogError(QStringLiteral("salesList.load"), why);
     _sales.clear();
+    _qrSources.clear();
     _totalCount = 0;
+    _counting = false;
     _loadFailed = true;
     _loading = false;
     rebuildRows();
@@ -401,16 +443,6 @@ QVariantMap SalesListState::rowOf(const Sell& sale) const {
     const QVariantMap button = zatcaButton(status);
     const QString id = sale.id.value_or(QString());
     const QString customer = sale.customerName.value_or(QString());
-    // Which copy the printed QR comes from: the gateway's cleared one or the one signed here.
-    QString qrSource;
-    if (DatabaseService* db = database(); db && !id.isEmpty()) {
-        try {
-            if (const auto e = db->zatcaInvoices().find(id)) qrSource = e->cleared() ? QStringLiteral("zatcaQrCleared")
-                                                                                   : QStringLiteral("zatcaQrDevice");
-        } catch (const std::exception& e) {
-            appLogError(QStringLiteral("salesList.qrSource"), QString::fromUtf8(e.what()));
-        }
-    }
     return {
         {QStringLiteral("id"), id.isEmpty() ? sale.invoiceNo : id},
         {QStringLiteral("invoiceNo"), sale.invoiceNo},
@@ -441,7 +473,7 @@ QVariantMap SalesListState::rowOf(const Sell& sale) const {
         {QStringLiteral("buttonColor"), button.value(QStringLiteral("color"))},
         {QStringLiteral("buttonSuccess"), button.value(QStringLiteral("success"))},
         {QStringLiteral("reporting"), isReporting(id)},
-        {QStringLiteral("qrSourceKey"), qrSource},
+        {QStringLiteral("qrSourceKey"), _qrSources.value(id)},
     };
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // The rules of the sales list: the query of one page (search, type, date range, order), the rows
 // as the view shows them, viewing and printing a sale's document and the e-invoice actions.
-// A load's count and page query run on a connection of their own off the event loop (at a
-// million sales they take longer than a frame); only the newest load's result is shown.
+// A load's page and count run on a connection of their own off the event loop (at a million
+// sales they take longer than a frame), the first page before its count; only the newest load's
+// result is shown.
 #include "korvi_pos/ui_kit/table_state.h"
 #include "korvi_shared/models/sell.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -40,6 +42,8 @@ class SalesListState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int currentPage READ currentPage NOTIFY rowsChanged)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY rowsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // The first page is shown; its count (and so the paginator) is still being read.
+    Q_PROPERTY(bool counting READ counting NOTIFY rowsChanged)
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY rowsChanged)
     Q_PROPERTY(bool showPaginator READ showPaginator NOTIFY rowsChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
@@ -111,6 +115,14 @@ public:
         qint64 count = 0;
     };
     static FoundPage findPage(SqliteDatabase& db, const Json& filter, int page, const QString& order);
+    // What a load shows, read over a worker's connection: the page's sales (without their lines)
+    // with the source of each one's QR, and the count, which the first page goes without.
+    struct ReadPage {
+        std::vector<Sell> sales;
+        QHash<QString, QString> qrSources;  // sale id → text key
+        std::optional<qint64> count;
+    };
+    static ReadPage readPage(SqliteDatabase& db, const Json& filter, int page, const QString& order);
 
     const QVariantList& rows() const { return _rows; }
     const std::vector<Sell>& sales() const { return _sales; }
@@ -118,8 +130,9 @@ public:
     int currentPage() const { return _currentPage; }
     int pageCount() const { return int((_totalCount + kPageSize - 1) / kPageSize); }
     bool loading() const { return _loading; }
+    bool counting() const { return _counting; }
     bool loadFailed() const { return _loadFailed; }
-    bool showPaginator() const { return !_loading && !_sales.empty(); }
+    bool showPaginator() const { return !_loading && !_counting && !_sales.empty(); }
     QString searchText() const { return _searchText; }
     void setSearchText(const QString& text);
     QString typeFilter() const { return _typeFilter; }
@@ -144,7 +157,8 @@ public:
     // The filter map and paging the current choices give.
     Json currentFilter() const;
 
-    // Reloads the current page; returns when the load (and only it) has been shown or dropped.
+    // Reloads the current page; returns when the load (and only it) has been shown with its count,
+    // or dropped.
     Q_INVOKABLE void loadData();
     QCoro::Task<void> load();
     Q_INVOKABLE void setPage(int page);
@@ -195,7 +209,8 @@ Q_SIGNALS:
 private:
     void showMessage(const QString& text, const QString& color);
     void showNetworkError();
-    void applyPage(quint64 generation, std::vector<Sell> sales, qint64 count);
+    void applyPage(quint64 generation, ReadPage read);
+    void applyCount(quint64 generation, qint64 count);
     void failLoad(quint64 generation, const QString& why);
     void rebuildRows();
     QVariantMap rowOf(const Sell& sale) const;
@@ -208,7 +223,9 @@ private:
     QVariantList _rows;
     qint64 _totalCount = 0;
     int _currentPage = 1;
+    QHash<QString, QString> _qrSources;
     bool _loading = false;
+    bool _counting = false;
     bool _loadFailed = false;
     quint64 _generation = 0;
     QString _searchText;

@@ -73,7 +73,7 @@ FocusScope {
         rows: list.rows
         emptyIcon: "\u263A"
         emptyTitle: list.loadError !== "" ? list.loadError : S.noFound(S.employees)
-        emptyMessage: S.startByAdding(S.employees)
+        emptyMessage: S.startByAddingEmployee
         emptyAction: Component { Button { objectName: "employeesEmptyAdd"; text: "+ " + S.addEmployee; highlighted: true; onClicked: employeeForm.openForAdd() } }
         columns: [
             { title: S.idCardNo, flex: 2, text: r => r.idCardText },

@@ -156,10 +156,12 @@ FocusScope {
                     RowLayout {
                         anchors.fill: parent; anchors.margins: 10
                         Text { text: details.look.icon; font.pixelSize: 22; color: details.look.color }
+                        // A Column places its texts by x: each spans it and starts at the leading
+                        // edge, so a mirrored page shows the name and the dates on the right.
                         Column {
                             Layout.fillWidth: true
-                            Text { text: details.period.name || ""; font.bold: true; font.family: Theme.fontFamily; elide: Text.ElideRight }
-                            Text { text: details.period.dates || ""; font.family: Theme.fontFamily; color: Theme.secondaryText }
+                            Text { objectName: "detailsName"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: details.period.name || ""; font.bold: true; font.family: Theme.fontFamily; elide: Text.ElideRight }
+                            Text { objectName: "detailsDates"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: details.period.dates || ""; font.family: Theme.fontFamily; color: Theme.secondaryText }
                         }
                         Text { text: details.look.pill; color: details.look.color; font.bold: true; font.family: Theme.fontFamily }
                     }
@@ -247,8 +249,8 @@ FocusScope {
                 }
                 Column {
                     Layout.fillWidth: true
-                    Text { width: parent.width; text: card.period.name; font.bold: true; elide: Text.ElideRight; font.family: Theme.fontFamily }
-                    Text { text: card.period.dates; color: Theme.secondaryText; font.family: Theme.fontFamily }
+                    Text { objectName: "cardName"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.period.name; font.bold: true; elide: Text.ElideRight; font.family: Theme.fontFamily }
+                    Text { objectName: "cardDates"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.period.dates; color: Theme.secondaryText; font.family: Theme.fontFamily }
                 }
                 Rectangle {
                     objectName: "statusPill"

@@ -72,6 +72,7 @@ Rectangle {
             ColumnLayout {
                 anchors.fill: parent; anchors.margins: 12
                 TableLine {
+                    objectName: "previewHeader"
                     Layout.fillWidth: true
                     bold: true
                     cells: [S.name, S.monthsDepreciated, S.monthsDue, S.scheduledThisMonth, S.nbvBefore, S.netBookValue]
@@ -143,14 +144,18 @@ Rectangle {
         Row {
             id: cellRow
             anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
+            spacing: 8
             Repeater {
                 model: line.cells
                 delegate: Text {
                     required property var modelData
                     required property int index
-                    width: cellRow.width * line.weights[index] / 14
+                    width: (cellRow.width - cellRow.spacing * (line.weights.length - 1)) * line.weights[index] / 14
                     height: cellRow.height
                     verticalAlignment: Text.AlignVCenter
+                    // Every cell starts at its column's leading edge, figures included: a number
+                    // would otherwise sit at the left of its cell under a right-aligned heading.
+                    horizontalAlignment: Text.AlignLeft
                     text: modelData
                     elide: Text.ElideRight
                     maximumLineCount: 2

@@ -82,6 +82,7 @@ Rectangle {
                     delegate: MenuItem {
                         required property var modelData
                         objectName: "locale_" + modelData.code
+                        font.family: modelData.family
                         height: 48
                         text: modelData.label + (bar.home && modelData.code === bar.home.localeCode ? "   \u2713" : "")
                         onTriggered: bar.home.chooseLanguage(modelData.code)

@@ -5,6 +5,7 @@
 #include "korvi_shared/documents/doc_pages.h"
 #include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/l10n/s_logic_lookup.h"
 
 #include <cmath>
 
@@ -28,9 +29,12 @@ doc::BlockPtr figureText(const doc::DocFont& font, const QString& t, double size
     return doc::text(font, t, s);
 }
 
-doc::BlockPtr row(const doc::DocFont& font, const QString& label, const QString& value, double size = 13) {
-    auto line = std::make_shared<doc::RowBlock>(Qt::RightToLeft, 8, doc::VAlign::Center);
-    line->flex(words(font, label, size, doc::HAlign::Right));
+// The label where the line starts in the document's direction, its figure at the other end.
+doc::BlockPtr row(const doc::DocFont& font, Qt::LayoutDirection direction, const QString& label, const QString& value,
+                  double size = 13) {
+    auto line = std::make_shared<doc::RowBlock>(direction, 8, doc::VAlign::Center);
+    const doc::HAlign start = direction == Qt::RightToLeft ? doc::HAlign::Right : doc::HAlign::Left;
+    line->flex(words(font, label, size, start));
     line->natural(figureText(font, value, size));
     return line;
 }
@@ -107,7 +111,8 @@ TaxReportPageState::Labels TaxReportPageState::currentLabels() {
             logicText("salesNet", QStringLiteral("Sales (net)")),
             logicText("purchasesGross", QStringLiteral("Purchases (gross)")),
             logicText("purchasesNet", QStringLiteral("Purchases (net)")),
-            logicText("forThePeriodFromTo", QStringLiteral("For the period from %1 to %2"), {QStringLiteral("%1"), QStringLiteral("%2")})};
+            logicText("forThePeriodFromTo", QStringLiteral("For the period from %1 to %2"), {QStringLiteral("%1"), QStringLiteral("%2")}),
+            interfaceDirection()};
 }
 
 QByteArray TaxReportPageState::document(const QByteArray& fontBytes, const StatementRange& range, const TaxReportFigures& f,
@@ -117,15 +122,15 @@ QByteArray TaxReportPageState::document(const QByteArray& fontBytes, const State
     page.add(words(font, labels.title, 26));
     // One line per language: the words around the two days do not keep one order in all of them.
     page.add(words(font, labels.period.arg(isolateLeftToRight(range.firstText()), isolateLeftToRight(range.lastText())), 14), 10);
-    page.add(row(font, labels.output, amount(f.vat.output())), 30);
-    page.add(row(font, labels.input, QStringLiteral("(") + amount(f.vat.input()) + QStringLiteral(")")), 8);
+    page.add(row(font, labels.direction, labels.output, amount(f.vat.output())), 30);
+    page.add(row(font, labels.direction, labels.input, QStringLiteral("(") + amount(f.vat.input()) + QStringLiteral(")")), 8);
     page.add(doc::rule(12, 1.5, Qt::black), 4);
-    page.add(row(font, labels.net, amount(f.vat.net()), 18), 4);
+    page.add(row(font, labels.direction, labels.net, amount(f.vat.net()), 18), 4);
     page.add(words(font, labels.sales + QStringLiteral(" / ") + labels.purchases, 18), 30);
-    page.add(row(font, labels.salesGross, amount(f.sales.gross)), 12);
-    page.add(row(font, labels.salesNet, amount(f.sales.net())), 8);
-    page.add(row(font, labels.purchasesGross, amount(f.purchases.gross)), 16);
-    page.add(row(font, labels.purchasesNet, amount(f.purchases.net())), 8);
+    page.add(row(font, labels.direction, labels.salesGross, amount(f.sales.gross)), 12);
+    page.add(row(font, labels.direction, labels.salesNet, amount(f.sales.net())), 8);
+    page.add(row(font, labels.direction, labels.purchasesGross, amount(f.purchases.gross)), 16);
+    page.add(row(font, labels.direction, labels.purchasesNet, amount(f.purchases.net())), 8);
     return page.render();
 }
 

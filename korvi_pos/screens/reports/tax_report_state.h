@@ -42,6 +42,7 @@ public:
     struct Labels {
         QString title, output, input, net, sales, purchases, salesGross, salesNet, purchasesGross, purchasesNet;
         QString period;  // "%1" the first day, "%2" the last
+        Qt::LayoutDirection direction = Qt::RightToLeft;
     };
     static Labels currentLabels();
     static QByteArray document(const QByteArray& font, const StatementRange& range, const TaxReportFigures& f,

@@ -125,8 +125,10 @@ QCoro::Task<std::optional<TransactionResult>> DialogSellPresenter::printChoice()
 }
 
 QCoro::Task<std::optional<DialogSellPresenter::InvoiceDiscount>> DialogSellPresenter::invoiceDiscount(double current, double ratePercent,
-                                                                                                  double allowed) {
-    InvoiceDiscountState model(current, ratePercent, allowed);
+                                                                                                  double allowed,
+                                                                                                  std::optional<SellTab> cart) {
+    InvoiceDiscountState model(current, ratePercent, allowed, nullptr,
+                               cart ? InvoiceDiscountState::onCart(*cart) : InvoiceDiscountState::AppliedOf{});
     if (!co_await showWith(QStringLiteral("InvoiceDiscountDialog.qml"), &model)) co_return std::nullopt;
     if (model.typedWithTax()) co_return InvoiceDiscount{model.includedResult(), true};
     co_return InvoiceDiscount{model.result(), false};

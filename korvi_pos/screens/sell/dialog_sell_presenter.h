@@ -3,6 +3,7 @@
 // the dialog service, driven by its model. The dialogs other screens own (the item form, the order
 // type, the table picker) open the same way.
 #include "korvi_pos/screens/sell/sell_presenter.h"
+#include "korvi_shared/models/sell_tab.h"
 
 #include <QUrl>
 
@@ -37,7 +38,9 @@ public:
         double amount = 0;
         bool withTax = false;
     };
-    QCoro::Task<std::optional<InvoiceDiscount>> invoiceDiscount(double current, double ratePercent, double allowed);
+    // With `cart` the dialog shows what the discount takes off its lines, each at its own rate.
+    QCoro::Task<std::optional<InvoiceDiscount>> invoiceDiscount(double current, double ratePercent, double allowed,
+                                                                std::optional<SellTab> cart = std::nullopt);
     // One contact line of the shop, asked by the invoice settings page.
     static QCoro::Task<std::optional<QString>> askContactLine();
     // The purchase entry's unit choice and item search: units at what they cost to buy, goods

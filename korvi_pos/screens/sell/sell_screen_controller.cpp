@@ -193,7 +193,7 @@ void SellScreenController::editInvoiceDiscount() {
     const SellTab* tab = activeTab();
     if (!dialogs || !tab) return;
     const QString tabId = tab->id();
-    QCoro::connect(dialogs->invoiceDiscount(tab->discountAmount(), displayRate(), R::allowedDiscount(*tab)), this,
+    QCoro::connect(dialogs->invoiceDiscount(tab->discountAmount(), displayRate(), R::allowedDiscount(*tab), *tab), this,
                    [this, tabId](const std::optional<DialogSellPresenter::InvoiceDiscount>& answer) {
                        // Answered or not, the keys and the scanner are the register's again.
                        Q_EMIT keysReturned();
@@ -261,7 +261,7 @@ QVariantList SellScreenController::lines() const {
                             {QStringLiteral("unit"), line.unitName.isEmpty() ? QString() : line.unitDisplayName()},
                             {QStringLiteral("qty"), R::fmtQty(line.qty)},
                             {QStringLiteral("price"), R::money(line.price)},
-                            {QStringLiteral("discount"), R::discountCell(line.discount)},
+                            {QStringLiteral("discount"), R::discountCell(money::fromCents(lineDiscountWithVat(line)))},
                             {QStringLiteral("hasDiscount"), line.discount > 0},
                             {QStringLiteral("tax"), R::money(money::fromCents(cents.tax))},
                             {QStringLiteral("total"), R::money(money::fromCents(cents.total))}};

@@ -46,7 +46,7 @@ CartCols cartColumns(double width);
 QString money(double amount);
 // A whole quantity without decimals, any other with two.
 QString fmtQty(double qty);
-// A line's per-unit discount, or a dash when there is none.
+// A line's discount (what it takes off the line's total with VAT), or a dash when there is none.
 QString discountCell(double discount);
 
 // The summary's quantity part: the whole-number quantity when it differs from the line count.

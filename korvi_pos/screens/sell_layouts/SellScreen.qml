@@ -39,6 +39,7 @@ FocusScope {
             width: parent.width
             name: S.sell
             isPushedPage: true
+            closeEndsProgram: true
         }
         SellTabStrip {
             width: parent.width

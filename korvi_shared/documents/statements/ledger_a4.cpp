@@ -366,13 +366,16 @@ QByteArray cashFlowDetailed(const QByteArray& fontBytes, const StatementRange& r
 QByteArray cashFlowAnalysis(const QByteArray& fontBytes, const StatementRange& range, const CashFlow& flow) {
     StatementDocument doc(fontBytes, QStringLiteral("تحليل التدفقات النقدية"), range);
     const DocFont& font = doc.font;
-    const auto heading = [&](const char* t) {
-        doc.add(words(font, QString::fromUtf8(t), 20, HAlign::Right, kGroupBlue), 10);
-        doc.add(spacer(8));
+    // A heading goes onto the page of the box it heads, never alone at a page's foot.
+    const auto section = [&](const char* t, BlockPtr body) {
+        auto col = std::make_shared<ColumnBlock>();
+        col->add(words(font, QString::fromUtf8(t), 20, HAlign::Right, kGroupBlue), HAlign::Stretch);
+        col->space(8);
+        col->add(std::move(body), HAlign::Stretch);
+        doc.add(col, 10);
     };
     const double margin = flow.operatingMargin();
 
-    heading("المؤشرات المالية:");
     auto indicators = std::make_shared<ColumnBlock>();
     indicators->add(labelled(font, QStringLiteral("إجمالي التدفقات الداخلة:"), money(flow.totalInflows), 13, kGreen), HAlign::Stretch);
     indicators->add(labelled(font, QStringLiteral("إجمالي التدفقات الخارجة:"), money(flow.totalOutflows), 13, kRed), HAlign::Stretch, 6);
@@ -380,9 +383,8 @@ QByteArray cashFlowAnalysis(const QByteArray& fontBytes, const StatementRange& r
                     HAlign::Stretch, 6);
     indicators->add(labelled(font, QStringLiteral("معدل دوران النقدية:"), QString::number(flow.cashTurnover(), 'f', 2), 13),
                     HAlign::Stretch, 6);
-    doc.add(framed(indicators));
+    section("المؤشرات المالية:", framed(indicators));
 
-    heading("تركيبة التدفقات النقدية:");
     auto mix = std::make_shared<ColumnBlock>();
     const char* labels[] = {"التدفقات التشغيلية:", "التدفقات الاستثمارية:", "التدفقات التمويلية:"};
     const std::vector<const CashFlowActivity*> activities = flow.inOrder();
@@ -393,9 +395,8 @@ QByteArray cashFlowAnalysis(const QByteArray& fontBytes, const StatementRange& r
                           signColor(a->total)),
                  HAlign::Stretch, k > 0 ? 6 : 0);
     }
-    doc.add(framed(mix));
+    section("تركيبة التدفقات النقدية:", framed(mix));
 
-    heading("التحليل والتوصيات:");
     auto advice = std::make_shared<ColumnBlock>();
     const auto say = [&](const QString& t, const QColor& c) { advice->add(words(font, t, 12, HAlign::Right, c), HAlign::Stretch, 6); };
     if (flow.operating.total > 0) say(QStringLiteral("✓ التدفق النقدي التشغيلي إيجابي مما يدل على قوة العمليات الأساسية"), kGreen);
@@ -406,7 +407,7 @@ QByteArray cashFlowAnalysis(const QByteArray& fontBytes, const StatementRange& r
     // "Above 10" as printed: a margin a hair over 10 from the division is still 10.
     if (margin > 10 + 1e-9) say(QStringLiteral("✓ هامش التدفق التشغيلي جيد (") + QString::number(margin, 'f', 1) + QStringLiteral("%)"), kGreen);
     else say(QStringLiteral("⚠ هامش التدفق التشغيلي منخفض - يحتاج تحسين"), kOrange);
-    doc.add(framed(advice, kShade));
+    section("التحليل والتوصيات:", framed(advice, kShade));
     return doc.render();
 }
 

@@ -12,6 +12,7 @@
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/utils/money.h"
 
 #include <QSet>
 
@@ -23,7 +24,7 @@ namespace {
 
 // The line's account and every group above it, each in its own sense.
 void addMovementsOn(SqliteDatabase& db, const AccountCache& chart, FinancialPeriod::BalanceMap& balances,
-                    const DateTime& from, const DateTime& toExclusive) {
+                    const std::optional<DateTime>& from, const DateTime& toExclusive) {
     LedgerTotals totals(db);
     const auto moved = LedgerTotals::rollUpByNo(chart, totals.movements(from, toExclusive));
     for (auto it = moved.constBegin(); it != moved.constEnd(); ++it) balances[it.key()] += it.value();
@@ -57,8 +58,12 @@ std::optional<FinancialPeriod> FinancialPeriodHelper::initializeFinancialPeriodS
 }
 
 FinancialPeriod::BalanceMap FinancialPeriodHelper::defaultOpeningBalances() const {
+    // The first period's close takes in every line already posted, whatever its date, so the
+    // stored balances open it less what those lines explain.
+    LedgerTotals totals(_db);
+    const auto posted = LedgerTotals::rollUpByNo(_service.accounts, totals.movements(std::nullopt, std::nullopt));
     FinancialPeriod::BalanceMap balances;
-    for (const Account& a : _service.accounts) balances[a.accountNo] = a.balance;
+    for (const Account& a : _service.accounts) balances[a.accountNo] = money::fromCents(money::toCents(a.balance - posted.value(a.accountNo, 0.0)));
     for (const char* no : {system_accounts::kOpeningBalanceFixedAssets, system_accounts::kDebtors,
                            system_accounts::kOpeningBalanceAssets, system_accounts::kCreditors,
                            system_accounts::kOpeningBalanceCapital}) {
@@ -154,6 +159,66 @@ DateTime FinancialPeriodHelper::postingDateOn(SqliteDatabase& db, const DateTime
     return first && date < *first ? *first : date;
 }
 
+namespace {
+
+// Every period's name, dates and status, without the balance maps.
+std::vector<FinancialPeriod> periodSpansOn(SqliteDatabase& db) {
+    std::vector<FinancialPeriod> spans;
+    for (const Json& row : db.cached("SELECT periodName, startDate, endDate, status FROM financial_periods").all()) {
+        const auto start = DateTime::parse(row["startDate"].is_string() ? row["startDate"].get<std::string>() : std::string());
+        const auto end = DateTime::parse(row["endDate"].is_string() ? row["endDate"].get<std::string>() : std::string());
+        if (!start || !end) continue;
+        FinancialPeriod span;
+        span.periodName = row["periodName"].is_string() ? qstr(row["periodName"]) : QString();
+        span.startDate = *start;
+        span.endDate = *end;
+        span.status = row["status"].is_string() ? qstr(row["status"]) : QString();
+        spans.push_back(std::move(span));
+    }
+    return spans;
+}
+
+QString dayOf(const DateTime& date) { return QString::fromStdString(date.toLocal().toIso().substr(0, 10)); }
+
+}  // namespace
+
+std::optional<FinancialPeriod> FinancialPeriodHelper::closedPeriodHoldingOn(SqliteDatabase& db, const DateTime& date) {
+    const auto spans = periodSpansOn(db);
+    const FinancialPeriod* first = nullptr;
+    for (const FinancialPeriod& span : spans) {
+        if (FinancialPeriodDatabase::contains(span.startDate, span.endDate, date))
+            return span.isClosed() || span.isLocked() ? std::optional<FinancialPeriod>(span) : std::nullopt;
+        if (!first || span.startDate < first->startDate) first = &span;
+    }
+    if (first && date < first->startDate && (first->isClosed() || first->isLocked())) return *first;
+    return std::nullopt;
+}
+
+QString FinancialPeriodHelper::closedPeriodRefusal(const DateTime& date, const FinancialPeriod& closed) {
+    const QString day = dayOf(date), name = FinancialPeriodDatabase::displayName(closed);
+    return logicText("postingInClosedPeriod",
+                     QStringLiteral("The date %1 falls in the closed period %2: nothing can be posted there").arg(day, name),
+                     {day, name});
+}
+
+bool FinancialPeriodHelper::intoOpenPeriodOn(SqliteDatabase& db, JournalEntry& entry) {
+    if (!closedPeriodHoldingOn(db, entry.date)) return false;
+    const auto first = firstOpenDayOn(db);
+    if (!first || !(entry.date < *first)) return false;  // no open period: the store refuses it
+    const QString day = dayOf(entry.date);
+    const QString dated = logicText("postedFromClosedPeriodNote", QStringLiteral("dated %1").arg(day), {day});
+    entry.note = entry.note && !entry.note->trimmed().isEmpty() ? *entry.note + QStringLiteral(" · ") + dated : dated;
+    entry.date = *first;
+    return true;
+}
+
+bool FinancialPeriodHelper::isFirstPeriodOn(SqliteDatabase& db, const FinancialPeriod& period) {
+    for (const FinancialPeriod& span : periodSpansOn(db)) {
+        if (span.startDate < period.startDate) return false;
+    }
+    return true;
+}
+
 std::optional<FinancialPeriod> FinancialPeriodHelper::getFinancialPeriodById(const QString& id) {
     const auto row = _db.queryOne("SELECT * FROM financial_periods WHERE id = ? LIMIT 1", Json::array({id.toStdString()}));
     if (!row) return std::nullopt;
@@ -176,16 +241,14 @@ PeriodCloseValidation FinancialPeriodHelper::validatePeriodForClosing(const Fina
     return result;
 }
 
-void FinancialPeriodHelper::addMovements(FinancialPeriod::BalanceMap& balances, const DateTime& from,
-                                         const DateTime& toExclusive) {
-    addMovementsOn(_db, _service.accounts, balances, from, toExclusive);
-}
-
 FinancialPeriod::BalanceMap FinancialPeriodHelper::balancesOn(SqliteDatabase& db, const AccountCache& chart,
                                                               const FinancialPeriod& period) {
     FinancialPeriod::BalanceMap balances = period.openingBalances;
     for (const Account& a : chart) balances.try_emplace(a.accountNo, 0.0);
-    addMovementsOn(db, chart, balances, period.startDate, FinancialPeriodDatabase::endExclusive(period.endDate));
+    // The first period's books hold every entry dated before it as well: nothing before it is
+    // ever closed otherwise, and its closing balances must be its lines.
+    const auto from = isFirstPeriodOn(db, period) ? std::nullopt : std::optional<DateTime>(period.startDate);
+    addMovementsOn(db, chart, balances, from, FinancialPeriodDatabase::endExclusive(period.endDate));
     return balances;
 }
 
@@ -200,7 +263,8 @@ FinancialPeriod::BalanceMap FinancialPeriodHelper::calculateCurrentAccountBalanc
     if (!current) return {};
     FinancialPeriod::BalanceMap balances = current->openingBalances;
     // Up to and including the present moment.
-    addMovements(balances, current->startDate, _clock().addMicros(1));
+    const auto from = isFirstPeriodOn(_db, *current) ? std::nullopt : std::optional<DateTime>(current->startDate);
+    addMovementsOn(_db, _service.accounts, balances, from, _clock().addMicros(1));
     return balances;
 }
 

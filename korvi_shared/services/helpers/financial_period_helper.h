@@ -7,6 +7,7 @@
 // account's own sense, and roll every movement up into the groups above it, as the stored
 // balances do.
 #include "korvi_shared/models/financial_period.h"
+#include "korvi_shared/models/journal_entry.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QStringList>
@@ -89,6 +90,17 @@ public:
     // The day an entry of `date` is posted on: the first open period's first day for a date before
     // it (inside a closed period or before the first one), else the date itself.
     static DateTime postingDateOn(SqliteDatabase& db, const DateTime& date);
+    // The closed (or locked) period whose books hold a date: the one it falls in, or the first
+    // period when the date precedes every period and that one is no longer open (its close took
+    // in everything before it). Only the name, dates and status are read.
+    static std::optional<FinancialPeriod> closedPeriodHoldingOn(SqliteDatabase& db, const DateTime& date);
+    // Why an entry of `date` is refused: its period is closed.
+    static QString closedPeriodRefusal(const DateTime& date, const FinancialPeriod& closed);
+    // An entry received dated inside a closed period moves to the first open day, its own date
+    // kept in its note; any other entry is left as it is. Whether it moved.
+    static bool intoOpenPeriodOn(SqliteDatabase& db, JournalEntry& entry);
+    // Whether no stored period starts before this one: its close takes in every earlier entry.
+    static bool isFirstPeriodOn(SqliteDatabase& db, const FinancialPeriod& period);
 
     // An ending-inventory text: trimmed, read without locale, finite and not negative; none otherwise.
     static std::optional<double> parseEndingInventory(const QString& text);
@@ -111,7 +123,6 @@ public:
 
 private:
     FinancialPeriod::BalanceMap defaultOpeningBalances() const;
-    void addMovements(FinancialPeriod::BalanceMap& balances, const DateTime& from, const DateTime& toExclusive);
     void updateDeviceLastClosing(const DateTime& end);
     // Runs fn in one transaction; on failure the cached device is read again, since a device
     // write inside may have refreshed it.

@@ -3,6 +3,7 @@
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/financial_period_helper.h"
 #include "korvi_shared/services/helpers/helper_queries.h"
 #include "korvi_shared/services/helpers/journal_posting.h"
 #include "korvi_shared/services/helpers/ledger_balances.h"
@@ -154,6 +155,9 @@ JournalPosting postJournalEntryOn(SqliteDatabase& db, SyncQueueWriter& queue, co
                                   JournalEntry given) {
     if (!db.inTransaction()) throw std::logic_error("postJournalEntryOn needs an open transaction");
     if (auto message = JournalEntryHelper::validateForInsert(given)) throw JournalEntryInvalid(message->toStdString());
+    // A closed period's closing balances are its lines: nothing more is posted there.
+    if (const auto closed = FinancialPeriodHelper::closedPeriodHoldingOn(db, given.date))
+        throw JournalEntryInvalid(FinancialPeriodHelper::closedPeriodRefusal(given.date, *closed).toStdString());
     // Only posting accounts take lines: a group's balance is the sum of its members'.
     for (const JournalEntryLine& line : given.lines) {
         const Account* account = chart.findById(line.accountId);
@@ -262,6 +266,13 @@ std::optional<JournalEntry> JournalEntryHelper::updateJournalEntry(const Journal
     if (validateForInsert(entry)) {
         listener.notifyBusinessLogicError(QStringLiteral("JournalEntry is unbalanced or has fewer than 2 lines"));
         return std::nullopt;
+    }
+    // Neither taken out of a closed period nor moved into one.
+    for (const DateTime& date : {original->date, entry.date}) {
+        if (const auto closed = FinancialPeriodHelper::closedPeriodHoldingOn(_db, date)) {
+            listener.notifyBusinessLogicError(FinancialPeriodHelper::closedPeriodRefusal(date, *closed));
+            return std::nullopt;
+        }
     }
     JournalEntry changed = inCents(entry);
     changed.syncStatus = 0;

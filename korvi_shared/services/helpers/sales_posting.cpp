@@ -6,6 +6,7 @@
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_listener.h"
 #include "korvi_shared/services/database_service.h"
+#include "korvi_shared/services/helpers/financial_period_helper.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/helpers/sales_posting_lines.h"
 #include "korvi_shared/services/sqlite_database.h"
@@ -145,6 +146,8 @@ std::optional<JournalEntry> SalesHelper::postDocumentEntry(const Sell& sale, Sal
             return std::nullopt;
         }
         posting.entry->serialNo = _service.journalEntryHelper->nextSerialNoInTxn();
+        // A sale that arrives dated inside a closed period is booked in the open one.
+        FinancialPeriodHelper::intoOpenPeriodOn(_db, *posting.entry);
         SqliteTransaction savepoint(_db);
         try {
             JournalEntry stored = _service.journalEntryHelper->createJournalEntryInTxn(*posting.entry, savepoint);

@@ -259,14 +259,41 @@ SalesHelper::AfterSaleDocument SalesHelper::buildReturn(const Sell& original, st
     const qint64 asked = refund;
     const qint64 allowed = std::max<qint64>(0, left.amount);
     const qint64 vatCap = std::max<qint64>(0, std::min(allowed, left.vat));
-    if (asked > allowed) {
-        vat = std::clamp<qint64>(std::llround(double(vat) * double(allowed) / double(asked)), 0, vatCap);
-        refund = allowed;
-    } else if (vat > vatCap) {
-        // The VAT credit notes already gave back is not given back again: the goods come back
-        // at their net.
-        refund -= vat - vatCap;
-        vat = vatCap;
+    if (asked > allowed || vat > vatCap) {
+        // The lines themselves come down to what is given back, each at its own rate, so that the
+        // document adds up from its lines: first each to what earlier returns and notes left of
+        // its sold line, then together to what is left of the sale beside the fees going back.
+        // Their discounts stay as sold, so the entry reverses the same discount.
+        qint64 feesTotal = 0, feesVat = 0;
+        for (const SellFee& fee : r.fees) {
+            const FeeCents c = feeCents(fee);
+            feesTotal -= c.total();
+            feesVat -= c.tax;
+        }
+        std::vector<SellItem> capped = lines;
+        QHash<QString, GiveBack> room = lineRoomLeft(original);
+        for (SellItem& line : capped) {
+            GiveBack& own = room[line.unit];
+            capLineToRoom(line, own.amount, own.vat);
+            const LineCents c = lineCents(line);
+            own.amount -= c.net;
+            own.vat -= c.tax;
+        }
+        capLinesToGross(capped, allowed - feesTotal);
+        const SaleCents c = saleCents(capped, {});
+        if (allowed >= feesTotal && c.tax + feesVat <= vatCap) {
+            lines = std::move(capped);
+            vat = c.tax + feesVat;
+            refund = c.total + feesTotal;
+        } else if (asked > allowed) {
+            vat = std::clamp<qint64>(std::llround(double(vat) * double(allowed) / double(asked)), 0, vatCap);
+            refund = allowed;
+        } else {
+            // The VAT credit notes already gave back is not given back again: the goods come back
+            // at their net.
+            refund -= vat - vatCap;
+            vat = vatCap;
+        }
     }
     r.total = r.cash = -money::fromCents(refund);
     r.paid = r.total;

@@ -222,3 +222,30 @@ TEST_F(DocumentDialogsTest, ADebitNoteHasNoUpperBound) {
 
 }  // namespace
 }  // namespace korvi::test
+
+namespace korvi::test {
+namespace {
+
+class CreditLeftOnLines : public DocumentsFixture {};
+
+TEST_F(CreditLeftOnLines, TheCreditDialogShowsWhatEachLineHasLeft) {
+    // 2 × (100, VAT 15, discount 10): net 180, VAT 27; one piece returned leaves 90 and 13.50.
+    const Sell sale = sold({line("i1", "i1-u", 2, 100, 15, 10), line("i2", "i2-u", 3, 10)});
+    ASSERT_TRUE(giveBack(sale, {line("i1", "i1-u", 1, 100, 15, 10)}));
+    PriceNoteState credit;
+    credit.setProvider(&provider);
+    credit.setSaleId(*sale.id);
+    const struct {
+        const char* unit;
+        const char* left;
+        const char* leftVat;
+    } cases[] = {{"i1-u", "90.00", "13.50"}, {"i2-u", "30.00", "0.00"}};
+    for (const auto& c : cases) {
+        const QVariantMap figures = credit.lineFigures()[c.unit].toMap();
+        EXPECT_EQ(figures["left"].toString(), c.left) << c.unit;
+        EXPECT_EQ(figures["leftVat"].toString(), c.leftVat) << c.unit;
+    }
+}
+
+}  // namespace
+}  // namespace korvi::test

@@ -27,7 +27,7 @@ protected:
         return out;
     }
     void settle(SalesListState& state) {
-        ASSERT_TRUE(ViewKit::waitFor([&] { return !state.loading(); }, 10000));
+        ASSERT_TRUE(ViewKit::waitFor([&] { return !state.loading() && !state.counting(); }, 10000));
     }
     void giveCredentials() {
         Device d = *service->device;
@@ -196,6 +196,11 @@ TEST_F(SalesListStateTest, RowsCarryTheirLabelsTonesAndActions) {
     storeRow("d", "DebitNote", 1, "2025-03-02T14:07:00.000");
     storeRow("x", "Barter", 1, "2025-03-02T14:08:00.000");
     db().execute("UPDATE sales SET discount = 2.5 WHERE id = 'c'");
+    // The QR of a row's document: the cleared copy's, the one signed here, or none yet.
+    service->zatcaInvoices();  // its table
+    db().execute("INSERT INTO zatca_einvoices (saleId, counter, previousHash, uuid, invoiceHash, signedXml, qr, standard, "
+                 "clearedXml) VALUES ('c', 1, '', '', '', '<Invoice/>', '', 0, NULL), "
+                 "('r', 2, '', '', '', '<Invoice/>', '', 0, '<Invoice/>')");
     SalesListState state(&provider);
     awaitBlocking(state.load());
     QHash<QString, QVariantMap> rows;
@@ -205,6 +210,9 @@ TEST_F(SalesListStateTest, RowsCarryTheirLabelsTonesAndActions) {
     EXPECT_TRUE(rows["c"]["hasDiscount"].toBool());
     EXPECT_FALSE(rows["d"]["hasDiscount"].toBool());
     EXPECT_EQ(rows["c"]["customerName"].toString(), "");  // the view shows "Cash Customer"
+    EXPECT_EQ(rows["c"]["qrSourceKey"].toString(), "zatcaQrDevice");
+    EXPECT_EQ(rows["r"]["qrSourceKey"].toString(), "zatcaQrCleared");
+    EXPECT_EQ(rows["d"]["qrSourceKey"].toString(), "");
     const struct {
         const char* id;
         const char* label;
@@ -286,17 +294,46 @@ TEST_F(SalesListStateTest, OnlyTheNewestLoadIsShown) {
     EXPECT_EQ(ids(state), (QStringList{"omar", "ahmad"}));
 }
 
-TEST_F(SalesListStateTest, TheCountAndThePageArriveFromAWorkerAfterTheLoadStarts) {
-    for (const char* id : {"a", "b", "c"}) storeRow(id, "Cash", 1, "2025-03-02T14:05:00.000");
+// The first page comes before its count (a million sales count for seconds from a cold disk);
+// a later page is read with the count, which may read it from the other end.
+TEST_F(SalesListStateTest, TheFirstPageArrivesFromAWorkerBeforeItsCount) {
+    for (int i = 1; i <= 14; ++i) storeRow(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')), "Cash", 1, "2025-03-02T14:05:00.000");
     SalesListState state(&provider);
+    struct Shown {
+        int rows;
+        bool counting, paginator;
+        int count;
+    };
+    std::vector<Shown> shown;
+    QObject::connect(&state, &SalesListState::loadingChanged, [&] {
+        if (!state.loading()) shown.push_back({int(state.rows().size()), state.counting(), state.showPaginator(), state.totalCount()});
+    });
     state.loadData();  // returns before any of the table is read: the window draws meanwhile
     EXPECT_TRUE(state.loading());
     EXPECT_TRUE(state.rows().isEmpty());
     EXPECT_FALSE(state.showPaginator());
     settle(state);
-    EXPECT_EQ(state.totalCount(), 3);
-    EXPECT_EQ(ids(state), (QStringList{"c", "b", "a"}));
-    // A state left before its answer came is never touched by it.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rows, SalesListState::kPageSize);
+    EXPECT_TRUE(shown[0].counting);
+    EXPECT_FALSE(shown[0].paginator);  // no page count to show yet
+    EXPECT_EQ(state.totalCount(), 14);
+    EXPECT_EQ(state.pageCount(), 2);
+    EXPECT_TRUE(state.showPaginator());
+
+    state.setPage(2);
+    settle(state);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(shown[1].counting);
+    EXPECT_EQ(shown[1].count, 14);
+    EXPECT_EQ(ids(state), (QStringList{"s02", "s01"}));
+
+    // A newer load drops the count of the one before.
+    state.setSearchText("nobody");
+    state.setSearchText("");
+    settle(state);
+    EXPECT_EQ(state.totalCount(), 14);
+    // A state left before its answers came is never touched by them.
     auto left = std::make_unique<SalesListState>(&provider);
     left->loadData();
     left.reset();

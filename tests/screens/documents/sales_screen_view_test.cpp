@@ -88,7 +88,9 @@ public:
     }
     QQuickItem* load() {
         QQuickItem* root = kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/screens/documents/SalesScreen.qml")));
-        if (root) ViewKit::waitFor([&] { return !state()->property("loading").toBool(); });
+        // The first page, then its count (the paginator's).
+        if (root)
+            ViewKit::waitFor([&] { return !state()->property("loading").toBool() && !state()->property("counting").toBool(); });
         return root;
     }
     QObject* state() const { return kit.object(QStringLiteral("salesState")); }

@@ -58,13 +58,22 @@ qint64 printedLineColumn(const QString& text, int& itemRows) {
     // Total, unit price and quantity start the row (the item's name may wrap onto lines of its own).
     // Reading a row right to left, the text reader may put the closing bracket of a Latin name
     // beside it ("good7 (piece)") at the row's start.
-    static const QRegularExpression item(QStringLiteral("^\\s*\\)?([\\d,]+\\.\\d\\d)\\s+[\\d,]+\\.\\d\\d\\s+\\d+(\\.\\d+)?(\\s|$)"),
-                                         QRegularExpression::MultilineOption);
+    // A weighed row's unit price may carry more decimals: the ones that multiply to its total.
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*\\)?([\\d,]+\\.\\d\\d)\\s+([\\d,]+\\.\\d{2,6})\\s+(\\d+(\\.\\d+)?)(\\s|$)"),
+        QRegularExpression::MultilineOption);
     // A discount row starts with its negative amount, its label beside it or on lines of its own.
     static const QRegularExpression discount(QStringLiteral("^\\s*(-[\\d,]+\\.\\d\\d)(\\s|$)"), QRegularExpression::MultilineOption);
     qint64 sum = 0;
     itemRows = 0;
-    for (auto it = item.globalMatch(text); it.hasNext(); ++itemRows) sum += toCents(it.next().captured(1).remove(',').toDouble());
+    for (auto it = item.globalMatch(text); it.hasNext(); ++itemRows) {
+        const QRegularExpressionMatch row = it.next();
+        const qint64 rowTotal = toCents(row.captured(1).remove(',').toDouble());
+        // The printed unit price times the printed quantity is the printed total.
+        EXPECT_EQ(toCents(row.captured(2).remove(',').toDouble() * row.captured(3).toDouble()), rowTotal)
+            << row.captured(0).toStdString();
+        sum += rowTotal;
+    }
     for (auto it = discount.globalMatch(text); it.hasNext();) sum += toCents(it.next().captured(1).remove(',').toDouble());
     return sum;
 }

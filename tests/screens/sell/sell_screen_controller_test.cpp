@@ -140,6 +140,15 @@ TEST_F(SellScreenControllerTest, CartRowsCarryTheTableFigures) {
     EXPECT_EQ(f[QStringLiteral("tax")].toString(), QStringLiteral("1.50"));
     EXPECT_EQ(f[QStringLiteral("total")].toString(), QStringLiteral("11.50"));
     EXPECT_EQ(controller->columns(539)[QStringLiteral("showTax")].toBool(), false);
+
+    // A discounted line shows its discount as the receipt prints it: for the line, with VAT.
+    std::vector<SellItem> two = tabs.activeTab()->sellItems();
+    two[0].qty = 2;
+    tabs.updateActiveTabItems(two);
+    tabs.applyTaxIncludedDiscount(1.15);
+    const QVariantMap discounted = controller->lines()[0].toMap();
+    EXPECT_EQ(discounted[QStringLiteral("discount")].toString(), QStringLiteral("1.15"));
+    EXPECT_EQ(discounted[QStringLiteral("total")].toString(), QStringLiteral("21.85"));
 }
 
 TEST_F(SellScreenControllerTest, PriceTapNeedsTheEditRight) {

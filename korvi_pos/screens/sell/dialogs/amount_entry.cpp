@@ -2,6 +2,8 @@
 
 #include "korvi_pos/screens/sell/dialogs/discount_states.h"
 #include "korvi_pos/screens/sell/dialogs/numeric_entry_state.h"
+#include "korvi_shared/models/sale_cents.h"
+#include "korvi_shared/models/sell_tab.h"
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"
 
@@ -128,11 +130,33 @@ bool TenderEntryState::submit(bool print) {
 
 // ---- invoice discount
 
-InvoiceDiscountState::InvoiceDiscountState(double currentExcluded, double ratePercent, double allowed, QObject* parent)
-    : QObject(parent), _rate(ratePercent), _allowed(allowed) {
+InvoiceDiscountState::InvoiceDiscountState(double currentExcluded, double ratePercent, double allowed, QObject* parent,
+                                           AppliedOf appliedOf)
+    : QObject(parent), _rate(ratePercent), _allowed(allowed), _appliedOf(std::move(appliedOf)) {
     const InvoiceDiscountStart start = InvoiceDiscountStart::of(currentExcluded, ratePercent);
     _excluded = start.excluded;
-    _included = start.included;
+    _included = currentExcluded == 0 || !_appliedOf ? start.included : QString::number(toIncluded(currentExcluded), 'f', 2);
+}
+
+InvoiceDiscountState::AppliedOf InvoiceDiscountState::onCart(const SellTab& cart) {
+    return [cart](double amount, bool withVat) {
+        SellTab tab = cart;
+        tab.setInvoiceDiscount(InvoiceDiscount{InvoiceDiscount::Kind::WithoutVat, 0});
+        const SaleCents before = saleCents(tab.sellItems(), {});
+        tab.setInvoiceDiscount(InvoiceDiscount{withVat ? InvoiceDiscount::Kind::WithVat : InvoiceDiscount::Kind::WithoutVat, amount});
+        const SaleCents after = saleCents(tab.sellItems(), {});
+        return Applied{after.discount - before.discount, before.total - after.total};
+    };
+}
+
+double InvoiceDiscountState::toIncluded(double amount) const {
+    if (_appliedOf) return money::fromCents(_appliedOf(amount, false).gross);
+    return _rate > 0 ? amount * (1 + _rate / 100) : amount;
+}
+
+double InvoiceDiscountState::toExcluded(double amount) const {
+    if (_appliedOf) return money::fromCents(_appliedOf(amount, true).net);
+    return _rate > 0 ? amount / (1 + _rate / 100) : amount;
 }
 
 double InvoiceDiscountState::parse(const QString& text) {

@@ -7,9 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace korvi {
+
+class SellTab;
 
 // A keyboard edit of an amount field typed as written: digits and one point, at most two
 // decimals; an edit holding anything else but thousands commas is refused (the old text stays).
@@ -89,7 +92,20 @@ class InvoiceDiscountState : public QObject {
 public:
     static constexpr double kLimitTolerance = 0.005;
 
-    InvoiceDiscountState(double currentExcluded, double ratePercent, double allowed, QObject* parent = nullptr);
+    // What a discount takes off the cart as it is spread over its lines, in cents: without VAT and
+    // with it. `withVat` says which of the two the amount is.
+    struct Applied {
+        qint64 net = 0;
+        qint64 gross = 0;
+    };
+    using AppliedOf = std::function<Applied(double amount, bool withVat)>;
+    // What a discount would take off `cart`, its lines and fees as they are now.
+    static AppliedOf onCart(const SellTab& cart);
+
+    // With `appliedOf` the other field shows what the typed amount actually takes off the cart (each
+    // line at its own rate); without it, the amount converted at `ratePercent`.
+    InvoiceDiscountState(double currentExcluded, double ratePercent, double allowed, QObject* parent = nullptr,
+                         AppliedOf appliedOf = {});
 
     QString excludedText() const { return _excluded; }
     QString includedText() const { return _included; }
@@ -114,8 +130,10 @@ Q_SIGNALS:
     void changed();
 
 private:
-    double toIncluded(double amount) const { return _rate > 0 ? amount * (1 + _rate / 100) : amount; }
-    double toExcluded(double amount) const { return _rate > 0 ? amount / (1 + _rate / 100) : amount; }
+    double toIncluded(double amount) const;
+    double toExcluded(double amount) const;
+
+    AppliedOf _appliedOf;
 
     double _rate;
     double _allowed;

@@ -1,4 +1,7 @@
 #include "korvi_pos/screens/sell/dialogs/amount_entry.h"
+#include "korvi_shared/models/sale_cents.h"
+#include "korvi_shared/models/sell_tab.h"
+#include "korvi_shared/utils/money.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,57 @@ TEST(InvoiceDiscountStateTest, OverTheAllowanceWarnsButSavesAndAMinusIsRefused) 
         EXPECT_EQ(s.errorKey(), c.saves ? QString() : QStringLiteral("invalidDiscountAmount"));
         EXPECT_NEAR(s.result(), c.result, 1e-9);
     }
+}
+
+}  // namespace
+}  // namespace korvi::test
+
+namespace korvi::test {
+namespace {
+
+SellItem cartLine(const char* item, double gross, double qty, double rate) {
+    const auto [price, vat] = SellItem::splitVatInclusive(gross, rate);
+    SellItem l;
+    l.item = l.name = QString::fromLatin1(item);
+    l.qty = qty;
+    l.price = price;
+    l.tax = vat;
+    return l;
+}
+
+// On a cart of several rates the other field shows what the register takes off, each line at its
+// own rate, not the typed amount converted at one rate.
+TEST(InvoiceDiscountStateTest, TheOtherFieldShowsWhatTheCartTakesOff) {
+    const SellTab cart(QStringLiteral("t"), QStringLiteral("tab"),
+                       {cartLine("bread", 3.00, 1, 0), cartLine("milk", 6.00, 2, 15)});
+    struct Case {
+        const char* typed;
+        bool withVat;
+    } cases[] = {{"1.92", true}, {"0.50", true}, {"1.67", false}, {"2.00", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        InvoiceDiscountState s(0, 15, 50, nullptr, InvoiceDiscountState::onCart(cart));
+        SellTab applied = cart;
+        const SaleCents before = applied.cents();
+        const double amount = QString::fromLatin1(c.typed).toDouble();
+        applied.setInvoiceDiscount(
+            InvoiceDiscount{c.withVat ? InvoiceDiscount::Kind::WithVat : InvoiceDiscount::Kind::WithoutVat, amount});
+        const SaleCents after = applied.cents();
+        if (c.withVat) {
+            s.typeIncluded(QString::fromLatin1(c.typed));
+            EXPECT_EQ(s.excludedText(), money::toFixed(money::fromCents(after.discount), 2));
+            EXPECT_NE(s.excludedText(), QString::number(amount / 1.15, 'f', 2));
+        } else {
+            s.typeExcluded(QString::fromLatin1(c.typed));
+            EXPECT_EQ(s.includedText(), money::toFixed(money::fromCents(before.total - after.total), 2));
+        }
+    }
+    // Opened again on a discount already applied, both fields show the cart's figures.
+    SellTab discounted = cart;
+    discounted.setInvoiceDiscount(InvoiceDiscount{InvoiceDiscount::Kind::WithoutVat, 1.67});
+    const InvoiceDiscountState reopened(money::fromCents(discounted.cents().discount), 15, 50, nullptr, InvoiceDiscountState::onCart(discounted));
+    EXPECT_EQ(reopened.excludedText(), QStringLiteral("1.67"));
+    EXPECT_EQ(reopened.includedText(), money::toFixed(money::fromCents(cart.cents().total - discounted.cents().total), 2));
 }
 
 }  // namespace

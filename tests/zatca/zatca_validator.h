@@ -1,0 +1,63 @@
+#pragma once
+// The authority's validator over documents of sales, returns and notes, signed as they are reported.
+#include "korvi_shared/models/sell.h"
+#include "korvi_shared/services/zatca/zatca_manager.h"
+#include "korvi_shared/services/zatca/zatca_sale_document.h"
+#include "tests/zatca/zatca_test_support.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace korvi::ztest {
+
+// Whether the validator and what it needs are at hand.
+inline bool validatorAvailable() {
+    return !dataDir().empty() && std::filesystem::exists(sharedDir() + "/tools/zatca-validate") &&
+           QProcess::execute("sh", {"-c", "command -v java >/dev/null && test -f /usr/share/java/Saxon-HE.jar"}) == 0;
+}
+
+// Every document signed and checked by the authority's validator: no error in any. Returns what the
+// validator printed (empty when it is not at hand).
+inline QString validatorFindings(const std::vector<Sell>& documents) {
+    if (!validatorAvailable()) return QString();
+    const Device device = linkedDevice();
+    auto& m = ZatcaManager::instance();
+    QTemporaryDir dir;
+    QStringList files;
+    for (size_t i = 0; i < documents.size(); ++i) {
+        const Sell& doc = documents[i];
+        const auto invoice = ZatcaSaleDocument::reportInvoice(doc, device, doc.invoiceNo, QString(),
+                                                              QStringLiteral("3cf5ee18-ee25-44ea-a444-2c37ba7f28be"), 5);
+        m.initializeZacta(device.zatcaCertificate, device.zatcaPrivateKey, ZatcaSaleDocument::sellerName(device),
+                          ZatcaSaleDocument::sellerVatNumber(device), testSupplier());
+        const ZatcaQr qr = m.generateZatcaQrInit(invoice);
+        const std::string signedXml = m.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString,
+                                                       ZatcaManager::getQrString(qr),
+                                                       ZatcaManager::signingTime(DateTime::nowUtc()));
+        const QString path = dir.filePath(QStringLiteral("document-%1.xml").arg(i));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+            return QString();
+        }
+        f.write(QByteArray::fromStdString(signedXml));
+        files << path;
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QString::fromStdString(sharedDir() + "/tools/zatca-validate"), files);
+    EXPECT_TRUE(p.waitForFinished(600000));
+    const QString out = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_FALSE(out.contains(QLatin1String("FAIL"))) << out.toStdString();
+    return out;
+}
+
+}  // namespace korvi::ztest
