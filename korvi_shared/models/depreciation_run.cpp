@@ -78,4 +78,12 @@ DepreciationRun DepreciationRun::fromServer(const Json& m) {
     return r;
 }
 
+Json DepreciationRun::toServerCreate() const {
+    Json m = toMap();
+    m["_id"] = m["id"];
+    m.erase("id");
+    m.erase("syncStatus");
+    return m;
+}
+
 }  // namespace korvi

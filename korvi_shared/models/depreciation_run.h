@@ -9,7 +9,7 @@
 namespace korvi {
 
 // One month's depreciation posted for some assets; a month may have several runs, each asset at
-// most one. Read from the cloud, never sent.
+// most one. Sent to the cloud in its row form under "_id", and read back from it.
 struct DepreciationRun {
     std::optional<QString> id;
     qint64 year = 0;
@@ -29,6 +29,7 @@ struct DepreciationRun {
     static DepreciationRun fromMap(const Json& m);
     // A missing `journalEntryId` fails here as in the row: a run always posted an entry.
     static DepreciationRun fromServer(const Json& m);
+    Json toServerCreate() const;
 };
 
 }  // namespace korvi

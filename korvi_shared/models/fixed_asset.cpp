@@ -80,4 +80,12 @@ FixedAsset FixedAsset::fromServer(const Json& m) {
     return a;
 }
 
+Json FixedAsset::toServerCreate() const {
+    Json m = toMap();
+    m["_id"] = m["id"];
+    m.erase("id");
+    m.erase("syncStatus");
+    return m;
+}
+
 }  // namespace korvi

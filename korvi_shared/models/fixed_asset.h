@@ -8,7 +8,7 @@
 namespace korvi {
 
 // One item of the fixed-asset register, depreciated straight-line down to its salvage value.
-// Read from the cloud but never sent.
+// Sent to the cloud in its row form under "_id", and read back from it.
 struct FixedAsset {
     std::optional<QString> id;
     QString name;
@@ -34,6 +34,7 @@ struct FixedAsset {
     Json toMap() const;
     static FixedAsset fromMap(const Json& m);
     static FixedAsset fromServer(const Json& m);
+    Json toServerCreate() const;
 };
 
 }  // namespace korvi

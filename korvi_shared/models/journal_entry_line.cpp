@@ -71,6 +71,8 @@ JournalEntryLine JournalEntryLine::fromMap(const Json& m) {
 
 Json JournalEntryLine::toServerSubdoc() const {
     Json m = Json::object();
+    // The line keeps its id in the cloud: a recovered entry has the same lines, not copies.
+    if (id && !id->isEmpty()) m["_id"] = id->toStdString();
     m["accountId"] = wr::text(accountId);
     m["accountNo"] = wr::text(accountNo);
     m["accountName"] = wr::text(accountName);
@@ -84,6 +86,8 @@ Json JournalEntryLine::toServerSubdoc() const {
 JournalEntryLine JournalEntryLine::fromServerSubdoc(const Json& m, const QString& journalEntryId) {
     JournalEntryLine l;
     l.journalEntryId = journalEntryId;
+    if (const auto it = m.find("_id"); it != m.end() && it->is_string() && !it->get<std::string>().empty())
+        l.id = QString::fromStdString(it->get<std::string>());
     readCommon(l, m);
     return l;
 }

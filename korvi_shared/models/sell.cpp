@@ -17,6 +17,16 @@ QString textOrDefault(const Json& m, const char* key, const QString& fallback) {
     return text.isEmpty() ? fallback : text;
 }
 
+// The e-invoice report's outcome, the same in the row and in the cloud form.
+void writeZatcaOutcome(Json& m, const Sell& s) {
+    m["zatcaStatus"] = wr::optionalText(s.zatcaStatus);
+    m["zatcaHash"] = wr::optionalText(s.zatcaHash);
+    m["zatcaUuid"] = wr::optionalText(s.zatcaUuid);
+    m["zatcaErrors"] = wr::optionalText(s.zatcaErrors);
+    m["zatcaWarnings"] = wr::optionalText(s.zatcaWarnings);
+    m["zatcaReportedAt"] = wr::optionalText(s.zatcaReportedAt);
+}
+
 }  // namespace
 
 Json Sell::toMap() const {
@@ -46,12 +56,7 @@ Json Sell::toMap() const {
     m["createdAt"] = wr::date(createdAt);
     m["syncStatus"] = syncStatus;
     m["lastModified"] = wr::date(lastModified);
-    m["zatcaStatus"] = wr::optionalText(zatcaStatus);
-    m["zatcaHash"] = wr::optionalText(zatcaHash);
-    m["zatcaUuid"] = wr::optionalText(zatcaUuid);
-    m["zatcaErrors"] = wr::optionalText(zatcaErrors);
-    m["zatcaWarnings"] = wr::optionalText(zatcaWarnings);
-    m["zatcaReportedAt"] = wr::optionalText(zatcaReportedAt);
+    writeZatcaOutcome(m, *this);
     return m;
 }
 
@@ -129,6 +134,8 @@ Json Sell::toServerCreate() const {
     m["status"] = wr::text(status);
     m["createdAt"] = wr::utcDate(createdAt);
     m["lastModified"] = wr::utcDate(lastModified);
+    // The gateway's verdict travels with the document: a recovered one is never reported again.
+    writeZatcaOutcome(m, *this);
     return m;
 }
 

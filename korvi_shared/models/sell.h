@@ -40,7 +40,7 @@ struct Sell {
     DateTime createdAt{};
     qint64 syncStatus = 0;
     DateTime lastModified = DateTime::now();
-    // Written by the e-invoicing report into the row; never sent to the cloud.
+    // Written by the e-invoicing report into the row, and sent to the cloud with the document.
     std::optional<QString> zatcaStatus{};
     std::optional<QString> zatcaHash{};
     std::optional<QString> zatcaUuid{};

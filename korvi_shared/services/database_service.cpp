@@ -94,7 +94,7 @@ void DatabaseService::open() {
     if (_db) return;
     auto model = std::make_unique<DatabaseModel>(*_shared, TableDefinitions::getAllTables(*_shared),
                                                  QStringLiteral("korvi.db"));
-    model->setLegacyVoucherConversion([](SqliteDatabase& db) { return BondToJournalEntryMigration(db).run(); });
+    model->setLegacyVoucherConversion([](SqliteDatabase& db) { return BondToJournalEntryMigration(db).runOnWholeShop(); });
     model->init();
     _model = std::move(model);
     _db = _model->database();

@@ -168,6 +168,9 @@ public:
     bool giveBackBuyNo(const QString& number);
     bool giveBackBondNo(const QString& number);
     bool giveBackJournalEntryNo(const QString& number);
+    // The cached device takes the counters as stored, after a writer that numbers documents on
+    // the device row itself (the voucher conversion) has moved them.
+    void reloadCachedCounters();
 
     // E-invoice dispatch of a stored sale, return or note (database_service_zatca.cpp): reports it
     // through the installed gateway client, stores the outcome on the document and logs every

@@ -81,6 +81,15 @@ bool DatabaseService::giveBack(const char* column, const QString& number) {
     return true;
 }
 
+void DatabaseService::reloadCachedCounters() {
+    if (!device || !device->id) return;
+    const auto row = database().queryOne("SELECT currentSell, currentBuy, currentBond, currentJournalEntry FROM device WHERE id = ?",
+                                         Json::array({device->id->toStdString()}));
+    if (!row) return;
+    for (const char* col : {"currentSell", "currentBuy", "currentBond", "currentJournalEntry"})
+        setCachedCounter(col, counterText((*row)[col]));
+}
+
 bool DatabaseService::giveBackBuyNo(const QString& number) { return giveBack("currentBuy", number); }
 bool DatabaseService::giveBackBondNo(const QString& number) { return giveBack("currentBond", number); }
 bool DatabaseService::giveBackJournalEntryNo(const QString& number) { return giveBack("currentJournalEntry", number); }

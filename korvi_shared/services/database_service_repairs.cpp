@@ -19,7 +19,7 @@
 namespace korvi {
 
 void DatabaseService::runStartupRepairs() {
-    if (!_db) return;
+    if (!_db || syncService().recoveryUnfinished()) return;
     _mirrorLegacyMigrationMarkers();
     buildMonthTotalsIfMissing(database());
     _postOpeningInventoryJournalEntryIfNeeded();

@@ -72,11 +72,11 @@ QCoro::Task<void> DatabaseService::reportSaleToZatca(Sell sale) {
 
 QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(Sell sale, QString logTag) {
     if (!device || !device->zatcaCertificate || device->zatcaCertificate->isEmpty() || !device->zatcaPrivateKey ||
-        device->zatcaPrivateKey->isEmpty()) {
+        device->zatcaPrivateKey->isEmpty() || syncService().recoveryUnfinished()) {
         co_return std::nullopt;
     }
     const QString id = sale.id.value_or(QString());
-    const QString invoiceNo = sale.invoiceNo;
+    QString invoiceNo = sale.invoiceNo;
     if (!_zatcaReporting) {
         // The document keeps no outcome, so the retry sweep reports it once a client exists.
         databaseConsole(QStringLiteral("[ZATCA Auto] no gateway client; %1 left for the retry sweep").arg(invoiceNo));
@@ -94,6 +94,15 @@ QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(
     _zatcaReportsInFlight.insert(id);
     std::optional<ZatcaReportResult> outcome;
     try {
+        // The number goes to the tax gateway only once it is the shop's: it is never changed after.
+        QCoro::Task<bool> claimed = syncService().claimSaleNumber(id);
+        if (!co_await claimed) {
+            databaseConsole(QStringLiteral("[ZATCA Auto] %1 waits until the cloud has taken its number").arg(invoiceNo));
+            _zatcaReportsInFlight.remove(id);
+            co_return std::nullopt;
+        }
+        // Renumbered while it was claimed: the report carries the number the shop knows it by.
+        if (const auto current = salesHelper->findSale(id)) sale.invoiceNo = invoiceNo = current->invoiceNo;
         std::optional<QString> referencedNo;
         if (refersToSale(sale) && sale.invoiceId) {
             if (const auto original = salesHelper->findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
@@ -124,6 +133,9 @@ QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(
         salesHelper->updateSaleZatcaStatus(id, refusedForOrder ? std::optional<QString>() : result.status,
                                            result.invoiceHash, result.uuid, jsonList(result.errors),
                                            jsonList(result.warnings));
+        // The cloud's record of the document carries the verdict and its e-invoice too.
+        database().execute("UPDATE sales SET syncStatus = 0 WHERE id = ?", Json::array({id.toStdString()}));
+        queue(QStringLiteral("sales"), id, SyncService::kUpdate);
         if (_zatcaOwnInvoices) {
             const bool judged = result.isSuccess() || (!result.retry && result.status != QLatin1String("Server Error"));
             zatcaInvoices().noteOutcome(id, true, judged);

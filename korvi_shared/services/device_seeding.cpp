@@ -77,7 +77,8 @@ bool resyncSerialCounters(DatabaseService& service) {
         QString Device::*counter;
     } series[] = {{"sales", "invoiceNo", &Device::currentSell},
                   {"purchases", "invoiceNo", &Device::currentBuy},
-                  {"bonds", "serialNo", &Device::currentBond}};
+                  {"bonds", "serialNo", &Device::currentBond},
+                  {"journal_entries", "serialNo", &Device::currentJournalEntry}};
     bool changed = false;
     for (const auto& s : series) {
         const std::optional<qint64> highest = highestNumber(service.database(), s.table, s.column);

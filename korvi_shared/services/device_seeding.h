@@ -27,9 +27,9 @@ using Progress = std::function<void(int done, int total)>;
 bool ensureDefaultUser(DatabaseService& service);
 bool ensureDefaultUnit(DatabaseService& service);
 
-// Raises the device's sale, purchase and voucher counters to the highest number stored in their
-// documents (a number that is not a number counts 0; counters are never lowered), then reloads
-// the device. True when a counter changed. Nothing without a device row.
+// Raises the device's sale, purchase, voucher and journal-entry counters to the highest number
+// stored in their documents (a number that is not a number counts 0; counters are never lowered),
+// then reloads the device. True when a counter changed. Nothing without a device row.
 bool resyncSerialCounters(DatabaseService& service);
 
 // Seeds the device: the chart of accounts, then the default user, unit and financial period.

@@ -19,6 +19,14 @@ StartupMaintenance::~StartupMaintenance() {
 
 void StartupMaintenance::start() {
     if (_running || _done || !_service.isOpen()) return;
+    if (_service.syncService().recoveryUnfinished()) {
+        // A partly recovered shop is not repaired: its books are not whole yet, and what a repair
+        // made of them (an opening entry above all) would travel to the cloud. The next start
+        // after the recovery has completed runs them.
+        _done = true;
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT finished(); }, Qt::QueuedConnection);
+        return;
+    }
     _service._mirrorLegacyMigrationMarkers();
     const std::vector<GuardedRepair> due = dueStartupRepairs(_service.shared());
     _total = int(due.size());

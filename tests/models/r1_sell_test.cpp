@@ -289,7 +289,8 @@ TEST(RecordsR1Sell, CloudFormIsUtcWhileLinesStayLocal) {
                                         "customerTaxNo", "user", "userName", "type", "cash", "ePayment",
                                         "tax", "discount", "total", "paid", "items", "fees", "address",
                                         "tableId", "tableName", "waiter", "waiterName", "orderType",
-                                        "status", "createdAt", "lastModified"}));
+                                        "status", "createdAt", "lastModified", "zatcaStatus", "zatcaHash",
+                                        "zatcaUuid", "zatcaErrors", "zatcaWarnings", "zatcaReportedAt"}));
     EXPECT_TRUE(cloud["_id"].is_null());
     EXPECT_EQ(cloud["createdAt"], s.createdAt.toUtc().toIso());
     EXPECT_TRUE(cloud["createdAt"].get<std::string>().ends_with("Z"));

@@ -5,6 +5,7 @@
 #include "korvi_shared/utils/financial_period_database.h"
 #include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
 #include "korvi_shared/services/sync/action_handler.h"
+#include "korvi_shared/services/sync/recovery_mark.h"
 #include "tests/services/dbs_fixture.h"
 
 namespace korvi::test {
@@ -244,6 +245,8 @@ TEST_F(VoucherConversionTest, VouchersPushedByTheCloudAreConvertedAsTheyArrive) 
     }
     // The first voucher delivered again is in the books once.
     EXPECT_EQ(count("journal_entries"), 2);
+    // The device the screens number from holds the counter the conversion moved.
+    EXPECT_EQ(service->device->currentJournalEntry, qstr(db().queryValue("SELECT currentJournalEntry FROM device")));
     EXPECT_DOUBLE_EQ(expenses(), 50);
 }
 
@@ -256,6 +259,33 @@ TEST_F(VoucherConversionTest, OpeningTheDatabaseConvertsTheVouchers) {
     service->open();
     EXPECT_EQ(count("bonds"), 0);
     EXPECT_EQ(entryTypeOf("b1"), "expense");
+}
+
+// A partly recovered shop keeps its vouchers as they are, whether it is opened again or a
+// voucher is pushed: the entries that hold them may not be downloaded yet. Once the recovery is
+// over, the next start converts them.
+TEST_F(VoucherConversionTest, APartlyRecoveredShopConvertsNothingUntilItsRecoveryIsOver) {
+    seedDevice();
+    addAccount("cash", "1211", "cash");
+    addAccount("exp", "51", "expense");
+    addBond("b1", "cash", "exp", "payment", 12);
+    RecoveryMark::begin(db());
+    service.reset();
+    service = std::make_unique<DatabaseService>(*shared);
+    service->open();
+    ActionHandler handler(*service);
+    Bond pushed = bond(QStringLiteral("b2"), QStringLiteral("cash"), QStringLiteral("exp"), QStringLiteral("payment"), 5);
+    pushed.createdAt = DateTime::now();
+    handler.apply(QStringLiteral("bond"), QStringLiteral("new"), pushed.toServerUpdate());
+    EXPECT_EQ(count("bonds"), 2);
+    EXPECT_EQ(count("journal_entries"), 0);
+
+    RecoveryMark::finish(db());
+    service.reset();
+    service = std::make_unique<DatabaseService>(*shared);
+    service->open();
+    EXPECT_EQ(count("bonds"), 0);
+    EXPECT_EQ(count("journal_entries"), 2);
 }
 
 }  // namespace

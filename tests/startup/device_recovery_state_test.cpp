@@ -2,6 +2,9 @@
 // downloads stop it, Retry downloading only what is missing, the log blocks, and the upload hold
 // released exactly once on every way out.
 #include "korvi_pos/screens/startup/device_recovery_state.h"
+#include "korvi_pos/screens/startup/splash_state.h"
+#include "korvi_shared/services/startup_maintenance.h"
+#include "korvi_shared/models/journal_entry.h"
 #include "korvi_shared/services/device_seeding.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/utils/permissions.h"
@@ -160,19 +163,86 @@ TEST_F(DeviceRecovery, AFailureIsDescribedWithoutHeadersAndCutAt2000Characters) 
     EXPECT_EQ(offline.description, "Connection failed\nMessage: no cloud address is configured");
 }
 
-TEST_F(DeviceRecovery, AFailedSalesDownloadAloneIsLoggedAndTheLoginOpens) {
-    failDownloads("sales");
+TEST_F(DeviceRecovery, AnyFailedDownloadStopsItAndTheNextStartResumesBeforeAnythingElse) {
+    JournalEntry entry;
+    entry.id = QStringLiteral("je-1");
+    entry.serialNo = QStringLiteral("000000044");
+    entry.type = QStringLiteral("manual");
+    entry.user = QStringLiteral("u-1");
+    entry.userName = QStringLiteral("Sara");
+    entry.date = entry.createdAt = DateTime::now();
+    seedCloudTable(peer, "journal_entries", Json::array({entry.toServerCreate()}));
+    failDownloads("sales", 3);
     DeviceRecoveryState& s = make();
     ASSERT_TRUE(runToEnd(s));
-    EXPECT_TRUE(s.completed());
-    EXPECT_EQ(loginsOpened, 1);
+    EXPECT_FALSE(s.completed());
+    EXPECT_EQ(s.errorKey(), "recoveryMissingData");
+    EXPECT_EQ(s.errorArgument(), "sales");
+    EXPECT_EQ(loginsOpened, 0);
     EXPECT_TRUE(appLog().contains(QRegularExpression(R"(--- \[[^\]]+\] Recovery \[sales\] FAILED ---\n)")));
-    ASSERT_EQ(s.results().size(), DeviceRecoveryState::tableSteps().size());
-    for (const auto& r : s.results()) EXPECT_EQ(r.error.has_value(), r.table == "sales") << r.table.toStdString();
+    ASSERT_TRUE(sync().recoveryUnfinished());
+
+    // The program is started again: the splash sends it back to the recovery, not to the login.
+    const auto routeAtStart = [&] {
+        SplashEnvironment env;
+        env.deviceMode = [] { return std::optional<QString>(QStringLiteral("Primary")); };
+        env.hasDevice = [] { return true; };
+        env.hasUsers = [] { return true; };
+        env.recoveryUnfinished = [&] { return sync().recoveryUnfinished(); };
+        env.countRoots = [] { return qint64(5); };
+        QString routed;
+        env.replaceWith = [&](const QString& route) { routed = route; };
+        SplashState splash;
+        splash.setEnvironment(env);
+        splash.setClock(std::make_shared<QuickClock>());
+        splash.start();
+        EXPECT_TRUE(waitUntil([&] { return !routed.isEmpty(); }));
+        return routed;
+    };
+    EXPECT_EQ(routeAtStart(), "/recovery");
+    // Meanwhile nothing runs on the half shop: no upload, no claim, no start-up repair.
+    sync().recoveryDepth = 0;
+    // What the device wrote to the cloud; the push connection's own requests are not uploads.
+    const auto writes = [&] {
+        QStringList out;
+        for (const Json& r : peer.recordRequests())
+            if (r["method"] != "GET") out << qstr(r["method"]) + " " + qstr(r["path"]);
+        return out;
+    };
+    const QStringList writesBefore = writes();
+    db().execute("INSERT INTO items (id, name, unit, qty, syncStatus) VALUES ('it-x', 'X', 'u', 3, 0)");
+    sync().markForSync(QStringLiteral("items"), QStringLiteral("it-x"), SyncService::kCreate);
+    awaitBlocking(sync().syncAllTables());
+    awaitBlocking(sync().tick());
+    awaitBlocking(sync().claimPendingPurchases());
+    EXPECT_EQ(writes(), writesBefore);
+    StartupMaintenance maintenance(*service);
+    bool repaired = false;
+    QObject::connect(&maintenance, &StartupMaintenance::finished, [&] { repaired = true; });
+    maintenance.start();
+    ASSERT_TRUE(waitUntil([&] { return repaired; }));
+    EXPECT_EQ(maintenance.total(), 0);
+    sync().recoveryDepth = 1;
+    db().execute("DELETE FROM items WHERE id = 'it-x'");
+    db().execute("DELETE FROM sync_queue");
+
+    // The new run takes only what had not come, and then the shop is whole.
+    const int before = int(downloadedTables().size());
+    state.reset();
+    DeviceRecoveryState& restarted = make();
+    ASSERT_TRUE(runToEnd(restarted));
+    EXPECT_TRUE(restarted.completed()) << restarted.errorDetails().toStdString();
+    EXPECT_EQ(downloadedTables().mid(before), QStringList{"sales"});
+    EXPECT_EQ(loginsOpened, 1);
+    EXPECT_FALSE(sync().recoveryUnfinished());
+    EXPECT_EQ(routeAtStart(), "/login");
+    // The journal-entry counter follows the downloaded entries as the others do.
+    EXPECT_EQ(service->device->currentJournalEntry, "000000044");
 }
 
 TEST_F(DeviceRecovery, AScreenRemovedDuringADownloadStopsWithoutTheLoginAndReleasesTheUpload) {
-    peer.script({{"method", "GET"}, {"path", "/sync/users"}, {"delayMs", 400}});
+    peer.script({{"method", "GET"}, {"path", "/sync/"}, {"prefix", true}, {"delayMs", 400}});
+    int run = 0;
     for (const bool destroyed : {false, true}) {
         SCOPED_TRACE(destroyed ? "destroyed" : "stopped");
         const int before = int(downloadedTables().size());
@@ -185,7 +255,8 @@ TEST_F(DeviceRecovery, AScreenRemovedDuringADownloadStopsWithoutTheLoginAndRelea
         spinFor(300);
         EXPECT_EQ(sync().recoveryDepth, 1);
         EXPECT_EQ(loginsOpened, 0);
-        EXPECT_EQ(downloadedTables().mid(before), QStringList{"users"});
+        // The table under way when it stopped was finished and counts as got: the next run goes on after it.
+        EXPECT_EQ(downloadedTables().mid(before), QStringList{DeviceRecoveryState::tableSteps()[run++].table});
     }
 }
 

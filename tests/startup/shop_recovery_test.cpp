@@ -1,7 +1,17 @@
 // A whole shop brought back from the local cloud: one device works and uploads everything, a
 // second one in a fresh folder recovers it, and the two databases are compared table by table.
 #include "korvi_pos/screens/startup/device_recovery_state.h"
+#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/recovery_mark.h"
+#include "korvi_shared/models/bom.h"
+#include "korvi_shared/models/bond.h"
+#include "korvi_shared/models/cost_center.h"
+#include "korvi_shared/models/depreciation_run.h"
+#include "korvi_shared/models/fee_definition.h"
+#include "korvi_shared/models/fixed_asset.h"
 #include "korvi_shared/models/journal_entry.h"
+#include "korvi_shared/models/restaurant_table.h"
+#include "korvi_shared/models/work_order.h"
 #include "korvi_shared/services/helpers/fee_helper.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
@@ -9,9 +19,16 @@
 #include "korvi_shared/services/helpers/stock_movement_helper.h"
 #include "korvi_shared/services/helpers/unit_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
 #include "tests/sync/push_peer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <random>
 
 namespace korvi::test {
 namespace {
@@ -32,9 +49,22 @@ const std::vector<std::pair<const char*, const char*>>& comparedTables() {
         {"sales_items", "SELECT id, invoiceId, item, unit, qty, price FROM sales_items ORDER BY id"},
         {"journal_entries", "SELECT id, serialNo, type, note, sourceId FROM journal_entries ORDER BY id"},
         {"journal_entry_lines",
-         "SELECT journalEntryId, accountId, accountNo, ROUND(debit, 2) AS debit, ROUND(credit, 2) AS credit FROM journal_entry_lines "
-         "ORDER BY journalEntryId, accountId, debit, credit"},
+         "SELECT id, journalEntryId, accountId, accountNo, ROUND(debit, 2) AS debit, ROUND(credit, 2) AS credit FROM journal_entry_lines "
+         "ORDER BY id"},
         {"stock_movements", "SELECT id, itemUnit, type, quantity FROM stock_movements ORDER BY id"},
+        {"fee_definitions", "SELECT id, name, calcMode, percent, fixedAmount, accountNo, isActive FROM fee_definitions ORDER BY id"},
+        {"cost_centers", "SELECT id, name, parentId, archived FROM cost_centers ORDER BY id"},
+        {"restaurant_tables", "SELECT id, name, active FROM restaurant_tables ORDER BY id"},
+        {"boms", "SELECT id, itemId, revision, isActive, productionMode FROM boms ORDER BY id"},
+        {"bom_items", "SELECT id, bomId, itemId, qty FROM bom_items ORDER BY id"},
+        {"work_orders", "SELECT id, serialNo, itemId, qtyOrdered, status, bomId FROM work_orders ORDER BY id"},
+        {"work_order_materials", "SELECT id, workOrderId, itemId, qtyIssued, costPerUnit FROM work_order_materials ORDER BY id"},
+        {"bonds", "SELECT id, serialNo, type, price FROM bonds ORDER BY id"},
+        {"fixed_assets",
+         "SELECT id, name, category, acquisitionCost, salvageValue, usefulLifeMonths, assetAccountId, status, accumulatedDepreciation "
+         "FROM fixed_assets ORDER BY id"},
+        {"depreciation_runs", "SELECT id, year, month, journalEntryId, assetCount, totalAmount FROM depreciation_runs ORDER BY id"},
+        {"device counters", "SELECT currentSell, currentBuy, currentBond, currentJournalEntry FROM device"},
     };
     return tables;
 }
@@ -114,15 +144,99 @@ protected:
         entry.type = QStringLiteral("manual");
         entry.user = QStringLiteral("user-1");
         entry.userName = QStringLiteral("SARA");
-        entry.note = QStringLiteral("capital");
+        // The shop's one voucher of the earlier layout, turned into this entry long ago.
+        entry.note = QStringLiteral("capital [bondId:bond-1]");
         entry.lines = {JournalEntryLine::makeDebit(*cash.id, cash.name, cash.accountNo, 663),
                        JournalEntryLine::makeCredit(*partners.id, partners.name, partners.accountNo, 663)};
         ASSERT_TRUE(service->journalEntryHelper->createJournalEntry(entry));
+
+        addEveryOtherTable(*entry.id);
 
         sync().queueUnsyncedRows();
         for (int i = 0; i < 5 && !queued().isEmpty(); ++i) awaitBlocking(sync().syncAllTables());
         ASSERT_TRUE(queued().isEmpty()) << queued().join(' ').toStdString();
         ASSERT_GT(db().queryValue("SELECT COUNT(*) FROM accounts WHERE ABS(balance) > 0.001").get<int>(), 3);
+        // As this device's next start leaves it: the voucher its entry holds is gone from the
+        // vouchers, the one without its account stays.
+        BondToJournalEntryMigration(db()).run();
+        ASSERT_EQ(qstr(db().queryValue("SELECT group_concat(id) FROM bonds")), "bond-2");
+    }
+
+    // One record of each further table the shop keeps, stored as its screens would leave it.
+    void addEveryOtherTable(const QString& entryId) {
+        FeeDefinition fee;
+        fee.id = QStringLiteral("fee-1");
+        fee.name = QStringLiteral("Service");
+        fee.calcMode = QStringLiteral("percentOfNet");
+        fee.percent = 10;
+        fee.accountNo = QStringLiteral("41");
+        CostCenter centre;
+        centre.id = QStringLiteral("cc-1");
+        centre.name = QStringLiteral("Kitchen");
+        RestaurantTable table;
+        table.id = QStringLiteral("t-1");
+        table.name = QStringLiteral("Table 1");
+        BOM bom;
+        bom.id = QStringLiteral("bom-1");
+        bom.itemId = QStringLiteral("tea");
+        bom.productionMode = QStringLiteral("manual");
+        BOMItem material;
+        material.id = QStringLiteral("bi-1");
+        material.bomId = QStringLiteral("bom-1");
+        material.itemId = QStringLiteral("tea");
+        material.qty = 2;
+        WorkOrder order;
+        order.id = QStringLiteral("wo-1");
+        order.serialNo = QStringLiteral("000000003");
+        order.itemId = QStringLiteral("tea");
+        order.qtyOrdered = 4;
+        order.bomId = QStringLiteral("bom-1");
+        WorkOrderMaterial issued;
+        issued.id = QStringLiteral("wom-1");
+        issued.workOrderId = QStringLiteral("wo-1");
+        issued.itemId = QStringLiteral("tea");
+        issued.qtyIssued = 8;
+        issued.costPerUnit = 1.5;
+        Bond voucher;
+        voucher.id = QStringLiteral("bond-1");
+        voucher.serialNo = QStringLiteral("000000009");
+        voucher.type = QStringLiteral("receipt");
+        voucher.price = 12;
+        voucher.createdAt = DateTime::now();
+        // One whose account this shop does not have: it waits as a voucher, on every device.
+        Bond waiting = voucher;
+        waiting.id = QStringLiteral("bond-2");
+        waiting.serialNo = QStringLiteral("000000008");
+        waiting.fromAccount = QStringLiteral("account-not-here");
+        waiting.toAccount = *byNo("12101").id;
+        const Account& cash = byNo("12101");
+        FixedAsset asset;
+        asset.id = QStringLiteral("fa-1");
+        asset.name = QStringLiteral("Oven");
+        asset.category = QStringLiteral("equipment");
+        asset.acquisitionDate = DateTime::now();
+        asset.acquisitionCost = 1200;
+        asset.salvageValue = 200;
+        asset.usefulLifeMonths = 60;
+        asset.assetAccountId = asset.accumDeprAccountId = asset.deprExpenseAccountId = *cash.id;
+        asset.accumulatedDepreciation = 16.67;
+        DepreciationRun run;
+        run.id = QStringLiteral("dr-1");
+        run.year = 2026;
+        run.month = 11;
+        run.runAt = DateTime::now();
+        run.runByUser = QStringLiteral("SARA");
+        run.journalEntryId = entryId;
+        run.assetCount = 1;
+        run.totalAmount = 16.67;
+        const std::pair<const char*, Json> rows[] = {
+            {"fee_definitions", fee.toMap()}, {"cost_centers", centre.toMap()}, {"restaurant_tables", table.toMap()},
+            {"boms", bom.toMap()},            {"bom_items", material.toMap()},  {"work_orders", order.toMap()},
+            {"work_order_materials", issued.toMap()}, {"bonds", voucher.toMap()}, {"bonds", waiting.toMap()}, {"fixed_assets", asset.toMap()},
+            {"depreciation_runs", run.toMap()},
+        };
+        for (const auto& [name, row] : rows) db().insertRow(name, row);
+        db().execute("UPDATE device SET currentBond = '000000009'");
     }
 
     // A second installation in a fresh folder, linked to the same shop.
@@ -133,6 +247,8 @@ protected:
         second->open();
         Device d = *service->deviceHelper->getDevice();
         d.uuid = QStringLiteral("second-uuid");
+        // The cloud's copy of the device row keeps no counters: the shop's documents carry them.
+        d.currentSell = d.currentBuy = d.currentBond = d.currentJournalEntry = QStringLiteral("000000000");
         second->deviceHelper->createDevice(d);
         second->initDevice();
         second->syncService().setCloudAddress(peer.url());
@@ -146,6 +262,18 @@ protected:
         state->setOpenLogin([this] { ++loginsOpened; });
         state->start();
         return waitUntil([&] { return !state->running(); }, 60000);
+    }
+
+    // Every compared table of `other` equals this device's.
+    void expectSameShop(SqliteDatabase& other) {
+        for (const auto& [table, sql] : comparedTables()) {
+            SCOPED_TRACE(table);
+            const auto mine = db().query(sql);
+            const auto theirs = other.query(sql);
+            EXPECT_FALSE(mine.empty());
+            ASSERT_EQ(mine.size(), theirs.size());
+            for (std::size_t i = 0; i < mine.size(); ++i) EXPECT_EQ(mine[i].dump(), theirs[i].dump());
+        }
     }
 
     std::unique_ptr<ItemHelper> items;
@@ -166,18 +294,51 @@ TEST_F(ShopRecovery, ASecondInstallationGetsTheWholeShopBackBalancesIncluded) {
     ASSERT_TRUE(state->completed()) << state->errorArgument().toStdString() << "\n" << state->errorDetails().toStdString();
     EXPECT_TRUE(state->skippedRecords().isEmpty()) << state->skippedRecords().join('\n').toStdString();
 
-    for (const auto& [table, sql] : comparedTables()) {
-        SCOPED_TRACE(table);
-        const auto mine = db().query(sql);
-        const auto theirs = other.database().query(sql);
-        EXPECT_FALSE(mine.empty());
-        ASSERT_EQ(mine.size(), theirs.size());
-        for (std::size_t i = 0; i < mine.size(); ++i) EXPECT_EQ(mine[i].dump(), theirs[i].dump());
-    }
+    expectSameShop(other.database());
     // The recovered shop has its users: no administrator of the device's own was made.
     EXPECT_EQ(other.database().queryValue("SELECT COUNT(*) FROM users WHERE username = 'admin'").get<int>(), 0);
     // The cache the screens read holds the rebuilt balances too.
     EXPECT_NEAR(other.accounts.findByNo(QStringLiteral("12101"))->balance, byNo("12101").balance, 1e-9);
+}
+
+// A voucher the cloud holds that no entry of the shop holds yet becomes journal lines once on
+// the recovered installation: numbered on from the shop's entries, its amount in the balances,
+// and not again at the next start.
+TEST_F(ShopRecovery, ARecoveredVoucherNotInTheBooksYetBecomesOneEntry) {
+    workAndUpload();
+    const Account& cash = byNo("12101");
+    const Account& partners = byNo("3201");
+    Bond voucher;
+    voucher.id = QStringLiteral("bond-3");
+    voucher.serialNo = QStringLiteral("000000010");
+    voucher.type = QStringLiteral("receipt");
+    voucher.fromAccount = *partners.id;
+    voucher.toAccount = *cash.id;
+    voucher.price = 50;
+    voucher.createdAt = DateTime::now();
+    seedCloudTable(peer, "bonds", Json::array({voucher.toServerUpdate()}));
+
+    DatabaseService& other = secondDevice();
+    ASSERT_TRUE(recover(other));
+    ASSERT_TRUE(state->completed()) << state->errorDetails().toStdString();
+    const qint64 lastOfShop = service->device->currentJournalEntry.toLongLong();
+    const auto entryOf = [](SqliteDatabase& on) {
+        return on.query("SELECT serialNo FROM journal_entries WHERE note LIKE '%[bondId:bond-3]%'");
+    };
+    const auto converted = entryOf(other.database());
+    ASSERT_EQ(converted.size(), 1u);
+    EXPECT_EQ(qstr(converted[0]["serialNo"]).toLongLong(), lastOfShop + 1);
+    EXPECT_EQ(other.device->currentJournalEntry.toLongLong(), lastOfShop + 1);
+    EXPECT_EQ(other.device->currentBond, QStringLiteral("000000010"));
+    EXPECT_EQ(qstr(other.database().queryValue("SELECT group_concat(id) FROM bonds")), "bond-2");
+    EXPECT_NEAR(other.accounts.findByNo(QStringLiteral("12101"))->balance, byNo("12101").balance + 50, 1e-9);
+
+    state.reset();
+    other.syncService().closeSockets();
+    second.reset();
+    second = std::make_unique<DatabaseService>(*secondShared);
+    second->open();
+    EXPECT_EQ(entryOf(second->database()).size(), 1u);
 }
 
 TEST_F(ShopRecovery, AnUnreadableRecordIsSkippedNamedAndTheRecoveryGoesOn) {
@@ -210,6 +371,68 @@ TEST_F(ShopRecovery, AFailedUsersDownloadMakesNoAdministrator) {
     EXPECT_FALSE(state->completed());
     EXPECT_EQ(state->errorKey(), "recoveryMissingData");
     EXPECT_EQ(other.database().queryValue("SELECT COUNT(*) FROM users").get<int>(), 0);
+}
+
+TEST_F(ShopRecovery, ARecoveryKilledAtAnyPointEndsInTheSameWholeShopAfterARestart) {
+    workAndUpload();
+    const auto cloudTables = [&] {
+        const Json all = peer.records();
+        Json kept = Json::object();
+        for (const char* table : SyncService::queuedTables())
+            if (all.contains(table) && !all[table].empty()) kept[table] = all[table];
+        return kept.dump();
+    };
+    const std::string cloudBefore = cloudTables();
+    // Each download takes a moment, so that the kills land inside downloads as well as between them.
+    peer.script({{"method", "GET"}, {"path", "/sync/"}, {"prefix", true}, {"delayMs", 40}});
+    QTemporaryDir files;
+    const QString recordFile = files.filePath(QStringLiteral("device.json"));
+    {
+        QFile out(recordFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const Json record = {{"_id", service->device->id->toStdString()}, {"uuid", "child-uuid"}, {"company", {{"name", "Shop"}}},
+                             {"shopName", "Shop"}, {"taxPerc", 15}, {"currentSell", "000000000"}, {"currentBuy", "000000000"},
+                             {"currentBond", "000000000"}, {"currentJournalEntry", "000000000"}, {"closeEvery", 12},
+                             {"lastClosing", "2026-01-01T00:00:00.000Z"}, {"createdAt", "2026-01-01T00:00:00.000Z"}};
+        out.write(QByteArray::fromStdString(record.dump()));
+    }
+    std::mt19937 rng(20261219);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir folder;
+        const auto startChild = [&](QProcess& child) {
+            QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
+            childEnv.insert(QStringLiteral("KORVI_APP_SUPPORT_DIR"), folder.path());
+            child.setProcessEnvironment(childEnv);
+            child.start(QStringLiteral(KORVI_RECOVERY_CHILD), {peer.url().toString(), recordFile});
+            return child.waitForStarted(10000);
+        };
+        {
+            QProcess killed;
+            ASSERT_TRUE(startChild(killed));
+            const int at = std::uniform_int_distribution<int>(0, 2500)(rng);
+            killed.waitForFinished(at);
+            killed.kill();
+            killed.waitForFinished(10000);
+        }
+        // The restarts: the first that finds the shop whole opens the login, one way or the other.
+        QString said;
+        for (int run = 0; run < 4 && said.isEmpty(); ++run) {
+            QProcess child;
+            ASSERT_TRUE(startChild(child));
+            ASSERT_TRUE(child.waitForFinished(60000));
+            said = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+            EXPECT_EQ(child.exitCode(), 0) << QString::fromUtf8(child.readAllStandardError()).right(2000).toStdString();
+        }
+        ASSERT_TRUE(said == "recovered" || said == "login") << said.toStdString();
+
+        SqliteDatabase recovered(QDir(folder.path()).filePath(QStringLiteral("korvi.db")), SqliteDatabase::OpenMode::ReadWrite);
+        EXPECT_FALSE(RecoveryMark::unfinished(recovered));
+        expectSameShop(recovered);
+        EXPECT_EQ(recovered.queryValue("SELECT COUNT(*) FROM journal_entries WHERE type = 'opening'").get<int>(), 0);
+    }
+    // Nothing of a half shop reached the cloud.
+    EXPECT_EQ(cloudTables(), cloudBefore);
 }
 
 }  // namespace

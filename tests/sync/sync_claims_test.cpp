@@ -178,8 +178,14 @@ TEST_F(SyncClaims, JournalEntryAndVoucherPostOnceThroughTheLedger) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->serialNo, "000000001");
     EXPECT_EQ(stored->lines.size(), 2u);
-    EXPECT_EQ(counter("currentJournalEntry"), "000000001");
+    // The claimed voucher became journal lines at once, numbered after the claimed entry; it is
+    // not uploaded again (the cloud holds the claimed copy).
+    EXPECT_EQ(counter("currentJournalEntry"), "000000002");
+    EXPECT_EQ(service->device->currentJournalEntry, "000000002");
     EXPECT_EQ(counter("currentBond"), "000000001");
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM bonds").get<int>(), 0);
+    EXPECT_EQ(qstr(db().queryValue("SELECT serialNo FROM journal_entries WHERE note LIKE '%[bondId:v1]%'")), "000000002");
+    EXPECT_FALSE(queued().contains("bonds/v1/CREATE"));
     const std::map<std::string, double> moved = {{"12101", 140}, {"121", 140}, {"12", 140}, {"1", 140},
                                                  {"421", 140},   {"42", 140},  {"4", 140}};
     for (const auto& seed : kDefaultChartOfAccounts) {
@@ -192,7 +198,6 @@ TEST_F(SyncClaims, JournalEntryAndVoucherPostOnceThroughTheLedger) {
     double net = 0;
     for (const Json& r : db().query("SELECT SUM(debit) - SUM(credit) AS net FROM journal_entry_lines")) net += r["net"].get<double>();
     EXPECT_DOUBLE_EQ(net, 0);
-    EXPECT_TRUE(queued().contains("bonds/v1/CREATE"));
     EXPECT_TRUE(queued().contains("accounts/" + *cash.id + "/UPDATE"));
 }
 

@@ -61,7 +61,21 @@ protected:
                                Json::array({recordId.toStdString()}))
             .get<qint64>();
     }
-
+    // Sale "s1" numbered as the device's last sale, queued, and refused for its number `times`
+    // times; then one pass.
+    void queueSaleWithATakenNumber(const QString& number, std::optional<QString> zatcaStatus, int times) {
+        seedDevice(number);
+        Sell sale;
+        sale.id = QStringLiteral("s1");
+        sale.invoiceNo = number;
+        sale.type = QStringLiteral("Cash");
+        sale.zatcaStatus = std::move(zatcaStatus);
+        db().insertRow("sales", sale.toMap());
+        sync().markForSync(QStringLiteral("sales"), QStringLiteral("s1"), SyncService::kCreate);
+        peer.script({{"method", "POST"}, {"path", "/sync/sales"}, {"status", 409},
+                     {"body", {{"success", false}, {"code", "DUPLICATE_INVOICE_NO"}}}, {"times", times}});
+        pass();
+    }
 };
 
 TEST_F(SyncUpload, CreatedThenUpdatedItemGoesOnceWithItsLatestState) {
@@ -124,16 +138,7 @@ TEST_F(SyncUpload, AnswersDecideWhatStaysQueued) {
 }
 
 TEST_F(SyncUpload, SaleWithATakenNumberIsRenumberedAndSentAgain) {
-    seedDevice(QStringLiteral("000000041"));
-    Sell sale;
-    sale.id = QStringLiteral("s1");
-    sale.invoiceNo = QStringLiteral("000000041");
-    sale.type = QStringLiteral("Cash");
-    db().insertRow("sales", sale.toMap());
-    sync().markForSync(QStringLiteral("sales"), QStringLiteral("s1"), SyncService::kCreate);
-    peer.script({{"method", "POST"}, {"path", "/sync/sales"}, {"status", 409},
-                 {"body", {{"success", false}, {"code", "DUPLICATE_INVOICE_NO"}}}, {"times", 1}});
-    pass();
+    queueSaleWithATakenNumber(QStringLiteral("000000041"), std::nullopt, 1);
 
     const Json requests = peer.recordRequests();
     ASSERT_EQ(requests.size(), 2u);
@@ -144,6 +149,14 @@ TEST_F(SyncUpload, SaleWithATakenNumberIsRenumberedAndSentAgain) {
     EXPECT_EQ(syncStatusOf("sales", QStringLiteral("s1")), 1);
     const QString log = QString::fromUtf8(readAll(env.file("app_log.txt")));
     EXPECT_TRUE(log.contains("sync.dupSaleRenumbered") && log.contains("000000041") && log.contains("000000042")) << log.toStdString();
+}
+
+TEST_F(SyncUpload, ASaleReportedToTheTaxGatewayKeepsItsNumberWhenTheCloudHasItTaken) {
+    queueSaleWithATakenNumber(QStringLiteral("000000061"), QStringLiteral("PASS"), 1000);
+    EXPECT_EQ(peer.recordRequests().size(), 1u);
+    EXPECT_EQ(qstr(db().queryValue("SELECT invoiceNo FROM sales WHERE id = 's1'")), "000000061");
+    EXPECT_EQ(service->device->currentSell, "000000061");
+    EXPECT_EQ(retriesOf(QStringLiteral("s1")), 1);
 }
 
 TEST_F(SyncUpload, RefusedDeleteHoldsBackTheRecreation) {
@@ -162,13 +175,25 @@ TEST_F(SyncUpload, RefusedDeleteHoldsBackTheRecreation) {
 
 TEST_F(SyncUpload, RowsWithoutARecordOrWithoutALookup) {
     sync().markForSync(QStringLiteral("items"), QStringLiteral("missing"), SyncService::kCreate);
-    sync().markForSync(QStringLiteral("fixed_assets"), QStringLiteral("f1"), SyncService::kCreate);
+    sync().markForSync(QStringLiteral("old_table"), QStringLiteral("f1"), SyncService::kCreate);
     sync().markForSync(QStringLiteral("devices"), QStringLiteral("d1"), SyncService::kUpdate);
     ConsoleCapture console;
     pass();
     EXPECT_TRUE(peer.requestLines().isEmpty());
-    EXPECT_EQ(queued(), QStringList{"fixed_assets/f1/CREATE"});
+    EXPECT_EQ(queued(), QStringList{"old_table/f1/CREATE"});
     EXPECT_TRUE(console.contains(QStringLiteral("missing")));
+    // Every table the program queues can be read for the upload.
+    for (const char* table : SyncService::queuedTables()) EXPECT_TRUE(SyncService::hasLookup(QString::fromUtf8(table))) << table;
+}
+
+TEST_F(SyncUpload, ASuccessWhoseBodyIsNotJsonStopsThePassAndBacksOff) {
+    for (const char* id : {"g1", "g2"}) makeItem(QString::fromUtf8(id), QString::fromUtf8(id));
+    peer.script({{"method", "POST"}, {"path", "/sync/items"}, {"status", 200}, {"body", "<html>portal</html>"}, {"times", 1}});
+    pass();
+    EXPECT_EQ(peer.recordRequests().size(), 1u);
+    EXPECT_EQ(retriesOf(QStringLiteral("g1")), 1);
+    EXPECT_EQ(retriesOf(QStringLiteral("g2")), 0);
+    EXPECT_EQ(sync().syncBackoffMs(), SyncService::kFirstBackoffMs);
 }
 
 TEST_F(SyncUpload, StocktakesBomsAndWorkOrdersTravel) {

@@ -8,6 +8,8 @@
 #include "korvi_shared/services/device_seeding.h"
 #include "korvi_shared/services/helpers/account_helper.h"
 #include "korvi_shared/services/helpers/financial_period_helper.h"
+#include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
+#include "korvi_shared/services/sync/recovery_mark.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <QCoreApplication>
@@ -30,12 +32,6 @@ struct ClockWait {
     void await_suspend(std::coroutine_handle<> h) { clock->after(ms, QCoreApplication::instance(), [h] { h.resume(); }); }
     void await_resume() const noexcept {}
 };
-
-const QStringList& neededDownloads() {
-    static const QStringList tables = {QStringLiteral("users"), QStringLiteral("accounts"), QStringLiteral("units"),
-                                       QStringLiteral("categories"), QStringLiteral("items")};
-    return tables;
-}
 
 const QStringList& neededTables() {
     static const QStringList tables = {QStringLiteral("users"), QStringLiteral("accounts"), QStringLiteral("units")};
@@ -66,6 +62,14 @@ const std::vector<DeviceRecoveryState::TableStep>& DeviceRecoveryState::tableSte
         {QStringLiteral("journal_entries"), QStringLiteral("bonds")},
         {QStringLiteral("stock_movements"), QStringLiteral("stockMovements")},
         {QStringLiteral("stocktakes"), QStringLiteral("stocktake")},
+        {QStringLiteral("fee_definitions"), QStringLiteral("recoveryFees")},
+        {QStringLiteral("cost_centers"), QStringLiteral("recoveryCostCenters")},
+        {QStringLiteral("restaurant_tables"), QStringLiteral("restaurantTables")},
+        {QStringLiteral("boms"), QStringLiteral("recoveryBillsOfMaterials")},
+        {QStringLiteral("work_orders"), QStringLiteral("recoveryWorkOrders")},
+        {QStringLiteral("bonds"), QStringLiteral("recoveryVouchers")},
+        {QStringLiteral("fixed_assets"), QStringLiteral("fixedAssets")},
+        {QStringLiteral("depreciation_runs"), QStringLiteral("recoveryDepreciationRuns")},
     };
     return steps;
 }
@@ -180,6 +184,8 @@ QCoro::Task<void> DeviceRecoveryState::run() {
     _warningCount = 0;
     Q_EMIT changed();
     sync->beginRecovery();
+    // Until the end below the shop counts as partly here, across restarts too.
+    if (!RecoveryMark::unfinished(service->database())) RecoveryMark::begin(service->database());
 
     // Each way out below releases the upload once; `self` is null once the screen is gone.
     const auto abandon = [sync] { sync->endRecovery(); };
@@ -218,6 +224,7 @@ QCoro::Task<void> DeviceRecoveryState::run() {
             Q_EMIT changed();
             co_return abandon();
         }
+        RecoveryMark::finish(service->database());
         countStep();
         _progress = 1;
         _completed = true;
@@ -246,10 +253,13 @@ QCoro::Task<void> DeviceRecoveryState::run() {
 
 QCoro::Task<bool> DeviceRecoveryState::downloadTables(QPointer<DeviceRecoveryState> self, SyncService* sync) {
     std::shared_ptr<StartupClock> clock = _clock;
+    SqliteDatabase& db = database()->database();
+    // What an earlier run got, in this program or before a restart, is not downloaded again.
+    const QSet<QString> downloadedBefore = RecoveryMark::tablesDone(db);
     for (const TableStep& step : tableSteps()) {
         if (!_shown) co_return false;
         const SyncService::RecoveryTableResult* earlier = resultOf(step.table);
-        if (earlier && !earlier->error) {
+        if ((earlier && !earlier->error) || downloadedBefore.contains(step.table)) {
             countStep();
             continue;
         }
@@ -265,6 +275,8 @@ QCoro::Task<bool> DeviceRecoveryState::downloadTables(QPointer<DeviceRecoverySta
         storeResult(result);
         if (result.error) {
             appLogRecoveryFailure(step.table, cut(result.description.isEmpty() ? *result.error : result.description));
+        } else {
+            RecoveryMark::tableDone(db, step.table);
         }
         if (!_shown) co_return false;
         countStep();
@@ -316,6 +328,10 @@ void DeviceRecoveryState::seedDefaultData() {
             setProgressOf(done, total);
         });
     }
+    // The downloaded vouchers become journal lines once, now that the entries and accounts are
+    // all here (and their numbers counted above): one the shop has converted already is only
+    // removed, and the balances rebuilt next take in the lines of the others.
+    if (BondToJournalEntryMigration(service.database()).run() > 0) service.reloadCachedCounters();
     countStep();
     _detail.clear();
     Q_EMIT changed();
@@ -335,8 +351,9 @@ QStringList DeviceRecoveryState::missingTables(const std::vector<std::pair<QStri
         const auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == table; });
         if (it == counts.end() || it->second == 0) missing << table;
     }
+    // A shop is recovered whole or not at all: any table that did not come stops the recovery.
     for (const SyncService::RecoveryTableResult& r : _results) {
-        if (r.error && neededDownloads().contains(r.table) && !missing.contains(r.table)) missing << r.table;
+        if (r.error && !missing.contains(r.table)) missing << r.table;
     }
     return missing;
 }

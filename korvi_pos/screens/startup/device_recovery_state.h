@@ -1,14 +1,16 @@
 #pragma once
-// Route "/recovery": fills the database of a device that was just linked. Twelve tables are
-// downloaded one after another (a table an earlier run got is not downloaded again), stock is
+// Route "/recovery": fills the database of a device that was just linked. Every table of the shop
+// is downloaded, one after another (a table an earlier run got, in this program or before a
+// restart, is not downloaded again), stock is
 // rebuilt from the movements, the minimum data for working is made where the download left it
 // empty (no administrator of its own when the shop has users, or their download failed), the
 // account balances are rebuilt from the downloaded journal lines, the document counters follow
 // the downloaded documents, the caches reload and the result is checked. Records the cloud sent
 // that cannot be read are left out and listed; the screen then stays on its summary until the
-// user goes on. Missing users, accounts or units, or a failed download of one of the five tables
-// the program needs, stop it with Retry; otherwise "/login" replaces the screen. The cloud upload
-// is held off for each run, and released exactly once on every way out.
+// user goes on. Missing users, accounts or units, or any failed download, stop it with Retry: a
+// shop is recovered whole or not at all, and until it is the program comes back here at every
+// start. Otherwise "/login" replaces the screen. The cloud upload is held off for each run, and
+// released exactly once on every way out.
 #include "korvi_pos/screens/startup/startup_clock.h"
 #include "korvi_pos/screens/startup/startup_screen_state.h"
 #include "korvi_shared/services/sync/sync_service.h"
@@ -45,7 +47,8 @@ class DeviceRecoveryState : public StartupScreenState {
     // "table id: reason" of every downloaded record that could not be read and was left out.
     Q_PROPERTY(QStringList skippedRecords READ skippedRecords NOTIFY changed)
 public:
-    static constexpr int kStepCount = 16;  // 12 downloads, stock, default data, caches, verification
+    static constexpr int kTableCount = 20;
+    static constexpr int kStepCount = kTableCount + 4;  // the downloads, stock, default data, caches, verification
     static constexpr int kPauseAfterTableMs = 120;
     static constexpr int kStatShownMs = 80;
 

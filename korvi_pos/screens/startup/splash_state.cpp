@@ -35,6 +35,7 @@ SplashEnvironment SplashEnvironment::of(AppProvider* provider, Router* router) {
     env.deviceMode = [app]() -> std::optional<QString> { return app ? app->deviceMode() : std::nullopt; };
     env.hasDevice = [app] { return app && app->hasDevice(); };
     env.hasUsers = [app] { return !app || !app->databaseService().userHelper->findUsers().empty(); };
+    env.recoveryUnfinished = [app] { return app && app->databaseService().syncService().recoveryUnfinished(); };
     env.countRoots = [app]() -> qint64 { return app ? app->databaseService().accountHelper->countRoots() : 0; };
     env.pullAccounts = [app] { return pullAccountsInto(app); };
     env.beginAutoSync = [app] {
@@ -88,6 +89,7 @@ QCoro::Task<void> SplashState::route() {
     if (!mode) co_return _env.replaceWith(QStringLiteral("/device-mode"));
     if (*mode == QLatin1String("POS")) co_return _env.replaceWith(QStringLiteral("/pos-discovery"));
     if (!_env.hasDevice || !_env.hasDevice()) co_return _env.replaceWith(QStringLiteral("/reconnect"));
+    if (_env.recoveryUnfinished && _env.recoveryUnfinished()) co_return _env.replaceWith(QStringLiteral("/recovery"));
     if (_env.hasUsers && !_env.hasUsers()) co_return _env.replaceWith(QStringLiteral("/recovery"));
 
     QPointer<SplashState> self(this);

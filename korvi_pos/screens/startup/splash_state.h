@@ -2,7 +2,7 @@
 // Route "/": the splash's timed loading sequence and where the program goes next. The steps only
 // show progress (800 ms, four steps of 650 ms, 500 ms); then the first matching rule replaces
 // the splash: no stored device mode → "/device-mode", mode "POS" → "/pos-discovery", no device
-// row → "/reconnect", else (a linked primary) the chart's roots are checked, the periodic sync
+// row → "/reconnect", a recovery that has not completed → "/recovery", else (a linked primary) the chart's roots are checked, the periodic sync
 // started and "/login" opened. A pending catalog file stops it before any of that.
 #include "korvi_pos/screens/startup/startup_clock.h"
 
@@ -31,6 +31,9 @@ struct SplashEnvironment {
     // False when the linked device holds no user: the recovery never brought the shop's users in
     // and runs again (unset: the users are there).
     std::function<bool()> hasUsers;
+    // True when a recovery of this device was begun and has not completed: it comes before any
+    // other screen (unset: none was).
+    std::function<bool()> recoveryUnfinished;
     std::function<qint64()> countRoots;
     // Downloads the "accounts" table from the cloud; may throw.
     std::function<QCoro::Task<void>()> pullAccounts;

@@ -4,6 +4,7 @@
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/financial_period_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/recovery_mark.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/date_time.h"
@@ -87,6 +88,8 @@ int BondToJournalEntryMigration::run() {
         throw;
     }
 }
+
+int BondToJournalEntryMigration::runOnWholeShop() { return RecoveryMark::unfinished(_db) ? 0 : run(); }
 
 int BondToJournalEntryMigration::convert() {
     QHash<QString, Account> accounts;

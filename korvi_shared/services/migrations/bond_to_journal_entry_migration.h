@@ -28,6 +28,10 @@ public:
 
     // The number of vouchers converted (0 when nothing was done). Failures are logged and thrown.
     int run();
+    // As `run`, but nothing on a partly recovered shop: its vouchers may be held already by
+    // entries not downloaded yet, so the recovery converts them itself once everything is there.
+    // Used at start, on a push and on a claim.
+    int runOnWholeShop();
 
     bool _noBonds();
 

@@ -101,8 +101,10 @@ void ActionHandler::apply(const QString& type, const QString& operation, const J
     it->second.upsert(_service, data);
     // A legacy voucher becomes journal lines as it arrives, not at the next start: the balances
     // it moved must be explained by lines before any period closes over them.
-    if (type == QLatin1String("bond") && BondToJournalEntryMigration(_service.database()).run() > 0)
+    if (type == QLatin1String("bond") && BondToJournalEntryMigration(_service.database()).runOnWholeShop() > 0) {
+        _service.reloadCachedCounters();
         _service.databaseListener().notifyUIUpdate(QStringLiteral("journal_entries"));
+    }
 }
 
 }  // namespace korvi

@@ -1,11 +1,15 @@
 #include "korvi_shared/services/sync/recovery_writer.h"
 
+#include "korvi_shared/services/zatca/zatca_einvoice_store.h"
+
 #include "korvi_shared/models/account.h"
 #include "korvi_shared/models/bom.h"
 #include "korvi_shared/models/bond.h"
 #include "korvi_shared/models/buy.h"
 #include "korvi_shared/models/category.h"
 #include "korvi_shared/models/cost_center.h"
+#include "korvi_shared/models/depreciation_run.h"
+#include "korvi_shared/models/fixed_asset.h"
 #include "korvi_shared/models/fee_definition.h"
 #include "korvi_shared/models/financial_period.h"
 #include "korvi_shared/models/journal_entry.h"
@@ -100,6 +104,9 @@ const std::map<QString, Writer>& writers() {
              if (!sale.id || sale.id->isEmpty() || exists(db, "sales", *sale.id)) return;
              RecoveryWriter::insertKeepingExisting(db, "sales", rowOf(sale.toMap()));
              for (const SellItem& line : sale.items) RecoveryWriter::insertKeepingExisting(db, "sales_items", rowOf(line.toMap(*sale.id)));
+             // Its e-invoice as signed and sent: the chain goes on after it, and it is not sent again.
+             if (const auto einvoice = cloud.find(ZatcaEInvoiceStore::kCloudKey); einvoice != cloud.end())
+                 ZatcaEInvoiceStore(db).keepRecovered(*sale.id, *einvoice);
          }},
         {"purchases", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
              if (awaitsNumber(cloud, "invoiceNo")) return;
@@ -170,6 +177,12 @@ const std::map<QString, Writer>& writers() {
                  if (!line.id || line.id->isEmpty()) line.id = BsonId::generate();
                  db.insertRow("stocktake_lines", rowOf(line.toMap()));
              }
+         }},
+        {"fixed_assets", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
+             RecoveryWriter::insertKeepingExisting(db, "fixed_assets", rowOf(FixedAsset::fromServer(cloud).toMap()));
+         }},
+        {"depreciation_runs", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
+             RecoveryWriter::insertKeepingExisting(db, "depreciation_runs", rowOf(DepreciationRun::fromServer(cloud).toMap()));
          }},
         {"boms", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
              const BOM bom = BOM::fromServer(cloud);

@@ -9,6 +9,7 @@
 #include "korvi_shared/services/helpers/bond_helper.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
 #include "korvi_shared/services/helpers/purchase_helper.h"
+#include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
 #include "korvi_shared/services/sqlite_database.h"
 #include "korvi_shared/services/sync/sync_answers.h"
 
@@ -114,11 +115,17 @@ void SyncService::insertClaimed(ClaimKind kind, const QString& id, Json row) {
         stored = _service.purchaseHelper->findPurchase(id).has_value();
         break;
     case Kind::Bonds:
-        // Stored and posted through the ledger in one transaction; then queued like a local voucher.
+        // Stored and posted through the ledger in one transaction, then made journal lines at
+        // once like a pushed voucher (the cloud holds the claimed copy already). One whose
+        // accounts are not here yet stays a voucher, queued like a local one.
         _service.bondHelper->applyServerUpsert(row);
         stored = _service.bondHelper->findBond(id).has_value();
         if (stored) {
-            markForSync(QStringLiteral("bonds"), id, kCreate);
+            if (BondToJournalEntryMigration(_db).runOnWholeShop() > 0) {
+                _service.reloadCachedCounters();
+                _service.databaseListener().notifyUIUpdate(QStringLiteral("journal_entries"));
+            }
+            if (_service.bondHelper->findBond(id)) markForSync(QStringLiteral("bonds"), id, kCreate);
             _service.databaseListener().notifyUIUpdate(QStringLiteral("bonds"));
         }
         break;
@@ -216,7 +223,8 @@ QCoro::Task<void> SyncService::claimPass(ClaimKind kind) {
 
 QCoro::Task<void> SyncService::claimPending(ClaimKind kind) {
     const int key = int(kind);
-    if (!_baseUrl) co_return;
+    // A claimed document takes the next number of a series a recovery has not restored yet.
+    if (!_baseUrl || recoveryUnfinished()) co_return;
     if (_claiming.contains(key)) {
         _claimAgain.insert(key);
         co_return;

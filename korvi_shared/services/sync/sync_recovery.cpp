@@ -10,6 +10,7 @@
 #include "korvi_shared/services/helpers/bom_helper.h"
 #include "korvi_shared/services/helpers/device_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/recovery_mark.h"
 #include "korvi_shared/services/sync/recovery_writer.h"
 #include "korvi_shared/utils/app_log.h"
 
@@ -186,6 +187,8 @@ QCoro::Task<bool> SyncService::handleDeviceRecovery(Json deviceRecord) {
             }
             device.uuid = fresh;
         }
+        // Marked first: a start after a crash from here on comes back to the recovery.
+        RecoveryMark::begin(_db);
         _service.deviceHelper->createDevice(device);
         _cachedDevice.reset();
         ensureDeviceInfo();  // loads the new row and has the facade reload it: /device opens

@@ -160,22 +160,25 @@ QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, st
 
 SyncResponse SyncService::responseOf(const CloudReply& reply) {
     const bool away = reply.unreachable();
-    if (reply.status == 0 || reply.body.isEmpty()) return SyncResponse::networkError(away);
+    // A success whose body cannot be read is no answer either: something between the device and
+    // the cloud answers in its place, and every later row would get the same, so the pass backs off.
+    const bool unusable = away || reply.ok();
+    if (reply.status == 0 || reply.body.isEmpty()) return SyncResponse::networkError(unusable);
     Json body;
     // A text body, or one nested deeper than any the cloud sends.
     if (auto parsed = parseJsonInput(reply.body.toStdString())) body = std::move(*parsed);
-    else return SyncResponse::networkError(away);
+    else return SyncResponse::networkError(unusable);
     if (!body.is_object()) {
         // A success without an object is unusable; an error answer with another JSON value fails
         // that call only.
-        return reply.ok() ? SyncResponse::networkError() : SyncResponse{false, std::nullopt, away};
+        return reply.ok() ? SyncResponse::networkError(true) : SyncResponse{false, std::nullopt, away};
     }
     try {
         SyncResponse r = SyncResponse::fromMap(body);
         r.unreachable = away;
         return r;
     } catch (const std::exception&) {
-        return SyncResponse::networkError(away);
+        return SyncResponse::networkError(unusable);
     }
 }
 

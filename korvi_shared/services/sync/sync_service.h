@@ -145,6 +145,11 @@ public:
     QCoro::Task<void> syncAllTables();
     static constexpr qint64 kFirstBackoffMs = 5000;
     static constexpr qint64 kLongestBackoffMs = 300000;
+    // A sale's number is the shop's once the cloud has taken the sale, and only then may it be
+    // reported to the tax gateway: a sale still queued is sent now (and renumbered there when
+    // another installation took its number). True when the cloud has it, or the device works
+    // without a cloud; false while it waits (cloud away, or its upload under way).
+    QCoro::Task<bool> claimSaleNumber(QString saleId);
     // The wait before the next tick's pass, 0 while the cloud answers.
     qint64 syncBackoffMs() const { return _syncBackoffMs; }
     // Milliseconds on the service's clock until the tick may try again (0: now).
@@ -166,6 +171,9 @@ public:
     void stopAutoSync();
     void setClock(std::unique_ptr<SyncClock> clock);
     int recoveryDepth = 0;  // a recovery download runs while above 0: ticks do nothing
+    // A recovery was begun and has not completed (it runs, or was interrupted): the shop is only
+    // partly here, and nothing is uploaded, claimed or reported until it has completed.
+    bool recoveryUnfinished();
     void beginRecovery() { ++recoveryDepth; }
     void endRecovery() { recoveryDepth = std::max(0, recoveryDepth - 1); }
 

@@ -6,6 +6,8 @@
 #include "korvi_shared/models/buy.h"
 #include "korvi_shared/models/category.h"
 #include "korvi_shared/models/cost_center.h"
+#include "korvi_shared/models/depreciation_run.h"
+#include "korvi_shared/models/fixed_asset.h"
 #include "korvi_shared/models/fee_definition.h"
 #include "korvi_shared/models/financial_period.h"
 #include "korvi_shared/models/item.h"
@@ -25,6 +27,7 @@
 #include "korvi_shared/services/helpers/category_helper.h"
 #include "korvi_shared/services/helpers/cost_center_helper.h"
 #include "korvi_shared/services/helpers/fee_helper.h"
+#include "korvi_shared/services/helpers/fixed_asset_helper.h"
 #include "korvi_shared/services/helpers/financial_period_helper.h"
 #include "korvi_shared/services/helpers/item_helper.h"
 #include "korvi_shared/services/helpers/journal_entry_helper.h"
@@ -39,7 +42,9 @@
 #include "korvi_shared/services/helpers/unit_helper.h"
 #include "korvi_shared/services/helpers/user_helper.h"
 #include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/services/sync/recovery_mark.h"
 #include "korvi_shared/services/sync/sync_answers.h"
+#include "korvi_shared/services/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <QtDebug>
@@ -78,8 +83,14 @@ const std::map<QString, Lookup>& lookups() {
              if (!item) return std::nullopt;
              return itemCreateForm(*item);
          }}},
-        {"sales", lookup<Sell>([](DatabaseService& s, const QString& id) { return s.salesHelper->findSale(id); },
-                               &Sell::toServerCreate, &Sell::toServerUpdate)},
+        {"sales", {[](DatabaseService& s, const QString& id, bool) -> std::optional<Json> {
+             const auto sale = s.salesHelper->findSale(id);
+             if (!sale) return std::nullopt;
+             Json form = sale->toServerCreate();
+             if (const auto einvoice = s.zatcaInvoices().find(id))
+                 form[ZatcaEInvoiceStore::kCloudKey] = ZatcaEInvoiceStore::cloudForm(*einvoice);
+             return form;
+         }}},
         {"purchases", lookup<Buy>([](DatabaseService& s, const QString& id) { return s.purchaseHelper->findPurchase(id); },
                                   &Buy::toServerCreate, &Buy::toServerUpdate)},
         {"users", lookup<User>([](DatabaseService& s, const QString& id) { return s.userHelper->findUser(id); },
@@ -112,6 +123,16 @@ const std::map<QString, Lookup>& lookups() {
                              &BOM::toServerCreate, &BOM::toServerCreate)},
         {"work_orders", lookup<WorkOrder>([](DatabaseService& s, const QString& id) { return s.workOrderHelper->findWorkOrder(id); },
                                           &WorkOrder::toServerCreate, &WorkOrder::toServerCreate)},
+        {"fixed_assets", lookup<FixedAsset>([](DatabaseService& s, const QString& id) { return s.fixedAssetHelper->findFixedAsset(id); },
+                                            &FixedAsset::toServerCreate, &FixedAsset::toServerCreate)},
+        {"depreciation_runs",
+         lookup<DepreciationRun>(
+             [](DatabaseService& s, const QString& id) -> std::optional<DepreciationRun> {
+                 const auto row = s.database().queryOne("SELECT * FROM depreciation_runs WHERE id = ?", Json::array({id.toStdString()}));
+                 if (!row) return std::nullopt;
+                 return DepreciationRun::fromMap(*row);
+             },
+             &DepreciationRun::toServerCreate, &DepreciationRun::toServerCreate)},
         {"stock_movements",
          lookup<StockMovement>([](DatabaseService& s, const QString& id) { return s.stockMovementHelper->findStockMovement(id); },
                                &StockMovement::toServerUpdate, &StockMovement::toServerUpdate)},
@@ -178,11 +199,35 @@ void SyncService::updateQueue(const SyncResponse& response, qint64 queueRowId, c
     }
 }
 
+namespace {
+
+// A number the tax gateway has seen belongs to that document for good.
+bool reportedToGateway(DatabaseService& service, const QString& saleId) {
+    const auto row = service.database().queryOne("SELECT zatcaStatus FROM sales WHERE id = ?", Json::array({saleId.toStdString()}));
+    if (row && (*row)["zatcaStatus"].is_string()) {
+        const QString status = qstr((*row)["zatcaStatus"]);
+        if (status == QLatin1String("PASS") || status == QLatin1String("WARNING") || status == QLatin1String("ERROR")) return true;
+    }
+    const auto einvoice = service.zatcaInvoices().find(saleId);
+    return einvoice && einvoice->attempts > 0;
+}
+
+}  // namespace
+
 QCoro::Task<SyncResponse> SyncService::renumberSale(Json payload, QString saleId) {
     try {
         const QString oldNo = payload.contains("invoiceNo") && payload["invoiceNo"].is_string() ? qstr(payload["invoiceNo"]) : QString();
+        if (reportedToGateway(_service, saleId)) {
+            // Renumbering would make the books and the tax record name different documents; the
+            // row stays refused until someone settles which sale keeps the number.
+            qWarning().noquote() << "[sync.dupSaleReported] sale=" + saleId + " invoiceNo=" + oldNo +
+                                        " was reported to the tax gateway under this number; not renumbered";
+            co_return SyncResponse{false, QStringLiteral("DUPLICATE_INVOICE_NO")};
+        }
         const QString newNo = co_await _service.reserveNextSellNo();
         _db.execute("UPDATE sales SET invoiceNo = ? WHERE id = ?", Json::array({newNo.toStdString(), saleId.toStdString()}));
+        // Its e-invoice was signed with the old number and never sent: it is signed again.
+        _service.zatcaInvoices().dropUnsentFrom(saleId);
         // The old number may already be on a printed receipt.
         appLogError(QStringLiteral("sync.dupSaleRenumbered"),
                     QStringLiteral("sale=%1 old=%2 new=%3").arg(saleId, oldNo, newNo));
@@ -242,9 +287,24 @@ QCoro::Task<SyncService::Upload> SyncService::uploadRow(qint64 queueRowId, QStri
     co_return response.unreachable ? Upload::Unreachable : Upload::Answered;
 }
 
+QCoro::Task<bool> SyncService::claimSaleNumber(QString saleId) {
+    if (!_baseUrl) co_return true;
+    const auto row = _db.queryOne("SELECT id FROM sync_queue WHERE tableName = 'sales' AND recordId = ? AND operation = ?"
+                                  " ORDER BY id LIMIT 1",
+                                  Json::array({saleId.toStdString(), kCreate.toStdString()}));
+    if (!row) co_return true;  // the cloud has taken it already
+    const qint64 queueRowId = (*row)["id"].get<qint64>();
+    if (isInFlight(queueRowId) || syncBackoffRemainingMs() > 0 || recoveryUnfinished()) co_return false;
+    QSet<QString> failed;
+    const Upload outcome = co_await uploadRow(queueRowId, QStringLiteral("sales"), saleId, failed);
+    if (outcome == Upload::Unreachable) cloudUnreachable();
+    else if (outcome == Upload::Answered) cloudReached();
+    co_return !_db.queryOne("SELECT 1 FROM sync_queue WHERE id = ?", Json::array({queueRowId})).has_value();
+}
+
 QCoro::Task<void> SyncService::syncAllTables() {
     // Without a cloud address nothing is sent, and nothing counts as failed.
-    if (_isSyncing || !_baseUrl) co_return;
+    if (_isSyncing || !_baseUrl || recoveryUnfinished()) co_return;
     const FlagScope syncing(_isSyncing);
     const Json rows = _db.query("SELECT id, tableName, recordId FROM sync_queue ORDER BY createdAt, id");
     QSet<QString> failedRecords;
@@ -277,8 +337,10 @@ qint64 SyncService::syncBackoffRemainingMs() {
     return std::max<qint64>(0, _nextPassAtMs - timers().nowMs());
 }
 
+bool SyncService::recoveryUnfinished() { return RecoveryMark::unfinished(_db); }
+
 QCoro::Task<void> SyncService::tick() {
-    if (recoveryDepth > 0) co_return;
+    if (recoveryDepth > 0 || recoveryUnfinished()) co_return;
     try {
         refreshPendingSyncCount();
         if (syncBackoffRemainingMs() > 0) co_return;

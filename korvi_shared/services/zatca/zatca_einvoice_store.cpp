@@ -157,6 +157,52 @@ bool ZatcaEInvoiceStore::waitsBehindEarlier(const QString& saleId) const {
         .has_value();
 }
 
+Json ZatcaEInvoiceStore::cloudForm(const ZatcaEInvoice& e) {
+    Json m = Json::object();
+    m["counter"] = e.counter;
+    m["previousHash"] = e.previousHash.toStdString();
+    m["uuid"] = e.uuid.toStdString();
+    m["invoiceHash"] = e.invoiceHash.toStdString();
+    m["signedXml"] = e.signedXml.toStdString();
+    m["clearedXml"] = e.clearedXml.isEmpty() ? Json() : Json(e.clearedXml.toStdString());
+    m["qr"] = e.qr.toStdString();
+    m["standard"] = e.standard;
+    m["attempts"] = e.attempts;
+    m["settled"] = e.settled;
+    return m;
+}
+
+void ZatcaEInvoiceStore::keepRecovered(const QString& saleId, const Json& form) {
+    if (!form.is_object() || saleId.isEmpty()) return;
+    const auto textOf = [&](const char* key) -> std::string {
+        const auto it = form.find(key);
+        return it != form.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const auto it = form.find("counter");
+    const qint64 counter = it != form.end() && it->is_number_integer() ? it->get<qint64>() : 0;
+    if (counter < 1 || textOf("uuid").empty() || textOf("invoiceHash").empty() || textOf("signedXml").empty()) return;
+    const auto flag = [&](const char* key) {
+        const auto f = form.find(key);
+        return f != form.end() && ((f->is_boolean() && f->get<bool>()) || (f->is_number_integer() && f->get<qint64>() != 0));
+    };
+    const auto attempts = form.find("attempts");
+    const std::string cleared = textOf("clearedXml");
+    _db.execute("INSERT OR IGNORE INTO zatca_einvoices (saleId, counter, previousHash, uuid, invoiceHash, signedXml, qr,"
+                " standard, attempts, settled, clearedXml) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                Json::array({saleId.toStdString(), counter, textOf("previousHash"), textOf("uuid"), textOf("invoiceHash"),
+                             textOf("signedXml"), textOf("qr"), flag("standard") ? 1 : 0,
+                             attempts != form.end() && attempts->is_number_integer() ? attempts->get<qint64>() : 0,
+                             flag("settled") ? 1 : 0, cleared.empty() ? Json() : Json(cleared)}));
+}
+
+void ZatcaEInvoiceStore::dropUnsentFrom(const QString& saleId) {
+    std::lock_guard lock(chainMutex());
+    const auto own = find(saleId);
+    if (!own || own->attempts > 0) return;
+    // Nothing signed after an unsent document has been sent either: each waits for the one before.
+    _db.execute("DELETE FROM zatca_einvoices WHERE counter >= ? AND attempts = 0", Json::array({own->counter}));
+}
+
 void ZatcaEInvoiceStore::keepCleared(const QString& saleId, const QString& clearedXml, const QString& qr) {
     _db.execute("UPDATE zatca_einvoices SET clearedXml = ?, qr = ? WHERE saleId = ?",
                 Json::array({clearedXml.toStdString(), qr.toStdString(), saleId.toStdString()}));

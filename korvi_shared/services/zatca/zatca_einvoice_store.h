@@ -4,6 +4,7 @@
 // previous hash form the device's chain, so making the next e-invoice is serialised.
 #include "korvi_shared/models/device.h"
 #include "korvi_shared/models/sell.h"
+#include "korvi_shared/utils/json.h"
 
 #include <QString>
 #include <optional>
@@ -50,6 +51,19 @@ public:
     // Throws when the document cannot be signed (no seller name, bad key or certificate).
     ZatcaEInvoice obtain(const Sell& sale, const Device& device, const std::optional<QString>& referencedInvoiceNo,
                          const QString& customerAddress);
+    // The e-invoice as it travels inside its document's cloud form, under kCloudKey: the link of
+    // the chain (counter, previous hash), what was sent (UUID, hash, signed XML), the cleared
+    // copy and QR, and how far it got. A device that recovers the shop keeps it as it is, so the
+    // document is never signed or reported again and the chain goes on after it.
+    static constexpr const char* kCloudKey = "zatcaInvoice";
+    static Json cloudForm(const ZatcaEInvoice& e);
+    // Stores a recovered document's e-invoice unless the document or its counter has one here
+    // already; a form without its counter, UUID, hash or signed XML is not a link and is left.
+    void keepRecovered(const QString& saleId, const Json& cloudForm);
+    // The document was renumbered before it was ever sent: its e-invoice, and the unsent ones
+    // signed after it on top of its hash, go, so that each is signed again with its number.
+    void dropUnsentFrom(const QString& saleId);
+
     // Keeps the gateway's cleared copy of the invoice, with its QR, as the document of record.
     void keepCleared(const QString& saleId, const QString& clearedXml, const QString& qr);
 

@@ -1,5 +1,7 @@
 #include "korvi_shared/services/zatca/zatca_retry_service.h"
 
+#include "korvi_shared/services/sync/sync_service.h"
+
 #include "korvi_shared/services/database_console.h"
 #include "korvi_shared/services/database_service.h"
 #include "korvi_shared/services/helpers/sales_helper.h"
@@ -69,7 +71,8 @@ void ZatcaRetryService::reportGotThrough() {
 }
 
 QCoro::Task<void> ZatcaRetryService::pass(bool probe) {
-    if (_running || !linked(_service)) co_return;
+    // A shop still being recovered holds documents that were reported before: nothing goes out.
+    if (_running || !linked(_service) || _service.syncService().recoveryUnfinished()) co_return;
     _running = true;
     try {
         co_await sweep(probe);
