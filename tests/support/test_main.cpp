@@ -1,4 +1,5 @@
 #include "korvi_pos/services/lan/primary_server_service.h"
+#include "korvi_pos/ui_kit/pdf_preview_document.h"
 #include "korvi_shared/l10n/logic_text.h"
 
 #include <QDir>
@@ -65,5 +66,9 @@ int main(int argc, char** argv) {
     // A start that serves the LAN listens on loopback, on a free port, never on 4242 of every interface.
     korvi::PrimaryServerService::instance().setListenAddress(QHostAddress(QHostAddress::LocalHost), 0);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateKeeper);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // The program waits for closed previews' threads when its event loop quits; the tests never
+    // run that loop to its end, so they wait here, before the application goes.
+    korvi::PdfPreviewDocument::waitForClosing();
+    return failed;
 }
