@@ -1,11 +1,11 @@
 #pragma once
 // Shared pieces of the benchmarks that build a large korvi.db once and keep it in /tmp.
-#include "korvi_shared/services/models/table_definitions.h"
+#include "korvi_shared/database/schema/table_definitions.h"
 
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/device_helper.h"
-#include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/startup_repairs.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/device/startup_repairs.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 

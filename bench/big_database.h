@@ -2,9 +2,9 @@
 // The big korvi.db of the start-up and screen benchmarks (sizes below), built once and kept in
 // /tmp, keyed by the declared schema and the fixture's own version.
 #include "bench/bench_support.h"
-#include "korvi_shared/services/database_model.h"
-#include "korvi_shared/services/models/table_definitions.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/database/database_model.h"
+#include "korvi_shared/database/schema/table_definitions.h"
+#include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/date_time.h"

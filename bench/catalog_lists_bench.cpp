@@ -4,8 +4,8 @@
 #include "bench/bench_support.h"
 #include "korvi_pos/screens/catalog/category_items_list_state.h"
 #include "korvi_pos/screens/catalog/paged_list_state.h"
-#include "korvi_shared/services/helpers/item_helper.h"
-#include "korvi_shared/services/helpers/price_preview_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
+#include "korvi_shared/sales/price_preview_helper.h"
 
 namespace korvi {
 namespace {

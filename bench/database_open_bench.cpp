@@ -3,9 +3,9 @@
 // The big file is built once and kept in /tmp, keyed by the declared schema.
 #include "bench/bench_support.h"
 #include "bench/big_database.h"
-#include "korvi_shared/services/database_model.h"
-#include "korvi_shared/services/models/table_definitions.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/database/database_model.h"
+#include "korvi_shared/database/schema/table_definitions.h"
+#include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/local_shared.h"
 

@@ -1,10 +1,10 @@
 // The database service's hot paths on a chart of 10,000 accounts: reserving a sale number, and the
 // balance roll-up of one five-line journal entry in one transaction.
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/ledger_balances.h"
-#include "korvi_shared/services/helpers/device_helper.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/ledger_balances.h"
+#include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The shop, font and sales that the document benches render.
 #include "korvi_shared/documents/sale_document.h"
-#include "korvi_shared/models/buy.h"
-#include "korvi_shared/models/journal_entry.h"
+#include "korvi_shared/purchases/buy.h"
+#include "korvi_shared/ledger/journal_entry.h"
 
 #include <QFile>
 #include <QString>

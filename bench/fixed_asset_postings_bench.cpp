@@ -1,12 +1,12 @@
 // An asset's Postings tab at scale: the depreciation lines of one asset among 500, after five
 // years of monthly runs (60 entries of 1,000 lines), read in one query; and one disposal posted
 // and marked in its transaction on that ledger.
-#include "korvi_shared/models/fixed_asset.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/asset_disposal.h"
-#include "korvi_shared/services/helpers/depreciation_postings.h"
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
-#include "korvi_shared/services/helpers/fixed_asset_helper.h"
+#include "korvi_shared/fixed_assets/fixed_asset.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/fixed_assets/asset_disposal.h"
+#include "korvi_shared/fixed_assets/depreciation_postings.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "bench/bench_support.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "bench/bench_support.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_detail_state.h"
 #include "korvi_pos/screens/fixed_assets/fixed_assets_list_state.h"
-#include "korvi_shared/services/helpers/fixed_asset_helper.h"
+#include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 
 namespace korvi {
 namespace {

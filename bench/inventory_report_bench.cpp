@@ -5,7 +5,7 @@
 #include "bench/gui_bench_main.h"
 #include "korvi_pos/screens/reports/inventory_report_queries.h"
 #include "korvi_shared/documents/inventory_pdf_generator.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
 
 #include <QFile>

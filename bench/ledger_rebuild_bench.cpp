@@ -2,10 +2,10 @@
 // the stock rebuild over 5,000,000 movements and a terminal catalog of 100,000 items. The big
 // files are built once and kept under /tmp.
 #include "bench/bench_support.h"
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/database_service_bulk.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/database/database_service_bulk.h"
+#include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 

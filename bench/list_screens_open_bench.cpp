@@ -19,8 +19,8 @@
 #include "korvi_pos/screens/sell/item_grid_state.h"
 #include "korvi_pos/screens/sell/sell_screen_controller.h"
 #include "korvi_pos/shell/router.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 // as the page computes them on its worker. Figure to meet: under 1 s median.
 #include "bench/bench_support.h"
 #include "bench/gui_bench_main.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/financial_period_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/utils/financial_period_database.h"
 
 #include <benchmark/benchmark.h>

@@ -4,12 +4,12 @@
 // declared schema; every run works on a copy of it. The disk's floor (one transaction of as many
 // small rows) runs beside the purchase.
 #include "bench/bench_support.h"
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/purchase_helper.h"
-#include "korvi_shared/services/helpers/stock_alert_helper.h"
-#include "korvi_shared/services/models/table_definitions.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/purchases/purchase_helper.h"
+#include "korvi_shared/catalog/stock_alert_helper.h"
+#include "korvi_shared/database/schema/table_definitions.h"
+#include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 

@@ -1,13 +1,13 @@
 // The push channel's heavy paths against the local cloud on loopback: a recovery download of
 // 50,000 sales with 5 lines each (one answer of over 100 MB), with the longest event-loop stall
 // meanwhile; and a burst of 1,000 pushed item changes applied and then acknowledged.
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/database_service_lock.h"
-#include "korvi_shared/services/helpers/device_helper.h"
-#include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/sync/ack_queue.h"
-#include "korvi_shared/services/sync/socket_io_client.h"
-#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/database/database_service_lock.h"
+#include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/sync/ack_queue.h"
+#include "korvi_shared/sync/socket_io_client.h"
+#include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>

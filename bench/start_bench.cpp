@@ -9,9 +9,9 @@
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/shell/start_sequence.h"
 #include "korvi_shared/l10n/locale_controller.h"
-#include "korvi_shared/services/alert_service/alert_center.h"
-#include "korvi_shared/services/alert_service/alert_stack.h"
-#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/alerts/alert_center.h"
+#include "korvi_shared/alerts/alert_stack.h"
+#include "korvi_shared/database/database_service.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/views/shared_views.h"
 

@@ -2,12 +2,12 @@
 // 2022 and as at the last entry, and the income-statement and cost-centre figures of 2022, all
 // summed in SQL.
 #include "bench/bench_support.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/ledger_totals.h"
-#include "korvi_shared/services/statements/cost_center_balances.h"
-#include "korvi_shared/services/statements/income_statement.h"
-#include "korvi_shared/services/statements/statement_range.h"
-#include "korvi_shared/services/statements/trial_balance.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/ledger_totals.h"
+#include "korvi_shared/ledger/statements/cost_center_balances.h"
+#include "korvi_shared/ledger/statements/income_statement.h"
+#include "korvi_shared/ledger/statements/statement_range.h"
+#include "korvi_shared/ledger/statements/trial_balance.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

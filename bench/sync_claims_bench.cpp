@@ -1,9 +1,9 @@
 // An account claimed under a parent with 10,000 children: the child number is read in one query,
 // then claimed at the local cloud on loopback and stored.
 #include "bench/sync_bench_world.h"
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/services/database_service_lock.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/database/database_service_lock.h"
+#include "korvi_shared/database/sqlite_database.h"
 
 #include <benchmark/benchmark.h>
 

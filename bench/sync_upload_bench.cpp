@@ -1,9 +1,9 @@
 // The upload pass against the local cloud on loopback: 10,000 queued items (each with its unit)
 // sent one request per row, beside the bare round trip of the same client (the floor).
 #include "bench/sync_bench_world.h"
-#include "korvi_shared/models/item.h"
-#include "korvi_shared/services/database_service_lock.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/catalog/item.h"
+#include "korvi_shared/database/database_service_lock.h"
+#include "korvi_shared/database/sqlite_database.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>

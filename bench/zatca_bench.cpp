@@ -1,8 +1,8 @@
 // Building, hashing and signing one e-invoice with its QR code, as every sale does; and the local
 // gateway's answer to a report of it, the authority's schema and rules checked.
-#include "korvi_shared/services/zatca/xml_util.h"
-#include "korvi_shared/services/zatca/zatca_crypto.h"
-#include "korvi_shared/services/zatca/zatca_manager.h"
+#include "korvi_shared/zatca/xml_util.h"
+#include "korvi_shared/zatca/zatca_crypto.h"
+#include "korvi_shared/zatca/zatca_manager.h"
 
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>

@@ -3,8 +3,8 @@
 #include "korvi_pos/import_export/export_service.h"
 #include "korvi_pos/import_export/kpos_format.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/database/sqlite_database.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

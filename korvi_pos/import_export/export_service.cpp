@@ -1,9 +1,9 @@
 #include "korvi_pos/import_export/export_service.h"
 
 #include "korvi_pos/import_export/kpos_format.h"
-#include "korvi_shared/models/item.h"
-#include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/zatca/zatca_crypto.h"
+#include "korvi_shared/catalog/item.h"
+#include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/zatca/zatca_crypto.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -3,7 +3,7 @@
 // preview. The password is compared in constant time and never kept beyond the check.
 #include "korvi_pos/screens/catalog/catalog_state.h"
 #include "korvi_shared/models/export_metadata.h"
-#include "korvi_shared/models/user.h"
+#include "korvi_shared/device/user.h"
 
 #include <QStringList>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "korvi_pos/import_export/kpos_format.h"
 
-#include "korvi_shared/services/zatca/zatca_crypto.h"
+#include "korvi_shared/zatca/zatca_crypto.h"
 
 #include <QFile>
 #include <QFileInfo>

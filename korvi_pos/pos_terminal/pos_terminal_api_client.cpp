@@ -1,7 +1,7 @@
 #include "korvi_pos/pos_terminal/pos_terminal_api_client.h"
 
 #include "korvi_shared/platform/secure_storage.h"
-#include "korvi_shared/services/network_clients.h"
+#include "korvi_shared/sync/network_clients.h"
 #include "korvi_shared/utils/json_input.h"
 
 #include <QCoro/QCoroFuture>

@@ -3,15 +3,15 @@
 // the user session of the last login (memory only) and one HTTP client bound to the primary's
 // terminal routes. Refusals (any status but 200) come back as empty values; network failures and
 // time-outs are thrown as PosApiError.
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/models/category.h"
-#include "korvi_shared/models/fee_definition.h"
-#include "korvi_shared/models/item.h"
-#include "korvi_shared/models/restaurant_table.h"
-#include "korvi_shared/models/sell.h"
-#include "korvi_shared/models/session.h"
-#include "korvi_shared/models/unit.h"
-#include "korvi_shared/models/user.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/catalog/category.h"
+#include "korvi_shared/sales/fee_definition.h"
+#include "korvi_shared/catalog/item.h"
+#include "korvi_shared/sales/restaurant_table.h"
+#include "korvi_shared/sales/sell.h"
+#include "korvi_shared/sales/session.h"
+#include "korvi_shared/catalog/unit.h"
+#include "korvi_shared/device/user.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QCoro/QCoroTask>

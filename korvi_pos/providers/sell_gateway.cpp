@@ -1,7 +1,7 @@
 #include "korvi_pos/providers/sell_gateway.h"
 
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/sales/sales_helper.h"
 
 namespace korvi {
 

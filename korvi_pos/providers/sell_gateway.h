@@ -1,7 +1,7 @@
 #pragma once
 // Where the register saves a sale: the local database on a full device, the primary device on a
 // terminal (the terminal's gateway lives with the terminal client).
-#include "korvi_shared/models/sell.h"
+#include "korvi_shared/sales/sell.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,6 +1,6 @@
 #include "korvi_pos/providers/sell_tabs_provider.h"
 
-#include "korvi_shared/models/sale_cents.h"
+#include "korvi_shared/sales/sale_cents.h"
 
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/l10n/s_table.h"

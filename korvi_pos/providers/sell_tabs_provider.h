@@ -1,9 +1,9 @@
 #pragma once
 // The register's open tabs: up to ten carts kept in memory, one of them active. Every edit the
 // register makes to a cart goes through here and ends in `changed`.
-#include "korvi_shared/models/restaurant_table.h"
-#include "korvi_shared/models/sell.h"
-#include "korvi_shared/models/sell_tab.h"
+#include "korvi_shared/sales/restaurant_table.h"
+#include "korvi_shared/sales/sell.h"
+#include "korvi_shared/sales/sell_tab.h"
 
 #include <QObject>
 #include <QString>

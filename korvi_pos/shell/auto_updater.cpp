@@ -2,9 +2,9 @@
 #include "korvi_shared/utils/json_input.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/alert_service/alert_center.h"
-#include "korvi_shared/services/alert_service/alert_stack.h"
-#include "korvi_shared/services/network_clients.h"
+#include "korvi_shared/alerts/alert_center.h"
+#include "korvi_shared/alerts/alert_stack.h"
+#include "korvi_shared/sync/network_clients.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/app_version.h"
 #include "korvi_shared/utils/json.h"

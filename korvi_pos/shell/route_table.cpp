@@ -1,6 +1,6 @@
 #include "korvi_pos/shell/route_table.h"
 
-#include "korvi_shared/models/user.h"
+#include "korvi_shared/device/user.h"
 #include "korvi_shared/utils/permissions.h"
 
 namespace korvi {

@@ -2,7 +2,7 @@
 
 #include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/platform/app_support.h"
-#include "korvi_shared/services/database_model.h"
+#include "korvi_shared/database/database_model.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <QCoreApplication>

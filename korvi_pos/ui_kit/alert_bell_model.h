@@ -2,7 +2,7 @@
 // The alert bell's panel: the active stock and expiry alerts of the alert centre as one flat,
 // virtualised list whose rows carry their section (expired, low stock, expiring), and the
 // bell's badge.
-#include "korvi_shared/services/alert_service/alert_center.h"
+#include "korvi_shared/alerts/alert_center.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "korvi_pos/ui_kit/delete_alert_state.h"
 
-#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/alerts/alert_stack.h"
 
 namespace korvi {
 

@@ -1,7 +1,7 @@
 #include "korvi_pos/ui_kit/invoice_viewer_state.h"
 
 #include "korvi_shared/l10n/locale_controller.h"
-#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <QDateTime>

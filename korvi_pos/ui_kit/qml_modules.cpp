@@ -1,7 +1,7 @@
 #include "korvi_pos/ui_kit/qml_modules.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <QQmlComponent>

@@ -1,5 +1,5 @@
 #pragma once
-#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/alerts/alert_stack.h"
 
 #include <QAbstractListModel>
 #include <QTimer>

@@ -4,8 +4,8 @@
 // application-support folder; a failure reaches the caller. The A4 pages are written as they
 // are laid out, so a catalogue of any size takes the memory of one page.
 #include "korvi_shared/l10n/s_table.h"
-#include "korvi_shared/models/device.h"
-#include "korvi_shared/services/reports/enhanced_inventory_utils.h"
+#include "korvi_shared/device/device.h"
+#include "korvi_shared/reports/enhanced_inventory_utils.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,9 +3,9 @@
 // folder and returns the file's path; it never prints. Errors (unreadable font, SVG or logo,
 // a file that cannot be written) are thrown to the caller.
 #include "korvi_shared/documents/sale_document.h"
-#include "korvi_shared/models/buy.h"
-#include "korvi_shared/models/journal_entry.h"
-#include "korvi_shared/models/price_preview.h"
+#include "korvi_shared/purchases/buy.h"
+#include "korvi_shared/ledger/journal_entry.h"
+#include "korvi_shared/sales/price_preview.h"
 #include "korvi_shared/platform/barcode_symbol.h"
 #include "korvi_shared/utils/session_utils.h"
 

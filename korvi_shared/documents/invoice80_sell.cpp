@@ -4,7 +4,7 @@
 #include "korvi_shared/documents/invoice80_kit.h"
 #include "korvi_shared/documents/sale_figures.h"
 #include "korvi_shared/l10n/lookup_s.h"
-#include "korvi_shared/models/sale_cents.h"
+#include "korvi_shared/sales/sale_cents.h"
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"
 

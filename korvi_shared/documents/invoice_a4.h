@@ -1,16 +1,16 @@
 #pragma once
 // A4 documents. Builders render one PDF, write it into the application-support folder and
 // return the path; they never print. Errors reach the caller.
-#include "korvi_shared/models/pos_printer.h"
+#include "korvi_shared/device/pos_printer.h"
 #include "korvi_shared/documents/doc_block.h"
 #include "korvi_shared/documents/doc_table.h"
 #include "korvi_shared/documents/page_stream.h"
 #include "korvi_shared/documents/report_heading_a4.h"
 #include "korvi_shared/documents/sale_document.h"
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/models/buy.h"
-#include "korvi_shared/models/journal_entry.h"
-#include "korvi_shared/models/price_preview.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/purchases/buy.h"
+#include "korvi_shared/ledger/journal_entry.h"
+#include "korvi_shared/sales/price_preview.h"
 #include "korvi_shared/utils/ledger_narration.h"
 
 #include <QByteArray>

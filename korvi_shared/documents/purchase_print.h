@@ -2,7 +2,7 @@
 // A purchase as its documents print it. A return is stored with negative money (it takes value
 // back from the supplier); its documents print the figures as positive amounts under the
 // return's own title, as the sale's return documents do.
-#include "korvi_shared/models/buy.h"
+#include "korvi_shared/purchases/buy.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // The heading the A4 report sheets and the account statement share: the shop name over a framed
 // box of labelled values, and a title beside the period it covers. Every text is 14 pt.
 #include "korvi_shared/documents/doc_block.h"
-#include "korvi_shared/models/account.h"
+#include "korvi_shared/ledger/account.h"
 
 #include <QVector>
 

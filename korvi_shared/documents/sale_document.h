@@ -1,8 +1,8 @@
 #pragma once
 // The fields of the device row and of a sale that the sale documents print, taken from the
 // records by `of`.
-#include "korvi_shared/models/device.h"
-#include "korvi_shared/models/sell.h"
+#include "korvi_shared/device/device.h"
+#include "korvi_shared/sales/sell.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "korvi_shared/documents/sale_figures.h"
 
-#include "korvi_shared/services/zatca/xml_util.h"
-#include "korvi_shared/services/zatca/zatca_sale_document.h"
+#include "korvi_shared/zatca/xml_util.h"
+#include "korvi_shared/zatca/zatca_sale_document.h"
 #include "korvi_shared/utils/money.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // Hands the catalog's scale articles to label-printing scales: the TXP file set, one TMS file in
 // a "JHSCALE" folder, a PLU list PDF, and the in-store weight barcode of a PLU. Nothing here
 // touches the database; errors (a folder or file that cannot be written) are thrown to the caller.
-#include "korvi_shared/models/item_unit.h"
+#include "korvi_shared/catalog/item_unit.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "korvi_shared/utils/chart_of_accounts.h"
 
-#include "korvi_shared/models/account.h"
+#include "korvi_shared/ledger/account.h"
 
 namespace korvi {
 namespace {

@@ -1,7 +1,7 @@
 #include "korvi_shared/utils/expiry_rules.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/models/buy_item.h"
+#include "korvi_shared/purchases/buy_item.h"
 
 namespace korvi {
 namespace {

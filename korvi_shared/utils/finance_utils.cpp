@@ -1,6 +1,6 @@
 #include "korvi_shared/utils/finance_utils.h"
 
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/database/sqlite_database.h"
 
 #include <QHash>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // Pure figures of the books read by the statements and reports: the net profit of the chart, the
 // debit/credit presentation of a balance, the stock value at cost and the currency glyph.
 // Balances are in the account's own sense (debtor: debit − credit; otherwise credit − debit).
-#include "korvi_shared/models/account.h"
+#include "korvi_shared/ledger/account.h"
 
 #include <QColor>
 #include <QImage>

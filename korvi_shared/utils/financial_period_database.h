@@ -1,6 +1,6 @@
 #pragma once
 // The date and naming rules of financial periods: whole calendar months, named in Arabic.
-#include "korvi_shared/models/financial_period.h"
+#include "korvi_shared/ledger/financial_period.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The narration of one ledger line and the account statement with its running balance.
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/models/journal_entry.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/ledger/journal_entry.h"
 
 #include <QString>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "korvi_shared/utils/permissions.h"
 
-#include "korvi_shared/models/user.h"
+#include "korvi_shared/device/user.h"
 
 namespace korvi {
 

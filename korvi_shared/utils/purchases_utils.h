@@ -1,7 +1,7 @@
 #pragma once
 // The figures of the purchases report: sums over a list of purchases and purchase returns the
 // report screen fetched. Reads no database; every fill starts from zero.
-#include "korvi_shared/models/buy.h"
+#include "korvi_shared/purchases/buy.h"
 
 #include <QString>
 

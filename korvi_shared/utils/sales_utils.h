@@ -1,7 +1,7 @@
 #pragma once
 // The figures of the sales report: sums over a list of sales documents the report screen fetched.
 // Reads no database; every fill starts from zero.
-#include "korvi_shared/models/sell.h"
+#include "korvi_shared/sales/sell.h"
 
 #include <QString>
 

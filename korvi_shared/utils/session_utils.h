@@ -1,7 +1,7 @@
 #pragma once
 // The figures of a shift report: sums over the closed sales of the shift, in total and per user.
 // Reads no database; every fill starts from zero.
-#include "korvi_shared/models/sell.h"
+#include "korvi_shared/sales/sell.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The VAT position of a set of journal entries: what was charged on sales (account "216") less
 // what was paid on purchases (account "129").
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/models/journal_entry.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/ledger/journal_entry.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The account picker's rules: the search over the accounts its caller hands in (number prefix
 // first, then name), the highlighted row, the keys and the choice. No database work of its own.
-#include "korvi_shared/models/account.h"
+#include "korvi_shared/ledger/account.h"
 
 #include <QList>
 #include <QObject>

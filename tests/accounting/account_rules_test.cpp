@@ -1,8 +1,8 @@
 // The account store's two guards: an account anything uses is never deleted (the reason goes to
 // the validation channel), and an opening balance is posted as an "opening" journal entry
 // against account 32 rather than written into the row.
-#include "korvi_shared/services/database_listener.h"
-#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/database/database_listener.h"
+#include "korvi_shared/ledger/account_helper.h"
 #include "tests/accounting/accounting_fixture.h"
 
 #include <functional>

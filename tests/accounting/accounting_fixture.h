@@ -1,8 +1,8 @@
 #pragma once
 // A database service with a device (journal counter "000000000") and the default chart, and
 // small builders of journal entries on accounts named by number.
-#include "korvi_shared/models/journal_entry.h"
-#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/ledger/journal_entry.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
 #include "tests/services/dbs_fixture.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "tests/accounting/accounting_fixture.h"
 #include "tests/sale_road/books_checks.h"
 
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/database/sqlite_database.h"
 
 #include <cmath>
 

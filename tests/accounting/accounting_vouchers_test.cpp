@@ -1,7 +1,7 @@
 #include "tests/accounting/accounting_fixture.h"
 
-#include "korvi_shared/services/helpers/bond_helper.h"
-#include "korvi_shared/services/helpers/cost_center_helper.h"
+#include "korvi_shared/ledger/bond_helper.h"
+#include "korvi_shared/ledger/cost_center_helper.h"
 
 namespace korvi::test {
 namespace {

@@ -1,13 +1,13 @@
 // A closed period's closing balances are its lines, always: the first period's close takes in
 // what is dated before it, nothing is posted into a closed period afterwards, and what arrives
 // dated there (legacy vouchers, a late sale) is booked in the open period instead.
-#include "korvi_shared/models/bond.h"
-#include "korvi_shared/services/database_listener.h"
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
-#include "korvi_shared/services/helpers/device_helper.h"
-#include "korvi_shared/services/helpers/financial_period_helper.h"
-#include "korvi_shared/services/helpers/fixed_asset_helper.h"
-#include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
+#include "korvi_shared/ledger/bond.h"
+#include "korvi_shared/database/database_listener.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/ledger/financial_period_helper.h"
+#include "korvi_shared/fixed_assets/fixed_asset_helper.h"
+#include "korvi_shared/ledger/bond_to_journal_entry_migration.h"
 #include "korvi_shared/utils/financial_period_database.h"
 #include "korvi_shared/utils/money.h"
 #include "tests/accounting/accounting_fixture.h"

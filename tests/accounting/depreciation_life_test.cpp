@@ -1,7 +1,7 @@
 #include "tests/accounting/accounting_fixture.h"
 
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
-#include "korvi_shared/services/helpers/fixed_asset_helper.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 
 namespace korvi::test {
 namespace {

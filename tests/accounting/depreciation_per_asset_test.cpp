@@ -1,10 +1,10 @@
 // Depreciation runs per asset and month: a month run for some assets stays open for an asset
 // added later, runs in either order post what each asset's own plan holds, a disposal takes the
 // book value of that plan up to its day, and no entry is dated before the shop's open period.
-#include "korvi_shared/services/helpers/asset_disposal.h"
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
-#include "korvi_shared/services/helpers/financial_period_helper.h"
-#include "korvi_shared/services/helpers/fixed_asset_helper.h"
+#include "korvi_shared/fixed_assets/asset_disposal.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/ledger/financial_period_helper.h"
+#include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "korvi_shared/utils/financial_period_database.h"
 #include "tests/accounting/accounting_fixture.h"
 

@@ -1,7 +1,7 @@
 // The planned straight-line schedule of an asset: its months, charges and book values, the row
 // limit, the rounding remainder, and agreement with what the monthly runs post.
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
-#include "korvi_shared/services/helpers/fixed_asset_helper.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "tests/accounting/accounting_fixture.h"
 
 #include <gtest/gtest.h>

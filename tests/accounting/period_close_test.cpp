@@ -1,8 +1,8 @@
 #include "tests/accounting/accounting_fixture.h"
 #include "tests/support/interface_language.h"
 
-#include "korvi_shared/services/helpers/device_helper.h"
-#include "korvi_shared/services/helpers/financial_period_helper.h"
+#include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/financial_period_database.h"
 

@@ -1,10 +1,10 @@
 // Only posting (leaf) accounts take journal lines: the ledger refuses a group, the opening side
 // of new accounts goes to the posting account under 32, and the one-time repair gives the
 // groups 11, 32 and 41 of an older chart their posting accounts and moves what they held.
-#include "korvi_shared/services/group_posting_repair.h"
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/fixed_asset_helper.h"
-#include "korvi_shared/services/posting_account.h"
+#include "korvi_shared/device/group_posting_repair.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/fixed_assets/fixed_asset_helper.h"
+#include "korvi_shared/ledger/posting_account.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "tests/accounting/accounting_fixture.h"
 

@@ -1,5 +1,5 @@
-#include "korvi_shared/services/helpers/category_helper.h"
-#include "korvi_shared/services/helpers/unit_helper.h"
+#include "korvi_shared/catalog/category_helper.h"
+#include "korvi_shared/catalog/unit_helper.h"
 #include "tests/sale_road/sale_road_fixture.h"
 
 namespace korvi::test {

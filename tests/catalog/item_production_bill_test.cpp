@@ -1,6 +1,6 @@
 // A produced item saved through the item service has an active bill of materials at once.
-#include "korvi_shared/services/helpers/bom_helper.h"
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/production/bom_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
 #include "tests/purchases/purchase_fixture.h"
 
 namespace korvi::test {

@@ -1,4 +1,4 @@
-#include "korvi_shared/services/helpers/stock_alert_helper.h"
+#include "korvi_shared/catalog/stock_alert_helper.h"
 #include "tests/sale_road/sale_road_fixture.h"
 
 namespace korvi::test {

@@ -2,7 +2,7 @@
 #include "korvi_pos/screens/catalog/categories_list_state.h"
 #include "korvi_pos/screens/catalog/category_item_forms.h"
 #include "korvi_pos/screens/catalog/category_items_list_state.h"
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
 #include "tests/catalog_screens/catalog_screen_fixture.h"
 
 #include <QSignalSpy>

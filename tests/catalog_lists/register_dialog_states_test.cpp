@@ -1,8 +1,8 @@
 // The add-service arithmetic and the quotation save and list over a real database.
 #include "korvi_pos/screens/sell/dialogs/add_service_state.h"
 #include "korvi_pos/screens/sell/dialogs/quotation_states.h"
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/price_preview_helper.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/sales/price_preview_helper.h"
 #include "tests/catalog_screens/catalog_screen_fixture.h"
 
 #include <QDate>

@@ -3,9 +3,9 @@
 // two units of measure and a category, with builders for items and their units.
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/l10n/s_logic_lookup.h"
-#include "korvi_shared/services/helpers/category_helper.h"
-#include "korvi_shared/services/helpers/device_helper.h"
-#include "korvi_shared/services/helpers/unit_helper.h"
+#include "korvi_shared/catalog/category_helper.h"
+#include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/catalog/unit_helper.h"
 #include "korvi_shared/utils/navigator_key.h"
 #include "tests/sale_road/sale_road_fixture.h"
 

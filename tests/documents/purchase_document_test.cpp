@@ -1,6 +1,6 @@
 #include "korvi_shared/documents/invoice80.h"
 #include "korvi_shared/documents/invoice_a4.h"
-#include "korvi_shared/services/zatca/tlv_util.h"
+#include "korvi_shared/zatca/tlv_util.h"
 #include "tests/documents/doc_fixtures.h"
 #include "tests/documents/pdf_words.h"
 #include "tests/support/test_env.h"

@@ -2,7 +2,7 @@
 // Arabic and English: a search typed into the ledger, the type and the only-with-movements box,
 // the trial view, the three cash-flow views, and the closed-period cards after a pull-down.
 #include "korvi_pos/screens/finance/ledger_pages.h"
-#include "korvi_shared/services/helpers/financial_period_helper.h"
+#include "korvi_shared/ledger/financial_period_helper.h"
 #include "tests/finance_reports/finance_reports_world.h"
 #include "tests/support/screens_dir.h"
 

@@ -2,8 +2,8 @@
 // The finance screens' states over a fresh korvi.db: a device with the default chart, the
 // central state, a logged-in accountant and an alert sink.
 #include "korvi_pos/providers/app_provider.h"
-#include "korvi_shared/services/database_service_lock.h"
-#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/database/database_service_lock.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
 #include "tests/accounting/accounting_fixture.h"
 #include "tests/sale_road/sale_road_fixture.h"
 

@@ -1,8 +1,8 @@
 // The monthly depreciation run screen's state: the default month, the preview and its totals,
 // the once-only run, months after the current one, and the user who may run it.
 #include "korvi_pos/screens/fixed_assets/depreciation_run_state.h"
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
-#include "korvi_shared/services/helpers/fixed_asset_helper.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "tests/finance_screens/finance_fixture.h"
 
 #include <QSignalSpy>

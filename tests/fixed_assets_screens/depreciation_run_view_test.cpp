@@ -1,8 +1,8 @@
 // The run screen on its own route's page, in Arabic and English: last month previewed and run by
 // a click on Confirm.
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
-#include "korvi_shared/services/helpers/fixed_asset_helper.h"
-#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/fixed_assets/fixed_asset_helper.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
 #include "tests/fixed_assets_screens/fixed_assets_window.h"
 
 #include <QQuickItem>

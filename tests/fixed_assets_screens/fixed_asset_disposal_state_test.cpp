@@ -3,8 +3,8 @@
 // or the marking fails or the asset was disposed meanwhile.
 #include "korvi_pos/screens/fixed_assets/fixed_asset_detail_state.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_disposal_state.h"
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
-#include "korvi_shared/services/helpers/asset_disposal.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/fixed_assets/asset_disposal.h"
 #include "tests/fixed_assets_screens/fixed_asset_fixture.h"
 
 #include <QSignalSpy>

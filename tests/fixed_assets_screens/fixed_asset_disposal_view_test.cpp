@@ -1,9 +1,9 @@
 // The asset detail's Postings and Disposal tabs and the defaults screen in a real window, in
 // Arabic and English: the postings listed, the disposal dialog sent to the defaults and back,
 // an asset sold with keys and clicks, and the two defaults picked and saved.
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
-#include "korvi_shared/services/helpers/fixed_asset_helper.h"
-#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/fixed_assets/fixed_asset_helper.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
 #include "tests/fixed_assets_screens/fixed_assets_window.h"
 
 namespace korvi::test {

@@ -3,8 +3,8 @@
 // the chart's asset (1101), accumulated-depreciation (126) and expense accounts (5112 unless said),
 // stored run records, the disposal defaults on "4101" (gain) and "5111" (loss), and a posted entry's
 // lines in a comparable form.
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
-#include "korvi_shared/services/helpers/fixed_asset_helper.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "tests/finance_screens/finance_fixture.h"
 
 #include <string>

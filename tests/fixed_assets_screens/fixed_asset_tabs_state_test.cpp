@@ -4,7 +4,7 @@
 #include "korvi_pos/screens/fixed_assets/fixed_asset_disposal_state.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_disposal_tab_state.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_postings_state.h"
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
 #include "tests/fixed_assets_screens/fixed_asset_fixture.h"
 #include "tests/fixed_assets_screens/months_run.h"
 #include "tests/support/view_kit.h"

@@ -1,9 +1,9 @@
 // The register on its route's page, in Arabic and English: an asset added through the form by
 // keys and clicks, opened, edited from its detail and found again; a user without "suppliers"
 // sees no changing action.
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
-#include "korvi_shared/services/helpers/fixed_asset_helper.h"
-#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/fixed_assets/fixed_asset_helper.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
 #include "tests/fixed_assets_screens/fixed_assets_window.h"
 
 #include <QQuickItem>

@@ -1,7 +1,7 @@
 // Today's figures and the attention panel: what counts, on which day, and when they refresh.
 #include "korvi_pos/screens/home/attention_panel_state.h"
 #include "korvi_pos/screens/home/today_strip_state.h"
-#include "korvi_shared/services/alert_service/alert_center.h"
+#include "korvi_shared/alerts/alert_center.h"
 #include "tests/home/home_fixture.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "korvi_shared/services/reports/enhanced_inventory_utils.h"
+#include "korvi_shared/reports/enhanced_inventory_utils.h"
 
-#include "korvi_shared/models/buy.h"
-#include "korvi_shared/models/sell.h"
+#include "korvi_shared/purchases/buy.h"
+#include "korvi_shared/sales/sell.h"
 
 #include <gtest/gtest.h>
 

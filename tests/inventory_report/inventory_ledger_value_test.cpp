@@ -2,7 +2,7 @@
 // discount, a purchase return, a stocktake and sales, its stock value equals account 124 and its
 // purchases the inventory the purchases put in net of returns and discounts.
 #include "korvi_pos/screens/reports/inventory_report_queries.h"
-#include "korvi_shared/services/helpers/stocktake_helper.h"
+#include "korvi_shared/catalog/stocktake_helper.h"
 #include "tests/purchases/purchase_fixture.h"
 
 namespace korvi::test {

@@ -1,8 +1,8 @@
 #pragma once
 // A small stocked catalog over the reports world: two categories, items with a piece and a box,
 // and sales and purchases with their lines.
-#include "korvi_shared/models/category.h"
-#include "korvi_shared/models/item.h"
+#include "korvi_shared/catalog/category.h"
+#include "korvi_shared/catalog/item.h"
 #include "tests/reports_screens/reports_fixture.h"
 
 namespace korvi::test {

@@ -2,8 +2,8 @@
 // until both days are picked, a category and then an item are chosen, the roll is chosen, and
 // the report opens in the preview.
 #include "korvi_shared/l10n/locale_controller.h"
-#include "korvi_shared/models/category.h"
-#include "korvi_shared/models/item.h"
+#include "korvi_shared/catalog/category.h"
+#include "korvi_shared/catalog/item.h"
 #include "tests/reports_screens/reports_window.h"
 #include "tests/support/screens_dir.h"
 

@@ -2,10 +2,10 @@
 // A primary over a fresh korvi.db serving on 127.0.0.1 (a free port), and a real HTTP client that
 // waits for each answer on the event loop, as a terminal or waiter device would talk to it.
 #include "korvi_pos/services/lan/primary_server_service.h"
-#include "korvi_shared/models/restaurant_table.h"
-#include "korvi_shared/services/helpers/pos_terminal_helper.h"
-#include "korvi_shared/services/helpers/restaurant_table_helper.h"
-#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/sales/restaurant_table.h"
+#include "korvi_shared/device/pos_terminal_helper.h"
+#include "korvi_shared/sales/restaurant_table_helper.h"
+#include "korvi_shared/device/user_helper.h"
 #include "korvi_pos/services/lan/waiter_server.h"
 #include "tests/sale_road/sale_road_fixture.h"
 

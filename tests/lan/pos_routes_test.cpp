@@ -1,6 +1,6 @@
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
-#include "korvi_shared/services/helpers/session_helper.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/sales/sales_helper.h"
+#include "korvi_shared/sales/session_helper.h"
 #include "tests/lan/lan_fixture.h"
 
 namespace korvi::test {

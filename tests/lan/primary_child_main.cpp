@@ -2,7 +2,7 @@
 // folder until it is killed. Prints "serving <port>" once it listens.
 #include "korvi_pos/services/lan/primary_server_service.h"
 #include "korvi_pos/services/lan/waiter_server.h"
-#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/database/database_service.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>

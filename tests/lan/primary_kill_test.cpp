@@ -1,8 +1,8 @@
 // Twenty terminals sell through a primary in another process, which is killed in the middle of
 // the burst and started again: every sale a terminal was answered for is in the books, once, the
 // numbers run without a gap, and the sales whose answer never came are stored once when sent again.
-#include "korvi_shared/services/helpers/pos_terminal_helper.h"
-#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/device/pos_terminal_helper.h"
+#include "korvi_shared/device/user_helper.h"
 #include "tests/sale_road/books_checks.h"
 #include "tests/sale_road/sale_road_fixture.h"
 

@@ -1,9 +1,9 @@
 // Sales and orders that terminals and waiter devices send are recomputed and checked by the
 // primary before anything is stored: each refusal answers 4xx with its message and leaves the
 // books as they were.
-#include "korvi_shared/models/fee_definition.h"
-#include "korvi_shared/services/helpers/fee_helper.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/sales/fee_definition.h"
+#include "korvi_shared/sales/fee_helper.h"
+#include "korvi_shared/sales/sales_helper.h"
 #include "tests/lan/lan_fixture.h"
 
 namespace korvi::test {

@@ -1,9 +1,9 @@
 // A terminal or waiter device is a peer the primary does not trust: what it sells is priced by
 // the primary's catalog and rights, the fields only the primary sets are the primary's, and a
 // waiter device acts only for a waiter who logged in on it.
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/item_helper.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
+#include "korvi_shared/sales/sales_helper.h"
 #include "tests/lan/lan_fixture.h"
 #include "tests/support/interface_language.h"
 #include "korvi_shared/utils/permissions.h"

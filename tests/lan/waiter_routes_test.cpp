@@ -1,6 +1,6 @@
-#include "korvi_shared/models/category.h"
-#include "korvi_shared/services/helpers/category_helper.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/catalog/category.h"
+#include "korvi_shared/catalog/category_helper.h"
+#include "korvi_shared/sales/sales_helper.h"
 #include "tests/lan/lan_fixture.h"
 
 #include <QWebSocket>

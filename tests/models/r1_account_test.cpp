@@ -1,4 +1,4 @@
-#include "korvi_shared/models/account.h"
+#include "korvi_shared/ledger/account.h"
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/utils/address.h"
 #include "tests/models/r1_locale_scope.h"

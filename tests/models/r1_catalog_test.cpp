@@ -1,7 +1,7 @@
-#include "korvi_shared/models/category.h"
-#include "korvi_shared/models/item.h"
+#include "korvi_shared/catalog/category.h"
+#include "korvi_shared/catalog/item.h"
 #include "korvi_shared/models/record_io.h"
-#include "korvi_shared/models/unit.h"
+#include "korvi_shared/catalog/unit.h"
 #include "tests/models/r1_locale_scope.h"
 
 #include <gtest/gtest.h>

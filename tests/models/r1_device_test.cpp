@@ -1,4 +1,4 @@
-#include "korvi_shared/models/device.h"
+#include "korvi_shared/device/device.h"
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/platform/secret_protector.h"
 #include "tests/models/r1_locale_scope.h"

@@ -1,6 +1,6 @@
-#include "korvi_shared/models/bond.h"
-#include "korvi_shared/models/cost_center.h"
-#include "korvi_shared/models/journal_entry.h"
+#include "korvi_shared/ledger/bond.h"
+#include "korvi_shared/ledger/cost_center.h"
+#include "korvi_shared/ledger/journal_entry.h"
 #include "korvi_shared/models/record_io.h"
 #include "tests/models/r1_locale_scope.h"
 

@@ -1,6 +1,6 @@
-#include "korvi_shared/models/fee_definition.h"
+#include "korvi_shared/sales/fee_definition.h"
 #include "korvi_shared/models/record_io.h"
-#include "korvi_shared/models/sell_fee.h"
+#include "korvi_shared/sales/sell_fee.h"
 #include "tests/models/r1_locale_scope.h"
 
 #include <gtest/gtest.h>

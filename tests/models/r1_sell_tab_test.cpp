@@ -1,5 +1,5 @@
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/models/sell_tab.h"
+#include "korvi_shared/sales/sell_tab.h"
 #include "tests/models/r1_locale_scope.h"
 
 #include <gtest/gtest.h>

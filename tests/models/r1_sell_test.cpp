@@ -1,6 +1,6 @@
 #include "korvi_shared/models/record_io.h"
-#include "korvi_shared/models/sell.h"
-#include "korvi_shared/models/sell_item_list.h"
+#include "korvi_shared/sales/sell.h"
+#include "korvi_shared/sales/sell_item_list.h"
 #include "korvi_shared/utils/money.h"
 #include "tests/models/r1_locale_scope.h"
 

@@ -1,4 +1,4 @@
-#include "korvi_shared/models/buy.h"
+#include "korvi_shared/purchases/buy.h"
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/utils/navigator_key.h"
 

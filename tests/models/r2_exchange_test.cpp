@@ -1,7 +1,7 @@
 #include "korvi_shared/models/export_metadata.h"
 #include "korvi_shared/models/import_result.h"
 #include "korvi_shared/models/record_io.h"
-#include "korvi_shared/models/sync_queue.h"
+#include "korvi_shared/sync/sync_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "korvi_shared/models/buy_item.h"
+#include "korvi_shared/purchases/buy_item.h"
 #include "korvi_shared/utils/expiry_rules.h"
 
 #include <QCoro/QCoroTask>

@@ -1,4 +1,4 @@
-#include "korvi_shared/models/invoice_options.h"
+#include "korvi_shared/sales/invoice_options.h"
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/support/test_env.h"

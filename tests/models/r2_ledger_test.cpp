@@ -1,6 +1,6 @@
-#include "korvi_shared/models/depreciation_run.h"
-#include "korvi_shared/models/financial_period.h"
-#include "korvi_shared/models/fixed_asset.h"
+#include "korvi_shared/fixed_assets/depreciation_run.h"
+#include "korvi_shared/ledger/financial_period.h"
+#include "korvi_shared/fixed_assets/fixed_asset.h"
 #include "korvi_shared/models/record_io.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "korvi_shared/models/bom.h"
+#include "korvi_shared/production/bom.h"
 #include "korvi_shared/models/record_io.h"
-#include "korvi_shared/models/work_order.h"
+#include "korvi_shared/production/work_order.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "korvi_shared/models/pos_printer.h"
-#include "korvi_shared/models/pos_terminal.h"
+#include "korvi_shared/device/pos_printer.h"
+#include "korvi_shared/device/pos_terminal.h"
 #include "korvi_shared/models/record_io.h"
-#include "korvi_shared/models/restaurant_table.h"
+#include "korvi_shared/sales/restaurant_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "korvi_shared/models/price_preview.h"
+#include "korvi_shared/sales/price_preview.h"
 #include "korvi_shared/models/record_io.h"
-#include "korvi_shared/models/stock_movement.h"
-#include "korvi_shared/models/stocktake.h"
+#include "korvi_shared/catalog/stock_movement.h"
+#include "korvi_shared/catalog/stocktake.h"
 #include "korvi_shared/utils/bson_id.h"
 
 #include <gtest/gtest.h>

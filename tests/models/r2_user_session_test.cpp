@@ -1,6 +1,6 @@
 #include "korvi_shared/models/record_io.h"
-#include "korvi_shared/models/session.h"
-#include "korvi_shared/models/user.h"
+#include "korvi_shared/sales/session.h"
+#include "korvi_shared/device/user.h"
 #include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/utils/permissions.h"
 #include "tests/support/test_env.h"

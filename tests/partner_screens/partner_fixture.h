@@ -1,7 +1,7 @@
 #pragma once
 // Customers and suppliers over a fresh korvi.db with the default chart: partners stored under a
 // control account with the contact fields the lists search, and the operator's log.
-#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
 #include "tests/finance_screens/finance_fixture.h"
 
 #include <QFile>

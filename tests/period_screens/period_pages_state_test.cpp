@@ -1,7 +1,7 @@
 // The two period pages of the finance hub: the cards and their live figures, the filter, and the
 // close page's checks, figures, administrator rule, ending-inventory check and the close itself.
 #include "korvi_pos/screens/finance/financial_period_pages.h"
-#include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/utils/financial_period_database.h"
 #include "korvi_shared/utils/permissions.h"
 #include "tests/finance_screens/finance_fixture.h"

@@ -1,8 +1,8 @@
 // The period pages in the finance hub's window, in Arabic and English: the previous periods
 // listed and filtered, a period's details opened, its Close Period handing it to the close tab,
 // where the close is confirmed by clicks and lands in the database.
-#include "korvi_shared/services/helpers/financial_period_helper.h"
-#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/ledger/financial_period_helper.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/utils/financial_period_database.h"
 #include "korvi_shared/utils/permissions.h"
 #include "tests/finance_screens/finance_view_world.h"

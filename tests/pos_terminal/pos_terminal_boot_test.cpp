@@ -1,7 +1,7 @@
 #include "korvi_pos/pos_terminal/pos_catalog_hydrator.h"
 #include "korvi_pos/pos_terminal/pos_terminal_app.h"
 #include "korvi_pos/services/lan/lan_discovery_service.h"
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
 #include "tests/pos_terminal/terminal_screen_fixture.h"
 
 namespace korvi::test {

@@ -1,6 +1,6 @@
 #include "korvi_pos/pos_terminal/pos_catalog_hydrator.h"
 #include "korvi_pos/pos_terminal/terminal_sell_gateway.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/sales/sales_helper.h"
 #include "tests/pos_terminal/pos_terminal_fixture.h"
 
 namespace korvi::test {

@@ -3,7 +3,7 @@
 // pointed at it with the real HTTP stack.
 #include "korvi_pos/pos_terminal/pos_terminal_api_client.h"
 #include "korvi_shared/platform/secure_storage.h"
-#include "korvi_shared/services/database_service_lock.h"
+#include "korvi_shared/database/database_service_lock.h"
 #include "tests/lan/lan_fixture.h"
 
 #include <QTcpServer>

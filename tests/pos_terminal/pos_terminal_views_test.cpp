@@ -5,7 +5,7 @@
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
 #include "korvi_shared/l10n/locale_controller.h"
-#include "korvi_shared/services/helpers/pos_terminal_helper.h"
+#include "korvi_shared/device/pos_terminal_helper.h"
 #include "tests/pos_terminal/terminal_screen_fixture.h"
 #include "tests/support/view_kit.h"
 

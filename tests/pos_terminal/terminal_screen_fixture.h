@@ -5,7 +5,7 @@
 #include "korvi_pos/screens/terminal/terminal_screen_state.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/message_bar.h"
-#include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/device/device_helper.h"
 #include "tests/pos_terminal/pos_terminal_fixture.h"
 
 #include <QFile>

@@ -8,9 +8,9 @@
 #include "korvi_pos/ui_kit/snackbar_alert_stack.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/platform/app_support.h"
-#include "korvi_shared/services/alert_service/alert_center.h"
-#include "korvi_shared/services/alert_service/alert_stack.h"
-#include "korvi_shared/services/helpers/pos_terminal_helper.h"
+#include "korvi_shared/alerts/alert_center.h"
+#include "korvi_shared/alerts/alert_stack.h"
+#include "korvi_shared/device/pos_terminal_helper.h"
 #include "tests/pos_terminal/terminal_screen_fixture.h"
 #include "tests/support/view_kit.h"
 

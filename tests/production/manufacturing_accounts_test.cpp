@@ -1,4 +1,4 @@
-#include "korvi_shared/services/helpers/manufacturing_helper.h"
+#include "korvi_shared/production/manufacturing_helper.h"
 #include "tests/production/production_fixture.h"
 
 namespace korvi::test {

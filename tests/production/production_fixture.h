@@ -1,8 +1,8 @@
 #pragma once
 // The sale road's fixture with the facade's production services wired into its sale helper and
 // builders for production items and their bills.
-#include "korvi_shared/services/helpers/bom_helper.h"
-#include "korvi_shared/services/helpers/production_helper.h"
+#include "korvi_shared/production/bom_helper.h"
+#include "korvi_shared/production/production_helper.h"
 #include "tests/sale_road/sale_road_fixture.h"
 
 namespace korvi::test {

@@ -6,8 +6,8 @@
 #include "korvi_pos/screens/production/production_lines_state.h"
 #include "korvi_pos/screens/production/production_texts.h"
 #include "korvi_pos/screens/production/work_orders_state.h"
-#include "korvi_shared/services/helpers/item_helper.h"
-#include "korvi_shared/services/helpers/work_order_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
+#include "korvi_shared/production/work_order_helper.h"
 #include "tests/production_screens/production_screen_fixture.h"
 
 #include <QSignalSpy>

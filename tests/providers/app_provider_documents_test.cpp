@@ -1,8 +1,8 @@
 // The documents AppProvider prints: the sale's QR, purchases and journal entries.
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/documents/invoice_a4.h"
-#include "korvi_shared/services/zatca/tlv_util.h"
-#include "korvi_shared/services/zatca/zatca_einvoice_store.h"
+#include "korvi_shared/zatca/tlv_util.h"
+#include "korvi_shared/zatca/zatca_einvoice_store.h"
 #include "tests/documents/pdf_probe.h"
 #include "tests/sale_road/sale_road_fixture.h"
 #include "tests/zatca/zatca_test_support.h"

@@ -3,7 +3,7 @@
 #include "korvi_shared/utils/money.h"
 #include "tests/purchase_screens/purchase_fixture.h"
 
-#include "korvi_shared/models/pos_printer.h"
+#include "korvi_shared/device/pos_printer.h"
 
 #include <QDate>
 

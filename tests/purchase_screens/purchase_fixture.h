@@ -3,8 +3,8 @@
 // carry purchase prices and barcodes, two suppliers, and a presenter whose dialogs answer with
 // values queued by the test.
 #include "korvi_pos/screens/documents/buy_entry_state.h"
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/purchase_helper.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/purchases/purchase_helper.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "tests/screens/documents/documents_fixture.h"
 

@@ -2,7 +2,7 @@
 // order, page), the rows, the document it renders, and the return's figures, limits and store.
 #include "korvi_pos/screens/dialogs/purchase_return_state.h"
 #include "korvi_pos/screens/documents/purchases_list_state.h"
-#include "korvi_shared/models/pos_printer.h"
+#include "korvi_shared/device/pos_printer.h"
 #include "tests/documents/pdf_probe.h"
 #include "tests/purchase_screens/purchase_fixture.h"
 #include "tests/zatca/zatca_test_support.h"

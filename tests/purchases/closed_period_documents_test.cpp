@@ -1,8 +1,8 @@
 // Documents dated inside a closed period: a purchase the user backdated there is refused whole,
 // saying why in the user's language; a sale that arrives late is kept and booked in the open
 // period with its own date in the entry's note.
-#include "korvi_shared/services/helpers/device_helper.h"
-#include "korvi_shared/services/helpers/financial_period_helper.h"
+#include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/utils/financial_period_database.h"
 #include "tests/purchases/purchase_fixture.h"
 #include "tests/support/interface_language.h"

@@ -1,8 +1,8 @@
 // Rows the cloud receives inside their parent (an item's units, a sale's lines) and the fixed-asset
 // rows reach the queue when they are written, and the start-up sweep queues whatever was missed.
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
-#include "korvi_shared/services/helpers/fixed_asset_helper.h"
-#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/fixed_assets/fixed_asset_helper.h"
+#include "korvi_shared/sync/sync_service.h"
 #include "tests/purchases/purchase_fixture.h"
 
 namespace korvi::test {

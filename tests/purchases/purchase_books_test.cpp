@@ -1,4 +1,4 @@
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
 #include "tests/purchases/purchase_fixture.h"
 #include "tests/sale_road/books_checks.h"
 

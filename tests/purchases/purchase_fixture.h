@@ -1,9 +1,9 @@
 #pragma once
 // The sale road's fixture with the purchase service, a supplier in the chart, builders for
 // purchases and a reader of a document's journal entry as "Dr 124 100 note" texts.
-#include "korvi_shared/models/journal_entry_line.h"
-#include "korvi_shared/services/helpers/fixed_asset_helper.h"
-#include "korvi_shared/services/helpers/purchase_helper.h"
+#include "korvi_shared/ledger/journal_entry_line.h"
+#include "korvi_shared/fixed_assets/fixed_asset_helper.h"
+#include "korvi_shared/purchases/purchase_helper.h"
 #include "tests/sale_road/sale_road_fixture.h"
 
 namespace korvi::test {

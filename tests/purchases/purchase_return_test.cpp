@@ -1,6 +1,6 @@
 #include "tests/purchases/purchase_fixture.h"
 
-#include "korvi_shared/services/zatca/tlv_util.h"
+#include "korvi_shared/zatca/tlv_util.h"
 #include "korvi_shared/utils/money.h"
 #include "tests/zatca/zatca_test_support.h"
 

@@ -2,8 +2,8 @@
 // The report pages over a fresh korvi.db: the finance world (device, chart, central state) and
 // small builders of stored sales, purchases and shifts.
 #include "korvi_pos/screens/reports/report_form_state.h"
-#include "korvi_shared/models/session.h"
-#include "korvi_shared/services/helpers/session_helper.h"
+#include "korvi_shared/sales/session.h"
+#include "korvi_shared/sales/session_helper.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "tests/finance_screens/finance_fixture.h"
 

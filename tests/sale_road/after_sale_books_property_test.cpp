@@ -1,7 +1,7 @@
 // Random sales, returns and notes, as a busy shop makes them: the books, the stock and the queue
 // hold exactly whatever comes back or is corrected.
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
-#include "korvi_shared/services/helpers/purchase_helper.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/purchases/purchase_helper.h"
 #include "tests/sale_road/books_checks.h"
 #include "tests/sale_road/random_shop.h"
 #include "tests/purchases/purchase_fixture.h"

@@ -2,7 +2,7 @@
 // The sale road with a sold basket to return or correct: an item sold by the piece and by the box
 // of 12 (cost 2 a piece), a customer account, and short-hands for the after-sale documents.
 #include "korvi_shared/models/record_io.h"
-#include "korvi_shared/services/zatca/zatca_sale_document.h"
+#include "korvi_shared/zatca/zatca_sale_document.h"
 #include "korvi_shared/utils/money.h"
 #include "tests/sale_road/sale_road_fixture.h"
 

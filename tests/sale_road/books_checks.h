@@ -2,7 +2,7 @@
 // What must hold of the books whatever was sold: read straight from the tables, independent of
 // the code that wrote them. Each check returns the faults it found as readable texts (empty when
 // the books hold), so a failing test names the account, item or row.
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/money.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 // Table orders held open until paid, and the dining tables they sit on.
 #include "tests/sale_road/after_sale_fixture.h"
 
-#include "korvi_shared/services/helpers/restaurant_table_helper.h"
+#include "korvi_shared/sales/restaurant_table_helper.h"
 
 namespace korvi::test {
 namespace {

@@ -4,16 +4,16 @@
 // taxable discount fee, a small percentage discount fee), credit customers with limits, and a
 // generator of baskets and tenders the register could hand to createSale. The catalogue is fixed,
 // so a separate process can sell from a database another seeded.
-#include "korvi_shared/models/buy.h"
-#include "korvi_shared/models/item.h"
-#include "korvi_shared/models/item_unit.h"
-#include "korvi_shared/models/sell.h"
-#include "korvi_shared/models/stock_movement.h"
-#include "korvi_shared/models/user.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/stock_movement_helper.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/purchases/buy.h"
+#include "korvi_shared/catalog/item.h"
+#include "korvi_shared/catalog/item_unit.h"
+#include "korvi_shared/sales/sell.h"
+#include "korvi_shared/catalog/stock_movement.h"
+#include "korvi_shared/device/user.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/catalog/stock_movement_helper.h"
+#include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 
 #include <algorithm>

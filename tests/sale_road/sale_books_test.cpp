@@ -1,7 +1,7 @@
 // The books a sale leaves behind: postings in cents on their own side, VAT as printed, refusals
 // before anything is written, the queue written with the sale, and the checks that must see what
 // another process committed.
-#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
 #include "tests/sale_road/books_checks.h"
 #include "tests/sale_road/sale_road_fixture.h"
 

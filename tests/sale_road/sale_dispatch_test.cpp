@@ -2,7 +2,7 @@
 // stays away.
 #include "tests/sale_road/after_sale_fixture.h"
 
-#include "korvi_shared/services/zatca/zatca_reporting.h"
+#include "korvi_shared/zatca/zatca_reporting.h"
 
 namespace korvi::test {
 namespace {

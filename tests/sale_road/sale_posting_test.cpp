@@ -1,4 +1,4 @@
-#include "korvi_shared/services/helpers/journal_entry_helper.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
 #include "tests/sale_road/sale_road_fixture.h"
 
 namespace korvi::test {

@@ -1,5 +1,5 @@
-#include "korvi_shared/services/device_seeding.h"
-#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/device/device_seeding.h"
+#include "korvi_shared/device/user_helper.h"
 #include "tests/sale_road/sale_road_fixture.h"
 
 #include <QMap>

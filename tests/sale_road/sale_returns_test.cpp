@@ -2,7 +2,7 @@
 // failure leaves nothing behind.
 #include "tests/sale_road/after_sale_fixture.h"
 
-#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/sync/sync_service.h"
 
 namespace korvi::test {
 namespace {

@@ -2,10 +2,10 @@
 // A database service over a fresh korvi.db with a device, the default chart, a cashier and the
 // sale road's services, plus small builders for items, units and sales, and a sink that keeps
 // the alerts shown to the user.
-#include "korvi_shared/services/helpers/fee_helper.h"
-#include "korvi_shared/services/helpers/item_helper.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
-#include "korvi_shared/services/helpers/stock_movement_helper.h"
+#include "korvi_shared/sales/fee_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
+#include "korvi_shared/sales/sales_helper.h"
+#include "korvi_shared/catalog/stock_movement_helper.h"
 #include "tests/services/dbs_fixture.h"
 #include "tests/support/test_env.h"
 

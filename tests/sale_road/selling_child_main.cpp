@@ -1,9 +1,9 @@
 // Sells, takes goods back and buys at random on the database of the application-support folder
 // until it is killed: the kill test stops it at arbitrary moments and then checks what it left
 // behind. Prints "selling" once the first sale is stored.
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/purchase_helper.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/purchases/purchase_helper.h"
+#include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/sale_road/random_shop.h"
 

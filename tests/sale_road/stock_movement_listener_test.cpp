@@ -1,7 +1,7 @@
 // A movement written on its own tells the screens after its commit; a refused one does not.
 #include "tests/sale_road/sale_road_fixture.h"
 
-#include "korvi_shared/services/database_listener.h"
+#include "korvi_shared/database/database_listener.h"
 
 namespace korvi::test {
 namespace {

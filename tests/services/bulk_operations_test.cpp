@@ -1,7 +1,7 @@
 // The facade's bulk operations: stock rebuild, terminal catalog, the cloud's device commands.
 #include "korvi_shared/platform/secret_protector.h"
-#include "korvi_shared/services/database_service_bulk.h"
-#include "korvi_shared/services/helpers/stock_rebuild_plan.h"
+#include "korvi_shared/database/database_service_bulk.h"
+#include "korvi_shared/catalog/stock_rebuild_plan.h"
 #include "tests/services/stock_ledger_fixture.h"
 
 #include <QDir>

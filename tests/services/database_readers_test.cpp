@@ -1,9 +1,9 @@
 // The readers run their jobs off the event loop over connections of their own, each job over one
 // snapshot of the file, and hand back results and failures; those still waiting when the readers
 // go fail instead of running over a file the program has let go of.
-#include "korvi_shared/services/database_worker.h"
-#include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/database_service_lock.h"
+#include "korvi_shared/database/database_worker.h"
+#include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/database/database_service_lock.h"
 #include "tests/support/test_env.h"
 
 #include <QCoro/QCoroFuture>

@@ -1,6 +1,6 @@
-#include "korvi_shared/services/models/database_table.h"
-#include "korvi_shared/services/models/table_definitions.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/database/schema/database_table.h"
+#include "korvi_shared/database/schema/table_definitions.h"
+#include "korvi_shared/database/sqlite_database.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/database/sqlite_database.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "korvi_shared/services/helpers/ledger_balances.h"
+#include "korvi_shared/ledger/ledger_balances.h"
 #include "tests/services/dbs_fixture.h"
 
 namespace korvi::test {

@@ -1,7 +1,7 @@
 // The once-only start-up repairs: their markers, the sync backfills, the opening inventory entry,
 // the balance rebuild and the stock ledger reconcile.
-#include "korvi_shared/services/migrations/heal_marker.h"
-#include "korvi_shared/services/startup_repairs.h"
+#include "korvi_shared/database/migrations/heal_marker.h"
+#include "korvi_shared/device/startup_repairs.h"
 #include "korvi_shared/utils/app_version.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 #include "tests/services/stock_ledger_fixture.h"

@@ -1,11 +1,11 @@
 // Legacy vouchers become two-line journal entries at every start and as they arrive, each once,
 // all or nothing, inside the open period.
-#include "korvi_shared/services/database_model.h"
-#include "korvi_shared/services/helpers/financial_period_helper.h"
+#include "korvi_shared/database/database_model.h"
+#include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/utils/financial_period_database.h"
-#include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
-#include "korvi_shared/services/sync/action_handler.h"
-#include "korvi_shared/services/sync/recovery_mark.h"
+#include "korvi_shared/ledger/bond_to_journal_entry_migration.h"
+#include "korvi_shared/sync/action_handler.h"
+#include "korvi_shared/sync/recovery_mark.h"
 #include "tests/services/dbs_fixture.h"
 
 namespace korvi::test {

@@ -1,4 +1,4 @@
-#include "korvi_shared/services/database_listener.h"
+#include "korvi_shared/database/database_listener.h"
 
 #include <gtest/gtest.h>
 

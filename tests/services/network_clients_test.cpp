@@ -1,4 +1,4 @@
-#include "korvi_shared/services/network_clients.h"
+#include "korvi_shared/sync/network_clients.h"
 
 #include <QNetworkAccessManager>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The primary's register of POS terminals and their device tokens.
-#include "korvi_shared/services/helpers/pos_terminal_helper.h"
+#include "korvi_shared/device/pos_terminal_helper.h"
 #include "tests/services/dbs_fixture.h"
 
 #include <QRegularExpression>

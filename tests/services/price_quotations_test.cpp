@@ -1,5 +1,5 @@
 // Price quotations: daily numbers, lines, lookups and deletion.
-#include "korvi_shared/services/helpers/price_preview_helper.h"
+#include "korvi_shared/sales/price_preview_helper.h"
 #include "tests/services/dbs_fixture.h"
 
 namespace korvi::test {

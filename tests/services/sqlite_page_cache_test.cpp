@@ -1,8 +1,8 @@
 // The page cache layer under SQLite's own: a file that grows by splits among out-of-order pages
 // (the renumbering the layer follows) and rolls back, whole or to a savepoint, reads back intact on
 // the same connection and on a new one.
-#include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/sqlite_page_cache.h"
+#include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/database/sqlite_page_cache.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The start-up repairs of a running program on their worker thread, and the bulk operations'
 // worker forms.
-#include "korvi_shared/services/database_service_bulk.h"
-#include "korvi_shared/services/migrations/heal_marker.h"
-#include "korvi_shared/services/startup_maintenance.h"
-#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/database/database_service_bulk.h"
+#include "korvi_shared/database/migrations/heal_marker.h"
+#include "korvi_shared/device/startup_maintenance.h"
+#include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/app_version.h"
 #include "tests/services/stock_ledger_fixture.h"
 #include "tests/support/view_kit.h"

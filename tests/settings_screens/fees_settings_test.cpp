@@ -1,7 +1,7 @@
 // The fee definitions page: row descriptions and pills, the form's entries turned into a stored
 // definition, its refusals, and deleting.
 #include "korvi_pos/screens/settings/fees_settings_state.h"
-#include "korvi_shared/services/helpers/fee_helper.h"
+#include "korvi_shared/sales/fee_helper.h"
 #include "tests/settings_screens/settings_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // and the logo's order of saving (write, store the row, then delete only our own old logo).
 #include "korvi_pos/screens/settings/invoice_settings_state.h"
 #include "korvi_shared/platform/app_support.h"
-#include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/device/device_helper.h"
 #include "tests/settings_screens/settings_fixture.h"
 
 #include <QBuffer>

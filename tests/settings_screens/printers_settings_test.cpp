@@ -3,8 +3,8 @@
 #include "korvi_pos/screens/settings/printer_form_state.h"
 #include "korvi_pos/screens/settings/printers_settings_state.h"
 #include "korvi_pos/ui_kit/message_bar.h"
-#include "korvi_shared/services/helpers/category_helper.h"
-#include "korvi_shared/services/helpers/pos_printer_helper.h"
+#include "korvi_shared/catalog/category_helper.h"
+#include "korvi_shared/device/pos_printer_helper.h"
 #include "tests/settings_screens/settings_fixture.h"
 
 #include <QPrinterInfo>

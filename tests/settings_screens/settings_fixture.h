@@ -3,7 +3,7 @@
 // signed-in user with the roles a test asks for.
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/settings/settings_registration.h"
-#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/utils/permissions.h"
 #include "tests/sale_road/sale_road_fixture.h"
 

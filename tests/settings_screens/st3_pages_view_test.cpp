@@ -1,9 +1,9 @@
 // The POS server, sync, cost accounting and advanced tabs and the waiter server screen in a real
 // window, in Arabic and English, driven by clicks and keys; the LAN servers listen on 127.0.0.1.
 #include "korvi_pos/screens/settings/pos_server_settings_state.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/pos_terminal_helper.h"
-#include "korvi_shared/services/migrations/heal_marker.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/device/pos_terminal_helper.h"
+#include "korvi_shared/database/migrations/heal_marker.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/settings_screens/settings_window.h"
 #include "tests/settings_screens/st3_fixture.h"

@@ -1,4 +1,4 @@
-#include "korvi_shared/services/alert_service/alert_center.h"
+#include "korvi_shared/alerts/alert_center.h"
 #include "tests/sale_road/sale_road_fixture.h"
 
 #include <QSignalSpy>

@@ -2,10 +2,10 @@
 // the manifest, the download and its digest. Nothing downloaded is ever run.
 #include "korvi_pos/shell/auto_updater.h"
 #include "korvi_pos/ui_kit/alert_bell_model.h"
-#include "korvi_shared/services/alert_service/alert_center.h"
-#include "korvi_shared/services/database_service.h"
+#include "korvi_shared/alerts/alert_center.h"
+#include "korvi_shared/database/database_service.h"
 #include "korvi_shared/utils/local_shared.h"
-#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/alerts/alert_stack.h"
 #include "tests/support/test_env.h"
 #include "tests/sync/cloud_peer.h"
 

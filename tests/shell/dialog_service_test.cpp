@@ -1,5 +1,5 @@
 #include "korvi_pos/shell/dialog_service.h"
-#include "korvi_shared/services/database_service_lock.h"
+#include "korvi_shared/database/database_service_lock.h"
 #include "tests/support/view_kit.h"
 
 #include <QFile>

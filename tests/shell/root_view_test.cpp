@@ -4,7 +4,7 @@
 #include "korvi_pos/shell/startup_error.h"
 #include "korvi_pos/shell/route_table.h"
 #include "korvi_pos/shell/router.h"
-#include "korvi_shared/models/user.h"
+#include "korvi_shared/device/user.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/message_bar.h"
 #include "korvi_pos/ui_kit/snackbar_alert_stack.h"

@@ -4,9 +4,9 @@
 #include "korvi_pos/shell/startup_error.h"
 #include "korvi_shared/l10n/lookup_s.h"
 #include "korvi_shared/platform/secret_protector.h"
-#include "korvi_shared/services/database_model.h"
-#include "korvi_shared/services/models/table_definitions.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/database/database_model.h"
+#include "korvi_shared/database/schema/table_definitions.h"
+#include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include "tests/support/test_env.h"

@@ -3,10 +3,10 @@
 // released exactly once on every way out.
 #include "korvi_pos/screens/startup/device_recovery_state.h"
 #include "korvi_pos/screens/startup/splash_state.h"
-#include "korvi_shared/services/startup_maintenance.h"
-#include "korvi_shared/models/journal_entry.h"
-#include "korvi_shared/services/device_seeding.h"
-#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/device/startup_maintenance.h"
+#include "korvi_shared/ledger/journal_entry.h"
+#include "korvi_shared/device/device_seeding.h"
+#include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/utils/permissions.h"
 #include "tests/sync/push_peer.h"
 

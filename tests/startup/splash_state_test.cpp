@@ -1,6 +1,6 @@
 // The splash's timed sequence and its start routing, on a clock of the test's own.
 #include "korvi_pos/screens/startup/splash_state.h"
-#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/ledger/account_helper.h"
 #include "tests/services/dbs_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The stored monthly totals of the journal lines: kept by every way a line or an entry's date is
 // written, changed or removed, built once for a book made before them, and the statements'
 // figures read from them equal to the sums of the lines on random books.
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/account_month_totals.h"
-#include "korvi_shared/services/helpers/ledger_totals.h"
-#include "korvi_shared/services/startup_repairs.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/account_month_totals.h"
+#include "korvi_shared/ledger/ledger_totals.h"
+#include "korvi_shared/device/startup_repairs.h"
 #include "tests/accounting/accounting_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The general ledger, cash flow, financial position and equity figures on the seeded chart with
 // posted entries, and the activity rules on small accounts.
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/financial_period_helper.h"
-#include "korvi_shared/services/helpers/ledger_totals.h"
-#include "korvi_shared/services/statements/cash_flow.h"
-#include "korvi_shared/services/statements/closed_period_statements.h"
-#include "korvi_shared/services/statements/general_ledger.h"
-#include "korvi_shared/services/statements/trial_balance.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/financial_period_helper.h"
+#include "korvi_shared/ledger/ledger_totals.h"
+#include "korvi_shared/ledger/statements/cash_flow.h"
+#include "korvi_shared/ledger/statements/closed_period_statements.h"
+#include "korvi_shared/ledger/statements/general_ledger.h"
+#include "korvi_shared/ledger/statements/trial_balance.h"
 #include "tests/accounting/accounting_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The ledger's summed figures: range movements settled at the two boundary days, the roll-up
 // through the chart, and balances as at an instant.
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/ledger_totals.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/ledger/ledger_totals.h"
 #include "tests/accounting/accounting_fixture.h"
 
 #include <gtest/gtest.h>

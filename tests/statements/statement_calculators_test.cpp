@@ -1,12 +1,12 @@
 // The figures of the statements: range, trial balance, chart groups, income statement and
 // cost-centre balances, on small charts and on the seeded chart with posted entries.
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/ledger_totals.h"
-#include "korvi_shared/services/statements/cost_center_balances.h"
-#include "korvi_shared/services/statements/income_statement.h"
-#include "korvi_shared/services/statements/statement_range.h"
-#include "korvi_shared/services/statements/trial_balance.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/ledger/ledger_totals.h"
+#include "korvi_shared/ledger/statements/cost_center_balances.h"
+#include "korvi_shared/ledger/statements/income_statement.h"
+#include "korvi_shared/ledger/statements/statement_range.h"
+#include "korvi_shared/ledger/statements/trial_balance.h"
 #include "korvi_shared/utils/finance_utils.h"
 #include "tests/accounting/accounting_fixture.h"
 

@@ -1,9 +1,9 @@
 // The statement documents read back from their PDFs: titles, period line, figures, and rows that
 // flow onto further pages with the heading repeated.
 #include "korvi_shared/documents/statements/statements_a4.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/ledger_totals.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/utils/finance_utils.h"
 #include "tests/accounting/accounting_fixture.h"
 #include "tests/documents/doc_fixtures.h"

@@ -3,7 +3,7 @@
 // towards the left, under the Arabic words.
 #include "korvi_shared/documents/statements/ledger_a4.h"
 #include "korvi_shared/documents/statements/statements_a4.h"
-#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/utils/finance_utils.h"
 #include "tests/accounting/accounting_fixture.h"
 #include "tests/documents/doc_fixtures.h"

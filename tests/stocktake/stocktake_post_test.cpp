@@ -1,6 +1,6 @@
-#include "korvi_shared/services/database_listener.h"
-#include "korvi_shared/services/database_service_lock.h"
-#include "korvi_shared/services/helpers/stocktake_helper.h"
+#include "korvi_shared/database/database_listener.h"
+#include "korvi_shared/database/database_service_lock.h"
+#include "korvi_shared/catalog/stocktake_helper.h"
 #include "tests/purchases/purchase_fixture.h"
 
 #include <QTest>

@@ -2,7 +2,7 @@
 // text typed wins), the filter and search in SQL, the variance texts, failures shown, the post.
 #include "tests/stocktake_screens/stocktake_sheet_fixture.h"
 
-#include "korvi_shared/services/helpers/stocktake_helper.h"
+#include "korvi_shared/catalog/stocktake_helper.h"
 
 #include <QTimer>
 

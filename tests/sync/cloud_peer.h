@@ -1,7 +1,7 @@
 #pragma once
 // The local cloud started on a free loopback port with its test hooks: answers can be scripted
 // per route and every request it received can be read back.
-#include "korvi_shared/services/database_service_lock.h"
+#include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/utils/json.h"
 #include "tests/services/dbs_fixture.h"
 

@@ -1,6 +1,6 @@
 // The local cloud's store: what it answered is on disk whenever it dies, a store of the earlier
 // JSON form is taken over, and a table's download holds every row in its order.
-#include "korvi_shared/models/sell.h"
+#include "korvi_shared/sales/sell.h"
 #include "tests/sync/push_peer.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The local cloud's link page in a real browser (headless Chromium driven over its DevTools
 // protocol): the shop owner types the one-time code and the shop's details, submits, reads the
 // answer, and the waiting installation receives its device record.
-#include "korvi_shared/services/sync/socket_io_client.h"
+#include "korvi_shared/sync/socket_io_client.h"
 #include "tests/sync/push_peer.h"
 
 #include <QNetworkAccessManager>

@@ -1,10 +1,10 @@
 // The push channel against the local cloud's socket.io server: opening and replacing `/device`,
 // the connect steps, pushed actions with their acknowledgements, and the socket delivery switch.
-#include "korvi_shared/models/bom.h"
-#include "korvi_shared/models/work_order.h"
-#include "korvi_shared/services/sync/ack_queue.h"
-#include "korvi_shared/services/sync/socket_io_client.h"
-#include "korvi_shared/services/sync/sync_status_service.h"
+#include "korvi_shared/production/bom.h"
+#include "korvi_shared/production/work_order.h"
+#include "korvi_shared/sync/ack_queue.h"
+#include "korvi_shared/sync/socket_io_client.h"
+#include "korvi_shared/sync/sync_status_service.h"
 #include "tests/sync/push_peer.h"
 
 #include <QCoro/QCoroSignal>

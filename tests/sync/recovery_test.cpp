@@ -1,8 +1,8 @@
 // Device recovery against the local cloud: the device row from the pushed record with its uuid
 // claim, and each table's download with its merge rules, slices, retries and progress.
 #include "korvi_pos/screens/startup/reconnect_state.h"
-#include "korvi_shared/services/helpers/bom_helper.h"
-#include "korvi_shared/services/sync/socket_io_client.h"
+#include "korvi_shared/production/bom_helper.h"
+#include "korvi_shared/sync/socket_io_client.h"
 #include "tests/sync/push_peer.h"
 
 #include <QNetworkAccessManager>

@@ -1,5 +1,5 @@
 // The push channel's Socket.IO client against the local cloud's real socket.io server.
-#include "korvi_shared/services/sync/socket_io_client.h"
+#include "korvi_shared/sync/socket_io_client.h"
 #include "tests/sync/push_peer.h"
 
 #include <QTcpServer>

@@ -1,11 +1,11 @@
 // Claims of documents created in the cloud against the local cloud: numbering from the device's
 // series, the counters, the local writes and their balance effects.
-#include "korvi_shared/models/bond.h"
-#include "korvi_shared/models/buy.h"
-#include "korvi_shared/models/journal_entry.h"
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/journal_entry_helper.h"
-#include "korvi_shared/services/helpers/purchase_helper.h"
+#include "korvi_shared/ledger/bond.h"
+#include "korvi_shared/purchases/buy.h"
+#include "korvi_shared/ledger/journal_entry.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
+#include "korvi_shared/purchases/purchase_helper.h"
 #include "tests/sync/cloud_peer.h"
 
 #include <map>

@@ -1,10 +1,10 @@
 // Remote commands, the e-invoice credential pull and the forwarding of e-invoice outcomes against
 // the local cloud.
-#include "korvi_shared/models/sell.h"
+#include "korvi_shared/sales/sell.h"
 #include "korvi_shared/platform/secret_protector.h"
-#include "korvi_shared/services/database_listener.h"
-#include "korvi_shared/services/helpers/device_helper.h"
-#include "korvi_shared/services/zatca/zatca_reporting.h"
+#include "korvi_shared/database/database_listener.h"
+#include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/zatca/zatca_reporting.h"
 #include "tests/sync/push_peer.h"
 #include "tests/zatca/zatca_test_support.h"
 

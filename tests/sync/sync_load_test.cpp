@@ -1,7 +1,7 @@
 // The upload pass under load: random refusals, overlapping ticks, "Sync now" during a pass and
 // edits made while rows are on their way. Counts only, no timing.
-#include "korvi_shared/models/item.h"
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/catalog/item.h"
+#include "korvi_shared/catalog/item_helper.h"
 #include "tests/sync/cloud_peer.h"
 
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // The upload pass over the change queue against the local cloud.
-#include "korvi_shared/models/bom.h"
-#include "korvi_shared/models/sell.h"
-#include "korvi_shared/models/stocktake.h"
-#include "korvi_shared/models/work_order.h"
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/production/bom.h"
+#include "korvi_shared/sales/sell.h"
+#include "korvi_shared/catalog/stocktake.h"
+#include "korvi_shared/production/work_order.h"
+#include "korvi_shared/catalog/item_helper.h"
 #include "tests/sync/cloud_peer.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "korvi_pos/ui_kit/delete_alert_state.h"
-#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/alerts/alert_stack.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

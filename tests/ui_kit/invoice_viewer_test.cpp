@@ -1,6 +1,6 @@
 #include "korvi_pos/ui_kit/invoice_viewer_state.h"
 #include "korvi_pos/ui_kit/riyal_glyph_provider.h"
-#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/alerts/alert_stack.h"
 #include "tests/support/test_env.h"
 
 #include <QDateTime>

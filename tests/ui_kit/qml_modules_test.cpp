@@ -2,7 +2,7 @@
 // and one that is absent is named instead of opened.
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/qml_modules.h"
-#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/alerts/alert_stack.h"
 #include "tests/support/view_kit.h"
 
 #include <QQmlEngine>

@@ -1,6 +1,6 @@
 // The title bar's sync chip follows the push connection's real status service.
 #include "korvi_pos/ui_kit/sync_status_chip.h"
-#include "korvi_shared/services/sync/sync_status_service.h"
+#include "korvi_shared/sync/sync_status_service.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "korvi_pos/ui_kit/title_bar_session.h"
 #include "korvi_pos/ui_kit/window_controls.h"
 #include "korvi_shared/l10n/locale_controller.h"
-#include "korvi_shared/models/user.h"
+#include "korvi_shared/device/user.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
 #pragma once
 // The tax-gateway double beside the local cloud, started on a free port for one test, and a device
 // linked to it with the test certificate.
-#include "korvi_shared/models/device.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/device_helper.h"
-#include "korvi_shared/services/zatca/zatca_crypto.h"
+#include "korvi_shared/device/device.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/zatca/zatca_crypto.h"
 #include "korvi_shared/utils/json.h"
 #include "tests/zatca/zatca_test_support.h"
 

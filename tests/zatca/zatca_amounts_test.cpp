@@ -1,4 +1,4 @@
-#include "korvi_shared/services/zatca/zatca_amounts.h"
+#include "korvi_shared/zatca/zatca_amounts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "korvi_shared/services/zatca/certificate_util.h"
-#include "korvi_shared/services/zatca/signature_util.h"
-#include "korvi_shared/services/zatca/xml_util.h"
-#include "korvi_shared/services/zatca/zatca_error.h"
+#include "korvi_shared/zatca/certificate_util.h"
+#include "korvi_shared/zatca/signature_util.h"
+#include "korvi_shared/zatca/xml_util.h"
+#include "korvi_shared/zatca/zatca_error.h"
 #include "tests/zatca/zatca_test_support.h"
 
 #include <gtest/gtest.h>

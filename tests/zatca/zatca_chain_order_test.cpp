@@ -4,8 +4,8 @@
 // refused for its own content stays refused without holding back the rest.
 #include "tests/sale_road/after_sale_fixture.h"
 
-#include "korvi_shared/services/sync/sync_service.h"
-#include "korvi_shared/services/zatca/zatca_retry_service.h"
+#include "korvi_shared/sync/sync_service.h"
+#include "korvi_shared/zatca/zatca_retry_service.h"
 #include "tests/sync/push_peer.h"
 #include "tests/zatca/gateway_double.h"
 

@@ -1,4 +1,4 @@
-#include "korvi_shared/services/zatca/xml_util.h"
+#include "korvi_shared/zatca/xml_util.h"
 #include "tests/zatca/zatca_test_support.h"
 
 #include <gtest/gtest.h>

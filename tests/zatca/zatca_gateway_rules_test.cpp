@@ -1,9 +1,9 @@
 // The local gateway judges documents by the authority's schema and rule sets: it refuses what they
 // refuse (400, neither reported nor cleared) and takes the authority's own samples.
-#include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/zatca/signature_util.h"
-#include "korvi_shared/services/zatca/zatca_crypto.h"
-#include "korvi_shared/services/zatca/zatca_einvoice_store.h"
+#include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/zatca/signature_util.h"
+#include "korvi_shared/zatca/zatca_crypto.h"
+#include "korvi_shared/zatca/zatca_einvoice_store.h"
 #include "tests/zatca/gateway_double.h"
 #include "tests/zatca/zatca_test_support.h"
 

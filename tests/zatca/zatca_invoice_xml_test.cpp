@@ -1,5 +1,5 @@
-#include "korvi_shared/services/zatca/xml_util.h"
-#include "korvi_shared/services/zatca/zatca_amounts.h"
+#include "korvi_shared/zatca/xml_util.h"
+#include "korvi_shared/zatca/zatca_amounts.h"
 #include "tests/zatca/zatca_test_support.h"
 
 #include <gtest/gtest.h>

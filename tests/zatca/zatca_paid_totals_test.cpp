@@ -1,12 +1,12 @@
 // The reported e-invoice, its QR and the printed QR carry what the customer paid, for sales keyed at
 // VAT-inclusive shelf prices whose net unit prices are not on the cent.
-#include "korvi_shared/services/zatca/tlv_util.h"
-#include "korvi_shared/services/zatca/xml_element.h"
-#include "korvi_shared/services/zatca/xml_util.h"
-#include "korvi_shared/services/zatca/zatca_amounts.h"
-#include "korvi_shared/services/zatca/zatca_crypto.h"
-#include "korvi_shared/services/zatca/zatca_manager.h"
-#include "korvi_shared/services/zatca/zatca_sale_document.h"
+#include "korvi_shared/zatca/tlv_util.h"
+#include "korvi_shared/zatca/xml_element.h"
+#include "korvi_shared/zatca/xml_util.h"
+#include "korvi_shared/zatca/zatca_amounts.h"
+#include "korvi_shared/zatca/zatca_crypto.h"
+#include "korvi_shared/zatca/zatca_manager.h"
+#include "korvi_shared/zatca/zatca_sale_document.h"
 #include "tests/zatca/zatca_test_support.h"
 
 #include <QFile>

@@ -5,12 +5,12 @@
 #include "tests/sale_road/after_sale_fixture.h"
 
 #include "korvi_pos/screens/startup/device_recovery_state.h"
-#include "korvi_shared/models/bond.h"
-#include "korvi_shared/models/stock_movement.h"
-#include "korvi_shared/services/helpers/stock_movement_helper.h"
-#include "korvi_shared/services/sync/sync_service.h"
-#include "korvi_shared/services/zatca/zatca_einvoice_store.h"
-#include "korvi_shared/services/zatca/zatca_retry_service.h"
+#include "korvi_shared/ledger/bond.h"
+#include "korvi_shared/catalog/stock_movement.h"
+#include "korvi_shared/catalog/stock_movement_helper.h"
+#include "korvi_shared/sync/sync_service.h"
+#include "korvi_shared/zatca/zatca_einvoice_store.h"
+#include "korvi_shared/zatca/zatca_retry_service.h"
 #include "tests/sync/push_peer.h"
 #include "tests/zatca/gateway_double.h"
 

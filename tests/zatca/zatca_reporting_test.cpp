@@ -1,10 +1,10 @@
 // Reporting and clearance against a local stand-in of the tax gateway (beside the local cloud): the request,
 // the answers' mapping, one e-invoice per document and the unbroken chain.
-#include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/zatca/zatca_crypto.h"
-#include "korvi_shared/services/zatca/zatca_einvoice_store.h"
-#include "korvi_shared/services/zatca/zatca_reporting_service.h"
-#include "korvi_shared/services/zatca/zatca_sale_document.h"
+#include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/zatca/zatca_crypto.h"
+#include "korvi_shared/zatca/zatca_einvoice_store.h"
+#include "korvi_shared/zatca/zatca_reporting_service.h"
+#include "korvi_shared/zatca/zatca_sale_document.h"
 #include "tests/zatca/gateway_double.h"
 #include "tests/zatca/zatca_test_support.h"
 

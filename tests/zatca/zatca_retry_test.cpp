@@ -3,9 +3,9 @@
 // keeps failing backed off.
 #include "tests/sale_road/after_sale_fixture.h"
 
-#include "korvi_shared/services/zatca/zatca_reporting.h"
-#include "korvi_shared/services/sync/sync_timers.h"
-#include "korvi_shared/services/zatca/zatca_retry_service.h"
+#include "korvi_shared/zatca/zatca_reporting.h"
+#include "korvi_shared/sync/sync_timers.h"
+#include "korvi_shared/zatca/zatca_retry_service.h"
 #include "tests/sync/push_peer.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "korvi_shared/services/zatca/xml_util.h"
-#include "korvi_shared/services/zatca/zatca_crypto.h"
-#include "korvi_shared/services/zatca/zatca_sale_document.h"
+#include "korvi_shared/zatca/xml_util.h"
+#include "korvi_shared/zatca/zatca_crypto.h"
+#include "korvi_shared/zatca/zatca_sale_document.h"
 #include "tests/zatca/zatca_test_support.h"
 
 #include <gtest/gtest.h>

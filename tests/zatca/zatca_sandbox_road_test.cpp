@@ -4,9 +4,9 @@
 // chain and the authority's rules of every document, across a restart of the program's services.
 #include "tests/sale_road/after_sale_fixture.h"
 
-#include "korvi_shared/services/sync/socket_io_client.h"
-#include "korvi_shared/services/sync/sync_service.h"
-#include "korvi_shared/services/zatca/zatca_retry_service.h"
+#include "korvi_shared/sync/socket_io_client.h"
+#include "korvi_shared/sync/sync_service.h"
+#include "korvi_shared/zatca/zatca_retry_service.h"
 #include "tests/sync/push_peer.h"
 #include "tests/zatca/gateway_double.h"
 

@@ -1,8 +1,8 @@
-#include "korvi_shared/services/zatca/certificate_util.h"
-#include "korvi_shared/services/zatca/xml_util.h"
-#include "korvi_shared/services/zatca/zatca_crypto.h"
-#include "korvi_shared/services/zatca/zatca_error.h"
-#include "korvi_shared/services/zatca/zatca_manager.h"
+#include "korvi_shared/zatca/certificate_util.h"
+#include "korvi_shared/zatca/xml_util.h"
+#include "korvi_shared/zatca/zatca_crypto.h"
+#include "korvi_shared/zatca/zatca_error.h"
+#include "korvi_shared/zatca/zatca_manager.h"
 #include "tests/zatca/zatca_test_support.h"
 
 #include <QProcess>

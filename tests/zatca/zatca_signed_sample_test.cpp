@@ -1,6 +1,6 @@
 // The authority's own signed samples pin down the two digests that the engine reproduces: the
 // canonical form behind the invoice hash, and the text form behind the signed-properties hash.
-#include "korvi_shared/services/zatca/xml_util.h"
+#include "korvi_shared/zatca/xml_util.h"
 #include "tests/zatca/zatca_test_support.h"
 
 #include <gtest/gtest.h>

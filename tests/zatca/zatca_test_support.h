@@ -1,10 +1,10 @@
 #pragma once
 // Fixtures of the e-invoice tests: the authority's published test material (read in place),
 // certificates made on the fly, and libxml2's C14N 1.1 as the oracle of the invoice hash.
-#include "korvi_shared/models/device.h"
-#include "korvi_shared/models/sell.h"
-#include "korvi_shared/services/zatca/zatca_crypto.h"
-#include "korvi_shared/services/zatca/zatca_models.h"
+#include "korvi_shared/device/device.h"
+#include "korvi_shared/sales/sell.h"
+#include "korvi_shared/zatca/zatca_crypto.h"
+#include "korvi_shared/zatca/zatca_models.h"
 
 #include <QString>
 #include <libxml/c14n.h>

@@ -1,8 +1,8 @@
 #pragma once
 // The authority's validator over documents of sales, returns and notes, signed as they are reported.
-#include "korvi_shared/models/sell.h"
-#include "korvi_shared/services/zatca/zatca_manager.h"
-#include "korvi_shared/services/zatca/zatca_sale_document.h"
+#include "korvi_shared/sales/sell.h"
+#include "korvi_shared/zatca/zatca_manager.h"
+#include "korvi_shared/zatca/zatca_sale_document.h"
 #include "tests/zatca/zatca_test_support.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // The pretty text must survive a canonical (C14N 1.1) rewrite byte for byte: the invoice hash is
 // taken over it and a verifier takes it over the canonical form.
-#include "korvi_shared/services/zatca/xml_element.h"
-#include "korvi_shared/services/zatca/zatca_error.h"
+#include "korvi_shared/zatca/xml_element.h"
+#include "korvi_shared/zatca/zatca_error.h"
 #include "tests/zatca/zatca_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // size (20–100 by 10–50 mm, no smaller than the unit's barcode scans on) with what the label
 // shows and what the size leaves out of it. Printing builds the label sheet and hands
 // it to print_relay; only a print that ended well stores the printer and the size.
-#include "korvi_shared/models/item_unit.h"
+#include "korvi_shared/catalog/item_unit.h"
 
 #include <QDate>
 #include "korvi_pos/screens/catalog/catalog_state.h"

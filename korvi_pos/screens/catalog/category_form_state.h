@@ -2,7 +2,7 @@
 // The category form: adds or edits a category's names, picture and type. An edited category
 // keeps its display order and global-discount flag; the special "services" and "adds" kinds stay
 // as they are unless the user picks one of the three offered types.
-#include "korvi_shared/models/category.h"
+#include "korvi_shared/catalog/category.h"
 
 #include "korvi_pos/screens/catalog/catalog_state.h"
 

@@ -3,8 +3,8 @@
 // the service's VAT rate) of an item kept in its special category. An edit starts from the
 // stored item and changes only what the form shows: stock, display order, thresholds and flags
 // stay, and no stock movement is written.
-#include "korvi_shared/models/category.h"
-#include "korvi_shared/models/item.h"
+#include "korvi_shared/catalog/category.h"
+#include "korvi_shared/catalog/item.h"
 
 #include "korvi_pos/screens/catalog/catalog_state.h"
 

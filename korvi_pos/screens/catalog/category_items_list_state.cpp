@@ -2,12 +2,12 @@
 
 #include "korvi_pos/screens/catalog/products_list_state.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/database_worker.h"
-#include "korvi_shared/services/helpers/category_helper.h"
-#include "korvi_shared/services/helpers/item_helper.h"
-#include "korvi_shared/services/sqlite_database.h"
-#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/database/database_worker.h"
+#include "korvi_shared/catalog/category_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
+#include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <QFutureWatcher>

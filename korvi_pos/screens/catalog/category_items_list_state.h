@@ -2,7 +2,7 @@
 // The add-ons and the services lists: the items of one special category ("adds" or "services",
 // created on first use) 12 to a page, searched by names or the category's name. Deleting an
 // add-on that stored sale lines still name is refused: old documents print its name from it.
-#include "korvi_shared/models/category.h"
+#include "korvi_shared/catalog/category.h"
 
 #include "korvi_pos/screens/catalog/paged_list_state.h"
 

@@ -4,10 +4,10 @@
 // rows; validates as the banner lists it; keeps the stock the form loaded so that sales made while
 // it was open stay counted; in multi-entry mode clears itself for the next item after a save.
 #include "korvi_pos/screens/catalog/unit_variation_data.h"
-#include "korvi_shared/models/category.h"
-#include "korvi_shared/models/item.h"
-#include "korvi_shared/models/unit.h"
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/catalog/category.h"
+#include "korvi_shared/catalog/item.h"
+#include "korvi_shared/catalog/unit.h"
+#include "korvi_shared/catalog/item_helper.h"
 
 #include <QList>
 #include "korvi_pos/screens/catalog/catalog_state.h"

@@ -5,7 +5,7 @@
 // connection; only the newest read's answer is shown, and none once the state is gone.
 #include "korvi_pos/screens/catalog/catalog_state.h"
 #include "korvi_pos/ui_kit/table_state.h"
-#include "korvi_shared/services/database_worker.h"
+#include "korvi_shared/database/database_worker.h"
 
 #include <QVariantList>
 

@@ -5,7 +5,7 @@
 // frame and a placeholder until they first arrive; the stock value is read again after the
 // catalogue, the stock or the costs change. Rows are plain maps the table binds to; deleting asks
 // the item service and says why it refused.
-#include "korvi_shared/models/item.h"
+#include "korvi_shared/catalog/item.h"
 
 #include "korvi_pos/screens/catalog/paged_list_state.h"
 

@@ -3,7 +3,7 @@
 // its scale switch and PLU code, the number of scale units, the PLU proposed next and the
 // exports to scale files and to a PLU list. A switch or a saved code changes its row in place.
 #include "korvi_shared/documents/scale_export.h"
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
 
 #include "korvi_pos/screens/catalog/catalog_state.h"
 

@@ -2,9 +2,9 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/database_listener.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/unit_helper.h"
+#include "korvi_shared/database/database_listener.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/catalog/unit_helper.h"
 #include "korvi_shared/utils/app_log.h"
 
 namespace korvi {

@@ -1,7 +1,7 @@
 #pragma once
 // The unit form: adds a unit of measure or renames one. A name taken by another unit is refused
 // by the unit service; the form shows the service's reason and stays open.
-#include "korvi_shared/models/unit.h"
+#include "korvi_shared/catalog/unit.h"
 
 #include "korvi_pos/screens/catalog/catalog_state.h"
 

@@ -2,8 +2,8 @@
 // One unit row of the item form: the unit of measure, its barcode, conversion factor and the
 // three prices as typed. The price with tax is the master: the price without tax follows it and
 // the item's tax percentage, and a price typed without tax is stored as its tax-inclusive figure.
-#include "korvi_shared/models/item_unit.h"
-#include "korvi_shared/models/unit.h"
+#include "korvi_shared/catalog/item_unit.h"
+#include "korvi_shared/catalog/unit.h"
 
 #include <QObject>
 #include <QVariantMap>

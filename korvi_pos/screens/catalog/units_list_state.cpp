@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/catalog/units_list_state.h"
 
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/unit_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/catalog/unit_helper.h"
 
 #include <QVariantMap>
 

@@ -2,11 +2,11 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/database_listener.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/enhanced_sales_extension.h"
+#include "korvi_shared/database/database_listener.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/sales/enhanced_sales_extension.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 #include <cmath>

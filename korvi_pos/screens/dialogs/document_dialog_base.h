@@ -2,7 +2,7 @@
 // What the return and note dialogs share: the central state, the sale they act on (read with its
 // lines), the processing guard that Enter and the confirm button both pass through, and the
 // message they end with.
-#include "korvi_shared/models/sell.h"
+#include "korvi_shared/sales/sell.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

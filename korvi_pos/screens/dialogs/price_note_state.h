@@ -3,7 +3,7 @@
 // item unit, the difference with its VAT, the note's bound (a credit note, with the earlier
 // credits and returns of the sale, stays within the sale's total) and storing the note.
 #include "korvi_pos/screens/dialogs/document_dialog_base.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/sales/sales_helper.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

@@ -5,9 +5,9 @@
 #include "korvi_pos/screens/documents/sales_list_state.h"
 #include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/database_listener.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/purchase_helper.h"
+#include "korvi_shared/database/database_listener.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/purchases/purchase_helper.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <algorithm>

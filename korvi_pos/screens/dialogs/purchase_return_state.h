@@ -2,7 +2,7 @@
 // The purchase return dialog's rules: what remains returnable of each item unit bought, the
 // quantities chosen, the return's figures prorated over the purchase's tax and discount, and
 // storing it (the whole remainder, or the chosen lines) with the store's reason when refused.
-#include "korvi_shared/models/buy.h"
+#include "korvi_shared/purchases/buy.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "korvi_pos/screens/dialogs/sale_return_state.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/enhanced_sales_extension.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/sales/enhanced_sales_extension.h"
+#include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"
 

@@ -4,9 +4,9 @@
 // and expiry date, the discount field, the figures, the keys and the save with its tender and
 // printing. The dialogs it needs come through a presenter, so tests answer them with values.
 #include "korvi_pos/screens/documents/buy_totals.h"
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/models/buy.h"
-#include "korvi_shared/models/item.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/purchases/buy.h"
+#include "korvi_shared/catalog/item.h"
 #include "korvi_shared/utils/expiry_rules.h"
 
 #include <QCoro/QCoroTask>

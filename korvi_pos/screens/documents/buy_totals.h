@@ -2,7 +2,7 @@
 // The money of a purchase being entered: net, line VAT, the effective rate, the discount read
 // from its field, the VAT after the discount and the total; the checks that enable the tenders
 // and how each tender splits the total. Plain functions so the figures are tested as a table.
-#include "korvi_shared/models/buy_item.h"
+#include "korvi_shared/purchases/buy_item.h"
 
 #include <QString>
 #include <QStringList>

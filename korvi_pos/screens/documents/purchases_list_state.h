@@ -4,7 +4,7 @@
 // row's document viewed (A4 or 80 mm by the primary printer) and printed. The search, order and
 // page come from the catalog's paged list; the count and the page are read on a worker.
 #include "korvi_pos/screens/catalog/paged_list_state.h"
-#include "korvi_shared/models/buy.h"
+#include "korvi_shared/purchases/buy.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QDate>

@@ -5,8 +5,8 @@
 // sales they take longer than a frame), the first page before its count; only the newest load's
 // result is shown.
 #include "korvi_pos/ui_kit/table_state.h"
-#include "korvi_shared/models/sell.h"
-#include "korvi_shared/services/helpers/helper_queries.h"
+#include "korvi_shared/sales/sell.h"
+#include "korvi_shared/database/helper_queries.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QDate>

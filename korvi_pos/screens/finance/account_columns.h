@@ -2,7 +2,7 @@
 // The columns of the customer and supplier tables and what one account shows in them. The view
 // turns each column into a table column; the cells' texts, dashes, colours and sort keys are
 // made here so that both tables show an account the same way.
-#include "korvi_shared/models/account.h"
+#include "korvi_shared/ledger/account.h"
 
 #include <QString>
 #include <QVariantList>

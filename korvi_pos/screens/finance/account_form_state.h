@@ -4,7 +4,7 @@
 // numbers a new account itself and saves through the account store. The customers and
 // suppliers lists open it, and so can any screen that needs a new partner on the spot (the
 // purchase entry, the register's customer picker): `openForAdd` with the control account's id.
-#include "korvi_shared/models/account.h"
+#include "korvi_shared/ledger/account.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,7 +4,7 @@
 // tree's shape comes from a parent → children index rebuilt only when the chart's shape
 // changes; balances are read from the cache as it stands.
 #include "korvi_pos/screens/finance/chart_index.h"
-#include "korvi_shared/models/account.h"
+#include "korvi_shared/ledger/account.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // The add/edit account dialog's rules: the new number from the parent's number and the first
 // free three-digit suffix, the fields and their checks, and saving (an opening balance is posted
 // as an "opening" journal entry by the account store).
-#include "korvi_shared/models/account.h"
+#include "korvi_shared/ledger/account.h"
 
 #include <QObject>
 #include <QPointer>

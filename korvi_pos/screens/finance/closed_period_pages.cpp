@@ -3,9 +3,9 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/statements/closed_period_statements.h"
-#include "korvi_shared/services/statements/cost_center_balances.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/statements/closed_period_statements.h"
+#include "korvi_shared/ledger/statements/cost_center_balances.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/financial_period_database.h"
 

@@ -3,7 +3,7 @@
 // and, related to it, an advance account under "12801" ("مسحوبات " + name) and a petty-expenses
 // account under "518" ("نثريات " + name). A save writes all three in one transaction, numbering
 // new ones inside it, so a failed save leaves nothing behind.
-#include "korvi_shared/models/employee.h"
+#include "korvi_shared/ledger/employee.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // The employees tab: salary accounts under "511" with their advance accounts, 12 to a page,
 // searched by name or ID card number, ordered and counted in SQL.
 #include "korvi_pos/screens/finance/account_list_state.h"
-#include "korvi_shared/models/employee.h"
+#include "korvi_shared/ledger/employee.h"
 
 #include <QVariantMap>
 

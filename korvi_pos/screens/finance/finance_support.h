@@ -1,7 +1,7 @@
 #pragma once
 // What the finance screens' states share: the database service behind the central state, and an
 // account in the form the account pickers take.
-#include "korvi_shared/models/account.h"
+#include "korvi_shared/ledger/account.h"
 
 #include <QVariantMap>
 

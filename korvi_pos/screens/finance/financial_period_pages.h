@@ -2,8 +2,8 @@
 // The finance hub's two period pages: every period as a card with its figures (an open period's
 // figures computed live on a worker, the newest load winning), and the page that closes one open
 // period after its checks, with its ending inventory and options.
-#include "korvi_shared/models/financial_period.h"
-#include "korvi_shared/services/helpers/financial_period_helper.h"
+#include "korvi_shared/ledger/financial_period.h"
+#include "korvi_shared/ledger/financial_period_helper.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 // One journal entry shown read-only, with its A4 voucher previewed, saved into a folder or
 // printed. One action at a time; each outcome is a short coloured message.
-#include "korvi_shared/models/journal_entry.h"
+#include "korvi_shared/ledger/journal_entry.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

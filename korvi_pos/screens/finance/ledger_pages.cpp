@@ -2,8 +2,8 @@
 
 #include "korvi_shared/documents/statements/ledger_a4.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/database_worker.h"
-#include "korvi_shared/services/statements/cash_flow.h"
+#include "korvi_shared/database/database_worker.h"
+#include "korvi_shared/ledger/statements/cash_flow.h"
 
 namespace korvi {
 namespace {

@@ -2,7 +2,7 @@
 // The general ledger (detailed and trial views) and the cash flow (statement, detailed analysis,
 // analysis) pages of the finance reports hub, built on the statement frame.
 #include "korvi_pos/screens/finance/statement_frame_state.h"
-#include "korvi_shared/services/statements/general_ledger.h"
+#include "korvi_shared/ledger/statements/general_ledger.h"
 
 #include <QTimer>
 

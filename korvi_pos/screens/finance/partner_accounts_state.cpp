@@ -6,10 +6,10 @@
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/database_listener.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/helper_queries.h"
+#include "korvi_shared/database/database_listener.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/database/helper_queries.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <cmath>

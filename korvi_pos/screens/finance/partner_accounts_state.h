@@ -4,8 +4,8 @@
 // worker's own connection (only the newest load's answer is shown). The
 // two screens differ only in their control account and texts, so one state serves both.
 #include "korvi_pos/screens/finance/account_list_state.h"
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/services/database_worker.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/database/database_worker.h"
 
 #include <optional>
 

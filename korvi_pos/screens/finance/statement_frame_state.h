@@ -5,8 +5,8 @@
 // primary printer. A newer load, or leaving the page, stops the one in flight at its next page; a
 // long document shows its first page while the rest is made, with its progress.
 #include "korvi_shared/documents/page_stream.h"
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/services/statements/statement_range.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/ledger/statements/statement_range.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -2,8 +2,8 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/documents/statements/statements_a4.h"
-#include "korvi_shared/services/database_service_account_cache.h"
-#include "korvi_shared/services/helpers/ledger_totals.h"
+#include "korvi_shared/database/database_service_account_cache.h"
+#include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/utils/finance_utils.h"
 
 namespace korvi {

@@ -4,9 +4,9 @@
 // request). The view binds to it; the journal entry store does the posting.
 #include "korvi_pos/screens/finance/chart_index.h"
 #include "korvi_pos/screens/finance/voucher_kinds.h"
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/models/journal_entry.h"
-#include "korvi_shared/models/user.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/ledger/journal_entry.h"
+#include "korvi_shared/device/user.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

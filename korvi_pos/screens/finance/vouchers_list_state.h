@@ -2,7 +2,7 @@
 // The ledger list's rules ("/bonds"): every journal entry, twelve to a page, with a text search,
 // a type filter, a date range and an order. Pages are read on a thread of their own (a search
 // over a large ledger scans it) and only the newest load's answer is shown.
-#include "korvi_shared/models/journal_entry.h"
+#include "korvi_shared/ledger/journal_entry.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 // The monthly depreciation run: a year and month (last month by default), the month's preview and
 // whether it was already run, and the run itself by a signed-in user holding "suppliers". Months
 // after the current one are not run: their entry would be dated in the future.
-#include "korvi_shared/models/depreciation_run.h"
+#include "korvi_shared/fixed_assets/depreciation_run.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QObject>

@@ -4,10 +4,10 @@
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_pos/screens/finance/journal_entry_view_state.h"
 #include "korvi_pos/screens/fixed_assets/depreciation_run_state.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/depreciation_run_helper.h"
-#include "korvi_shared/services/helpers/journal_entry_helper.h"
-#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
+#include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/utils/app_log.h"
 
 namespace korvi {

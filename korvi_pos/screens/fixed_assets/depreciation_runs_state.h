@@ -2,7 +2,7 @@
 // The run history: stored runs newest month first, 15 a page (never counted: Next follows a full
 // page), each user's name looked up once for the page's life, and a run's journal entry opened in
 // the read-only entry view.
-#include "korvi_shared/models/depreciation_run.h"
+#include "korvi_shared/fixed_assets/depreciation_run.h"
 
 #include <QHash>
 #include <QObject>

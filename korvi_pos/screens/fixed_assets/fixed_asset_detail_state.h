@@ -2,7 +2,7 @@
 // One fixed asset: its header figures and its planned depreciation schedule, read again after an
 // edit or a disposal. Editing and disposing are offered to a user holding "suppliers", disposing
 // only while the asset is active.
-#include "korvi_shared/models/fixed_asset.h"
+#include "korvi_shared/fixed_assets/fixed_asset.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,8 +2,8 @@
 // The disposal dialog's rules: sale or scrap, the disposal day, a sale's proceeds and the account
 // that received them, notes, the summary (cost, book value, gain or loss), and the disposal posted
 // by a signed-in user holding "suppliers" once the gain and loss accounts are set.
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/models/fixed_asset.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/fixed_assets/fixed_asset.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QObject>

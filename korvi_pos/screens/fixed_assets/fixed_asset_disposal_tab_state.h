@@ -1,8 +1,8 @@
 #pragma once
 // The asset detail's Disposal tab: for a disposed asset its disposal date, proceeds and notes
 // with the disposal entry and its lines; for an active one whether this user may dispose of it.
-#include "korvi_shared/models/fixed_asset.h"
-#include "korvi_shared/models/journal_entry.h"
+#include "korvi_shared/fixed_assets/fixed_asset.h"
+#include "korvi_shared/ledger/journal_entry.h"
 
 #include <QObject>
 #include <QPointer>

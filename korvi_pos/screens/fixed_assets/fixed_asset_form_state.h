@@ -3,7 +3,7 @@
 // The financial fields (date, cost, salvage, life and the three accounts) of an asset that a
 // stored run could have depreciated (acquired in a month before some run's month) are locked.
 // Saving needs a signed-in user holding "suppliers".
-#include "korvi_shared/models/fixed_asset.h"
+#include "korvi_shared/fixed_assets/fixed_asset.h"
 
 #include <QObject>
 #include <QPointer>

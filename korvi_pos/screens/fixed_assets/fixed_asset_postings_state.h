@@ -2,7 +2,7 @@
 // The asset detail's Postings tab: the depreciation charged to one asset, newest month first,
 // read on a thread of its own (the ledger's depreciation entries grow every month); only the
 // newest load's answer is shown, and none once the tab is gone.
-#include "korvi_shared/services/helpers/depreciation_postings.h"
+#include "korvi_shared/fixed_assets/depreciation_postings.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/finance/finance_support.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/utils/permissions.h"
 
 namespace korvi {

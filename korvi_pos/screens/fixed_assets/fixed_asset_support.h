@@ -1,7 +1,7 @@
 #pragma once
 // What the fixed-asset disposal and defaults states share: the chart as their pickers offer it,
 // the user who may change fixed assets, and the day form of their screens.
-#include "korvi_shared/models/account.h"
+#include "korvi_shared/ledger/account.h"
 
 #include <QString>
 #include <QVariantList>

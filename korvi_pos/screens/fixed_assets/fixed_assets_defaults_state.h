@@ -2,7 +2,7 @@
 // The fixed-asset defaults ("/fixed-assets-defaults"): the gain-on-disposal and loss-on-disposal
 // accounts kept on the device row, chosen among the whole chart and saved by a signed-in user
 // holding "suppliers".
-#include "korvi_shared/models/account.h"
+#include "korvi_shared/ledger/account.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QObject>

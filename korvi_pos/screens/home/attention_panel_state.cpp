@@ -1,9 +1,9 @@
 #include "korvi_pos/screens/home/attention_panel_state.h"
 
 #include "korvi_pos/screens/home/debounced_refresh.h"
-#include "korvi_shared/services/alert_service/alert_center.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/alerts/alert_center.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/sales/sales_helper.h"
 
 #include <QDebug>
 #include <QVariantMap>

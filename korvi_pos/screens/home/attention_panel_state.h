@@ -3,7 +3,7 @@
 // alert centre and the parked table orders. The parked count follows the sales table (500 ms
 // after the last change notice), counted on a worker's own connection; the alert counts follow
 // the centre.
-#include "korvi_shared/services/database_worker.h"
+#include "korvi_shared/database/database_worker.h"
 
 #include <QObject>
 #include <QPointer>

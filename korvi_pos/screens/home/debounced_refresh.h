@@ -2,7 +2,7 @@
 // A screen's figures follow the database: every change notice of the watched tables restarts a
 // 500 ms wait, and a refresh runs when it ends, so a burst of writes (a sale writes its row,
 // lines, movements and entry) gives one refresh. The registrations go with the object.
-#include "korvi_shared/services/database_listener.h"
+#include "korvi_shared/database/database_listener.h"
 
 #include <QObject>
 #include <QStringList>

@@ -7,8 +7,8 @@
 #include "korvi_pos/shell/router.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/l10n/lookup_s.h"
-#include "korvi_shared/services/alert_service/alert_stack.h"
-#include "korvi_shared/services/alert_service/alert_center.h"
+#include "korvi_shared/alerts/alert_stack.h"
+#include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/permissions.h"
 

@@ -2,11 +2,11 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/documents/invoice80.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/helper_queries.h"
-#include "korvi_shared/services/helpers/journal_entry_helper.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
-#include "korvi_shared/services/helpers/session_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
+#include "korvi_shared/sales/sales_helper.h"
+#include "korvi_shared/sales/session_helper.h"
 
 #include <QDebug>
 

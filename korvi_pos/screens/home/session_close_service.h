@@ -4,9 +4,9 @@
 // confirmation finishes the shift, opens the next one for the logged-in user and prints the
 // report. The report's time is both the old shift's end and the new one's start, so a sale made
 // while the report is on screen belongs to the next shift.
-#include "korvi_shared/models/device.h"
-#include "korvi_shared/models/journal_entry.h"
-#include "korvi_shared/models/session.h"
+#include "korvi_shared/device/device.h"
+#include "korvi_shared/ledger/journal_entry.h"
+#include "korvi_shared/sales/session.h"
 #include "korvi_shared/utils/session_utils.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 // What the shift band shows of the current shift: open or not, since when, for how long, and
 // whether it looks forgotten (16 hours or more).
-#include "korvi_shared/models/session.h"
+#include "korvi_shared/sales/session.h"
 
 #include <QString>
 

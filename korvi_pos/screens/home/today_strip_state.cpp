@@ -1,11 +1,11 @@
 #include "korvi_pos/screens/home/today_strip_state.h"
 
 #include "korvi_pos/screens/home/debounced_refresh.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/helper_queries.h"
-#include "korvi_shared/services/helpers/journal_entry_helper.h"
-#include "korvi_shared/services/helpers/purchase_helper.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
+#include "korvi_shared/purchases/purchase_helper.h"
+#include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 #include <QDebug>

@@ -4,7 +4,7 @@
 // counted and summed by the database over today's local day on a worker's own connection (the
 // window never waits for them; only the newest refresh's answer is shown). Refreshed when made
 // and 500 ms after the last change notice of sales, purchases, journal entries or items.
-#include "korvi_shared/services/database_worker.h"
+#include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "korvi_pos/screens/production/material_picker_state.h"
 
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/helper_queries.h"
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/catalog/item_helper.h"
 
 #include <QVariantMap>
 

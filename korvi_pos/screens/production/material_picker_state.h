@@ -2,7 +2,7 @@
 // The raw-material picker of the recipe editor: stock items only (services and add-ons hold no
 // stock to consume), never the product itself, searched by name and read a page at a time.
 #include "korvi_pos/screens/catalog/paged_list_state.h"
-#include "korvi_shared/models/item.h"
+#include "korvi_shared/catalog/item.h"
 
 #include <optional>
 #include <vector>

@@ -3,9 +3,9 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/production/production_texts.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/item_helper.h"
-#include "korvi_shared/services/helpers/production_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/catalog/item_helper.h"
+#include "korvi_shared/production/production_helper.h"
 #include "korvi_shared/utils/app_log.h"
 
 namespace korvi {

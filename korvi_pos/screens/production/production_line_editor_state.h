@@ -4,8 +4,8 @@
 // quantity per produced unit and a scrap percent. Everything is a copy until Save; the first save
 // creates the recipe and later ones update it.
 #include "korvi_pos/screens/catalog/catalog_state.h"
-#include "korvi_shared/models/bom.h"
-#include "korvi_shared/models/item.h"
+#include "korvi_shared/production/bom.h"
+#include "korvi_shared/catalog/item.h"
 
 #include <QVariantList>
 

@@ -2,8 +2,8 @@
 // The production-lines tab: every production item with its recipe's mode, its material cost and
 // its number of materials. A manual line with materials offers Produce.
 #include "korvi_pos/screens/catalog/catalog_state.h"
-#include "korvi_shared/models/bom.h"
-#include "korvi_shared/models/item.h"
+#include "korvi_shared/production/bom.h"
+#include "korvi_shared/catalog/item.h"
 
 #include <QVariantList>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The user's words for a refused production run, and the shared texts of the production views.
-#include "korvi_shared/models/item.h"
+#include "korvi_shared/catalog/item.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QString>

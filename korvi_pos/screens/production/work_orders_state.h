@@ -3,7 +3,7 @@
 // window at a time as the list scrolls. It only reads.
 #include "korvi_pos/screens/catalog/catalog_state.h"
 #include "korvi_pos/screens/stocktake/row_windows.h"
-#include "korvi_shared/models/work_order.h"
+#include "korvi_shared/production/work_order.h"
 
 #include <QAbstractListModel>
 #include <QVariantList>

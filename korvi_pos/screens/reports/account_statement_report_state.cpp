@@ -3,9 +3,9 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/database_worker.h"
-#include "korvi_shared/services/helpers/account_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/database/database_worker.h"
+#include "korvi_shared/ledger/account_helper.h"
 
 namespace korvi {
 

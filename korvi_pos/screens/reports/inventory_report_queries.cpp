@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/reports/inventory_report_queries.h"
 
 #include "korvi_shared/models/record_io.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/database/sqlite_database.h"
 
 #include <sqlite3.h>
 

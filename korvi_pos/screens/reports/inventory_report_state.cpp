@@ -4,10 +4,10 @@
 #include "korvi_pos/screens/reports/inventory_report_queries.h"
 #include "korvi_shared/documents/inventory_pdf_generator.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/database_model.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/category_helper.h"
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/database/database_model.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/catalog/category_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
 
 #include <future>
 

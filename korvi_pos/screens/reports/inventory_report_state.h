@@ -3,10 +3,10 @@
 // A4 or 80 mm layout, and the report of the items' stock and the window's movements.
 #include "korvi_pos/screens/reports/report_form_state.h"
 #include "korvi_shared/documents/inventory_pdf_generator.h"
-#include "korvi_shared/models/category.h"
-#include "korvi_shared/models/device.h"
-#include "korvi_shared/models/item.h"
-#include "korvi_shared/services/reports/enhanced_inventory_utils.h"
+#include "korvi_shared/catalog/category.h"
+#include "korvi_shared/device/device.h"
+#include "korvi_shared/catalog/item.h"
+#include "korvi_shared/reports/enhanced_inventory_utils.h"
 
 namespace korvi {
 

@@ -1,10 +1,10 @@
 #include "korvi_pos/screens/reports/report_queries.h"
 
 #include "korvi_pos/screens/documents/sales_list_state.h"
-#include "korvi_shared/models/journal_entry_line.h"
-#include "korvi_shared/services/helpers/ledger_totals.h"
-#include "korvi_shared/services/statements/general_ledger.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/ledger/journal_entry_line.h"
+#include "korvi_shared/ledger/ledger_totals.h"
+#include "korvi_shared/ledger/statements/general_ledger.h"
+#include "korvi_shared/database/sqlite_database.h"
 
 namespace korvi::reports {
 namespace {

@@ -4,11 +4,11 @@
 // database for instead of reading documents or entries one by one. The sums work on any
 // connection, a worker's own included.
 #include "korvi_shared/documents/invoice_a4.h"
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/models/buy.h"
-#include "korvi_shared/models/journal_entry.h"
-#include "korvi_shared/models/sell.h"
-#include "korvi_shared/services/helpers/helper_queries.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/purchases/buy.h"
+#include "korvi_shared/ledger/journal_entry.h"
+#include "korvi_shared/sales/sell.h"
+#include "korvi_shared/database/helper_queries.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QDate>

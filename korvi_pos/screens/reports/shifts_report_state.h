@@ -3,7 +3,7 @@
 // the last keystroke; each shift's 80 mm report drawn off the event loop, previewed and printed.
 #include "korvi_pos/screens/catalog/paged_list_state.h"
 #include "korvi_pos/screens/reports/report_generator.h"
-#include "korvi_shared/models/session.h"
+#include "korvi_shared/sales/session.h"
 
 #include <QTimer>
 

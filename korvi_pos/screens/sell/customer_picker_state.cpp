@@ -2,9 +2,9 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/sell/sell_view_rules.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/helper_queries.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/database/helper_queries.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 
 namespace korvi {

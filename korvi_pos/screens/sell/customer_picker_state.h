@@ -2,7 +2,7 @@
 // The register's customer picker: customers (accounts under the debtors' account) whose number
 // or name holds the typed text, or whose phone or VAT number is it, a hundred at most by name.
 // Typing waits a moment before asking, so only the newest text is ever looked up.
-#include "korvi_shared/models/account.h"
+#include "korvi_shared/ledger/account.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QObject>

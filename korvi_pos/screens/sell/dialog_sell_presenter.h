@@ -3,7 +3,7 @@
 // the dialog service, driven by its model. The dialogs other screens own (the item form, the order
 // type, the table picker) open the same way.
 #include "korvi_pos/screens/sell/sell_presenter.h"
-#include "korvi_shared/models/sell_tab.h"
+#include "korvi_shared/sales/sell_tab.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/sell/item_grid_state.h"
 
 #include "korvi_pos/screens/sell/dialogs/catalog_pick_states.h"
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <algorithm>

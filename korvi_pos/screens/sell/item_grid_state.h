@@ -1,7 +1,7 @@
 #pragma once
 // The categorized register's item grid: the selected category's items a page at a time in display
 // order, the tile figures, and a dragged tile's new place stored for the whole category.
-#include "korvi_shared/models/item.h"
+#include "korvi_shared/catalog/item.h"
 
 #include <QObject>
 #include <QVariantList>

@@ -2,7 +2,7 @@
 // The register's one-line search: what is typed, pasted or scanned is looked up as a barcode,
 // then as a scale number, then as part of a name. A code hit goes straight to the tab; a name
 // search offers up to 8 items, picked by mouse or by the arrow keys and Enter.
-#include "korvi_shared/models/item.h"
+#include "korvi_shared/catalog/item.h"
 
 #include <QObject>
 #include <QTimer>

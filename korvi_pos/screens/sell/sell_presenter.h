@@ -2,13 +2,13 @@
 // What the register opens: each call shows one dialog and answers with what the cashier chose
 // (nothing when it was closed). The running program opens the real dialogs; tests answer with
 // values.
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/models/fee_definition.h"
-#include "korvi_shared/models/item.h"
-#include "korvi_shared/models/price_preview.h"
-#include "korvi_shared/models/restaurant_table.h"
-#include "korvi_shared/models/sell.h"
-#include "korvi_shared/models/sell_item.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/sales/fee_definition.h"
+#include "korvi_shared/catalog/item.h"
+#include "korvi_shared/sales/price_preview.h"
+#include "korvi_shared/sales/restaurant_table.h"
+#include "korvi_shared/sales/sell.h"
+#include "korvi_shared/sales/sell_item.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,6 +1,6 @@
 #include "korvi_pos/screens/sell/sell_screen_controller.h"
 
-#include "korvi_shared/models/sale_cents.h"
+#include "korvi_shared/sales/sale_cents.h"
 #include "korvi_shared/utils/money.h"
 
 #include "korvi_pos/providers/app_provider.h"
@@ -9,7 +9,7 @@
 #include "korvi_pos/screens/sell/dialog_sell_presenter.h"
 #include "korvi_pos/screens/sell/sell_screen_state.h"
 #include "korvi_pos/ui_kit/barcode_wedge_listener.h"
-#include "korvi_shared/models/sell_item_list.h"
+#include "korvi_shared/sales/sell_item_list.h"
 
 #include <QCoro/QCoroSignal>
 

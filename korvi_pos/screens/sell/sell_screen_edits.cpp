@@ -3,11 +3,11 @@
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/sell/sell_screen_state.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/models/sale_cents.h"
+#include "korvi_shared/sales/sale_cents.h"
 #include "korvi_shared/utils/money.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/database_service_account_cache.h"
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/database/database_service_account_cache.h"
+#include "korvi_shared/catalog/item_helper.h"
 
 #include <algorithm>
 #include <functional>

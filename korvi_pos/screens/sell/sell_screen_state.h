@@ -3,8 +3,8 @@
 // and scale code; lines are edited; the tab becomes a stored, printed sale. The views show what
 // this hands them and call back into it; every dialog goes through the presenter.
 #include "korvi_pos/screens/sell/sell_presenter.h"
-#include "korvi_shared/models/category.h"
-#include "korvi_shared/models/item.h"
+#include "korvi_shared/catalog/category.h"
+#include "korvi_shared/catalog/item.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

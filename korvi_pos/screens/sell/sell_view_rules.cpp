@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/sell/sell_view_rules.h"
 
-#include "korvi_shared/models/sale_cents.h"
-#include "korvi_shared/models/sell_item_list.h"
+#include "korvi_shared/sales/sale_cents.h"
+#include "korvi_shared/sales/sell_item_list.h"
 #include "korvi_shared/utils/money.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // What the register's views decide on their own, kept out of QML so that it can be tested:
 // which key does what, when the tender buttons are offered, the cart's columns and figures.
-#include "korvi_shared/models/fee_definition.h"
-#include "korvi_shared/models/sell_tab.h"
+#include "korvi_shared/sales/fee_definition.h"
+#include "korvi_shared/sales/sell_tab.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/settings/advanced_settings_state.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/migrations/heal_marker.h"
+#include "korvi_shared/database/migrations/heal_marker.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/local_shared.h"
 

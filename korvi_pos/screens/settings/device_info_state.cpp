@@ -2,11 +2,11 @@
 
 #include "korvi_pos/screens/settings/settings_numbers.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/models/device.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/financial_period_helper.h"
-#include "korvi_shared/services/sync/socket_io_client.h"
-#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/device/device.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/financial_period_helper.h"
+#include "korvi_shared/sync/socket_io_client.h"
+#include "korvi_shared/sync/sync_service.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 
 #include "korvi_pos/screens/settings/settings_numbers.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/fee_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <QVariantMap>

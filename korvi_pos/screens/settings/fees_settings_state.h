@@ -2,8 +2,8 @@
 // The fee definitions page: the list with its pills and descriptions, and the fee form whose
 // entries become a definition the page stores.
 #include "korvi_pos/screens/settings/settings_page_state.h"
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/models/fee_definition.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/sales/fee_definition.h"
 
 #include <QStringList>
 #include <QVariantList>

@@ -3,10 +3,10 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/settings/settings_numbers.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/category_helper.h"
-#include "korvi_shared/services/helpers/device_helper.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/catalog/category_helper.h"
+#include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 // The shop-wide category discount: the percentage on the device row and the categories that take
 // part. Saving writes the device row and the categories whose flag changed in one transaction.
 #include "korvi_pos/screens/settings/settings_page_state.h"
-#include "korvi_shared/models/category.h"
+#include "korvi_shared/catalog/category.h"
 
 #include <QVariantList>
 

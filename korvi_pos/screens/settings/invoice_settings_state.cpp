@@ -4,10 +4,10 @@
 #include "korvi_pos/screens/settings/settings_numbers.h"
 #include "korvi_shared/documents/doc_pages.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/models/device.h"
+#include "korvi_shared/device/device.h"
 #include "korvi_shared/platform/app_support.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <QBuffer>

@@ -4,7 +4,7 @@
 // switch lives in the settings store, the server in PrimaryServerService, the terminals in their
 // table; the page keeps only the address last found and the list last read.
 #include "korvi_pos/screens/settings/settings_page_state.h"
-#include "korvi_shared/models/pos_terminal.h"
+#include "korvi_shared/device/pos_terminal.h"
 
 #include <QVariantList>
 

@@ -3,8 +3,8 @@
 // the primary flag and, for a printer that is not primary, its kitchen categories. It validates
 // when saved and stores through the printers' table service.
 #include "korvi_pos/screens/settings/settings_page_state.h"
-#include "korvi_shared/models/category.h"
-#include "korvi_shared/models/pos_printer.h"
+#include "korvi_shared/catalog/category.h"
+#include "korvi_shared/device/pos_printer.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>

@@ -2,8 +2,8 @@
 // The printers page: the printers configured on this device with their actions (primary, test,
 // delete) and the printer form for adding and editing.
 #include "korvi_pos/screens/settings/settings_page_state.h"
-#include "korvi_shared/models/category.h"
-#include "korvi_shared/models/pos_printer.h"
+#include "korvi_shared/catalog/category.h"
+#include "korvi_shared/device/pos_printer.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantList>

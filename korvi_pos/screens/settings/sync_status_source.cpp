@@ -1,6 +1,6 @@
 #include "korvi_pos/screens/settings/sync_status_source.h"
 
-#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/sync/sync_service.h"
 
 namespace korvi {
 

@@ -2,14 +2,14 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/shell/router.h"
-#include "korvi_shared/services/alert_service/alert_center.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/database_service_bulk.h"
-#include "korvi_shared/services/device_seeding.h"
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/financial_period_helper.h"
-#include "korvi_shared/services/migrations/bond_to_journal_entry_migration.h"
-#include "korvi_shared/services/sync/recovery_mark.h"
+#include "korvi_shared/alerts/alert_center.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/database/database_service_bulk.h"
+#include "korvi_shared/device/device_seeding.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/ledger/financial_period_helper.h"
+#include "korvi_shared/ledger/bond_to_journal_entry_migration.h"
+#include "korvi_shared/sync/recovery_mark.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <QCoreApplication>

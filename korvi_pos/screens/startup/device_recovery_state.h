@@ -13,7 +13,7 @@
 // released exactly once on every way out.
 #include "korvi_pos/screens/startup/startup_clock.h"
 #include "korvi_pos/screens/startup/startup_screen_state.h"
-#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/sync/sync_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -2,8 +2,8 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/shell/router.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/device/user_helper.h"
 
 #include <QTextBoundaryFinder>
 #include <QVariantMap>

@@ -2,7 +2,7 @@
 // Route "/login": the users of this device to pick from, the picked user's password, and the
 // login that makes the user current and opens "/home". The password is compared exactly (case
 // counts, nothing trimmed); a wrong one empties the field and sets the error, with no limit.
-#include "korvi_shared/models/user.h"
+#include "korvi_shared/device/user.h"
 
 #include "korvi_pos/screens/startup/startup_screen_state.h"
 

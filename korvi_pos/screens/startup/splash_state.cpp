@@ -2,10 +2,10 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/shell/router.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/user_helper.h"
-#include "korvi_shared/services/sync/sync_service.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/device/user_helper.h"
+#include "korvi_shared/sync/sync_service.h"
 
 #include <QDebug>
 

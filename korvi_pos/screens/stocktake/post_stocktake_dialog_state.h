@@ -2,7 +2,7 @@
 // The last question before a stocktake is posted: the plan's figures (how many adjustments, how
 // many up and down, the net value), the moved-during-count warning, and the answer. Confirm is
 // offered only for a plan with adjustments and answers once, however often it is pressed.
-#include "korvi_shared/services/helpers/stocktake_helper.h"
+#include "korvi_shared/catalog/stocktake_helper.h"
 
 #include <QObject>
 #include <QString>

@@ -3,7 +3,7 @@
 // a sheet of the whole catalog is never held in memory. Rows are keyed by line id; what the user
 // typed into a row's field is kept by id too, so it comes back when a filter hides and shows it.
 #include "korvi_pos/screens/stocktake/row_windows.h"
-#include "korvi_shared/models/stocktake.h"
+#include "korvi_shared/catalog/stocktake.h"
 
 #include <QAbstractListModel>
 #include <QHash>

@@ -2,9 +2,9 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/alert_service/alert_stack.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/restaurant_table_helper.h"
+#include "korvi_shared/alerts/alert_stack.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/sales/restaurant_table_helper.h"
 
 namespace korvi {
 

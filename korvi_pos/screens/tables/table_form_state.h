@@ -1,7 +1,7 @@
 #pragma once
 // The add and edit form of a dining table: a required name and an optional English name. A save
 // runs once at a time; a name an active table already has is refused by the table service.
-#include "korvi_shared/models/restaurant_table.h"
+#include "korvi_shared/sales/restaurant_table.h"
 
 #include <QObject>
 #include <QPointer>

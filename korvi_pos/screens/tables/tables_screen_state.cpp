@@ -1,8 +1,8 @@
 #include "korvi_pos/screens/tables/tables_screen_state.h"
 
 #include "korvi_pos/providers/app_provider.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/restaurant_table_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/sales/restaurant_table_helper.h"
 
 namespace korvi {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Route "/tables": the active dining tables as cards, a search over name and English name, and
 // the delete that takes a table out of use (its row stays for the orders that name it).
-#include "korvi_shared/models/restaurant_table.h"
+#include "korvi_shared/sales/restaurant_table.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "korvi_pos/pos_terminal/pos_terminal_api_client.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/startup/pos_discovery_state.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/device_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/device/device_helper.h"
 
 #include "korvi_shared/utils/bson_id.h"
 

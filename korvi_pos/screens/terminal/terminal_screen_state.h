@@ -3,7 +3,7 @@
 // process-wide terminal client (tests hand their own), the "still shown" rule for answers that
 // come back after the view went, and the end of the process after linking or unlinking.
 #include "korvi_pos/screens/startup/startup_screen_state.h"
-#include "korvi_shared/models/device.h"
+#include "korvi_shared/device/device.h"
 
 #include <QString>
 

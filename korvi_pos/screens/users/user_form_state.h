@@ -3,7 +3,7 @@
 // stores through UserHelper with the signed-in operator's rights, and says a refusal where it
 // belongs (a taken username under its field). The password is never read back into the form.
 #include "korvi_pos/screens/settings/settings_page_state.h"
-#include "korvi_shared/models/user.h"
+#include "korvi_shared/device/user.h"
 
 #include <QStringList>
 #include <QVariantList>

@@ -1,6 +1,6 @@
 #include "korvi_pos/services/lan/lan_discovery_service.h"
 
-#include "korvi_shared/services/network_clients.h"
+#include "korvi_shared/sync/network_clients.h"
 #include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/json.h"
 #include "korvi_shared/utils/json_input.h"

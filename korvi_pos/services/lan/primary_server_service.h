@@ -2,7 +2,7 @@
 // The server a primary opens on the shop's network: the health probe that terminals find it by,
 // the terminal routes under /api/pos/ and the waiter routes at the root, all on one port with
 // CORS headers on every answer.
-#include "korvi_shared/models/device.h"
+#include "korvi_shared/device/device.h"
 #include "korvi_pos/services/lan/lan_http.h"
 
 #include <QHostAddress>

@@ -5,9 +5,9 @@
 // waiter device is a client like any other: what it sends is input. The check only reads, so it
 // runs on a reader's connection off the server's event loop; stock and the credit limit are the
 // sale writer's to check, against the stored rows under the write lock.
-#include "korvi_shared/models/sell.h"
-#include "korvi_shared/models/user.h"
-#include "korvi_shared/services/database_worker.h"
+#include "korvi_shared/sales/sell.h"
+#include "korvi_shared/device/user.h"
+#include "korvi_shared/database/database_worker.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>

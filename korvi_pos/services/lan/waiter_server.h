@@ -3,11 +3,11 @@
 // quotations, customers, shifts) and the waiter routes with their /ws broadcast, and the
 // stand-alone waiter server that serves the waiter routes alone. One object per process, kept
 // by the central state; the primary's server mounts both routers.
-#include "korvi_shared/models/pos_terminal.h"
-#include "korvi_shared/models/user.h"
+#include "korvi_shared/device/pos_terminal.h"
+#include "korvi_shared/device/user.h"
 #include "korvi_pos/services/lan/lan_http.h"
 #include "korvi_pos/services/lan/received_sale_check.h"
-#include "korvi_shared/services/alert_service/alert_stack.h"
+#include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/json.h"
 

@@ -3,9 +3,9 @@
 // heading on the pages it flows over) and its trial view, and the three cash-flow documents.
 #include "korvi_shared/documents/page_stream.h"
 #include "korvi_shared/documents/statements/statement_language.h"
-#include "korvi_shared/services/statements/cash_flow.h"
-#include "korvi_shared/services/statements/general_ledger.h"
-#include "korvi_shared/services/statements/statement_range.h"
+#include "korvi_shared/ledger/statements/cash_flow.h"
+#include "korvi_shared/ledger/statements/general_ledger.h"
+#include "korvi_shared/ledger/statements/statement_range.h"
 
 #include <QByteArray>
 

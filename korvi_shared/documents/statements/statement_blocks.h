@@ -5,9 +5,9 @@
 #include "korvi_shared/documents/doc_pages.h"
 #include "korvi_shared/documents/doc_table.h"
 #include "korvi_shared/documents/statements/statement_language.h"
-#include "korvi_shared/services/statements/cost_center_balances.h"
-#include "korvi_shared/services/statements/statement_range.h"
-#include "korvi_shared/services/statements/trial_balance.h"
+#include "korvi_shared/ledger/statements/cost_center_balances.h"
+#include "korvi_shared/ledger/statements/statement_range.h"
+#include "korvi_shared/ledger/statements/trial_balance.h"
 
 #include <initializer_list>
 #include <memory>

@@ -3,10 +3,10 @@
 // cost-centre balances. In the given language and its direction, in the application's one face; rows that do not fit flow
 // onto further pages with the heading repeated and "n / N" below. Written to bytes only.
 #include "korvi_shared/documents/statements/statement_language.h"
-#include "korvi_shared/services/statements/cost_center_balances.h"
-#include "korvi_shared/services/statements/income_statement.h"
-#include "korvi_shared/services/statements/statement_range.h"
-#include "korvi_shared/services/statements/trial_balance.h"
+#include "korvi_shared/ledger/statements/cost_center_balances.h"
+#include "korvi_shared/ledger/statements/income_statement.h"
+#include "korvi_shared/ledger/statements/statement_range.h"
+#include "korvi_shared/ledger/statements/trial_balance.h"
 
 #include <QByteArray>
 #include <QHash>

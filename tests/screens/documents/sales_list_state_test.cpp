@@ -2,10 +2,10 @@
 // page), what it shows of each row, the newest load winning, a failed load, the document it
 // renders and the e-invoice actions.
 #include "korvi_pos/screens/documents/sales_list_state.h"
-#include "korvi_shared/models/pos_printer.h"
-#include "korvi_shared/services/helpers/device_helper.h"
-#include "korvi_shared/services/helpers/pos_printer_helper.h"
-#include "korvi_shared/services/zatca/zatca_retry_service.h"
+#include "korvi_shared/device/pos_printer.h"
+#include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/device/pos_printer_helper.h"
+#include "korvi_shared/zatca/zatca_retry_service.h"
 #include "tests/screens/documents/documents_fixture.h"
 #include "tests/zatca/gateway_double.h"
 #include "tests/support/view_kit.h"

@@ -4,7 +4,7 @@
 #include "korvi_pos/screens/sell/item_grid_state.h"
 #include "korvi_pos/screens/sell/quick_search_state.h"
 #include "korvi_pos/screens/sell/sell_screen_controller.h"
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
 #include "tests/screens/sell/sell_screen_fixture.h"
 
 #include <QTest>

@@ -4,8 +4,8 @@
 #include "korvi_pos/screens/sell/customer_picker_state.h"
 #include "korvi_pos/screens/sell/sell_screen_controller.h"
 #include "korvi_pos/ui_kit/barcode_wedge_listener.h"
-#include "korvi_shared/services/helpers/account_helper.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/utils/money.h"
 #include "tests/screens/sell/sell_screen_fixture.h"
 

@@ -5,8 +5,8 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/sell/sell_screen_state.h"
-#include "korvi_shared/models/category.h"
-#include "korvi_shared/services/database_service_lock.h"
+#include "korvi_shared/catalog/category.h"
+#include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/utils/navigator_key.h"
 #include "tests/sale_road/sale_road_fixture.h"
 

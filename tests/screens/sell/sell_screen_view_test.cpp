@@ -6,8 +6,8 @@
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/user_helper.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/utils/navigator_key.h"
 #include "tests/support/view_kit.h"
 

@@ -4,8 +4,8 @@
 #include "korvi_pos/screens/tables/table_form_state.h"
 #include "korvi_pos/screens/tables/tables_grid_state.h"
 #include "korvi_pos/screens/tables/tables_screen_state.h"
-#include "korvi_shared/services/helpers/restaurant_table_helper.h"
-#include "korvi_shared/services/helpers/sales_helper.h"
+#include "korvi_shared/sales/restaurant_table_helper.h"
+#include "korvi_shared/sales/sales_helper.h"
 #include "tests/screens/sell/sell_screen_fixture.h"
 
 #include <gtest/gtest.h>

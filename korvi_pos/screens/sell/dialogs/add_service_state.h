@@ -2,8 +2,8 @@
 // Selling a service: the cashier types its price with VAT and the quantity; the line carries the
 // net unit price and the VAT per unit, split by the service's VAT rate. The optional service
 // also takes its line name from the cashier. The keypad keys write the price text directly.
-#include "korvi_shared/models/item.h"
-#include "korvi_shared/models/sell_item.h"
+#include "korvi_shared/catalog/item.h"
+#include "korvi_shared/sales/sell_item.h"
 
 #include <QObject>
 #include <QTimer>

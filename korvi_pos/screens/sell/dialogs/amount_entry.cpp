@@ -2,8 +2,8 @@
 
 #include "korvi_pos/screens/sell/dialogs/discount_states.h"
 #include "korvi_pos/screens/sell/dialogs/numeric_entry_state.h"
-#include "korvi_shared/models/sale_cents.h"
-#include "korvi_shared/models/sell_tab.h"
+#include "korvi_shared/sales/sale_cents.h"
+#include "korvi_shared/sales/sell_tab.h"
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"
 

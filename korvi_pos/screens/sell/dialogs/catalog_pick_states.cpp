@@ -1,10 +1,10 @@
 #include "korvi_pos/screens/sell/dialogs/catalog_pick_states.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/services/helpers/helper_queries.h"
+#include "korvi_shared/database/helper_queries.h"
 #include "korvi_shared/utils/number_helpers.h"
-#include "korvi_shared/services/helpers/fee_helper.h"
-#include "korvi_shared/services/helpers/item_helper.h"
+#include "korvi_shared/sales/fee_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
 
 #include <QDebug>
 

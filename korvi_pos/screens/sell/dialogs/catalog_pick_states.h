@@ -1,9 +1,9 @@
 #pragma once
 // Picking from the catalog in the register: a unit of an item, add-ons for a line, the invoice
 // fees, and the item and service searches.
-#include "korvi_shared/models/fee_definition.h"
-#include "korvi_shared/models/item.h"
-#include "korvi_shared/models/sell_item.h"
+#include "korvi_shared/sales/fee_definition.h"
+#include "korvi_shared/catalog/item.h"
+#include "korvi_shared/sales/sell_item.h"
 
 #include <QList>
 #include <QObject>

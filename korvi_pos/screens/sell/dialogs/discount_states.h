@@ -1,7 +1,7 @@
 #pragma once
 // The values behind the line and invoice discount dialogs. Amounts here include VAT unless said.
-#include "korvi_shared/models/item_unit.h"
-#include "korvi_shared/models/sell_item.h"
+#include "korvi_shared/catalog/item_unit.h"
+#include "korvi_shared/sales/sell_item.h"
 
 #include <QString>
 

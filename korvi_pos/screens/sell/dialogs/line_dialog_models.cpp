@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/sell/dialogs/line_dialog_models.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/models/device.h"
+#include "korvi_shared/device/device.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 namespace korvi {

@@ -3,9 +3,9 @@
 // document for the primary printer's paper and answers the stored quotation; one press stores
 // one quotation, whatever happens after. The list pages the stored quotations in SQL, ten a
 // page, newest first, and reads the lines of the one picked only.
-#include "korvi_shared/models/account.h"
-#include "korvi_shared/models/price_preview.h"
-#include "korvi_shared/models/sell_item.h"
+#include "korvi_shared/ledger/account.h"
+#include "korvi_shared/sales/price_preview.h"
+#include "korvi_shared/sales/sell_item.h"
 
 #include "korvi_pos/screens/catalog/paged_list_state.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Add-on items (type "add") for the dialog tests.
-#include "korvi_shared/models/item.h"
+#include "korvi_shared/catalog/item.h"
 
 #include <optional>
 

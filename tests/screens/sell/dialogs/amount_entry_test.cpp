@@ -1,6 +1,6 @@
 #include "korvi_pos/screens/sell/dialogs/amount_entry.h"
-#include "korvi_shared/models/sale_cents.h"
-#include "korvi_shared/models/sell_tab.h"
+#include "korvi_shared/sales/sale_cents.h"
+#include "korvi_shared/sales/sell_tab.h"
 #include "korvi_shared/utils/money.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_shared/l10n/locale_controller.h"
-#include "korvi_shared/services/database_service.h"
-#include "korvi_shared/services/helpers/fee_helper.h"
-#include "korvi_shared/services/sqlite_database.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/sales/fee_helper.h"
+#include "korvi_shared/database/sqlite_database.h"
 #include "tests/screens/sell/dialogs/add_on_items.h"
 #include "tests/support/view_kit.h"
 

@@ -1,0 +1,163 @@
+// The e-invoice dispatch of a stored sales document: after its commit, never holding up the
+// register, one report per document at a time, its outcome stored on the document.
+#include "korvi_shared/database/database_service.h"
+
+#include "korvi_shared/database/database_console.h"
+#include "korvi_shared/sales/sales_helper.h"
+#include "korvi_shared/sync/sync_service.h"
+#include "korvi_shared/zatca/zatca_reporting_service.h"
+#include "korvi_shared/zatca/zatca_retry_service.h"
+#include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/json.h"
+
+namespace korvi {
+namespace {
+
+// The list as JSON array text, nothing when empty.
+std::optional<QString> jsonList(const QStringList& list) {
+    if (list.isEmpty()) return std::nullopt;
+    Json array = Json::array();
+    for (const QString& item : list) array.push_back(item.toStdString());
+    return QString::fromStdString(array.dump());
+}
+
+QString bracketed(const QStringList& list) { return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']'); }
+
+bool refersToSale(const Sell& sale) {
+    return sale.type == QLatin1String("Return") || sale.type == QLatin1String("CreditNote") ||
+           sale.type == QLatin1String("DebitNote");
+}
+
+}  // namespace
+
+void DatabaseService::installSaleDispatch() {
+    if (auto* reporter = dynamic_cast<DeviceSaleReporter*>(&salesHelper->saleReporter())) {
+        reporter->setDispatch([this](Sell sale) { return reportSaleToZatca(std::move(sale)); });
+        reporter->setPrepare([this](const Sell& sale) { prepareZatcaInvoice(sale); });
+    }
+}
+
+ZatcaEInvoiceStore& DatabaseService::zatcaInvoices() {
+    if (!_zatcaInvoices) _zatcaInvoices = std::make_unique<ZatcaEInvoiceStore>(database());
+    return *_zatcaInvoices;
+}
+
+void DatabaseService::useZatcaGateway(const QString& host) {
+    _zatcaOwnInvoices = true;
+    _zatcaGatewayHost = host.isEmpty() ? ZatcaReportingService::kDefaultGatewayHost : host;
+    const QString gateway = host.isEmpty() ? ZatcaReportingService::kDefaultGatewayHost : host;
+    _zatcaReporting = [this, gateway] { return std::make_unique<ZatcaReportingService>(zatcaInvoices(), gateway); };
+}
+
+void DatabaseService::prepareZatcaInvoice(const Sell& sale) {
+    if (!device || !device->zatcaCertificate || device->zatcaCertificate->isEmpty() || !device->zatcaPrivateKey ||
+        device->zatcaPrivateKey->isEmpty() || !sale.id || !_zatcaOwnInvoices)
+        return;
+    try {
+        std::optional<QString> referencedNo;
+        if (refersToSale(sale) && sale.invoiceId) {
+            if (const auto original = salesHelper->findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
+        }
+        zatcaInvoices().obtain(sale, *device, referencedNo, sale.address.value_or(QString()));
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("zatca.prepareInvoice"),
+                    QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1)").arg(sale.invoiceNo));
+    }
+}
+
+QCoro::Task<void> DatabaseService::reportSaleToZatca(Sell sale) {
+    QCoro::Task<std::optional<ZatcaReportResult>> report = reportStoredSale(std::move(sale), QStringLiteral("zatca.reportSale"));
+    co_await report;
+}
+
+QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(Sell sale, QString logTag) {
+    if (!device || !device->zatcaCertificate || device->zatcaCertificate->isEmpty() || !device->zatcaPrivateKey ||
+        device->zatcaPrivateKey->isEmpty() || syncService().recoveryUnfinished()) {
+        co_return std::nullopt;
+    }
+    const QString id = sale.id.value_or(QString());
+    QString invoiceNo = sale.invoiceNo;
+    if (!_zatcaReporting) {
+        // The document keeps no outcome, so the retry sweep reports it once a client exists.
+        databaseConsole(QStringLiteral("[ZATCA Auto] no gateway client; %1 left for the retry sweep").arg(invoiceNo));
+        co_return std::nullopt;
+    }
+    // Two reports of one document at once would sign it twice with the same counter.
+    if (id.isEmpty() || _zatcaReportsInFlight.contains(id)) co_return std::nullopt;
+    if (_zatcaOwnInvoices && zatcaInvoices().waitsBehindEarlier(id)) {
+        // The gateway takes the chain in order: this one joins the queue behind the older ones,
+        // and the sweep is asked to send them now.
+        databaseConsole(QStringLiteral("[ZATCA Auto] %1 waits behind older unreported documents").arg(invoiceNo));
+        if (ZatcaRetryService* retry = syncService().zatcaRetry()) retry->requestPass();
+        co_return std::nullopt;
+    }
+    _zatcaReportsInFlight.insert(id);
+    std::optional<ZatcaReportResult> outcome;
+    try {
+        // The number goes to the tax gateway only once it is the shop's: it is never changed after.
+        QCoro::Task<bool> claimed = syncService().claimSaleNumber(id);
+        if (!co_await claimed) {
+            databaseConsole(QStringLiteral("[ZATCA Auto] %1 waits until the cloud has taken its number").arg(invoiceNo));
+            _zatcaReportsInFlight.remove(id);
+            co_return std::nullopt;
+        }
+        // Renumbered while it was claimed: the report carries the number the shop knows it by.
+        if (const auto current = salesHelper->findSale(id)) sale.invoiceNo = invoiceNo = current->invoiceNo;
+        std::optional<QString> referencedNo;
+        if (refersToSale(sale) && sale.invoiceId) {
+            if (const auto original = salesHelper->findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
+        }
+        if (refersToSale(sale) && sale.invoiceId && !referencedNo) {
+            // A note must name the invoice it corrects; without it the gateway could only refuse it.
+            const QStringList why{QStringLiteral("Referenced sale %1 not found").arg(*sale.invoiceId)};
+            salesHelper->updateSaleZatcaStatus(id, QStringLiteral("ERROR"), std::nullopt, std::nullopt, jsonList(why),
+                                               std::nullopt);
+            if (_zatcaOwnInvoices) zatcaInvoices().noteOutcome(id, false, true);
+            appLogError(logTag, QStringLiteral("invoiceNo=%1 status=ERROR errors=%2").arg(invoiceNo, bracketed(why)));
+            _zatcaReportsInFlight.remove(id);
+            co_return ZatcaReportResult{QStringLiteral("ERROR"), {}, {}, why, {}};
+        }
+        std::unique_ptr<ZatcaReportingClient> client = _zatcaReporting();
+        if (!client) throw std::runtime_error("no e-invoice gateway client");
+        const std::optional<QString> address = sale.address;
+        QCoro::Task<ZatcaReportResult> sent = client->reportSale(sale, *device, referencedNo, address);
+        ZatcaReportResult result = co_await sent;
+        const bool wasSettled = _zatcaOwnInvoices && [&] {
+            const auto e = zatcaInvoices().find(id);
+            return e && e->settled;
+        }();
+        // Once refused for its own content, a document's later refusals are its own too.
+        if (wasSettled) result.retry = false;
+        const bool refusedForOrder = result.retry && result.status != QLatin1String("Server Error") && !result.isSuccess();
+        // A document refused for the chain's order waits its turn again, the gateway's words kept.
+        salesHelper->updateSaleZatcaStatus(id, refusedForOrder ? std::optional<QString>() : result.status,
+                                           result.invoiceHash, result.uuid, jsonList(result.errors),
+                                           jsonList(result.warnings));
+        // The cloud's record of the document carries the verdict and its e-invoice too.
+        database().execute("UPDATE sales SET syncStatus = 0 WHERE id = ?", Json::array({id.toStdString()}));
+        queue(QStringLiteral("sales"), id, SyncService::kUpdate);
+        if (_zatcaOwnInvoices) {
+            const bool judged = result.isSuccess() || (!result.retry && result.status != QLatin1String("Server Error"));
+            zatcaInvoices().noteOutcome(id, true, judged);
+        }
+        outcome = result;
+        // The cloud shows each sale's gateway status; its failure is printed there and changes nothing here.
+        QCoro::Task<bool> forwarded = syncService().reportZatca(invoiceNo, result.status, result.invoiceHash, result.uuid,
+                                                                result.errors, result.warnings);
+        co_await forwarded;
+        if (result.status != QLatin1String("PASS")) {
+            appLogError(logTag, QStringLiteral("invoiceNo=%1 status=%2 errors=%3 warnings=%4")
+                                    .arg(invoiceNo, result.status, bracketed(result.errors), bracketed(result.warnings)));
+        }
+    } catch (const std::exception& e) {
+        const QString what = QString::fromUtf8(e.what());
+        databaseConsole(QStringLiteral("[ZATCA Auto] Reporting failed for %1: %2").arg(invoiceNo, what));
+        appLogError(logTag, QStringLiteral("%1 (invoiceNo=%2)").arg(what, invoiceNo));
+    }
+    _zatcaReportsInFlight.remove(id);
+    if (outcome && outcome->isSuccess())
+        if (ZatcaRetryService* retry = syncService().zatcaRetry()) retry->reportGotThrough();
+    co_return outcome;
+}
+
+}  // namespace korvi

@@ -1,0 +1,123 @@
+#include "korvi_shared/database/database_worker.h"
+
+#include "korvi_shared/database/database_model.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace korvi::detail {
+
+namespace {
+
+// The worker's open connection, for interrupting it from the loop at quit.
+struct Interrupter {
+    QMutex mutex;
+    sqlite3* handle = nullptr;
+    bool stopped = false;
+
+    bool attach(sqlite3* h) {
+        QMutexLocker lock(&mutex);
+        handle = h;
+        return !stopped;
+    }
+    void detach() {
+        QMutexLocker lock(&mutex);
+        handle = nullptr;
+    }
+    void stop() {
+        QMutexLocker lock(&mutex);
+        stopped = true;
+        if (handle) sqlite3_interrupt(handle);
+    }
+};
+
+}  // namespace
+
+void startDatabaseThread(const QString& path, std::function<void(SqliteDatabase&)> body,
+                         std::function<void(std::exception_ptr)> failed) {
+    auto interrupter = std::make_shared<Interrupter>();
+    QThread* worker = QThread::create([path, body = std::move(body), failed = std::move(failed), interrupter] {
+        try {
+            SqliteDatabase db(path, SqliteDatabase::OpenMode::ReadWrite);
+            db.queryValue("PRAGMA busy_timeout = " + std::to_string(DatabaseModel::kBusyTimeoutMs) + ";");
+            if (!interrupter->attach(db.handle())) throw std::runtime_error("the program is closing");
+            try {
+                body(db);
+            } catch (...) {
+                interrupter->detach();
+                throw;
+            }
+            interrupter->detach();
+        } catch (...) {
+            failed(std::current_exception());
+        }
+    });
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, worker, [worker, interrupter] {
+            interrupter->stop();
+            worker->wait();
+        });
+    }
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+}  // namespace korvi::detail
+
+namespace korvi {
+
+DatabaseReaders::DatabaseReaders(QString path, int threads) : _path(std::move(path)) {
+    for (int n = 0; n < threads; ++n) _threads.emplace_back([this] { serve(); });
+}
+
+DatabaseReaders::~DatabaseReaders() {
+    std::deque<Job> dropped;
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+        dropped.swap(_jobs);
+    }
+    _wake.notify_all();
+    for (std::thread& thread : _threads) thread.join();
+    for (Job& job : dropped) job(nullptr);
+}
+
+void DatabaseReaders::post(Job job) {
+    {
+        std::lock_guard lock(_mutex);
+        if (!_stopping) {
+            _jobs.push_back(std::move(job));
+            job = nullptr;
+        }
+    }
+    if (job) job(nullptr);
+    else _wake.notify_one();
+}
+
+void DatabaseReaders::serve() {
+    std::unique_ptr<SqliteDatabase> db;
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+            if (_stopping) return;
+            job = std::move(_jobs.front());
+            _jobs.pop_front();
+        }
+        try {
+            if (!db) {
+                db = std::make_unique<SqliteDatabase>(_path, SqliteDatabase::OpenMode::ReadWrite);
+                db->queryValue("PRAGMA busy_timeout = " + std::to_string(DatabaseModel::kBusyTimeoutMs) + ";");
+            }
+        } catch (...) {
+            db.reset();
+        }
+        job(db.get());
+    }
+}
+
+}  // namespace korvi

@@ -1,0 +1,104 @@
+#include "korvi_shared/ledger/statements/closed_period_statements.h"
+
+#include "korvi_shared/ledger/financial_period_helper.h"
+#include "korvi_shared/ledger/statements/trial_balance.h"
+#include "korvi_shared/utils/finance_utils.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvi {
+namespace {
+
+double valueOf(const FinancialPeriod::BalanceMap& map, const QString& no) {
+    const auto it = map.find(no);
+    return it == map.end() ? 0.0 : it->second;
+}
+double valueOf(const FinancialPeriod::BalanceMap& map, const char* no) { return valueOf(map, QString::fromLatin1(no)); }
+
+std::vector<PositionGroup> groupsUnder(const std::vector<Account>& kept, QChar root,
+                                       const FinancialPeriod::BalanceMap& closing) {
+    std::vector<PositionGroup> groups;
+    for (const Account& g : kept) {
+        if (g.accountNo.size() != 2 || g.accountNo.front() != root) continue;
+        if (std::any_of(groups.begin(), groups.end(), [&](const PositionGroup& x) { return x.accountNo == g.accountNo; })) continue;
+        PositionGroup group{g.accountNo, g.name, {}, valueOf(closing, g.accountNo)};
+        for (const Account& a : kept) {
+            if (a.parentNo == g.accountNo) group.rows.push_back({a.accountNo, a.name, valueOf(closing, a.accountNo)});
+        }
+        groups.push_back(std::move(group));
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const PositionGroup& x, const PositionGroup& y) { return x.title < y.title; });
+    return groups;
+}
+
+}  // namespace
+
+std::optional<FinancialPeriod> lastClosedPeriod(FinancialPeriodHelper& periods) {
+    const std::vector<FinancialPeriod> found =
+        periods.findFinancialPeriods({{"status = ?", {"closed"}}}, QStringLiteral("endDate DESC"), 1);
+    if (found.empty()) return std::nullopt;
+    return found.front();
+}
+
+FinancialPosition computeFinancialPosition(const std::vector<Account>& chart, const FinancialPeriod& period) {
+    std::vector<Account> kept = liveAccounts(chart);
+    std::stable_sort(kept.begin(), kept.end(), [](const Account& x, const Account& y) { return x.accountNo < y.accountNo; });
+    const FinancialPeriod::BalanceMap& closing = period.closingBalances;
+
+    FinancialPosition p;
+    p.periodName = period.periodName;
+    p.assetGroups = groupsUnder(kept, QLatin1Char('1'), closing);
+    p.liabilityGroups = groupsUnder(kept, QLatin1Char('2'), closing);
+    for (const Account& a : kept) {
+        if (a.parentNo == QLatin1String("3")) p.equityRows.push_back({a.accountNo, a.name, valueOf(closing, a.accountNo)});
+    }
+    p.inventory = period.endingInventoryValue.value_or(0);
+    // Closing posts no entry: the profit-and-loss balances still hold the earnings, so they are
+    // read from the same closing map (an account missing from it counts 0).
+    QHash<QString, double> table;
+    for (const auto& [no, amount] : closing) table.insert(no, amount);
+    p.currentEarnings = computeNetProfit(withBalances(kept, table));
+    p.totalAssets = valueOf(closing, "1") + p.inventory;
+    p.totalLiabilities = valueOf(closing, "2");
+    for (const PositionRow& r : p.equityRows) p.totalEquity += r.amount;
+    p.totalEquity += p.currentEarnings;
+    return p;
+}
+
+std::vector<EquityLine> changesInEquity(const FinancialPeriod& period) {
+    const auto& o = period.openingBalances;
+    const auto& c = period.closingBalances;
+    return {
+        {QStringLiteral("openingCapital"), valueOf(o, "31"), false},
+        {QStringLiteral("contributions"), valueOf(c, "32") - valueOf(o, "32"), false},
+        {QStringLiteral("reservesMovement"), valueOf(c, "33") - valueOf(o, "33"), false},
+        {QStringLiteral("netIncome"), period.netIncome, false},
+        {QStringLiteral("drawings"), valueOf(o, "35") - valueOf(c, "35"), false},
+        {QStringLiteral("closingCapital"), valueOf(c, "31"), true},
+    };
+}
+
+std::vector<EquityLine> retainedEarnings(const FinancialPeriod& period) {
+    const auto& o = period.openingBalances;
+    const auto& c = period.closingBalances;
+    return {
+        {QStringLiteral("openingRetained"), valueOf(o, "34"), false},
+        {QStringLiteral("netIncome"), period.netIncome, false},
+        {QStringLiteral("drawings"), valueOf(o, "35") - valueOf(c, "35"), false},
+        {QStringLiteral("closingRetained"), valueOf(c, "34"), true},
+    };
+}
+
+RetainedCheck checkRetainedEarnings(const FinancialPeriod& period) {
+    const std::vector<EquityLine> lines = retainedEarnings(period);
+    RetainedCheck check;
+    check.computed = lines[0].amount + lines[1].amount + lines[2].amount;
+    // A difference of a cent that the sums left a hair under 0.01 is still a cent.
+    check.matches = std::abs(check.computed - lines[3].amount) < 0.01 - 1e-9;
+    return check;
+}
+
+}  // namespace korvi

@@ -1,0 +1,68 @@
+#pragma once
+// Production: the materials of items made at the moment of sale (tested across the whole cart and
+// consumed inside the sale's own transaction, with their stock movements) and the material cost
+// of one unit of a product.
+#include "korvi_shared/production/bom.h"
+#include "korvi_shared/catalog/item.h"
+#include "korvi_shared/device/user.h"
+#include "korvi_shared/utils/json.h"
+#include "korvi_shared/sales/sale_road_hooks.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace korvi {
+
+class DatabaseService;
+class SqliteDatabase;
+
+// A production run refused before anything was written; `code` is the string-table key.
+class ProductionException : public std::runtime_error {
+public:
+    ProductionException(QString code, Json params = Json::object())
+        : std::runtime_error(("ProductionException(" + code + ")").toStdString()), code(std::move(code)), params(std::move(params)) {}
+    QString code;
+    Json params;
+};
+
+class ProductionHelper final : public SaleProductionHooks {
+public:
+    ProductionHelper(SqliteDatabase& db, DatabaseService& service);
+
+    bool isAutoModeProductionLine(const SellItem& line) override;
+    // One text per material whose need, summed over every auto-made line of the cart, exceeds its
+    // stock; empty for a user allowed to sell into minus.
+    QStringList checkMaterialAvailability(const std::vector<SellItem>& lines) override;
+    // Takes the materials out of stock with one OUT movement per material, queued with the
+    // caller's transaction (its own when none is open).
+    void decrementMaterialsForSale(const std::vector<SellItem>& lines) override;
+    double calculateProductionCost(const QString& itemId) override;
+
+    // Makes `qty` units of the item from its active bill in one transaction: materials out,
+    // product in at its production cost, the product's price averaged, movements queued and the
+    // journal entry posted. Refusals throw ProductionException before anything is written.
+    void postProduceN(const Item& item, const User& user, double qty);
+
+    // The bill line's unit of the material: the one named, else the primary, else the first.
+    static const ItemUnit* unitFor(const Item& material, const std::optional<QString>& unitId);
+
+private:
+    struct MaterialNeed {
+        Item material;
+        ItemUnit unit;
+        QString productName;
+        double baseQty = 0;
+    };
+    // Needs of the cart's auto-made lines per material, in order of first appearance.
+    std::vector<MaterialNeed> autoMaterialNeeds(const std::vector<SellItem>& lines);
+    std::optional<BOM> autoBomFor(const QString& itemId, std::optional<Item>* product = nullptr);
+
+    SqliteDatabase& _db;
+    DatabaseService& _service;
+};
+
+}  // namespace korvi

@@ -1,0 +1,569 @@
+#include "korvi_shared/sales/sales_helper.h"
+
+#include "korvi_shared/models/record_io.h"
+#include "korvi_shared/sales/sale_cents.h"
+#include "korvi_shared/database/database_console.h"
+#include "korvi_shared/database/database_listener.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/sales/fee_helper.h"
+#include "korvi_shared/catalog/item_helper.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
+#include "korvi_shared/sales/sale_road_steps.h"
+#include "korvi_shared/catalog/stock_movement_helper.h"
+#include "korvi_shared/device/user_helper.h"
+#include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/sync/sync_service.h"
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/utils/money.h"
+#include "korvi_shared/utils/number_helpers.h"
+#include "korvi_shared/utils/permissions.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPromise>
+#include <QSet>
+#include <QTimer>
+
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+namespace korvi {
+namespace {
+
+QString salesTitle() { return logicText("sales", QStringLiteral("Sales")); }
+
+double realOr(const Json& value, double fallback) {
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) {
+        bool ok = false;
+        const double v = qstr(value).trimmed().toDouble(&ok);
+        if (ok && std::isfinite(v)) return v;
+    }
+    return fallback;
+}
+
+Json idArray(const QStringList& ids) {
+    Json a = Json::array();
+    for (const QString& id : ids) a.push_back(id.toStdString());
+    return a;
+}
+
+std::string placeholders(qsizetype n) {
+    std::string s;
+    for (qsizetype i = 0; i < n; ++i) s += i ? ",?" : "?";
+    return s;
+}
+
+}  // namespace
+
+QString sale_road::takeNumberNow(QCoro::Task<QString> reservation) {
+    if (!reservation.isReady()) throw std::logic_error("the document counter is busy");
+    return awaitBlocking(std::move(reservation));
+}
+
+double SaleItemUnitCache::factorOf(const QString& itemId, const QString& soldUnitId) const {
+    const auto primary = primaryUnitByItem.constFind(itemId);
+    if (primary != primaryUnitByItem.constEnd() && *primary == soldUnitId) return 1;
+    return factorByUnit.value(soldUnitId, 1.0);
+}
+
+SalesHelper::SalesHelper(SqliteDatabase& db, DatabaseService& service, ItemHelper& items, StockMovementHelper& stock,
+                         FeeHelper& fees)
+    : _db(db), _service(service), _items(items), _stock(stock), _fees(fees),
+      _production(std::make_shared<NoSaleProduction>()), _reporter(std::make_shared<DeviceSaleReporter>(service)) {}
+
+SalesHelper::SalesHelper(SqliteDatabase& db, DatabaseService& service)
+    : SalesHelper(db, service, service.itemHelper.get(), service.stockMovementHelper.get(), service.feeHelper.get()) {}
+
+void SalesHelper::setProductionHooks(std::shared_ptr<SaleProductionHooks> hooks) {
+    _production = hooks ? std::move(hooks) : std::make_shared<NoSaleProduction>();
+}
+
+void SalesHelper::setSaleReporter(std::shared_ptr<SaleReporter> reporter) {
+    _reporter = reporter ? std::move(reporter) : std::make_shared<DeviceSaleReporter>(_service);
+}
+
+// ---- validation ---------------------------------------------------------------------------
+
+std::vector<MessageData> SalesHelper::validateSale(const Sell& sale) const {
+    std::vector<MessageData> messages;
+    const QString title = salesTitle();
+    if (sale.items.empty()) messages.push_back({title, logicText("atLeastOneItem", QStringLiteral("At least one item is required"))});
+    if (sale.total < 0) messages.push_back({title, logicText("negativeSales", QStringLiteral("Negative sales amount"))});
+    if (sale.cash < 0 || sale.ePayment < 0) {
+        messages.push_back({title, logicText("negativeDeposit", QStringLiteral("Negative payment amount"))});
+    }
+    if (sale.user.isEmpty()) {
+        messages.push_back({title, logicText("saleUserRequired", QStringLiteral("A sale needs the user who made it"))});
+    }
+    const bool cardPart = sale.type == QLatin1String("E-Payment") || (sale.type == QLatin1String("Dual") && sale.ePayment > 0);
+    const QString ePaymentNo = QString::fromLatin1(system_accounts::kEPayment);
+    if (cardPart && !_service.accounts.findByNo(ePaymentNo)) {
+        messages.push_back({title, logicText("ePaymentAccountMissing",
+                                             QStringLiteral("Add the e-payment account %1 to the chart of accounts before taking card payments")
+                                                 .arg(ePaymentNo),
+                                             {ePaymentNo})});
+    }
+    if (sale.type == QLatin1String("Dual") &&
+        std::abs(money::toCents(sale.cash) + money::toCents(sale.ePayment) - money::toCents(sale.total)) > 1) {
+        const QString paid = formatCurrency(sale.cash + sale.ePayment), total = formatCurrency(sale.total);
+        messages.push_back({title, logicText("dualPaymentMismatch",
+                                             QStringLiteral("Cash and card together (%1) must equal the sale total (%2)").arg(paid, total),
+                                             {paid, total})});
+    }
+    if (sale.type == QLatin1String("Delayed") && sale.customer) {
+        // The stored row, not the cache: another sale may have been charged to the customer since.
+        const auto rows = _db.cached("SELECT name, balance, creditLimit FROM accounts WHERE id = ? LIMIT 1")
+                              .all(Json::array({sale.customer->toStdString()}));
+        const Json* customer = rows.empty() ? nullptr : &rows.front();
+        const double limit = customer ? realOr((*customer)["creditLimit"], 0) : 0;
+        const double balance = customer ? realOr((*customer)["balance"], 0) : 0;
+        // The balance a customer would owe after this sale must stay within the limit.
+        if (customer && limit > 0 && balance + sale.total > limit) {
+            messages.push_back({logicText("customerCreditLimitExceeded", QStringLiteral("Credit Limit Exceeded")),
+                                logicText("customerCreditLimitExceededDetails", QStringLiteral("Customer has reached their credit limit"),
+                                          {helpers::textForm((*customer)["name"]), formatCurrency(std::abs(balance)),
+                                           formatCurrency(limit), formatCurrency(sale.total)})});
+        }
+    }
+    for (const SellItem& line : sale.items) {
+        const QString name = line.displayName();
+        if (!(line.qty > 0)) {
+            messages.push_back({title, logicText("itemQtyError", QStringLiteral("Invalid quantity for ") + name, {name})});
+        }
+        if (line.price < 0) {
+            messages.push_back({title, logicText("itemPriceError", QStringLiteral("Invalid price for ") + name, {name})});
+        }
+    }
+    return messages;
+}
+
+std::optional<QString> SalesHelper::getPrimaryUnitId(const QString& itemId) {
+    const auto rows = _db.cached("SELECT unit FROM items WHERE id = ? LIMIT 1").all(Json::array({itemId.toStdString()}));
+    if (rows.empty()) return std::nullopt;
+    const Json& unit = rows.front()["unit"];
+    return unit.is_string() ? qstr(unit) : helpers::textForm(unit);
+}
+
+double SalesHelper::getUnitConversionFactor(const QString& itemUnitId) {
+    const auto rows = _db.cached("SELECT qty FROM item_units WHERE id = ? LIMIT 1").all(Json::array({itemUnitId.toStdString()}));
+    if (rows.empty()) return 1;
+    return realOr(rows.front()["qty"], 1);
+}
+
+QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lines, const QString& sellerId) {
+    return checkStockAvailability(lines, preloadItemUnitData(lines), sellerId);
+}
+
+bool SalesHelper::maySellIntoMinus(const QString& sellerId) {
+    const QString right = QStringLiteral("sellIntoMinus");
+    const auto& current = _service.user;
+    if (sellerId.isEmpty() || (current && current->id == sellerId)) return userHas(current ? &*current : nullptr, right);
+    const auto seller = _service.userHelper->findUser(sellerId);
+    return userHas(seller ? &*seller : nullptr, right);
+}
+
+QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lines, const SaleItemUnitCache& cache,
+                                                const QString& sellerId) {
+    struct Need {
+        const SellItem* firstLine = nullptr;
+        double firstFactor = 1;
+        double required = 0;  // primary units over every line of the item
+        double available = 0;
+    };
+    std::vector<QString> order;
+    QHash<QString, Need> needs;
+    for (const SellItem& line : lines) {
+        if (_production->isAutoModeProductionLine(line)) continue;
+        const auto stock = cache.stockByItem.constFind(line.item);
+        // Only what the sale takes out of stock is checked (an item without a primary unit or a
+        // service is not).
+        if (stock == cache.stockByItem.constEnd() || !cache.keepsStock(line.item)) continue;
+        const double factor = cache.factorOf(line.item, line.unit);
+        auto it = needs.find(line.item);
+        if (it == needs.end()) {
+            it = needs.insert(line.item, Need{&line, factor, 0, *stock});
+            order.push_back(line.item);
+        }
+        it->required += line.qty * factor;
+    }
+
+    QStringList messages;
+    const bool mayGoNegative = maySellIntoMinus(sellerId);
+    for (const QString& itemId : order) {
+        const Need& need = needs[itemId];
+        if (need.available >= need.required || mayGoNegative) continue;
+        const SellItem& line = *need.firstLine;
+        const double factor = need.firstFactor != 0 ? need.firstFactor : 1;
+        const QString available = money::toFixed(need.available / factor, 2), required = money::toFixed(need.required / factor, 2);
+        messages << logicText("saleInsufficientStock",
+                              QStringLiteral("Insufficient stock for %1.\nAvailable: %2 %3\nRequired: %4 %3")
+                                  .arg(line.name, available, line.unitName, required),
+                              {line.name, available, line.unitName, required});
+    }
+    messages << _production->checkMaterialAvailability(lines);
+    return messages;
+}
+
+SaleItemUnitCache SalesHelper::preloadItemUnitData(const std::vector<SellItem>& lines) {
+    SaleItemUnitCache cache;
+    // Each id once, in the order sold (a set beside the lists: a sale may have 2,000 lines).
+    QStringList itemIds, unitIds;
+    QSet<QString> seenItems, seenUnits;
+    const auto addUnit = [&unitIds, &seenUnits](const QString& id) {
+        if (!seenUnits.contains(id)) {
+            seenUnits.insert(id);
+            unitIds << id;
+        }
+    };
+    for (const SellItem& line : lines) {
+        if (!seenItems.contains(line.item)) {
+            seenItems.insert(line.item);
+            itemIds << line.item;
+        }
+        addUnit(line.unit);
+    }
+    if (!itemIds.isEmpty()) {
+        const std::string sql = "SELECT id, unit, qty, type FROM items WHERE id IN (" + placeholders(itemIds.size()) + ")";
+        for (const Json& row : helpers::inListRows(_db, sql, itemIds.size(), idArray(itemIds))) {
+            const QString id = qstr(row["id"]);
+            const QString unit = helpers::textForm(row["unit"]);
+            if (!unit.isEmpty()) cache.primaryUnitByItem.insert(id, unit);
+            if (helpers::textForm(row["type"]) == QLatin1String("service")) cache.serviceItems.insert(id);
+            cache.stockByItem.insert(id, realOr(row["qty"], 0));
+        }
+    }
+    for (const QString& primary : cache.primaryUnitByItem) addUnit(primary);
+    if (!unitIds.isEmpty()) {
+        const std::string sql = "SELECT id, qty, purchasePrice FROM item_units WHERE id IN (" + placeholders(unitIds.size()) + ")";
+        for (const Json& row : helpers::inListRows(_db, sql, unitIds.size(), idArray(unitIds))) {
+            const QString id = qstr(row["id"]);
+            cache.factorByUnit.insert(id, realOr(row["qty"], 1));
+            cache.purchasePriceByUnit.insert(id, realOr(row["purchasePrice"], 0));
+        }
+    }
+    return cache;
+}
+
+// ---- creation -----------------------------------------------------------------------------
+
+QCoro::Task<std::optional<Sell>> SalesHelper::createSale(Sell sale) {
+    return storeSaleAndFinish(std::move(sale), std::nullopt);
+}
+
+// A sale handed to the writer and what became of it.
+struct SalesHelper::QueuedSale {
+    Sell sale;
+    std::optional<QString> paidOrderId;
+    // Set by the writer: the sale as stored (or as found stored already), its entry, why it was
+    // refused, or the failure that rolled it back.
+    std::optional<Sell> stored;
+    bool written = false;  // stored by this writer's transaction (not found stored already)
+    std::optional<JournalEntry> entry;
+    std::vector<MessageData> refusals;
+    bool conflict = false;
+    std::exception_ptr failure;
+    QPromise<void> answered;
+};
+
+SalesHelper::~SalesHelper() {
+    // Sales still queued when the database closes were never written: their callers hear so.
+    for (const auto& queued : _queued) {
+        queued->failure = std::make_exception_ptr(std::runtime_error("the database closed before the sale was stored"));
+        queued->answered.finish();
+    }
+}
+
+QCoro::Task<std::optional<Sell>> SalesHelper::storeSaleAndFinish(Sell sale, std::optional<QString> paidOrderId) {
+    SaleOutcome outcome = co_await queueSale(std::move(sale), std::move(paidOrderId));
+    for (const MessageData& m : outcome.refusals) AlertStack::instance().showAlert(m, true);
+    co_return std::move(outcome.stored);
+}
+
+QCoro::Task<SalesHelper::SaleOutcome> SalesHelper::storeReceivedSale(Sell sale, std::optional<QString> paidOrderId) {
+    if (paidOrderId) {
+        if (sale.id && *sale.id == *paidOrderId) sale.id.reset();
+        sale.status = QStringLiteral("closed");
+    }
+    co_return co_await queueSale(std::move(sale), std::move(paidOrderId));
+}
+
+QCoro::Task<SalesHelper::SaleOutcome> SalesHelper::queueSale(Sell sale, std::optional<QString> paidOrderId) {
+    auto queued = std::make_shared<QueuedSale>();
+    queued->sale = std::move(sale);
+    queued->paidOrderId = std::move(paidOrderId);
+    queued->answered.start();
+    QFuture<void> answer = queued->answered.future();
+    _queued.push_back(queued);
+    scheduleWriter();
+    const std::weak_ptr<int> alive = _alive;
+    co_await answer;
+    if (queued->failure) std::rethrow_exception(queued->failure);
+    // Its e-invoice is made before the sale is handed back; the report goes out afterwards.
+    // A helper gone since the commit (the database closed) has nothing left to make it with.
+    if (queued->written && !alive.expired()) reportSaleLogged(*queued->stored);
+    co_return SaleOutcome{std::move(queued->stored), std::move(queued->refusals), queued->conflict};
+}
+
+void SalesHelper::scheduleWriter() {
+    if (_writerScheduled) return;
+    _writerScheduled = true;
+    // One turn of the event loop first: the sales whose requests are read meanwhile join this group.
+    QTimer::singleShot(0, [this, alive = std::weak_ptr<int>(_alive)] {
+        if (alive.expired()) return;
+        writeQueuedSales();
+    });
+}
+
+QCoro::Task<void> SalesHelper::writeQueuedSales() {
+    const std::weak_ptr<int> alive = _alive;
+    // Another writer may be numbering a document: the group waits its turn and keeps the counters
+    // until its transaction is over, so no number is ever waited for inside it.
+    FifoLock::Guard counters = co_await _service.holdCounters();
+    if (alive.expired()) co_return;
+    _writerScheduled = false;
+    std::vector<std::shared_ptr<QueuedSale>> group = std::exchange(_queued, {});
+    if (group.empty()) co_return;
+    writeGroup(group, counters);
+    // What follows the commit may number documents of its own.
+    counters.release();
+    finishGroup(group);
+}
+
+// One transaction for the whole group; each sale in a savepoint of its own, so that a sale
+// refused (stock, credit limit, its number) or failing to store leaves the others of its group
+// stored. The sale counter is restored in the cached device when the transaction rolls back.
+void SalesHelper::writeGroup(std::vector<std::shared_ptr<QueuedSale>>& group, const FifoLock::Guard& counters) {
+    const QString cachedSellNo = _service.device ? _service.device->currentSell : QString();
+    try {
+        SqliteTransaction txn(_db);
+        for (const auto& queued : group) {
+            Sell& sale = queued->sale;
+            try {
+                // A terminal that retries after a time-out sends the same sale again: it gets the
+                // stored one (stored before, or earlier in this group).
+                if (sale.id && !sale.id->isEmpty()) {
+                    if (auto stored = findSale(*sale.id)) {
+                        queued->stored = std::move(stored);
+                        continue;
+                    }
+                }
+                if (!_service.device) {
+                    queued->refusals = validateSale(sale);
+                    if (queued->refusals.empty())
+                        queued->refusals.push_back({salesTitle(), QStringLiteral("Failed to reserve invoice number: Device not initialized")});
+                    continue;
+                }
+                StoredSale stored = storeSale(std::move(sale), queued->paidOrderId, counters);
+                if (!stored.refusals.empty()) {
+                    queued->refusals = std::move(stored.refusals);
+                    queued->conflict = stored.conflict;
+                    continue;
+                }
+                queued->stored = std::move(stored.sale);
+                queued->entry = std::move(stored.entry);
+                queued->written = true;
+            } catch (const NumberReservationError& e) {
+                queued->refusals = {{salesTitle(), QStringLiteral("Failed to reserve invoice number: ") + QString::fromUtf8(e.what())}};
+            } catch (...) {
+                queued->failure = std::current_exception();
+            }
+        }
+        txn.commit();
+        ++_groupsWritten;
+    } catch (...) {
+        // Nothing of the group is stored: each sale that was written hears why.
+        if (_service.device) _service.device->currentSell = cachedSellNo;
+        const std::exception_ptr failure = std::current_exception();
+        for (const auto& queued : group) {
+            if (!queued->written && queued->stored) continue;  // found stored before this transaction
+            queued->written = false;
+            queued->stored.reset();
+            queued->entry.reset();
+            if (!queued->failure && queued->refusals.empty()) queued->failure = failure;
+        }
+    }
+}
+
+void SalesHelper::finishGroup(std::vector<std::shared_ptr<QueuedSale>>& group) {
+    for (const auto& queued : group) {
+        if (queued->written) {
+            const Sell& sale = *queued->stored;
+            if (queued->entry) {
+                // The books are committed (and queued with them); the caches follow.
+                try {
+                    _service.journalEntryHelper->applyJournalEntryPostCommit(*queued->entry);
+                } catch (const std::exception& e) {
+                    appLogError(QStringLiteral("createSale.accountingEntries"),
+                                QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1 type=%2)").arg(sale.invoiceNo, sale.type));
+                }
+            }
+            DatabaseListener::fire(_service.databaseListener().onSaleCreated, sale);
+            notifyStockChanged(sale);
+        }
+        queued->answered.finish();
+    }
+}
+
+// Everything the sale writes, in one transaction, and the checks that decide whether it may be
+// written: they run under the write lock against the stored rows, so a second process on the
+// same database cannot sell the same stock or credit in between. The sale counter the
+// transaction advances is restored in the cached device when it rolls back; the journal entry
+// touches the caches only after the commit.
+SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const std::optional<QString>& paidOrderId,
+                                               const FifoLock::Guard& counters) {
+    const QString cachedSellNo = _service.device->currentSell;
+    StoredSale stored;
+    try {
+        SqliteTransaction txn(_db);
+        // Two bills for one table order can be on their way at once (two devices, or a resend):
+        // the first pays it, the second finds it gone and is refused, never stored beside it.
+        if (paidOrderId && _db.cached("SELECT 1 FROM sales WHERE id = ? AND status = 'open' LIMIT 1")
+                               .all(Json::array({paidOrderId->toStdString()}))
+                               .empty()) {
+            stored.refusals.push_back({salesTitle(), logicText("openOrderAlreadyPaid", QStringLiteral("This order has already been paid"))});
+            stored.conflict = true;
+            return stored;
+        }
+        stored.refusals = validateSale(sale);
+        if (!stored.refusals.empty()) {
+            stored.conflict = sale.type == QLatin1String("Delayed") &&
+                              stored.refusals.front().title == logicText("customerCreditLimitExceeded", QStringLiteral("Credit Limit Exceeded"));
+            return stored;
+        }
+        // Whoever built the sale (this register, a terminal, a waiter device), its money is fixed
+        // here in cents from its lines and fees, after its own figures were checked.
+        fixSaleMoney(sale);
+        const SaleItemUnitCache cache = preloadItemUnitData(sale.items);
+        for (const QString& m : checkStockAvailability(sale.items, cache, sale.user)) stored.refusals.push_back({salesTitle(), m});
+        stored.conflict = !stored.refusals.empty();
+        if (stored.conflict) return stored;
+        try {
+            sale.invoiceNo = _service.takeHeldSellNo(counters);
+        } catch (const std::exception& e) {
+            throw NumberReservationError(e.what());
+        }
+        insertSaleRow(sale, &counters);
+        const QString context = QStringLiteral(" (invoiceNo=%1").arg(sale.invoiceNo);
+        for (const SellItem& line : sale.items) storeLine(sale, line, cache);
+        sale_road::storageStep(QStringLiteral("createSale.productionDecrement"), context + QStringLiteral(")"),
+                    [&] { _production->decrementMaterialsForSale(sale.items); });
+        if (!sale.fees.empty()) {
+            sale_road::storageStep(QStringLiteral("createSale.sellFeesInsert"), context + QStringLiteral(" feeCount=%1)").arg(sale.fees.size()),
+                        [&] { _fees.insertSellFees(*sale.id, sale.fees); });
+        }
+        stored.entry = postSaleEntry(sale, cache);
+        // A table order paid by this sale goes with it: never both, never neither.
+        if (paidOrderId) deleteOpenOrderRows(*paidOrderId);
+        _service.syncService().markForSyncInTxn(QStringLiteral("sales"), *sale.id, SyncService::kCreate);
+        txn.commit();
+    } catch (...) {
+        if (_service.device) _service.device->currentSell = cachedSellNo;
+        throw;
+    }
+    stored.sale = std::move(sale);
+    return stored;
+}
+
+void SalesHelper::insertSaleRow(Sell& sale, const FifoLock::Guard* counters) {
+    if (!sale.id || sale.id->isEmpty()) sale.id = BsonId::generate();
+    sale.syncStatus = 0;
+    sale.lastModified = DateTime::now();
+    for (int retries = 0;; ++retries) {
+        Json row = sale.toMap();
+        row["invoiceNo"] = sale.invoiceNo.toStdString();
+        try {
+            _db.insertRow("sales", row);
+            return;
+        } catch (const SqliteError& e) {
+            // Only a clash of the number itself takes a new one; any other failure is final.
+            const bool numberClash = e.isUniqueViolation() && e.message().find("invoiceNo") != std::string::npos;
+            if (!numberClash || retries >= kNumberRetries) throw;
+            try {
+                sale.invoiceNo = counters ? _service.takeHeldSellNo(*counters)
+                                          : sale_road::takeNumberNow(_service.reserveNextSellNo());
+            } catch (const std::exception&) {
+                // keeps the previous number and tries again
+            }
+        }
+    }
+}
+
+void SalesHelper::storeLine(const Sell& sale, const SellItem& line, const SaleItemUnitCache& cache) {
+    const QString context = QStringLiteral(" (invoiceNo=%1 itemId=%2)").arg(sale.invoiceNo, line.item);
+    sale_road::storageStep(QStringLiteral("createSale.salesItemsInsert"), context, [&] { _db.insertRow("sales_items", line.toMap(*sale.id)); });
+    if (_production->isAutoModeProductionLine(line)) return;
+    if (!cache.keepsStock(line.item)) return;  // a service, or an item that no longer exists
+
+    const double factor = cache.factorOf(line.item, line.unit);
+    const double primaryQty = line.qty * factor;
+    sale_road::storageStep(QStringLiteral("createSale.qtyUpdate"), context, [&] { _stock.applyItemStockDeltaInTxn(line.item, -primaryQty); });
+    databaseConsole(QStringLiteral("[items.qty] %1 for item=%2 invoiceNo=%3").arg(-primaryQty).arg(line.item, sale.invoiceNo));
+
+    StockMovement movement;
+    movement.itemUnit = line.item;
+    movement.type = QStringLiteral("OUT");
+    movement.quantity = primaryQty;
+    movement.priceAtTransaction = factor != 0 ? line.price / factor : line.price;
+    movement.reference = QStringLiteral("Sale ") + sale.invoiceNo;
+    const QString customer = sale.customerName && !sale.customerName->isEmpty() ? *sale.customerName : QStringLiteral("Walk-in customer");
+    movement.notes = QStringLiteral("Sale to %1 (%2)").arg(customer, line.unitName);
+    movement.user = sale.user;
+    movement.createdAt = sale.createdAt;
+    sale_road::storageStep(QStringLiteral("createSale.stockMovement"), context, [&] { _stock.createStockMovementInTxn(movement); });
+}
+
+// ---- e-invoice report ---------------------------------------------------------------------
+
+void SalesHelper::notifyStockChanged(const Sell& sale) {
+    const auto& slot = _service.databaseListener().onItemStockChanged;
+    if (!slot) return;
+    QSet<QString> seen;
+    for (const SellItem& line : sale.items) {
+        if (line.item.isEmpty() || seen.contains(line.item)) continue;
+        seen.insert(line.item);
+        DatabaseListener::fire(slot, line.item);
+    }
+}
+
+void SalesHelper::reportSaleLogged(const Sell& sale) {
+    std::shared_ptr<SaleReporter> reporter = _reporter;
+    try {
+        reporter->prepareSale(sale);
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("createSale.prepareZatcaInvoice"),
+                    QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1)").arg(sale.invoiceNo));
+    }
+    // After the sale has been handed back: the report never holds up the register. Nothing is
+    // reported once the service that made the sale has closed meanwhile.
+    QTimer::singleShot(0, [weak = std::weak_ptr<SaleReporter>(reporter), sale]() {
+        std::shared_ptr<SaleReporter> reporter = weak.lock();
+        if (!reporter) return;
+        auto run = [](std::shared_ptr<SaleReporter> r, Sell s) -> QCoro::Task<void> {
+            try {
+                co_await r->reportSale(s);
+            } catch (const std::exception& e) {
+                appLogError(QStringLiteral("createSale.reportSaleToZatca"),
+                            QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1)").arg(s.invoiceNo));
+            }
+        };
+        run(reporter, sale);
+    });
+}
+
+bool DeviceSaleReporter::hasCredentials() const {
+    const auto& device = _service.device;
+    return device && device->zatcaCertificate && !device->zatcaCertificate->isEmpty() && device->zatcaPrivateKey &&
+           !device->zatcaPrivateKey->isEmpty();
+}
+
+QCoro::Task<void> DeviceSaleReporter::reportSale(Sell sale) {
+    if (!hasCredentials() || !_dispatch) co_return;
+    co_await _dispatch(std::move(sale));
+}
+
+}  // namespace korvi

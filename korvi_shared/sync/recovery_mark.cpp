@@ -1,0 +1,50 @@
+#include "korvi_shared/sync/recovery_mark.h"
+
+#include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/utils/json.h"
+
+namespace korvi {
+namespace {
+
+// Not synchronised: the progress belongs to this installation alone.
+void ensureTable(SqliteDatabase& db) {
+    db.execute("CREATE TABLE IF NOT EXISTS device_recovery_progress (name TEXT PRIMARY KEY NOT NULL, value TEXT)");
+}
+
+const char* const kStateRow = "#state";
+
+}  // namespace
+
+void RecoveryMark::begin(SqliteDatabase& db) {
+    ensureTable(db);
+    db.transaction([&] {
+        db.execute("DELETE FROM device_recovery_progress");
+        db.execute("INSERT INTO device_recovery_progress (name, value) VALUES (?, 'running')", Json::array({kStateRow}));
+    });
+}
+
+bool RecoveryMark::unfinished(SqliteDatabase& db) {
+    ensureTable(db);
+    return db.queryOne("SELECT 1 FROM device_recovery_progress WHERE name = ?", Json::array({kStateRow})).has_value();
+}
+
+void RecoveryMark::tableDone(SqliteDatabase& db, const QString& table) {
+    ensureTable(db);
+    db.execute("INSERT OR REPLACE INTO device_recovery_progress (name, value) VALUES (?, 'done')",
+               Json::array({table.toStdString()}));
+}
+
+QSet<QString> RecoveryMark::tablesDone(SqliteDatabase& db) {
+    ensureTable(db);
+    QSet<QString> done;
+    for (const Json& row : db.query("SELECT name FROM device_recovery_progress WHERE name <> ?", Json::array({kStateRow})))
+        done.insert(qstr(row["name"]));
+    return done;
+}
+
+void RecoveryMark::finish(SqliteDatabase& db) {
+    ensureTable(db);
+    db.execute("DELETE FROM device_recovery_progress");
+}
+
+}  // namespace korvi

@@ -1,0 +1,211 @@
+#include "korvi_shared/zatca/zatca_einvoice_store.h"
+
+#include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/zatca/uuid_v1.h"
+#include "korvi_shared/zatca/zatca_crypto.h"
+#include "korvi_shared/zatca/zatca_manager.h"
+#include "korvi_shared/zatca/zatca_sale_document.h"
+
+#include <mutex>
+
+namespace korvi {
+namespace {
+
+// Not in the synchronised schema: the chain belongs to this device alone.
+const char* const kCreateTable =
+    "CREATE TABLE IF NOT EXISTS zatca_einvoices ("
+    " saleId TEXT PRIMARY KEY NOT NULL, counter INTEGER NOT NULL UNIQUE, previousHash TEXT NOT NULL,"
+    " uuid TEXT NOT NULL, invoiceHash TEXT NOT NULL, signedXml TEXT NOT NULL, qr TEXT NOT NULL,"
+    " standard INTEGER NOT NULL, createdAt TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')),"
+    " attempts INTEGER NOT NULL DEFAULT 0, settled INTEGER NOT NULL DEFAULT 0, clearedXml TEXT)";
+// The documents still waiting for the gateway are few; the partial index finds them without
+// walking the chain's history.
+const char* const kCreateWaitingIndex =
+    "CREATE INDEX IF NOT EXISTS zatca_einvoices_waiting ON zatca_einvoices(counter) WHERE settled = 0";
+
+// Reports of other threads (none today) must not take the same link either.
+std::mutex& chainMutex() {
+    static std::mutex m;
+    return m;
+}
+
+QString text(const Json& row, const char* key) {
+    const auto it = row.find(key);
+    return it == row.end() || it->is_null() ? QString() : QString::fromStdString(it->get<std::string>());
+}
+
+ZatcaEInvoice fromRow(const Json& row) {
+    ZatcaEInvoice e;
+    e.saleId = text(row, "saleId");
+    e.counter = row.at("counter").get<qint64>();
+    e.previousHash = text(row, "previousHash");
+    e.uuid = text(row, "uuid");
+    e.invoiceHash = text(row, "invoiceHash");
+    e.signedXml = text(row, "signedXml");
+    e.clearedXml = text(row, "clearedXml");
+    e.qr = text(row, "qr");
+    e.standard = row.at("standard").get<qint64>() != 0;
+    e.attempts = int(row.at("attempts").get<qint64>());
+    e.settled = row.at("settled").get<qint64>() != 0;
+    return e;
+}
+
+bool hasColumn(SqliteDatabase& db, const char* column) {
+    for (const Json& row : db.query("PRAGMA table_info(zatca_einvoices)"))
+        if (row.at("name").get<std::string>() == column) return true;
+    return false;
+}
+
+}  // namespace
+
+ZatcaEInvoiceStore::ZatcaEInvoiceStore(SqliteDatabase& db) : _db(db) {
+    _db.execute(kCreateTable);
+    // A table of an earlier version gets the newer columns.
+    if (!hasColumn(_db, "settled")) {
+        // What the gateway has judged already waits for nothing.
+        _db.transaction([&] {
+            _db.execute("ALTER TABLE zatca_einvoices ADD COLUMN attempts INTEGER NOT NULL DEFAULT 0");
+            _db.execute("ALTER TABLE zatca_einvoices ADD COLUMN settled INTEGER NOT NULL DEFAULT 0");
+            _db.execute("UPDATE zatca_einvoices SET settled = 1 WHERE saleId IN (SELECT id FROM sales WHERE"
+                        " zatcaStatus IN ('PASS', 'WARNING', 'ERROR'))");
+            return true;
+        });
+    }
+    if (!hasColumn(_db, "clearedXml")) _db.execute("ALTER TABLE zatca_einvoices ADD COLUMN clearedXml TEXT");
+    _db.execute(kCreateWaitingIndex);
+}
+
+std::optional<ZatcaEInvoice> ZatcaEInvoiceStore::find(const QString& saleId) const {
+    const auto row = _db.queryOne("SELECT * FROM zatca_einvoices WHERE saleId = ?", Json::array({saleId.toStdString()}));
+    if (!row) return std::nullopt;
+    return fromRow(*row);
+}
+
+ZatcaChainHead ZatcaEInvoiceStore::head(const Device& device) const {
+    if (const auto last = _db.queryOne("SELECT counter, invoiceHash FROM zatca_einvoices ORDER BY counter DESC LIMIT 1"))
+        return {last->at("counter").get<qint64>() + 1, text(*last, "invoiceHash")};
+    // A recovered device: its documents carry the hashes the gateway saw.
+    const qint64 carried =
+        _db.queryValue("SELECT COUNT(*) FROM sales WHERE zatcaHash IS NOT NULL AND zatcaHash <> ''").get<qint64>();
+    if (carried > 0) {
+        const Json latest = _db.queryValue(
+            "SELECT zatcaHash FROM sales WHERE zatcaHash IS NOT NULL AND zatcaHash <> ''"
+            " ORDER BY createdAt DESC, rowid DESC LIMIT 1");
+        return {carried + 1, QString::fromStdString(latest.get<std::string>())};
+    }
+    return {1, device.zatcaPih && !device.zatcaPih->isEmpty() ? *device.zatcaPih : ZatcaSaleDocument::kFirstInvoiceHash};
+}
+
+ZatcaEInvoice ZatcaEInvoiceStore::obtain(const Sell& sale, const Device& device,
+                                        const std::optional<QString>& referencedInvoiceNo,
+                                        const QString& customerAddress) {
+    const QString saleId = sale.id.value_or(QString());
+    std::lock_guard lock(chainMutex());
+    if (auto stored = find(saleId)) return *stored;
+
+    return _db.transaction([&] {
+        const ZatcaChainHead h = head(device);
+        Device linked = device;
+        linked.zatcaPih = h.previousHash;
+        const QString uuid = newUuidV1();
+        const auto invoice = ZatcaSaleDocument::reportInvoice(sale, linked, referencedInvoiceNo, customerAddress,
+                                                              uuid, h.nextCounter);
+        // The certificate is the one the security token carries.
+        const std::string certificate = zatca::base64Decode(device.zatcaSecurityToken.value_or(QString()).toStdString(),
+                                                            "security token");
+        const Supplier seller = ZatcaSaleDocument::reportSupplier(device);
+        auto& manager = ZatcaManager::instance();
+        manager.initializeZacta(QString::fromLatin1(certificate.data(), qsizetype(certificate.size())),
+                                device.zatcaPrivateKey, ZatcaSaleDocument::sellerName(device),
+                                ZatcaSaleDocument::sellerVatNumber(device), seller);
+        const ZatcaQr qr = manager.generateZatcaQrInit(invoice);
+        const std::string qrText = ZatcaManager::getQrString(qr);
+        const std::string signedXml = manager.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString, qrText,
+                                                             ZatcaManager::signingTime(DateTime::nowUtc()));
+        ZatcaEInvoice e;
+        e.saleId = saleId;
+        e.counter = h.nextCounter;
+        e.previousHash = h.previousHash;
+        e.uuid = uuid;
+        e.invoiceHash = QString::fromStdString(qr.invoiceHash);
+        e.signedXml = QString::fromStdString(signedXml);
+        e.qr = QString::fromStdString(qrText);
+        e.standard = sale.customerTaxNo && !sale.customerTaxNo->isEmpty();
+        _db.insertRow("zatca_einvoices", Json{{"saleId", saleId.toStdString()},
+                                              {"counter", e.counter},
+                                              {"previousHash", e.previousHash.toStdString()},
+                                              {"uuid", e.uuid.toStdString()},
+                                              {"invoiceHash", e.invoiceHash.toStdString()},
+                                              {"signedXml", signedXml},
+                                              {"qr", qrText},
+                                              {"standard", e.standard ? 1 : 0}});
+        return e;
+    });
+}
+
+void ZatcaEInvoiceStore::noteOutcome(const QString& saleId, bool sent, bool settled) {
+    _db.execute("UPDATE zatca_einvoices SET attempts = attempts + ?, settled = MAX(settled, ?) WHERE saleId = ?",
+                Json::array({sent ? 1 : 0, settled ? 1 : 0, saleId.toStdString()}));
+}
+
+bool ZatcaEInvoiceStore::waitsBehindEarlier(const QString& saleId) const {
+    return _db
+        .queryOne("SELECT 1 FROM zatca_einvoices e JOIN sales s ON s.id = e.saleId"
+                  " WHERE e.settled = 0 AND s.status = 'closed' AND e.saleId <> ?1"
+                  " AND e.counter < (SELECT counter FROM zatca_einvoices WHERE saleId = ?1) LIMIT 1",
+                  Json::array({saleId.toStdString()}))
+        .has_value();
+}
+
+Json ZatcaEInvoiceStore::cloudForm(const ZatcaEInvoice& e) {
+    Json m = Json::object();
+    m["counter"] = e.counter;
+    m["previousHash"] = e.previousHash.toStdString();
+    m["uuid"] = e.uuid.toStdString();
+    m["invoiceHash"] = e.invoiceHash.toStdString();
+    m["signedXml"] = e.signedXml.toStdString();
+    m["clearedXml"] = e.clearedXml.isEmpty() ? Json() : Json(e.clearedXml.toStdString());
+    m["qr"] = e.qr.toStdString();
+    m["standard"] = e.standard;
+    m["attempts"] = e.attempts;
+    m["settled"] = e.settled;
+    return m;
+}
+
+void ZatcaEInvoiceStore::keepRecovered(const QString& saleId, const Json& form) {
+    if (!form.is_object() || saleId.isEmpty()) return;
+    const auto textOf = [&](const char* key) -> std::string {
+        const auto it = form.find(key);
+        return it != form.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const auto it = form.find("counter");
+    const qint64 counter = it != form.end() && it->is_number_integer() ? it->get<qint64>() : 0;
+    if (counter < 1 || textOf("uuid").empty() || textOf("invoiceHash").empty() || textOf("signedXml").empty()) return;
+    const auto flag = [&](const char* key) {
+        const auto f = form.find(key);
+        return f != form.end() && ((f->is_boolean() && f->get<bool>()) || (f->is_number_integer() && f->get<qint64>() != 0));
+    };
+    const auto attempts = form.find("attempts");
+    const std::string cleared = textOf("clearedXml");
+    _db.execute("INSERT OR IGNORE INTO zatca_einvoices (saleId, counter, previousHash, uuid, invoiceHash, signedXml, qr,"
+                " standard, attempts, settled, clearedXml) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                Json::array({saleId.toStdString(), counter, textOf("previousHash"), textOf("uuid"), textOf("invoiceHash"),
+                             textOf("signedXml"), textOf("qr"), flag("standard") ? 1 : 0,
+                             attempts != form.end() && attempts->is_number_integer() ? attempts->get<qint64>() : 0,
+                             flag("settled") ? 1 : 0, cleared.empty() ? Json() : Json(cleared)}));
+}
+
+void ZatcaEInvoiceStore::dropUnsentFrom(const QString& saleId) {
+    std::lock_guard lock(chainMutex());
+    const auto own = find(saleId);
+    if (!own || own->attempts > 0) return;
+    // Nothing signed after an unsent document has been sent either: each waits for the one before.
+    _db.execute("DELETE FROM zatca_einvoices WHERE counter >= ? AND attempts = 0", Json::array({own->counter}));
+}
+
+void ZatcaEInvoiceStore::keepCleared(const QString& saleId, const QString& clearedXml, const QString& qr) {
+    _db.execute("UPDATE zatca_einvoices SET clearedXml = ?, qr = ? WHERE saleId = ?",
+                Json::array({clearedXml.toStdString(), qr.toStdString(), saleId.toStdString()}));
+}
+
+}  // namespace korvi

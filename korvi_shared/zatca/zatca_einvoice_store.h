@@ -1,0 +1,81 @@
+#pragma once
+// One e-invoice per stored sales document, kept on this device: made once (UUID, counter, previous
+// hash, signed XML, hash, QR) and sent as the same bytes by every report and retry. The counter and
+// previous hash form the device's chain, so making the next e-invoice is serialised.
+#include "korvi_shared/device/device.h"
+#include "korvi_shared/sales/sell.h"
+#include "korvi_shared/utils/json.h"
+
+#include <QString>
+#include <optional>
+
+namespace korvi {
+
+class SqliteDatabase;
+
+struct ZatcaEInvoice {
+    QString saleId;
+    qint64 counter = 0;       // ICV
+    QString previousHash;     // PIH
+    QString uuid;
+    QString invoiceHash;
+    QString signedXml;        // UTF-8 text, as sent
+    QString clearedXml;       // the gateway's cleared copy of a standard invoice, once cleared
+    QString qr;               // the QR of the document of record
+    bool standard = false;    // cleared (buyer with a VAT number) rather than reported
+    int attempts = 0;         // reports sent to the gateway so far
+    // Accepted, or refused for its own content: later documents of the chain no longer wait for it.
+    bool settled = false;
+
+    // The document of record: the cleared copy once the gateway has cleared it, else what was signed.
+    const QString& recordXml() const { return clearedXml.isEmpty() ? signedXml : clearedXml; }
+    bool cleared() const { return !clearedXml.isEmpty(); }
+};
+
+struct ZatcaChainHead {
+    qint64 nextCounter = 1;
+    QString previousHash;
+};
+
+class ZatcaEInvoiceStore {
+public:
+    // Creates the device-local table when it is missing.
+    explicit ZatcaEInvoiceStore(SqliteDatabase& db);
+
+    std::optional<ZatcaEInvoice> find(const QString& saleId) const;
+    // Where the next e-invoice continues the chain: after the latest stored one; on a device with
+    // none, after the latest recovered document carrying a hash (counter = how many carry one);
+    // else from the device's previous hash (or the published first value) with counter 1.
+    ZatcaChainHead head(const Device& device) const;
+    // The document's e-invoice: the stored one, else a new one signed now as the next link.
+    // Throws when the document cannot be signed (no seller name, bad key or certificate).
+    ZatcaEInvoice obtain(const Sell& sale, const Device& device, const std::optional<QString>& referencedInvoiceNo,
+                         const QString& customerAddress);
+    // The e-invoice as it travels inside its document's cloud form, under kCloudKey: the link of
+    // the chain (counter, previous hash), what was sent (UUID, hash, signed XML), the cleared
+    // copy and QR, and how far it got. A device that recovers the shop keeps it as it is, so the
+    // document is never signed or reported again and the chain goes on after it.
+    static constexpr const char* kCloudKey = "zatcaInvoice";
+    static Json cloudForm(const ZatcaEInvoice& e);
+    // Stores a recovered document's e-invoice unless the document or its counter has one here
+    // already; a form without its counter, UUID, hash or signed XML is not a link and is left.
+    void keepRecovered(const QString& saleId, const Json& cloudForm);
+    // The document was renumbered before it was ever sent: its e-invoice, and the unsent ones
+    // signed after it on top of its hash, go, so that each is signed again with its number.
+    void dropUnsentFrom(const QString& saleId);
+
+    // Keeps the gateway's cleared copy of the invoice, with its QR, as the document of record.
+    void keepCleared(const QString& saleId, const QString& clearedXml, const QString& qr);
+
+    // The outcome of a report: `sent` when it reached the gateway (counted), `settled` when it was
+    // accepted or refused for its own content.
+    void noteOutcome(const QString& saleId, bool sent, bool settled);
+    // Whether a closed document made before this one in the chain still waits for the gateway: the
+    // gateway takes a document only after the one before it.
+    bool waitsBehindEarlier(const QString& saleId) const;
+
+private:
+    SqliteDatabase& _db;
+};
+
+}  // namespace korvi
