@@ -4,7 +4,7 @@
 // categories, found by type, hold the add-ons ("adds") and the services ("services"): made on
 // first use and, when several rows of one type exist, merged into the oldest.
 #include "korvi_shared/catalog/category.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 
 #include <optional>
 #include <vector>

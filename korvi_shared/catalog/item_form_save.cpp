@@ -1,6 +1,6 @@
 // The item form's save as one transaction, and the catalog screens' reads that need SQL of their
 // own: the stock value, the product using an item as a material and the label-scale lists.
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/catalog/item_helper.h"
 
 #include "korvi_shared/l10n/logic_text.h"

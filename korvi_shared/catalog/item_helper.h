@@ -6,7 +6,7 @@
 // order and the cloud's pushes.
 #include "korvi_shared/catalog/item.h"
 #include "korvi_shared/catalog/item_unit.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 
 #include <QHash>
 #include <QString>

@@ -8,7 +8,7 @@
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/database/cloud_document_rows.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/ledger/journal_posting.h"
 #include "korvi_shared/database/sqlite_database.h"

@@ -2,7 +2,7 @@
 // The table service of `units`, the units of measure items are counted in: names kept unique in
 // each language, lists for the units screen, and the cloud's pushes.
 #include "korvi_shared/catalog/unit.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 
 #include <optional>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "korvi_shared/database/database_console.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/database/database_worker.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/catalog/stock_rebuild_plan.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/date_time.h"

@@ -2,7 +2,7 @@
 // The table service of `users`: the operators who log in here, at the back office and on LAN
 // clients. Usernames are unique (exactly, case kept); passwords live in the row in protected form.
 #include "korvi_shared/device/user.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 
 #include <optional>
 #include <vector>

@@ -5,7 +5,7 @@
 // are laid out, so a catalogue of any size takes the memory of one page.
 #include "korvi_shared/l10n/s_table.h"
 #include "korvi_shared/device/device.h"
-#include "korvi_shared/reports/enhanced_inventory_utils.h"
+#include "korvi_shared/reports/inventory_figures.h"
 
 #include <QByteArray>
 #include <QString>

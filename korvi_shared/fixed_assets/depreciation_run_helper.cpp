@@ -5,7 +5,7 @@
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/sync_service.h"

@@ -1,7 +1,7 @@
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 
 #include "korvi_shared/models/record_io.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/sync_service.h"

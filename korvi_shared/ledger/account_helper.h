@@ -3,7 +3,7 @@
 // accounts too). Every write keeps the facade's account cache in step with the table.
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/ledger/employee.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 
 #include <optional>
 #include <vector>

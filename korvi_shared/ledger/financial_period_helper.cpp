@@ -5,7 +5,7 @@
 #include "korvi_shared/database/database_listener.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/device/device_helper.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/database/sqlite_database.h"

@@ -4,7 +4,7 @@
 #include "korvi_shared/database/database_listener.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/database/database_service_account_cache.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/ledger/journal_posting.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/sync_service.h"

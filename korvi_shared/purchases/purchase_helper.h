@@ -5,7 +5,7 @@
 // are read, listed and counted, and the cloud's copies applied.
 #include "korvi_shared/purchases/buy.h"
 #include "korvi_shared/ledger/journal_entry.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "korvi_shared/sales/price_preview_helper.h"
 
 #include "korvi_shared/database/database_console.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/date_time.h"

@@ -6,7 +6,7 @@
 #include "korvi_shared/sales/sell.h"
 #include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/database/database_service_lock.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/sales/sale_road_hooks.h"
 
 #include <QCoro/QCoroTask>

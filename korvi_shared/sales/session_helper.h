@@ -2,7 +2,7 @@
 // The table service of `sessions`: cashier shifts. A session is open while `finished` is null; a
 // user has at most one open session, and a closed one is never reopened.
 #include "korvi_shared/sales/session.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 
 #include <optional>
 #include <vector>

@@ -21,7 +21,7 @@
 #include "korvi_shared/catalog/unit.h"
 #include "korvi_shared/device/user.h"
 #include "korvi_shared/production/work_order.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
 

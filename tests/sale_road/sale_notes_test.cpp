@@ -1,7 +1,7 @@
 // Credit and debit notes: price corrections that post revenue and VAT and never touch stock.
 #include "tests/sale_road/after_sale_fixture.h"
 
-#include "korvi_shared/sales/enhanced_sales_extension.h"
+#include "korvi_shared/sales/sales_corrections.h"
 #include "korvi_shared/zatca/xml_element.h"
 #include "korvi_shared/zatca/xml_util.h"
 #include "tests/zatca/zatca_validator.h"

@@ -2,7 +2,7 @@
 
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_service.h"
-#include "korvi_shared/sales/enhanced_sales_extension.h"
+#include "korvi_shared/sales/sales_corrections.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"

@@ -7,7 +7,7 @@
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/ledger/account_helper.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/sync/sync_service.h"

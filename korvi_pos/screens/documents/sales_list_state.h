@@ -6,7 +6,7 @@
 // result is shown.
 #include "korvi_pos/ui_kit/table_state.h"
 #include "korvi_shared/sales/sell.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QDate>

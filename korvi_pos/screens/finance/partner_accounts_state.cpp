@@ -9,7 +9,7 @@
 #include "korvi_shared/database/database_listener.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/production/material_picker_state.h"
 
 #include "korvi_shared/database/database_service.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/catalog/item_helper.h"
 
 #include <QVariantMap>

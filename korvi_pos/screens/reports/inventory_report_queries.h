@@ -3,7 +3,7 @@
 // with their units in two queries, and the window's closed sales and all its purchases streamed
 // line by line, one query per table.
 #include "korvi_pos/screens/reports/report_queries.h"
-#include "korvi_shared/reports/enhanced_inventory_utils.h"
+#include "korvi_shared/reports/inventory_figures.h"
 
 namespace korvi::reports {
 

@@ -6,7 +6,7 @@
 #include "korvi_shared/catalog/category.h"
 #include "korvi_shared/device/device.h"
 #include "korvi_shared/catalog/item.h"
-#include "korvi_shared/reports/enhanced_inventory_utils.h"
+#include "korvi_shared/reports/inventory_figures.h"
 
 namespace korvi {
 

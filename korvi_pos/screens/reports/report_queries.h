@@ -8,7 +8,7 @@
 #include "korvi_shared/purchases/buy.h"
 #include "korvi_shared/ledger/journal_entry.h"
 #include "korvi_shared/sales/sell.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 #include "korvi_pos/screens/sell/sell_view_rules.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/utils/chart_of_accounts.h"
 
 namespace korvi {

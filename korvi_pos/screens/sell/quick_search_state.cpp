@@ -3,7 +3,7 @@
 #include "korvi_pos/screens/sell/dialogs/catalog_pick_states.h"
 #include "korvi_pos/screens/sell/item_grid_state.h"
 #include "korvi_pos/screens/sell/sell_screen_state.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/utils/app_log.h"
 

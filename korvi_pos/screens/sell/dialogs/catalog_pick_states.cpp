@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/sell/dialogs/catalog_pick_states.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/utils/number_helpers.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/catalog/item_helper.h"

@@ -1,4 +1,4 @@
-#include "korvi_shared/reports/enhanced_inventory_utils.h"
+#include "korvi_shared/reports/inventory_figures.h"
 
 #include "korvi_shared/purchases/buy.h"
 #include "korvi_shared/sales/sell.h"

@@ -1,4 +1,4 @@
-#include "korvi_shared/database/helper_queries.h"
+#include "korvi_shared/database/query_pieces.h"
 
 #include <QDebug>
 

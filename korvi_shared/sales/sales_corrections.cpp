@@ -1,4 +1,4 @@
-#include "korvi_shared/sales/enhanced_sales_extension.h"
+#include "korvi_shared/sales/sales_corrections.h"
 
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/sales/sales_helper.h"
