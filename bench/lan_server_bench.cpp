@@ -14,7 +14,7 @@
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_pos/services/lan/waiter_server.h"
 #include "bench/primary_catalog.h"
-#include "tests/sale_road/books_checks.h"
+#include "tests/sales/books_checks.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>

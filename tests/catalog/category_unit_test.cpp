@@ -1,6 +1,6 @@
 #include "korvi_shared/catalog/category_helper.h"
 #include "korvi_shared/catalog/unit_helper.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 
 namespace korvi::test {
 namespace {

@@ -1,5 +1,5 @@
 #include "korvi_shared/catalog/stock_alert_helper.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 
 namespace korvi::test {
 namespace {

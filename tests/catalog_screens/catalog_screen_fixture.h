@@ -7,7 +7,7 @@
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/catalog/unit_helper.h"
 #include "korvi_shared/utils/navigator_key.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 
 namespace korvi::test {
 

@@ -4,8 +4,8 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
-#include "tests/accounting/accounting_fixture.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/ledger/accounting_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 
 namespace korvi::test {
 

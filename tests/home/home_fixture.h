@@ -6,7 +6,7 @@
 #include "korvi_pos/screens/home/home_state.h"
 #include "korvi_pos/shell/route_table.h"
 #include "korvi_pos/shell/router.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #include "korvi_pos/import_export/export_service.h"
 #include "korvi_pos/import_export/kpos_format.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 
 #include <QFile>
 

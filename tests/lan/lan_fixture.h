@@ -7,7 +7,7 @@
 #include "korvi_shared/sales/restaurant_table_helper.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_pos/services/lan/waiter_server.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -3,8 +3,8 @@
 // numbers run without a gap, and the sales whose answer never came are stored once when sent again.
 #include "korvi_shared/device/pos_terminal_helper.h"
 #include "korvi_shared/device/user_helper.h"
-#include "tests/sale_road/books_checks.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/books_checks.h"
+#include "tests/sales/sale_road_fixture.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>

@@ -3,7 +3,7 @@
 // builders for production items and their bills.
 #include "korvi_shared/production/bom_helper.h"
 #include "korvi_shared/production/production_helper.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 
 namespace korvi::test {
 

@@ -4,7 +4,7 @@
 #include "korvi_shared/zatca/tlv_util.h"
 #include "korvi_shared/zatca/zatca_einvoice_store.h"
 #include "tests/documents/pdf_probe.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 #include "tests/zatca/zatca_test_support.h"
 
 #include <QDir>

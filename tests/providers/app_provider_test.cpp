@@ -3,7 +3,7 @@
 #include "korvi_pos/ui_kit/message_bar.h"
 #include "korvi_shared/platform/app_support.h"
 #include "korvi_shared/database/database_listener.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 
 #include <QDir>
 #include <QPrinterInfo>

@@ -1,6 +1,6 @@
 #include "korvi_shared/catalog/item_helper.h"
 #include "tests/purchases/purchase_fixture.h"
-#include "tests/sale_road/books_checks.h"
+#include "tests/sales/books_checks.h"
 
 #include <random>
 

@@ -4,7 +4,7 @@
 #include "korvi_shared/ledger/journal_entry_line.h"
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "korvi_shared/purchases/purchase_helper.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 
 namespace korvi::test {
 

@@ -5,7 +5,7 @@
 #include "korvi_pos/screens/settings/settings_registration.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/utils/permissions.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 
 #include <memory>
 

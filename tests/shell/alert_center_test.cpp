@@ -1,5 +1,5 @@
 #include "korvi_shared/alerts/alert_center.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>

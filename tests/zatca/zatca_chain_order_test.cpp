@@ -2,7 +2,7 @@
 // previous hash and counter do not follow the last one it took: sales made during an outage and
 // during the sweep's back-off wait behind the older ones and go in the chain's order; a document
 // refused for its own content stays refused without holding back the rest.
-#include "tests/sale_road/after_sale_fixture.h"
+#include "tests/sales/after_sale_fixture.h"
 
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/zatca/zatca_retry_service.h"

@@ -2,7 +2,7 @@
 // documents come back with their e-invoices as reported, nothing is signed or sent again, the
 // counters are the shop's, and the next sale continues the chain. Two installations selling at
 // once never change a number the gateway has seen.
-#include "tests/sale_road/after_sale_fixture.h"
+#include "tests/sales/after_sale_fixture.h"
 
 #include "korvi_pos/screens/startup/device_recovery_state.h"
 #include "korvi_shared/ledger/bond.h"

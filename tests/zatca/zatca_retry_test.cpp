@@ -1,7 +1,7 @@
 // The retry sweep over stored documents: oldest first, the backlog drained while the gateway
 // answers, rejected documents left alone until asked, open orders never, and a document that
 // keeps failing backed off.
-#include "tests/sale_road/after_sale_fixture.h"
+#include "tests/sales/after_sale_fixture.h"
 
 #include "korvi_shared/zatca/zatca_reporting.h"
 #include "korvi_shared/sync/sync_timers.h"

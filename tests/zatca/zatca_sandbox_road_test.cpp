@@ -2,7 +2,7 @@
 // "e-invoicing (sandbox)" and makes its credentials (the seller's address and registration number
 // among them), the device pulls them, and the local gateway checks the hash, the signature, the
 // chain and the authority's rules of every document, across a restart of the program's services.
-#include "tests/sale_road/after_sale_fixture.h"
+#include "tests/sales/after_sale_fixture.h"
 
 #include "korvi_shared/sync/socket_io_client.h"
 #include "korvi_shared/sync/sync_service.h"

@@ -2,7 +2,7 @@
 // The document screens' states over a fresh korvi.db: the sale road's shop (device, chart,
 // cashier, two items and a customer) with the central state, and stored rows to list.
 #include "korvi_pos/providers/app_provider.h"
-#include "tests/sale_road/after_sale_fixture.h"
+#include "tests/sales/after_sale_fixture.h"
 
 namespace korvi::test {
 

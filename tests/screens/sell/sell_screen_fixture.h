@@ -8,7 +8,7 @@
 #include "korvi_shared/catalog/category.h"
 #include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/utils/navigator_key.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 
 #include <functional>
 

@@ -1,5 +1,5 @@
 #include "korvi_pos/screens/sell/dialogs/catalog_pick_states.h"
-#include "tests/sale_road/sale_road_fixture.h"
+#include "tests/sales/sale_road_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>

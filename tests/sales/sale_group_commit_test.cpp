@@ -1,0 +1,75 @@
+// Sales handed to the writer together are stored in one transaction, each on its own: one refused
+// or failing leaves the others of its group stored, numbered without a gap.
+#include "tests/sales/books_checks.h"
+#include "tests/sales/sale_road_fixture.h"
+
+namespace korvi::test {
+namespace {
+
+class SaleGroupCommit : public SaleRoadFixture {};
+
+TEST_F(SaleGroupCommit, ASaleRefusedOrFailingInAGroupLeavesTheOthersStored) {
+    readyToSell();
+    addItem("i1", "Tea", 5);
+    addItem("i2", "Cup", 5);
+    const qint64 groupsBefore = sales->saleGroupsWritten();
+
+    // Handed over before the writer's turn: one group.
+    auto first = sales->createSale(cashSale({line("i1", "i1-u", 3, 2)}, 6));
+    auto noStock = sales->createSale(cashSale({line("i1", "i1-u", 3, 2)}, 6));  // 2 left after the first
+    SellItem clashing = line("i2", "i2-u", 1, 3);
+    clashing.id = QStringLiteral("line-1");
+    SellItem before = line("i2", "i2-u", 1, 3);
+    before.id = QStringLiteral("line-1");  // the second insert clashes on the line id
+    auto failing = sales->createSale(cashSale({before, clashing}, 6));
+    Sell repeated = cashSale({line("i1", "i1-u", 2, 2)}, 4);
+    repeated.id = QStringLiteral("sale-last");
+    auto last = sales->createSale(repeated);
+    auto again = sales->createSale(repeated);  // the same sale sent twice in one group
+
+    const auto storedFirst = awaitBlocking(std::move(first));
+    const auto refused = awaitBlocking(std::move(noStock));
+    EXPECT_THROW(awaitBlocking(std::move(failing)), SqliteError);
+    const auto storedLast = awaitBlocking(std::move(last));
+    const auto storedAgain = awaitBlocking(std::move(again));
+
+    EXPECT_EQ(sales->saleGroupsWritten(), groupsBefore + 1);
+    ASSERT_TRUE(storedFirst && storedLast && storedAgain);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(storedFirst->invoiceNo, "000000001");
+    EXPECT_EQ(storedLast->invoiceNo, "000000002");
+    EXPECT_EQ(storedAgain->invoiceNo, "000000002");
+    EXPECT_EQ(storedSellCounter(), "000000002");
+    EXPECT_EQ(service->device->currentSell, "000000002");
+    EXPECT_EQ(count("sales"), 2);
+    EXPECT_EQ(count("journal_entries"), 2);
+    EXPECT_EQ(count("stock_movements"), 2);
+    EXPECT_EQ(itemQty("i1"), 0);
+    EXPECT_EQ(itemQty("i2"), 5);
+    ASSERT_EQ(alerts->shown.size(), 1u);
+    EXPECT_TRUE(alerts->shown.front().message.startsWith("Insufficient stock for i1.")) << alerts->shown.front().message.toStdString();
+    EXPECT_EQ(books::leafTrialBalance(db()), 0);
+    EXPECT_EQ(books::unqueuedRows(db(), {"sales", "journal_entries", "stock_movements"}).join("; ").toStdString(), "");
+}
+
+TEST_F(SaleGroupCommit, AGroupThatCannotCommitStoresNothingAndGivesItsNumbersBack) {
+    readyToSell();
+    addItem("i1", "Tea", 5);
+    // Holds the write lock from a second connection, so the group's transaction cannot begin.
+    SqliteDatabase other(db().path());
+    other.execute("BEGIN IMMEDIATE");
+    db().execute("PRAGMA busy_timeout = 0");
+    auto first = sales->createSale(cashSale({line("i1", "i1-u", 1, 2)}, 2));
+    auto second = sales->createSale(cashSale({line("i1", "i1-u", 1, 2)}, 2));
+    EXPECT_THROW(awaitBlocking(std::move(first)), SqliteError);
+    EXPECT_THROW(awaitBlocking(std::move(second)), SqliteError);
+    other.execute("ROLLBACK");
+    EXPECT_EQ(service->device->currentSell, "000000000");
+    EXPECT_EQ(count("sales"), 0);
+
+    // The numbers were never used: the next sale takes the first.
+    EXPECT_EQ(create(cashSale({line("i1", "i1-u", 1, 2)}, 2))->invoiceNo, "000000001");
+}
+
+}  // namespace
+}  // namespace korvi::test
