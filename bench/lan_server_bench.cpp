@@ -143,6 +143,7 @@ void BM_FiftyTerminalsSell(benchmark::State& state) {
         for (int t = 0; t < kTerminals; ++t) {
             tokens << primary.service->posTerminalHelper->registerTerminal(QStringLiteral("term-%1").arg(t), QStringLiteral("T%1").arg(t)).second;
         }
+        const qint64 groupsBefore = primary.service->salesHelper->saleGroupsWritten();
         QProcess driver;
         driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         driver.start(QCoreApplication::applicationFilePath(),
@@ -158,6 +159,8 @@ void BM_FiftyTerminalsSell(benchmark::State& state) {
         state.counters["sales_ok"] = figures[2].toDouble();
         const double salesPerSecond = figures[2].toDouble() / (figures[3].toDouble() / 1000);
         state.counters["sales_per_s"] = salesPerSecond;
+        const qint64 groups = primary.service->salesHelper->saleGroupsWritten() - groupsBefore;
+        state.counters["sales_per_commit"] = groups > 0 ? figures[2].toDouble() / double(groups) : 0;
         // Each sale stored once, numbered 1..n without gap or repeat, and the books after them.
         SqliteDatabase& db = primary.service->database();
         const int sales = kTerminals * kSalesPerTerminal;

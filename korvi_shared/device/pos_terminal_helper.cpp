@@ -63,19 +63,13 @@ std::optional<PosTerminal> PosTerminalHelper::findTerminal(const QString& id) {
 }
 
 std::optional<PosTerminal> PosTerminalHelper::validateToken(const QString& token) {
-    const QByteArray presented = PosTerminal::digestToken(token).toLatin1();
-    // Every active digest is compared in full, so the answer's timing tells nothing about how
-    // close a guess came.
-    std::optional<Json> match;
-    for (const Json& row : _db.cached("SELECT * FROM pos_terminals WHERE revokedAt IS NULL").all()) {
-        const QByteArray stored = row["token"].is_string() ? qstr(row["token"]).toLatin1() : QByteArray();
-        if (stored.size() == presented.size() &&
-            CRYPTO_memcmp(stored.constData(), presented.constData(), size_t(presented.size())) == 0) {
-            match = row;
-        }
-    }
-    if (!match) return std::nullopt;
-    return PosTerminal::fromMap(*match);
+    // Only the token's digest is stored, and it is looked up by its unique index: what the
+    // lookup's timing could tell is how close a guess's digest came, which says nothing of the
+    // token itself.
+    const auto rows = _db.cached("SELECT * FROM pos_terminals WHERE token = ? AND revokedAt IS NULL LIMIT 1")
+                          .all(Json::array({PosTerminal::digestToken(token).toStdString()}));
+    if (rows.empty()) return std::nullopt;
+    return PosTerminal::fromMap(rows.front());
 }
 
 void PosTerminalHelper::touchLastSeen(const QString& id) {

@@ -10,19 +10,20 @@
 namespace korvi {
 namespace {
 
-User readUser(const Json& m, bool passwordIsProtected) {
+enum class StoredPassword { Protected, Plain, Skipped };
+
+User readUser(const Json& m, StoredPassword password) {
     User u;
     u.id = rd::optionalText(m, "id");
     u.name = rd::requiredText(m, "name");
     u.username = rd::requiredText(m, "username");
     u.roles = rd::requiredTextList(m, "roles");
-    const QString stored = rd::requiredText(m, "password");
-    if (passwordIsProtected) {
-        auto plain = platform::SecretProtector::unprotect(stored);
+    if (password == StoredPassword::Protected) {
+        auto plain = platform::SecretProtector::unprotect(rd::requiredText(m, "password"));
         if (!plain) throw RecordReadError("field 'password': protected under another key or damaged");
         u.password = *plain;
-    } else {
-        u.password = stored;
+    } else if (password == StoredPassword::Plain) {
+        u.password = rd::requiredText(m, "password");
     }
     u.syncStatus = rd::integer(m, "syncStatus", 0);
     u.lastModified = rd::strictDate(m, "lastModified");
@@ -52,7 +53,9 @@ Json User::toMap() const {
     return m;
 }
 
-User User::fromMap(const Json& m) { return readUser(m, true); }
+User User::fromMap(const Json& m) { return readUser(m, StoredPassword::Protected); }
+
+User User::fromMapWithoutPassword(const Json& m) { return readUser(m, StoredPassword::Skipped); }
 
 User User::fromLan(const Json& lan) {
     if (!lan.is_object()) throw RecordReadError("user: object expected");
@@ -72,7 +75,7 @@ User User::fromServer(const Json& server) {
     // Devices upload the roles as comma-separated text; a list is read as well.
     const Json& roles = rd::field(server, "roles");
     if (!roles.is_array() && !roles.is_string()) throw RecordReadError("field 'roles': neither a list nor text");
-    return readUser(normaliseServerMap(server, {"roles"}), false);
+    return readUser(normaliseServerMap(server, {"roles"}), StoredPassword::Plain);
 }
 
 Json User::toServerUpdate() const {

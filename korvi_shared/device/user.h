@@ -24,6 +24,9 @@ struct User {
     // Reads a row or a peer's row-shaped JSON; a protected password is turned back into its
     // plain text, and one that cannot be (another machine's key, tampered) fails the read.
     static User fromMap(const Json& m);
+    // The same row without its password (left empty, and never unprotected): for who a user is
+    // and what the user may do, where the secret is not needed.
+    static User fromMapWithoutPassword(const Json& m);
     // Reads a user a primary sends over the LAN: "id" or "_id", roles as comma text, no
     // password (the record's password stays empty).
     static User fromLan(const Json& lan);

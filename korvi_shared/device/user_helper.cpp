@@ -22,6 +22,13 @@ std::optional<User> UserHelper::findUser(const QString& id) {
     return User::fromMap(*row);
 }
 
+std::optional<User> UserHelper::findUserWithoutPassword(const QString& id) {
+    const auto rows = _db.cached("SELECT id, name, username, roles, syncStatus, lastModified FROM users WHERE id = ? LIMIT 1")
+                          .all(Json::array({id.toStdString()}));
+    if (rows.empty()) return std::nullopt;
+    return User::fromMapWithoutPassword(rows.front());
+}
+
 namespace {
 
 QString refusalText(UserRefusal refusal) {

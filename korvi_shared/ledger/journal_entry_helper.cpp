@@ -152,7 +152,7 @@ QString advanceJournalCounterOn(SqliteDatabase& db, const QString& deviceId, con
 }  // namespace
 
 JournalPosting postJournalEntryOn(SqliteDatabase& db, SyncQueueWriter& queue, const AccountCache& chart, const QString& deviceId,
-                                  JournalEntry given) {
+                                  JournalEntry given, LedgerBalances* deferred) {
     if (!db.inTransaction()) throw std::logic_error("postJournalEntryOn needs an open transaction");
     if (auto message = JournalEntryHelper::validateForInsert(given)) throw JournalEntryInvalid(message->toStdString());
     // A closed period's closing balances are its lines: nothing more is posted there.
@@ -172,7 +172,14 @@ JournalPosting postJournalEntryOn(SqliteDatabase& db, SyncQueueWriter& queue, co
     insertLinesOn(db, *entry.id, entry.lines);
     LedgerBalances balances(chart);
     balances.post(entry.lines);
-    JournalPosting posted{entry, balances.write(db, &queue)};
+    QStringList moved;
+    if (deferred) {
+        deferred->post(entry.lines);
+        moved = balances.touched();
+    } else {
+        moved = balances.write(db, &queue);
+    }
+    JournalPosting posted{entry, moved};
     queue.markInTxn(kTable, *entry.id, SyncService::kCreate);
     advanceJournalCounterOn(db, deviceId, entry.serialNo);
     return posted;
@@ -195,7 +202,8 @@ QString JournalEntryHelper::storedNextSerialNo() {
 JournalPosting JournalEntryHelper::insertPosting(JournalEntry given) {
     if (auto message = validateForInsert(given)) throw JournalEntryInvalid(message->toStdString());
     if (!_service.device || !_service.device->id) throw std::runtime_error("Device not initialized");
-    return postJournalEntryOn(_db, _service.syncService().queueWriter(), _service.accounts, *_service.device->id, std::move(given));
+    return postJournalEntryOn(_db, _service.syncService().queueWriter(), _service.accounts, *_service.device->id, std::move(given),
+                              _deferredBalances);
 }
 
 QString JournalEntryHelper::nextSerialNoInTxn() {
@@ -254,6 +262,17 @@ void JournalEntryHelper::applyJournalEntryPostCommit(const JournalEntry& entry) 
     balances.post(entry.lines);
     afterCommit(balances.touched());
     DatabaseListener::fire(_service.databaseListener().onJournalEntryCreated, entry);
+}
+
+void JournalEntryHelper::applyJournalEntriesPostCommit(const std::vector<JournalEntry>& entries) {
+    if (entries.empty()) return;
+    LedgerBalances balances(_service.accounts);
+    for (const JournalEntry& entry : entries) {
+        if (!entry.id) throw std::invalid_argument("applyJournalEntriesPostCommit needs the stored entries' ids");
+        balances.post(entry.lines);
+    }
+    afterCommit(balances.touched());
+    for (const JournalEntry& entry : entries) DatabaseListener::fire(_service.databaseListener().onJournalEntryCreated, entry);
 }
 
 std::optional<JournalEntry> JournalEntryHelper::updateJournalEntry(const JournalEntry& entry) {

@@ -16,6 +16,7 @@
 namespace korvi {
 
 class DatabaseService;
+class LedgerBalances;
 class SqliteDatabase;
 class SqliteTransaction;
 struct JournalPosting;
@@ -49,6 +50,12 @@ public:
     // caller calls applyJournalEntryPostCommit with the returned entry.
     JournalEntry createJournalEntryInTxn(const JournalEntry& entry, SqliteTransaction& txn);
     void applyJournalEntryPostCommit(const JournalEntry& entry);
+    // The same for the entries of one commit: the balances and the counter read back once.
+    void applyJournalEntriesPostCommit(const std::vector<JournalEntry>& entries);
+    // While set, the entries posted here add their balance moves to `into` instead of writing
+    // them, and the caller writes them inside the same transaction (a writer that stores many
+    // documents in one commit writes each account once). nullptr writes them again.
+    void deferBalancesInto(LedgerBalances* into) { _deferredBalances = into; }
     // The number the next entry takes, read from the stored device row inside the caller's open
     // transaction: another process on the same database may have advanced it since the cached
     // device was read.
@@ -95,6 +102,7 @@ private:
 
     SqliteDatabase& _db;
     DatabaseService& _service;
+    LedgerBalances* _deferredBalances = nullptr;
 };
 
 }  // namespace korvi

@@ -12,6 +12,7 @@
 namespace korvi {
 
 class SqliteDatabase;
+class LedgerBalances;
 class SyncQueueWriter;
 
 struct JournalPosting {
@@ -21,9 +22,10 @@ struct JournalPosting {
 
 // Inside `db`'s open transaction: header, lines, the balance roll-up along `chart`'s tree, the
 // queue rows through `queue` and the journal counter of the device row `deviceId`. Throws
-// JournalEntryInvalid when the entry is invalid.
+// JournalEntryInvalid when the entry is invalid. Given `deferred`, the balance moves are added
+// to it instead of written: the caller writes them in the same transaction before it commits.
 JournalPosting postJournalEntryOn(SqliteDatabase& db, SyncQueueWriter& queue, const AccountCache& chart,
-                                  const QString& deviceId, JournalEntry entry);
+                                  const QString& deviceId, JournalEntry entry, LedgerBalances* deferred = nullptr);
 // The number the next entry takes, read from the stored device row inside `db`'s open transaction.
 QString nextJournalSerialNoOn(SqliteDatabase& db, const QString& deviceId);
 

@@ -44,6 +44,12 @@ public:
     QStringList touched() const;
     // The change of an account's balance in its own sense.
     double changeOf(const QString& accountId) const;
+    // Forgets every move gathered so far (after they were written).
+    void clear() {
+        _posted.clear();
+        _reversed.clear();
+        _order.clear();
+    }
 
 private:
     void add(const QString& accountId, double netDebit, QHash<QString, double>& into);

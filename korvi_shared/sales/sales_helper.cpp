@@ -2,12 +2,12 @@
 
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/sales/sale_cents.h"
-#include "korvi_shared/database/database_console.h"
 #include "korvi_shared/database/database_listener.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
+#include "korvi_shared/ledger/ledger_balances.h"
 #include "korvi_shared/sales/sale_road_steps.h"
 #include "korvi_shared/catalog/stock_movement_helper.h"
 #include "korvi_shared/device/user_helper.h"
@@ -163,7 +163,7 @@ bool SalesHelper::maySellIntoMinus(const QString& sellerId) {
     const QString right = QStringLiteral("sellIntoMinus");
     const auto& current = _service.user;
     if (sellerId.isEmpty() || (current && current->id == sellerId)) return userHas(current ? &*current : nullptr, right);
-    const auto seller = _service.userHelper->findUser(sellerId);
+    const auto seller = _service.userHelper->findUserWithoutPassword(sellerId);
     return userHas(seller ? &*seller : nullptr, right);
 }
 
@@ -193,10 +193,13 @@ QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lin
     }
 
     QStringList messages;
-    const bool mayGoNegative = maySellIntoMinus(sellerId);
+    // The seller's rights are read only when some item is short.
+    std::optional<bool> mayGoNegative;
     for (const QString& itemId : order) {
         const Need& need = needs[itemId];
-        if (need.available >= need.required || mayGoNegative) continue;
+        if (need.available >= need.required) continue;
+        if (!mayGoNegative) mayGoNegative = maySellIntoMinus(sellerId);
+        if (*mayGoNegative) break;
         const SellItem& line = *need.firstLine;
         const double factor = need.firstFactor != 0 ? need.firstFactor : 1;
         const QString available = money::toFixed(need.available / factor, 2), required = money::toFixed(need.required / factor, 2);
@@ -341,6 +344,8 @@ void SalesHelper::writeGroup(std::vector<std::shared_ptr<QueuedSale>>& group, co
     const QString cachedSellNo = _service.device ? _service.device->currentSell : QString();
     try {
         SqliteTransaction txn(_db);
+        // What the group's entries move on each account, written once before the commit.
+        LedgerBalances moves(_service.accounts);
         for (const auto& queued : group) {
             Sell& sale = queued->sale;
             try {
@@ -358,7 +363,7 @@ void SalesHelper::writeGroup(std::vector<std::shared_ptr<QueuedSale>>& group, co
                         queued->refusals.push_back({salesTitle(), QStringLiteral("Failed to reserve invoice number: Device not initialized")});
                     continue;
                 }
-                StoredSale stored = storeSale(std::move(sale), queued->paidOrderId, counters);
+                StoredSale stored = storeSale(std::move(sale), queued->paidOrderId, counters, moves);
                 if (!stored.refusals.empty()) {
                     queued->refusals = std::move(stored.refusals);
                     queued->conflict = stored.conflict;
@@ -373,6 +378,7 @@ void SalesHelper::writeGroup(std::vector<std::shared_ptr<QueuedSale>>& group, co
                 queued->failure = std::current_exception();
             }
         }
+        writeMoves(moves);
         txn.commit();
         ++_groupsWritten;
     } catch (...) {
@@ -390,18 +396,20 @@ void SalesHelper::writeGroup(std::vector<std::shared_ptr<QueuedSale>>& group, co
 }
 
 void SalesHelper::finishGroup(std::vector<std::shared_ptr<QueuedSale>>& group) {
+    // The books are committed (and queued with them); the caches follow, read back once for the group.
+    std::vector<JournalEntry> entries;
+    for (const auto& queued : group) {
+        if (queued->written && queued->entry) entries.push_back(*queued->entry);
+    }
+    try {
+        _service.journalEntryHelper->applyJournalEntriesPostCommit(entries);
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("createSale.accountingEntries"),
+                    QString::fromUtf8(e.what()) + QStringLiteral(" (%1 entries of one commit)").arg(entries.size()));
+    }
     for (const auto& queued : group) {
         if (queued->written) {
             const Sell& sale = *queued->stored;
-            if (queued->entry) {
-                // The books are committed (and queued with them); the caches follow.
-                try {
-                    _service.journalEntryHelper->applyJournalEntryPostCommit(*queued->entry);
-                } catch (const std::exception& e) {
-                    appLogError(QStringLiteral("createSale.accountingEntries"),
-                                QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1 type=%2)").arg(sale.invoiceNo, sale.type));
-                }
-            }
             DatabaseListener::fire(_service.databaseListener().onSaleCreated, sale);
             notifyStockChanged(sale);
         }
@@ -414,8 +422,16 @@ void SalesHelper::finishGroup(std::vector<std::shared_ptr<QueuedSale>>& group) {
 // same database cannot sell the same stock or credit in between. The sale counter the
 // transaction advances is restored in the cached device when it rolls back; the journal entry
 // touches the caches only after the commit.
+void SalesHelper::writeMoves(LedgerBalances& moves) {
+    moves.write(_db, &_service.syncService().queueWriter());
+    moves.clear();
+}
+
 SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const std::optional<QString>& paidOrderId,
-                                               const FifoLock::Guard& counters) {
+                                               const FifoLock::Guard& counters, LedgerBalances& groupMoves) {
+    // A customer's credit limit is checked against the stored balance: the moves of the group's
+    // earlier sales are written first, outside this sale's savepoint, so that its refusal keeps them.
+    if (sale.customer && !sale.customer->isEmpty()) writeMoves(groupMoves);
     const QString cachedSellNo = _service.device->currentSell;
     StoredSale stored;
     try {
@@ -456,11 +472,22 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const std::optional<QS
             sale_road::storageStep(QStringLiteral("createSale.sellFeesInsert"), context + QStringLiteral(" feeCount=%1)").arg(sale.fees.size()),
                         [&] { _fees.insertSellFees(*sale.id, sale.fees); });
         }
-        stored.entry = postSaleEntry(sale, cache);
+        {
+            // The entry's balance moves are held back: they join the group's once this sale's
+            // savepoint is released, and are dropped with it if it rolls back.
+            LedgerBalances own(_service.accounts);
+            struct Deferral {
+                JournalEntryHelper& journal;
+                ~Deferral() { journal.deferBalancesInto(nullptr); }
+            } deferral{*_service.journalEntryHelper};
+            deferral.journal.deferBalancesInto(&own);
+            stored.entry = postSaleEntry(sale, cache);
+        }
         // A table order paid by this sale goes with it: never both, never neither.
         if (paidOrderId) deleteOpenOrderRows(*paidOrderId);
         _service.syncService().markForSyncInTxn(QStringLiteral("sales"), *sale.id, SyncService::kCreate);
         txn.commit();
+        if (stored.entry) groupMoves.post(stored.entry->lines);
     } catch (...) {
         if (_service.device) _service.device->currentSell = cachedSellNo;
         throw;
@@ -502,7 +529,6 @@ void SalesHelper::storeLine(const Sell& sale, const SellItem& line, const SaleIt
     const double factor = cache.factorOf(line.item, line.unit);
     const double primaryQty = line.qty * factor;
     sale_road::storageStep(QStringLiteral("createSale.qtyUpdate"), context, [&] { _stock.applyItemStockDeltaInTxn(line.item, -primaryQty); });
-    databaseConsole(QStringLiteral("[items.qty] %1 for item=%2 invoiceNo=%3").arg(-primaryQty).arg(line.item, sale.invoiceNo));
 
     StockMovement movement;
     movement.itemUnit = line.item;

@@ -27,6 +27,7 @@ namespace korvi {
 class DatabaseService;
 class FeeHelper;
 class ItemHelper;
+class LedgerBalances;
 class SqliteDatabase;
 class StockMovementHelper;
 
@@ -205,7 +206,10 @@ private:
     // transaction, whatever the sale waited for before it.
     QCoro::Task<std::optional<Sell>> storeSaleAndFinish(Sell sale, std::optional<QString> paidOrderId);
     QCoro::Task<SaleOutcome> queueSale(Sell sale, std::optional<QString> paidOrderId);
-    StoredSale storeSale(Sell sale, const std::optional<QString>& paidOrderId, const FifoLock::Guard& counters);
+    // The sale's balance moves join `groupMoves`, which the writer writes once for its group.
+    StoredSale storeSale(Sell sale, const std::optional<QString>& paidOrderId, const FifoLock::Guard& counters,
+                         LedgerBalances& groupMoves);
+    void writeMoves(LedgerBalances& moves);
     // The writer: the next turn of the event loop stores what has been queued by then.
     void scheduleWriter();
     QCoro::Task<void> writeQueuedSales();

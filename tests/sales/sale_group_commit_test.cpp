@@ -49,7 +49,47 @@ TEST_F(SaleGroupCommit, ASaleRefusedOrFailingInAGroupLeavesTheOthersStored) {
     ASSERT_EQ(alerts->shown.size(), 1u);
     EXPECT_TRUE(alerts->shown.front().message.startsWith("Insufficient stock for i1.")) << alerts->shown.front().message.toStdString();
     EXPECT_EQ(books::leafTrialBalance(db()), 0);
+    EXPECT_EQ(books::balancesOffTheirLines(db()).join("; ").toStdString(), "");
     EXPECT_EQ(books::unqueuedRows(db(), {"sales", "journal_entries", "stock_movements"}).join("; ").toStdString(), "");
+}
+
+// A group writes each account's balance once, before its commit; a customer's credit limit is
+// still checked against what the group's earlier sales owe.
+TEST_F(SaleGroupCommit, ACreditSaleInAGroupCountsWhatTheGroupsEarlierSalesOwe) {
+    readyToSell();
+    addItem("i1", "Tea", 100);
+    Account customer = accountFromSeed({"125999", "Customer", "debtor", "budget", false, false, "125"});
+    customer.accountNo = QStringLiteral("1251");
+    customer.creditLimit = 10;
+    const auto stored = service->accountHelper->createAccount(customer);
+    ASSERT_TRUE(stored && stored->id);
+    auto credit = [&](double total) {
+        Sell sale = cashSale({line("i1", "i1-u", 1, total)}, total);
+        sale.type = QStringLiteral("Delayed");
+        sale.cash = 0;
+        sale.customer = stored->id;
+        return sale;
+    };
+    const qint64 groupsBefore = sales->saleGroupsWritten();
+    auto cash = sales->createSale(cashSale({line("i1", "i1-u", 2, 3)}, 6));
+    auto first = sales->createSale(credit(6));
+    auto second = sales->createSale(credit(6));  // 12 owed with the first: over the limit
+    auto third = sales->createSale(credit(4));   // exactly the limit
+    EXPECT_TRUE(awaitBlocking(std::move(cash)));
+    EXPECT_TRUE(awaitBlocking(std::move(first)));
+    EXPECT_FALSE(awaitBlocking(std::move(second)));
+    EXPECT_TRUE(awaitBlocking(std::move(third)));
+    EXPECT_EQ(sales->saleGroupsWritten(), groupsBefore + 1);
+    ASSERT_EQ(alerts->shown.size(), 1u);
+    EXPECT_EQ(alerts->shown[0].title, "Credit Limit Exceeded");
+    EXPECT_EQ(db().queryValue("SELECT balance FROM accounts WHERE id = ?", Json::array({stored->id->toStdString()})).get<double>(), 10);
+    // The cache follows the stored rows.
+    EXPECT_EQ(service->accounts.findById(*stored->id)->balance, 10);
+    EXPECT_EQ(books::leafTrialBalance(db()), 0);
+    EXPECT_EQ(books::balancesOffTheirLines(db()).join("; ").toStdString(), "");
+    EXPECT_EQ(books::unqueuedRows(db(), {"sales", "journal_entries"}).join("; ").toStdString(), "");
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'accounts' AND recordId = ?",
+                              Json::array({stored->id->toStdString()})).get<qint64>(), 1);
 }
 
 TEST_F(SaleGroupCommit, AGroupThatCannotCommitStoresNothingAndGivesItsNumbersBack) {

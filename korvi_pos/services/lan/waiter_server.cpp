@@ -130,7 +130,7 @@ std::optional<LanResponse> WaiterServer::checkSession(const LanRequest& request,
         _sessions.remove(key);
         return expired;
     }
-    auto user = _database.userHelper->findUser(found->userId);
+    auto user = _database.userHelper->findUserWithoutPassword(found->userId);
     if (!user) {
         _sessions.remove(key);
         return expired;
