@@ -15,6 +15,7 @@
 #include "korvi_pos/services/lan/waiter_server.h"
 #include "bench/primary_catalog.h"
 #include "tests/sales/books_checks.h"
+#include "tests/zatca/gateway_double.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>
@@ -135,10 +136,22 @@ double floorSalesPerSecond() {
     return stored / seconds;
 }
 
+// Arg 0: terminals selling as fast as they are answered; 1: with pauses of up to half a
+// second; 2: as fast, on a primary that signs every sale and reports it to the local gateway.
 void BM_FiftyTerminalsSell(benchmark::State& state) {
-    const bool pauses = state.range(0) != 0;
+    const bool pauses = state.range(0) == 1;
+    const bool eInvoices = state.range(0) == 2;
+    if (eInvoices && (ztest::dataDir().empty() || QProcess::execute(QStringLiteral("node"), {QStringLiteral("--version")}) != 0)) {
+        state.SkipWithError("no e-invoice test material or no node");
+        return;
+    }
     for (auto _ : state) {
         Primary primary(10000, 1);
+        ztest::GatewayDouble gateway;
+        if (eInvoices && (!gateway.start(*ztest::gatewayDevice().zatcaSecurityToken) || !ztest::linkToGateway(*primary.service, gateway))) {
+            state.SkipWithError("the local gateway did not start");
+            return;
+        }
         QStringList tokens;
         for (int t = 0; t < kTerminals; ++t) {
             tokens << primary.service->posTerminalHelper->registerTerminal(QStringLiteral("term-%1").arg(t), QStringLiteral("T%1").arg(t)).second;
@@ -176,6 +189,10 @@ void BM_FiftyTerminalsSell(benchmark::State& state) {
                                            "WHERE j.sourceId = s.id)").get<qint64>() == 0;
         // The rows the sales wrote (the seeded chart was never queued).
         const bool queued = test::books::unqueuedRows(db, {"sales", "journal_entries", "stock_movements"}).isEmpty();
+        if (eInvoices) {
+            state.counters["signed_sales"] =
+                double(db.queryValue("SELECT COUNT(*) FROM zatca_einvoices e JOIN sales s ON s.id = e.saleId").get<qint64>());
+        }
         state.counters["trial_balance_zero"] = balanced ? 1 : 0;
         state.counters["stock_equals_movements"] = stockExact ? 1 : 0;
         state.counters["each_sale_has_entry"] = entries ? 1 : 0;
@@ -190,7 +207,7 @@ void BM_FiftyTerminalsSell(benchmark::State& state) {
         if (floor == 0) state.SkipWithError("the floor's sales were not stored in one transaction");
     }
 }
-BENCHMARK(BM_FiftyTerminalsSell)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiftyTerminalsSell)->Arg(1)->Arg(0)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PosItemsRoute(benchmark::State& state) {
     Primary primary(100000, 2);

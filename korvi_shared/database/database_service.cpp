@@ -1,4 +1,5 @@
 #include "korvi_shared/database/database_service.h"
+#include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/zatca/certificate_util.h"
 
 #include "korvi_shared/purchases/buy.h"

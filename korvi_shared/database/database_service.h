@@ -17,6 +17,8 @@
 #include "korvi_shared/zatca/zatca_reporting.h"
 
 #include <QByteArray>
+#include <QFuture>
+#include <QPromise>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -66,6 +68,7 @@ KORVI_TABLE_SERVICES(KORVI_DECLARE_TABLE_SERVICE_CLASS)
 #undef KORVI_DECLARE_TABLE_SERVICE_CLASS
 
 class AlertCenter;
+class DatabaseReaders;
 class DatabaseListener;
 struct PosCatalog;
 struct StockRebuildResult;
@@ -193,6 +196,10 @@ public:
     // Makes the document's e-invoice now, on a device with credentials; a failure is logged and
     // left to the report, which tries again.
     void prepareZatcaInvoice(const Sell& sale);
+    // The same for the sales of one commit, signed in their order on a thread of its own (the
+    // signature is most of a sale's time on the loop); the future is finished once they are
+    // stored. A failure is logged and left to the report, as above.
+    QFuture<void> prepareZatcaInvoices(const std::vector<Sell>& sales);
 
     // Start-up repairs (database_service_repairs.cpp, startup_repairs.cpp). runStartupRepairs runs
     // them in their fixed order over the program's connection; each repair is one transaction, a
@@ -277,6 +284,16 @@ private:
     QSet<QString> _zatcaReportsInFlight;
     std::unique_ptr<ZatcaEInvoiceStore> _zatcaInvoices;
     bool _zatcaOwnInvoices = false;  // the gateway client sends the store's e-invoices
+    // The e-invoices made off the loop: one thread, so that the batches keep the chain's order.
+    struct ZatcaSigning {
+        std::vector<ZatcaDocumentToSign> documents;
+        std::shared_ptr<QPromise<void>> done;
+    };
+    void startZatcaSigning();
+    std::unique_ptr<DatabaseReaders> _zatcaSigner;
+    std::vector<ZatcaSigning> _zatcaSigningQueue;
+    bool _zatcaSigningBusy = false;
+    std::shared_ptr<int> _zatcaSigningAlive = std::make_shared<int>(0);
 };
 
 // Formats a counter value: nine digits, zero-padded.

@@ -5,10 +5,14 @@
 #include "korvi_shared/database/database_console.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/sync/sync_service.h"
+#include "korvi_shared/database/database_worker.h"
+#include "korvi_shared/zatca/zatca_manager.h"
 #include "korvi_shared/zatca/zatca_reporting_service.h"
 #include "korvi_shared/zatca/zatca_retry_service.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/json.h"
+
+#include <QCoreApplication>
 
 namespace korvi {
 namespace {
@@ -23,6 +27,12 @@ std::optional<QString> jsonList(const QStringList& list) {
 
 QString bracketed(const QStringList& list) { return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']'); }
 
+QHash<QString, QString> invoiceNumbers(const std::vector<Sell>& sales) {
+    QHash<QString, QString> numbers;
+    for (const Sell& sale : sales) numbers.insert(sale.id.value_or(QString()), sale.invoiceNo);
+    return numbers;
+}
+
 bool refersToSale(const Sell& sale) {
     return sale.type == QLatin1String("Return") || sale.type == QLatin1String("CreditNote") ||
            sale.type == QLatin1String("DebitNote");
@@ -34,6 +44,7 @@ void DatabaseService::installSaleDispatch() {
     if (auto* reporter = dynamic_cast<DeviceSaleReporter*>(&salesHelper->saleReporter())) {
         reporter->setDispatch([this](Sell sale) { return reportSaleToZatca(std::move(sale)); });
         reporter->setPrepare([this](const Sell& sale) { prepareZatcaInvoice(sale); });
+        reporter->setPrepareMany([this](const std::vector<Sell>& sales) { return prepareZatcaInvoices(sales); });
     }
 }
 
@@ -63,6 +74,70 @@ void DatabaseService::prepareZatcaInvoice(const Sell& sale) {
         appLogError(QStringLiteral("zatca.prepareInvoice"),
                     QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1)").arg(sale.invoiceNo));
     }
+}
+
+QFuture<void> DatabaseService::prepareZatcaInvoices(const std::vector<Sell>& sales) {
+    if (!device || !device->zatcaCertificate || device->zatcaCertificate->isEmpty() || !device->zatcaPrivateKey ||
+        device->zatcaPrivateKey->isEmpty() || !_zatcaOwnInvoices || sales.empty())
+        return QtFuture::makeReadyFuture();
+    // What the signing thread works from is copied here, on the loop.
+    ZatcaSigning batch;
+    for (const Sell& sale : sales) {
+        if (!sale.id) continue;
+        std::optional<QString> referencedNo;
+        if (refersToSale(sale) && sale.invoiceId) {
+            if (const auto original = salesHelper->findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
+        }
+        batch.documents.push_back({sale, referencedNo, sale.address.value_or(QString())});
+    }
+    batch.done = std::make_shared<QPromise<void>>();
+    batch.done->start();
+    QFuture<void> done = batch.done->future();
+    _zatcaSigningQueue.push_back(std::move(batch));
+    if (!_zatcaSigningBusy) startZatcaSigning();
+    return done;
+}
+
+// The batches handed over while the thread signs are signed together next, in the order they came:
+// one transaction for all, however many commits of sales they come from.
+void DatabaseService::startZatcaSigning() {
+    std::vector<ZatcaSigning> batches = std::exchange(_zatcaSigningQueue, {});
+    if (batches.empty()) return;
+    _zatcaSigningBusy = true;
+    std::vector<ZatcaDocumentToSign> documents;
+    QHash<QString, QString> numbers;
+    for (const ZatcaSigning& batch : batches) {
+        for (const ZatcaDocumentToSign& d : batch.documents) {
+            documents.push_back(d);
+            numbers.insert(d.document.id.value_or(QString()), d.document.invoiceNo);
+        }
+    }
+    zatcaInvoices();  // the table exists before the thread's first batch
+    if (!_zatcaSigner) _zatcaSigner = std::make_unique<DatabaseReaders>(database().path(), 1);
+    auto signing = _zatcaSigner->runWriting<QHash<QString, QString>>(
+        [documents = std::move(documents), device = *device](SqliteDatabase& db) {
+            ZatcaManager manager;
+            return ZatcaEInvoiceStore(db).obtainAll(documents, device, manager);
+        });
+    // Back on the loop: failures are logged, the sales handed back, and what came meanwhile signed.
+    auto finished = [this, alive = std::weak_ptr<int>(_zatcaSigningAlive), batches](const QString& failure,
+                                                                                   const QHash<QString, QString>& failures,
+                                                                                   const QHash<QString, QString>& numbers) {
+        if (!failure.isEmpty()) appLogError(QStringLiteral("zatca.prepareInvoice"), failure);
+        for (auto it = failures.cbegin(); it != failures.cend(); ++it)
+            appLogError(QStringLiteral("zatca.prepareInvoice"), it.value() + QStringLiteral(" (invoiceNo=%1)").arg(numbers.value(it.key())));
+        for (const ZatcaSigning& batch : batches) batch.done->finish();
+        if (alive.expired()) return;
+        _zatcaSigningBusy = false;
+        startZatcaSigning();
+    };
+    signing
+        .then(QCoreApplication::instance(),
+              [finished, numbers](const QHash<QString, QString>& failures) { finished({}, failures, numbers); })
+        .onFailed(QCoreApplication::instance(), [finished](const std::exception& e) {
+            finished(QString::fromUtf8(e.what()), {}, {});
+        })
+        .onFailed(QCoreApplication::instance(), [finished] { finished(QStringLiteral("the signing failed"), {}, {}); });
 }
 
 QCoro::Task<void> DatabaseService::reportSaleToZatca(Sell sale) {

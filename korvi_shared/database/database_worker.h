@@ -114,16 +114,30 @@ public:
 
     template <typename R>
     QFuture<R> run(std::function<R(SqliteDatabase&)> job) {
+        return submit<R>(std::move(job), true);
+    }
+    // A job that writes, run as it is: it opens its own transactions. On one thread the jobs run
+    // in the order they were handed over.
+    template <typename R>
+    QFuture<R> runWriting(std::function<R(SqliteDatabase&)> job) {
+        return submit<R>(std::move(job), false);
+    }
+
+private:
+    template <typename R>
+    QFuture<R> submit(std::function<R(SqliteDatabase&)> job, bool oneSnapshot) {
         auto promise = std::make_shared<QPromise<R>>();
         QFuture<R> future = promise->future();
         promise->start();
-        post([promise, job = std::move(job)](SqliteDatabase* db) {
+        post([promise, oneSnapshot, job = std::move(job)](SqliteDatabase* db) {
             try {
                 if (!db) throw std::runtime_error("no connection to the database (closing, or the file could not be opened)");
+                auto body = [&] { return job(*db); };
                 if constexpr (std::is_void_v<R>) {
-                    readSnapshot(*db, [&] { job(*db); });
+                    if (oneSnapshot) readSnapshot(*db, body);
+                    else body();
                 } else {
-                    promise->addResult(readSnapshot(*db, [&] { return job(*db); }));
+                    promise->addResult(oneSnapshot ? readSnapshot(*db, body) : body());
                 }
             } catch (...) {
                 promise->setException(std::current_exception());
@@ -132,8 +146,6 @@ public:
         });
         return future;
     }
-
-private:
     // Called with the thread's connection, or with none when the job is dropped or the file
     // cannot be opened.
     using Job = std::function<void(SqliteDatabase*)>;

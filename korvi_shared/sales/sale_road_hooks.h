@@ -4,6 +4,7 @@
 #include "korvi_shared/sales/sell.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QStringList>
 
 #include <functional>
@@ -43,6 +44,12 @@ public:
     // Runs right after the commit, before the sale is handed back: what must exist with the
     // stored sale (its e-invoice) is made here.
     virtual void prepareSale(const Sell&) {}
+    // The same for the sales of one commit, in their order; the sales are handed back once the
+    // future is finished. Here on the loop, one by one; a reporter may do it elsewhere.
+    virtual QFuture<void> prepareSales(const std::vector<Sell>& sales) {
+        for (const Sell& sale : sales) prepareSale(sale);
+        return QtFuture::makeReadyFuture();
+    }
 };
 
 // Reports only for a device that holds its e-invoice certificate and key; without them a sale is
@@ -52,12 +59,18 @@ class DeviceSaleReporter final : public SaleReporter {
 public:
     using Dispatch = std::function<QCoro::Task<void>(Sell)>;
     using Prepare = std::function<void(const Sell&)>;
+    using PrepareMany = std::function<QFuture<void>(const std::vector<Sell>&)>;
 
     explicit DeviceSaleReporter(DatabaseService& service) : _service(service) {}
     void setDispatch(Dispatch dispatch) { _dispatch = std::move(dispatch); }
     void setPrepare(Prepare prepare) { _prepare = std::move(prepare); }
+    void setPrepareMany(PrepareMany prepare) { _prepareMany = std::move(prepare); }
     void prepareSale(const Sell& sale) override {
         if (_prepare && hasCredentials()) _prepare(sale);
+    }
+    QFuture<void> prepareSales(const std::vector<Sell>& sales) override {
+        if (_prepareMany && hasCredentials()) return _prepareMany(sales);
+        return SaleReporter::prepareSales(sales);
     }
     bool hasCredentials() const;
     QCoro::Task<void> reportSale(Sell sale) override;
@@ -66,6 +79,7 @@ private:
     DatabaseService& _service;
     Dispatch _dispatch;
     Prepare _prepare;
+    PrepareMany _prepareMany;
 };
 
 }  // namespace korvi

@@ -306,9 +306,9 @@ QCoro::Task<SalesHelper::SaleOutcome> SalesHelper::queueSale(Sell sale, std::opt
     const std::weak_ptr<int> alive = _alive;
     co_await answer;
     if (queued->failure) std::rethrow_exception(queued->failure);
-    // Its e-invoice is made before the sale is handed back; the report goes out afterwards.
-    // A helper gone since the commit (the database closed) has nothing left to make it with.
-    if (queued->written && !alive.expired()) reportSaleLogged(*queued->stored);
+    // Its e-invoice was made by the writer before the sale was handed back; the report goes out
+    // afterwards. A helper gone since the commit (the database closed) has nothing to send it with.
+    if (queued->written && !alive.expired()) scheduleReport(*queued->stored);
     co_return SaleOutcome{std::move(queued->stored), std::move(queued->refusals), queued->conflict};
 }
 
@@ -334,6 +334,27 @@ QCoro::Task<void> SalesHelper::writeQueuedSales() {
     writeGroup(group, counters);
     // What follows the commit may number documents of its own.
     counters.release();
+    // Each sale's e-invoice is made before it is handed back: off the loop, so that the next group
+    // is written meanwhile (the signing keeps the groups' order).
+    std::vector<Sell> written;
+    for (const auto& queued : group) {
+        if (queued->written) written.push_back(*queued->stored);
+    }
+    if (!written.empty()) {
+        const std::shared_ptr<SaleReporter> reporter = _reporter;
+        try {
+            co_await reporter->prepareSales(written);
+        } catch (const std::exception& e) {
+            appLogError(QStringLiteral("createSale.prepareZatcaInvoice"), QString::fromUtf8(e.what()));
+        } catch (...) {
+            appLogError(QStringLiteral("createSale.prepareZatcaInvoice"), QStringLiteral("unknown failure"));
+        }
+        if (alive.expired()) {
+            // The sales are stored; their callers hear so, without this helper.
+            for (const auto& queued : group) queued->answered.finish();
+            co_return;
+        }
+    }
     finishGroup(group);
 }
 
@@ -557,16 +578,19 @@ void SalesHelper::notifyStockChanged(const Sell& sale) {
 }
 
 void SalesHelper::reportSaleLogged(const Sell& sale) {
-    std::shared_ptr<SaleReporter> reporter = _reporter;
     try {
-        reporter->prepareSale(sale);
+        _reporter->prepareSale(sale);
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("createSale.prepareZatcaInvoice"),
                     QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1)").arg(sale.invoiceNo));
     }
+    scheduleReport(sale);
+}
+
+void SalesHelper::scheduleReport(const Sell& sale) {
     // After the sale has been handed back: the report never holds up the register. Nothing is
     // reported once the service that made the sale has closed meanwhile.
-    QTimer::singleShot(0, [weak = std::weak_ptr<SaleReporter>(reporter), sale]() {
+    QTimer::singleShot(0, [weak = std::weak_ptr<SaleReporter>(_reporter), sale]() {
         std::shared_ptr<SaleReporter> reporter = weak.lock();
         if (!reporter) return;
         auto run = [](std::shared_ptr<SaleReporter> r, Sell s) -> QCoro::Task<void> {

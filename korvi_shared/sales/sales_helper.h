@@ -261,6 +261,8 @@ private:
     std::optional<JournalEntry> postSaleEntry(const Sell& sale, const SaleItemUnitCache& cache);
     void reportPostingFailure(const Sell& sale, const QString& reason, const QStringList& missing);
     void reportSaleLogged(const Sell& sale);
+    // The report alone, once the e-invoice was made (the writer makes its sales' together).
+    void scheduleReport(const Sell& sale);
     // After the commit: one stock-changed call per distinct item of the sale.
     void notifyStockChanged(const Sell& sale);
     Sell readSale(const Json& row);

@@ -96,6 +96,50 @@ ZatcaChainHead ZatcaEInvoiceStore::head(const Device& device) const {
     return {1, device.zatcaPih && !device.zatcaPih->isEmpty() ? *device.zatcaPih : ZatcaSaleDocument::kFirstInvoiceHash};
 }
 
+ZatcaEInvoiceStore::SignedLink ZatcaEInvoiceStore::sign(const ZatcaDocumentToSign& document, const Device& device,
+                                                        const ZatcaChainHead& h, ZatcaManager& manager) {
+    const Sell& sale = document.document;
+    Device linked = device;
+    linked.zatcaPih = h.previousHash;
+    const QString uuid = newUuidV1();
+    const auto invoice = ZatcaSaleDocument::reportInvoice(sale, linked, document.referencedInvoiceNo, document.customerAddress,
+                                                          uuid, h.nextCounter);
+    // The certificate is the one the security token carries.
+    const std::string certificate = zatca::base64Decode(device.zatcaSecurityToken.value_or(QString()).toStdString(),
+                                                        "security token");
+    const Supplier seller = ZatcaSaleDocument::reportSupplier(device);
+    manager.initializeZacta(QString::fromLatin1(certificate.data(), qsizetype(certificate.size())),
+                            device.zatcaPrivateKey, ZatcaSaleDocument::sellerName(device),
+                            ZatcaSaleDocument::sellerVatNumber(device), seller);
+    const ZatcaQr qr = manager.generateZatcaQrInit(invoice);
+    const std::string qrText = ZatcaManager::getQrString(qr);
+    SignedLink link;
+    link.signedXml = manager.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString, qrText,
+                                            ZatcaManager::signingTime(DateTime::nowUtc()));
+    ZatcaEInvoice& e = link.invoice;
+    e.saleId = sale.id.value_or(QString());
+    e.counter = h.nextCounter;
+    e.previousHash = h.previousHash;
+    e.uuid = uuid;
+    e.invoiceHash = QString::fromStdString(qr.invoiceHash);
+    e.signedXml = QString::fromStdString(link.signedXml);
+    e.qr = QString::fromStdString(qrText);
+    e.standard = sale.customerTaxNo && !sale.customerTaxNo->isEmpty();
+    return link;
+}
+
+void ZatcaEInvoiceStore::insert(const SignedLink& link) {
+    const ZatcaEInvoice& e = link.invoice;
+    _db.insertRow("zatca_einvoices", Json{{"saleId", e.saleId.toStdString()},
+                                          {"counter", e.counter},
+                                          {"previousHash", e.previousHash.toStdString()},
+                                          {"uuid", e.uuid.toStdString()},
+                                          {"invoiceHash", e.invoiceHash.toStdString()},
+                                          {"signedXml", link.signedXml},
+                                          {"qr", e.qr.toStdString()},
+                                          {"standard", e.standard ? 1 : 0}});
+}
+
 ZatcaEInvoice ZatcaEInvoiceStore::obtain(const Sell& sale, const Device& device,
                                         const std::optional<QString>& referencedInvoiceNo,
                                         const QString& customerAddress) {
@@ -104,43 +148,38 @@ ZatcaEInvoice ZatcaEInvoiceStore::obtain(const Sell& sale, const Device& device,
     if (auto stored = find(saleId)) return *stored;
 
     return _db.transaction([&] {
-        const ZatcaChainHead h = head(device);
-        Device linked = device;
-        linked.zatcaPih = h.previousHash;
-        const QString uuid = newUuidV1();
-        const auto invoice = ZatcaSaleDocument::reportInvoice(sale, linked, referencedInvoiceNo, customerAddress,
-                                                              uuid, h.nextCounter);
-        // The certificate is the one the security token carries.
-        const std::string certificate = zatca::base64Decode(device.zatcaSecurityToken.value_or(QString()).toStdString(),
-                                                            "security token");
-        const Supplier seller = ZatcaSaleDocument::reportSupplier(device);
-        auto& manager = ZatcaManager::instance();
-        manager.initializeZacta(QString::fromLatin1(certificate.data(), qsizetype(certificate.size())),
-                                device.zatcaPrivateKey, ZatcaSaleDocument::sellerName(device),
-                                ZatcaSaleDocument::sellerVatNumber(device), seller);
-        const ZatcaQr qr = manager.generateZatcaQrInit(invoice);
-        const std::string qrText = ZatcaManager::getQrString(qr);
-        const std::string signedXml = manager.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString, qrText,
-                                                             ZatcaManager::signingTime(DateTime::nowUtc()));
-        ZatcaEInvoice e;
-        e.saleId = saleId;
-        e.counter = h.nextCounter;
-        e.previousHash = h.previousHash;
-        e.uuid = uuid;
-        e.invoiceHash = QString::fromStdString(qr.invoiceHash);
-        e.signedXml = QString::fromStdString(signedXml);
-        e.qr = QString::fromStdString(qrText);
-        e.standard = sale.customerTaxNo && !sale.customerTaxNo->isEmpty();
-        _db.insertRow("zatca_einvoices", Json{{"saleId", saleId.toStdString()},
-                                              {"counter", e.counter},
-                                              {"previousHash", e.previousHash.toStdString()},
-                                              {"uuid", e.uuid.toStdString()},
-                                              {"invoiceHash", e.invoiceHash.toStdString()},
-                                              {"signedXml", signedXml},
-                                              {"qr", qrText},
-                                              {"standard", e.standard ? 1 : 0}});
-        return e;
+        const SignedLink link = sign({sale, referencedInvoiceNo, customerAddress}, device, head(device), ZatcaManager::instance());
+        insert(link);
+        return link.invoice;
     });
+}
+
+QHash<QString, QString> ZatcaEInvoiceStore::obtainAll(const std::vector<ZatcaDocumentToSign>& documents, const Device& device,
+                                                      ZatcaManager& manager) {
+    QHash<QString, QString> failures;
+    // Whoever else makes a link waits for the whole batch: between the head read here and the
+    // rows stored below, the chain moves only through this batch.
+    std::lock_guard lock(chainMutex());
+    std::vector<SignedLink> links;
+    std::optional<ZatcaChainHead> next;
+    for (const ZatcaDocumentToSign& document : documents) {
+        const QString saleId = document.document.id.value_or(QString());
+        if (saleId.isEmpty() || find(saleId)) continue;
+        if (!next) next = head(device);
+        try {
+            links.push_back(sign(document, device, *next, manager));
+            next = ZatcaChainHead{links.back().invoice.counter + 1, links.back().invoice.invoiceHash};
+        } catch (const std::exception& e) {
+            failures.insert(saleId, QString::fromUtf8(e.what()));
+        }
+    }
+    if (!links.empty()) {
+        _db.transaction([&] {
+            for (const SignedLink& link : links) insert(link);
+            return true;
+        });
+    }
+    return failures;
 }
 
 void ZatcaEInvoiceStore::noteOutcome(const QString& saleId, bool sent, bool settled) {

@@ -6,8 +6,11 @@
 #include "korvi_shared/sales/sell.h"
 #include "korvi_shared/utils/json.h"
 
+#include <QHash>
 #include <QString>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace korvi {
 
@@ -37,6 +40,15 @@ struct ZatcaChainHead {
     QString previousHash;
 };
 
+class ZatcaManager;
+
+// A stored document to sign as the next link, with what its e-invoice names beside it.
+struct ZatcaDocumentToSign {
+    Sell document;
+    std::optional<QString> referencedInvoiceNo;
+    QString customerAddress;
+};
+
 class ZatcaEInvoiceStore {
 public:
     // Creates the device-local table when it is missing.
@@ -51,6 +63,12 @@ public:
     // Throws when the document cannot be signed (no seller name, bad key or certificate).
     ZatcaEInvoice obtain(const Sell& sale, const Device& device, const std::optional<QString>& referencedInvoiceNo,
                          const QString& customerAddress);
+    // The same for documents stored together, as the next links in their order, on a thread of
+    // its own with a manager of its own: the chain is held for the whole batch, every document is
+    // signed first and all are stored in one short transaction. One that cannot be signed is
+    // left without (and the next takes its place in the chain); why is returned, by its id.
+    QHash<QString, QString> obtainAll(const std::vector<ZatcaDocumentToSign>& documents, const Device& device,
+                                      ZatcaManager& manager);
     // The e-invoice as it travels inside its document's cloud form, under kCloudKey: the link of
     // the chain (counter, previous hash), what was sent (UUID, hash, signed XML), the cleared
     // copy and QR, and how far it got. A device that recovers the shop keeps it as it is, so the
@@ -75,6 +93,15 @@ public:
     bool waitsBehindEarlier(const QString& saleId) const;
 
 private:
+    struct SignedLink {
+        ZatcaEInvoice invoice;
+        std::string signedXml;
+    };
+    // The document signed on top of `head`; nothing is stored.
+    static SignedLink sign(const ZatcaDocumentToSign& document, const Device& device, const ZatcaChainHead& head,
+                           ZatcaManager& manager);
+    void insert(const SignedLink& link);
+
     SqliteDatabase& _db;
 };
 

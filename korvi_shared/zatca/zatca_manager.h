@@ -29,7 +29,10 @@ struct ZatcaQr {
 
 class ZatcaManager {
 public:
+    // The program's manager, for signing on its event loop.
     static ZatcaManager& instance();
+    // A manager of its own, for a thread that signs apart from the loop.
+    ZatcaManager() = default;
 
     // Replaces all five values. The certificate and the key are read once and kept for as long
     // as the same texts are given again.
@@ -51,8 +54,6 @@ public:
     static std::string signingTime(const DateTime& moment);
 
 private:
-    ZatcaManager() = default;
-
     const DeviceCertificate& certificate() const;
     const SigningKey& signingKey() const;
 

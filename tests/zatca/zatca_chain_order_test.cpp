@@ -110,6 +110,40 @@ TEST_F(ZatcaChainOrder, SalesMadeBackToBackAllGetThrough) {
     EXPECT_EQ(accepted(), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+// Sales handed to the writer together are signed on a thread of their own: each is handed back
+// with its e-invoice stored, the links follow the sales' order, and a return, signed on the loop,
+// takes the next link after them.
+TEST_F(ZatcaChainOrder, SalesStoredTogetherAreSignedInTheirOrderBeforeTheyAreHandedBack) {
+    const qint64 groups = service->salesHelper->saleGroupsWritten();
+    std::vector<QCoro::Task<std::optional<Sell>>> handed;
+    for (int i = 0; i < 4; ++i) handed.push_back(service->salesHelper->createSale(cashSale({line("i2", "i2-u", 1, 10)}, 10)));
+    for (auto& task : handed) {
+        const auto stored = awaitBlocking(std::move(task));
+        ASSERT_TRUE(stored);
+        const auto einvoice = service->zatcaInvoices().find(*stored->id);
+        ASSERT_TRUE(einvoice) << stored->invoiceNo.toStdString();
+        EXPECT_FALSE(einvoice->qr.isEmpty());
+        made.push_back(*stored);
+    }
+    EXPECT_EQ(service->salesHelper->saleGroupsWritten(), groups + 1);
+    const auto returned = awaitBlocking(service->salesHelper->processReturn(true, *made[1].id, QStringLiteral("back"), {},
+                                                                            QStringLiteral("user-1"), QStringLiteral("Cashier")));
+    ASSERT_TRUE(returned);
+    made.push_back(*returned);
+    QString previous;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const auto e = service->zatcaInvoices().find(*made[i].id);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->counter, qint64(i + 1)) << made[i].invoiceNo.toStdString();
+        if (i > 0) EXPECT_EQ(e->previousHash, previous);
+        previous = e->invoiceHash;
+    }
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return status(made.back()) == "PASS"; }));
+    EXPECT_EQ(accepted(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(refusedForChain(), 0);
+}
+
 TEST_F(ZatcaChainOrder, WithoutNewSalesThePassAfterTheBackOffDrainsTheQueue) {
     gateway.setMode("503");
     for (int i = 0; i < 3; ++i) sellAndSettle();
