@@ -98,6 +98,18 @@ QNetworkReply* send(QNetworkAccessManager& http, const QString& url, const QByte
     return http.sendCustomRequest(request, method, body);
 }
 
+// A terminal paired with the primary and its cashier logged in: the headers of its requests.
+QHash<QByteArray, QByteArray> linkedTerminal(Primary& primary, QNetworkAccessManager& http) {
+    const QString token = primary.service->posTerminalHelper->registerTerminal(QStringLiteral("t"), QStringLiteral("T")).second;
+    QNetworkReply* login = send(http, primary.base() + QStringLiteral("/api/pos/login"), "POST", R"({"username":"cashier","password":"pw"})",
+                                {{"X-Pos-Device-Token", token.toUtf8()}});
+    waitFor([login] { return login->isFinished(); }, 10000);
+    const Json session = Json::parse(login->readAll().toStdString());
+    login->deleteLater();
+    return {{"X-Pos-Device-Token", token.toUtf8()},
+            {"X-Pos-User-Session", QByteArray::fromStdString(session["sessionToken"].get<std::string>())}};
+}
+
 // The floor: the same number of sales of the same shape, handed to the sale writer at once on a
 // fresh primary, so that one thread stores them all in one transaction, without the HTTP road.
 double floorSalesPerSecond() {
@@ -172,6 +184,9 @@ void BM_FiftyTerminalsSell(benchmark::State& state) {
         state.counters["sales_ok"] = figures[2].toDouble();
         const double salesPerSecond = figures[2].toDouble() / (figures[3].toDouble() / 1000);
         state.counters["sales_per_s"] = salesPerSecond;
+        // The goals, beside the figures: at least 500 sales/s with p99 at most 200 ms (quiet machine).
+        state.counters["goal_min_sales_per_s"] = 500;
+        state.counters["goal_max_p99_ms"] = 200;
         const qint64 groups = primary.service->salesHelper->saleGroupsWritten() - groupsBefore;
         state.counters["sales_per_commit"] = groups > 0 ? figures[2].toDouble() / double(groups) : 0;
         // Each sale stored once, numbered 1..n without gap or repeat, and the books after them.
@@ -211,15 +226,9 @@ BENCHMARK(BM_FiftyTerminalsSell)->Arg(1)->Arg(0)->Arg(2)->Iterations(1)->Unit(be
 
 void BM_PosItemsRoute(benchmark::State& state) {
     Primary primary(100000, 2);
-    const QString token = primary.service->posTerminalHelper->registerTerminal(QStringLiteral("t"), QStringLiteral("T")).second;
     QNetworkAccessManager http;
     http.setProxy(QNetworkProxy::NoProxy);
-    QNetworkReply* login = send(http, primary.base() + QStringLiteral("/api/pos/login"), "POST", R"({"username":"cashier","password":"pw"})",
-                                {{"X-Pos-Device-Token", token.toUtf8()}});
-    waitFor([login] { return login->isFinished(); }, 10000);
-    const Json session = Json::parse(login->readAll().toStdString());
-    const QHash<QByteArray, QByteArray> headers{{"X-Pos-Device-Token", token.toUtf8()},
-                                                {"X-Pos-User-Session", QByteArray::fromStdString(session["sessionToken"].get<std::string>())}};
+    const QHash<QByteArray, QByteArray> headers = linkedTerminal(primary, http);
     qint64 bytes = 0;
     for (auto _ : state) {
         QNetworkReply* reply = send(http, primary.base() + QStringLiteral("/api/pos/items"), "GET", {}, headers);
@@ -350,16 +359,9 @@ BENCHMARK(BM_LargestTableOrder)->UseManualTime()->Iterations(1)->Repetitions(5)-
 // server's loop was held meanwhile.
 void BM_LargestTerminalSale(benchmark::State& state) {
     Primary primary(10000, 1);
-    const QString token = primary.service->posTerminalHelper->registerTerminal(QStringLiteral("t"), QStringLiteral("T")).second;
     QNetworkAccessManager http;
     http.setProxy(QNetworkProxy::NoProxy);
-    QNetworkReply* login = send(http, primary.base() + QStringLiteral("/api/pos/login"), "POST", R"({"username":"cashier","password":"pw"})",
-                                {{"X-Pos-Device-Token", token.toUtf8()}});
-    waitFor([login] { return login->isFinished(); }, 10000);
-    const Json session = Json::parse(login->readAll().toStdString());
-    login->deleteLater();
-    const QHash<QByteArray, QByteArray> headers{{"X-Pos-Device-Token", token.toUtf8()},
-                                                {"X-Pos-User-Session", QByteArray::fromStdString(session["sessionToken"].get<std::string>())}};
+    const QHash<QByteArray, QByteArray> headers = linkedTerminal(primary, http);
     const double total = 11.5 * double(kMaxLinesPerSale);
     int n = 0;
     double worstStall = 0;

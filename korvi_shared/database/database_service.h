@@ -290,6 +290,10 @@ private:
         std::shared_ptr<QPromise<void>> done;
     };
     void startZatcaSigning();
+    // A certificate and a private key on the device: its documents are signed and reported.
+    bool holdsZatcaCredentials() const;
+    // The document with the number of the sale it refers to (a return's or a note's) and its address.
+    ZatcaDocumentToSign documentToSign(const Sell& sale);
     std::unique_ptr<DatabaseReaders> _zatcaSigner;
     std::vector<ZatcaSigning> _zatcaSigningQueue;
     bool _zatcaSigningBusy = false;

@@ -60,16 +60,24 @@ void DatabaseService::useZatcaGateway(const QString& host) {
     _zatcaReporting = [this, gateway] { return std::make_unique<ZatcaReportingService>(zatcaInvoices(), gateway); };
 }
 
+bool DatabaseService::holdsZatcaCredentials() const {
+    return device && device->zatcaCertificate && !device->zatcaCertificate->isEmpty() && device->zatcaPrivateKey &&
+           !device->zatcaPrivateKey->isEmpty();
+}
+
+ZatcaDocumentToSign DatabaseService::documentToSign(const Sell& sale) {
+    std::optional<QString> referencedNo;
+    if (refersToSale(sale) && sale.invoiceId) {
+        if (const auto original = salesHelper->findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
+    }
+    return {sale, referencedNo, sale.address.value_or(QString())};
+}
+
 void DatabaseService::prepareZatcaInvoice(const Sell& sale) {
-    if (!device || !device->zatcaCertificate || device->zatcaCertificate->isEmpty() || !device->zatcaPrivateKey ||
-        device->zatcaPrivateKey->isEmpty() || !sale.id || !_zatcaOwnInvoices)
-        return;
+    if (!holdsZatcaCredentials() || !sale.id || !_zatcaOwnInvoices) return;
     try {
-        std::optional<QString> referencedNo;
-        if (refersToSale(sale) && sale.invoiceId) {
-            if (const auto original = salesHelper->findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
-        }
-        zatcaInvoices().obtain(sale, *device, referencedNo, sale.address.value_or(QString()));
+        const ZatcaDocumentToSign document = documentToSign(sale);
+        zatcaInvoices().obtain(sale, *device, document.referencedInvoiceNo, document.customerAddress);
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("zatca.prepareInvoice"),
                     QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1)").arg(sale.invoiceNo));
@@ -77,18 +85,11 @@ void DatabaseService::prepareZatcaInvoice(const Sell& sale) {
 }
 
 QFuture<void> DatabaseService::prepareZatcaInvoices(const std::vector<Sell>& sales) {
-    if (!device || !device->zatcaCertificate || device->zatcaCertificate->isEmpty() || !device->zatcaPrivateKey ||
-        device->zatcaPrivateKey->isEmpty() || !_zatcaOwnInvoices || sales.empty())
-        return QtFuture::makeReadyFuture();
+    if (!holdsZatcaCredentials() || !_zatcaOwnInvoices || sales.empty()) return QtFuture::makeReadyFuture();
     // What the signing thread works from is copied here, on the loop.
     ZatcaSigning batch;
     for (const Sell& sale : sales) {
-        if (!sale.id) continue;
-        std::optional<QString> referencedNo;
-        if (refersToSale(sale) && sale.invoiceId) {
-            if (const auto original = salesHelper->findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
-        }
-        batch.documents.push_back({sale, referencedNo, sale.address.value_or(QString())});
+        if (sale.id) batch.documents.push_back(documentToSign(sale));
     }
     batch.done = std::make_shared<QPromise<void>>();
     batch.done->start();
@@ -146,10 +147,7 @@ QCoro::Task<void> DatabaseService::reportSaleToZatca(Sell sale) {
 }
 
 QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(Sell sale, QString logTag) {
-    if (!device || !device->zatcaCertificate || device->zatcaCertificate->isEmpty() || !device->zatcaPrivateKey ||
-        device->zatcaPrivateKey->isEmpty() || syncService().recoveryUnfinished()) {
-        co_return std::nullopt;
-    }
+    if (!holdsZatcaCredentials() || syncService().recoveryUnfinished()) co_return std::nullopt;
     const QString id = sale.id.value_or(QString());
     QString invoiceNo = sale.invoiceNo;
     if (!_zatcaReporting) {

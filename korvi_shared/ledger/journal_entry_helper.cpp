@@ -256,19 +256,13 @@ JournalEntry JournalEntryHelper::createJournalEntryInTxn(const JournalEntry& ent
     return insertPosting(entry).entry;
 }
 
-void JournalEntryHelper::applyJournalEntryPostCommit(const JournalEntry& entry) {
-    if (!entry.id) throw std::invalid_argument("applyJournalEntryPostCommit needs the stored entry's id");
-    LedgerBalances balances(_service.accounts);
-    balances.post(entry.lines);
-    afterCommit(balances.touched());
-    DatabaseListener::fire(_service.databaseListener().onJournalEntryCreated, entry);
-}
+void JournalEntryHelper::applyJournalEntryPostCommit(const JournalEntry& entry) { applyJournalEntriesPostCommit({entry}); }
 
 void JournalEntryHelper::applyJournalEntriesPostCommit(const std::vector<JournalEntry>& entries) {
     if (entries.empty()) return;
     LedgerBalances balances(_service.accounts);
     for (const JournalEntry& entry : entries) {
-        if (!entry.id) throw std::invalid_argument("applyJournalEntriesPostCommit needs the stored entries' ids");
+        if (!entry.id) throw std::invalid_argument("applying an entry after its commit needs the stored entry's id");
         balances.post(entry.lines);
     }
     afterCommit(balances.touched());
