@@ -6,6 +6,7 @@
 #include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/database/database_worker.h"
+#include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/financial_period_database.h"
 #include "korvi_shared/utils/number_helpers.h"
@@ -216,7 +217,7 @@ QVariantList ClosePeriodState::balanceRows() const {
     for (const auto& [no, amount] : _balances) {
         if (amount == 0.0) continue;
         const Account* account = db ? db->accounts.findByNo(no) : nullptr;
-        const QString name = account ? account->name : logicText("accountLabel", QStringLiteral("Account")) + QLatin1Char(' ') + no;
+        const QString name = account ? shownAccountName(*account) : logicText("accountLabel", QStringLiteral("Account")) + QLatin1Char(' ') + no;
         out.append(QVariantMap{{QStringLiteral("accountNo"), no},
                                {QStringLiteral("name"), name},
                                {QStringLiteral("amount"), formatCurrency(amount)},
