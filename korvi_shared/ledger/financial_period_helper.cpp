@@ -301,9 +301,12 @@ PeriodTotals FinancialPeriodHelper::totalsOf(const AccountCache& chart, const Fi
     const auto atClose = classSums(chart, closing);
     const auto atOpen = classSums(chart, opening);
     const double revenue = atClose[4] - atOpen[4], expenses = atClose[5] - atOpen[5];
+    // No entry closes the earnings into equity, so equity holds them beside "3": assets then
+    // equal liabilities + equity, as the statement of financial position shows them.
+    const double equity = atClose[3] + atClose[4] - atClose[5];
     return {{QStringLiteral("revenue"), revenue},     {QStringLiteral("expenses"), expenses},
             {QStringLiteral("netIncome"), revenue - expenses}, {QStringLiteral("assets"), atClose[1]},
-            {QStringLiteral("liabilities"), atClose[2]},       {QStringLiteral("equity"), atClose[3]}};
+            {QStringLiteral("liabilities"), atClose[2]},       {QStringLiteral("equity"), equity}};
 }
 
 std::optional<double> FinancialPeriodHelper::parseEndingInventory(const QString& text) {

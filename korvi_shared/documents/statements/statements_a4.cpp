@@ -107,7 +107,9 @@ QByteArray incomeStatement(const QByteArray& fontBytes, const StatementRange& ra
     doc.add(spacer(20));
 
     ruleLine(2);
-    doc.add(statementLine(font, language, w.stA4NetProfit(), money(s.netProfit), 20, 0));
+    // A loss is named so and given as its size.
+    const bool loss = s.netProfit < -0.005;
+    doc.add(statementLine(font, language, loss ? w.stA4NetLoss() : w.stA4NetProfit(), money(loss ? -s.netProfit : s.netProfit), 20, 0));
     return doc.render();
 }
 
