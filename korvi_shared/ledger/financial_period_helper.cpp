@@ -196,6 +196,13 @@ std::optional<FinancialPeriod> FinancialPeriodHelper::closedPeriodHoldingOn(Sqli
 
 QString FinancialPeriodHelper::closedPeriodRefusal(const DateTime& date, const FinancialPeriod& closed) {
     const QString day = dayOf(date), name = FinancialPeriodDatabase::displayName(closed);
+    // A day before the books' first period is not in it: say so rather than name it as the holder.
+    if (date < closed.startDate) {
+        return logicText("postingBeforeFirstPeriod",
+                         QStringLiteral("The date %1 comes before the books' first period %2, which is closed: nothing can be posted there")
+                             .arg(day, name),
+                         {day, name});
+    }
     return logicText("postingInClosedPeriod",
                      QStringLiteral("The date %1 falls in the closed period %2: nothing can be posted there").arg(day, name),
                      {day, name});
@@ -378,8 +385,10 @@ FinancialPeriod FinancialPeriodHelper::createNextPeriod() {
     FinancialPeriod::BalanceMap opening;
     const auto closed = findFinancialPeriods({{"status = ?", {"closed"}}}, QStringLiteral("closedAt DESC, startDate DESC"), 1);
     if (!closed.empty()) opening = closed.front().closingBalances;
-    FinancialPeriod period = FinancialPeriodDatabase::createPeriod(bounds.endDate, bounds.endDate.month() == 12, opening,
-                                                                   bounds.startDate);
+    // Only a cycle that runs to the year's end closes the year: the December of monthly or
+    // quarterly closes is a period like the others.
+    const bool yearEnd = bounds.endDate.month() == 12 && (device->closeEvery <= 0 || device->closeEvery >= 12);
+    FinancialPeriod period = FinancialPeriodDatabase::createPeriod(bounds.endDate, yearEnd, opening, bounds.startDate);
     return atomically([&] {
         period.id = insertFinancialPeriod(period);
         updateDeviceLastClosing(period.endDate);
