@@ -1,5 +1,7 @@
 #include "korvi_shared/catalog/stocktake_helper.h"
 
+#include "korvi_shared/l10n/s.h"
+#include "korvi_shared/l10n/s_logic_lookup.h"
 #include "korvi_shared/ledger/journal_entry_line.h"
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/catalog/stock_movement.h"
@@ -362,6 +364,7 @@ StocktakePoster StocktakeHelper::poster() const {
     std::tie(p.userId, p.userName) = actingUser(_service);
     if (_service.device && _service.device->id) p.deviceId = *_service.device->id;
     if (const QSet<qint64>* inFlight = _service.syncService().inFlightRows()) p.inFlight = *inFlight;
+    p.language = interfaceLanguage().value_or(SLanguage::English);
     return p;
 }
 
@@ -376,8 +379,10 @@ PostedStocktake StocktakeHelper::postStocktakeOn(SqliteDatabase& db, const QStri
     };
     if (!stocktake.isDraft()) throw alreadyPosted();
 
-    const QString narration =
-        QStringLiteral("Stocktake %1 by %2 [stocktake]").arg(QDate::currentDate().toString(Qt::ISODate), poster.userName);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString narration = QStringLiteral("Stocktake %1 by %2 [stocktake]").arg(today, poster.userName);
+    // The entry's note is read in the books, in the interface's language; the movements keep theirs.
+    const QString entryNote = S(poster.language).stocktakeEntryNote(today, poster.userName);
     PostedStocktake posted;
     posted.reference = stocktake.reference;
     SyncQueueWriter queue(db, &poster.inFlight);
@@ -394,7 +399,7 @@ PostedStocktake StocktakeHelper::postStocktakeOn(SqliteDatabase& db, const QStri
     plan = planStocktake(CountReader(db).counts(stocktakeId));
     std::optional<JournalEntry> draftEntry;
     if (inventory && adjustment && plan.hasJournalEntry()) {
-        draftEntry = adjustmentEntry(*inventory, *adjustment, narration, poster, plan.netValue);
+        draftEntry = adjustmentEntry(*inventory, *adjustment, entryNote, poster, plan.netValue);
         draftEntry->serialNo = nextJournalSerialNoOn(db, poster.deviceId);
     }
     if (!claimDraft(db, stocktakeId)) throw alreadyPosted();

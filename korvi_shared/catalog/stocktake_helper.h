@@ -4,6 +4,7 @@
 // and books the net value against the inventory account, all in one transaction.
 #include "korvi_shared/ledger/journal_entry.h"
 #include "korvi_shared/catalog/stocktake.h"
+#include "korvi_shared/l10n/s_table.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QCoro/QCoroTask>
@@ -60,6 +61,7 @@ struct StocktakePoster {
     QString userName = QStringLiteral("system");
     QString deviceId;       // the row whose journal counter numbers the entry
     QSet<qint64> inFlight;  // queue rows on their way to the cloud when the posting began
+    SLanguage language = SLanguage::English;  // the entry's note's, taken on the event loop
 };
 
 // What one posting wrote, for the program's connection to follow once it has committed.

@@ -16,6 +16,7 @@
 namespace korvi {
 
 class DatabaseService;
+class SqliteDatabase;
 
 enum class DisposalMode { sale, scrap };
 
@@ -54,16 +55,30 @@ private:
     QStringList _months;
 };
 
+// Depreciation already posted for months from the disposal's on: the disposal takes it back.
+struct DisposalReversal {
+    Account expense;
+    qint64 cents = 0;
+};
+
 // The entry's lines in whole cents (cost, accumulated depreciation and proceeds rounded first,
-// the rest taken from those). Sale: Dr proceeds P, Dr accumulated A, Cr asset C, then the gain
-// (Cr) or loss (Dr) of P − (C − A) unless it is exactly 0. Scrap: Dr accumulated A, Dr loss the
-// book value when above 0, Cr asset C. The accumulated line is written even when A is 0.
+// the rest taken from those); A is the asset's accumulated depreciation at the disposal's date.
+// Sale: Dr proceeds P, Dr accumulated A, Cr asset C, then the gain (Cr) or loss (Dr) of
+// P − (C − A) unless it is exactly 0. Scrap: Dr accumulated A, Dr loss the book value when above
+// 0, Cr asset C. A reversal R adds R to the accumulated line and credits R to the expense. No
+// line of 0.
 std::vector<JournalEntryLine> disposalLines(const FixedAsset& asset, DisposalMode mode, double proceeds,
-                                            const DisposalAccounts& accounts);
+                                            const DisposalAccounts& accounts, const DisposalReversal& reversal = {});
+
+// The asset's accumulated depreciation a disposal dated `date` takes: the record's, less what
+// runs of that month or later posted (taken back by the disposal).
+double accumulatedDepreciationAt(SqliteDatabase& db, const FixedAsset& asset, const DateTime& date);
 
 // Posts the disposal of the stored asset (its figures as read inside the transaction) under the
 // next journal number, its note in the language in force, and marks it disposed; returns the
-// posted entry. Throws AssetDisposalError when the asset is gone or no longer active, when a
+// posted entry. The book value is the one at the disposal's date: depreciation a run posted for
+// the disposal's month or later is reversed in the same entry. Dated in a closed
+// period, the entry is posted on the open period's first day and its note gives the date. Throws AssetDisposalError when the asset is gone or no longer active, when a
 // month before the disposal's still waits for its depreciation run (the book value would be
 // taken before it), or when the entry is refused (unbalanced); storage failures are thrown on.
 // Either way nothing is stored.

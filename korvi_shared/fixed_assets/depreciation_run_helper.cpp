@@ -11,6 +11,7 @@
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/utils/money.h"
 
 #include <QHash>
 
@@ -34,38 +35,46 @@ QString monthText(int year, int month) {
 DepreciationRunHelper::DepreciationRunHelper(SqliteDatabase& db, DatabaseService& service)
     : _db(db), _service(service) {}
 
+namespace {
+
+// In cents: what is to be depreciated, and the month's charge rounded once (halves away from 0).
+qint64 baseCents(const FixedAsset& asset) {
+    return money::toCents(asset.acquisitionCost) - money::toCents(asset.salvageValue);
+}
+qint64 monthlyCents(const FixedAsset& asset) {
+    const qint64 base = baseCents(asset);
+    if (!(asset.usefulLifeMonths > 0) || base <= 0) return 0;
+    return (2 * base + asset.usefulLifeMonths) / (2 * asset.usefulLifeMonths);
+}
+qint64 remainingCents(const FixedAsset& asset) {
+    return std::max<qint64>(0, baseCents(asset) - money::toCents(asset.accumulatedDepreciation));
+}
+
+}  // namespace
+
 double DepreciationRunHelper::monthlyCharge(const FixedAsset& asset) {
-    const double base = asset.acquisitionCost - asset.salvageValue;
-    if (!(asset.usefulLifeMonths > 0) || !(base > 0)) return 0;
-    const double monthly = base / double(asset.usefulLifeMonths);
-    const double remaining = base - asset.accumulatedDepreciation;
-    // Summing a charge like 1000 / 6 month by month leaves a remainder of ~1e-13 after the last
-    // month: that is rounding dust, not another month of depreciation.
-    if (!(remaining > base * 1e-9)) return 0;
-    return remaining > monthly ? monthly : remaining;  // the last month takes the rest
+    const qint64 remaining = remainingCents(asset);
+    if (!(asset.usefulLifeMonths > 0) || remaining <= 0) return 0;
+    return money::fromCents(std::min(monthlyCents(asset), remaining));
 }
 
 std::vector<DepreciationScheduleRow> DepreciationRunHelper::plannedSchedule(const FixedAsset& asset) {
-    const qint64 limit = std::clamp<qint64>(2 * asset.usefulLifeMonths, 1, kMaxScheduleRows);
-    const double base = asset.acquisitionCost - asset.salvageValue;
+    const qint64 life = asset.usefulLifeMonths;
+    const qint64 limit = std::min<qint64>(life, kMaxScheduleRows);
+    const qint64 base = baseCents(asset), monthly = monthlyCents(asset);
+    const qint64 cost = money::toCents(asset.acquisitionCost);
     const DateTime acquired = asset.acquisitionDate.toLocal();
     // Months counted from January of year 0: the month after the acquisition month.
     int monthIndex = acquired.year() * 12 + acquired.month();
-    FixedAsset planned = asset;
-    planned.accumulatedDepreciation = 0;
     std::vector<DepreciationScheduleRow> rows;
-    for (qint64 i = 0; i < limit; ++i, ++monthIndex) {
-        const double charge = monthlyCharge(planned);
-        if (!(charge > 0)) break;
-        planned.accumulatedDepreciation += charge;
-        DepreciationScheduleRow row{monthIndex / 12, monthIndex % 12 + 1, charge, planned.accumulatedDepreciation,
-                                    asset.acquisitionCost - planned.accumulatedDepreciation};
-        // A remainder this small is rounding dust (see monthlyCharge): the plan ends at the salvage value.
-        if (!(base - planned.accumulatedDepreciation > base * 1e-9)) {
-            row.accumulated = base;
-            row.bookValue = asset.salvageValue;
-        }
-        rows.push_back(row);
+    qint64 accumulated = 0;
+    for (qint64 i = 0; i < limit && accumulated < base; ++i, ++monthIndex) {
+        // Each month rounded once; the last month of the life takes what is left, so the months
+        // add up to cost − salvage to the cent.
+        const qint64 charge = i == life - 1 ? base - accumulated : std::min(monthly, base - accumulated);
+        accumulated += charge;
+        rows.push_back({monthIndex / 12, monthIndex % 12 + 1, money::fromCents(charge), money::fromCents(accumulated),
+                        money::fromCents(cost - accumulated)});
     }
     return rows;
 }
@@ -73,13 +82,14 @@ std::vector<DepreciationScheduleRow> DepreciationRunHelper::plannedSchedule(cons
 double DepreciationRunHelper::chargeForMonth(const FixedAsset& asset, int year, int month) {
     const DateTime acquired = asset.acquisitionDate.toLocal();
     const qint64 index = qint64(year) * 12 + month - 1 - (qint64(acquired.year()) * 12 + acquired.month());
-    if (index < 0 || index >= std::min<qint64>(2 * asset.usefulLifeMonths, kMaxScheduleRows)) return 0;
+    if (index < 0 || index >= std::min<qint64>(asset.usefulLifeMonths, kMaxScheduleRows)) return 0;
+    const qint64 remaining = remainingCents(asset);
+    if (remaining <= 0) return 0;
+    // The last month takes the rest of what the asset holds, whatever earlier months posted.
+    if (index == asset.usefulLifeMonths - 1) return money::fromCents(remaining);
     const auto plan = plannedSchedule(asset);
     if (index >= qint64(plan.size())) return 0;
-    const double left = monthlyCharge(asset);  // 0 once used up, else at most the monthly charge
-    if (!(left > 0)) return 0;
-    const double remaining = asset.acquisitionCost - asset.salvageValue - asset.accumulatedDepreciation;
-    return std::min(plan[size_t(index)].charge, remaining);
+    return money::fromCents(std::min(money::toCents(plan[size_t(index)].charge), remaining));
 }
 
 bool DepreciationRunHelper::isMonthRunFor(const QString& assetId, int year, int month) {
@@ -108,8 +118,9 @@ std::vector<DepreciationRunPreviewRow> DepreciationRunHelper::previewRun(int yea
         DepreciationRunPreviewRow row;
         row.monthsDone = monthly > 0 ? qint64(std::floor(asset.accumulatedDepreciation / monthly)) : 0;
         row.amount = amount;
-        row.bookBefore = asset.acquisitionCost - asset.accumulatedDepreciation;
-        row.bookAfter = row.bookBefore - amount;
+        const qint64 before = money::toCents(asset.acquisitionCost) - money::toCents(asset.accumulatedDepreciation);
+        row.bookBefore = money::fromCents(before);
+        row.bookAfter = money::fromCents(before - money::toCents(amount));
         for (const auto& [y, m] : monthsDueBefore(asset, monthAfter, now)) row.dueMonths << monthText(y, m);
         row.asset = std::move(asset);
         rows.push_back(std::move(row));
@@ -120,7 +131,7 @@ std::vector<DepreciationRunPreviewRow> DepreciationRunHelper::previewRun(int yea
 std::vector<std::pair<int, int>> DepreciationRunHelper::monthsDueBefore(const FixedAsset& asset, const DateTime& date,
                                                                         const DateTime& today) {
     std::vector<std::pair<int, int>> due;
-    if (!(monthlyCharge(asset) > 0)) return due;
+    if (!(asset.usefulLifeMonths > 0) || remainingCents(asset) <= 0) return due;
     const DateTime acquired = asset.acquisitionDate.toLocal(), until = date.toLocal();
     const int firstRunnable = (today.toLocal().year() - 2) * 12;
     const int from = std::max(acquired.year() * 12 + acquired.month(), firstRunnable);  // month after acquisition, 0-based
@@ -135,9 +146,8 @@ std::vector<std::pair<int, int>> DepreciationRunHelper::monthsDueBefore(const Fi
 DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, const QString& userId,
                                                        const QString& userName) {
     const DateTime now = DateTime::now();
-    // A later month's entry would be dated in the future.
-    const DateTime today = now.toLocal();
-    if (year * 12 + month > today.year() * 12 + today.month()) throw DepreciationStateError("future_month");
+    // A month not yet ended (before its last day) would post an entry dated in the future.
+    if (!isMonthRunnable(year, month, now)) throw DepreciationStateError("future_month");
     DepreciationRun run;
     JournalEntry posted;
     {
@@ -175,7 +185,7 @@ DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, cons
         entry.type = QStringLiteral("depreciation");
         entry.user = userId;
         entry.userName = userName;
-        double total = 0;
+        qint64 totalCents = 0;
         for (const auto& row : rows) {
             const AccountRef expense = accounts.value(row.asset.deprExpenseAccountId);
             const AccountRef accumulated = accounts.value(row.asset.accumDeprAccountId);
@@ -185,7 +195,7 @@ DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, cons
                                                               row.amount, row.asset.id));
             entry.lines.push_back(JournalEntryLine::makeCredit(row.asset.accumDeprAccountId, accumulated.name,
                                                                accumulated.no, row.amount, row.asset.id));
-            total += row.amount;
+            totalCents += money::toCents(row.amount);
         }
         // The entry keeps the number it takes from the counter: journal numbers have no gaps.
         entry.serialNo = _service.journalEntryHelper->nextSerialNoInTxn();
@@ -205,7 +215,8 @@ DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, cons
         run.assetCount = qint64(rows.size());
         run.assetIds = QStringList();
         for (const auto& row : rows) *run.assetIds << *row.asset.id;
-        run.totalAmount = total;
+        // The sum of the lines posted, each already in whole cents.
+        run.totalAmount = money::fromCents(totalCents);
         run.syncStatus = 0;
         run.lastModified = now;
         _db.insertRow("depreciation_runs", run.toMap());
@@ -214,6 +225,27 @@ DepreciationRun DepreciationRunHelper::runDepreciation(int year, int month, cons
     }
     _service.journalEntryHelper->applyJournalEntryPostCommit(posted);
     return run;
+}
+
+bool DepreciationRunHelper::isMonthRunnable(int year, int month, const DateTime& now) {
+    const DateTime today = now.toLocal();
+    const int asked = year * 12 + month, current = today.year() * 12 + today.month();
+    return asked < current || (asked == current && today.day() == lastDayOfMonth(year, month).toLocal().day());
+}
+
+std::optional<std::pair<int, int>> DepreciationRunHelper::firstMonthDue(const DateTime& now) {
+    const DateTime today = now.toLocal();
+    // Up to the last month that may be run today: this one on its last day, else the one before.
+    const DateTime until = isMonthRunnable(today.year(), today.month(), now)
+                               ? (today.month() == 12 ? DateTime::fromCivil(today.year() + 1, 1, 1)
+                                                      : DateTime::fromCivil(today.year(), today.month() + 1, 1))
+                               : DateTime::fromCivil(today.year(), today.month(), 1);
+    std::optional<std::pair<int, int>> first;
+    for (const FixedAsset& asset : _service.fixedAssetHelper->findActiveAssets()) {
+        const auto due = monthsDueBefore(asset, until, now);
+        if (!due.empty() && (!first || due.front() < *first)) first = due.front();
+    }
+    return first;
 }
 
 std::optional<DepreciationRun> DepreciationRunHelper::findRunForMonth(int year, int month) {

@@ -55,6 +55,10 @@ public:
     // already has a run, that run is returned and nothing is posted. A month before the shop's
     // open period is posted on that period's first day, its note naming the month.
     DepreciationRun runDepreciation(int year, int month, const QString& userId, const QString& userName);
+    // Whether the month may be run at `now`: it has ended, or this is its last day.
+    static bool isMonthRunnable(int year, int month, const DateTime& now);
+    // The earliest month {year, month} that may be run at `now` in which an asset is still due.
+    std::optional<std::pair<int, int>> firstMonthDue(const DateTime& now);
     // The month's latest run, whichever assets it covered.
     std::optional<DepreciationRun> findRunForMonth(int year, int month);
     // Whether the asset's depreciation of the month was posted by a run.
@@ -64,14 +68,16 @@ public:
     void applyServerUpsert(const Json& server);
     void applyServerDelete(const QString& id);
 
-    // The charge of one asset in a month, before the eligibility of its acquisition date.
+    // The charge of one asset in a month, before the eligibility of its acquisition date: the
+    // month's rounded share of cost − salvage, at most what is left. In whole cents.
     static double monthlyCharge(const FixedAsset& asset);
-    // The charge the asset's plan holds for the month, at most what is left to depreciate; 0 for
-    // a month outside the plan.
+    // The charge the asset's plan holds for the month, at most what is left to depreciate (the
+    // last month of the life: all that is left); 0 for a month outside the plan. In whole cents.
     static double chargeForMonth(const FixedAsset& asset, int year, int month);
     // The asset's plan from the month after its acquisition: each month the charge a run would
-    // post, counted from nothing depreciated, at most twice the useful life (and 2,400) months.
-    // The stored accumulated depreciation and the status play no part.
+    // post, counted from nothing depreciated, over the useful life (at most 2,400 months). Each
+    // month is rounded to the cent once and the last takes what is left, so the plan adds up to
+    // cost − salvage exactly. The stored accumulated depreciation and the status play no part.
     static std::vector<DepreciationScheduleRow> plannedSchedule(const FixedAsset& asset);
     // The months {year, month} of the asset's plan before the month of `date` that no run has
     // posted for the asset yet while it still has something to depreciate; only months a run can

@@ -196,6 +196,13 @@ std::optional<FinancialPeriod> FinancialPeriodHelper::closedPeriodHoldingOn(Sqli
 
 QString FinancialPeriodHelper::closedPeriodRefusal(const DateTime& date, const FinancialPeriod& closed) {
     const QString day = dayOf(date), name = FinancialPeriodDatabase::displayName(closed);
+    // A day before the books' first period is not in it: say so rather than name it as the holder.
+    if (date < closed.startDate) {
+        return logicText("postingBeforeFirstPeriod",
+                         QStringLiteral("The date %1 comes before the books' first period %2, which is closed: nothing can be posted there")
+                             .arg(day, name),
+                         {day, name});
+    }
     return logicText("postingInClosedPeriod",
                      QStringLiteral("The date %1 falls in the closed period %2: nothing can be posted there").arg(day, name),
                      {day, name});
@@ -301,9 +308,12 @@ PeriodTotals FinancialPeriodHelper::totalsOf(const AccountCache& chart, const Fi
     const auto atClose = classSums(chart, closing);
     const auto atOpen = classSums(chart, opening);
     const double revenue = atClose[4] - atOpen[4], expenses = atClose[5] - atOpen[5];
+    // No entry closes the earnings into equity, so equity holds them beside "3": assets then
+    // equal liabilities + equity, as the statement of financial position shows them.
+    const double equity = atClose[3] + atClose[4] - atClose[5];
     return {{QStringLiteral("revenue"), revenue},     {QStringLiteral("expenses"), expenses},
             {QStringLiteral("netIncome"), revenue - expenses}, {QStringLiteral("assets"), atClose[1]},
-            {QStringLiteral("liabilities"), atClose[2]},       {QStringLiteral("equity"), atClose[3]}};
+            {QStringLiteral("liabilities"), atClose[2]},       {QStringLiteral("equity"), equity}};
 }
 
 std::optional<double> FinancialPeriodHelper::parseEndingInventory(const QString& text) {
@@ -375,8 +385,10 @@ FinancialPeriod FinancialPeriodHelper::createNextPeriod() {
     FinancialPeriod::BalanceMap opening;
     const auto closed = findFinancialPeriods({{"status = ?", {"closed"}}}, QStringLiteral("closedAt DESC, startDate DESC"), 1);
     if (!closed.empty()) opening = closed.front().closingBalances;
-    FinancialPeriod period = FinancialPeriodDatabase::createPeriod(bounds.endDate, bounds.endDate.month() == 12, opening,
-                                                                   bounds.startDate);
+    // Only a cycle that runs to the year's end closes the year: the December of monthly or
+    // quarterly closes is a period like the others.
+    const bool yearEnd = bounds.endDate.month() == 12 && (device->closeEvery <= 0 || device->closeEvery >= 12);
+    FinancialPeriod period = FinancialPeriodDatabase::createPeriod(bounds.endDate, yearEnd, opening, bounds.startDate);
     return atomically([&] {
         period.id = insertFinancialPeriod(period);
         updateDeviceLastClosing(period.endDate);

@@ -86,9 +86,12 @@ NetProfitParts netProfitParts(const std::vector<Account>& accounts) {
     parts.otherRevenue = chart.countedOnce(revenueGroups, {kNetSales});
     parts.otherExpenses = chart.countedOnce(expenseGroups, purchaseAccountNos());
     parts.netSales = chart.balance(kNetSales);
-    parts.costOfSales = chart.balance(kCostOfSales);
-    parts.perpetual = parts.costOfSales > 0.01;
-    if (!parts.perpetual) {
+    parts.perpetual = chart.balance(kCostOfSales) > 0.01;
+    if (parts.perpetual) {
+        // The whole purchases group: the cost of the goods sold and the stocktake differences
+        // (546) beside it are both costs of the goods, and every 5xx account counts somewhere.
+        parts.costOfSales = chart.balance(QStringLiteral("54"));
+    } else {
         // Periodic inventory: opening stock + net purchases − closing stock.
         parts.costOfSales = chart.balance(QStringLiteral("61")) + chart.balance(QStringLiteral("54")) -
                             chart.balance(QStringLiteral("62"));

@@ -29,7 +29,7 @@ const QSet<QString>& purchaseAccountNos();
 struct NetProfitParts {
     double netSales = 0;
     double costOfSales = 0;
-    bool perpetual = false;  // cost of sales from "545" rather than stock and purchases
+    bool perpetual = false;  // "545" moved: cost of sales is the "54" group rather than stock and purchases
     double otherRevenue = 0;
     double otherExpenses = 0;
     double grossProfit() const { return netSales - costOfSales; }

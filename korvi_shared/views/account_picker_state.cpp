@@ -1,5 +1,7 @@
 #include "korvi_shared/views/account_picker_state.h"
 
+#include "korvi_shared/ledger/account_names.h"
+
 #include <algorithm>
 
 namespace korvi {
@@ -10,7 +12,7 @@ bool subTypePasses(const Account& a, const QSet<QString>& allowed) { return allo
 QVariantMap toMap(const Account& a) {
     return {{QStringLiteral("id"), a.id.value_or(QString())},
             {QStringLiteral("accountNo"), a.accountNo},
-            {QStringLiteral("name"), a.name},
+            {QStringLiteral("name"), shownAccountName(a)},
             {QStringLiteral("subType"), a.subType},
             {QStringLiteral("balance"), a.balance},
             {QStringLiteral("shown"), accountShownForm(a)}};
@@ -39,7 +41,8 @@ QList<int> searchAccounts(const QList<Account>& accounts, const QString& text, c
         if (q.isEmpty() || a.accountNo.startsWith(q)) {
             prefix << i;
             if (prefix.size() >= maxResults) break;  // prefix matches alone fill the list
-        } else if (byName.size() < maxResults && a.name.contains(q, Qt::CaseInsensitive)) {
+        } else if (byName.size() < maxResults &&
+                   (a.name.contains(q, Qt::CaseInsensitive) || shownAccountName(a).contains(q, Qt::CaseInsensitive))) {
             byName << i;
         }
     }
@@ -48,7 +51,8 @@ QList<int> searchAccounts(const QList<Account>& accounts, const QString& text, c
     return prefix;
 }
 
-QString accountShownForm(const Account& account) { return account.accountNo + QStringLiteral(" — ") + account.name; }
+// A seeded name in the interface's language, as the lists show it.
+QString accountShownForm(const Account& account) { return account.accountNo + QStringLiteral(" — ") + shownAccountName(account); }
 
 bool AccountPickerState::passes(const Account& a) const { return subTypePasses(a, _allowed); }
 

@@ -1,6 +1,7 @@
 #include "korvi_shared/database/database_listener.h"
 #include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/catalog/stocktake_helper.h"
+#include "tests/support/interface_language.h"
 #include "tests/purchases/purchase_fixture.h"
 
 #include <QTest>
@@ -150,6 +151,21 @@ TEST_F(StocktakePost, GainSetsStockWritesMovementAndBooksInventory) {
     EXPECT_EQ(status(id), "posted");
     EXPECT_TRUE(queued().contains("stock_movements/" + qstr(m["id"]) + "/CREATE"));
     EXPECT_TRUE(queued().contains("stocktakes/" + id + "/UPDATE"));
+}
+
+// The entry's note reads in the interface's language, on the worker too; the movements keep
+// their fixed note.
+TEST_F(StocktakePost, TheEntrysNoteIsInTheInterfacesLanguage) {
+    const test::InterfaceLanguage arabic(QStringLiteral("ar"));
+    addItem("flour", "Flour", 10, {{"flour-u", 1, "", 3}});
+    const QString id = countedSheet({{"flour", 12, ""}});
+    post(id, On::worker);
+    const QString note = qstr(db().queryValue(
+        "SELECT e.note FROM journal_entries e JOIN stocktakes s ON s.journalEntryId = e.id WHERE s.id = ?", Json::array({id.toStdString()})));
+    EXPECT_TRUE(note.startsWith(QStringLiteral("جرد "))) << note.toStdString();
+    EXPECT_FALSE(note.contains(QStringLiteral("Stocktake"))) << note.toStdString();
+    const QString movement = qstr(db().queryValue("SELECT notes FROM stock_movements WHERE itemUnit = 'flour'"));
+    EXPECT_TRUE(movement.startsWith(QStringLiteral("Stocktake "))) << movement.toStdString();
 }
 
 TEST_F(StocktakePost, NetValueDecidesTheEntry) {

@@ -121,12 +121,13 @@ TEST_P(LedgerPagesViewTest, CashFlowViewsAndClosedPeriodCards) {
                                               kit.item(QStringLiteral("closedPeriodContent"))->isVisible(); }));
     state = kit.object(QStringLiteral("closedPeriodState"));
     EXPECT_EQ(state->property("totalAssets").toString(), QStringLiteral("1115.00"));
-    EXPECT_EQ(state->property("liabilitiesAndEquity").toString(), QStringLiteral("1165.00"));  // 15 + 1000 + 50 retained + 100
+    // 15 + the "3" group's 1000 + 100 of earnings: it balances (34 is not inside "3" in this map).
+    EXPECT_EQ(state->property("liabilitiesAndEquity").toString(), QStringLiteral("1115.00"));
     chooseTab(5);
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("retainedCheck")) &&
                                               kit.item(QStringLiteral("retainedCheck"))->isVisible(); }));
     state = kit.object(QStringLiteral("closedPeriodState"));
-    EXPECT_FALSE(state->property("matches").toBool());  // 50 + 100 against a closing 34 of 50
+    EXPECT_TRUE(state->property("matches").toBool());  // 50 + 100 against 50 in 34 and the 100 of earnings
     EXPECT_EQ(state->property("computed").toString(), QStringLiteral("150.00"));
 
     // A pull-down loads again: a later closed period replaces the figures.

@@ -46,7 +46,7 @@ TEST_F(AccountingAssets, PreviewChargesStraightLineFromTheMonthAfterAcquisition)
         {12000, 0, 12, 11500, 500},  // the last month takes the rest
         {12000, 0, 12, 12000, 0},    // used up: left out
         {1000, 100, 4, 0, 225},
-        {1000, 0, 3, 0, 1000.0 / 3},  // not rounded
+        {1000, 0, 3, 0, 333.33},      // rounded to the cent once
         {1000, 1000, 4, 0, 0},        // nothing above salvage
         {1000, 0, 0, 0, 0},           // no life
     };

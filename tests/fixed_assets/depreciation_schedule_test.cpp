@@ -30,7 +30,7 @@ TEST(DepreciationSchedule, MonthsChargesAndBookValues) {
     const Case cases[] = {
         {"twelve months from the month after", planned(12000, 0, 12, DateTime::fromCivil(2024, 1, 15)), 12, 2024, 2, 2025, 1, 1000, 0},
         {"a December purchase starts in January", planned(1000, 100, 36, DateTime::fromCivil(2023, 12, 31)), 36, 2024, 1, 2026, 12, 25, 100},
-        {"a remainder of rounding dust adds no month", planned(999.99, 0, 12, DateTime::fromCivil(2024, 3, 1)), 12, 2024, 4, 2025, 3, 83.3325, 0},
+        {"a month in whole cents, no month added", planned(999.99, 0, 12, DateTime::fromCivil(2024, 3, 1)), 12, 2024, 4, 2025, 3, 83.33, 0},
         {"at most 2,400 months", planned(3000, 0, 3000, DateTime::fromCivil(2024, 1, 1)), 2400, 2024, 2, 2224, 1, 1, 600},
     };
     for (const Case& c : cases) {

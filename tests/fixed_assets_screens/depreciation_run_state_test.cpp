@@ -51,7 +51,7 @@ TEST_F(DepreciationRunScreen, DefaultMonthIsTheOneBeforeToday) {
 
 TEST_F(DepreciationRunScreen, PreviewConfirmOnceAndRefusals) {
     const User mona = logIn();  // holds "suppliers"
-    asset(12000, DateTime::fromCivil(2025, 6, 10));
+    asset(12000, DateTime::fromCivil(2025, 11, 10));
     asset(6000, DateTime::fromCivil(2025, 11, 30));  // last day of the month before: included
     asset(9000, DateTime::fromCivil(2025, 12, 1));   // first day of the month: not yet
     DepreciationRunState state;
@@ -62,10 +62,12 @@ TEST_F(DepreciationRunScreen, PreviewConfirmOnceAndRefusals) {
     EXPECT_EQ(state.total(), QStringLiteral("1,500.00"));
     EXPECT_TRUE(state.canConfirm());
 
-    // A month after the current one is never run.
-    state.choose(2026, 3);
-    EXPECT_FALSE(state.canConfirm());
-    EXPECT_FALSE(state.confirm());
+    // A month after the current one is never run, nor the current one before its last day.
+    for (int month : {3, 1}) {
+        state.choose(2026, month);
+        EXPECT_FALSE(state.canConfirm()) << month;
+        EXPECT_FALSE(state.confirm()) << month;
+    }
     state.choose(2025, 12);
 
     ASSERT_TRUE(state.confirm());
@@ -84,31 +86,38 @@ TEST_F(DepreciationRunScreen, PreviewConfirmOnceAndRefusals) {
     EXPECT_EQ(entries(), 1);
 }
 
-// A month run before an asset was added stays open for that asset: the screen lists it with the
-// months it still waits for, Confirm posts it alone, and only then the month reads as posted.
+// A month run before an asset was added stays open for that asset. The screen opens on the month
+// due (the earliest an asset still waits for), lists the asset with the months it waits for,
+// Confirm posts it alone, and once no asset is due the month reads as posted.
 TEST_F(DepreciationRunScreen, AMonthRunForSomeAssetsStaysOpenForTheOthers) {
     logIn();
-    asset(12000, DateTime::fromCivil(2025, 6, 10));
+    asset(12000, DateTime::fromCivil(2025, 11, 10));  // its months start in December
     service->depreciationRunHelper->runDepreciation(2025, 12, QStringLiteral("u1"), QStringLiteral("Mona"));
     asset(6000, DateTime::fromCivil(2025, 10, 1));  // its months start in November
-    DepreciationRunState state;
-    open(state, DateTime::fromCivil(2026, 1, 15));
-    ASSERT_EQ(state.rows().size(), 1);
-    EXPECT_EQ(state.rows()[0].toMap()[QStringLiteral("due")].toString(), QStringLiteral("2025-11, 2025-12"));
-    EXPECT_EQ(state.rows()[0].toMap()[QStringLiteral("amount")].toString(), QStringLiteral("500.00"));
-    EXPECT_TRUE(state.alreadyPosted().isEmpty());
-    ASSERT_TRUE(state.canConfirm());
-    ASSERT_TRUE(state.confirm());
-    EXPECT_EQ(entries(), 2);
+    struct Step {
+        int month;
+        const char* due;
+    };
+    for (const Step& step : {Step{11, "2025-11"}, Step{12, "2025-12"}}) {
+        DepreciationRunState state;
+        open(state, DateTime::fromCivil(2026, 1, 15));
+        EXPECT_EQ(state.year(), 2025);
+        EXPECT_EQ(state.month(), step.month);
+        ASSERT_EQ(state.rows().size(), 1);
+        EXPECT_EQ(state.rows()[0].toMap()[QStringLiteral("due")].toString(), QLatin1String(step.due));
+        EXPECT_EQ(state.rows()[0].toMap()[QStringLiteral("amount")].toString(), QStringLiteral("500.00"));
+        EXPECT_TRUE(state.alreadyPosted().isEmpty());
+        ASSERT_TRUE(state.canConfirm());
+        ASSERT_TRUE(state.confirm());
+    }
+    EXPECT_EQ(entries(), 3);
 
     DepreciationRunState again;
     open(again, DateTime::fromCivil(2026, 1, 15));
+    EXPECT_EQ(again.month(), 12);  // nothing due: the month before today
     EXPECT_TRUE(again.rows().isEmpty());
     EXPECT_FALSE(again.alreadyPosted().isEmpty());
     EXPECT_FALSE(again.canConfirm());
-    again.choose(2025, 11);
-    EXPECT_EQ(again.rows().size(), 2);  // November was never run: open for both
-    EXPECT_TRUE(again.canConfirm());
 }
 
 TEST_F(DepreciationRunScreen, NeedsASignedInUserHoldingSuppliers) {

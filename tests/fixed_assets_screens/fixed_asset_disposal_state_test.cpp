@@ -53,7 +53,8 @@ TEST_F(AssetDisposalState, EachDisposalPostsItsBalancedEntryAndMarksTheAsset) {
          "gain", "0.00", "none"},
         {"scrap", "scrap", 10000, 6000, "", {{"126", 6000, 0}, {"5111", 4000, 0}, {"1101", 0, 10000}}, "loss", "4,000.00", "loss"},
         {"scrap fully depreciated", "scrap", 10000, 10000, "", {{"126", 10000, 0}, {"1101", 0, 10000}}, "loss", "0.00", "none"},
-        {"sale never depreciated", "sale", 800, 0, "800", {{"12201", 800, 0}, {"126", 0, 0}, {"1101", 0, 800}}, "gain", "0.00", "none"},
+        // Nothing depreciated: no line of 0.00 on the accumulated depreciation.
+        {"sale never depreciated", "sale", 800, 0, "800", {{"12201", 800, 0}, {"1101", 0, 800}}, "gain", "0.00", "none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -177,5 +177,32 @@ TEST_F(PeriodClose, TotalsNestByParentLinksNotNumbers) {
     EXPECT_DOUBLE_EQ(periods().totalsOf({}, {{"299", 7}, {"2", 3}}).at("liabilities"), 10);
 }
 
+// Monthly closes: December is a month like the others, not the fiscal year, and a day before
+// the books' first period is refused as such, not as a day of that period.
+TEST_F(PeriodClose, MonthlyDecemberIsAMonthAndDaysBeforeTheBooksAreNamedSo) {
+    const test::InterfaceLanguage english(QStringLiteral("en"));
+    FinancialPeriod current = may;
+    for (int month = 6; month <= 12; ++month) {
+        at(DateTime::fromCivil(2024, month, 2));
+        current = *periods().closePeriod(*current.id, QStringLiteral("admin"), {}).next;
+    }
+    EXPECT_TRUE(current.startDate.sameAs(DateTime::fromCivil(2024, 12, 1)));
+    EXPECT_FALSE(current.isYearEnd);
+    EXPECT_EQ(FinancialPeriodDatabase::displayName(current), QStringLiteral("December 2024"));
+
+    const FinancialPeriod first = stored(may);
+    struct Case {
+        DateTime date;
+        const char* says;
+    };
+    const Case cases[] = {
+        {DateTime::fromCivil(2024, 5, 20), "falls in the closed period"},
+        {DateTime::fromCivil(2024, 4, 15), "comes before the books' first period"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(FinancialPeriodHelper::closedPeriodRefusal(c.date, first).contains(QLatin1String(c.says))) << c.says;
+    }
+}
+
 }  // namespace
 }  // namespace korvi::test

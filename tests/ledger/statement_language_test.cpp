@@ -4,6 +4,7 @@
 #include "korvi_shared/documents/statements/ledger_a4.h"
 #include "korvi_shared/documents/statements/statements_a4.h"
 #include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/utils/finance_utils.h"
 #include "tests/ledger/accounting_fixture.h"
 #include "tests/documents/doc_fixtures.h"
@@ -117,12 +118,15 @@ TEST_F(StatementLanguageTest, EachStatementReadsInTheLanguageItIsWrittenIn) {
         {"cash_flow_analysis", [&](const StatementLanguage& l) { return statements_a4::cashFlowAnalysis(font, range, flow, l); },
          {"Cash Flow Analysis", "Financial Indicators:", "Analysis and Recommendations:"}, "Outflows:", "200.00",
          "المؤشرات المالية", true},
+        // The seeded chart in the document's language, as the page gives it.
         {"chart_of_accounts",
          [&](const StatementLanguage& l) {
-             return statements_a4::chartOfAccounts(font, range, chartGroups(live), live, balances, computeNetProfit(live), l);
+             const std::vector<Account> named = withShownNames(live, l.language);
+             return statements_a4::chartOfAccounts(font, range, chartGroups(named, l.language), named, balances, computeNetProfit(named), l);
          },
-         {"Chart of Accounts and Balances", "Account No Account Name Balance Type", "Current Period Profit"}, "Current", "0.00",
-         "أرباح الفترة الحالية", false},
+         {"Chart of Accounts and Balances", "Assets", "Account No Account Name Balance Type", "Current Assets", "Equity",
+          "Current Period Profit"},
+         "Current", "0.00", "أرباح الفترة الحالية", true},
         {"cost_centres", [&](const StatementLanguage& l) { return statements_a4::costCenterBalances(font, range, centres, l); },
          {"Cost Centre Balances", "Account No Cost Centre Name", "Kitchen 654.30", "Total"}, "5110", "654.30",
          "أرصدة مراكز التكلفة", true},

@@ -204,5 +204,25 @@ TEST_F(PeriodPagesFixture, BadEndingInventoryStopsTheClose) {
     EXPECT_TRUE(alerts->shown.back().message.contains(FinancialPeriodDatabase::displayName(may)));
 }
 
+// The card names who closed the period, not their id, and its equity holds the earnings, so
+// that assets equal liabilities + equity as on the statement of financial position.
+TEST_F(PeriodPagesFixture, ClosedCardNamesTheUserAndBalances) {
+    post({{"12101", 500, 0}, {"3201", 0, 500}}, DateTime::fromCivil(2024, 5, 3));
+    post({{"12101", 115, 0}, {"421", 0, 100}, {"216", 0, 15}}, DateTime::fromCivil(2024, 5, 10));
+    post({{"512", 30, 0}, {"12101", 0, 30}}, DateTime::fromCivil(2024, 5, 11));
+    const User boss = logInAs(true);
+    at(DateTime::fromCivil(2024, 6, 2));
+    service->financialPeriodHelper->closePeriod(*may.id, *boss.id, {});
+    PreviousPeriodsState page;
+    page.setProviderObject(&provider);
+    page.load();
+    const QVariantMap card = cardOf(page.periods(), *may.id);
+    EXPECT_EQ(card[QStringLiteral("closedBy")].toString(), QStringLiteral("Boss"));
+    EXPECT_EQ(card[QStringLiteral("assets")].toString(), QStringLiteral("585.00"));
+    EXPECT_EQ(card[QStringLiteral("liabilities")].toString(), QStringLiteral("15.00"));
+    EXPECT_EQ(card[QStringLiteral("equity")].toString(), QStringLiteral("570.00"));
+    EXPECT_EQ(card[QStringLiteral("netIncome")].toString(), QStringLiteral("70.00"));
+}
+
 }  // namespace
 }  // namespace korvi::test

@@ -1,4 +1,5 @@
 #include "korvi_shared/views/account_picker_state.h"
+#include "tests/support/interface_language.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -35,6 +36,16 @@ TEST(AccountPickerSearch, NumberPrefixFirstThenName) {
         {"zz", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(found(mixed, c.text), c.expected) << c.text;
+}
+
+// An English interface reads the seeded names in English and finds them by those; a typed name
+// is found and shown as typed.
+TEST(AccountPickerSearch, SeededNamesInTheInterfaceLanguage) {
+    const test::InterfaceLanguage english(QStringLiteral("en"));
+    const QList<Account> chart{account("1", "512", "إيجار"), account("2", "513", "Van rental")};
+    EXPECT_EQ(found(chart, "rent"), (QStringList{"512", "513"}));
+    EXPECT_EQ(accountShownForm(chart[0]), QStringLiteral("512 — Rent"));
+    EXPECT_EQ(accountShownForm(chart[1]), QStringLiteral("513 — Van rental"));
 }
 
 TEST(AccountPickerSearch, SubTypeFilterAndLimit) {

@@ -111,7 +111,7 @@ Item {
                 spacing: 12
                 visible: page.mode === "position"
 
-                Heading { text: "الأصول — Assets" }
+                Heading { text: S.assets }
                 Repeater {
                     model: closed.assetGroups
                     Card {
@@ -121,10 +121,12 @@ Item {
                         Line { label: modelData.totalLabel; amount: modelData.total; strong: true }
                     }
                 }
-                Line { objectName: "inventoryLine"; visible: closed.showsInventory; label: S.inventoryLineLabel; amount: closed.inventory }
-                Line { objectName: "totalAssets"; label: "إجمالي الأصول"; amount: closed.totalAssets; strong: true }
+                Line { objectName: "totalAssets"; label: S.totalAssets; amount: closed.totalAssets; strong: true }
+                // The typed ending inventory checks the inventory account; it is not an asset of its own.
+                Line { objectName: "inventoryLine"; visible: closed.showsInventory; label: S.inventoryLineLabel; amount: closed.inventory; indent: 12 }
+                Line { objectName: "inventoryDifference"; visible: closed.showsInventory; label: S.positionInventoryDifference; amount: closed.inventoryDifference; indent: 12 }
 
-                Heading { text: "الخصوم — Liabilities" }
+                Heading { text: S.liabilities }
                 Repeater {
                     model: closed.liabilityGroups
                     Card {
@@ -134,21 +136,22 @@ Item {
                         Line { label: modelData.totalLabel; amount: modelData.total; strong: true }
                     }
                 }
-                Line { objectName: "totalLiabilities"; label: "إجمالي الخصوم"; amount: closed.totalLiabilities; strong: true }
+                Line { objectName: "totalLiabilities"; label: S.totalLiabilities; amount: closed.totalLiabilities; strong: true }
 
-                Heading { text: "حقوق الملكية — Equity" }
+                Heading { text: S.equity }
                 Card {
                     Repeater { model: closed.equityRows; Line { label: modelData.name; amount: modelData.amount; indent: 12 } }
-                    Line { objectName: "currentEarnings"; label: "أرباح الفترة الحالية — Current Period Earnings"; amount: closed.currentEarnings; indent: 12 }
+                    Line { objectName: "earlierEarnings"; visible: closed.showsEarlierEarnings; label: S.positionEarlierEarnings; amount: closed.earlierEarnings; indent: 12 }
+                    Line { objectName: "currentEarnings"; label: S.positionCurrentEarnings; amount: closed.currentEarnings; indent: 12 }
                     Divider {}
-                    Line { objectName: "totalEquity"; label: "إجمالي حقوق الملكية"; amount: closed.totalEquity; strong: true }
+                    Line { objectName: "totalEquity"; label: S.totalEquity; amount: closed.totalEquity; strong: true }
                 }
 
                 Card {
                     objectName: "positionSummary"
-                    Line { label: "إجمالي الأصول"; amount: closed.totalAssets; strong: true }
+                    Line { label: S.totalAssets; amount: closed.totalAssets; strong: true }
                     Divider {}
-                    Line { objectName: "liabilitiesAndEquity"; label: "إجمالي الخصوم + حقوق الملكية"; amount: closed.liabilitiesAndEquity; strong: true }
+                    Line { objectName: "liabilitiesAndEquity"; label: S.positionLiabilitiesAndEquity; amount: closed.liabilitiesAndEquity; strong: true }
                 }
             }
 
@@ -180,14 +183,14 @@ Item {
                 color: closed.matches ? "#E8F5E9" : "#FFF3E0"
                 Text {
                     anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
-                    text: closed.matches ? "✓ matches GL" : "⚠ doesn't match GL"
+                    text: closed.matches ? S.retainedMatchesLedger : S.retainedDiffersFromLedger
                     color: closed.matches ? "#1B5E20" : "#E65100"
                     font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true
                 }
                 Text {
                     objectName: "computedText"
                     anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
-                    text: "Computed: " + closed.computed
+                    text: S.retainedComputed(closed.computed)
                     color: "#757575"
                     font.family: Theme.fontFamily; font.pixelSize: 12
                 }

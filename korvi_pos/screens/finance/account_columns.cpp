@@ -1,6 +1,7 @@
 #include "korvi_pos/screens/finance/account_columns.h"
 
 #include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 namespace korvi {
@@ -45,11 +46,11 @@ QVariantMap accountRow(const Account& account, const QString& balanceColor) {
     const bool hasLimit = account.creditLimit > 0;
     return {{QStringLiteral("key"), account.id && !account.id->isEmpty() ? *account.id : account.accountNo},
             {QStringLiteral("id"), account.id.value_or(QString())},
-            {QStringLiteral("name"), account.name},
-            {QStringLiteral("nameSort"), account.name.toLower()},
+            {QStringLiteral("name"), shownAccountName(account)},
+            {QStringLiteral("nameSort"), shownAccountName(account).toLower()},
             {QStringLiteral("accountNo"), account.accountNo},
             {QStringLiteral("accountNoText"), account.accountNo},
-            {QStringLiteral("nameText"), account.name},
+            {QStringLiteral("nameText"), shownAccountName(account)},
             {QStringLiteral("phoneText"), dashWhenEmpty(account.phone)},
             {QStringLiteral("phoneSort"), account.phone.value_or(QString())},
             {QStringLiteral("taxNoText"), dashWhenEmpty(account.taxNo)},

@@ -6,6 +6,7 @@
 #include "korvi_shared/database/database_listener.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
+#include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/number_helpers.h"
 
@@ -93,7 +94,7 @@ QVariant AccountsTreeState::data(const QModelIndex& index, int role) const {
     switch (role) {
     case AccountIdRole: return a->id.value_or(QString());
     case AccountNoRole: return a->accountNo;
-    case NameRole: return a->name;
+    case NameRole: return shownAccountName(*a);
     case DepthRole: return _rows[std::size_t(index.row())].depth;
     case HasChildrenRole: return !_chart.childrenOf(a->accountNo).empty();
     case ExpandedRole: return _expanded.contains(a->accountNo);

@@ -4,6 +4,8 @@
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_service.h"
+#include "korvi_shared/l10n/s_logic_lookup.h"
+#include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/ledger/statements/closed_period_statements.h"
 #include "korvi_shared/ledger/statements/cost_center_balances.h"
 #include "korvi_shared/utils/app_log.h"
@@ -23,7 +25,7 @@ QVariantList groupsOf(const std::vector<PositionGroup>& groups) {
         out.push_back(QVariantMap{{QStringLiteral("accountNo"), g.accountNo},
                                   {QStringLiteral("title"), g.title},
                                   {QStringLiteral("rows"), rows},
-                                  {QStringLiteral("totalLabel"), QStringLiteral("مجموع ") + g.title},
+                                  {QStringLiteral("totalLabel"), logicText("positionGroupTotal", QStringLiteral("Total ") + g.title, {g.title})},
                                   {QStringLiteral("total"), formatStatementMoney(g.total)}});
     }
     return out;
@@ -58,7 +60,9 @@ void ClosedPeriodState::setMode(const QString& mode) {
     Q_EMIT changed();
 }
 
-QString ClosedPeriodState::inventory() const { return formatStatementMoney(_inventory); }
+QString ClosedPeriodState::inventory() const { return formatStatementMoney(_typedInventory.value_or(0)); }
+QString ClosedPeriodState::inventoryDifference() const { return formatStatementMoney(_inventoryDifference); }
+QString ClosedPeriodState::earlierEarnings() const { return formatStatementMoney(_earlierEarnings); }
 QString ClosedPeriodState::currentEarnings() const { return formatStatementMoney(_earnings); }
 QString ClosedPeriodState::totalAssets() const { return formatStatementMoney(_assets); }
 QString ClosedPeriodState::totalLiabilities() const { return formatStatementMoney(_liabilities); }
@@ -74,11 +78,13 @@ void ClosedPeriodState::load() {
     try {
         // One indexed read of a period and the cached chart: quick enough for the event loop.
         const std::optional<FinancialPeriod> period = lastClosedPeriod(*service->financialPeriodHelper);
+        const SLanguage language = interfaceLanguage().value_or(SLanguage::Arabic);
         _hasPeriod = period.has_value();
         if (period) {
             _periodName = FinancialPeriodDatabase::displayName(*period);
             if (_mode == QLatin1String("position")) {
-                const FinancialPosition p = computeFinancialPosition(service->accounts.list(), *period);
+                const FinancialPosition p =
+                    computeFinancialPosition(withShownNames(service->accounts.list(), language), *period);
                 _assetGroups = groupsOf(p.assetGroups);
                 _liabilityGroups = groupsOf(p.liabilityGroups);
                 _equityRows.clear();
@@ -87,7 +93,9 @@ void ClosedPeriodState::load() {
                                                       {QStringLiteral("name"), r.name},
                                                       {QStringLiteral("amount"), formatStatementMoney(r.amount)}});
                 }
-                _inventory = p.inventory;
+                _typedInventory = p.typedInventory;
+                _inventoryDifference = p.inventoryDifference;
+                _earlierEarnings = p.earlierEarnings;
                 _earnings = p.currentEarnings;
                 _assets = p.totalAssets;
                 _liabilities = p.totalLiabilities;
@@ -95,12 +103,13 @@ void ClosedPeriodState::load() {
             } else {
                 const bool retained = _mode == QLatin1String("retained");
                 _lines.clear();
-                for (const EquityLine& l : retained ? retainedEarnings(*period) : changesInEquity(*period)) {
+                const std::vector<Account>& chart = service->accounts.list();
+                for (const EquityLine& l : retained ? retainedEarnings(chart, *period) : changesInEquity(chart, *period)) {
                     _lines.push_back(QVariantMap{{QStringLiteral("label"), logicText(l.labelKey.toLatin1().constData(), englishOf(l.labelKey))},
                                                  {QStringLiteral("amount"), formatStatementMoney(l.amount)},
                                                  {QStringLiteral("total"), l.total}});
                 }
-                const RetainedCheck check = checkRetainedEarnings(*period);
+                const RetainedCheck check = checkRetainedEarnings(chart, *period);
                 _computed = check.computed;
                 _matches = check.matches;
             }

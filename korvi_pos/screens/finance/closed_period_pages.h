@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QVariantList>
 
+#include <cmath>
+#include <optional>
+
 namespace korvi {
 
 class AppProvider;
@@ -21,8 +24,13 @@ class ClosedPeriodState : public QObject {
     Q_PROPERTY(QVariantList assetGroups READ assetGroups NOTIFY changed)
     Q_PROPERTY(QVariantList liabilityGroups READ liabilityGroups NOTIFY changed)
     Q_PROPERTY(QVariantList equityRows READ equityRows NOTIFY changed)
+    // The ending inventory typed at the close, beside its difference from the inventory account
+    // (whose balance is already among the assets).
     Q_PROPERTY(bool showsInventory READ showsInventory NOTIFY changed)
     Q_PROPERTY(QString inventory READ inventory NOTIFY changed)
+    Q_PROPERTY(QString inventoryDifference READ inventoryDifference NOTIFY changed)
+    Q_PROPERTY(bool showsEarlierEarnings READ showsEarlierEarnings NOTIFY changed)
+    Q_PROPERTY(QString earlierEarnings READ earlierEarnings NOTIFY changed)
     Q_PROPERTY(QString currentEarnings READ currentEarnings NOTIFY changed)
     Q_PROPERTY(QString totalAssets READ totalAssets NOTIFY changed)
     Q_PROPERTY(QString totalLiabilities READ totalLiabilities NOTIFY changed)
@@ -45,8 +53,11 @@ public:
     QVariantList assetGroups() const { return _assetGroups; }
     QVariantList liabilityGroups() const { return _liabilityGroups; }
     QVariantList equityRows() const { return _equityRows; }
-    bool showsInventory() const { return _inventory != 0; }
+    bool showsInventory() const { return _typedInventory.has_value(); }
     QString inventory() const;
+    QString inventoryDifference() const;
+    bool showsEarlierEarnings() const { return std::abs(_earlierEarnings) >= 0.005; }
+    QString earlierEarnings() const;
     QString currentEarnings() const;
     QString totalAssets() const;
     QString totalLiabilities() const;
@@ -69,7 +80,8 @@ private:
     bool _hasPeriod = false;
     QString _periodName;
     QVariantList _assetGroups, _liabilityGroups, _equityRows, _lines;
-    double _inventory = 0, _earnings = 0, _assets = 0, _liabilities = 0, _equity = 0, _computed = 0;
+    std::optional<double> _typedInventory;
+    double _inventoryDifference = 0, _earlierEarnings = 0, _earnings = 0, _assets = 0, _liabilities = 0, _equity = 0, _computed = 0;
     bool _matches = false;
 };
 

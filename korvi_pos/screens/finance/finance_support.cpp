@@ -1,6 +1,7 @@
 #include "korvi_pos/screens/finance/finance_support.h"
 
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_shared/ledger/account_names.h"
 
 namespace korvi {
 
@@ -11,7 +12,7 @@ DatabaseService* databaseOf(const AppProvider* provider) {
 QVariantMap accountPickerMap(const Account& account) {
     return {{QStringLiteral("id"), account.id.value_or(QString())},
             {QStringLiteral("accountNo"), account.accountNo},
-            {QStringLiteral("name"), account.name},
+            {QStringLiteral("name"), shownAccountName(account)},
             {QStringLiteral("subType"), account.subType},
             {QStringLiteral("balance"), account.balance}};
 }

@@ -6,6 +6,8 @@
 #include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/database/database_worker.h"
+#include "korvi_shared/device/user_helper.h"
+#include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/financial_period_database.h"
 #include "korvi_shared/utils/number_helpers.h"
@@ -59,7 +61,7 @@ QString periodDay(const DateTime& at) {
     return QStringLiteral("%1/%2/%3").arg(local.day()).arg(local.month()).arg(local.year());
 }
 
-QVariantMap periodCard(const FinancialPeriod& p, const PeriodTotals* live) {
+QVariantMap periodCard(const FinancialPeriod& p, const PeriodTotals* live, const QString& closedByName) {
     const double net = figure(live, "netIncome", p.netIncome);
     const bool isClosed = p.status == QLatin1String("closed");
     return {{QStringLiteral("id"), p.id.value_or(QString())},
@@ -78,7 +80,7 @@ QVariantMap periodCard(const FinancialPeriod& p, const PeriodTotals* live) {
             {QStringLiteral("assets"), formatCurrency(figure(live, "assets", p.totalAssets))},
             {QStringLiteral("liabilities"), formatCurrency(figure(live, "liabilities", p.totalLiabilities))},
             {QStringLiteral("equity"), formatCurrency(figure(live, "equity", p.totalEquity))},
-            {QStringLiteral("closedBy"), p.closedBy.value_or(QString())},
+            {QStringLiteral("closedBy"), closedByName.isEmpty() ? p.closedBy.value_or(QString()) : closedByName},
             {QStringLiteral("closedAt"), p.closedAt ? periodDay(*p.closedAt) : QString()},
             {QStringLiteral("notes"), p.notes.value_or(QString())}};
 }
@@ -109,7 +111,7 @@ QVariantList PreviousPeriodsState::periods() const {
     for (const FinancialPeriod& p : _periods) {
         if (_filter != QLatin1String("all") && p.status != _filter) continue;
         const auto live = p.id ? _live.find(*p.id) : _live.end();
-        out.append(periodCard(p, live == _live.end() ? nullptr : &live->second));
+        out.append(periodCard(p, live == _live.end() ? nullptr : &live->second, _userNames.value(p.closedBy.value_or(QString()))));
     }
     return out;
 }
@@ -125,6 +127,15 @@ void PreviousPeriodsState::load() {
         _periods = service->financialPeriodHelper->getAllFinancialPeriods();
         for (const FinancialPeriod& p : _periods)
             if (p.status == QLatin1String("open") && p.id) open.push_back(p);
+        _userNames.clear();
+        for (const FinancialPeriod& p : _periods) {
+            if (!p.closedBy || p.closedBy->isEmpty() || _userNames.contains(*p.closedBy)) continue;
+            // A user that is gone or cannot be read leaves its id shown.
+            try {
+                if (const auto user = service->userHelper->findUserWithoutPassword(*p.closedBy)) _userNames.insert(*p.closedBy, user->name);
+            } catch (const std::exception&) {
+            }
+        }
     } catch (const std::exception& e) {
         appLogError(kLogTag, QString::fromUtf8(e.what()));
         _loading = false;
@@ -216,7 +227,7 @@ QVariantList ClosePeriodState::balanceRows() const {
     for (const auto& [no, amount] : _balances) {
         if (amount == 0.0) continue;
         const Account* account = db ? db->accounts.findByNo(no) : nullptr;
-        const QString name = account ? account->name : logicText("accountLabel", QStringLiteral("Account")) + QLatin1Char(' ') + no;
+        const QString name = account ? shownAccountName(*account) : logicText("accountLabel", QStringLiteral("Account")) + QLatin1Char(' ') + no;
         out.append(QVariantMap{{QStringLiteral("accountNo"), no},
                                {QStringLiteral("name"), name},
                                {QStringLiteral("amount"), formatCurrency(amount)},

@@ -5,6 +5,7 @@
 #include "korvi_shared/ledger/financial_period.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -20,7 +21,8 @@ class DatabaseService;
 // isOpen, isClosed (status exactly so), isYearEnd, revenue, expenses, netIncome, assets,
 // liabilities, equity (formatted), netNegative, showNet, closedBy, closedAt, notes}. `live`
 // replaces the stored totals when given.
-QVariantMap periodCard(const FinancialPeriod& period, const PeriodTotals* live = nullptr);
+// `closedByName`: the name of the user who closed it, shown in place of the stored id.
+QVariantMap periodCard(const FinancialPeriod& period, const PeriodTotals* live = nullptr, const QString& closedByName = {});
 // d/m/yyyy without leading zeros.
 QString periodDay(const DateTime& at);
 
@@ -60,6 +62,7 @@ private:
     QPointer<AppProvider> _provider;
     std::vector<FinancialPeriod> _periods;
     std::map<QString, PeriodTotals> _live;
+    QHash<QString, QString> _userNames;  // closedBy id → name
     QString _filter = QStringLiteral("all");
     bool _loading = true;
     bool _shown = true;

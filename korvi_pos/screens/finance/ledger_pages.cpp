@@ -3,6 +3,7 @@
 #include "korvi_shared/documents/statements/ledger_a4.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_worker.h"
+#include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/ledger/statements/cash_flow.h"
 
 namespace korvi {
@@ -84,8 +85,9 @@ StatementFrameState::Compute GeneralLedgerPageState::computer() const {
     const bool trial = _mode == QLatin1String("trial");
     const LedgerFilter filter = _filter;
     const statements_a4::StatementLanguage language = statements_a4::StatementLanguage::current();
-    return [trial, filter, language](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range,
+    return [trial, filter, language](SqliteDatabase& db, const std::vector<Account>& stored, const StatementRange& range,
                            const QByteArray& font, doc::DocumentProgress& progress) {
+        const std::vector<Account> chart = withShownNames(stored, language.language);
         // One snapshot: the balances, the line counts and the lines agree however long the writing takes.
         return readSnapshot(db, [&] {
             // Only the lines of the accounts the filter lets through are summed and read.
@@ -129,7 +131,7 @@ StatementFrameState::Compute CashFlowPageState::computer() const {
     const statements_a4::StatementLanguage language = statements_a4::StatementLanguage::current();
     return [mode, language](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray& font,
                   doc::DocumentProgress&) {
-        const CashFlow flow = computeCashFlow(db, chart, range);
+        const CashFlow flow = computeCashFlow(db, withShownNames(chart, language.language), range, language.language);
         QByteArray pdf;
         if (mode == QLatin1String("statement")) pdf = statements_a4::cashFlowStatement(font, range, flow, language);
         else if (mode == QLatin1String("detailed")) pdf = statements_a4::cashFlowDetailed(font, range, flow, language);

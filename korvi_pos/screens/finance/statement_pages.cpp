@@ -3,6 +3,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/documents/statements/statements_a4.h"
 #include "korvi_shared/database/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/utils/finance_utils.h"
 
@@ -38,7 +39,7 @@ StatementFrameState::Compute IncomeStatementPageState::computer() const {
         const AccountCache cache = cacheOf(chart);
         LedgerTotals totals(db);
         const IncomeStatement s =
-            computeIncomeStatement(chart, LedgerTotals::rollUpByNo(cache, totals.movements(range.from, range.toExclusive)));
+            computeIncomeStatement(withShownNames(chart, language.language), LedgerTotals::rollUpByNo(cache, totals.movements(range.from, range.toExclusive)));
         return Result{statements_a4::incomeStatement(font, range, s, language), {}, s.netProfit};
     };
 }
@@ -59,14 +60,14 @@ StatementFrameState::Compute AccountsBalancesPageState::computer() const {
                   doc::DocumentProgress&) {
         const AccountCache cache = cacheOf(chart);
         LedgerTotals totals(db);
-        const std::vector<Account> live = liveAccounts(chart);
+        const std::vector<Account> live = withShownNames(liveAccounts(chart), language.language);
         const QHash<QString, double> balances = balancesByNo(live, totals.balancesAsAt(cache, range.toExclusive));
         if (trial) {
             const TrialBalanceResult r = computeTrialBalance(live, balances);
             return Result{statements_a4::trialBalance(font, range, r, language), {}, r.totalDebit};
         }
         const double profit = computeNetProfit(withBalances(live, balances));
-        return Result{statements_a4::chartOfAccounts(font, range, chartGroups(live), live, balances, profit, language), {}, profit};
+        return Result{statements_a4::chartOfAccounts(font, range, chartGroups(live, language.language), live, balances, profit, language), {}, profit};
     };
 }
 
@@ -76,10 +77,12 @@ CostCenterBalancesPageState::CostCenterBalancesPageState(QObject* parent)
 QString CostCenterBalancesPageState::totalText() const { return formatStatementMoney(result().total); }
 
 StatementFrameState::Compute CostCenterBalancesPageState::computer() const {
-    return [](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray&,
+    const SLanguage language = statements_a4::StatementLanguage::current().language;
+    return [language](SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range, const QByteArray&,
                  doc::DocumentProgress&) {
         LedgerTotals totals(db);
-        const CostCenterBalances b = computeCostCenterBalances(chart, totals.movements(range.from, range.toExclusive));
+        const CostCenterBalances b =
+            computeCostCenterBalances(withShownNames(chart, language), totals.movements(range.from, range.toExclusive));
         // The page shows a table; its document is made only when printing.
         return Result{QByteArray(), costCenterRows(b), b.grandTotal};
     };

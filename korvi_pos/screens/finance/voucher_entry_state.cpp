@@ -4,6 +4,7 @@
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
@@ -272,7 +273,7 @@ QVariantList VoucherEntryState::previewRows() const {
     QVariantList rows;
     const auto row = [&rows](const Account& a, double debit, double credit) {
         rows.push_back(QVariantMap{{QStringLiteral("accountNo"), a.accountNo},
-                                   {QStringLiteral("accountName"), a.name},
+                                   {QStringLiteral("accountName"), shownAccountName(a)},
                                    {QStringLiteral("credit"), previewAmount(credit)},
                                    {QStringLiteral("debit"), previewAmount(debit)}});
     };

@@ -64,6 +64,7 @@ Rectangle {
 
         Notice { objectName: "alreadyPosted"; visible: run.alreadyPosted !== ""; text: "\u26A0 " + run.alreadyPosted; tint: "#B7791F" }
         Notice { objectName: "runError"; visible: run.error !== ""; text: "\u2716 " + run.error; tint: "#C62828" }
+        Notice { objectName: "monthNotEnded"; visible: run.monthNotEnded && run.alreadyPosted === ""; text: "\u2139 " + S.depreciationMonthNotEnded; tint: "#1565C0" }
 
         Rectangle {
             Layout.fillWidth: true

@@ -9,9 +9,12 @@
 #include "korvi_shared/fixed_assets/depreciation_run_helper.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/permissions.h"
 
 #include <QLocale>
+
+#include <tuple>
 
 namespace korvi {
 
@@ -31,6 +34,7 @@ void DepreciationRunState::setClock(Clock clock) {
     const DateTime today = _clock().toLocal();
     _year = today.month() == 1 ? today.year() - 1 : today.year();
     _month = today.month() == 1 ? 12 : today.month() - 1;
+    _placed = false;
     Q_EMIT changed();
 }
 
@@ -52,10 +56,7 @@ QString DepreciationRunState::money(double amount) {
 
 QString DepreciationRunState::total() const { return money(_total); }
 
-bool DepreciationRunState::isFutureMonth() const {
-    const DateTime today = _clock().toLocal();
-    return _year * 12 + _month > today.year() * 12 + today.month();
-}
+bool DepreciationRunState::isFutureMonth() const { return !DepreciationRunHelper::isMonthRunnable(_year, _month, _clock()); }
 
 bool DepreciationRunState::canConfirm() const {
     return !_hasRun && !_running && !_rows.isEmpty() && !isFutureMonth();
@@ -63,6 +64,7 @@ bool DepreciationRunState::canConfirm() const {
 
 void DepreciationRunState::choose(int year, int month) {
     if (month < 1 || month > 12 || (year == _year && month == _month)) return;
+    _placed = true;
     _year = year;
     _month = month;
     loadPreview();
@@ -73,6 +75,10 @@ void DepreciationRunState::loadPreview() {
     if (!db) return;
     _error.clear();
     try {
+        if (!_placed) {
+            _placed = true;
+            if (const auto due = db->depreciationRunHelper->firstMonthDue(_clock())) std::tie(_year, _month) = *due;
+        }
         const auto existing = db->depreciationRunHelper->findRunForMonth(_year, _month);
         const auto preview = db->depreciationRunHelper->previewRun(_year, _month);
         // A month run for some assets stays open for the others: it reads as posted only once no
@@ -90,9 +96,10 @@ void DepreciationRunState::loadPreview() {
             _alreadyPosted = logicText("alreadyPostedOn", QStringLiteral("Already posted on %1 by %2").arg(on, by), {on, by});
         }
         _rows.clear();
-        _total = 0;
+        qint64 totalCents = 0;
         for (const auto& row : preview) {
-            _total += row.amount;
+            // Each charge is in whole cents: the total is what the run will post.
+            totalCents += korvi::money::toCents(row.amount);
             _rows.append(QVariantMap{{QStringLiteral("name"), row.asset.name},
                                      {QStringLiteral("months"), row.monthsDone},
                                      {QStringLiteral("due"), row.dueMonths.join(QStringLiteral(", "))},
@@ -101,6 +108,7 @@ void DepreciationRunState::loadPreview() {
                                      {QStringLiteral("after"), money(row.bookAfter)},
                                      {QStringLiteral("afterPositive"), row.bookAfter > 0}});
         }
+        _total = korvi::money::fromCents(totalCents);
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("depreciation"), QString::fromUtf8(e.what()));
         _error = QString::fromUtf8(e.what());

@@ -31,13 +31,15 @@ class DepreciationRunState : public QObject {
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool running READ running NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
+    Q_PROPERTY(bool monthNotEnded READ isFutureMonth NOTIFY changed)
 public:
     using Clock = std::function<DateTime()>;
     explicit DepreciationRunState(QObject* parent = nullptr);
 
     QObject* providerObject() const;
     void setProviderObject(QObject* provider);
-    // Sets today and moves the selection to the month before it.
+    // Sets today and moves the selection to the month before it; the first preview with a
+    // database then moves it to the earliest month still due, if any.
     void setClock(Clock clock);
 
     QVariantList years() const;
@@ -50,6 +52,7 @@ public:
     QString error() const { return _error; }
     bool running() const { return _running; }
     bool canConfirm() const;
+    // A month not yet ended (the current one before its last day, or later).
     bool isFutureMonth() const;
 
     Q_INVOKABLE void choose(int year, int month);
@@ -70,6 +73,7 @@ private:
     QVariantList _rows;
     double _total = 0;
     bool _hasRun = false, _running = false;
+    bool _placed = false;  // the selection was moved to the month due, or chosen
     QString _alreadyPosted, _error;
 };
 

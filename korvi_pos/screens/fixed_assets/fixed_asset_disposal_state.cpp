@@ -77,6 +77,7 @@ bool FixedAssetDisposalState::reset() {
         _accountMaps = pickerMaps(postingAccountsOf(_accounts));
         Q_EMIT accountsChanged();
     }
+    readAccumulatedAtDate();
     Q_EMIT changed();
     return _asset.has_value();
 }
@@ -99,6 +100,7 @@ bool FixedAssetDisposalState::pickDay(const QString& day) {
     const QString text = picked.toString(QStringLiteral("yyyy-MM-dd"));
     if (text < earliestDay() || text > latestDay()) return false;
     _date = DateTime::fromCivil(picked.year(), picked.month(), picked.day());
+    readAccumulatedAtDate();
     Q_EMIT changed();
     return true;
 }
@@ -143,7 +145,19 @@ bool FixedAssetDisposalState::defaultsMissing() const {
 }
 
 double FixedAssetDisposalState::bookValue() const {
-    return _asset ? fixed_asset_figures::bookValue(_asset->acquisitionCost, _asset->accumulatedDepreciation) : 0;
+    return _asset ? fixed_asset_figures::bookValue(_asset->acquisitionCost, _accumulatedAtDate) : 0;
+}
+
+void FixedAssetDisposalState::readAccumulatedAtDate() {
+    _accumulatedAtDate = _asset ? _asset->accumulatedDepreciation : 0;
+    DatabaseService* db = database();
+    if (!db || !_asset) return;
+    // The figure the disposal will post: a month run after the day is taken back.
+    try {
+        _accumulatedAtDate = accumulatedDepreciationAt(db->database(), *_asset, _date);
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("fixedAssets.disposal"), QString::fromUtf8(e.what()));
+    }
 }
 
 double FixedAssetDisposalState::gain() const { return (_sale ? _proceeds : 0) - bookValue(); }

@@ -111,6 +111,7 @@ Q_SIGNALS:
     void disposed();
 
 private:
+    void readAccumulatedAtDate();
     DatabaseService* database() const;
     bool fail(const QString& message);
 
@@ -122,6 +123,7 @@ private:
     QVariantList _accountMaps;
     bool _sale = true;
     DateTime _date;
+    double _accumulatedAtDate = 0;  // the accumulated depreciation at `_date`, as the disposal takes it
     QString _proceedsText = QStringLiteral("0");
     double _proceeds = 0;
     std::optional<Account> _proceedsAccount;

@@ -3,6 +3,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/number_helpers.h"
 
@@ -93,7 +94,7 @@ QVariantMap userEntry(const QString& id, const QString& name) {
 QVariantMap accountEntry(const Account& account) {
     return {{QStringLiteral("id"), account.id.value_or(QString())},
             {QStringLiteral("accountNo"), account.accountNo},
-            {QStringLiteral("name"), account.name},
+            {QStringLiteral("name"), shownAccountName(account)},
             {QStringLiteral("balance"), account.balance},
             {QStringLiteral("balanceText"), formatCurrency(account.balance)},
             {QStringLiteral("phone"), account.phone.value_or(QString())},

@@ -3,6 +3,7 @@
 #include "korvi_pos/screens/settings/settings_numbers.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/utils/app_log.h"
 
@@ -51,7 +52,7 @@ void FeeFormState::setCalcMode(const QString& mode) {
 
 QStringList FeeFormState::accountLabels() const {
     QStringList labels;
-    for (const Account& a : _accounts) labels << a.accountNo + QLatin1Char(' ') + a.name;
+    for (const Account& a : _accounts) labels << a.accountNo + QLatin1Char(' ') + shownAccountName(a);
     return labels;
 }
 

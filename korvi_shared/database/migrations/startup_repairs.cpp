@@ -114,7 +114,7 @@ void StartupRepairs::healSystemAccounts() {
     static const SystemAccount accounts[] = {
         {"545", "54", "تكلفة البضاعة المباعة", "profits_and_losses", "COGS account 545"},
         {"546", "54", "تسوية المخزون", "profits_and_losses", "inventory-adjustment account 546"},
-        {"129", "12", "ضريبة القيمة المضافه على المشتريات", "budget", "VAT-Input account 129"},
+        {"129", "12", "ضريبة القيمة المضافة على المشتريات", "budget", "VAT-Input account 129"},
     };
     for (const auto& account : accounts) healSystemAccount(account);
 }

@@ -8,6 +8,7 @@
 #include "korvi_shared/ledger/statements/cost_center_balances.h"
 #include "korvi_shared/ledger/statements/statement_range.h"
 #include "korvi_shared/ledger/statements/trial_balance.h"
+#include "korvi_shared/utils/number_helpers.h"
 
 #include <initializer_list>
 #include <memory>
@@ -26,6 +27,8 @@ inline const QColor kProfitYellow(0xFF, 0xF9, 0xC4);
 inline const QColor kGroupBlue(0x15, 0x65, 0xC0);
 
 inline QString money(double v) { return formatStatementMoney(v); }
+// With thousands separators, for the columns of large sums.
+inline QString groupedMoney(double v) { return formatCurrency(v); }
 
 inline BlockPtr words(const DocFont& font, const QString& t, double size, HAlign align = HAlign::Center,
                const QColor& color = Qt::black) {
@@ -150,13 +153,13 @@ inline void addTrialTables(StatementDocument& doc, const TrialBalanceResult& res
     for (const TrialBalanceRow& row : result.rows) {
         table->addRow(startFirst(language, {padded(figure(font, row.account.accountNo)),
                                   padded(words(font, row.account.name, kCellSize, language.start())),
-                                  padded(figure(font, row.debit > 0 ? money(row.debit) : QString())),
-                                  padded(figure(font, row.credit > 0 ? money(row.credit) : QString()))}));
+                                  padded(figure(font, row.debit > 0 ? groupedMoney(row.debit) : QString())),
+                                  padded(figure(font, row.credit > 0 ? groupedMoney(row.credit) : QString()))}));
     }
     doc.add(table);
     auto totals = ruledTable(language, {6, 2, 2});
     totals->addRow(startFirst(language, {padded(words(font, w.stA4Total(), kCellSize)),
-                               padded(figure(font, money(result.totalDebit))), padded(figure(font, money(result.totalCredit)))}),
+                               padded(figure(font, groupedMoney(result.totalDebit))), padded(figure(font, groupedMoney(result.totalCredit)))}),
                    {0, kHeadingGrey});
     doc.add(totals);
 }

@@ -2,9 +2,12 @@
 
 #include "korvi_shared/documents/statements/statement_blocks.h"
 
-#include <QSet>
-
 namespace korvi::statements_a4 {
+namespace {
+
+constexpr int kGroupRowsKeptTogether = 30;
+
+}  // namespace
 
 QByteArray chartOfAccounts(const QByteArray& fontBytes, const StatementRange& range, const std::vector<ChartGroup>& groups,
                            const std::vector<Account>& accounts, const QHash<QString, double>& balances,
@@ -13,13 +16,11 @@ QByteArray chartOfAccounts(const QByteArray& fontBytes, const StatementRange& ra
     StatementDocument doc(fontBytes, language, w.stA4ChartTitle(), range);
     const DocFont& font = doc.font;
     for (const ChartGroup& group : groups) {
-        doc.add(words(font, group.name, 20, language.start(), kGroupBlue));
+        const BlockPtr heading = words(font, group.name, 20, language.start(), kGroupBlue);
         auto table = ruledTable(language, {2, 4, 2, 2});
         table->setHeader(headingRow(font, language, {w.stA4AccountNo(), w.stA4AccountName(), w.stA4Balance(), w.stA4Type()}));
-        QSet<QString> inGroup;
-        for (const Account& a : childrenOfGroup(accounts, group.name)) inGroup.insert(a.accountNo);
         for (const Account& a : group.members) {
-            if (!inGroup.contains(a.accountNo)) continue;
+            if (!a.accountNo.startsWith(group.rootNo)) continue;
             // Deeper accounts stand further in.
             const double indent = 10.0 * a.accountNo.size() + kCellPadding;
             table->addRow(startFirst(language, {padded(figure(font, a.accountNo)), indented(language, words(font, a.name, kCellSize, language.start()), indent),
@@ -35,7 +36,16 @@ QByteArray chartOfAccounts(const QByteArray& fontBytes, const StatementRange& ra
                                       padded(words(font, w.stA4Credit(), kCellSize))}),
                           {0, kProfitYellow});
         }
-        doc.add(table, 10);
+        // A group short enough for one page goes onto a page with its heading, so that no
+        // heading stands alone at the foot of a page.
+        if (table->rowCount() <= kGroupRowsKeptTogether) {
+            auto together = std::make_shared<ColumnBlock>();
+            together->add(heading, HAlign::Stretch).add(table, HAlign::Stretch, 10);
+            doc.add(together);
+        } else {
+            doc.add(heading);
+            doc.add(table, 10);
+        }
         doc.add(spacer(20));
     }
     return doc.render();
@@ -97,7 +107,9 @@ QByteArray incomeStatement(const QByteArray& fontBytes, const StatementRange& ra
     doc.add(spacer(20));
 
     ruleLine(2);
-    doc.add(statementLine(font, language, w.stA4NetProfit(), money(s.netProfit), 20, 0));
+    // A loss is named so and given as its size.
+    const bool loss = s.netProfit < -0.005;
+    doc.add(statementLine(font, language, loss ? w.stA4NetLoss() : w.stA4NetProfit(), money(loss ? -s.netProfit : s.netProfit), 20, 0));
     return doc.render();
 }
 

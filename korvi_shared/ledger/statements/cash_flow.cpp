@@ -3,6 +3,7 @@
 #include "korvi_shared/database/database_service_account_cache.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/l10n/s.h"
 
 #include <QHash>
 
@@ -77,7 +78,9 @@ QString cashFlowActivity(const Account& c) {
     return operating;
 }
 
-CashFlow computeCashFlow(SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range) {
+CashFlow computeCashFlow(SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range,
+                         SLanguage language) {
+    const S words(language);
     AccountCache cache;
     cache.replaceAll(chart);
     const QSet<QString> cash = cashAccountIds(chart);
@@ -132,9 +135,9 @@ CashFlow computeCashFlow(SqliteDatabase& db, const std::vector<Account>& chart, 
 
         const Account* known = cache.findById(counter->accountId);
         QString name = known ? known->name : counter->accountName;
-        if (name.isEmpty()) name = QStringLiteral("غير محدد");
+        if (name.isEmpty()) name = words.cashFlowUnknownAccount();
         CashFlowItem item;
-        item.description = (tx.isInflow ? QStringLiteral("تحصيل من ") : QStringLiteral("دفع إلى ")) + name;
+        item.description = tx.isInflow ? words.cashFlowReceivedFrom(name) : words.cashFlowPaidTo(name);
         item.amount = tx.isInflow ? tx.amount : -tx.amount;
         item.isInflow = tx.isInflow;
         item.transaction = tx;

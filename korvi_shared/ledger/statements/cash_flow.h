@@ -1,6 +1,7 @@
 #pragma once
 // The cash flow of a range: per journal entry the net of its lines on cash accounts (debit over
 // credit is money in), sorted by the counter account into operating, investing and financing.
+#include "korvi_shared/l10n/s_table.h"
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/ledger/statements/statement_range.h"
 
@@ -57,6 +58,8 @@ struct CashFlow {
 QSet<QString> cashAccountIds(const std::vector<Account>& chart);
 // The activity of a counter account ("operating" for an unknown one, given as an empty account).
 QString cashFlowActivity(const Account& counter);
-CashFlow computeCashFlow(SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range);
+// The lines' words in `language`; the accounts' names as given.
+CashFlow computeCashFlow(SqliteDatabase& db, const std::vector<Account>& chart, const StatementRange& range,
+                         SLanguage language = SLanguage::Arabic);
 
 }  // namespace korvi

@@ -1,5 +1,6 @@
 #include "korvi_shared/ledger/statements/closed_period_statements.h"
 
+#include "korvi_shared/database/database_service_account_cache.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/ledger/statements/trial_balance.h"
 #include "korvi_shared/utils/finance_utils.h"
@@ -36,6 +37,12 @@ std::vector<PositionGroup> groupsUnder(const std::vector<Account>& kept, QChar r
 
 }  // namespace
 
+double earningsIn(const std::vector<Account>& chart, const FinancialPeriod::BalanceMap& balances) {
+    AccountCache cache;
+    cache.replaceAll(chart);
+    return FinancialPeriodHelper::totalsOf(cache, {}, balances).at(QStringLiteral("netIncome"));
+}
+
 std::optional<FinancialPeriod> lastClosedPeriod(FinancialPeriodHelper& periods) {
     const std::vector<FinancialPeriod> found =
         periods.findFinancialPeriods({{"status = ?", {"closed"}}}, QStringLiteral("endDate DESC"), 1);
@@ -55,45 +62,51 @@ FinancialPosition computeFinancialPosition(const std::vector<Account>& chart, co
     for (const Account& a : kept) {
         if (a.parentNo == QLatin1String("3")) p.equityRows.push_back({a.accountNo, a.name, valueOf(closing, a.accountNo)});
     }
-    p.inventory = period.endingInventoryValue.value_or(0);
-    // Closing posts no entry: the profit-and-loss balances still hold the earnings, so they are
-    // read from the same closing map (an account missing from it counts 0).
-    QHash<QString, double> table;
-    for (const auto& [no, amount] : closing) table.insert(no, amount);
-    p.currentEarnings = computeNetProfit(withBalances(kept, table));
-    p.totalAssets = valueOf(closing, "1") + p.inventory;
+    // Closing posts no entry: the profit-and-loss balances still hold the earnings since the books
+    // began. The period's share is the net income the close stored; the rest came before it.
+    p.currentEarnings = period.netIncome;
+    p.earlierEarnings = earningsIn(chart, closing) - period.netIncome;
+    // The stock is in "124" inside its group; a typed ending inventory only checks it.
+    p.inventory = valueOf(closing, "124");
+    p.typedInventory = period.endingInventoryValue;
+    if (p.typedInventory) p.inventoryDifference = *p.typedInventory - p.inventory;
+    p.totalAssets = valueOf(closing, "1");
     p.totalLiabilities = valueOf(closing, "2");
-    for (const PositionRow& r : p.equityRows) p.totalEquity += r.amount;
-    p.totalEquity += p.currentEarnings;
+    p.totalEquity = valueOf(closing, "3") + p.earlierEarnings + p.currentEarnings;
     return p;
 }
 
-std::vector<EquityLine> changesInEquity(const FinancialPeriod& period) {
+std::vector<EquityLine> changesInEquity(const std::vector<Account>& chart, const FinancialPeriod& period) {
     const auto& o = period.openingBalances;
     const auto& c = period.closingBalances;
+    const double opening = valueOf(o, "3") + earningsIn(chart, o);
+    const double reserves = valueOf(c, "33") - valueOf(o, "33");
+    const double drawings = valueOf(o, "35") - valueOf(c, "35");
+    // Whatever else reached equity (partners' accounts, capital) was put in by the owners.
+    const double contributions = valueOf(c, "3") - valueOf(o, "3") - reserves + drawings;
     return {
-        {QStringLiteral("openingCapital"), valueOf(o, "31"), false},
-        {QStringLiteral("contributions"), valueOf(c, "32") - valueOf(o, "32"), false},
-        {QStringLiteral("reservesMovement"), valueOf(c, "33") - valueOf(o, "33"), false},
+        {QStringLiteral("openingCapital"), opening, false},
+        {QStringLiteral("contributions"), contributions, false},
+        {QStringLiteral("reservesMovement"), reserves, false},
         {QStringLiteral("netIncome"), period.netIncome, false},
-        {QStringLiteral("drawings"), valueOf(o, "35") - valueOf(c, "35"), false},
-        {QStringLiteral("closingCapital"), valueOf(c, "31"), true},
+        {QStringLiteral("drawings"), drawings, false},
+        {QStringLiteral("closingCapital"), opening + contributions + reserves - drawings + period.netIncome, true},
     };
 }
 
-std::vector<EquityLine> retainedEarnings(const FinancialPeriod& period) {
+std::vector<EquityLine> retainedEarnings(const std::vector<Account>& chart, const FinancialPeriod& period) {
     const auto& o = period.openingBalances;
     const auto& c = period.closingBalances;
     return {
-        {QStringLiteral("openingRetained"), valueOf(o, "34"), false},
+        {QStringLiteral("openingRetained"), valueOf(o, "34") + earningsIn(chart, o), false},
         {QStringLiteral("netIncome"), period.netIncome, false},
         {QStringLiteral("drawings"), valueOf(o, "35") - valueOf(c, "35"), false},
-        {QStringLiteral("closingRetained"), valueOf(c, "34"), true},
+        {QStringLiteral("closingRetained"), valueOf(c, "34") + earningsIn(chart, c), true},
     };
 }
 
-RetainedCheck checkRetainedEarnings(const FinancialPeriod& period) {
-    const std::vector<EquityLine> lines = retainedEarnings(period);
+RetainedCheck checkRetainedEarnings(const std::vector<Account>& chart, const FinancialPeriod& period) {
+    const std::vector<EquityLine> lines = retainedEarnings(chart, period);
     RetainedCheck check;
     check.computed = lines[0].amount + lines[1].amount + lines[2].amount;
     // A difference of a cent that the sums left a hair under 0.01 is still a cent.

@@ -35,8 +35,11 @@ struct FinancialPosition {
     std::vector<PositionGroup> assetGroups;      // by title
     std::vector<PositionGroup> liabilityGroups;  // by title
     std::vector<PositionRow> equityRows;         // the direct children of "3"
-    double inventory = 0;
-    double currentEarnings = 0;
+    double inventory = 0;                        // the closing balance of "124", already in its group
+    std::optional<double> typedInventory;        // the ending inventory typed at the close: a check only
+    double inventoryDifference = 0;              // typed − "124"
+    double earlierEarnings = 0;                  // the books' earnings before the period (never closed into "34")
+    double currentEarnings = 0;                  // the period's net income, as the close stored it
     double totalAssets = 0;
     double totalLiabilities = 0;
     double totalEquity = 0;
@@ -44,19 +47,27 @@ struct FinancialPosition {
 
 FinancialPosition computeFinancialPosition(const std::vector<Account>& chart, const FinancialPeriod& period);
 
+// The earnings the balances hold since the books began: revenue ("4") − expenses ("5"), as the
+// close computes a period's net income.
+double earningsIn(const std::vector<Account>& chart, const FinancialPeriod::BalanceMap& balances);
+
 struct EquityLine {
     QString labelKey;  // the string table's key
     double amount = 0;
     bool total = false;
 };
 
-std::vector<EquityLine> changesInEquity(const FinancialPeriod& period);
-std::vector<EquityLine> retainedEarnings(const FinancialPeriod& period);
+// Opening and closing are the whole equity (the "3" group and the earnings not closed into it), so
+// closing = opening + contributions + reserves movement − drawings + net income, and closing
+// equals the financial position's total equity.
+std::vector<EquityLine> changesInEquity(const std::vector<Account>& chart, const FinancialPeriod& period);
+// Retained earnings hold "34" and the earnings not closed into it.
+std::vector<EquityLine> retainedEarnings(const std::vector<Account>& chart, const FinancialPeriod& period);
 
 struct RetainedCheck {
     double computed = 0;  // opening + net income + drawings
     bool matches = false;
 };
-RetainedCheck checkRetainedEarnings(const FinancialPeriod& period);
+RetainedCheck checkRetainedEarnings(const std::vector<Account>& chart, const FinancialPeriod& period);
 
 }  // namespace korvi

@@ -1,6 +1,7 @@
 #pragma once
-// Cost-centre balances: the net amount (debit − credit) booked on each cost-centre account in a
-// range. A cost centre is a debtor profit-and-loss account that is neither general nor archived.
+// Cost-centre balances: the net amount (debit − credit) booked in a range on each cost-centre
+// account and the accounts under it. A cost centre is a debtor profit-and-loss account that is
+// neither general nor archived.
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 
@@ -18,7 +19,7 @@ struct CostCenterRow {
 
 struct CostCenterBalances {
     std::vector<CostCenterRow> rows;  // by account number compared as text
-    double grandTotal = 0;
+    double grandTotal = 0;            // each amount once, however deep its row
 };
 
 bool isCostCenter(const Account& account);

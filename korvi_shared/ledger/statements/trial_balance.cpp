@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace korvi {
@@ -51,10 +52,13 @@ std::vector<Account> liveAccounts(const std::vector<Account>& accounts) {
     return out;
 }
 
-std::vector<ChartGroup> chartGroups(const std::vector<Account>& accounts) {
+std::vector<ChartGroup> chartGroups(const std::vector<Account>& accounts, SLanguage language) {
     std::vector<ChartGroup> groups;
     for (const auto& [name, root] : groupRoots()) {
-        ChartGroup group{QString::fromUtf8(name), QString::fromLatin1(root), {}};
+        // The headings are the program's own words, whatever the accounts are called.
+        const QString key = root == std::string_view("6") ? QStringLiteral("seededChartGoods")
+                                                          : QStringLiteral("seededAccount") + QLatin1String(root);
+        ChartGroup group{sTextByName(language, key, {}).value_or(QString::fromUtf8(name)), QString::fromLatin1(root), {}};
         for (const Account& a : accounts) {
             if (a.accountNo == group.rootNo || a.parentNo == group.rootNo) group.members.push_back(a);
         }

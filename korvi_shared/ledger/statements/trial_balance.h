@@ -1,6 +1,7 @@
 #pragma once
 // The chart of accounts with balances and the trial balance, from balances by account number
 // (the stored balances, or those as at a range's end).
+#include "korvi_shared/l10n/s_table.h"
 #include "korvi_shared/ledger/account.h"
 
 #include <QHash>
@@ -34,9 +35,10 @@ struct ChartGroup {
 
 // The accounts shown: not archived, in chart order.
 std::vector<Account> liveAccounts(const std::vector<Account>& accounts);
-// The six groups of the chart ("الأصول" … "البضاعة").
-std::vector<ChartGroup> chartGroups(const std::vector<Account>& accounts);
-// Every account whose number begins with the group's root number; none for an unknown group.
+// The six groups of the chart ("الأصول" … "البضاعة"), named in `language`.
+std::vector<ChartGroup> chartGroups(const std::vector<Account>& accounts, SLanguage language = SLanguage::Arabic);
+// Every account whose number begins with the group's root number; none for an unknown group
+// (named in Arabic).
 std::vector<Account> childrenOfGroup(const std::vector<Account>& accounts, const QString& groupName);
 // Balances by account number from balances by id (a later account of a number wins).
 QHash<QString, double> balancesByNo(const std::vector<Account>& accounts, const QHash<QString, double>& byId);

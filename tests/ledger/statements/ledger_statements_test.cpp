@@ -302,7 +302,7 @@ TEST_F(ClosedPeriodStatements, FinancialPositionRollsTheClosingBalancesUp) {
     FinancialPeriod::BalanceMap closing;
     for (const Account& a : service->accounts) closing[a.accountNo] = a.balance;
     closedPeriod("older", local(2024, 12, 31), {}, {});
-    closedPeriod("January", local(2025, 1, 31), {}, closing);
+    closedPeriod("January", local(2025, 1, 31), {}, closing, 100);
     const auto period = lastClosedPeriod(periods());
     ASSERT_TRUE(period);
     EXPECT_EQ(period->periodName, QStringLiteral("January"));
@@ -328,21 +328,34 @@ TEST_F(ClosedPeriodStatements, FinancialPositionRollsTheClosingBalancesUp) {
     EXPECT_EQ(p.equityRows.front().accountNo, QStringLiteral("31"));
     EXPECT_DOUBLE_EQ(p.equityRows.front().amount, 1000);
     EXPECT_DOUBLE_EQ(p.currentEarnings, 100);
+    EXPECT_DOUBLE_EQ(p.earlierEarnings, 0);
     EXPECT_DOUBLE_EQ(p.totalEquity, 1100);
+    EXPECT_FALSE(p.typedInventory);
     EXPECT_DOUBLE_EQ(p.totalLiabilities + p.totalEquity, 1115);
     // Groups by title: "أصول ثابته" before "أصول متداولة".
     ASSERT_EQ(p.assetGroups.size(), 2u);
     EXPECT_EQ(p.assetGroups[0].accountNo, QStringLiteral("11"));
-    // An account missing from the map counts 0, not today's balance.
+    // An account missing from the map counts 0, not today's balance. A typed ending inventory
+    // checks the inventory account and adds nothing to the assets.
     FinancialPeriod sparse = *period;
     sparse.closingBalances.erase(QStringLiteral("31"));
     sparse.endingInventoryValue = 40;
     const FinancialPosition q = computeFinancialPosition(service->accounts.list(), sparse);
     EXPECT_DOUBLE_EQ(q.equityRows.front().amount, 0);
-    EXPECT_DOUBLE_EQ(q.totalAssets, 1155);
+    EXPECT_DOUBLE_EQ(q.totalAssets, 1115);
+    EXPECT_DOUBLE_EQ(q.inventory, 0);
+    EXPECT_DOUBLE_EQ(q.inventoryDifference, 40);
+    // Earnings of the books before the period are shown apart from the period's own.
+    FinancialPeriod later = *period;
+    later.netIncome = 30;
+    const FinancialPosition r = computeFinancialPosition(service->accounts.list(), later);
+    EXPECT_DOUBLE_EQ(r.currentEarnings, 30);
+    EXPECT_DOUBLE_EQ(r.earlierEarnings, 70);
+    EXPECT_DOUBLE_EQ(r.totalEquity, 1100);
 }
 
 TEST_F(ClosedPeriodStatements, EquityStatementsFromTheTwoMaps) {
+    // Equity is the "3" group and the earnings ("4" − "5") that no entry closes into it.
     struct Case {
         FinancialPeriod::BalanceMap opening, closing;
         double netIncome;
@@ -355,30 +368,33 @@ TEST_F(ClosedPeriodStatements, EquityStatementsFromTheTwoMaps) {
         return out;
     };
     const Case cases[] = {
-        // 32 and 33 missing: 0.00
-        {m({{"31", 1000}, {"34", 50}}), m({{"31", 1000}, {"34", 150}}), 100, {1000, 0, 0, 100, 0, 1000}, {50, 100, 0, 150}, true},
-        // equal maps: no movements
-        {m({{"31", 5}, {"32", 7}, {"33", 9}, {"34", 2}, {"35", 4}}), m({{"31", 5}, {"32", 7}, {"33", 9}, {"34", 2}, {"35", 4}}), 0,
-         {5, 0, 0, 0, 0, 5}, {2, 0, 0, 2}, true},
+        // capital put in and a first profit: closing = opening + contributions + net income
+        {m({{"3", 1000}, {"31", 1000}}), m({{"3", 1300}, {"31", 1000}, {"32", 300}, {"4", 500}, {"5", 400}}), 100,
+         {1000, 300, 0, 100, 0, 1400}, {0, 100, 0, 100}, true},
+        // earlier earnings open the period; equal maps: no movements
+        {m({{"3", 27}, {"31", 5}, {"32", 7}, {"33", 9}, {"34", 2}, {"35", 4}, {"4", 10}}),
+         m({{"3", 27}, {"31", 5}, {"32", 7}, {"33", 9}, {"34", 2}, {"35", 4}, {"4", 10}}), 0, {37, 0, 0, 0, 0, 37}, {12, 0, 0, 12}, true},
         // a rising 35: negative drawings
-        {m({{"35", 10}, {"32", 1}}), m({{"35", 30}, {"32", 4}, {"33", 2}}), 0, {0, 3, 2, 0, -20, 0}, {0, 0, -20, 0}, false},
+        {m({{"3", 11}, {"35", 10}, {"32", 1}}), m({{"3", 36}, {"35", 30}, {"32", 4}, {"33", 2}}), 0, {11, 3, 2, 0, -20, 36},
+         {0, 0, -20, 0}, false},
         // a difference of 0.01: no match
-        {m({{"34", 100}}), m({{"34", 150.01}}), 50, {0, 0, 0, 50, 0, 0}, {100, 50, 0, 150.01}, false},
-        {m({{"34", 100}}), m({{"34", 150.005}}), 50, {0, 0, 0, 50, 0, 0}, {100, 50, 0, 150.005}, true},
+        {m({{"34", 100}}), m({{"34", 100.01}, {"4", 50}}), 50, {0, 0, 0, 50, 0, 50}, {100, 50, 0, 150.01}, false},
+        {m({{"34", 100}}), m({{"34", 100.005}, {"4", 50}}), 50, {0, 0, 0, 50, 0, 50}, {100, 50, 0, 150.005}, true},
     };
+    const std::vector<Account>& chart = service->accounts.list();
     for (const Case& c : cases) {
         FinancialPeriod p;
         p.openingBalances = c.opening;
         p.closingBalances = c.closing;
         p.netIncome = c.netIncome;
-        const auto eq = changesInEquity(p);
+        const auto eq = changesInEquity(chart, p);
         ASSERT_EQ(eq.size(), c.equity.size());
         for (std::size_t i = 0; i < eq.size(); ++i) EXPECT_NEAR(eq[i].amount, c.equity[i], 1e-9) << eq[i].labelKey.toStdString();
         EXPECT_TRUE(eq.back().total);
-        const auto re = retainedEarnings(p);
+        const auto re = retainedEarnings(chart, p);
         ASSERT_EQ(re.size(), c.retained.size());
         for (std::size_t i = 0; i < re.size(); ++i) EXPECT_NEAR(re[i].amount, c.retained[i], 1e-9) << re[i].labelKey.toStdString();
-        EXPECT_EQ(checkRetainedEarnings(p).matches, c.matches) << c.retained[3];
+        EXPECT_EQ(checkRetainedEarnings(chart, p).matches, c.matches) << c.retained[3];
     }
 }
 

@@ -48,7 +48,8 @@ TEST_F(StatementDocuments, IncomeStatementPrintsItsSectionsAndFigures) {
         service->accounts.list(), LedgerTotals::rollUpByNo(service->accounts, totals.movements(range.from, range.toExclusive)));
     const QString path = write(statements_a4::incomeStatement(font, range, s), "income.pdf");
     const QString t = pdfText(path);
-    for (const char* expected : {"قائمة الدخل", "صافي المبيعات", "مجمل الربح", "40.00", "60.00", "600.00", "-560.00"}) {
+    // A loss is named so, with its size.
+    for (const char* expected : {"قائمة الدخل", "صافي المبيعات", "مجمل الربح", "40.00", "60.00", "600.00", "صافي الخسارة", "560.00"}) {
         EXPECT_TRUE(t.contains(QString::fromUtf8(expected))) << expected;
     }
     // Figures as printed, word by word (a whole line's text comes back in the reader's own order).
@@ -84,8 +85,9 @@ TEST_F(StatementDocuments, TrialBalanceRowsFlowOntoFurtherPagesUnderTheHeading) 
         all += t;
     }
     for (int i = 0; i < 120; ++i) EXPECT_TRUE(all.contains(QString::number(70000 + i))) << i;
-    EXPECT_TRUE(all.contains(QStringLiteral("3600.00")));  // 1 + 3 + … + 119
-    EXPECT_TRUE(all.contains(QStringLiteral("3660.00")));  // 2 + 4 + … + 120
+    // With thousands separators.
+    EXPECT_TRUE(all.contains(QStringLiteral("3,600.00")));  // 1 + 3 + … + 119
+    EXPECT_TRUE(all.contains(QStringLiteral("3,660.00")));  // 2 + 4 + … + 120
 }
 
 TEST_F(StatementDocuments, ChartAndCostCentres) {
