@@ -1,8 +1,11 @@
 // The catalog exchange at scale: 100,000 items with two units each, 500 categories and 50 units
 // of measure. Export; import under keepBoth into an installation holding the same catalog (a
-// duplicate test for every record); and the floor: the same rows by a bare prepared-statement
-// loop in one transaction.
+// duplicate test for every record); under replace over the same catalog (nothing changes, so
+// nothing is queued for upload); and the floor: the same rows by a bare prepared-statement loop in
+// one transaction. The export and the replace say the process's peak memory beside the goal of
+// 600 MiB.
 #include "bench/bench_support.h"
+#include "bench/process_memory.h"
 #include "korvi_pos/import_export/export_service.h"
 #include "korvi_pos/import_export/import_service.h"
 #include "korvi_pos/import_export/kpos_format.h"
@@ -55,10 +58,54 @@ QString exportedFile() {
     return file;
 }
 
+// The catalog's database copied to `db`, for an import to change.
+void freshCopy(const QString& db) {
+    QFile::remove(db);
+    QFile::copy(catalogDatabase() + QStringLiteral("/korvi.db"), db);
+}
+
 void BM_Export(benchmark::State& state) {
     const QString db = catalogDatabase() + QStringLiteral("/korvi.db");
     QTemporaryDir out;
-    for (auto _ : state) benchmark::DoNotOptimize(ExportService(db).exportCatalog(out.path(), QStringLiteral("catalog")));
+    double peak = 0;
+    for (auto _ : state) {
+        bench::resetPeak();
+        benchmark::DoNotOptimize(ExportService(db).exportCatalog(out.path(), QStringLiteral("catalog")));
+        peak = std::max(peak, bench::peakMb());
+    }
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["peak_goal_mb"] = 600;
+}
+
+// An installation importing its own catalog under replace: every item is matched and replaced by
+// what it holds, so nothing is marked for upload.
+void BM_ImportReplaceOverTheSameCatalog(benchmark::State& state) {
+    const QString file = exportedFile();
+    QTemporaryDir work;
+    const QString db = work.filePath(QStringLiteral("korvi.db"));
+    double peak = 0;
+    int64_t queued = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshCopy(db);
+        {
+            // The flags and the lowest price as the program stores them (the fixture leaves them out).
+            SqliteDatabase shop(db);
+            shop.execute("UPDATE items SET qtyReminderEnabled = 0, expiryReminderEnabled = 0");
+            shop.execute("UPDATE item_units SET minSellPrice = 0");
+        }
+        bench::resetPeak();
+        state.ResumeTiming();
+        const ImportResult r = ImportService(db).importCatalog(ConflictResolution::replace, file);
+        if (!r.succeeded || r.items.replaced != kItems) state.SkipWithError("import failed");
+        state.PauseTiming();
+        peak = std::max(peak, bench::peakMb());
+        queued = SqliteDatabase(db).queryValue("SELECT COUNT(*) FROM sync_queue").get<int64_t>();
+        state.ResumeTiming();
+    }
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["peak_goal_mb"] = 600;
+    state.counters["queued_for_upload"] = static_cast<double>(queued);
 }
 
 void BM_ImportKeepBothOverTheSameCatalog(benchmark::State& state) {
@@ -69,8 +116,7 @@ void BM_ImportKeepBothOverTheSameCatalog(benchmark::State& state) {
     qint64 widest = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(db);
-        QFile::copy(catalogDatabase() + QStringLiteral("/korvi.db"), db);
+        freshCopy(db);
         qint64 last = 0;
         state.ResumeTiming();
         const ImportResult r = ImportService(db).importCatalog(ConflictResolution::keepBoth, file, [&](qint64 done, qint64) {
@@ -114,6 +160,7 @@ void BM_ParseManyMembersInOneObject(benchmark::State& state) {
 
 BENCHMARK(BM_ParseManyMembersInOneObject)->RangeMultiplier(4)->Range(5000, 80000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportReplaceOverTheSameCatalog)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 BENCHMARK(BM_ImportKeepBothOverTheSameCatalog)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FloorBareInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 

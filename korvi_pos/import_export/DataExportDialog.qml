@@ -73,8 +73,9 @@ Popup {
                     Layout.fillWidth: true
                     columns: 4
                     Repeater {
-                        model: [[S.categoriesCount, exporter.categoriesCount], [S.itemsCount, exporter.itemsCount],
-                                [S.itemUnitsCount, exporter.itemUnitsCount], [S.unitsCount, exporter.unitsCount]]
+                        // Counts as text here: a number passed on in a list reads 100000 as "1e+05".
+                        model: [[S.categoriesCount, String(exporter.categoriesCount)], [S.itemsCount, String(exporter.itemsCount)],
+                                [S.itemUnitsCount, String(exporter.itemUnitsCount)], [S.unitsCount, String(exporter.unitsCount)]]
                         ColumnLayout {
                             required property var modelData
                             Layout.fillWidth: true

@@ -85,8 +85,9 @@ FocusScope {
                         objectName: "importCounts"
                         Layout.fillWidth: true
                         Repeater {
-                            model: [[S.categoriesCount, preview.categoriesCount], [S.itemsCount, preview.itemsCount],
-                                    [S.itemUnitsCount, preview.itemUnitsCount], [S.unitsCount, preview.unitsCount]]
+                            // Counts as text here: a number passed on in a list reads 100000 as "1e+05".
+                            model: [[S.categoriesCount, String(preview.categoriesCount)], [S.itemsCount, String(preview.itemsCount)],
+                                    [S.itemUnitsCount, String(preview.itemUnitsCount)], [S.unitsCount, String(preview.unitsCount)]]
                             Column {
                                 required property var modelData
                                 width: counts.width / 4
@@ -168,7 +169,7 @@ FocusScope {
                                 id: summaryRow
                                 required property var modelData
                                 required property int index
-                                model: [modelData].concat(preview.summary[index])
+                                model: [modelData].concat(preview.summary[index].map(n => String(n)))
                                 Label { required property var modelData; text: modelData; font.family: Theme.fontFamily }
                             }
                         }

@@ -2,9 +2,11 @@
 
 #include "korvi_pos/import_export/kpos_format.h"
 #include "korvi_shared/catalog/item.h"
+#include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/zatca/zatca_crypto.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -63,61 +65,100 @@ ExportMetadata ExportService::getExportPreview() const {
     }
 }
 
-Json ExportService::catalogContent(SqliteDatabase& db) {
-    Json categories = Json::array();
-    for (Json& row : db.query("SELECT * FROM categories ORDER BY name ASC")) categories.push_back(std::move(row));
+namespace {
 
-    // Two queries for the whole catalog: the items, then every item unit grouped by its item.
-    std::unordered_map<std::string, Json> unitsByItem;
-    for (Json& row : db.query("SELECT * FROM item_units ORDER BY rowid")) {
-        if (!row["item"].is_string()) continue;
-        auto& list = unitsByItem[row["item"].get<std::string>()];
-        if (list.is_null()) list = Json::array();
-        list.push_back(std::move(row));
+// The file as its rows are read: each piece goes to the file and into the checksum alike, so the
+// catalog is never held whole. The checksum covers the document without its last member, the
+// checksum itself, so the closing brace goes into the sum and the checksum after it.
+class StreamedCatalog {
+public:
+    explicit StreamedCatalog(QSaveFile& out) : _out(out), _sum(QCryptographicHash::Sha256) {}
+
+    void add(std::string_view text) {
+        _buffer += text;
+        if (_buffer.size() >= kChunk) flush();
     }
-    Json items = Json::array();
-    qint64 itemUnits = 0;
-    for (Json& row : db.query("SELECT * FROM items ORDER BY name ASC")) {
-        const auto it = row["id"].is_string() ? unitsByItem.find(row["id"].get<std::string>()) : unitsByItem.end();
-        row["units"] = it != unitsByItem.end() ? std::move(it->second) : Json::array();
-        // The record reads reals as reals even where SQLite answers an integer (15 → 15.0).
-        Json exported = Item::fromMap(row).toExport();
-        itemUnits += static_cast<qint64>(exported["units"].size());
-        items.push_back(std::move(exported));
+    void finish() {
+        flush();
+        _sum.addData(QByteArrayView("}"));
+        write(",\"checksum\":" + kpos::canonical(Json(_sum.result().toHex().toStdString())) + "}");
     }
-    Json units = Json::array();
-    for (Json& row : db.query("SELECT * FROM units ORDER BY name ASC")) units.push_back(std::move(row));
 
-    const DeviceInfo device = deviceOf(db);
-    ExportMetadata m;
-    m.version = QStringLiteral("1.0");
-    m.exportedAt = DateTime::now();
-    m.deviceUuid = device.uuid;
-    m.shopName = device.shopName;
-    m.categoriesCount = static_cast<qint64>(categories.size());
-    m.itemsCount = static_cast<qint64>(items.size());
-    m.itemUnitsCount = itemUnits;
-    m.unitsCount = static_cast<qint64>(units.size());
+private:
+    static constexpr std::size_t kChunk = 1 << 20;
+    void flush() {
+        _sum.addData(QByteArrayView(_buffer.data(), qsizetype(_buffer.size())));
+        write(_buffer);
+        _buffer.clear();
+    }
+    void write(const std::string& text) {
+        if (_out.write(text.data(), qint64(text.size())) != qint64(text.size())) throw ImportExportError(_out.errorString());
+    }
 
-    Json content = Json::object();
-    content["metadata"] = m.toMap();
-    content["tables"] = Json::object();
-    content["tables"]["categories"] = std::move(categories);
-    content["tables"]["items"] = std::move(items);
-    content["tables"]["units"] = std::move(units);
-    return content;
+    QSaveFile& _out;
+    QCryptographicHash _sum;
+    std::string _buffer;
+};
+
+// One table's rows as a member of "tables", read a row at a time.
+template <typename Each>
+void streamRows(StreamedCatalog& file, SqliteDatabase& db, const char* member, const std::string& sql, Each&& each) {
+    file.add(kpos::canonical(Json(member)) + ":[");
+    SqliteStatement rows(db, sql);
+    bool first = true;
+    while (rows.step()) {
+        if (!first) file.add(",");
+        first = false;
+        file.add(kpos::canonical(each(rows.row())));
+    }
+    file.add("]");
 }
+
+void writeCatalog(SqliteDatabase& db, QSaveFile& out) {
+    readSnapshot(db, [&] {
+        // The counts come first in the file: read in the same snapshot as the rows.
+        const DeviceInfo device = deviceOf(db);
+        ExportMetadata m;
+        m.version = QStringLiteral("1.0");
+        m.exportedAt = DateTime::now();
+        m.deviceUuid = device.uuid;
+        m.shopName = device.shopName;
+        m.categoriesCount = countOf(db, "categories");
+        m.itemsCount = countOf(db, "items");
+        m.itemUnitsCount =
+            db.queryValue("SELECT COUNT(*) FROM item_units WHERE item IN (SELECT id FROM items)").get<qint64>();
+        m.unitsCount = countOf(db, "units");
+
+        StreamedCatalog file(out);
+        file.add("{\"metadata\":" + kpos::canonical(m.toMap()) + ",\"tables\":{");
+        const auto asStored = [](Json row) { return row; };
+        streamRows(file, db, "categories", "SELECT * FROM categories ORDER BY name ASC", asStored);
+        file.add(",");
+        SqliteStatement unitsOf(db, "SELECT * FROM item_units WHERE item = ? ORDER BY rowid");
+        streamRows(file, db, "items", "SELECT * FROM items ORDER BY name ASC", [&](Json row) {
+            Json units = Json::array();
+            if (row["id"].is_string()) {
+                unitsOf.reset();
+                unitsOf.bind(1, row["id"]);
+                while (unitsOf.step()) units.push_back(unitsOf.row());
+            }
+            row["units"] = std::move(units);
+            // The record reads reals as reals even where SQLite answers an integer (15 → 15.0).
+            return Item::fromMap(row).toExport();
+        });
+        file.add(",");
+        streamRows(file, db, "units", "SELECT * FROM units ORDER BY name ASC", asStored);
+        file.add("}");
+        file.finish();
+    });
+}
+
+}  // namespace
 
 QString ExportService::exportCatalog(const std::optional<QString>& folder, const QString& fileName) const {
     try {
         if (fileName.contains(u'/') || fileName.contains(u'\\') || fileName.contains(QStringLiteral("..")))
             throw ImportExportError(QStringLiteral("Invalid file name"));
-        std::string text;
-        {
-            SqliteDatabase db(_path, SqliteDatabase::OpenMode::ReadOnly);
-            const Json content = catalogContent(db);
-            text = kpos::buildFile(content["metadata"], content["tables"]);
-        }
         const QString dirPath =
             folder ? *folder : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (!QDir().mkpath(dirPath)) throw ImportExportError(QStringLiteral("Cannot create folder ") + dirPath);
@@ -125,7 +166,10 @@ QString ExportService::exportCatalog(const std::optional<QString>& folder, const
         const QString path = QDir(dirPath).filePath(name);
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly)) throw ImportExportError(out.errorString());
-        out.write(text.data(), static_cast<qint64>(text.size()));
+        {
+            SqliteDatabase db(_path, SqliteDatabase::OpenMode::ReadOnly);
+            writeCatalog(db, out);
+        }
         if (!out.commit()) throw ImportExportError(out.errorString());
         return path;
     } catch (const std::exception& e) {

@@ -1,7 +1,7 @@
 #pragma once
 // Writes the device's catalog (categories, items with their units, units of measure) into one
-// checksummed .kpos file. Each call opens a connection of its own to the database file, so it
-// may run on a worker thread.
+// checksummed .kpos file, a row at a time as it reads them, so a big catalog is never held whole.
+// Each call opens a connection of its own to the database file, so it may run on a worker thread.
 #include "korvi_shared/models/export_metadata.h"
 
 #include <QDate>
@@ -9,8 +9,6 @@
 #include <optional>
 
 namespace korvi {
-
-class SqliteDatabase;
 
 class ExportService {
 public:
@@ -24,9 +22,6 @@ public:
     // A name without ".kpos" gets it; a name holding a folder separator or ".." is refused.
     // Throws ImportExportError("Export failed: Exception: …").
     QString exportCatalog(const std::optional<QString>& folder, const QString& fileName) const;
-
-    // The file content without its checksum: "metadata" and "tables".
-    static Json catalogContent(SqliteDatabase& db);
 
     static QString defaultFileName(const QDate& day);
 

@@ -17,13 +17,17 @@ void ImportGateState::load() {
     _loading = true;
     _header.reset();
     _errorText.clear();
-    _errorText = readPendingHeader(app(), _header);
     if (_users.empty()) {
         if (DatabaseService* db = database()) _users = db->userHelper->findUsers();
         _selected = _users.empty() ? -1 : 0;
     }
-    _loading = false;
     Q_EMIT changed();
+    readPendingHeader(this, app(), [this](const QString& error, const std::optional<ExportMetadata>& header) {
+        _errorText = error;
+        _header = header;
+        _loading = false;
+        Q_EMIT changed();
+    });
 }
 
 QString ImportGateState::exportedOn() const { return _header ? importDateText(_header->exportedAt) : QString(); }
@@ -55,7 +59,7 @@ void ImportGateState::setFromCommandLine(bool on) {
 }
 
 void ImportGateState::authenticate() {
-    if (_checking) return;  // Enter during a check does not start a second one
+    if (_checking || _loading) return;  // Enter during a check or before the file is read starts nothing
     _userError = _selected < 0 ? logicText("pleaseSelectUser", QStringLiteral("Please select a user")) : QString();
     _passwordError = _password.isEmpty() ? logicText("passwordRequired", QStringLiteral("Password is required")) : QString();
     if (!_userError.isEmpty() || !_passwordError.isEmpty()) {

@@ -33,7 +33,7 @@ public:
     explicit ImportGateState(QObject* parent = nullptr) : CatalogState(parent) {}
     explicit ImportGateState(AppProvider& app, QObject* parent = nullptr) : CatalogState(app, parent) {}
 
-    // Reads the header and the users; the first user is preselected.
+    // Reads the users, the first one preselected, and the header off the window's thread.
     Q_INVOKABLE void load();
     // The check: Enter and the button. Ignored while one runs.
     Q_INVOKABLE void authenticate();
@@ -54,7 +54,8 @@ public:
     QString userError() const { return _userError; }
     QString passwordError() const { return _passwordError; }
     bool checking() const { return _checking; }
-    bool canAuthenticate() const { return !_checking && _errorText.isEmpty(); }
+    // Not before the file has been read and found sound.
+    bool canAuthenticate() const { return !_loading && !_checking && _errorText.isEmpty(); }
     bool fromCommandLine() const { return _fromCommandLine; }
     void setFromCommandLine(bool on);
 

@@ -6,6 +6,7 @@
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/database/sqlite_database.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QVariant>
 #include <QThread>
@@ -23,15 +24,27 @@ QString importDateText(const DateTime& at) {
         .arg(at.minute(), 2, 10, QLatin1Char('0'));
 }
 
-QString readPendingHeader(const AppProvider* provider, std::optional<ExportMetadata>& header) {
-    header.reset();
-    if (!provider || !provider->pendingImportFile()) return QStringLiteral("Exception: No import file specified");
-    try {
-        header = ImportService::getMetadata(*provider->pendingImportFile());
-    } catch (const std::exception& e) {
-        return kpos::failureText(e);
-    }
-    return {};
+void readPendingHeader(QObject* owner, const AppProvider* provider, HeaderRead done) {
+    if (!provider || !provider->pendingImportFile()) return done(QStringLiteral("Exception: No import file specified"), {});
+    const QString path = *provider->pendingImportFile();
+    QPointer<QObject> receiver(owner);
+    QThread* reader = QThread::create([path, receiver, done = std::move(done)] {
+        QString error;
+        std::optional<ExportMetadata> header;
+        try {
+            header = ImportService::getMetadata(path);
+        } catch (const std::exception& e) {
+            error = kpos::failureText(e);
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [receiver, done, error, header] {
+                if (receiver) done(error, header);
+            },
+            Qt::QueuedConnection);
+    });
+    QObject::connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    reader->start();
 }
 
 ImportPreviewState::~ImportPreviewState() {
@@ -43,9 +56,13 @@ void ImportPreviewState::load() {
     _loading = true;
     _header.reset();
     _errorText.clear();
-    _errorText = readPendingHeader(app(), _header);
-    _loading = false;
     Q_EMIT changed();
+    readPendingHeader(this, app(), [this](const QString& error, const std::optional<ExportMetadata>& header) {
+        _errorText = error;
+        _header = header;
+        _loading = false;
+        Q_EMIT changed();
+    });
 }
 
 void ImportPreviewState::setMode(int mode) {

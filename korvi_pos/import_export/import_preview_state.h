@@ -7,6 +7,7 @@
 #include "korvi_shared/models/import_result.h"
 
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 namespace korvi {
@@ -15,7 +16,11 @@ namespace korvi {
 QString importDateText(const DateTime& at);
 
 // Reads the waiting file's header; the failure's text form, or empty.
-QString readPendingHeader(const AppProvider* provider, std::optional<ExportMetadata>& header);
+// Reads the waiting file's header on a thread of its own (the whole file is read to check it)
+// and hands the outcome to `done` on the owner's thread: an error text, or none and the header.
+// Without a waiting file `done` runs at once; once the owner is gone it never runs.
+using HeaderRead = std::function<void(const QString& error, const std::optional<ExportMetadata>& header)>;
+void readPendingHeader(QObject* owner, const AppProvider* provider, HeaderRead done);
 
 class ImportPreviewState : public CatalogState {
     Q_OBJECT

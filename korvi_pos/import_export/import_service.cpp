@@ -77,12 +77,14 @@ public:
     }
 
     // The row's values over the stored row `id`; the id and the `kept` columns stay as stored.
-    void update(const std::string& id, const Json& row, const Overrides& set, std::vector<const char*> kept) {
+    // A row that already holds every value is left as it is, its sync mark and time included, so
+    // an import of what the shop has changes nothing to upload. True when the row was written.
+    bool update(const std::string& id, const Json& row, const Overrides& set, std::vector<const char*> kept) {
         kept.push_back("id");
         gather(row, set, kept);
         _id = id;
         _values.push_back(&_id);
-        statementOfKey(true).run(_values);
+        return statementOfKey(true).run(_values) > 0;
     }
 
 private:
@@ -111,19 +113,29 @@ private:
         if (_statement && _key == _lastKey && update == _lastUpdate) return *_statement;
         std::string columns;
         std::string marks;
+        std::string differs;  // an update writes only a row that differs in a value of the file's
+        int position = 0;
         for (std::size_t start = 0; start < _key.size();) {
             const std::size_t end = _key.find('\n', start);
+            const std::string_view name = std::string_view(_key).substr(start, end - start);
+            const std::string mark = "?" + std::to_string(++position);
             if (!columns.empty()) {
                 columns += ", ";
                 marks += ", ";
             }
-            columns += quoteIdentifier(std::string_view(_key).substr(start, end - start));
-            if (update) columns += " = ?";
-            marks += '?';
+            columns += quoteIdentifier(name);
+            if (update) columns += " = " + mark;
+            marks += mark;
+            if (update && name != "syncStatus" && name != "lastModified") {
+                if (!differs.empty()) differs += " OR ";
+                differs += quoteIdentifier(name) + " IS NOT " + mark;
+            }
             start = end + 1;
         }
         const std::string table = quoteIdentifier(_table);
-        _statement = &_db.cached(update ? "UPDATE " + table + " SET " + columns + " WHERE id = ?"
+        const std::string idMark = "?" + std::to_string(position + 1);
+        _statement = &_db.cached(update ? "UPDATE " + table + " SET " + columns + " WHERE id = " + idMark +
+                                              (differs.empty() ? std::string() : " AND (" + differs + ")")
                                         : "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")");
         _lastKey = _key;
         _lastUpdate = update;
@@ -285,9 +297,8 @@ private:
             ++tally.skipped;
             return;
         }
-        rows.update(id, r, stamped(id), {});
         ++tally.replaced;
-        queue(table, id, SyncService::kUpdate);
+        if (rows.update(id, r, stamped(id), {})) queue(table, id, SyncService::kUpdate);
     }
 
     // "Kabsa (copy)", then "Kabsa (copy) 2" and on, whichever no item of the type holds yet; the
@@ -323,7 +334,7 @@ private:
         const QString name = textOf(item, "name");
         QString shownName = name;  // the copy's name for an item kept beside its match
         std::string target;
-        bool stored = false, inPlace = false, copy = false;
+        bool stored = false, inPlace = false, copy = false, itemChanged = false;
         guarded(QStringLiteral("Item ") + name, [&] {
             const auto existing = firstId("SELECT id FROM items WHERE name = ? AND type = ? LIMIT 1",
                                           Json::array({item.value("name", Json()), item.value("type", Json())}));
@@ -359,9 +370,8 @@ private:
                 std::vector<const char*> kept{"qty", "unit", "units"};
                 if (item.contains("image") && keptImage(item["image"]).is_null()) kept.push_back("image");  // not ours to open
                 if (keepCategory) kept.insert(kept.end(), {"category", "categoryName"});
-                _itemRows.update(target, item, stamped(target, std::move(set)), kept);
+                itemChanged = _itemRows.update(target, item, stamped(target, std::move(set)), kept);
                 ++_tally.items.replaced;
-                queue("items", target, SyncService::kUpdate);
                 inPlace = stored = true;
                 return;
             }
@@ -394,9 +404,19 @@ private:
         });
         if (!stored) return;
         const auto units = item.find("units");
-        if (units == item.end() || !units->is_array()) return;
-        for (const Json& u : *units)
-            guarded(QStringLiteral("ItemUnit in ") + name, [&] { storeItemUnit(u, target, shownName, inPlace); });
+        if (units != item.end() && units->is_array())
+            for (const Json& u : *units)
+                guarded(QStringLiteral("ItemUnit in ") + name,
+                        [&] { itemChanged = storeItemUnit(u, target, shownName, inPlace) || itemChanged; });
+        // Its units travel with the item: an item replaced by what it holds, units included, has
+        // nothing new to upload.
+        if (inPlace && itemChanged) changedInPlace(target);
+    }
+
+    // An item written in place: marked and queued once, whether its row or one of its units changed.
+    void changedInPlace(const std::string& itemId) {
+        _db.cached("UPDATE items SET syncStatus = 0, lastModified = ? WHERE id = ?").run(Json::array({_stamp, itemId}));
+        queue("items", itemId, SyncService::kUpdate);
     }
 
     void importTopLevelUnit(const Json& r) {
@@ -424,7 +444,8 @@ private:
     // the same barcode or name; otherwise it is added. A barcode that already belongs to another
     // item stays with that item and is left out here. A unit not taken over in place is new, also on
     // a copy kept beside its match: the copy is the item's "kept both", its units are added to it.
-    void storeItemUnit(const Json& u, const std::string& itemId, const QString& itemName, bool inPlace) {
+    // True when a row was written (an in-place unit holding the file's values already is not).
+    bool storeItemUnit(const Json& u, const std::string& itemId, const QString& itemName, bool inPlace) {
         std::string& mapped = _itemUnitIds[idOf(u)];
         Overrides set;
         set.emplace_back("item", itemId);
@@ -457,13 +478,13 @@ private:
                 // The primary unit's factor stays 1: the stock is counted in it.
                 if (!_db.cached("SELECT 1 FROM items WHERE id = ? AND unit = ?").all(Json::array({itemId, *local})).empty())
                     kept.push_back("qty");
-                _itemUnitRows.update(*local, u, stamped(*local, std::move(set)), kept);
                 ++_tally.itemUnits.replaced;
-                return;
+                return _itemUnitRows.update(*local, u, stamped(*local, std::move(set)), kept);
             }
         }
         _itemUnitRows.insert(u, stamped(mapped, std::move(set)));
         ++_tally.itemUnits.added;
+        return true;
     }
 
     SqliteDatabase& _db;

@@ -1,10 +1,11 @@
 #include "korvi_pos/import_export/kpos_format.h"
 
-#include "korvi_shared/zatca/zatca_crypto.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <charconv>
+#include <functional>
 #include <unordered_set>
 #include <cmath>
 #include <vector>
@@ -44,7 +45,11 @@ void appendString(std::string& out, const std::string& s) {
     out += '"';
 }
 
-void append(std::string& out, const Json& v) {
+// Hands on the text written so far (and clears it); called between the members of a list.
+using Spill = std::function<void(std::string&)>;
+constexpr std::size_t kSpillAt = 1 << 20;
+
+void append(std::string& out, const Json& v, const Spill* spill = nullptr) {
     switch (v.type()) {
     case Json::value_t::null: out += "null"; break;
     case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
@@ -58,7 +63,8 @@ void append(std::string& out, const Json& v) {
         for (const auto& e : v) {
             if (!first) out += ',';
             first = false;
-            append(out, e);
+            append(out, e, spill);
+            if (spill && out.size() >= kSpillAt) (*spill)(out);
         }
         out += ']';
         break;
@@ -71,7 +77,7 @@ void append(std::string& out, const Json& v) {
             first = false;
             appendString(out, k);
             out += ':';
-            append(out, e);
+            append(out, e, spill);
         }
         out += '}';
         break;
@@ -218,8 +224,18 @@ std::string canonical(const Json& value, std::size_t expectedSize) {
     return out;
 }
 
-std::string checksumOf(const Json& content, std::size_t expectedSize) {
-    return zatca::toHex(zatca::sha256(canonical(content, expectedSize)));
+std::string checksumOf(const Json& content) {
+    // The canonical text goes into the sum a piece at a time: a big file's text is never made twice.
+    QCryptographicHash sum(QCryptographicHash::Sha256);
+    const Spill spill = [&sum](std::string& text) {
+        sum.addData(QByteArrayView(text.data(), qsizetype(text.size())));
+        text.clear();
+    };
+    std::string piece;
+    piece.reserve(2 * kSpillAt);
+    append(piece, content, &spill);
+    spill(piece);
+    return sum.result().toHex().toStdString();
 }
 
 std::string buildFile(const Json& metadata, const Json& tables) {
@@ -252,11 +268,15 @@ Json readFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) throw ImportExportError(QStringLiteral("File does not exist"));
     if (info.size() > kMaxFileBytes) throw ImportExportError(QStringLiteral("Invalid file: too large"));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw ImportExportError(f.errorString());
-    const QByteArray raw = f.read(kMaxFileBytes + 1);
-    if (raw.size() > kMaxFileBytes) throw ImportExportError(QStringLiteral("Invalid file: too large"));
-    Json doc = parseStrict(std::string_view(raw.constData(), static_cast<std::size_t>(raw.size())));
+    Json doc;
+    {
+        // The bytes go once they are parsed.
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) throw ImportExportError(f.errorString());
+        const QByteArray raw = f.read(kMaxFileBytes + 1);
+        if (raw.size() > kMaxFileBytes) throw ImportExportError(QStringLiteral("Invalid file: too large"));
+        doc = parseStrict(std::string_view(raw.constData(), static_cast<std::size_t>(raw.size())));
+    }
     if (!doc.is_object()) throw ImportExportError(QStringLiteral("Invalid file structure"));
     const auto it = doc.find("checksum");
     if (it == doc.end() || it->is_null()) throw ImportExportError(QStringLiteral("Invalid file: missing checksum"));
@@ -264,7 +284,7 @@ Json readFile(const QString& path) {
     const std::string stated = it->get<std::string>();
     // The sum covers the document without its checksum member, which is the last one written.
     doc.erase("checksum");
-    const bool intact = checksumOf(doc, static_cast<std::size_t>(raw.size())) == stated;
+    const bool intact = checksumOf(doc) == stated;
     doc["checksum"] = stated;
     if (!intact) throw ImportExportError(QStringLiteral("File corrupted: checksum mismatch"));
     if (!doc.contains("metadata") || !doc.contains("tables"))

@@ -32,8 +32,9 @@ inline constexpr int kMaxDepth = 32;
 std::string canonical(const Json& value, std::size_t expectedSize = 0);
 std::string formatReal(double value);
 
-// Lower-case hex SHA-256 of the canonical text of `content` (without its checksum).
-std::string checksumOf(const Json& content, std::size_t expectedSize = 0);
+// Lower-case hex SHA-256 of the canonical text of `content` (without its checksum), taken a
+// piece at a time.
+std::string checksumOf(const Json& content);
 
 // The whole file text: `metadata` and `tables`, then their checksum as a third member.
 std::string buildFile(const Json& metadata, const Json& tables);

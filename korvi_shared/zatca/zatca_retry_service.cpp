@@ -4,11 +4,13 @@
 
 #include "korvi_shared/database/database_console.h"
 #include "korvi_shared/database/database_service.h"
+#include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/utils/app_log.h"
 
+#include <QCoro/QCoroFuture>
 #include <QSet>
 
 #include <algorithm>
@@ -27,6 +29,11 @@ std::chrono::seconds backOff(int times) {
                                           std::chrono::hours(24));
 }
 
+// No verdict yet: nothing stored, or the gateway could not be reached.
+bool waitingForReport(const QString& status) {
+    return status.isEmpty() || status == QLatin1String("Server Error");
+}
+
 }  // namespace
 
 ZatcaRetryService::ZatcaRetryService(DatabaseService& service,
@@ -37,6 +44,16 @@ ZatcaRetryService::ZatcaRetryService(DatabaseService& service,
     auto pass = [this] { runOnce(); };
     QObject::connect(&_first, &QTimer::timeout, pass);
     QObject::connect(&_periodic, &QTimer::timeout, pass);
+}
+
+ZatcaRetryService::~ZatcaRetryService() = default;
+
+DatabaseReaders& ZatcaRetryService::reader() {
+    if (!_reader) {
+        _service.zatcaInvoices();  // the chain's table exists before the first read joins it
+        _reader = std::make_unique<DatabaseReaders>(_service.database().path(), 1);
+    }
+    return *_reader;
 }
 
 void ZatcaRetryService::start() {
@@ -74,12 +91,13 @@ QCoro::Task<void> ZatcaRetryService::pass(bool probe) {
     // A shop still being recovered holds documents that were reported before: nothing goes out.
     if (_running || !linked(_service) || _service.syncService().recoveryUnfinished()) co_return;
     _running = true;
+    const std::weak_ptr<int> alive = _alive;
     try {
         co_await sweep(probe);
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("zatcaRetry.runOnce"), QString::fromUtf8(e.what()));
     }
-    _running = false;
+    if (!alive.expired()) _running = false;
 }
 
 QCoro::Task<void> ZatcaRetryService::sweep(bool probe) {
@@ -87,12 +105,11 @@ QCoro::Task<void> ZatcaRetryService::sweep(bool probe) {
     QSet<QString> failed;  // tried once in this pass already
     for (;;) {
         _again = false;
-        // The chain's documents by their counter, then those not signed yet by creation time.
-        const std::vector<Json> rows = _service.database().query(
-            "SELECT s.id, e.counter FROM sales s LEFT JOIN zatca_einvoices e ON e.saleId = s.id"
-            " WHERE s.status = 'closed' AND (s.zatcaStatus IS NULL OR s.zatcaStatus = 'Server Error')"
-            " ORDER BY e.counter IS NULL, e.counter, s.createdAt ASC, s.rowid ASC");
-        if (rows.empty()) co_return;
+        const std::weak_ptr<int> alive = _alive;
+        QFuture<std::vector<Json>> read =
+            reader().run<std::vector<Json>>([](SqliteDatabase& db) { return db.query(kPendingQuery); });
+        const std::vector<Json> rows = co_await read;
+        if (alive.expired() || rows.empty()) co_return;
         databaseConsole(QStringLiteral("[ZATCA Retry] %1 pending sale(s); reporting in chain order").arg(rows.size()));
         bool sentAny = false;
         bool stopped = false;
@@ -116,10 +133,12 @@ QCoro::Task<void> ZatcaRetryService::sweep(bool probe) {
                 stopped = true;
                 break;
             }
+            // The read is a moment old: a report that ended since needs no other.
             const auto sale = _service.salesHelper->findSale(id);
-            if (!sale) continue;
+            if (!sale || !waitingForReport(sale->zatcaStatus.value_or(QString()))) continue;
             ++tried;
             co_await _service.reportSaleToZatca(*sale);
+            if (alive.expired()) co_return;
             const auto after = _service.salesHelper->findSale(id);
             const QString status = after ? after->zatcaStatus.value_or(QString()) : QString();
             if (status == QLatin1String("PASS") || status == QLatin1String("WARNING")) {
@@ -130,8 +149,7 @@ QCoro::Task<void> ZatcaRetryService::sweep(bool probe) {
             }
             appLogError(QStringLiteral("zatcaRetry.skipped"),
                         QStringLiteral("Skipped inv=%1 status=%2; continuing sweep.").arg(sale->invoiceNo, status));
-            const bool waiting = status.isEmpty() || status == QLatin1String("Server Error");
-            if (!waiting) continue;  // refused for its own content: the chain goes on after it
+            if (!waitingForReport(status)) continue;  // refused for its own content: the chain goes on after it
             failed.insert(id);
             Failing& f = _failing[id];
             ++f.times;

@@ -13,9 +13,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace korvi {
 
+class DatabaseReaders;
 class DatabaseService;
 
 class ZatcaRetryService {
@@ -34,6 +36,17 @@ public:
     explicit ZatcaRetryService(DatabaseService& service,
                                std::function<std::chrono::steady_clock::time_point()> now = {},
                                Schedule schedule = {kFirstDelay, kInterval});
+    ~ZatcaRetryService();
+
+    // The documents waiting for a report: the chain's by their counter, then those not signed yet
+    // by creation time. A shop reports nearly all its sales, so the query goes by the partial
+    // index of the pending ones and costs the same however many sales there are (the status is
+    // kept from the other indexes led by it with "+"); a pass still reads it on a thread of its
+    // own, so the window never waits for it.
+    static constexpr const char* kPendingQuery =
+        "SELECT s.id, e.counter FROM sales s LEFT JOIN zatca_einvoices e ON e.saleId = s.id"
+        " WHERE +s.status = 'closed' AND (s.zatcaStatus IS NULL OR s.zatcaStatus = 'Server Error')"
+        " ORDER BY e.counter IS NULL, e.counter, s.createdAt ASC, s.rowid ASC";
 
     // Arms the timers once: a pass after `first`, then one every `every`.
     void start();
@@ -53,6 +66,7 @@ public:
 private:
     QCoro::Task<void> pass(bool probe);
     QCoro::Task<void> sweep(bool probe);
+    DatabaseReaders& reader();
     bool backedOff(const QString& saleId) const;
 
     struct Failing {
@@ -70,6 +84,8 @@ private:
     QTimer _first;
     QTimer _periodic;
     QHash<QString, Failing> _failing;
+    std::unique_ptr<DatabaseReaders> _reader;  // made at the first pass, its connection kept
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);  // a pass awaiting a read outlives no service
 };
 
 }  // namespace korvi

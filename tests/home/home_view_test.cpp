@@ -19,6 +19,7 @@
 #include "tests/home/home_fixture.h"
 #include "tests/support/view_kit.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -155,10 +156,13 @@ TEST_P(HomeViewTest, CloseShiftShowsTheReportAndItsButtonStartsTheNextShift) {
     ASSERT_TRUE(viewer);
     ASSERT_TRUE(ViewKit::waitFor([&] { return viewer->property("opened").toBool() && kit.item("viewerCancel"); }));
     EXPECT_FALSE(kit.item("closeShiftButton")->isVisible());
+    const QString report = platform::appSupportFile(QStringLiteral("session.pdf"));
+    EXPECT_TRUE(QFile::exists(report));
     kit.click("viewerCancel");
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("closeShiftButton")->isVisible(); }));
     EXPECT_EQ(*kit.database().session->id, first);
     EXPECT_EQ(shifts(), 1u);
+    EXPECT_FALSE(QFile::exists(report));  // a cancelled close leaves no report behind
 
     kit.click("closeShiftButton");
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("viewerPrint") && kit.item("viewerPrint")->isVisible(); }));
@@ -167,6 +171,7 @@ TEST_P(HomeViewTest, CloseShiftShowsTheReportAndItsButtonStartsTheNextShift) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return shifts() == 2u; }));
     EXPECT_NE(*kit.database().session->id, first);
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("closeShiftButton")->isVisible(); }));
+    EXPECT_TRUE(ViewKit::waitFor([&] { return !QFile::exists(report); }));  // nor a printed one
 }
 
 TEST_P(HomeViewTest, LogoutReturnsToTheStartWithTheShiftOpenAndTheBellOpensItsPanel) {

@@ -162,6 +162,8 @@ TEST_F(SessionCloseTest, TheShiftReportIsWrittenAndConfirmingPrintsItOnThePrimar
     };
     EXPECT_TRUE(QTest::qWaitFor(printed, 30000));
     EXPECT_EQ(sessions().size(), 2u);
+    // The report was made for this close alone: it does not stay in the application's folder.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(report.file); }, 30000));
 }
 
 TEST_F(SessionCloseTest, TheHomeRunsOneFlowAtATimeAndCancelKeepsTheShift) {

@@ -72,6 +72,8 @@ TEST_F(ExportServiceTest, RowsInNameOrderWithUnitsNestedAndRealsAsReals) {
     EXPECT_TRUE(items[1]["units"][1]["qty"].is_number_float());
     EXPECT_EQ(doc["tables"]["categories"][0]["name"], "A");
     EXPECT_EQ(doc["tables"]["units"][0]["id"], "u1");
+    // Written a row at a time, the file is still the one canonical text of what it holds.
+    EXPECT_EQ(raw.toStdString(), kpos::buildFile(doc["metadata"], doc["tables"]));
 }
 
 TEST_F(ExportServiceTest, FileNamesAndFailures) {

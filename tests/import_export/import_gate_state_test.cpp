@@ -23,6 +23,7 @@ protected:
         QObject::connect(&gate, &ImportGateState::replaceWith, [this](const QString& r) { replaced = r; });
         QObject::connect(&gate, &ImportGateState::focusPassword, [this] { ++focused; });
         gate.load();
+        ASSERT_TRUE(ViewKit::waitFor([this] { return !gate.loading(); }));
     }
     void choose(const QString& name) { gate.setSelectedUser(static_cast<int>(gate.userNames().indexOf(name))); }
     bool settle() { return ViewKit::waitFor([this] { return !gate.checking(); }); }
@@ -84,7 +85,7 @@ TEST_F(ImportGateStateTest, CancelEndsTheProgramOnlyForACommandLineFile) {
     gate.cancel();
     EXPECT_EQ(code, 0);
     gate.load();
-    EXPECT_EQ(gate.errorText(), "Exception: No import file specified");
+    EXPECT_EQ(gate.errorText(), "Exception: No import file specified");  // nothing to read: at once
 }
 
 }  // namespace

@@ -9,14 +9,32 @@ namespace {
 class ImportPreviewStateTest : public CatalogScreenFixture {
 protected:
     QString exportNow() { return ExportService(db().path()).exportCatalog(env.path(), QStringLiteral("c")); }
+    // The file is read off the window's thread: the header comes a moment after load().
+    static void loaded(ImportPreviewState& state) {
+        state.load();
+        ASSERT_TRUE(ViewKit::waitFor([&] { return !state.loading(); }));
+    }
 };
+
+// Reading a big file takes seconds: load() returns before it is read, and the window goes on.
+TEST_F(ImportPreviewStateTest, TheFileIsReadOffTheWindowsThread) {
+    addItem("a", "Apple", 4);
+    provider.setPendingImportFile(exportNow());
+    ImportPreviewState state(provider);
+    state.load();
+    EXPECT_TRUE(state.loading());
+    EXPECT_FALSE(state.hasHeader());
+    ASSERT_TRUE(ViewKit::waitFor([&] { return !state.loading(); }));
+    ASSERT_TRUE(state.hasHeader()) << state.errorText().toStdString();
+    EXPECT_EQ(state.itemsCount(), 1);
+}
 
 TEST_F(ImportPreviewStateTest, StepsThroughTheStatusesToTheResult) {
     addItem("a", "Apple", 4);
     provider.setPendingImportFile(exportNow());
     ImportPreviewState state(provider);
     state.setStepPauseMs(30);
-    state.load();
+    loaded(state);
     ASSERT_TRUE(state.hasHeader()) << state.errorText().toStdString();
     EXPECT_EQ(state.itemsCount(), 1);
     EXPECT_EQ(state.mode(), 0);
@@ -63,7 +81,7 @@ TEST_F(ImportPreviewStateTest, TheLeftOutListNamesTheFirstFiftyAndCountsTheRest)
     provider.setPendingImportFile(exportNow());
     ImportPreviewState state(provider);
     state.setStepPauseMs(1);
-    state.load();
+    loaded(state);
     state.setMode(2);
     state.startImport();
     ASSERT_TRUE(ViewKit::waitFor([&] { return state.hasResult(); }));
@@ -82,7 +100,7 @@ TEST_F(ImportPreviewStateTest, AFailedImportShowsItsReason) {
     provider.setPendingImportFile(path);
     ImportPreviewState state(provider);
     state.setStepPauseMs(1);
-    state.load();
+    loaded(state);
     EXPECT_EQ(state.errorText(), "Exception: File corrupted: checksum mismatch");
     state.startImport();
     ASSERT_TRUE(ViewKit::waitFor([&] { return state.hasResult(); }));

@@ -153,9 +153,40 @@ TEST_F(ImportServiceTest, ReplaceUpdatesTheExistingRecordsInPlace) {
     EXPECT_EQ(db().queryValue("SELECT category FROM items WHERE id = 'z'"), "c1");
     EXPECT_EQ(db().queryValue("SELECT unitId FROM item_units WHERE id = 'z1'"), "uom-a1");
     const QStringList q = queued();
-    for (const char* expected : {"units/uom-a1/UPDATE", "categories/c1/UPDATE", "items/a/UPDATE", "items/b/UPDATE"})
-        EXPECT_TRUE(q.contains(expected)) << expected;
+    for (const char* expected : {"categories/c1/UPDATE", "items/b/UPDATE"}) EXPECT_TRUE(q.contains(expected)) << expected;
+    // What the file holds as the shop does is not sent again.
+    for (const char* same : {"units/uom-a1/UPDATE", "items/a/UPDATE"}) EXPECT_FALSE(q.contains(same)) << same;
     EXPECT_FALSE(q.join(' ').contains("DELETE"));
+}
+
+// Replacing the catalog with a file of what it holds already leaves every row as it was: nothing
+// marked unsynced, nothing queued for upload. Of a file with one changed unit price, only that
+// unit's item goes.
+TEST_F(ImportServiceTest, ReplacingWithWhatTheShopHoldsQueuesOnlyWhatChanged) {
+    seedCatalog();
+    const QString same = exportNow();
+    const QString onePrice = rewritten(same, [](Json& doc) {
+        for (Json& item : doc["tables"]["items"])
+            if (item["name"] == "Water") item["units"][0]["price"] = 3.5;
+    });
+    const auto unsynced = [&] {
+        return db().queryValue("SELECT (SELECT COUNT(*) FROM items WHERE syncStatus = 0) + (SELECT COUNT(*) FROM item_units"
+                               " WHERE syncStatus = 0) + (SELECT COUNT(*) FROM units WHERE syncStatus = 0) +"
+                               " (SELECT COUNT(*) FROM categories WHERE syncStatus = 0)");
+    };
+    db().execute("UPDATE items SET syncStatus = 1");
+    db().execute("UPDATE item_units SET syncStatus = 1");
+    const ImportResult r = importFile(same, ConflictResolution::replace);
+    ASSERT_TRUE(r.succeeded) << r.errorMessage.value_or("").toStdString();
+    EXPECT_EQ(r.items.replaced, 3);
+    EXPECT_TRUE(queued().isEmpty()) << queued().join(' ').toStdString();
+    EXPECT_EQ(unsynced(), 0);
+
+    ASSERT_TRUE(importFile(onePrice, ConflictResolution::replace).succeeded);
+    EXPECT_EQ(queued(), QStringList{"items/b/UPDATE"});
+    EXPECT_EQ(db().queryValue("SELECT price FROM item_units WHERE id = 'b1'"), 3.5);
+    EXPECT_EQ(db().queryValue("SELECT syncStatus FROM items WHERE id = 'b'"), 0);
+    EXPECT_EQ(unsynced(), 2);  // the item and its unit
 }
 
 TEST_F(ImportServiceTest, AnItemWhoseCategoryIsAbsentIsLeftUncategorised) {

@@ -2,6 +2,7 @@
 // warning, the password typed with Enter, the mode picked and the import run by clicks.
 #include "korvi_pos/import_export/export_service.h"
 #include "korvi_pos/import_export/import_export_registration.h"
+#include "korvi_pos/import_export/kpos_format.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
@@ -55,8 +56,13 @@ protected:
             ExportService(kit.database().database().path()).exportCatalog(kit.env().path(), QStringLiteral("c")));
     }
     void TearDown() override { TitleBarSession::instance().attach(nullptr, nullptr); }
+    // The screen with its file read (off the window's thread).
     QQuickItem* open(const char* file) {
-        return kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/import_export/") + QString::fromLatin1(file)));
+        QQuickItem* screen = kit.load(QUrl(QStringLiteral("qrc:/korvi_pos/import_export/") + QString::fromLatin1(file)));
+        QObject* state = screen ? kit.object("importGateState") : nullptr;
+        if (screen && !state) state = kit.object("importPreviewState");
+        if (state) ViewKit::waitFor([&] { return !state->property("loading").toBool(); });
+        return screen;
     }
     QString text(const char* name) { return kit.object(QString::fromLatin1(name))->property("text").toString(); }
 
@@ -103,6 +109,28 @@ TEST_P(ImportViewTest, KeepBothImportsByClicks) {
                                                 : copy + QStringLiteral(": barcode B-1 already belongs to Tea"));
     EXPECT_FALSE(provider.pendingImportFile().has_value());
     ASSERT_TRUE(kit.click("importDone"));
+}
+
+// A big catalog's counts are shown as whole numbers, never in the exponent form.
+TEST_P(ImportViewTest, ABigCatalogsCountsAreWholeNumbers) {
+    Json doc = kpos::readFile(*provider.pendingImportFile());
+    doc["metadata"]["itemsCount"] = 100000;
+    doc["metadata"]["itemUnitsCount"] = 200000;
+    const QString big = kit.env().file(QStringLiteral("big.kpos"));
+    writeAll(big, QByteArray::fromStdString(kpos::buildFile(doc["metadata"], doc["tables"])));
+    provider.setPendingImportFile(big);
+    provider.setUser(*kit.database().userHelper->findUsers().begin());
+    ASSERT_TRUE(open("ImportPreviewScreen.qml"));
+    QStringList shown;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        const QVariant text = item->property("text");
+        if (text.isValid()) shown << text.toString();
+        for (QQuickItem* child : item->childItems()) collect(child);
+    };
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("importCounts") != nullptr; }));
+    collect(kit.item("importCounts"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("100000"))) << shown.join(' ').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("200000"))) << shown.join(' ').toStdString();
 }
 
 // A file changed after its export offers no sign-in: the gate says so in the user's language

@@ -83,7 +83,7 @@ TEST_F(ZatcaRetry, RejectedAreSkippedUntilAskedAndOpenOrdersNeverGo) {
     EXPECT_EQ(sent.size(), 2u);
     answers.clear();
     EXPECT_EQ(retry->retryAllErrored(), 1);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !retry->running(); }, 10000));  // the pass it started
     pass();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[2], sales[0].invoiceNo);
@@ -122,6 +122,25 @@ TEST_F(ZatcaRetry, ANoteWhoseSaleIsGoneIsNotSentAndSaysWhy) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->zatcaStatus, QStringLiteral("ERROR"));
     EXPECT_TRUE(stored->zatcaErrors.value_or(QString()).contains(QStringLiteral("not found")));
+}
+
+// A shop that has reported a million sales has a handful pending: the sweep's query reads those
+// through their index, with or without the planner's statistics, never a walk over every sale.
+TEST_F(ZatcaRetry, ThePendingAreReadThroughTheirIndex) {
+    unreported(3);
+    db().execute("UPDATE sales SET zatcaStatus = 'PASS'");
+    // Enough reported sales for the planner's statistics to tell the indexes apart.
+    db().execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000) INSERT INTO sales (id, invoiceNo,"
+                 " status, createdAt, zatcaStatus, syncStatus, lastModified) SELECT 'r' || x, x, 'closed', '2025-01-01T10:00:00.000',"
+                 " 'PASS', 1, '2025-01-01T10:00:00.000' FROM n");
+    service->zatcaInvoices();
+    for (const bool analysed : {false, true}) {
+        if (analysed) db().execute("ANALYZE");
+        std::string plan;
+        for (const Json& row : db().query(std::string("EXPLAIN QUERY PLAN ") + ZatcaRetryService::kPendingQuery))
+            plan += row["detail"].get<std::string>() + "\n";
+        EXPECT_NE(plan.find("INDEX idx_sales_zatca_pending"), std::string::npos) << plan;
+    }
 }
 
 // A second start() leaves the first timers as they are: the first pass runs once and the periodic

@@ -94,6 +94,7 @@ FocusScope {
     ViewInvoice {
         id: reportViewer
         objectName: "shiftReportViewer"
+        ownsFile: true  // the report goes when the close is cancelled; the close removes it once printed
         printLabel: S.closeSession
         printAction: function() { home.confirmClose() }
         onClosed: home.reportClosed()

@@ -9,6 +9,7 @@
 #include "korvi_shared/sales/session_helper.h"
 
 #include <QDebug>
+#include <QFile>
 
 #include <algorithm>
 #include <stdexcept>
@@ -84,7 +85,8 @@ void SessionCloseService::confirm(const Report& report) {
     next.started = report.at;
     const std::optional<Session> opened = database.sessionHelper->createSession(next);
 
-    QCoro::connect(_app.printFile(report.file), &_app, [](bool) {});
+    // The report is made for this close alone: once printed (or not), the file goes.
+    QCoro::connect(_app.printFile(report.file), &_app, [file = report.file](bool) { QFile::remove(file); });
     // Without a new shift the band must not keep showing the finished one as open.
     if (opened) _app.setSession(*opened);
     else if (stored) _app.setSession(*stored);

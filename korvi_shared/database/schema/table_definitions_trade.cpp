@@ -63,6 +63,10 @@ DatabaseTable TableDefinitions::_createSalesTable() {
                 index(t, "idx_sales_status_total_id", {"status", "total", "id"}),
                 // Returns and notes of a sale are found by the sale they point to.
                 partialIndex(t, "idx_sales_invoiceId", {"invoiceId"}, "invoiceId IS NOT NULL"),
+                // The documents the e-invoice retry sweep still has to report: a few rows however
+                // many sales have been reported.
+                partialIndex(t, "idx_sales_zatca_pending", {"status", "createdAt"},
+                             "zatcaStatus IS NULL OR zatcaStatus = 'Server Error'"),
             }};
 }
 
