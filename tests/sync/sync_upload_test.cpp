@@ -135,6 +135,10 @@ TEST_F(SyncUpload, AnswersDecideWhatStaysQueued) {
             EXPECT_EQ(syncStatusOf("items", id), 1) << label;
         }
     }
+    // The last update was of an item the cloud never got: it holds it whole now.
+    const Json held = peer.records()["items"]["c7"];
+    EXPECT_EQ(held.value("name", ""), "c7") << held.dump();
+    EXPECT_EQ(held.value("units", Json::array()).size(), 1u) << held.dump();
 }
 
 TEST_F(SyncUpload, SaleWithATakenNumberIsRenumberedAndSentAgain) {
