@@ -218,7 +218,9 @@ TEST_F(SyncUpload, StocktakesBomsAndWorkOrdersTravel) {
     sync().markForSync(QStringLiteral("boms"), QStringLiteral("bom1"), SyncService::kCreate);
     sync().markForSync(QStringLiteral("work_orders"), QStringLiteral("wo1"), SyncService::kUpdate);
     pass();
-    EXPECT_EQ(peer.requestLines(), (QStringList{"POST /sync/stocktakes", "POST /sync/boms", "PUT /sync/work_orders/wo1"}));
+    // The cloud never got the work order: its update is answered 404 and the whole order follows.
+    EXPECT_EQ(peer.requestLines(),
+              (QStringList{"POST /sync/stocktakes", "POST /sync/boms", "PUT /sync/work_orders/wo1", "POST /sync/work_orders"}));
     EXPECT_TRUE(queued().isEmpty());
     EXPECT_EQ(syncStatusOf("boms", QStringLiteral("bom1")), 1);
     EXPECT_EQ(peer.records()["work_orders"]["wo1"]["itemId"], "made");
