@@ -45,6 +45,36 @@ class RecordList {
   constructor(kind) { this.kind = kind; }
 }
 
+// One page of a download, asked for with ?limit=N (and, after the first, &after=P&until=U): a
+// JSON array of up to N records after place P, with what the device checks it against in the
+// headers. The first page fixes the listing (the last place, U, and how many records there are
+// up to it) so that records written during the download do not change what it is to receive.
+const PAGE_LIMIT = 1000;
+const PLACE = /^(0|[1-9][0-9]{0,15})$/;
+
+function recordPage(store, kind, params) {
+  const limitText = params.get('limit');
+  if (!PLACE.test(limitText) || Number(limitText) < 1) return [400, { success: false, code: 'INVALID_QUERY' }];
+  const limit = Math.min(Number(limitText), PAGE_LIMIT);
+  const afterText = params.get('after') ?? '0';
+  const untilText = params.get('until');
+  if (!PLACE.test(afterText) || (untilText !== null && !PLACE.test(untilText))) return [400, { success: false, code: 'INVALID_QUERY' }];
+  const headers = {};
+  let until;
+  if (untilText === null) {
+    const listing = store.listing(kind);
+    until = listing.until;
+    headers['X-Total-Count'] = String(listing.count);
+  } else {
+    until = Number(untilText);
+  }
+  const { rows, end } = store.page(kind, Number(afterText), until, limit);
+  headers['X-Until'] = String(until);
+  headers['X-Page-Count'] = String(rows.length);
+  headers['X-Page-End'] = String(end);
+  return [200, `[${rows.join(',')}]`, 'application/json', headers];
+}
+
 // Sends the records of a kind page by page, waiting while the device is slower than the store,
 // so that a table of any size takes the memory of one page.
 async function sendRecords(res, store, kind) {
@@ -73,6 +103,18 @@ async function sendRecords(res, store, kind) {
   res.end(']');
 }
 
+// The documents whose number belongs to one record of the shop: a second record with it is
+// refused, whichever installation sends it. A document still waiting for its number has none.
+const NUMBERED_DOCUMENTS = new Set(['sales', 'purchases', 'bonds', 'journal_entries']);
+
+function numberRefusal(store, table, body, exceptId) {
+  if (!NUMBERED_DOCUMENTS.has(table)) return null;
+  const number = body[NUMBER_KEYS[table]];
+  if (number === undefined || number === null || number === '' || body.serialStatus === 'pending') return null;
+  if (!store.numberTaken(table, number, exceptId)) return null;
+  return [409, { success: false, code: table === 'sales' ? 'DUPLICATE_INVOICE_NO' : 'DUPLICATE_NUMBER' }];
+}
+
 // The cloud's own answers to the device's calls.
 function answer(store, method, url, body) {
   const parts = url.pathname.split('/').filter(Boolean).map(decodeURIComponent);
@@ -86,23 +128,31 @@ function answer(store, method, url, body) {
 
   const [table, id] = rest;
   if (!table || !TABLE_NAME.test(table) || rest.length > 2) return [404, { success: false, code: 'NOT_FOUND' }];
-  if (method === 'GET' && rest.length === 1) return [200, new RecordList(table)];
+  if (method === 'GET' && rest.length === 1) {
+    return url.searchParams.has('limit') ? recordPage(store, table, url.searchParams) : [200, new RecordList(table)];
+  }
   if (method === 'POST' && rest.length === 1) {
     const key = recordId(body);
     if (!key) return [400, { success: false, code: 'INVALID_BODY' }];
     return store.transaction(() => {
       if (store.has(table, key)) return [409, { success: false, code: 'DUPLICATE_RECORD' }];
-      if (table === 'sales' && body.invoiceNo !== undefined && store.numberTaken(table, body.invoiceNo)) {
-        return [409, { success: false, code: 'DUPLICATE_INVOICE_NO' }];
-      }
+      const taken = numberRefusal(store, table, body, null);
+      if (taken) return taken;
       store.insert(table, key, body);
       return [201, { success: true, data: body }];
     });
   }
   if (method === 'PUT' && id) {
     if (!isObject(body)) return [400, { success: false, code: 'INVALID_BODY' }];
-    store.transaction(() => store.put(table, id, { ...(store.get(table, id) || {}), ...body }));
-    return [200, { success: true }];
+    // An update changes a record the cloud holds; one it does not hold is not made from a part.
+    return store.transaction(() => {
+      const held = store.get(table, id);
+      if (!held) return [404, { success: false, code: 'RECORD_NOT_FOUND' }];
+      const taken = numberRefusal(store, table, body, id);
+      if (taken) return taken;
+      store.put(table, id, { ...held, ...body });
+      return [200, { success: true }];
+    });
   }
   if (method === 'DELETE' && id) {
     if (!store.remove(table, id)) return [404, { success: false, code: 'RECORD_NOT_FOUND' }];
@@ -206,12 +256,16 @@ function start(args) {
       const url = new URL(req.url, 'http://local');
       const text = Buffer.concat(chunks).toString('utf8');
       let entry = null;
-      const send = (status, value, type = 'application/json') => {
+      // `cut`: the body is sent without its end and the connection dropped, as a cloud that dies
+      // in the middle of an answer.
+      const send = (status, value, type = 'application/json', headers = {}, cut = false) => {
         if (entry) { entry.status = status; inFlight -= 1; }
         if (value instanceof RecordList) return sendRecords(res, store, value.kind);
         const out = typeof value === 'string' ? value : JSON.stringify(value);
-        res.writeHead(status, { 'Content-Type': type });
-        res.end(out);
+        res.writeHead(status, { 'Content-Type': type, ...headers });
+        if (!cut) return res.end(out);
+        res.write(out);
+        setTimeout(() => res.destroy(), 20);
       };
       if (args.testHooks && url.pathname.startsWith('/__test/')) {
         const hook = url.pathname.slice('/__test/'.length);
@@ -232,7 +286,7 @@ function start(args) {
         try { body = JSON.parse(text); } catch { return send(400, { success: false, code: 'INVALID_JSON' }); }
       }
       // `concurrent`: device requests being answered when this one came, itself included.
-      entry = { method: req.method, path: url.pathname, headers: req.headers, body, at: Date.now(), concurrent: ++inFlight };
+      entry = { method: req.method, path: url.pathname, query: url.search, headers: req.headers, body, at: Date.now(), concurrent: ++inFlight };
       // Kept for the tests only: a shop's cloud would hold every request it ever took.
       if (args.testHooks) script.requests.push(entry);
       const rule = script.find(req.method, url.pathname);
@@ -250,7 +304,8 @@ function start(args) {
         if (rule.status !== undefined) {
           entry.scripted = true;
           const raw = typeof rule.body === 'string';
-          return send(rule.status, rule.body === undefined ? '' : rule.body, raw ? 'text/plain' : 'application/json');
+          return send(rule.status, rule.body === undefined ? '' : rule.body, raw ? 'text/plain' : 'application/json',
+            isObject(rule.headers) ? rule.headers : {}, rule.cut === true);
         }
       }
       let result;

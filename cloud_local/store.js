@@ -161,6 +161,21 @@ class Store {
       yield rows.map((r) => r[1]);
     }
   }
+  // The records of a kind as it stands now, for a download in pages: the last place written and
+  // how many records there are up to it, read together.
+  listing(kind) {
+    const k = this.kinds.get(kind);
+    if (!k) return { until: 0, count: 0 };
+    return this.db.transaction(() => ({ until: k.last.get(), count: k.count.get() }))();
+  }
+  // One page of a download: up to `size` records after place `after` and not after `until`, as
+  // JSON texts, with the place of the last one (`after` when there is none).
+  page(kind, after, until, size) {
+    const k = this.kinds.get(kind);
+    if (!k) return { rows: [], end: after };
+    const rows = k.page.all(after, until, size);
+    return { rows: rows.map((r) => r[1]), end: rows.length ? rows[rows.length - 1][0] : after };
+  }
   // Every record of a kind, parsed; for the small kinds only (commands, waiting documents).
   values(kind) {
     const out = [];

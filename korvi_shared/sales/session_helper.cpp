@@ -4,6 +4,7 @@
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/utils/local_shared.h"
 
 namespace korvi {
 
@@ -86,13 +87,31 @@ std::optional<Session> SessionHelper::updateSession(const Session& session) {
     return stored;
 }
 
+namespace {
+const QString kRecoveredOpenShifts = QStringLiteral("recoveredOpenShifts");
+}  // namespace
+
+void SessionHelper::setRecoveredOpenShifts(const QStringList& sessionIds) {
+    Json ids = Json::array();
+    for (const QString& id : sessionIds) ids.push_back(id.toStdString());
+    _service.shared().setString(kRecoveredOpenShifts, QString::fromStdString(ids.dump()));
+}
+
+std::string SessionHelper::recoveredOpenShifts() const {
+    const std::optional<QString> text = _service.shared().getString(kRecoveredOpenShifts);
+    if (!text) return "[]";
+    const Json ids = Json::parse(text->toStdString(), nullptr, false);
+    return ids.is_array() ? ids.dump() : std::string("[]");
+}
+
 std::optional<Session> SessionHelper::getUserActiveSession(const QString& userId) {
-    return readOne("SELECT * FROM sessions WHERE user = ? AND finished IS NULL LIMIT 1",
-                   Json::array({userId.toStdString()}));
+    return readOne("SELECT * FROM sessions WHERE user = ? AND finished IS NULL AND id NOT IN (SELECT value FROM json_each(?)) LIMIT 1",
+                   Json::array({userId.toStdString(), recoveredOpenShifts()}));
 }
 
 std::optional<Session> SessionHelper::openedSessions() {
-    return readOne("select * FROM sessions WHERE finished IS NULL LIMIT 1", Json::array());
+    return readOne("select * FROM sessions WHERE finished IS NULL AND id NOT IN (SELECT value FROM json_each(?)) LIMIT 1",
+                   Json::array({recoveredOpenShifts()}));
 }
 
 std::optional<Session> SessionHelper::findSession(const QString& sessionId) {

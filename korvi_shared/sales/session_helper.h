@@ -30,8 +30,13 @@ public:
                                       std::optional<QString> orderBy = std::nullopt,
                                       std::optional<int> offset = std::nullopt);
     qint64 countSessions(const Json& filter);
+    // The shifts a recovery brought down still open: the installation this one replaced opened
+    // them, so they are never this installation's own, and its users open their own shifts.
+    void setRecoveredOpenShifts(const QStringList& sessionIds);
 
 private:
+    // The ids above as a JSON array text, for the queries of the open shifts.
+    std::string recoveredOpenShifts() const;
     QStringList validateSession(const Session& session);
     void refuse(const QString& recordId, const QString& message);
     std::optional<Session> readOne(const char* sql, const Json& args);

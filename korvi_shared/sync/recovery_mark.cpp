@@ -9,6 +9,8 @@ namespace {
 // Not synchronised: the progress belongs to this installation alone.
 void ensureTable(SqliteDatabase& db) {
     db.execute("CREATE TABLE IF NOT EXISTS device_recovery_progress (name TEXT PRIMARY KEY NOT NULL, value TEXT)");
+    db.execute("CREATE TABLE IF NOT EXISTS device_recovery_pages (name TEXT PRIMARY KEY NOT NULL, until INTEGER NOT NULL, "
+               "total INTEGER NOT NULL, after INTEGER NOT NULL, received INTEGER NOT NULL)");
 }
 
 const char* const kStateRow = "#state";
@@ -19,6 +21,7 @@ void RecoveryMark::begin(SqliteDatabase& db) {
     ensureTable(db);
     db.transaction([&] {
         db.execute("DELETE FROM device_recovery_progress");
+        db.execute("DELETE FROM device_recovery_pages");
         db.execute("INSERT INTO device_recovery_progress (name, value) VALUES (?, 'running')", Json::array({kStateRow}));
     });
 }
@@ -42,9 +45,32 @@ QSet<QString> RecoveryMark::tablesDone(SqliteDatabase& db) {
     return done;
 }
 
+std::optional<RecoveryPlace> RecoveryMark::placeOf(SqliteDatabase& db, const QString& table) {
+    ensureTable(db);
+    const auto row = db.queryOne("SELECT until, total, after, received FROM device_recovery_pages WHERE name = ?",
+                                 Json::array({table.toStdString()}));
+    if (!row) return std::nullopt;
+    return RecoveryPlace{(*row)["until"].get<qint64>(), (*row)["total"].get<qint64>(), (*row)["after"].get<qint64>(),
+                         (*row)["received"].get<qint64>()};
+}
+
+void RecoveryMark::setPlace(SqliteDatabase& db, const QString& table, const RecoveryPlace& place) {
+    ensureTable(db);
+    db.execute("INSERT OR REPLACE INTO device_recovery_pages (name, until, total, after, received) VALUES (?, ?, ?, ?, ?)",
+               Json::array({table.toStdString(), place.until, place.total, place.after, place.received}));
+}
+
+void RecoveryMark::clearPlace(SqliteDatabase& db, const QString& table) {
+    ensureTable(db);
+    db.execute("DELETE FROM device_recovery_pages WHERE name = ?", Json::array({table.toStdString()}));
+}
+
 void RecoveryMark::finish(SqliteDatabase& db) {
     ensureTable(db);
-    db.execute("DELETE FROM device_recovery_progress");
+    db.transaction([&] {
+        db.execute("DELETE FROM device_recovery_progress");
+        db.execute("DELETE FROM device_recovery_pages");
+    });
 }
 
 }  // namespace korvi

@@ -7,9 +7,20 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 namespace korvi {
 
 class SqliteDatabase;
+
+// How far one table's download has come: the listing the cloud fixed at its first page (its last
+// place and its record count) and the place and count of the records of the whole pages written.
+struct RecoveryPlace {
+    qint64 until = 0;
+    qint64 total = 0;
+    qint64 after = 0;
+    qint64 received = 0;
+};
 
 class RecoveryMark {
 public:
@@ -18,6 +29,11 @@ public:
     static bool unfinished(SqliteDatabase& db);
     static void tableDone(SqliteDatabase& db, const QString& table);
     static QSet<QString> tablesDone(SqliteDatabase& db);
+    // Kept in the transaction of the page's last rows, so that a download goes on after the last
+    // whole page and counts each record once.
+    static std::optional<RecoveryPlace> placeOf(SqliteDatabase& db, const QString& table);
+    static void setPlace(SqliteDatabase& db, const QString& table, const RecoveryPlace& place);
+    static void clearPlace(SqliteDatabase& db, const QString& table);
     // The recovery has completed: the shop is whole.
     static void finish(SqliteDatabase& db);
 };

@@ -15,9 +15,11 @@
 #include "korvi_shared/utils/app_log.h"
 
 #include <QPointer>
+#include <QUrlQuery>
 #include <QUuid>
 #include <QtDebug>
 
+#include <algorithm>
 #include <coroutine>
 #include <thread>
 
@@ -34,16 +36,20 @@ struct Wait {
     void await_resume() const noexcept {}
 };
 
-// What the worker reports to the event loop, in order: slices written (with their produced
-// items) and, last, the outcome.
+// One page of a table's download, parsed and written on the worker; what it reports to the event
+// loop, in order: slices written (with their produced items) and, last, the outcome.
 struct RecoveryRun {
     QString table;
     QString dbPath;
     QByteArray body;
+    qint64 pageCount = 0;  // the records the cloud says the page holds
+    RecoveryPlace place;   // before the page; after it once it is written
+    qint64 pageEnd = 0;
     SyncService::RecoveryProgress progress;
     std::function<void(std::vector<Item>)> afterSlice;
-    std::optional<QString> error;
-    qint64 total = 0;
+    std::optional<QString> pageError;  // the page did not arrive whole: it is asked for again
+    std::optional<QString> error;      // writing failed: the download ends
+    qint64 rows = 0;
     std::vector<SyncService::SkippedRecord> skipped;
 };
 
@@ -83,19 +89,28 @@ void post(QObject* context, std::function<void()> fn) {
 }
 
 void writeOnWorker(QObject* context, const std::shared_ptr<RecoveryRun>& run) {
-    auto report = [context, run](qint64 total, qint64 done) {
+    const qint64 total = run->place.total;
+    auto report = [context, run, total](qint64 done) {
         if (run->progress) post(context, [run, total, done] { run->progress(run->table, total, done); });
     };
-    Json rows;
-    // Not JSON (or nested deeper than a record can be): counts as no rows, like any answer that
-    // is not a list.
-    rows = parseJsonInput(std::string_view(run->body.constData(), size_t(run->body.size()))).value_or(Json::array());
+    // Not JSON, cut short, not a list, or not the records the cloud said it sent: the page did not
+    // arrive whole, and nothing of it is written.
+    std::optional<Json> parsed = parseJsonInput(std::string_view(run->body.constData(), size_t(run->body.size())));
     run->body.clear();
-    if (!rows.is_array()) rows = Json::array();
-    const qint64 total = qint64(rows.size());
-    run->total = total;
-    report(total, 0);
-    qint64 done = 0;
+    if (!parsed || !parsed->is_array()) {
+        run->pageError = QStringLiteral("the cloud's answer is not a whole list of records");
+        return;
+    }
+    const Json rows = std::move(*parsed);
+    if (qint64(rows.size()) != run->pageCount) {
+        run->pageError = QStringLiteral("the cloud's page held %1 records of the %2 it stated").arg(rows.size()).arg(run->pageCount);
+        return;
+    }
+    qint64 done = run->place.received;
+    if (done == 0) report(0);
+    RecoveryPlace after = run->place;
+    after.after = run->pageEnd;
+    after.received += qint64(rows.size());
     try {
         SqliteDatabase db(run->dbPath, SqliteDatabase::OpenMode::ReadWrite);
         db.queryValue("PRAGMA busy_timeout = " + std::to_string(DatabaseModel::kBusyTimeoutMs) + ";");
@@ -106,18 +121,22 @@ void writeOnWorker(QObject* context, const std::shared_ptr<RecoveryRun>& run) {
                 for (std::size_t i = start; i < end; ++i) {
                     writeOrSkip(db, *run, rows[i], production);
                     ++done;
-                    if (done % 25 == 0) report(total, done);
+                    if (done % 25 == 0) report(done);
                 }
+                // With the page's last rows: a download that stops here goes on after this page.
+                if (end == rows.size()) RecoveryMark::setPlace(db, run->table, after);
             });
             if (!production.empty() && run->afterSlice) {
                 post(context, [run, production = std::move(production)] { run->afterSlice(production); });
             }
         }
+        if (rows.empty()) RecoveryMark::setPlace(db, run->table, after);
     } catch (const std::exception& e) {
         run->error = QString::fromUtf8(e.what());
         return;
     }
-    report(total, done);
+    run->rows = qint64(rows.size());
+    run->place = after;
 }
 
 void RunOnWorker::await_suspend(std::coroutine_handle<> h) {
@@ -125,6 +144,16 @@ void RunOnWorker::await_suspend(std::coroutine_handle<> h) {
         writeOnWorker(context, run);
         if (context) post(context, [h] { h.resume(); });
     }).detach();
+}
+
+// A stated count or place: digits only.
+std::optional<qint64> statedNumber(const CloudReply& reply, const char* name) {
+    const QByteArray text = reply.header(name);
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < 0 || text.isEmpty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return value;
 }
 
 Json claimBody(const QString& deviceId, const QString& newUuid) {
@@ -199,29 +228,17 @@ QCoro::Task<bool> SyncService::handleDeviceRecovery(Json deviceRecord) {
     }
 }
 
+// A table comes in pages of kRecoveryPageRows, each written as it arrives. The first page fixes
+// what is to be received (the cloud states its last place and its count); the download is
+// complete only when every page arrived whole and the records received equal that count. A page
+// that fails is asked for again after 500 ms and 1000 ms; a count that does not match starts the
+// table again from its first page; the third failure in a row ends the download with it.
 QCoro::Task<SyncService::RecoveryTableResult> SyncService::recoverDataFromServer(QString table, RecoveryProgress progress) {
     beginRecovery();
     RecoveryTableResult result{table, std::nullopt};
-    CloudReply reply;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        reply = co_await request("GET", "/" + QString::fromUtf8(QUrl::toPercentEncoding(table)));
-        if (reply.ok()) break;
-        if (attempt == 2) {
-            result.error = failureText(reply);
-            result.description = describeFailure(reply);
-            endRecovery();
-            co_return result;
-        }
-        Wait pause{timers(), 500LL << attempt};
-        co_await pause;
-    }
-
-    auto run = std::make_shared<RecoveryRun>();
-    run->table = table;
-    run->dbPath = _db.path();
-    run->body = std::move(reply.body);
-    run->progress = std::move(progress);
-    run->afterSlice = [this](const std::vector<Item>& production) {
+    std::optional<RecoveryPlace> place = RecoveryMark::placeOf(_db, table);
+    const QString path = "/" + QString::fromUtf8(QUrl::toPercentEncoding(table));
+    auto afterSlice = [this](const std::vector<Item>& production) {
         for (const Item& item : production) {
             try {
                 _service.bomHelper->ensureActiveBomForProductionItem(item);
@@ -232,20 +249,84 @@ QCoro::Task<SyncService::RecoveryTableResult> SyncService::recoverDataFromServer
         }
         _service.invalidateProductionItemCache();
     };
-    // Named: a temporary awaiter holding a shared pointer is not safe with this compiler.
-    RunOnWorker worker{_owner.get(), run};
-    co_await worker;
-    result.rows = run->total;
-    result.skipped = std::move(run->skipped);
-    for (const SkippedRecord& skipped : result.skipped) {
-        const QString line = QStringLiteral("record %1 skipped: %2").arg(skipped.id, skipped.reason);
+    int failures = 0;  // in a row, of one page
+    int restarts = 0;  // of the table, for a count that did not match
+    std::vector<SkippedRecord> skipped;
+    for (;;) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("limit"), QString::number(kRecoveryPageRows));
+        if (place) {
+            query.addQueryItem(QStringLiteral("after"), QString::number(place->after));
+            query.addQueryItem(QStringLiteral("until"), QString::number(place->until));
+        }
+        CloudReply reply = co_await request("GET", path, std::nullopt, query);
+        std::optional<QString> failure;
+        const std::optional<qint64> pageCount = statedNumber(reply, "X-Page-Count");
+        const std::optional<qint64> pageEnd = statedNumber(reply, "X-Page-End");
+        const std::optional<qint64> until = statedNumber(reply, "X-Until");
+        const std::optional<qint64> total = place ? std::optional<qint64>(place->total) : statedNumber(reply, "X-Total-Count");
+        if (!reply.ok()) failure = failureText(reply);
+        else if (reply.cut) failure = QStringLiteral("the cloud's answer was cut short: ") + reply.clientError;
+        else if (!pageCount || !pageEnd || !until || !total || *pageCount > kRecoveryPageRows || (place && *until != place->until))
+            failure = QStringLiteral("the cloud did not state what its page holds");
+        bool pageDone = false;
+        if (!failure) {
+            auto run = std::make_shared<RecoveryRun>();
+            run->table = table;
+            run->dbPath = _db.path();
+            run->body = std::move(reply.body);
+            run->pageCount = *pageCount;
+            run->place = place.value_or(RecoveryPlace{*until, *total, 0, 0});
+            run->pageEnd = *pageEnd;
+            run->progress = progress;
+            run->afterSlice = afterSlice;
+            // Named: a temporary awaiter holding a shared pointer is not safe with this compiler.
+            RunOnWorker worker{_owner.get(), run};
+            co_await worker;
+            for (SkippedRecord& s : run->skipped) skipped.push_back(std::move(s));
+            if (run->error) {
+                logTableFailed(table, *run->error);
+                result.error = run->error;
+                result.description = run->error->left(kFailureDescriptionChars);
+                break;
+            }
+            failure = run->pageError;
+            if (!failure) {
+                place = run->place;
+                failures = 0;
+                pageDone = *pageCount < kRecoveryPageRows;
+            }
+        }
+        if (pageDone && place->received != place->total) {
+            failure = QStringLiteral("the cloud stated %1 records and sent %2").arg(place->total).arg(place->received);
+            // Counted from a listing that no longer holds: the table starts again.
+            RecoveryMark::clearPlace(_db, table);
+            place.reset();
+            pageDone = false;
+            failures = ++restarts - 1;  // the waits and the end below go by the restarts
+        }
+        if (pageDone) {
+            RecoveryMark::clearPlace(_db, table);
+            result.rows = place->received;
+            if (progress) progress(table, place->total, place->received);
+            break;
+        }
+        if (!failure) continue;
+        if (++failures == 3) {
+            result.error = *failure;
+            result.description = failure->left(kFailureDescriptionChars);
+            if (!reply.ok() || reply.cut) result.description = describeFailure(reply);
+            if (reply.ok()) logTableFailed(table, *failure);
+            break;
+        }
+        Wait pause{timers(), 500LL << (failures - 1)};
+        co_await pause;
+    }
+    result.skipped = std::move(skipped);
+    for (const SkippedRecord& s : result.skipped) {
+        const QString line = QStringLiteral("record %1 skipped: %2").arg(s.id, s.reason);
         qWarning().noquote() << QStringLiteral("[recoverDataFromServer] %1 %2").arg(table, line);
         appLogRecoveryFailure(table, line);
-    }
-    if (run->error) {
-        logTableFailed(table, *run->error);
-        result.error = run->error;
-        result.description = run->error->left(kFailureDescriptionChars);
     }
     endRecovery();
     co_return result;

@@ -106,7 +106,7 @@ void SyncService::ensureDeviceInfo() {
     }
 }
 
-QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, std::optional<Json> body) {
+QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, std::optional<Json> body, QUrlQuery query) {
     if (!_baseUrl) {
         CloudReply none;
         none.method = method;
@@ -115,6 +115,7 @@ QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, st
     }
     QUrl url = *_baseUrl;
     url.setPath(url.path(QUrl::FullyEncoded) + path, QUrl::TolerantMode);
+    if (!query.isEmpty()) url.setQuery(query);
     QNetworkRequest req(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     req.setRawHeader("User-Agent", _userAgent);
@@ -145,6 +146,13 @@ QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, st
     out.url = url;
     out.statusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     if (out.status == 0) out.clientError = reply->errorString();
+    // An HTTP error status is an answer; an error of the transfer itself after it is not.
+    const QNetworkReply::NetworkError error = reply->error();
+    if (out.status != 0 && error != QNetworkReply::NoError && (error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure)) {
+        out.cut = true;
+        out.clientError = reply->errorString();
+    }
+    out.headers = reply->rawHeaderPairs();
     if (reply->error() != QNetworkReply::NoError && out.status == 0) {
         qDebug().noquote() << "[sync] <" << method << url.path() << "failed:" << reply->errorString();
     } else {

@@ -17,6 +17,7 @@
 #include <QPair>
 #include <QStringList>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -62,6 +63,16 @@ struct CloudReply {
     QUrl url;
     QString statusText;
     QString clientError;  // empty when an answer came
+    // The transfer failed after the status line came (the connection dropped, a time-out): the
+    // body is only the part that arrived.
+    bool cut = false;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    // A header's value by its name in any case; empty when absent.
+    QByteArray header(const QByteArray& name) const {
+        for (const auto& [key, value] : headers)
+            if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+        return {};
+    }
     bool ok() const { return status >= 200 && status <= 299; }
     bool unreachable() const { return status == 0 || status >= 500; }
 };
@@ -131,7 +142,7 @@ public:
 
     // REST calls below the cloud's "/sync" path. Without a cloud address nothing is sent and the
     // answer is a network error.
-    QCoro::Task<CloudReply> request(QByteArray method, QString path, std::optional<Json> body = std::nullopt);
+    QCoro::Task<CloudReply> request(QByteArray method, QString path, std::optional<Json> body = std::nullopt, QUrlQuery query = {});
     QCoro::Task<SyncResponse> serverCreate(QString tableName, Json payload);
     QCoro::Task<SyncResponse> serverUpdate(QString tableName, Json payload, QString recordId);
     QCoro::Task<SyncResponse> serverDelete(QString tableName, QString recordId);
@@ -226,6 +237,8 @@ public:
         std::vector<SkippedRecord> skipped;
     };
     static constexpr int kFailureDescriptionChars = 2000;
+    // Records asked for in one page of a table's download.
+    static constexpr qint64 kRecoveryPageRows = 500;
     static QString describeFailure(const CloudReply& reply);
     using RecoveryProgress = std::function<void(const QString& table, qint64 total, qint64 done)>;
     QCoro::Task<bool> handleDeviceRecovery(Json deviceRecord);

@@ -275,6 +275,10 @@ QCoro::Task<SyncService::Upload> SyncService::uploadRow(qint64 queueRowId, QStri
             }
         } else if (operation == kUpdate) {
             response = co_await serverUpdate(tableName, *payload, recordId);
+            // The cloud never got the record (its creation was lost on the way): it goes whole.
+            if (response.code == QLatin1String("RECORD_NOT_FOUND")) {
+                if (const std::optional<Json> whole = getCreatedData(tableName, recordId)) response = co_await serverCreate(tableName, *whole);
+            }
         } else {
             response = co_await serverDelete(tableName, recordId);
         }

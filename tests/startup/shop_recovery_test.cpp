@@ -1,6 +1,7 @@
 // A whole shop brought back from the local cloud: one device works and uploads everything, a
 // second one in a fresh folder recovers it, and the two databases are compared table by table.
 #include "korvi_pos/screens/startup/device_recovery_state.h"
+#include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/recovery_mark.h"
 #include "korvi_shared/production/bom.h"
@@ -16,6 +17,7 @@
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/sales/sales_helper.h"
+#include "korvi_shared/sales/session_helper.h"
 #include "korvi_shared/catalog/stock_movement_helper.h"
 #include "korvi_shared/catalog/unit_helper.h"
 #include "korvi_shared/device/user_helper.h"
@@ -260,6 +262,7 @@ protected:
         state->setDatabase(&into);
         state->setClock(std::make_shared<QuickClock>());
         state->setOpenLogin([this] { ++loginsOpened; });
+        if (deviceNow) state->setNow(deviceNow);
         state->start();
         return waitUntil([&] { return !state->running(); }, 60000);
     }
@@ -285,6 +288,7 @@ protected:
     std::unique_ptr<DatabaseService> second;
     std::unique_ptr<DeviceRecoveryState> state;
     int loginsOpened = 0;
+    std::function<DateTime()> deviceNow;
 };
 
 TEST_F(ShopRecovery, ASecondInstallationGetsTheWholeShopBackBalancesIncluded) {
@@ -371,6 +375,81 @@ TEST_F(ShopRecovery, AFailedUsersDownloadMakesNoAdministrator) {
     EXPECT_FALSE(state->completed());
     EXPECT_EQ(state->errorKey(), "recoveryMissingData");
     EXPECT_EQ(other.database().queryValue("SELECT COUNT(*) FROM users").get<int>(), 0);
+}
+
+// A sales download whose answer is cut inside a record is no finished table: the recovery stops
+// on its error with Retry and the shop stays marked as partly here; Retry brings every sale.
+TEST_F(ShopRecovery, ACutShortSalesDownloadStopsWithRetryAndNeverFinishes) {
+    workAndUpload();
+    DatabaseService& other = secondDevice();
+    peer.script({{"method", "GET"}, {"path", "/sync/sales"}, {"status", 200}, {"body", "[{\"_id\":\"cut"}, {"times", 3}});
+    ASSERT_TRUE(recover(other));
+    EXPECT_FALSE(state->completed());
+    EXPECT_EQ(state->errorKey(), "recoveryMissingData");
+    EXPECT_TRUE(state->errorArgument().contains("sales")) << state->errorArgument().toStdString();
+    EXPECT_TRUE(RecoveryMark::unfinished(other.database()));
+    EXPECT_FALSE(RecoveryMark::tablesDone(other.database()).contains(QStringLiteral("sales")));
+    EXPECT_EQ(loginsOpened, 0);
+
+    state->retry();
+    ASSERT_TRUE(waitUntil([&] { return !state->running(); }, 60000));
+    ASSERT_TRUE(state->completed()) << state->errorDetails().toStdString();
+    EXPECT_EQ(loginsOpened, 1);
+    expectSameShop(other.database());
+}
+
+// A device whose clock is behind the shop's last document is told so before its first sale.
+TEST_F(ShopRecovery, AClockBehindTheShopsLastDocumentIsNoticed) {
+    workAndUpload();
+    const struct {
+        const char* name;
+        qint64 behindMinutes;
+        bool noticed;
+    } cases[] = {{"two days behind", 2 * 24 * 60, true}, {"a minute behind", 1, false}, {"on time", 0, false}};
+    const DateTime last = *DateTime::parse(qstr(db().queryValue("SELECT max(createdAt) FROM sales")).toStdString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        deviceNow = [&] { return last.addMicros(-c.behindMinutes * 60 * 1000000LL); };
+        DatabaseService& other = secondDevice();
+        other.alertCenter = std::make_shared<AlertCenter>(other);
+        ASSERT_TRUE(recover(other));
+        ASSERT_TRUE(state->completed()) << state->errorDetails().toStdString();
+        const auto alerts = other.alertCenter->activeAlerts();
+        const auto notice = std::find_if(alerts.begin(), alerts.end(), [](const AlertEntry& a) { return a.key == "clockBehind"; });
+        ASSERT_EQ(notice != alerts.end(), c.noticed);
+        if (c.noticed) EXPECT_TRUE(notice->message.contains(QString::fromStdString(last.toIso()).left(10))) << notice->message.toStdString();
+        state.reset();
+        other.alertCenter.reset();
+        other.syncService().closeSockets();
+    }
+}
+
+// The shift the replaced installation left open comes with the shop; the recovered installation
+// still opens its own at its first login, and after a restart too.
+TEST_F(ShopRecovery, ARecoveredInstallationOpensItsOwnShiftAtItsFirstLogin) {
+    workAndUpload();
+    const User owner = service->userHelper->findUsers(Json{{"username = ?", "owner"}}).at(0);
+    seedCloudTable(peer, "sessions",
+                   Json::array({{{"_id", "shift-of-the-other"}, {"user", owner.id->toStdString()}, {"userName", owner.name.toStdString()},
+                                 {"started", "2026-12-01T08:00:00.000"}}}));
+    DatabaseService& other = secondDevice();
+    ASSERT_TRUE(recover(other));
+    ASSERT_TRUE(state->completed()) << state->errorDetails().toStdString();
+    ASSERT_TRUE(other.sessionHelper->findSession(QStringLiteral("shift-of-the-other")));
+    other.setUser(owner);
+    ASSERT_TRUE(other.session);
+    EXPECT_NE(other.session->id, QStringLiteral("shift-of-the-other"));
+    EXPECT_FALSE(other.session->finished);
+    const QString own = *other.session->id;
+
+    state.reset();
+    other.syncService().closeSockets();
+    second.reset();
+    second = std::make_unique<DatabaseService>(*secondShared);
+    second->open();
+    ASSERT_TRUE(second->session);
+    EXPECT_EQ(second->session->id, own);
+    EXPECT_EQ(second->sessionHelper->getUserActiveSession(*owner.id)->id, own);
 }
 
 TEST_F(ShopRecovery, ARecoveryKilledAtAnyPointEndsInTheSameWholeShopAfterARestart) {

@@ -133,5 +133,76 @@ TEST_F(CloudStore, ATableDownloadHoldsEveryRowInItsOrder) {
     EXPECT_EQ(cloud.call("GET", "/sync/never_written"), Json::array());
 }
 
+// A download in pages: the first page fixes the listing and states its count, each page states
+// what it holds and where it ends, and a record written during the download waits for the next.
+TEST_F(CloudStore, APagedDownloadStatesWhatEachPageHolds) {
+    CloudPeer& cloud = startCloud();
+    Json rows = Json::array();
+    for (int i = 0; i < 5; ++i) rows.push_back(Json{{"_id", "p" + std::to_string(i)}});
+    cloud.call("POST", "/__test/seed", Json{{"table", "units"}, {"rows", rows}});
+    QNetworkAccessManager client;
+    const auto page = [&](const QString& query) {
+        QUrl target = cloud.url();
+        target.setPath(QStringLiteral("/sync/units"));
+        target.setQuery(query);
+        QNetworkReply* reply = client.get(QNetworkRequest(target));
+        waitUntil([&] { return reply->isFinished(); });
+        const QByteArray body = reply->readAll();
+        const Json rows = Json::parse(body.toStdString());
+        Json out = {{"ids", rows.is_array() ? idsOf(rows) : std::vector<std::string>{}}};
+        for (const char* name : {"X-Total-Count", "X-Until", "X-Page-Count", "X-Page-End"}) out[name] = reply->rawHeader(name).toStdString();
+        reply->deleteLater();
+        return out;
+    };
+    EXPECT_EQ(page("limit=2"), (Json{{"ids", {"p0", "p1"}}, {"X-Total-Count", "5"}, {"X-Until", "5"}, {"X-Page-Count", "2"}, {"X-Page-End", "2"}}));
+    cloud.call("POST", "/sync/units", Json{{"_id", "later"}});
+    EXPECT_EQ(page("limit=2&after=2&until=5"), (Json{{"ids", {"p2", "p3"}}, {"X-Total-Count", ""}, {"X-Until", "5"}, {"X-Page-Count", "2"}, {"X-Page-End", "4"}}));
+    EXPECT_EQ(page("limit=2&after=4&until=5"), (Json{{"ids", {"p4"}}, {"X-Total-Count", ""}, {"X-Until", "5"}, {"X-Page-Count", "1"}, {"X-Page-End", "5"}}));
+    EXPECT_EQ(page("limit=10")["X-Total-Count"], "6");
+    EXPECT_EQ(page("limit=0")["X-Page-Count"], "");
+    EXPECT_EQ(page("limit=2&after=x")["X-Page-Count"], "");
+}
+
+// What the cloud refuses to store: an update of a record it does not hold, and a second document
+// under a number the shop has used, of any kind; a document still without a number is no repeat.
+TEST_F(CloudStore, ANumberIsTakenOnceAndAnUpdateNeedsItsRecord) {
+    CloudPeer& cloud = startCloud();
+    struct Case {
+        const char* name;
+        const char* method;
+        const char* path;
+        Json body;
+        const char* code;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"an update of an unknown record", "PUT", "/sync/items/nowhere", {{"name", "Part"}}, "RECORD_NOT_FOUND"},
+        {"a sale", "POST", "/sync/sales", {{"_id", "s1"}, {"invoiceNo", "000000001"}}, ""},
+        {"a sale under its number again", "POST", "/sync/sales", {{"_id", "s2"}, {"invoiceNo", "000000001"}}, "DUPLICATE_INVOICE_NO"},
+        {"an entry", "POST", "/sync/journal_entries", {{"_id", "je1"}, {"serialNo", "000000062"}}, ""},
+        {"an entry under its number again", "POST", "/sync/journal_entries", {{"_id", "je2"}, {"serialNo", "000000062"}}, "DUPLICATE_NUMBER"},
+        {"a voucher", "POST", "/sync/bonds", {{"_id", "b1"}, {"serialNo", "000000005"}}, ""},
+        {"a voucher under its number again", "POST", "/sync/bonds", {{"_id", "b2"}, {"serialNo", "000000005"}}, "DUPLICATE_NUMBER"},
+        {"a purchase under a sale's number", "POST", "/sync/purchases", {{"_id", "pu1"}, {"invoiceNo", "000000001"}}, ""},
+        {"an entry given a free number", "PUT", "/sync/journal_entries/je1", {{"serialNo", "000000063"}}, ""},
+        {"another entry", "POST", "/sync/journal_entries", {{"_id", "je3"}, {"serialNo", "000000064"}}, ""},
+        {"that entry moved onto the first's number", "PUT", "/sync/journal_entries/je3", {{"serialNo", "000000063"}}, "DUPLICATE_NUMBER"},
+        {"an entry updated under its own number", "PUT", "/sync/journal_entries/je3", {{"note", "n"}, {"serialNo", "000000064"}}, ""},
+        {"two entries still without a number", "POST", "/sync/journal_entries", {{"_id", "je4"}, {"serialNo", ""}}, ""},
+        {"", "POST", "/sync/journal_entries", {{"_id", "je5"}, {"serialNo", ""}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json answer = cloud.call(c.method, c.path, c.body);
+        if (*c.code) EXPECT_EQ(answer.value("code", ""), c.code) << answer.dump();
+        else EXPECT_EQ(answer.value("success", false), true) << answer.dump();
+    }
+    const Json records = cloud.records();
+    EXPECT_FALSE(records.contains("items") && records["items"].contains("nowhere"));
+    EXPECT_FALSE(records["sales"].contains("s2"));
+    EXPECT_FALSE(records["journal_entries"].contains("je2"));
+    EXPECT_EQ(records["journal_entries"]["je3"]["serialNo"], "000000064");
+    EXPECT_FALSE(records["bonds"].contains("b2"));
+}
+
 }  // namespace
 }  // namespace korvi::test

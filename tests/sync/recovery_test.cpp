@@ -3,12 +3,17 @@
 #include "korvi_pos/screens/startup/reconnect_state.h"
 #include "korvi_shared/production/bom_helper.h"
 #include "korvi_shared/sync/socket_io_client.h"
+#include "korvi_shared/sync/recovery_mark.h"
 #include "tests/sync/push_peer.h"
+
+#include <QTemporaryDir>
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrlQuery>
 #include <QUuid>
+
+#include <random>
 
 namespace korvi::test {
 namespace {
@@ -198,16 +203,111 @@ TEST_F(Recovery, NetworkFailuresAreTriedThreeTimes) {
     }
 }
 
-TEST_F(Recovery, AnAnswerThatIsNotAListWritesNothing) {
-    peer.script({{"method", "GET"}, {"path", "/sync/units"}, {"status", 200}, {"body", {{"rows", 3}}}});
-    start("units");
-    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
-    EXPECT_FALSE(result->error);
-    EXPECT_EQ(progress, (std::vector<std::pair<qint64, qint64>>{{0, 0}, {0, 0}}));
+// Every way a table can arrive short: each is asked for again, and when it keeps failing the
+// download ends with an error, never as a finished table with records missing.
+TEST_F(Recovery, ATableThatDoesNotArriveWholeIsNeverComplete) {
+    const Json one = Json::array({{{"_id", "un-1"}, {"name", "U"}}});
+    const auto stated = [](int pageCount, int total) {
+        return Json{{"X-Page-Count", std::to_string(pageCount)}, {"X-Page-End", "1"}, {"X-Until", "3"}, {"X-Total-Count", std::to_string(total)}};
+    };
+    struct Case {
+        const char* name;
+        Json rule;  // the answer to every try
+    };
+    const Case cases[] = {
+        {"a body cut inside a record", {{"status", 200}, {"body", "[{\"_id\":\"cut"}, {"headers", stated(1, 3)}}},
+         {"an answer that is not a list", {{"status", 200}, {"body", {{"rows", 3}}}, {"headers", stated(1, 3)}}},
+         {"a list whose count the cloud does not state", {{"status", 200}, {"body", one}}},
+         {"a page holding fewer records than it states", {{"status", 200}, {"body", one}, {"headers", stated(2, 3)}}},
+         {"a last page before the stated count", {{"status", 200}, {"body", one}, {"headers", stated(1, 3)}}},
+         {"a whole page whose transfer then fails", {{"status", 200}, {"body", one}, {"headers", stated(1, 1)}, {"cut", true}}},
+    };
+    const Json cloudRows = Json::array({{{"_id", "un-1"}, {"name", "U"}}, {{"_id", "un-2"}, {"name", "U"}}, {{"_id", "un-3"}, {"name", "U"}}});
+    for (const Case& c : cases) {
+        for (int failures : {2, 3}) {
+            SCOPED_TRACE(std::string(c.name) + " x" + std::to_string(failures));
+            peer.call("POST", "/__test/reset");
+            db().execute("DELETE FROM units WHERE id LIKE 'un-%'");
+            seedCloudTable(peer, "units", cloudRows);
+            Json rule = c.rule;
+            rule["method"] = "GET";
+            rule["path"] = "/sync/units";
+            rule["times"] = failures;
+            peer.script(rule);
+            start("units");
+            for (int wait : {500, 1000}) {
+                if (!waitUntil([&] { return result.has_value() || timers->pending() == 1; })) break;
+                if (result) break;
+                timers->advance(wait);
+            }
+            ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+            if (failures == 3) {
+                ASSERT_TRUE(result->error);
+                EXPECT_FALSE(result->error->isEmpty());
+            } else {
+                // The third try gets the cloud's own answer: the whole table.
+                ASSERT_FALSE(result->error) << result->error->toStdString();
+                EXPECT_EQ(result->rows, 3);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id LIKE 'un-%'"), 3);
+            }
+            EXPECT_EQ(sync().recoveryDepth, 0);
+        }
+    }
     // Unknown tables are counted and written nowhere.
     const auto r = recover("gadgets", Json::array({{{"_id", "g"}}}));
     EXPECT_FALSE(r.error);
     EXPECT_EQ(progress.back(), (std::pair<qint64, qint64>{1, 1}));
+}
+
+// A big table comes in pages, each written as it arrives; a cloud killed at any point and started
+// again either lets the download go on after its last whole page or ends it with an error, and the
+// table is then complete after one more try, every record once.
+TEST_F(Recovery, ADownloadCutByAKilledCloudEndsWholeOrFailed) {
+    QTemporaryDir storeDir;
+    auto cloud = std::make_unique<CloudPeer>(storeDir.path());
+    ASSERT_TRUE(cloud->isUp());
+    const QString port = QString::number(cloud->url().port());
+    constexpr int kRows = 2600;
+    Json rows = Json::array();
+    for (int i = 0; i < kRows; ++i) rows.push_back({{"_id", QStringLiteral("big-%1").arg(i, 5, 10, QChar('0')).toStdString()}, {"name", "U"}});
+    seedCloudTable(*cloud, "units", rows);
+    // Each page takes a moment, so that the kills land inside the download.
+    const auto slowPages = [](CloudPeer& c) { c.script({{"method", "GET"}, {"path", "/sync/units"}, {"delayMs", 30}}); };
+    slowPages(*cloud);
+    sync().setCloudAddress(cloud->url());
+    // Runs the download to its end, passing each wait between tries at once.
+    const auto drive = [&] {
+        while (waitUntil([&] { return result.has_value() || timers->pending() == 1; }, 30000) && !result) timers->advance(1000);
+        return result.has_value();
+    };
+    std::mt19937 rng(20261228);
+    int resumedRounds = 0;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        db().execute("DELETE FROM units WHERE id LIKE 'big-%'");
+        start("units");
+        spinFor(std::uniform_int_distribution<int>(0, 250)(rng));
+        cloud->kill();
+        // Back within the tries, or only after them.
+        if (round % 2 == 1) ASSERT_TRUE(drive());
+        cloud = std::make_unique<CloudPeer>(storeDir.path(), QStringList{"--port", port});
+        ASSERT_TRUE(cloud->isUp());
+        slowPages(*cloud);
+        ASSERT_TRUE(drive());
+        if (result->error) {
+            // The retry goes on from the last whole page.
+            start("units");
+            ASSERT_TRUE(drive());
+            ASSERT_FALSE(result->error) << result->error->toStdString();
+        }
+        EXPECT_EQ(result->rows, kRows);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM units WHERE id LIKE 'big-%'"), kRows);
+        EXPECT_FALSE(RecoveryMark::placeOf(db(), QStringLiteral("units")));
+        const Json asked = cloud->requests();
+        if (!asked.empty() && QString::fromStdString(asked[0].value("query", "")).contains("after=")) ++resumedRounds;
+    }
+    // The kills landed after whole pages too, and those downloads went on from there.
+    EXPECT_GT(resumedRounds, 0);
 }
 
 TEST_F(Recovery, ProducedItemsGetTheirAutomaticBill) {

@@ -135,6 +135,10 @@ TEST_F(SyncUpload, AnswersDecideWhatStaysQueued) {
             EXPECT_EQ(syncStatusOf("items", id), 1) << label;
         }
     }
+    // The last update was of an item the cloud never got: it holds it whole now.
+    const Json held = peer.records()["items"]["c7"];
+    EXPECT_EQ(held.value("name", ""), "c7") << held.dump();
+    EXPECT_EQ(held.value("units", Json::array()).size(), 1u) << held.dump();
 }
 
 TEST_F(SyncUpload, SaleWithATakenNumberIsRenumberedAndSentAgain) {
@@ -214,7 +218,9 @@ TEST_F(SyncUpload, StocktakesBomsAndWorkOrdersTravel) {
     sync().markForSync(QStringLiteral("boms"), QStringLiteral("bom1"), SyncService::kCreate);
     sync().markForSync(QStringLiteral("work_orders"), QStringLiteral("wo1"), SyncService::kUpdate);
     pass();
-    EXPECT_EQ(peer.requestLines(), (QStringList{"POST /sync/stocktakes", "POST /sync/boms", "PUT /sync/work_orders/wo1"}));
+    // The cloud never got the work order: its update is answered 404 and the whole order follows.
+    EXPECT_EQ(peer.requestLines(),
+              (QStringList{"POST /sync/stocktakes", "POST /sync/boms", "PUT /sync/work_orders/wo1", "POST /sync/work_orders"}));
     EXPECT_TRUE(queued().isEmpty());
     EXPECT_EQ(syncStatusOf("boms", QStringLiteral("bom1")), 1);
     EXPECT_EQ(peer.records()["work_orders"]["wo1"]["itemId"], "made");

@@ -8,7 +8,9 @@
 #include "korvi_shared/device/device_seeding.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
+#include "korvi_shared/sales/session_helper.h"
 #include "korvi_shared/ledger/bond_to_journal_entry_migration.h"
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/sync/recovery_mark.h"
 #include "korvi_shared/utils/app_log.h"
 
@@ -46,7 +48,45 @@ QVariantMap keyedDetail(const QString& key, QVariantList args) {
 
 QString cut(const QString& text) { return text.left(SyncService::kFailureDescriptionChars); }
 
+// The latest time a recovered document was made, when any was.
+std::optional<DateTime> latestRecordTime(SqliteDatabase& db) {
+    std::optional<DateTime> latest;
+    for (const char* sql : {"SELECT max(createdAt) FROM sales", "SELECT max(createdAt) FROM purchases", "SELECT max(createdAt) FROM journal_entries"}) {
+        const Json value = db.queryValue(sql);
+        if (!value.is_string()) continue;
+        const std::optional<DateTime> at = DateTime::parse(value.get<std::string>());
+        if (at && (!latest || *latest < *at)) latest = at;
+    }
+    return latest;
+}
+
 }  // namespace
+
+void DeviceRecoveryState::markRecoveredOpenShifts() {
+    DatabaseService& service = *database();
+    QStringList open;
+    for (const Json& row : service.database().query("SELECT id FROM sessions WHERE finished IS NULL")) open << qstr(row["id"]);
+    service.sessionHelper->setRecoveredOpenShifts(open);
+    service.session = service.sessionHelper->openedSessions();
+}
+
+// A clock behind the shop's records would date the next documents before them: the owner is told
+// while the clock can still be set, before the first sale.
+void DeviceRecoveryState::warnOfAClockBehind() {
+    DatabaseService& service = *database();
+    const std::optional<DateTime> latest = latestRecordTime(service.database());
+    const DateTime now = _now ? _now() : DateTime::now();
+    if (!latest || !(now.addMicros(kClockToleranceMs * 1000LL) < *latest) || !service.alertCenter) return;
+    const QString clock = QString::fromStdString(now.toIso()).left(16).replace(QLatin1Char('T'), QLatin1Char(' '));
+    const QString last = QString::fromStdString(latest->toLocal().toIso()).left(16).replace(QLatin1Char('T'), QLatin1Char(' '));
+    const QString title = logicText("clockBehindTitle", QStringLiteral("This device's clock is behind"));
+    const QString message = logicText("clockBehindMessage",
+                                      QStringLiteral("The clock shows %1, earlier than the shop's last record (%2). Set the date and "
+                                                     "time before selling: documents made now would be dated before it.")
+                                          .arg(clock, last),
+                                      {clock, last});
+    service.alertCenter->postNotice(QStringLiteral("clockBehind"), title, message);
+}
 
 const std::vector<DeviceRecoveryState::TableStep>& DeviceRecoveryState::tableSteps() {
     static const std::vector<TableStep> steps = {
@@ -225,6 +265,8 @@ QCoro::Task<void> DeviceRecoveryState::run() {
             co_return abandon();
         }
         RecoveryMark::finish(service->database());
+        markRecoveredOpenShifts();
+        warnOfAClockBehind();
         countStep();
         _progress = 1;
         _completed = true;

@@ -51,6 +51,8 @@ public:
     static constexpr int kStepCount = kTableCount + 4;  // the downloads, stock, default data, caches, verification
     static constexpr int kPauseAfterTableMs = 120;
     static constexpr int kStatShownMs = 80;
+    // How far the device's clock may be behind the latest recovered document without a notice.
+    static constexpr qint64 kClockToleranceMs = 5 * 60 * 1000;
 
     struct TableStep {
         QString table;
@@ -67,6 +69,8 @@ public:
     void setClock(std::shared_ptr<StartupClock> clock) { _clock = std::move(clock); }
     void setOpenLogin(std::function<void()> open) { _openLogin = std::move(open); }
     void setOpenLinkScreen(std::function<void()> open) { _openLinkScreen = std::move(open); }
+    // The local time "now" (tests set the device's clock).
+    void setNow(std::function<DateTime()> now) { _now = std::move(now); }
 
     QString stepKey() const { return _stepKey; }
     QVariantMap detail() const { return _detail; }
@@ -104,6 +108,8 @@ private:
     QCoro::Task<void> rebuildStock();
     void seedDefaultData();
     void loadCaches();
+    void warnOfAClockBehind();
+    void markRecoveredOpenShifts();
     void openLogin();
     // The tables the program cannot work without that are empty here or whose download failed.
     QStringList missingTables(const std::vector<std::pair<QString, qint64>>& counts) const;
@@ -120,6 +126,7 @@ private:
     std::shared_ptr<StartupClock> _clock;
     std::function<void()> _openLogin;
     std::function<void()> _openLinkScreen;
+    std::function<DateTime()> _now;
     QString _stepKey;
     QVariantMap _detail;
     double _progress = 0;
