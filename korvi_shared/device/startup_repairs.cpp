@@ -7,6 +7,7 @@
 #include "korvi_shared/device/group_posting_repair.h"
 #include "korvi_shared/ledger/account_month_totals.h"
 #include "korvi_shared/ledger/ledger_balances.h"
+#include "korvi_shared/sales/sale_cents.h"
 #include "korvi_shared/database/migrations/heal_marker.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/sync_service.h"
@@ -15,6 +16,7 @@
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/finance_utils.h"
 #include "korvi_shared/utils/local_shared.h"
+#include "korvi_shared/utils/money.h"
 
 #include <QElapsedTimer>
 
@@ -313,6 +315,66 @@ RepairResult openGroupPostingLeaves(RepairConnection& c) {
     return result;
 }
 
+namespace {
+
+bool nearAmount(double a, double b) { return std::fabs(a - b) < 0.005; }
+
+// Whether an open order's stored figures are those of lines whose discount and VAT were kept for
+// the whole line (what the waiter routes stored before), and not per unit.
+bool hasWholeLineFigures(const Json& order, const std::vector<SellItem>& lines) {
+    double wholeTax = 0, wholeDiscount = 0, unitTax = 0, unitDiscount = 0;
+    for (const SellItem& l : lines) {
+        wholeTax += l.tax;
+        wholeDiscount += l.discount;
+        unitTax += l.taxAfterDisc() * l.qty;
+        unitDiscount += l.discount * l.qty;
+    }
+    const double tax = order["tax"].is_number() ? order["tax"].get<double>() : 0;
+    const double discount = order["discount"].is_number() ? order["discount"].get<double>() : 0;
+    const bool whole = nearAmount(tax, wholeTax) && nearAmount(discount, wholeDiscount);
+    const bool unit = nearAmount(tax, unitTax) && nearAmount(discount, unitDiscount);
+    return whole && !unit;
+}
+
+}  // namespace
+
+RepairResult convertWholeLineOpenOrders(RepairConnection& c) {
+    Stopwatch watch;
+    RepairResult result;
+    c.db.transaction([&] {
+        for (const Json& order : c.db.query("SELECT id, tax, discount FROM sales WHERE status = 'open'")) {
+            const Json id = Json::array({order["id"]});
+            std::vector<SellItem> lines;
+            for (const Json& row : c.db.query("SELECT * FROM sales_items WHERE invoiceId = ?", id)) lines.push_back(SellItem::fromMap(row));
+            if (!hasWholeLineFigures(order, lines)) continue;
+            for (SellItem& l : lines) {
+                // The rate the whole line's VAT was worked out at; the item's own when the line had no net.
+                const double net = l.price * l.qty - l.discount;
+                double rate = 0;
+                if (net > 0) {
+                    rate = money::roundTo(l.tax / net * 100, 2);
+                } else {
+                    const Json itemRate = c.db.queryValue("SELECT taxPerc FROM items WHERE id = ?", Json::array({l.item.toStdString()}));
+                    rate = itemRate.is_number() ? itemRate.get<double>() : 0;
+                }
+                l.discount = unitDiscountOfWhole(l.discount, l.qty);
+                l.tax = l.price * rate / 100;
+                c.db.execute("UPDATE sales_items SET discount = ?, tax = ? WHERE id = ?",
+                             Json::array({l.discount, l.tax, l.id.value_or(QString()).toStdString()}));
+            }
+            std::vector<SellFee> fees;
+            for (const Json& row : c.db.query("SELECT * FROM sell_fees WHERE saleId = ?", id)) fees.push_back(SellFee::fromMap(row));
+            settleDiscountFeeTax(fees, lines);
+            const SaleCents cents = saleCents(lines, fees);
+            c.db.execute("UPDATE sales SET tax = ?, discount = ?, total = ? WHERE id = ?",
+                         Json::array({money::fromCents(cents.tax), money::fromCents(cents.discount), money::fromCents(cents.total), order["id"]}));
+            ++result.count;
+        }
+    });
+    result.elapsedMicros = watch.micros();
+    return result;
+}
+
 RepairResult backfillBomSync(RepairConnection& c) { return wholeTableBackfill(c, "boms", "[heal:bom_sync_backfill]"); }
 
 RepairResult backfillCostCenterSync(RepairConnection& c) {
@@ -394,6 +456,8 @@ const std::vector<GuardedRepair>& guardedStartupRepairs() {
          "[database] expense accounts for posting failed (will retry next boot): ", &openExpenseAccountsForPosting},
         {"group_posting_leaves", "[database] group postings moved to posting accounts: ", " row(s) in ",
          "[database] group postings to posting accounts failed (will retry next boot): ", &openGroupPostingLeaves},
+        {"open_order_unit_lines", "[database] open orders brought to per-unit lines: ", " order(s) in ",
+         "[database] open orders to per-unit lines failed (will retry next boot): ", &convertWholeLineOpenOrders},
     };
     return repairs;
 }

@@ -40,6 +40,9 @@ RepairResult backfillImportedCatalogSync(RepairConnection& c);
 // as a group without sub-accounts, journal lines or balance becomes a posting account. One that
 // holds anything is left a group.
 RepairResult openExpenseAccountsForPosting(RepairConnection& c);
+// Open orders whose lines still carry their discount and VAT for the whole line (as the waiter
+// routes once stored them) get them per unit, and their figures in cents.
+RepairResult convertWholeLineOpenOrders(RepairConnection& c);
 
 // The stored monthly totals of the journal lines, built with their triggers when the database
 // has none yet (made before they existed); runs at every start, a look at the schema when there

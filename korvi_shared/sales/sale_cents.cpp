@@ -34,16 +34,68 @@ FeeCents feeCents(const SellFee& fee) {
     return c;
 }
 
+namespace {
+
+// A rate in hundredths of a percent, as a whole weight.
+qint64 rateWeight(double percent) { return std::llround(percent * 100); }
+
+// How far a rate's VAT may lie from its taxable amount times the rate in the authority's checks.
+constexpr qint64 kVatToleranceCents = 1;
+
+// `netCents` × the rate (in hundredths of a percent), in cents, halves away from zero, exactly.
+qint64 vatOfNet(qint64 netCents, qint64 weight) {
+    const __int128 exact = (__int128)netCents * weight;
+    const __int128 magnitude = exact < 0 ? -exact : exact;
+    const qint64 cents = qint64((magnitude + 5000) / 10000);
+    return exact < 0 ? -cents : cents;
+}
+
+// Each rate's VAT is its goods' net times the rate, rounded once. The lines' own VAT cents stand
+// where they come within the cent the authority allows of it (so that shelf prices with VAT keep
+// their totals); otherwise its cents are shared over the lines by their net, the largest
+// remainders first, so that the lines add up to it. A rate whose lines go both ways (sold and
+// given back in one document) keeps each line's own VAT.
+void shareVatByRate(std::vector<LineCents>& cents, const std::vector<SellItem>& lines) {
+    std::vector<std::pair<double, std::vector<size_t>>> groups;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double percent = lines[i].taxPerc();
+        if (!(percent > 0)) continue;
+        auto found = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == percent; });
+        if (found == groups.end()) found = groups.insert(groups.end(), {percent, {}});
+        found->second.push_back(i);
+    }
+    for (const auto& [percent, members] : groups) {
+        qint64 net = 0;
+        for (size_t i : members) net += cents[i].net;
+        const qint64 sign = net < 0 ? -1 : 1;
+        if (std::any_of(members.begin(), members.end(), [&](size_t i) { return cents[i].net * sign < 0; })) continue;
+        const qint64 vat = vatOfNet(net, rateWeight(percent));
+        qint64 own = 0;
+        for (size_t i : members) own += cents[i].tax;
+        if (std::llabs(own - vat) <= kVatToleranceCents) continue;
+        std::vector<qint64> weights;
+        for (size_t i : members) weights.push_back(cents[i].net * sign);
+        const std::vector<qint64> shares = shareCents(vat * sign, weights);
+        for (size_t k = 0; k < members.size(); ++k) {
+            LineCents& c = cents[members[k]];
+            c.tax = shares[k] * sign;
+            c.total = c.net + c.tax;
+        }
+    }
+}
+
+}  // namespace
+
 SaleCents saleCents(const std::vector<SellItem>& lines, const std::vector<SellFee>& fees) {
     SaleCents s;
     s.lines.reserve(lines.size());
-    for (const SellItem& line : lines) {
-        const LineCents c = lineCents(line);
+    for (const SellItem& line : lines) s.lines.push_back(lineCents(line));
+    shareVatByRate(s.lines, lines);
+    for (const LineCents& c : s.lines) {
         s.subtotal += c.gross;
         s.discount += c.discount;
         s.goodsNet += c.net;
         s.goodsTax += c.tax;
-        s.lines.push_back(c);
     }
     s.fees.reserve(fees.size());
     for (const SellFee& fee : fees) {
@@ -59,9 +111,10 @@ SaleCents saleCents(const std::vector<SellItem>& lines, const std::vector<SellFe
 
 std::vector<GoodsRate> goodsByRate(const std::vector<SellItem>& lines) {
     std::vector<GoodsRate> groups;
-    for (const SellItem& line : lines) {
-        const LineCents c = lineCents(line);
-        const double percent = line.taxPerc();
+    const SaleCents sale = saleCents(lines, {});
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LineCents& c = sale.lines[i];
+        const double percent = lines[i].taxPerc();
         auto found = std::find_if(groups.begin(), groups.end(), [&](const GoodsRate& g) { return g.percent == percent; });
         if (found == groups.end()) {
             groups.push_back({percent, 0, 0});
@@ -74,9 +127,6 @@ std::vector<GoodsRate> goodsByRate(const std::vector<SellItem>& lines) {
 }
 
 namespace {
-
-// A rate in hundredths of a percent, as a whole weight.
-qint64 rateWeight(double percent) { return std::llround(percent * 100); }
 
 std::vector<FeeRatePart> partsBy(qint64 amount, const std::vector<GoodsRate>& goods, bool byGross) {
     std::vector<qint64> weights;
@@ -213,12 +263,33 @@ void spreadGrossDiscount(std::vector<SellItem>& lines, qint64 grossCents) {
     if (grossCents <= 0 || sum <= 0) return;
     const std::vector<qint64> shares = shareCents(std::min(grossCents, sum), bases);
 
+    const qint64 target = std::max<qint64>(saleCents(lines, {}).total - std::min(grossCents, sum), 0);
     qint64 carried = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const qint64 wanted = std::min(shares[i] + carried, bases[i]);
         const double discount = unitDiscountForGross(lines[i], wanted);
         lines[i].discount = discount;
         carried = shares[i] + carried - (bases[i] - lineCents(lines[i]).total);
+    }
+    // Each rate's VAT is worked out on its whole net, which may move a cent the lines' own did not:
+    // the last line that can make it up takes it.
+    for (int pass = 0; pass < 8; ++pass) {
+        const qint64 off = saleCents(lines, {}).total - target;
+        if (off == 0) return;
+        bool mended = false;
+        for (size_t k = lines.size(); k-- > 0 && !mended;) {
+            const qint64 taken = bases[k] - lineCents(lines[k]).total;
+            for (qint64 step : {off, off > 0 ? qint64(1) : qint64(-1)}) {
+                std::vector<SellItem> tried = lines;
+                tried[k].discount = unitDiscountForGross(lines[k], std::clamp<qint64>(taken + step, 0, bases[k]));
+                if (std::llabs(saleCents(tried, {}).total - target) < std::llabs(off)) {
+                    lines = std::move(tried);
+                    mended = true;
+                    break;
+                }
+            }
+        }
+        if (!mended) return;
     }
 }
 
@@ -281,6 +352,13 @@ void capLinesToGross(std::vector<SellItem>& lines, qint64 grossCents) {
 
 void capLineToRoom(SellItem& line, qint64 netCents, qint64 vatCents) {
     line = atPrice(line, highestPriceThatFits(line, [&](const LineCents& c) { return c.net <= netCents && c.tax <= vatCents; }));
+}
+
+void raiseLineToRoom(SellItem& line, qint64 netCents) {
+    if (!(line.qty > 0) || !(line.price > 0) || lineCents(line).net >= netCents) return;
+    // A hair above the price that makes the net, so that its cents reach it.
+    const double price = line.discount + (money::fromCents(netCents) + 0.005) / line.qty;
+    line = atPrice(line, price);
 }
 
 PaymentCents paymentCents(const QString& type, qint64 total, std::optional<double> tendered) {

@@ -121,6 +121,14 @@ void capLinesToGross(std::vector<SellItem>& lines, qint64 grossCents);
 // `vatCents` (down to nothing when either is not above zero).
 void capLineToRoom(SellItem& line, qint64 netCents, qint64 vatCents);
 
+// Raises the line's unit price (its VAT per unit with it, so it keeps its rate; its discount stays)
+// until its net is at least `netCents`; a line already there, or without quantity or price, stays.
+void raiseLineToRoom(SellItem& line, qint64 netCents);
+
+// The per-unit discount of a discount given for a whole line of `qty` (none without a quantity):
+// what a line stores, whichever peer sent it in another form.
+inline double unitDiscountOfWhole(double wholeDiscount, double qty) { return qty > 0 ? wholeDiscount / qty : 0; }
+
 struct PaymentCents {
     qint64 cash = 0;
     qint64 ePayment = 0;

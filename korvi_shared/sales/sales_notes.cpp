@@ -28,31 +28,34 @@ const SellItem* soldLine(const Sell& original, const QString& unit) {
     return it == original.items.end() ? nullptr : &*it;
 }
 
-// A line's money as a document carries it, whatever the sign of its quantity.
-LineCents absoluteCents(SellItem line) {
+// A line as a document carries it, whatever the sign of its quantity.
+SellItem absoluteLine(SellItem line) {
     line.qty = std::fabs(line.qty);
     line.discount = std::fabs(line.discount);
-    return lineCents(line);
+    return line;
 }
 
 }  // namespace
 
 QHash<QString, SalesHelper::GiveBack> SalesHelper::lineRoomLeft(const Sell& original) {
+    // Each document's lines at the cents it was stored with, its VAT shared over them.
     QHash<QString, GiveBack> left;
-    for (const SellItem& sold : original.items) {
-        const LineCents c = lineCents(sold);
-        left[sold.unit].amount += c.net;
-        left[sold.unit].vat += c.tax;
+    const SaleCents sold = saleCents(original.items, {});
+    for (size_t i = 0; i < original.items.size(); ++i) {
+        left[original.items[i].unit].amount += sold.lines[i].net;
+        left[original.items[i].unit].vat += sold.lines[i].tax;
     }
     const Json filter = {{"invoiceId = ? AND status = 'closed' AND type IN ('Return', 'CreditNote', 'DebitNote')",
                           Json::array({original.id.value_or(QString()).toStdString()})}};
     for (const Sell& earlier : findSales(filter)) {
         const int sign = earlier.type == QLatin1String("DebitNote") ? 1 : -1;
-        for (const SellItem& line : earlier.items) {
-            const LineCents c = absoluteCents(line);
-            GiveBack& room = left[line.unit];
-            room.amount += sign * c.net;
-            room.vat += sign * c.tax;
+        std::vector<SellItem> lines = earlier.items;
+        for (SellItem& line : lines) line = absoluteLine(line);
+        const SaleCents given = saleCents(lines, {});
+        for (size_t i = 0; i < lines.size(); ++i) {
+            GiveBack& room = left[lines[i].unit];
+            room.amount += sign * given.lines[i].net;
+            room.vat += sign * given.lines[i].tax;
         }
     }
     return left;

@@ -6,8 +6,10 @@
 #include "korvi_shared/database/database_listener.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/sales/fee_helper.h"
+#include "korvi_shared/sales/sale_cents.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/money.h"
 
 namespace korvi {
 namespace {
@@ -23,6 +25,13 @@ std::optional<Sell> SalesHelper::upsertOpenSale(Sell order) {
     order.syncStatus = kOpenOrderSyncStatus;
     order.lastModified = DateTime::now();
     order.invoiceNo.clear();
+    // Whichever road saved it, the order's figures are those of its lines and fees in cents.
+    std::vector<SellFee> fees = order.fees;
+    settleDiscountFeeTax(fees, order.items);
+    const SaleCents cents = saleCents(order.items, fees);
+    order.tax = money::fromCents(cents.tax);
+    order.discount = money::fromCents(cents.discount);
+    order.total = money::fromCents(cents.total);
     Json row = order.toMap();
     row["invoiceNo"] = "";
     const Json id = Json::array({order.id->toStdString()});

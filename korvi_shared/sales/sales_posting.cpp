@@ -79,7 +79,9 @@ SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleIt
             else posting.missingAccounts << no(sa::kEPayment);
         }
     }
-    if (lines.empty()) return posting;
+    // Nothing paid: only a sale of nothing at all has nothing to post; one given away still moves
+    // its goods out at cost.
+    if (lines.empty() && (total != 0 || !posting.missingAccounts.isEmpty() || !posting.failure.isEmpty())) return posting;
 
     std::vector<JournalEntryLine> others;
     const qint64 tax = money::toCents(sale.tax);
@@ -92,7 +94,8 @@ SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleIt
     qint64 revenue = 0;  // credit still needed for the entry to balance
     for (const JournalEntryLine& l : lines) revenue += money::toCents(l.debit);
     for (const JournalEntryLine& l : others) revenue += money::toCents(l.debit) - money::toCents(l.credit);
-    lines.push_back(signedCredit(*sales, revenue));
+    if (lines.empty() && others.empty()) return posting;
+    if (revenue != 0 || !lines.empty()) lines.push_back(signedCredit(*sales, revenue));
     for (JournalEntryLine& l : others) lines.push_back(std::move(l));
 
     posting.entry = documentEntry(sale, QStringLiteral("sale"), QStringLiteral("Sell"), logicText("saleEntryNote", QStringLiteral("Sale ") + sale.invoiceNo, {sale.invoiceNo}), std::move(lines));

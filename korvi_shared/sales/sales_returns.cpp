@@ -206,11 +206,24 @@ SalesHelper::AfterSaleDocument SalesHelper::buildReturn(const Sell& original, st
     // In cents, as a sale's money is kept: a return priced from its lines is the sum of the
     // lines' own cents, so that its document, e-invoice and entry add up line by line.
     qint64 refund, vat, discount;
-    if (untouched) {
+    const bool asSold = untouched && left.amount == money::toCents(original.total) && left.vat == money::toCents(original.tax);
+    if (asSold) {
         refund = money::toCents(original.total);
         vat = money::toCents(original.tax);
         discount = money::toCents(original.discount);
     } else {
+        // Each line gives back no more than it brought in, less what earlier returns and notes
+        // took of it, whatever came first; a full return gives back all that is left of each,
+        // its debit notes included.
+        QHash<QString, GiveBack> room = lineRoomLeft(original);
+        for (SellItem& line : lines) {
+            GiveBack& own = room[line.unit];
+            if (fullReturn) raiseLineToRoom(line, own.amount);
+            capLineToRoom(line, own.amount, own.vat);
+            const LineCents c = lineCents(line);
+            own.amount -= c.net;
+            own.vat -= c.tax;
+        }
         const SaleCents cents = saleCents(lines, {});
         vat = cents.tax;
         discount = cents.discount;
@@ -236,7 +249,7 @@ SalesHelper::AfterSaleDocument SalesHelper::buildReturn(const Sell& original, st
         for (const SellFee& fee : original.fees) {
             const FeeCents feeMoney = feeCents(fee);
             if (!fee.refundable) {
-                if (untouched) {
+                if (asSold) {
                     refund -= feeMoney.total();
                     vat -= feeMoney.tax;
                 }
@@ -246,7 +259,7 @@ SalesHelper::AfterSaleDocument SalesHelper::buildReturn(const Sell& original, st
             back.id = BsonId::generate();
             back.amount = -fee.amount;
             back.tax = -fee.tax;
-            if (!untouched) {
+            if (!asSold) {
                 refund += feeMoney.total();
                 vat += feeMoney.tax;
             }
@@ -281,7 +294,7 @@ SalesHelper::AfterSaleDocument SalesHelper::buildReturn(const Sell& original, st
         }
         capLinesToGross(capped, allowed - feesTotal);
         const SaleCents c = saleCents(capped, {});
-        if (allowed >= feesTotal && c.tax + feesVat <= vatCap) {
+        if (allowed >= feesTotal && c.total + feesTotal <= allowed && c.tax + feesVat <= vatCap) {
             lines = std::move(capped);
             vat = c.tax + feesVat;
             refund = c.total + feesTotal;

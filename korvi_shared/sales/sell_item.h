@@ -1,5 +1,5 @@
 #pragma once
-// One line of a sale document. Row of `sales_items`, keyed to the sale by the sale's id.
+// A line of a sale document or open order (`sales_items`, keyed by the sale's id): one meaning, every road.
 #include "korvi_shared/catalog/item_unit.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/json.h"
@@ -20,7 +20,7 @@ struct SellItem {
     QString unit{};
     QString unitName{};
     std::optional<QString> unitNameEn{};
-    double qty = 0;
+    double qty = 0;       // as sold
     double price = 0;     // per unit, without VAT
     double tax = 0;       // VAT per unit on `price`, before the line discount
     double discount = 0;  // per unit, on the price without VAT

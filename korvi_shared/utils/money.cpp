@@ -1,5 +1,6 @@
 #include "korvi_shared/utils/money.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -10,14 +11,24 @@ namespace {
 
 // Every finite double has a terminating decimal expansion of at most 1074 fraction digits.
 constexpr int kExactDigits = 1100;
+// What a double means as an amount or a quantity: its first 15 significant digits, every
+// decimal typed or worked out with a few operations being the same to that many.
+constexpr int kMeantDigits = 15;
+// From here on 15 digits no longer reach the cents: such a value is taken as it is held.
+constexpr double kMeantBelow = 1e13;
 
-// Written with a point whatever the process's C locale says (the application object adopts the
-// user's, which may use a comma).
-std::string exactDecimal(double magnitude) {
+// The decimal the double stands for, not its binary expansion: 0.015 is held as 0.01499999… and
+// 4.50 × 0.15 as 0.67499999…, and both mean a half cent. Written with a point whatever the
+// process's C locale says (the application object adopts the user's, which may use a comma).
+std::string meantDecimal(double magnitude) {
+    int fractionDigits = kExactDigits;
+    if (magnitude > 0 && magnitude < kMeantBelow) fractionDigits = kMeantDigits - 1 - int(std::floor(std::log10(magnitude)));
+    else if (magnitude == 0) fractionDigits = kMeantDigits - 1;
+    fractionDigits = std::clamp(fractionDigits, 0, kExactDigits);
     // 309 integer digits at most, the point and the fraction.
     std::array<char, 310 + 1 + kExactDigits> buffer{};
     const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed, kExactDigits);
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed, fractionDigits);
     return std::string(buffer.data(), result.ptr);
 }
 
@@ -39,12 +50,13 @@ void incrementDigits(std::string& digits) {
 QString toFixed(double value, int decimals) {
     if (!std::isfinite(value)) return QString::number(value);
     if (decimals < 0) decimals = 0;
-    const std::string exact = exactDecimal(std::fabs(value));
-    const size_t point = exact.find('.');
-    std::string intPart = exact.substr(0, point);
-    std::string fraction = exact.substr(point + 1);
+    const std::string meant = meantDecimal(std::fabs(value));
+    const size_t point = meant.find('.');
+    const std::string intPart = meant.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : meant.substr(point + 1);
+    if (fraction.size() < size_t(decimals)) fraction.append(size_t(decimals) - fraction.size(), '0');
     std::string kept = intPart + fraction.substr(0, size_t(decimals));
-    // The exact expansion decides: a next digit of 5 or more is at least half a unit.
+    // A next digit of 5 or more is at least half a unit: halves go away from zero.
     if (size_t(decimals) < fraction.size() && fraction[size_t(decimals)] >= '5') incrementDigits(kept);
     const size_t intDigits = kept.size() - size_t(decimals);
     std::string out = kept.substr(0, intDigits);

@@ -1,6 +1,6 @@
 #pragma once
-// The one rounding rule of money and rates: the exact value the double holds is written as decimal
-// text with the given number of fraction digits, halves going away from zero.
+// The one rounding rule of money, quantities and rates: the decimal the double stands for (its first 15
+// significant digits, not its binary expansion) written with the given fraction digits, halves away from zero.
 #include <QString>
 #include <QtGlobal>
 
@@ -13,7 +13,7 @@ QString toFixed(double value, int decimals = 2);
 // The value rounded to `decimals` fraction digits: `toFixed` read back as a number.
 double roundTo(double value, int decimals = 2);
 
-// The value in whole cents by the rule above (12.345 → 1235, -0.005 → -1). Ledger amounts are
+// The value in whole cents by the rule above (12.345 → 1235, -0.005 → -1, 0.015 → 2). Ledger amounts are
 // added up in cents so that an entry balances exactly; a value beyond the range gives 0.
 qint64 toCents(double value);
 // Cents back to an amount (1235 → 12.35).

@@ -1,5 +1,7 @@
 #include "korvi_shared/utils/number_helpers.h"
 
+#include "korvi_shared/utils/money.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -8,23 +10,16 @@ namespace korvi {
 QString formatCurrency(double value) {
     if (!std::isfinite(value)) return std::isnan(value) ? QStringLiteral("NaN") : (value < 0 ? QStringLiteral("-∞") : QStringLiteral("∞"));
     const bool negative = std::signbit(value);
-    const double a = std::fabs(value);
-    double ip = std::floor(a);
-    double cents = std::round((a - ip) * 100.0);
-    if (cents >= 100.0) {
-        ip += 1.0;
-        cents = 0.0;
-    }
-    QString digits = QString::number(ip, 'f', 0);
+    // The money rule's own cents (halves away from zero on the decimal meant).
+    const QString fixed = money::toFixed(std::fabs(value), 2);
+    const QString digits = fixed.section(QLatin1Char('.'), 0, 0);
     QString grouped;
     grouped.reserve(digits.size() + digits.size() / 3 + 4);
     for (int i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) grouped.append(QLatin1Char(','));
         grouped.append(digits[i]);
     }
-    const int c = int(cents);
-    return (negative ? QStringLiteral("-") : QString()) + grouped + QLatin1Char('.') +
-           QString::number(c).rightJustified(2, QLatin1Char('0'));
+    return (negative ? QStringLiteral("-") : QString()) + grouped + QLatin1Char('.') + fixed.section(QLatin1Char('.'), 1, 1);
 }
 
 QString unFormatCurrency(const QString& text) {

@@ -122,12 +122,15 @@ std::vector<InvoiceLine> ZatcaSaleDocument::documentLines(const Sell& sale, bool
     std::vector<double> vats;
     std::vector<bool> any(sale.items.size(), true);
     std::vector<bool> taxed;
-    for (size_t i = 0; i < sale.items.size(); ++i) {
-        SellItem unit = sale.items[i];
-        if (absolute) {
+    std::vector<SellItem> units = sale.items;
+    if (absolute)
+        for (SellItem& unit : units) {
             unit.qty = std::fabs(unit.qty);
             unit.discount = std::fabs(unit.discount);
         }
+    const SaleCents saleLines = saleCents(units, {});
+    for (size_t i = 0; i < units.size(); ++i) {
+        const SellItem& unit = units[i];
         InvoiceLine l;
         l.id = QString::number(i + 1);
         l.quantity = quantityText(unit.qty);
@@ -137,7 +140,7 @@ std::vector<InvoiceLine> ZatcaSaleDocument::documentLines(const Sell& sale, bool
         l.discount = unit.discount;
         // The line's own cents, as the sale was fixed; the spreading below only has work to do
         // for a sale stored before its money was kept in cents.
-        const LineCents cents = lineCents(unit);
+        const LineCents& cents = saleLines.lines[i];
         nets.push_back(money::fromCents(cents.net));
         vats.push_back(money::fromCents(cents.tax));
         // A zero-rated line carries no VAT, not even a rounding cent.

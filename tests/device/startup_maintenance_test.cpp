@@ -51,10 +51,10 @@ TEST_F(StartupMaintenanceTest, RepairsRunOffTheLoopAndEachIsMarkedAfterItsCommit
     ASSERT_TRUE(ViewKit::waitFor([&] { return maintenance.isDone(); }, 20000));
     EXPECT_EQ(service->syncService().recoveryDepth, 0);
     EXPECT_EQ(progress.size(), maintenance.total());
-    EXPECT_EQ(maintenance.total(), 10);
+    EXPECT_EQ(maintenance.total(), 11);
     for (const char* marker : {"v1.5.3_balance_heal", "primary_unit_conversion_heal", "account_sync_backfill", "bom_sync_backfill",
                                "cost_center_sync_backfill", "work_order_sync_backfill", "imported_catalog_sync_backfill",
-                               "stock_ledger_reconcile", "expense_posting_accounts", "group_posting_leaves"})
+                               "stock_ledger_reconcile", "expense_posting_accounts", "group_posting_leaves", "open_order_unit_lines"})
         EXPECT_TRUE(marked(marker)) << marker;
     // The reconcile's movement, the rebuilt balance and the opening entry, with the cache following.
     EXPECT_EQ(openingMovements("i1"), QStringList{"IN 10"});

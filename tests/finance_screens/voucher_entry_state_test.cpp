@@ -40,6 +40,16 @@ TEST_F(VoucherEntryTest, KeysOneZeroZeroZeroMeanOneThousand) {
     EXPECT_EQ(state.amountText(), QStringLiteral("1,000"));
 }
 
+TEST_F(VoucherEntryTest, AThirdDecimalIsRefusedAndSaidNeverCut) {
+    state.typeAmount(QStringLiteral("1,234.56"));
+    state.typeAmount(QStringLiteral("1,234.567"));
+    EXPECT_EQ(state.amountText(), QStringLiteral("1,234.56"));
+    EXPECT_EQ(state.errorText(), QStringLiteral("Enter a valid amount"));
+    state.typeAmount(QStringLiteral("1,234.5"));
+    EXPECT_EQ(state.amountText(), QStringLiteral("1,234.5"));
+    EXPECT_TRUE(state.errorText().isEmpty());
+}
+
 TEST_F(VoucherEntryTest, TwoAccountValidityAndTheSameAccountHint) {
     struct Case {
         const char* from;

@@ -88,9 +88,11 @@ TEST_P(FixedAssetTabsView, PostingsListedAndTheAssetSoldOnceTheDefaultsAreSet) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return dialogOpen(); }));
     EXPECT_FALSE(kit.item(QStringLiteral("defaultsBanner"))->isVisible());
 
-    // Sold for 5,000.00 into the bank account.
+    // Sold for 5,000.00 into the bank account. What is typed into the untouched field is the amount.
     QQuickItem* proceeds = kit.item(QStringLiteral("proceedsField"));
-    typeInto(proceeds, QString());
+    typeInto(proceeds, QStringLiteral("1000"));
+    EXPECT_EQ(proceeds->property("text").toString(), QStringLiteral("1000"));
+    EXPECT_EQ(kit.object(QStringLiteral("fixedAssetDisposalState"))->property("proceedsAmountText").toString(), QStringLiteral("1,000.00"));
     kit.key(Qt::Key_A, Qt::ControlModifier);
     kit.type(QStringLiteral("5000.555"));
     EXPECT_EQ(proceeds->property("text").toString(), QStringLiteral("5000.55"));

@@ -41,6 +41,13 @@ TEST_F(ReceivedSaleTest, BadSalesAreRefusedWithTheirReasonAndNothingIsWritten) {
     for (int i = 0; i < 2001; ++i) manyLines["items"].push_back(line(1, 0));
     Json feeOfNoTable = sale();
     feeOfNoTable["fees"] = Json::array({{{"feeDefinitionId", "ghost-fee"}, {"name", "Service"}, {"amount", 1}, {"tax", 0}}});
+    // A service priced by the cashier, 2.00 taken off it by one without the right to discount.
+    addItem(QStringLiteral("wash"), QStringLiteral("Wash"), 0, {}, QStringLiteral("service"));
+    db().execute("UPDATE items SET taxPerc = 15 WHERE id = 'wash'");
+    const Json discountedService =
+        with(sale(), {{"cash", 9.2}, {"tax", 1.2}, {"discount", 2}, {"total", 9.2}, {"paid", 9.2},
+                      {"items", Json::array({{{"item", "wash"}, {"name", "Wash"}, {"unit", "wash-u"}, {"unitName", "wash"}, {"qty", 1},
+                                              {"price", 10}, {"tax", 1.5}, {"discount", 2}}})}});
     struct Case {
         const char* what;
         Json body;
@@ -65,6 +72,7 @@ TEST_F(ReceivedSaleTest, BadSalesAreRefusedWithTheirReasonAndNothingIsWritten) {
         {"zero quantity", withLine(sale(), {{"qty", 0}}), 400, "Cola quantity must be greater than zero"},
         {"negative quantity", withLine(sale(), {{"qty", -2}}), 400, "Cola quantity must be greater than zero"},
         {"fee not in the table", feeOfNoTable, 400, "Fee not found: Service"},
+        {"discounted service", discountedService, 403, "Insufficient permissions to apply discounts"},
         {"too many lines", manyLines, 413, "At most 2000 lines per sale or order"},
         {"line quantity not a number", withLine(sale(), {{"qty", {{"a", 1}}}}), 400, nullptr},
         {"line name not text", withLine(sale(), {{"name", Json::array({1})}}), 400, nullptr},

@@ -261,6 +261,11 @@ TEST_F(PurchasesListTest, RemainingLimitsTheQuantityAndAFullReturnTakesWhatIsLef
     EXPECT_EQ(ret.lines().first().toMap().value("boughtText"), "10.0");
     EXPECT_EQ(ret.setQuantityText("w-u", "9"), "7.0");
     EXPECT_FALSE(ret.lineFigures().value("w-u").toMap().value("canPlus").toBool());
+    // Three decimals as typed; a fourth is refused and said, the quantity staying.
+    EXPECT_EQ(ret.setQuantityText("w-u", "1.235"), "1.235");
+    EXPECT_EQ(ret.setQuantityText("w-u", "1.2356"), "1.235");
+    EXPECT_TRUE(ret.messageIsError());
+    EXPECT_EQ(ret.message(), "Please enter a valid quantity");
     ret.setQuantityText("w-u", "abc");
     EXPECT_DOUBLE_EQ(ret.selected("w-u"), 0);
     ret.confirm();  // partial with nothing chosen

@@ -45,7 +45,7 @@ Sell sale() {
 
 }  // namespace
 
-TEST(RecordsR1Money, RoundsTheExactValueHalvesAwayFromZero) {
+TEST(RecordsR1Money, RoundsTheMeantDecimalHalvesAwayFromZero) {
     struct Case {
         double value;
         int decimals;
@@ -55,8 +55,13 @@ TEST(RecordsR1Money, RoundsTheExactValueHalvesAwayFromZero) {
         {0.125, 2, "0.13"},     // an exact binary half goes up
         {-0.125, 2, "-0.13"},   // and away from zero when negative
         {0.375, 2, "0.38"},     // not to the even neighbour
-        {2.675, 2, "2.67"},     // held as 2.67499999…
-        {1.005, 2, "1.00"},     // held as 1.00499999…
+        {2.675, 2, "2.68"},     // held as 2.67499999…, meant as a half
+        {1.005, 2, "1.01"},     // held as 1.00499999…
+        {0.015, 2, "0.02"},     // held as 0.01499999…
+        {4.5 * 0.15, 2, "0.68"},  // worked out as 0.67499999…
+        {1.2345, 2, "1.23"},    // below a half stays below
+        {1e-20, 2, "0.00"},
+        {123456789012.345, 2, "123456789012.35"},
         {-0.001, 2, "-0.00"},   // the sign stays
         {99.999, 2, "100.00"},  // carry into the integer part
         {0.5, 0, "1"},
@@ -65,7 +70,9 @@ TEST(RecordsR1Money, RoundsTheExactValueHalvesAwayFromZero) {
     for (const Case& c : cases) {
         EXPECT_EQ(money::toFixed(c.value, c.decimals), QLatin1String(c.text)) << c.value;
     }
-    EXPECT_DOUBLE_EQ(money::roundTo(2.675), 2.67);
+    EXPECT_DOUBLE_EQ(money::roundTo(2.675), 2.68);
+    EXPECT_EQ(money::toCents(0.015), 2);
+    EXPECT_EQ(money::toCents(-0.015), -2);
     EXPECT_EQ(money::roundTo(0.125), 0.13);
 }
 

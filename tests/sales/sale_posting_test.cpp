@@ -29,6 +29,8 @@ TEST_F(SaleRoadPosting, SaleEntriesByExample) {
     dual.cash = 15;
     dual.ePayment = 100;
     Sell boxes = cashSale({line("i2", "i2-six", 2, 50)}, 100);
+    // Given away by a discount of the whole price: nothing paid, the goods still leave at cost.
+    Sell givenAway = cashSale({line("i1", "i1-u", 1, 100, 15, 100)}, 0);
 
     const Case cases[] = {
         {"plain", plain, {"Dr 12101 115 Cash", "Cr 421 100 ", "Cr 216 15 VAT", "Dr 545 60 ", "Cr 124 60 "}},
@@ -41,6 +43,7 @@ TEST_F(SaleRoadPosting, SaleEntriesByExample) {
         {"dual", dual,
          {"Dr 12101 15 Cash portion", "Dr 12102 100 E-Payment portion", "Cr 421 100 ", "Cr 216 15 VAT", "Dr 545 60 ", "Cr 124 60 "}},
         {"unit of six", boxes, {"Dr 12101 100 Cash", "Cr 421 100 ", "Dr 545 60 ", "Cr 124 60 "}},
+        {"given away", givenAway, {"Cr 421 100 ", "Dr 423 100 Discount", "Dr 545 60 ", "Cr 124 60 "}},
     };
     for (const Case& c : cases) {
         const auto stored = create(c.sale);
@@ -52,8 +55,8 @@ TEST_F(SaleRoadPosting, SaleEntriesByExample) {
         EXPECT_EQ(qstr(header["sourceType"]), "Sell");
     }
     EXPECT_TRUE(alerts->shown.empty());
-    EXPECT_EQ(count("journal_entries"), 6);
-    EXPECT_EQ(service->device->currentJournalEntry, "000000006");
+    EXPECT_EQ(count("journal_entries"), 7);
+    EXPECT_EQ(service->device->currentJournalEntry, "000000007");
 }
 
 TEST_F(SaleRoadPosting, BalancesRollUpAndTheEntryIsQueued) {

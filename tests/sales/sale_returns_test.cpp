@@ -169,6 +169,60 @@ TEST_F(SaleReturns, ReturnsAndCreditNotesTogetherStayWithinTheSale) {
     EXPECT_DOUBLE_EQ(givenBack(four), 20);
 }
 
+TEST_F(SaleReturns, EachLineGivesBackAtMostWhatItBroughtInWhateverTheOrder) {
+    enum Kind { Credit, Debit, Return, FullReturn };
+    struct Step {
+        Kind kind;
+        SellItem line;
+        bool stored;
+        double total;  // of the document, as stored (a return's negative)
+    };
+    struct Case {
+        const char* name;
+        std::vector<SellItem> sold;
+        std::vector<Step> steps;
+        bool allBack;  // the last step gave back all that each line brought in
+    };
+    const SellItem a = line("i1", "i1-u", 1, 100, 15), b = line("i2", "i2-u", 1, 100, 15);
+    const Case cases[] = {
+        {"note then return", {a, b}, {{Credit, a, true, 115}, {Return, a, true, 0}}, false},
+        {"return then note", {a, b}, {{Return, a, true, -115}, {Credit, a, false, 0}}, false},
+        // 920 sold, b's 345 credited, 2.30 more on a: the full return gives back the 577.30 left,
+        // more than a was sold at.
+        {"debit note then full return",
+         {line("i1", "i1-u", 1, 500, 75), line("i2", "i2-u", 1, 300, 45)},
+         {{Credit, line("i2", "i2-u", 1, 300, 45), true, 345}, {Debit, line("i1", "i1-u", 1, 2, 0.3), true, 2.3}, {FullReturn, {}, true, -577.3}},
+         true},
+        {"two partial returns after a note",
+         {line("i1", "i1-u", 2, 100, 15)},
+         {{Credit, line("i1", "i1-u", 2, 25, 3.75), true, 57.5}, {Return, a, true, -115}, {Return, a, true, -57.5}},
+         true},
+    };
+    for (const Case& c : cases) {
+        const Sell sale = sold(c.sold);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            std::optional<Sell> doc;
+            if (step.kind == Credit) doc = credit(sale, {step.line});
+            else if (step.kind == Debit) doc = debit(sale, {step.line});
+            else if (step.kind == Return) doc = giveBack(sale, {step.line});
+            else doc = giveAllBack(sale);
+            ASSERT_EQ(doc.has_value(), step.stored) << c.name << " step " << i;
+            if (doc) EXPECT_DOUBLE_EQ(doc->total, step.total) << c.name << " step " << i;
+        }
+        // What each line still holds, net and VAT: never below nothing, nothing after all came back.
+        const QHash<QString, SalesHelper::GiveBack> left = sales->lineRoomLeft(sale);
+        for (auto it = left.begin(); it != left.end(); ++it) {
+            EXPECT_GE(it.value().amount, 0) << c.name << " " << it.key().toStdString();
+            EXPECT_GE(it.value().vat, 0) << c.name << " " << it.key().toStdString();
+            if (c.allBack) {
+                EXPECT_EQ(it.value().amount, 0) << c.name << " " << it.key().toStdString();
+                EXPECT_EQ(it.value().vat, 0) << c.name << " " << it.key().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(SaleReturns, FullReturnCarriesRefundableFeesOnly) {
     Sell sale = cashSale({line("i2", "i2-u", 1, 100, 15)}, 115 + 11.5 + 5.75, 15 + 1.5 + 0.75);
     SellFee service = fee("Service", 10, 1.5, false, "421");

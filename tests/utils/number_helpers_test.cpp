@@ -7,7 +7,7 @@ using namespace korvi;
 TEST(FoundationNumbers, FormatCurrency) {
     struct Case { double v; const char* out; } cases[] = {
         {0, "0.00"},           {4820731.906, "4,820,731.91"}, {-1250.5, "-1,250.50"}, {0.125, "0.13"},
-        {999.995, "1,000.00"}, {2.675, "2.67"},               {-0.004, "-0.00"},      {-0.0, "-0.00"},
+        {999.995, "1,000.00"}, {2.675, "2.68"},               {-0.004, "-0.00"},      {-0.0, "-0.00"},
         {1e15, "1,000,000,000,000,000.00"}, {999999.999, "1,000,000.00"}, {12.3, "12.30"},
     };
     for (const auto& c : cases) EXPECT_EQ(formatCurrency(c.v).toStdString(), c.out) << c.v;

@@ -47,7 +47,7 @@ TEST(NumericLocale, MoneyAndRealReadersIgnoreTheSystemDecimalSeparator) {
         double rounded;
     };
     for (const Rounding& c : {Rounding{12.25, 1, "12.3", 12.3}, Rounding{-2.5, 0, "-3", -3.0},
-                              Rounding{1.005, 2, "1.00", 1.0}, Rounding{1234.5678, 2, "1234.57", 1234.57}}) {
+                              Rounding{1.005, 2, "1.01", 1.01}, Rounding{1234.5678, 2, "1234.57", 1234.57}}) {
         EXPECT_EQ(money::toFixed(c.value, c.decimals).toStdString(), c.text) << c.value;
         EXPECT_DOUBLE_EQ(money::roundTo(c.value, c.decimals), c.rounded) << c.value;
     }

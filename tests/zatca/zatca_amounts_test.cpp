@@ -4,7 +4,7 @@
 
 using namespace korvi;
 
-TEST(ZatcaAmounts, NumberFormsRoundTheExactBinaryValueHalfAwayFromZero) {
+TEST(ZatcaAmounts, NumberFormsRoundTheMeantDecimalHalfAwayFromZero) {
     struct Case {
         double value;
         std::string fixed2, fixed14, percent, shortest;
@@ -12,7 +12,7 @@ TEST(ZatcaAmounts, NumberFormsRoundTheExactBinaryValueHalfAwayFromZero) {
     const std::vector<Case> cases = {
         {0.125, "0.13", "0.12500000000000", "0.13", "0.125"},     // exact half: away from zero
         {-0.125, "-0.13", "-0.12500000000000", "-0.13", "-0.125"},
-        {1.005, "1.00", "1.00500000000000", "1", "1.005"},        // held as 1.00499999…
+        {1.005, "1.01", "1.00500000000000", "1.01", "1.005"},     // held as 1.00499999…, meant as 1.005
         {0.00075, "0.00", "0.00075000000000", "0", "0.00075"},
         {-0.001, "0.00", "-0.00100000000000", "0", "-0.001"},     // never a negative zero
         {10, "10.00", "10.00000000000000", "10", "10.0"},
@@ -29,6 +29,7 @@ TEST(ZatcaAmounts, NumberFormsRoundTheExactBinaryValueHalfAwayFromZero) {
         EXPECT_EQ(shortestDecimal(c.value), c.shortest) << c.value;
     }
     EXPECT_EQ(zatcaRound2(0.125), 0.13);
-    EXPECT_EQ(zatcaRound2(2.675), 2.67);  // held below the half
+    EXPECT_EQ(zatcaRound2(2.675), 2.68);  // held below the half, meant as it
+    EXPECT_EQ(zatcaRound2(0.015), 0.02);
     EXPECT_EQ(zatcaRound2(0.005 * 2), 0.01);
 }

@@ -412,3 +412,47 @@ TEST(ZatcaCartSales, RandomCartsAfterAnInvoiceDiscountHoldTogether) {
     }
     validatorFindings(documents);
 }
+
+TEST(ZatcaCartSales, EachRatesVatIsWorkedOutOnceFromItsTaxableAmount) {
+    struct Case {
+        const char* name;
+        std::vector<SellItem> lines;
+        qint64 taxable, vat;  // the rate group's, in cents: taxable × rate by decimal arithmetic, within a cent
+    };
+    const auto many = [](int n, double qty, double price, double vat) {
+        return std::vector<SellItem>(size_t(n), ztest::saleLine(QStringLiteral("صنف"), qty, price, vat, 0));
+    };
+    const auto [perKilo, perKiloVat] = SellItem::splitVatInclusive(89.90, 15);
+    const Case cases[] = {
+        // Each line's VAT is half a cent; the group's is 4.00 × 15 %.
+        {"forty lines of 0.10", many(40, 1, 0.10, 0.015), 400, 60},
+        // 0.001 kg at 89.90 a kilo with VAT: 0.08 a line, 8.00 in all.
+        {"a hundred weighed grams", many(100, 0.001, perKilo, perKiloVat), 800, 120},
+        {"one half cent", many(1, 1, 0.10, 0.015), 10, 2},
+        // Within the cent the authority allows, the lines keep their own VAT: two at 6.00 with VAT stay 12.00.
+        {"two shelf prices with VAT", many(2, 1, SellItem::splitVatInclusive(6.00, 15).first, SellItem::splitVatInclusive(6.00, 15).second),
+         1044, 156},
+    };
+    std::vector<Sell> documents;
+    int number = 900;
+    for (const Case& c : cases) {
+        SellTab tab(QStringLiteral("t"), QStringLiteral("tab"), c.lines);
+        const Sell sale = saleOfTab(tab, number++);
+        EXPECT_EQ(money::toCents(sale.tax), c.vat) << c.name;
+        EXPECT_EQ(money::toCents(sale.total), c.taxable + c.vat) << c.name;
+        // The lines' VAT cents add up to it.
+        qint64 shared = 0;
+        for (const LineCents& l : saleCents(sale.items, {}).lines) shared += l.tax;
+        EXPECT_EQ(shared, c.vat) << c.name;
+        const auto doc = ZatcaSaleDocument::reportInvoice(sale, Device{}, sale.invoiceNo, QString(), QStringLiteral("u"), 1);
+        const ZatcaDocTotals totals = XmlUtil::computeDocTotals(*doc);
+        ASSERT_EQ(totals.groups.size(), 1u) << c.name;
+        EXPECT_EQ(money::toCents(totals.groups.front().second.taxableAmount), c.taxable) << c.name;
+        EXPECT_EQ(money::toCents(totals.groups.front().second.taxAmount), c.vat) << c.name;
+        expectSound(sale, c.name);
+        documents.push_back(sale);
+    }
+    const QString findings = validatorFindings(documents);
+    EXPECT_FALSE(findings.contains(QLatin1String("BR-CO-17"))) << findings.toStdString();
+    EXPECT_FALSE(findings.contains(QLatin1String("BR-S-09"))) << findings.toStdString();
+}

@@ -203,10 +203,17 @@ Popup {
                                     objectName: "qtyField"
                                     Layout.fillWidth: true
                                     horizontalAlignment: Text.AlignHCenter
-                                    text: tile.figures.text || "0.0"
+                                    // What the state holds, shown again whenever it changes but while it is typed into.
+                                    readonly property string held: tile.figures.text || "0.0"
+                                    Component.onCompleted: text = held
+                                    onHeldChanged: if (!activeFocus) text = held
                                     validator: RegularExpressionValidator { regularExpression: /^\d*\.?\d*$/ }
-                                    onEditingFinished: text = Qt.binding(() => tile.figures.text || "0.0")
-                                    onTextEdited: returnState.setQuantityText(tile.modelData.unit, text)
+                                    onEditingFinished: text = held
+                                    onTextEdited: {
+                                        const kept = returnState.setQuantityText(tile.modelData.unit, text);
+                                        // A refused digit, or more than remains, leaves the field as the state holds it.
+                                        if (Number(text) !== Number(kept)) text = kept;
+                                    }
                                 }
                                 ToolButton { objectName: "plus"; text: "+"; enabled: !!tile.figures.canPlus; onClicked: returnState.step(tile.modelData.unit, 1) }
                             }

@@ -3,6 +3,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/dialogs/document_dialog_base.h"
 #include "korvi_pos/screens/documents/sales_list_state.h"
+#include "korvi_pos/screens/sell/dialogs/numeric_entry_state.h"
 #include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_listener.h"
@@ -38,7 +39,12 @@ QString PurchaseReturnState::amount(double value) {
     const QString figure = QString::number(value, 'f', 2);
     return logicText("amountWithCurrency", figure + QStringLiteral(" SAR"), {isolateLeftToRight(figure)});
 }
-QString PurchaseReturnState::quantity(double value) { return QString::number(value, 'f', 1); }
+// As typed, up to three decimals, always with a point: 10 → "10.0", 1.235 → "1.235".
+QString PurchaseReturnState::quantity(double value) {
+    QString text = QString::number(value, 'f', 3);
+    while (text.endsWith(QLatin1Char('0')) && !text.endsWith(QLatin1String(".0"))) text.chop(1);
+    return text;
+}
 
 void PurchaseReturnState::setPurchaseId(const QString& id) {
     _purchase.reset();
@@ -158,6 +164,11 @@ void PurchaseReturnState::setQuantity(const QString& unit, double asked) {
 }
 
 QString PurchaseReturnState::setQuantityText(const QString& unit, const QString& text) {
+    // A quantity takes three decimals: a fourth is refused, the quantity stays as it was.
+    if (hasTooManyDecimals(text, 3)) {
+        showMessage(logicText("enterValidQuantity", QStringLiteral("Please enter a valid quantity")), true);
+        return quantity(selected(unit));
+    }
     const std::optional<double> typed = DocumentDialogBase::readNumber(text);
     setQuantity(unit, typed.value_or(0));
     return quantity(selected(unit));

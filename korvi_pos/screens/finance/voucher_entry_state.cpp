@@ -2,6 +2,7 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/finance/finance_support.h"
+#include "korvi_pos/screens/sell/dialogs/numeric_entry_state.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/ledger/account_names.h"
@@ -136,9 +137,16 @@ QVariantMap VoucherEntryState::fromAccountMap() const { return _from ? accountPi
 QVariantMap VoucherEntryState::toAccountMap() const { return _to ? accountPickerMap(*_to) : QVariantMap(); }
 
 void VoucherEntryState::typeAmount(const QString& text) {
+    // An amount takes two decimals: a third is refused and said, the amount staying as it was.
+    if (hasTooManyDecimals(QString(text).remove(QLatin1Char(',')), 2)) {
+        _error = logicText("enterValidAmount", QStringLiteral("Enter a valid amount"));
+        Q_EMIT changed();
+        return;
+    }
     const QString formatted = formatMoneyInput(text);
-    if (formatted == _amount) return;
+    if (formatted == _amount && _error.isEmpty()) return;
     _amount = formatted;
+    _error.clear();
     Q_EMIT changed();
 }
 

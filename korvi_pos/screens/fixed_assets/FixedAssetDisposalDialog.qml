@@ -157,6 +157,7 @@ Popup {
                 Layout.preferredWidth: 220
                 enabled: !rules.saving
                 text: rules.proceedsText
+                placeholderText: "0.00"
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 horizontalAlignment: Text.AlignRight
                 LayoutMirroring.enabled: false

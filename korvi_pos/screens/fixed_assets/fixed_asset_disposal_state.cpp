@@ -58,7 +58,8 @@ DatabaseService* FixedAssetDisposalState::database() const { return databaseOf(_
 bool FixedAssetDisposalState::reset() {
     _sale = true;
     _date = _clock();
-    _proceedsText = QStringLiteral("0");
+    // Empty, not "0": what is typed into the field is the whole amount, never digits before a zero.
+    _proceedsText.clear();
     _proceeds = 0;
     _proceedsAccount.reset();
     _notes.clear();

@@ -242,8 +242,10 @@ QVariantList SellScreenController::lines() const {
     if (!tab) return rows;
     const auto& adds = _state ? _state->additiveItems() : std::vector<Item>{};
     int position = 0;
+    // Each line's share of its rate's VAT, as the sale will store it.
+    const SaleCents sale = saleCents(tab->sellItems(), {});
     for (const SellItem& line : tab->sellItems()) {
-        const LineCents cents = lineCents(line);
+        const LineCents& cents = sale.lines[size_t(position)];
         QStringList extras;
         for (const QString& id : line.extras) {
             for (const Item& add : adds) {

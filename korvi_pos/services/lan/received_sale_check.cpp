@@ -128,8 +128,15 @@ std::optional<SaleRefusal> ReceivedSaleCheck::priceLines(std::vector<SellItem>& 
         const double rate = number(item["taxPerc"]);
         const auto netOf = [rate](double gross) { return SellItem::splitVatInclusive(gross, rate).first; };
         line.tax = line.price * rate / 100;
-        // A service is priced by the cashier when it is sold.
-        if (item["type"] == "service") continue;
+        const double unitDiscount = form == LineForm::Waiter ? unitDiscountOfWhole(line.discount, line.qty) : line.discount;
+        const auto refuseDiscount = [] {
+            return SaleRefusal{403, logicText("insufficientPermissionsToApplyDiscounts", QStringLiteral("Insufficient permissions to apply discounts"))};
+        };
+        // A service is priced by the cashier when it is sold; a discount on it takes the right all the same.
+        if (item["type"] == "service") {
+            if (!mayEdit && unitDiscount > kTolerance / 2) return refuseDiscount();
+            continue;
+        }
         const std::string unit = line.unit.isEmpty() && item["unit"].is_string() ? item["unit"].get<std::string>() : line.unit.toStdString();
         const auto units = db.cached("SELECT price, minSellPrice FROM item_units WHERE id = ? AND item = ? LIMIT 1")
                                .all(Json::array({unit, line.item.toStdString()}));
@@ -152,9 +159,7 @@ std::optional<SaleRefusal> ReceivedSaleCheck::priceLines(std::vector<SellItem>& 
             const double minimum = units.empty() ? 0 : number(units.front()["minSellPrice"]);
             if (minimum > 0) allowed = std::clamp(allowed, 0.0, std::max(0.0, netOf(unitGross) - netOf(minimum)));
         }
-        const double unitDiscount = form == LineForm::Waiter ? line.discount / line.qty : line.discount;
-        if (!mayEdit && unitDiscount > allowed + kTolerance / 2)
-            return SaleRefusal{403, logicText("insufficientPermissionsToApplyDiscounts", QStringLiteral("Insufficient permissions to apply discounts"))};
+        if (!mayEdit && unitDiscount > allowed + kTolerance / 2) return refuseDiscount();
     }
     return std::nullopt;
 }

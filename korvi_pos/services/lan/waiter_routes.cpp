@@ -1,5 +1,6 @@
 // The waiter router: what waiter devices read and post to take table orders, and the /ws channel
-// on which a table's changes are announced. Its lines carry discount and VAT for the whole line.
+// on which a table's changes are announced. On the wire a line carries its discount and VAT for
+// the whole line; an open order's stored lines carry them per unit, as every other road's do.
 #include "korvi_pos/services/lan/received_sale_check.h"
 #include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/l10n/logic_text.h"
@@ -10,11 +11,13 @@
 #include "korvi_shared/catalog/category_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/sales/restaurant_table_helper.h"
+#include "korvi_shared/sales/sale_cents.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/permissions.h"
 
 #include <QPointer>
@@ -144,22 +147,9 @@ QHash<QString, double> WaiterServer::itemRates(const std::vector<SellItem>& line
     return rates;
 }
 
-double WaiterServer::waiterLineTax(const SellItem& line, const QHash<QString, double>& rates) {
-    const double discountPerUnit = line.qty > 0 ? line.discount / line.qty : 0;
-    return (line.price - discountPerUnit) * rates.value(line.item, 0) / 100 * line.qty;
-}
-
 void WaiterServer::priceWaiterOrder(Sell& order, const QHash<QString, double>& rates) {
-    double tax = 0, discount = 0, gross = 0;
-    for (SellItem& line : order.items) {
-        line.tax = waiterLineTax(line, rates);
-        tax += line.tax;
-        discount += line.discount;
-        gross += line.qty * line.price;
-    }
-    order.tax = tax;
-    order.discount = discount;
-    order.total = gross + tax - discount;
+    // The order's figures are made from its lines by the store.
+    for (SellItem& line : order.items) line.tax = line.price * rates.value(line.item, 0) / 100;
 }
 
 std::vector<SellItem> WaiterServer::saleLinesOf(const Sell& order) {
@@ -169,7 +159,6 @@ std::vector<SellItem> WaiterServer::saleLinesOf(const Sell& order) {
         SellItem line = l;
         line.id.reset();
         line.invoiceId.clear();
-        line.discount = line.qty > 0 ? l.discount / line.qty : 0;
         line.tax = line.price * rates.value(line.item, 0) / 100;
         lines.push_back(std::move(line));
     }
@@ -192,16 +181,15 @@ LanResponse WaiterServer::waiterTables() {
     for (Sell& order : _database.salesHelper->findOpenSales()) {
         if (order.tableId && !orders.contains(*order.tableId)) orders.insert(*order.tableId, std::move(order));
     }
-    std::vector<SellItem> ordered;
-    for (const Sell& order : orders) ordered.insert(ordered.end(), order.items.begin(), order.items.end());
-    const QHash<QString, double> rates = itemRates(ordered);
     Json out = Json::array();
     for (const RestaurantTable& table : tables) {
         const QString id = table.id.value_or(QString());
         const auto order = orders.constFind(id);
         Json lines = Json::array();
         if (order != orders.constEnd()) {
-            for (const SellItem& l : order->items) {
+            const SaleCents cents = saleCents(order->items, {});
+            for (size_t i = 0; i < order->items.size(); ++i) {
+                const SellItem& l = order->items[i];
                 Json extras = Json::array();
                 for (const QString& e : l.extras) extras.push_back(e.toStdString());
                 Json line = Json::object();
@@ -212,8 +200,8 @@ LanResponse WaiterServer::waiterTables() {
                 line["nameEn"] = nullableText(l.nameEn);
                 line["qty"] = l.qty;
                 line["price"] = l.price;
-                line["tax"] = waiterLineTax(l, rates);
-                line["discount"] = l.discount;
+                line["tax"] = money::fromCents(cents.lines[i].tax);
+                line["discount"] = money::fromCents(cents.lines[i].discount);
                 line["unit"] = l.unit.toStdString();
                 line["unitName"] = l.unitName.toStdString();
                 line["unitNameEn"] = nullableText(l.unitNameEn);
@@ -279,6 +267,8 @@ QCoro::Task<LanResponse> WaiterServer::postWaiterItems(LanRequest request) {
     const std::optional<SaleRefusal> refused = co_await std::move(checking);
     if (!self) co_return closing();
     if (refused) co_return LanResponse::text(refused->status, refused->text);
+    // Checked in the waiter's form, stored per unit.
+    for (SellItem& line : *posted) line.discount = unitDiscountOfWhole(line.discount, line.qty);
     // The table may have gone meanwhile.
     const auto table = _database.restaurantTableHelper->findTable(tableId);
     if (!table) co_return LanResponse::text(404, QStringLiteral("table not found"));

@@ -175,12 +175,11 @@ private:
     LanResponse waiterAddItems();
     QCoro::Task<LanResponse> postWaiterItems(LanRequest request);
     QCoro::Task<LanResponse> postInvoice(LanRequest request);
-    // VAT of whole waiter lines and the order's totals, by the VAT rate of each line's item.
+    // The order's lines' VAT per unit, by the VAT rate of each line's item.
     static void priceWaiterOrder(Sell& order, const QHash<QString, double>& rates);
-    static double waiterLineTax(const SellItem& line, const QHash<QString, double>& rates);
     // Item id → VAT rate in percent, of the items these lines name, in one query.
     QHash<QString, double> itemRates(const std::vector<SellItem>& lines);
-    // The order's lines as a sale's: discount and VAT per unit.
+    // The order's lines as a sale's, each line's VAT at its item's rate.
     std::vector<SellItem> saleLinesOf(const Sell& order);
     static Json broadcastLines(const Sell* order);
 

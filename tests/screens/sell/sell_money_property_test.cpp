@@ -173,7 +173,7 @@ TEST_F(SellMoneyProperty, OneSetOfCentsFromTheRegisterToTheReports) {
         // The register's figures: its lines and fees add up to the total it shows.
         const SaleCents shown = tab().cents();
         qint64 shownSum = 0;
-        for (const SellItem& line : lines()) shownSum += lineCents(line).total;
+        for (const LineCents& line : shown.lines) shownSum += line.total;
         for (const FeeCents& fee : shown.fees) shownSum += fee.total();
         ASSERT_EQ(shownSum, shown.total);
         EXPECT_GE(shown.tax, 0) << "a sale's VAT is never below zero";

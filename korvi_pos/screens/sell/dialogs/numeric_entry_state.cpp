@@ -15,6 +15,12 @@ QString acceptDecimalTyping(const QString& typed, int decimals, bool leadingDigi
     return m.hasMatch() ? m.captured(0) : QString();
 }
 
+bool hasTooManyDecimals(const QString& typed, int decimals) {
+    static const QRegularExpression plain(QStringLiteral("^\\d*\\.(\\d*)$"));
+    const auto m = plain.match(typed.trimmed());
+    return m.hasMatch() && m.capturedLength(1) > decimals;
+}
+
 std::optional<double> parseUnformatted(const QString& text) {
     QString kept;
     for (const QChar c : text)
@@ -36,6 +42,10 @@ QString QuantityEntryState::shortest(double value) {
 }
 
 void QuantityEntryState::type(const QString& typed) {
+    if (hasTooManyDecimals(typed, maxDecimals())) {
+        _error = true;
+        return;
+    }
     _text = acceptDecimalTyping(typed, maxDecimals(), true);
     _error = false;
 }
@@ -44,8 +54,12 @@ void QuantityEntryState::pressDigit(int digit) {
     QString text = _text + QString::number(digit);
     const int point = text.indexOf(QLatin1Char('.'));
     if (point >= 0) {
-        // A keypad digit after the point rewrites the text to that many decimals (capped).
-        const int decimals = std::min(int(text.size()) - point - 1, maxDecimals());
+        const int decimals = int(text.size()) - point - 1;
+        if (decimals > maxDecimals()) {
+            _error = true;
+            return;
+        }
+        // A keypad digit after the point rewrites the text to that many decimals.
         text = QString::number(text.toDouble(), 'f', decimals);
     }
     _text = text;

@@ -6,8 +6,8 @@
 
 namespace korvi {
 
-// One non-negative number typed on the keyboard or the on-screen keypad, in quantity mode (two
-// decimals) or price mode (nine).
+// One non-negative number typed on the keyboard or the on-screen keypad, in quantity mode (three
+// decimals) or price mode (nine). A digit beyond them is refused with the error, never cut.
 class QuantityEntryState {
 public:
     QuantityEntryState(double initial, bool priceMode);
@@ -15,8 +15,9 @@ public:
     const QString& text() const { return _text; }
     bool hasError() const { return _error; }
     bool priceMode() const { return _priceMode; }
-    int maxDecimals() const { return _priceMode ? 9 : 2; }
-    // The keyboard's text cut to what the mode's pattern accepts from the start.
+    int maxDecimals() const { return _priceMode ? 9 : 3; }
+    // The keyboard's text cut to what the mode's pattern accepts from the start; a number with more
+    // decimals than the mode takes leaves the text as it was.
     void type(const QString& typed);
     void pressDigit(int digit);
     void pressPoint();
@@ -59,6 +60,8 @@ private:
     bool _error = false;
 };
 
+// Whether `typed` is a plain number (digits, one point) with more than `decimals` fraction digits.
+bool hasTooManyDecimals(const QString& typed, int decimals);
 // Cuts `typed` to the longest start matching one or more digits, an optional point and up to
 // `decimals` digits (or, with `leadingDigitOptional`, also no digit before the point).
 QString acceptDecimalTyping(const QString& typed, int decimals, bool leadingDigitOptional);

@@ -25,9 +25,9 @@ TEST(QuantityEntryStateTest, KeypadTextFollowsTheModesDecimals) {
     const Case cases[] = {
         {1, false, "", "1.0", 1},
         {1, false, "5", "1.05", 1.05},
-        {0, false, "c1.234", "1.23", 1.23},
+        {0, false, "c1.235", "1.235", 1.235},
         {0, true, "c1.234", "1.234", 1.234},
-        {1.99, false, "9", "2.00", 2},
+        {1.99, false, "9", "1.999", 1.999},
         {0, false, "c.", ".", std::nullopt},
         {0, false, "c.5", "0.5", 0.5},
         {0, false, "c05", "05", 5},
@@ -52,7 +52,7 @@ TEST(QuantityEntryStateTest, TypingKeepsOnlyWhatThePatternAccepts) {
         const char* kept;
     };
     const Case cases[] = {
-        {false, "-5", ""}, {false, "12.345", "12.34"}, {true, "12.3456789012", "12.345678901"},
+        {false, "-5", ""}, {false, "12.345", "12.345"}, {true, "12.345678901", "12.345678901"},
         {false, "1.2.3", "1.2"}, {false, "ab", ""}, {false, ".75", ".75"},
     };
     for (const Case& c : cases) {
@@ -63,6 +63,25 @@ TEST(QuantityEntryStateTest, TypingKeepsOnlyWhatThePatternAccepts) {
     }
     QuantityEntryState q(0, false);
     EXPECT_EQ(q.errorText(), QStringLiteral("Please enter a valid quantity"));
+
+    // A digit beyond the mode's decimals is refused with the error, typed or pressed, never cut.
+    const struct {
+        bool price;
+        const char* before;
+        const char* typed;
+    } refused[] = {{false, "1.235", "1.2356"}, {false, "", ".1234"}, {true, "12.345678901", "12.3456789012"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        QuantityEntryState s(0, c.price);
+        s.type(QString::fromLatin1(c.before));
+        s.type(QString::fromLatin1(c.typed));
+        EXPECT_TRUE(s.hasError());
+        EXPECT_EQ(s.text(), QString::fromLatin1(c.before));
+    }
+    QuantityEntryState keypad(0, false);
+    press(keypad, "c1.2356");
+    EXPECT_TRUE(keypad.hasError());
+    EXPECT_EQ(keypad.text(), QStringLiteral("1.235"));
 }
 
 TEST(PriceEntryStateTest, TheFieldsStayInStepAndTheIncludingFieldIsWhatCounts) {
