@@ -107,7 +107,6 @@ TEST_F(PurchaseCreate, PostingByPaymentKind) {
         {"dual, cash only", make("Dual", 50, 0, 50, 0), {"Dr 124 50", "Cr 12101 50 Cash portion"}},
         {"dual split", make("Dual", 115, 15, 15, 100),
          {"Dr 124 100", "Dr 129 15 VAT", "Cr 12101 15 Cash portion", "Cr 12102 100 E-Payment portion"}},
-        {"delayed, supplier not cached", make("Delayed", 115, 15), {"Dr 124 100", "Dr 129 15 VAT", "Cr  115 Delayed"}},
         {"delayed, supplier cached", cached, {"Dr 124 100", "Dr 129 15 VAT", "Cr 21101 115 Delayed"}},
         // Fractions of a cent: the line's own cents and the VAT on the cent make the total.
         {"cents", make("Cash", 10.006, 1.3049), {"Dr 124 8.7", "Dr 129 1.3 VAT", "Cr 12101 10 Cash"}},
@@ -117,10 +116,6 @@ TEST_F(PurchaseCreate, PostingByPaymentKind) {
         ASSERT_TRUE(stored) << c.label;
         EXPECT_EQ(postedFor(*stored->id), c.expected) << c.label;
     }
-    const Json uncached = *db().queryOne("SELECT l.accountId, l.accountName FROM journal_entry_lines l JOIN journal_entries e"
-                                         " ON e.id = l.journalEntryId WHERE l.accountNo = '' AND e.sourceType = 'Buy'");
-    EXPECT_EQ(qstr(uncached["accountId"]), "supplier-1");
-    EXPECT_EQ(qstr(uncached["accountName"]), "Al Noor Trading");
     const Json header = *db().queryOne("SELECT * FROM journal_entries WHERE sourceType = 'Buy' LIMIT 1");
     EXPECT_EQ(qstr(header["type"]), "purchase");
     EXPECT_EQ(qstr(header["note"]), "Purchase 000000001");
@@ -132,6 +127,13 @@ TEST_F(PurchaseCreate, PostingByPaymentKind) {
     ASSERT_TRUE(stored);
     const Json arabicHeader = *db().queryOne("SELECT note FROM journal_entries WHERE sourceId = ?", Json::array({stored->id->toStdString()}));
     EXPECT_EQ(qstr(arabicHeader["note"]), QStringLiteral("مشتريات ") + stored->invoiceNo);
+
+    // A supplier the chart does not hold takes no line: the ledger refuses the entry, and the
+    // purchase with it.
+    const qint64 purchasesBefore = db().queryValue("SELECT COUNT(*) FROM purchases").get<qint64>();
+    EXPECT_FALSE(purchases().createPurchase(make("Delayed", 115, 15))) << "delayed, supplier not in the chart";
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM purchases").get<qint64>(), purchasesBefore);
+    EXPECT_EQ(alerts->shown.size(), 1u) << "and says why";
 }
 
 TEST_F(PurchaseCreate, APurchaseIsStoredInTheCentsOfItsLines) {
