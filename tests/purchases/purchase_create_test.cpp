@@ -72,6 +72,31 @@ TEST_F(PurchaseCreate, NegativeStockTakesTheReceivedCostAndLinesChainOnTheSameIt
     EXPECT_DOUBLE_EQ(itemQty("milk"), 10);
 }
 
+// Goods received onto stock sold below zero: 124 moves by exactly the change of stock × cost, the
+// part the goods do not carry going to 546.
+TEST_F(PurchaseCreate, ANewCostOnStockBelowZeroPostsItsDifference) {
+    struct Case {
+        const char* item;
+        double qty, cost, bought, price;
+        double adjustment;  // the move of 546, a debtor account
+    };
+    const Case cases[] = {
+        {"below", -3, 10, 1, 14, 12},
+        {"through", -5, 4, 10, 12, 40},
+        {"above", 4, 5, 6, 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const QString unit = QString::fromLatin1(c.item) + "-u";
+        addItem(c.item, c.item, c.qty, {{unit, 1, "", c.cost}});
+        const double before = storedBalance("124"), adjustmentBefore = storedBalance("546");
+        ASSERT_TRUE(purchases().createPurchase(purchase({buyLine(c.item, unit, c.bought, c.price)}, c.bought * c.price)));
+        const double held = itemQty(c.item) * unitCost(unit) - c.qty * c.cost;
+        EXPECT_NEAR(storedBalance("124") - before, held, 0.005) << "124 follows stock × cost";
+        EXPECT_NEAR(storedBalance("546") - adjustmentBefore, c.adjustment, 0.005);
+    }
+}
+
 TEST_F(PurchaseCreate, UnknownUnitCountsAsOnePrimaryUnit) {
     addItem("salt", "Salt", 0, {{"salt-u", 1, "", 0}});
     ASSERT_TRUE(purchases().createPurchase(purchase({buyLine("salt", "no-such-unit", 4, 2)}, 8)));
@@ -155,6 +180,18 @@ TEST_F(PurchaseCreate, APurchaseIsStoredInTheCentsOfItsLines) {
     EXPECT_EQ(postedFor(*stored->id), (QStringList{"Dr 124 46.62", "Dr 129 7 VAT", "Cr 12101 53.62 Cash"}));
     const Json sheet = *db().queryOne("SELECT SUM(total) AS total, SUM(tax) AS tax FROM purchases");
     EXPECT_DOUBLE_EQ(sheet["total"].get<double>(), 53.62);
+}
+
+// A total on the cent that was the lines' sum rounded apart from their VAT follows the VAT when
+// that is reset to the lines' cents: inventory gets the lines' net.
+TEST_F(PurchaseCreate, ATotalOnTheCentFollowsTheVatResetToTheLines) {
+    addItem("rice", "Rice", 0);
+    const auto stored = purchases().createPurchase(
+        purchase({buyLine("rice", "rice-u", 1, 2483.3, 372.4999), buyLine("rice", "rice-u", 1, 2483.3, 372.4999)}, 5711.59, 744.9998));
+    ASSERT_TRUE(stored);
+    EXPECT_DOUBLE_EQ(stored->tax, 745);
+    EXPECT_DOUBLE_EQ(stored->total, 5711.6);
+    EXPECT_EQ(postedFor(*stored->id), (QStringList{"Dr 124 4966.6", "Dr 129 745 VAT", "Cr 12101 5711.6 Cash"}));
 }
 
 TEST_F(PurchaseCreate, RefusedPurchasesStoreNothingAndTakeNoNumber) {
