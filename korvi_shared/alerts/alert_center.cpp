@@ -5,6 +5,7 @@
 #include "korvi_shared/catalog/stock_alert_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/money.h"
+#include "korvi_shared/sync/refused_records.h"
 
 #include <QDate>
 #include <QDebug>
@@ -265,6 +266,7 @@ void AlertCenter::recompute() {
             _lowStockReader ? _lowStockReader() : _database.stockAlertHelper->getLowStockItems();
         for (const LowStockItem& item : low) fresh.put(lowStockEntry(item, at));
         addExpiryRows("i.expiryReminderEnabled = 1 AND", Json::array(), today, at, fresh);
+        addRefusedRecords(fresh);
         // An entry held before keeps its first-seen time, so only one stamped with this rebuild's
         // time can be new (the lookup settles it when an old one carries the same time).
         std::vector<AlertEntry> toFlash;
@@ -278,6 +280,21 @@ void AlertCenter::recompute() {
         for (const AlertEntry& e : toFlash) flash(e);
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("[AlertCenter] recompute failed: ") + QString::fromUtf8(e.what());
+    }
+}
+
+// The cloud's records the ledger refused stay in the bell until they are settled.
+void AlertCenter::addRefusedRecords(Entries& into) const {
+    const QString title = logicText("refusedCloudRecord", QStringLiteral("Not applied from the cloud"));
+    for (const RefusedRecord& record : RefusedRecords::list(_database.database())) {
+        AlertEntry entry;
+        entry.key = QStringLiteral("refused:") + record.key;
+        entry.type = AlertType::notice;
+        entry.severity = AlertSeverity::warning;
+        entry.title = title;
+        entry.message = record.reason;
+        entry.firstSeenAt = record.refusedAt;
+        into.put(std::move(entry));
     }
 }
 

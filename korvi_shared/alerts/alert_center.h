@@ -113,6 +113,7 @@ private:
     static void appendItemLabel(QString& out, QStringView name, QStringView nameEn);
     // Batches of the expiring and expired kinds; `filter` narrows the join (its arguments first).
     void addExpiryRows(const char* filter, Json args, const DateTime& today, const DateTime& at, Entries& into) const;
+    void addRefusedRecords(Entries& into) const;
     void flash(const AlertEntry& entry) const;
     bool isActive(const AlertEntry& entry) const { return !_dismissed.contains(entry.key); }
     static bool moreUrgent(const AlertEntry& a, const AlertEntry& b);

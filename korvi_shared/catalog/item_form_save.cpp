@@ -217,8 +217,10 @@ ItemFormSaveResult ItemHelper::saveItemForm(const ItemFormSave& given) {
                 newCost != costBefore)
                 revalued = postRevaluationInTxn(_service, txn, *stored, heldBefore, costBefore, newCost);
             const double change = stockTypedInForm(save, creating);
+            // Stock that leaves as the item becomes a service leaves at the cost it was held at.
+            const bool becameService = !creating && save.item.type == QLatin1String("service");
             if (std::abs(change) > 0.0001)
-                valued = postStockAtCostInTxn(_service, txn, *stored, creating, change, newCost);
+                valued = postStockAtCostInTxn(_service, txn, *stored, creating, change, becameService ? costBefore : newCost);
             txn.commit();
         }
         if (revalued) _service.journalEntryHelper->applyJournalEntryPostCommit(*revalued);

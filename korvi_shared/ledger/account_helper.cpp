@@ -54,8 +54,28 @@ std::optional<Account> AccountHelper::createAccount(const Account& account) {
     return stored;
 }
 
+std::optional<QString> AccountHelper::groupRefusal(const Account& account) {
+    if (!account.isPrimary || !account.id) return std::nullopt;
+    const auto stored = _db.queryOne("SELECT isPrimary, balance, accountNo FROM accounts WHERE id = ? LIMIT 1",
+                                     Json::array({account.id->toStdString()}));
+    if (!stored || ((*stored)["isPrimary"].is_number() && (*stored)["isPrimary"].get<double>() != 0)) return std::nullopt;
+    const bool hasBalance = (*stored)["balance"].is_number() && money::toCents((*stored)["balance"].get<double>()) != 0;
+    const bool hasLines = _db.queryOne("SELECT 1 FROM journal_entry_lines WHERE accountId = ? LIMIT 1",
+                                       Json::array({account.id->toStdString()}))
+                              .has_value();
+    if (!hasBalance && !hasLines) return std::nullopt;
+    const QString no = (*stored)["accountNo"].is_string() ? qstr((*stored)["accountNo"]) : account.accountNo;
+    return logicText("accountWithPostingsNotGroup",
+                     QStringLiteral("The account %1 holds postings or a balance: it cannot become a group").arg(no), {no});
+}
+
 std::optional<Account> AccountHelper::updateAccount(const Account& account) {
     if (!account.id) return std::nullopt;
+    // A group's balance is the sum of its members': the lines of the account would be lost.
+    if (const auto refusal = groupRefusal(account)) {
+        _service.databaseListener().notifyBusinessLogicError(*refusal);
+        return std::nullopt;
+    }
     Account stamped = account;
     stamped.syncStatus = 0;
     stamped.lastModified = DateTime::now();
@@ -275,6 +295,7 @@ void AccountHelper::applyServerUpsert(const Json& server) {
     Account account = Account::fromServer(server);
     if (!account.id || account.id->isEmpty()) return;
     account.syncStatus = 1;
+    if (const auto refusal = groupRefusal(account)) throw JournalEntryInvalid(refusal->toStdString());
     const Json row = account.toMap();
     const std::string id = account.id->toStdString();
     if (!_db.queryOne("SELECT id FROM accounts WHERE id = ? LIMIT 1", Json::array({id}))) {

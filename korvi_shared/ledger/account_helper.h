@@ -23,6 +23,9 @@ public:
     // Rewrites every column but the balance (balances move only through postings, so a stale
     // copy of the account cannot undo them); puts the stored row in the cache and queues it.
     std::optional<Account> updateAccount(const Account& account);
+    // Why the account may not be stored as a group: it is a posting account now and holds journal
+    // lines or a balance. std::nullopt otherwise.
+    std::optional<QString> groupRefusal(const Account& account);
     // The balance roll-up's own write of one account's balance (queued as an update).
     std::optional<Account> writeBalance(const QString& id, double balance);
     // A new account holding an opening balance: stored with balance 0 and, in the same
@@ -55,7 +58,8 @@ public:
     std::vector<Employee> findEmployees(const Json& filter, int offset, const QString& orderBy);
     qint64 countEmployees(const Json& filter);
     // The cloud's copy of an account: a new one is stored whole, an existing one keeps its local
-    // balance, archived flag and sync status. Nothing is queued back.
+    // balance, archived flag and sync status. Nothing is queued back. A copy that would make a
+    // posting account with lines or a balance a group throws JournalEntryInvalid, nothing stored.
     void applyServerUpsert(const Json& server);
     void applyServerDelete(const QString& id);
 

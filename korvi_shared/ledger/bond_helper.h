@@ -24,9 +24,11 @@ public:
     // Takes the stored voucher's effect back and deletes it.
     void applyServerDelete(const QString& id);
 
-private:
+    // A stored voucher's effect on the balances, and its taking back (by its conversion too).
     static void post(LedgerBalances& balances, const Bond& bond);
     static void reverse(LedgerBalances& balances, const Bond& bond);
+
+private:
 
     SqliteDatabase& _db;
     DatabaseService& _service;

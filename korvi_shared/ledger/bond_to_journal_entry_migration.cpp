@@ -2,7 +2,13 @@
 
 #include "korvi_shared/database/database_console.h"
 #include "korvi_shared/database/database_service.h"
+#include "korvi_shared/ledger/bond_helper.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
+#include "korvi_shared/ledger/journal_posting.h"
+#include "korvi_shared/ledger/ledger_balances.h"
+#include "korvi_shared/ledger/posting_account.h"
+#include "korvi_shared/sync/sync_queue_writer.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/recovery_mark.h"
 #include "korvi_shared/utils/app_log.h"
@@ -92,53 +98,70 @@ int BondToJournalEntryMigration::run() {
 int BondToJournalEntryMigration::runOnWholeShop() { return RecoveryMark::unfinished(_db) ? 0 : run(); }
 
 int BondToJournalEntryMigration::convert() {
-    QHash<QString, Account> accounts;
+    std::vector<Account> rows;
     for (const Json& row : _db.query("SELECT * FROM accounts")) {
         Account account = Account::fromMap(row);
-        if (account.id && !account.id->isEmpty()) accounts.insert(*account.id, account);
+        if (account.id && !account.id->isEmpty()) rows.push_back(std::move(account));
     }
-    auto accountOf = [&](const QString& id) -> const Account* {
-        auto it = accounts.constFind(id);
-        return it == accounts.constEnd() ? nullptr : &*it;
-    };
+    AccountCache chart;
+    chart.replaceAll(std::move(rows));
+    auto accountOf = [&](const QString& id) -> const Account* { return id.isEmpty() ? nullptr : chart.findById(id); };
 
     std::vector<Bond> bonds;
     for (const Json& row : _db.query("SELECT * FROM bonds WHERE syncStatus != -1 ORDER BY createdAt, serialNo, rowid"))
         bonds.push_back(Bond::fromMap(row));
     if (bonds.empty()) return 0;
+    const auto device = _db.queryOne("SELECT id, currentJournalEntry FROM device LIMIT 1");
+    // The entries are numbered and queued on the device's journal: none without one.
+    if (!device || !(*device)["id"].is_string()) return 0;
+    const QString deviceId = qstr((*device)["id"]);
     // A voucher received again after it was converted is not converted twice.
     const QSet<QString> done = convertedBondIds();
 
     int converted = 0, skipped = 0;
     QSet<QString> skippedIds;
-    // Entries, counter and the emptied table commit together: the vouchers are never lost
+    // Entries, counter, queue and the emptied table commit together: the vouchers are never lost
     // without their entries, nor converted twice.
     _db.transaction([&] {
         // The entries are numbered on from the journal counter (and past any entry stored above
         // it), so no number is taken twice; the voucher's own number stays in the note.
-        const auto device = _db.queryOne("SELECT id, currentJournalEntry FROM device LIMIT 1");
-        qint64 last = device ? numberOf((*device)["currentJournalEntry"]) : 0;
+        qint64 last = numberOf((*device)["currentJournalEntry"]);
         for (const Json& row : _db.query("SELECT serialNo FROM journal_entries WHERE serialNo GLOB '[0-9]*'"))
             last = std::max(last, numberOf(row["serialNo"]));
+        SyncQueueWriter queue(_db);
+        // The voucher moved the balances when it was stored; its entry moves them again through
+        // the ledger, so the voucher's own moves are taken back in the same write.
+        LedgerBalances moves(chart);
         for (const Bond& bond : bonds) {
-            if (done.contains(bond.id.value_or(QString()))) continue;
-            const Account* from = bond.fromAccount.isEmpty() ? nullptr : accountOf(bond.fromAccount);
-            const Account* to = bond.toAccount.isEmpty() ? nullptr : accountOf(bond.toAccount);
-            if (!from || !to) {
-                // Kept for the next conversion: its account may arrive later.
-                ++skipped;
-                skippedIds.insert(bond.id.value_or(QString()));
-                continue;
+            const QString bondId = bond.id.value_or(QString());
+            if (done.contains(bondId)) continue;
+            const Account* from = accountOf(bond.fromAccount);
+            const Account* to = accountOf(bond.toAccount);
+            // A voucher naming a group is booked on the group's posting account.
+            const Account* fromLeaf = from ? postingAccountIn(chart, from->accountNo) : nullptr;
+            const Account* toLeaf = to ? postingAccountIn(chart, to->accountNo) : nullptr;
+            std::optional<QString> refusal;
+            if (fromLeaf && toLeaf) {
+                JournalEntry entry = entryOf(bond, mapBondTypeToJEType(bond, accountOf), *from, *fromLeaf, *to, *toLeaf,
+                                             formatDocumentNo(last + 1));
+                refusal = JournalEntryHelper::refusalOn(_db, chart, entry);
+                if (!refusal) {
+                    postJournalEntryOn(_db, queue, chart, deviceId, std::move(entry), &moves);
+                    BondHelper::reverse(moves, bond);
+                    ++last;
+                    ++converted;
+                    continue;
+                }
             }
-            insertEntry(bond, mapBondTypeToJEType(bond, accountOf), *from, *to, formatDocumentNo(++last));
-            ++converted;
+            // Kept for a later conversion: its account may arrive, or its refusal be settled.
+            ++skipped;
+            skippedIds.insert(bondId);
+            if (refusal)
+                appLogError(QStringLiteral("bond_to_je_migration"), QStringLiteral("voucher %1 kept: %2").arg(bond.serialNo, *refusal));
         }
-        if (device && converted > 0) {
-            _db.execute("UPDATE device SET currentJournalEntry = ? WHERE id = ?",
-                        Json::array({formatDocumentNo(last).toStdString(), (*device)["id"]}));
-        }
+        moves.write(_db, &queue);
         // The vouchers read above and converted (now or before): one stored meanwhile waits for
-        // the next conversion.
+        // the next conversion. Each converted one's entry is queued by now.
         for (const Bond& bond : bonds) {
             if (!skippedIds.contains(bond.id.value_or(QString())))
                 _db.execute("DELETE FROM bonds WHERE id = ?", Json::array({bond.id.value_or(QString()).toStdString()}));
@@ -151,8 +174,8 @@ int BondToJournalEntryMigration::convert() {
     return converted;
 }
 
-void BondToJournalEntryMigration::insertEntry(const Bond& bond, const QString& type, const Account& from,
-                                              const Account& to, const QString& serialNo) {
+JournalEntry BondToJournalEntryMigration::entryOf(const Bond& bond, const QString& type, const Account& from, const Account& fromLeaf,
+                                                  const Account& to, const Account& toLeaf, const QString& serialNo) {
     const QString bondId = bond.id.value_or(QString());
     QString marker = QStringLiteral("[bondId:") + bondId + QStringLiteral("]");
     // A voucher dated inside a closed period (or before the first one) is posted on the open
@@ -162,33 +185,27 @@ void BondToJournalEntryMigration::insertEntry(const Bond& bond, const QString& t
     if (!posted.sameAs(bond.createdAt))
         marker = QString::fromStdString(bond.createdAt.toLocal().toIso().substr(0, 10)) + QStringLiteral(" ") + marker;
     if (!bond.serialNo.isEmpty()) marker = QStringLiteral("Voucher ") + bond.serialNo + QStringLiteral(" ") + marker;
-    const QString note = bond.note && !bond.note->isEmpty() ? *bond.note + QStringLiteral(" ") + marker : marker;
-    const QString entryId = BsonId::generate();
-    const std::string created = bond.createdAt.toIso();
-    _db.insertRow("journal_entries", Json{{"id", entryId.toStdString()},
-                                          {"serialNo", serialNo.toStdString()},
-                                          {"date", posted.toIso()},
-                                          {"type", type.toStdString()},
-                                          {"sourceType", nullptr},
-                                          {"sourceId", nullptr},
-                                          {"user", bond.user.toStdString()},
-                                          {"userName", bond.userName.toStdString()},
-                                          {"note", note.toStdString()},
-                                          {"createdAt", created},
-                                          {"syncStatus", 1},
-                                          {"lastModified", DateTime::now().toIso()}});
-    auto line = [&](const Account& account, const QString& givenName, double debit, double credit) {
-        const QString name = givenName.isEmpty() ? account.name : givenName;
-        _db.insertRow("journal_entry_lines", Json{{"id", BsonId::generate().toStdString()},
-                                                  {"journalEntryId", entryId.toStdString()},
-                                                  {"accountId", account.id->toStdString()},
-                                                  {"accountNo", account.accountNo.toStdString()},
-                                                  {"accountName", name.toStdString()},
-                                                  {"debit", debit},
-                                                  {"credit", credit}});
+    JournalEntry entry;
+    entry.id = BsonId::generate();
+    entry.serialNo = serialNo;
+    entry.date = posted;
+    entry.type = type;
+    entry.user = bond.user;
+    entry.userName = bond.userName;
+    entry.note = bond.note && !bond.note->isEmpty() ? *bond.note + QStringLiteral(" ") + marker : marker;
+    entry.createdAt = bond.createdAt;
+    auto line = [&](const Account& named, const Account& leaf, const QString& givenName, double debit, double credit) {
+        JournalEntryLine l;
+        l.accountId = *leaf.id;
+        l.accountNo = leaf.accountNo;
+        // The voucher's own name of the account, unless it named the group above the line's account.
+        l.accountName = givenName.isEmpty() || named.id != leaf.id ? leaf.name : givenName;
+        l.debit = debit;
+        l.credit = credit;
+        return l;
     };
-    line(to, bond.toName, bond.price, 0);
-    line(from, bond.fromName, 0, bond.price);
+    entry.lines = {line(to, toLeaf, bond.toName, bond.price, 0), line(from, fromLeaf, bond.fromName, 0, bond.price)};
+    return entry;
 }
 
 }  // namespace korvi

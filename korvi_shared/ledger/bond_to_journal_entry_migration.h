@@ -1,13 +1,14 @@
 #pragma once
 // Converts the legacy vouchers (`bonds`, one transfer between two accounts each) into two-line
-// journal entries, at every start and whenever vouchers arrive from the cloud, numbered on from
-// the journal-entry counter (the voucher's own number kept in the note), and removes the converted
-// ones from `bonds`. A voucher is converted once: an entry whose note carries "[bondId:<its id>]"
+// journal entries through the ledger (posted and queued for the cloud like any entry), at every
+// start and whenever vouchers arrive from the cloud, numbered on from the journal-entry counter
+// (the voucher's own number kept in the note), and removes the converted ones from `bonds`. A voucher is converted once: an entry whose note carries "[bondId:<its id>]"
 // holds it. One dated before the open period is posted on that period's first day. A voucher whose
 // accounts are unknown stays for a later conversion. The whole run is one transaction, so a run
 // that dies half-way leaves the vouchers, entries and counters as they were.
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/ledger/bond.h"
+#include "korvi_shared/ledger/journal_entry.h"
 
 #include <QHash>
 #include <QSet>
@@ -38,7 +39,9 @@ public:
 private:
     int convert();
     QSet<QString> convertedBondIds();
-    void insertEntry(const Bond& bond, const QString& type, const Account& from, const Account& to, const QString& serialNo);
+    // The voucher's two-line entry; a side naming a group is on that group's posting account.
+    JournalEntry entryOf(const Bond& bond, const QString& type, const Account& from, const Account& fromLeaf, const Account& to,
+                         const Account& toLeaf, const QString& serialNo);
 
     SqliteDatabase& _db;
 };

@@ -7,6 +7,7 @@
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/ledger/journal_posting.h"
 #include "korvi_shared/ledger/ledger_balances.h"
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/bson_id.h"
@@ -104,17 +105,47 @@ std::optional<QString> JournalEntryHelper::validateForInsert(const JournalEntry&
     qint64 debits = 0, credits = 0;
     for (const JournalEntryLine& line : entry.lines) {
         if (!std::isfinite(line.debit) || !std::isfinite(line.credit)) {
-            return QStringLiteral("JournalEntry has an amount that is not a number (account %1)").arg(line.accountNo);
+            return logicText("entryAmountNotNumber",
+                             QStringLiteral("JournalEntry has an amount that is not a number (account %1)").arg(line.accountNo),
+                             {line.accountNo});
         }
         const qint64 debit = money::toCents(line.debit), credit = money::toCents(line.credit);
         debits += std::max<qint64>(debit, 0) + std::max<qint64>(-credit, 0);
         credits += std::max<qint64>(credit, 0) + std::max<qint64>(-debit, 0);
     }
     if (debits != credits) {
-        return QStringLiteral("JournalEntry is unbalanced: Σ debit %1 ≠ Σ credit %2")
-            .arg(money::toFixed(money::fromCents(debits)), money::toFixed(money::fromCents(credits)));
+        const QString debit = money::toFixed(money::fromCents(debits)), credit = money::toFixed(money::fromCents(credits));
+        return logicText("entryUnbalanced", QStringLiteral("JournalEntry is unbalanced: Σ debit %1 ≠ Σ credit %2").arg(debit, credit),
+                         {debit, credit});
     }
-    if (entry.lines.size() < 2) return QStringLiteral("JournalEntry must have at least 2 lines (debit + credit).");
+    if (entry.lines.size() < 2)
+        return logicText("entryTooFewLines", QStringLiteral("JournalEntry must have at least 2 lines (debit + credit)."));
+    return std::nullopt;
+}
+
+std::optional<QString> JournalEntryHelper::refusalOn(SqliteDatabase& db, const AccountCache& chart, const JournalEntry& entry) {
+    if (auto message = validateForInsert(entry)) return message;
+    // Only posting accounts take lines: a group's balance is the sum of its members', and a line
+    // on an account the chart does not hold would be in no balance at all.
+    for (const JournalEntryLine& line : entry.lines) {
+        const Account* account = line.accountId.isEmpty() ? nullptr : chart.findById(line.accountId);
+        if (!account) {
+            const QString named = line.accountNo.isEmpty() ? line.accountId : line.accountNo;
+            return logicText("entryOnUnknownAccount", QStringLiteral("JournalEntry posts to the unknown account %1").arg(named), {named});
+        }
+        if (account->isPrimary)
+            return logicText("entryOnGroupAccount", QStringLiteral("JournalEntry posts to the group account %1").arg(account->accountNo),
+                             {account->accountNo});
+    }
+    // A closed period's closing balances are its lines: nothing more is posted there.
+    if (const auto closed = FinancialPeriodHelper::closedPeriodHoldingOn(db, entry.date))
+        return FinancialPeriodHelper::closedPeriodRefusal(entry.date, *closed);
+    return std::nullopt;
+}
+
+std::optional<QString> JournalEntryHelper::removalRefusalOn(SqliteDatabase& db, const JournalEntry& stored) {
+    if (const auto closed = FinancialPeriodHelper::closedPeriodHoldingOn(db, stored.date))
+        return FinancialPeriodHelper::closedPeriodRefusal(stored.date, *closed);
     return std::nullopt;
 }
 
@@ -154,16 +185,7 @@ QString advanceJournalCounterOn(SqliteDatabase& db, const QString& deviceId, con
 JournalPosting postJournalEntryOn(SqliteDatabase& db, SyncQueueWriter& queue, const AccountCache& chart, const QString& deviceId,
                                   JournalEntry given, LedgerBalances* deferred) {
     if (!db.inTransaction()) throw std::logic_error("postJournalEntryOn needs an open transaction");
-    if (auto message = JournalEntryHelper::validateForInsert(given)) throw JournalEntryInvalid(message->toStdString());
-    // A closed period's closing balances are its lines: nothing more is posted there.
-    if (const auto closed = FinancialPeriodHelper::closedPeriodHoldingOn(db, given.date))
-        throw JournalEntryInvalid(FinancialPeriodHelper::closedPeriodRefusal(given.date, *closed).toStdString());
-    // Only posting accounts take lines: a group's balance is the sum of its members'.
-    for (const JournalEntryLine& line : given.lines) {
-        const Account* account = chart.findById(line.accountId);
-        if (account && account->isPrimary)
-            throw JournalEntryInvalid(QStringLiteral("JournalEntry posts to the group account %1").arg(account->accountNo).toStdString());
-    }
+    if (auto refusal = JournalEntryHelper::refusalOn(db, chart, given)) throw JournalEntryInvalid(refusal->toStdString());
     JournalEntry entry = JournalEntryHelper::inCents(std::move(given));
     if (!entry.id || entry.id->isEmpty()) entry.id = BsonId::generate();
     entry.syncStatus = 0;
@@ -200,7 +222,6 @@ QString JournalEntryHelper::storedNextSerialNo() {
 }
 
 JournalPosting JournalEntryHelper::insertPosting(JournalEntry given) {
-    if (auto message = validateForInsert(given)) throw JournalEntryInvalid(message->toStdString());
     if (!_service.device || !_service.device->id) throw std::runtime_error("Device not initialized");
     return postJournalEntryOn(_db, _service.syncService().queueWriter(), _service.accounts, *_service.device->id, std::move(given),
                               _deferredBalances);
@@ -221,8 +242,9 @@ void JournalEntryHelper::afterCommit(const QStringList& accounts) {
     }
 }
 
-std::optional<JournalEntry> JournalEntryHelper::createJournalEntry(const JournalEntry& entry) {
+std::optional<JournalEntry> JournalEntryHelper::createJournalEntry(const JournalEntry& entry, QString* refusal) {
     if (auto message = validateForInsert(entry)) {
+        if (refusal) *refusal = *message;
         _service.databaseListener().notifyBusinessLogicError(*message);
         return std::nullopt;
     }
@@ -234,7 +256,8 @@ std::optional<JournalEntry> JournalEntryHelper::createJournalEntry(const Journal
             afterCommit(posted.accounts);
             break;
         } catch (const JournalEntryInvalid& e) {
-            // Refused by the ledger itself (a line on a group account): nothing was written.
+            // Refused by the ledger's gate: nothing was written.
+            if (refusal) *refusal = QString::fromUtf8(e.what());
             _service.databaseListener().notifyBusinessLogicError(QString::fromUtf8(e.what()));
             return std::nullopt;
         } catch (const SqliteError& e) {
@@ -276,16 +299,12 @@ std::optional<JournalEntry> JournalEntryHelper::updateJournalEntry(const Journal
         listener.notifyBusinessLogicError(QStringLiteral("Original JournalEntry not found for update"));
         return std::nullopt;
     }
-    if (validateForInsert(entry)) {
-        listener.notifyBusinessLogicError(QStringLiteral("JournalEntry is unbalanced or has fewer than 2 lines"));
+    // Neither taken out of a closed period nor moved into one, and the new lines pass the gate.
+    auto refusal = removalRefusalOn(_db, *original);
+    if (!refusal) refusal = refusalOn(_db, _service.accounts, entry);
+    if (refusal) {
+        listener.notifyBusinessLogicError(*refusal);
         return std::nullopt;
-    }
-    // Neither taken out of a closed period nor moved into one.
-    for (const DateTime& date : {original->date, entry.date}) {
-        if (const auto closed = FinancialPeriodHelper::closedPeriodHoldingOn(_db, date)) {
-            listener.notifyBusinessLogicError(FinancialPeriodHelper::closedPeriodRefusal(date, *closed));
-            return std::nullopt;
-        }
     }
     JournalEntry changed = inCents(entry);
     changed.syncStatus = 0;
@@ -435,6 +454,20 @@ std::vector<JournalEntry> JournalEntryHelper::getJournalEntriesForAccount(const 
     return rangeQuery(sql, args, fromDate, to, true);
 }
 
+namespace {
+
+bool sameLinesInCents(const std::vector<JournalEntryLine>& a, const std::vector<JournalEntryLine>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].accountId != b[i].accountId || money::toCents(a[i].debit) != money::toCents(b[i].debit) ||
+            money::toCents(a[i].credit) != money::toCents(b[i].credit))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void JournalEntryHelper::applyServerUpsert(const Json& server) {
     const Json& deleted = rd::field(server, "deleted");
     if (deleted.is_boolean() && deleted.get<bool>()) {
@@ -452,6 +485,14 @@ void JournalEntryHelper::applyServerUpsert(const Json& server) {
     const QString id = *received.id;
     const auto stored = findJournalEntryWithLines(id);
     for (JournalEntryLine& line : received.lines) line.id.reset();
+    // The copy of a closed period's entry that changes nothing of its books is no change at all.
+    if (stored && stored->date.sameAs(received.date) && sameLinesInCents(inCents(*stored).lines, inCents(received).lines) &&
+        removalRefusalOn(_db, *stored))
+        return;
+    std::optional<QString> refusal = stored ? removalRefusalOn(_db, *stored) : std::nullopt;
+    if (!refusal) refusal = refusalOn(_db, _service.accounts, received);
+    if (refusal) throw JournalEntryInvalid(refusal->toStdString());
+    received = inCents(std::move(received));
 
     const QStringList accounts = _db.transaction([&] {
         const std::string key = id.toStdString();
@@ -480,6 +521,22 @@ void JournalEntryHelper::applyServerUpsert(const Json& server) {
 void JournalEntryHelper::applyServerDelete(const QString& id) {
     const auto stored = findJournalEntryWithLines(id);
     if (!stored) return;
+    std::optional<QString> refusal = removalRefusalOn(_db, *stored);
+    // A sale or purchase is never left without the entry that books it.
+    const QString source = stored->sourceId.value_or(QString());
+    if (!refusal && !source.isEmpty() && source != id) {
+        for (const char* sql : {"SELECT invoiceNo FROM sales WHERE id = ? LIMIT 1", "SELECT invoiceNo FROM purchases WHERE id = ? LIMIT 1"}) {
+            const auto row = _db.queryOne(sql, Json::array({source.toStdString()}));
+            if (!row) continue;
+            const QString number = (*row)["invoiceNo"].is_string() ? qstr((*row)["invoiceNo"]) : source;
+            refusal = logicText("entryOfStandingDocument",
+                                QStringLiteral("The entry %1 books the document %2, which still stands: it cannot be deleted alone")
+                                    .arg(stored->serialNo, number),
+                                {stored->serialNo, number});
+            break;
+        }
+    }
+    if (refusal) throw JournalEntryInvalid(refusal->toStdString());
     const QStringList accounts = _db.transaction([&] {
         const std::string key = id.toStdString();
         _db.cached("DELETE FROM journal_entry_lines WHERE journalEntryId = ?").run(Json::array({key}));

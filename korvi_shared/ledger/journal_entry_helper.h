@@ -15,13 +15,14 @@
 
 namespace korvi {
 
+class AccountCache;
 class DatabaseService;
 class LedgerBalances;
 class SqliteDatabase;
 class SqliteTransaction;
 struct JournalPosting;
 
-// An entry refused by validation; what() is the validation message.
+// An entry refused by the ledger; what() is the reason, in the user's language.
 class JournalEntryInvalid : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -41,10 +42,17 @@ public:
     // The validation message of an entry (taken in cents as above), or std::nullopt when it may
     // be stored: its debits and credits must agree to the cent.
     static std::optional<QString> validateForInsert(const JournalEntry& entry);
+    // The ledger's one gate: why the entry may not be stored over `db`, or std::nullopt. Beside
+    // validateForInsert, every line names a known posting (leaf) account of `chart`, and the
+    // date falls in no closed or locked period. Every road that writes entries asks it.
+    static std::optional<QString> refusalOn(SqliteDatabase& db, const AccountCache& chart, const JournalEntry& entry);
+    // Why a stored entry may not be taken back (deleted or replaced): it lies in a closed period.
+    static std::optional<QString> removalRefusalOn(SqliteDatabase& db, const JournalEntry& stored);
 
     // Posts the entry in its own transaction and returns it re-read with its lines; std::nullopt
-    // (reported on the console) when it is invalid. Storage failures are thrown, nothing stored.
-    std::optional<JournalEntry> createJournalEntry(const JournalEntry& entry);
+    // (reported on the console, and the reason put in `refusal` when given) when the gate refuses
+    // it. Storage failures are thrown, nothing stored.
+    std::optional<JournalEntry> createJournalEntry(const JournalEntry& entry, QString* refusal = nullptr);
     // Posts the entry inside the caller's open transaction (header, lines, balances, counter) and
     // returns it with its id; throws JournalEntryInvalid when invalid. After committing, the
     // caller calls applyJournalEntryPostCommit with the returned entry.
@@ -89,7 +97,11 @@ public:
 
     // The cloud's copy of an entry: a new one is posted; a known one has its stored lines taken
     // back and the received ones posted. Pending or unnumbered entries are left to the claim pass.
+    // A copy the gate refuses, or one that would replace an entry of a closed period, throws
+    // JournalEntryInvalid and changes nothing.
     void applyServerUpsert(const Json& server);
+    // Throws JournalEntryInvalid, nothing changed, for an entry of a closed period or one whose
+    // document (sale, purchase) still stands.
     void applyServerDelete(const QString& id);
 
 private:

@@ -108,9 +108,15 @@ void fixPurchaseMoney(Buy& purchase) {
     const qint64 discount = money::toCents(purchase.discount);
     qint64 tax = money::toCents(purchase.tax);
     // VAT with fractions of a cent is the lines' own VAT summed unrounded: their cents, without a discount.
-    if (!onTheCent(purchase.tax) && discount == 0 && std::llabs(tax - lineTax) <= lines) tax = lineTax;
-    // A total with fractions of a cent is the lines' cents less the discount plus the VAT.
-    const qint64 total = onTheCent(purchase.total) ? money::toCents(purchase.total) : net - discount + tax;
+    const bool vatReset = !onTheCent(purchase.tax) && discount == 0 && std::llabs(tax - lineTax) <= lines;
+    if (vatReset) tax = lineTax;
+    // A total with fractions of a cent is the lines' cents less the discount plus the VAT; so is one
+    // on the cent that was only that sum rounded apart from the VAT just reset.
+    qint64 total = onTheCent(purchase.total) ? money::toCents(purchase.total) : net - discount + tax;
+    const qint64 givenTotal = total;
+    if (vatReset && std::llabs(total - (net - discount + tax)) <= lines) total = net - discount + tax;
+    // A payment that was the whole total stays the whole total.
+    const auto wasWhole = [&](double paid) { return total != givenTotal && money::toCents(paid) == givenTotal; };
     purchase.discount = money::fromCents(discount);
     purchase.tax = money::fromCents(tax);
     purchase.total = money::fromCents(total);
@@ -120,8 +126,9 @@ void fixPurchaseMoney(Buy& purchase) {
         purchase.cash = money::fromCents(cash);
         if (std::llabs(cash + money::toCents(purchase.ePayment) - total) <= 1) purchase.ePayment = money::fromCents(total - cash);
     } else {
-        if (!onTheCent(purchase.cash)) purchase.cash = money::fromCents(purchase.type == QLatin1String("Cash") ? total : cash);
-        if (!onTheCent(purchase.ePayment))
+        if (!onTheCent(purchase.cash) || wasWhole(purchase.cash))
+            purchase.cash = money::fromCents(purchase.type == QLatin1String("Cash") ? total : cash);
+        if (!onTheCent(purchase.ePayment) || wasWhole(purchase.ePayment))
             purchase.ePayment = purchase.type == QLatin1String("E-Payment") ? purchase.total : money::roundTo(purchase.ePayment, 2);
     }
 }
@@ -235,13 +242,14 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
         doc.syncStatus = 0;
         doc.lastModified = DateTime::now();
         _db.insertRow("purchases", doc.toMap());
-        double beyondStock = 0;
+        double beyondStock = 0, costDifference = 0;
         for (const BuyItem& line : doc.items) {
-            beyondStock += storeLine(doc, line, step, services.contains(line.item), costFactor);
+            beyondStock += storeLine(doc, line, step, services.contains(line.item), costFactor, costDifference);
             if (!services.contains(line.item)) touchedItems.insert(line.item);
         }
         PurchasePosting posting = post(doc, services);
         if (posting.entry) purchase_posting::moveBeyondStockToCost(*posting.entry, beyondStock, _service.accounts);
+        if (posting.entry) purchase_posting::postCostDifference(*posting.entry, costDifference, _service.accounts);
         if (posting.entry) {
             // The ledger queues the entry (and the accounts it touched) in this transaction.
             posting.entry->serialNo = _service.journalEntryHelper->nextSerialNoInTxn();
@@ -283,7 +291,8 @@ std::optional<Buy> PurchaseHelper::storeDocument(Buy doc, const StockStep& step,
     return stored;
 }
 
-double PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service, double costFactor) {
+double PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service, double costFactor,
+                                 double& costDifference) {
     if (!line.id || line.id->isEmpty()) line.id = BsonId::generate();
     _db.insertRow("purchases_items", line.toMap(*doc.id));
     if (service) return 0;  // bought as an expense: no stock, no cost of its own to follow
@@ -294,7 +303,8 @@ double PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& 
     const bool in = QLatin1String(step.movementType) == QLatin1String("IN");
     if (primary && !primary->isEmpty() && factor > 0) {
         try {
-            beyondStock = recomputeCost(line.item, *primary, in ? primaryQty : -primaryQty, line.price * costFactor / factor);
+            beyondStock = recomputeCost(line.item, *primary, in ? primaryQty : -primaryQty, line.price * costFactor / factor,
+                                        costDifference);
         } catch (const std::exception& e) {
             databaseConsole(QStringLiteral("[purchase_helper] WA cost recompute failed: ") + QString::fromUtf8(e.what()));
         }
@@ -317,14 +327,18 @@ double PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& 
     return beyondStock;
 }
 
-double PurchaseHelper::recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost) {
+double PurchaseHelper::recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost,
+                                     double& costDifference) {
     const auto rows = _db.cached("SELECT items.qty AS qty, item_units.purchasePrice AS cost FROM items LEFT JOIN item_units"
                                  " ON item_units.id = ? AND item_units.item = items.id WHERE items.id = ? LIMIT 1")
                           .all(Json::array({primaryUnit.toStdString(), itemId.toStdString()}));
-    const double held = rows.empty() ? 0 : std::max(0.0, realOr(rows.front()["qty"], 0));
+    const double stock = rows.empty() ? 0 : realOr(rows.front()["qty"], 0);
+    const double held = std::max(0.0, stock);
     const double cost = rows.empty() ? 0 : realOr(rows.front()["cost"], 0);
     const double next = qty >= 0 ? weightedAverageCost(held, cost, qty, unitCost) : costAfterSendingBack(held, cost, -qty, unitCost);
     if (!std::isfinite(next)) throw std::runtime_error("the new cost is not a number");
+    // Stock below zero is valued at its cost in 124 too: the new cost moves that value.
+    if (qty >= 0 && stock < 0) costDifference += (stock + qty) * next - (stock * cost + qty * unitCost);
     _db.cached("UPDATE item_units SET purchasePrice = ?, lastModified = ?, syncStatus = 0 WHERE id = ?")
         .run(Json::array({next, DateTime::now().toIso(), primaryUnit.toStdString()}));
     // The cloud receives an item's units with the item.

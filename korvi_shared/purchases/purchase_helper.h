@@ -41,6 +41,9 @@ PurchasePosting buildReturnEntry(const Buy& ret, const Buy& original, double ref
 // Goods sent back that take `beyondStock` more value out than the stock held: 124 gives up only
 // what it holds and the rest goes to 545, in the same entry.
 void moveBeyondStockToCost(JournalEntry& entry, double beyondStock, const AccountCache& accounts);
+// A change of the stock's value that the goods themselves do not carry (a new cost on stock below
+// zero): 124 against 546 in the same entry, as a cost edit posts it.
+void postCostDifference(JournalEntry& entry, double difference, const AccountCache& accounts);
 }  // namespace purchase_posting
 
 // The weighted-average cost after receiving `receivedQty` primary units at `receivedUnitCost`
@@ -131,8 +134,10 @@ private:
     std::optional<Buy> storeDocument(Buy doc, const StockStep& step, const PostingRule& post);
     // `costFactor` turns a line's price into its share of what the entry posts net of VAT, so
     // the stock's value at cost moves with the inventory account.
-    // Returns the value the goods sent back take beyond what the stock holds (0 for goods bought in).
-    double storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service, double costFactor);
+    // Returns the value the goods sent back take beyond what the stock holds (0 for goods bought in);
+    // adds to `costDifference` what a new cost on stock below zero changes of its value.
+    double storeLine(const Buy& doc, BuyItem line, const StockStep& step, bool service, double costFactor,
+                     double& costDifference);
     // One message per item a return would take below zero, unless the user may sell into minus.
     QStringList stockShortfalls(const Buy& doc, const QSet<QString>& services);
     // The document's items of the service kind: they are bought as an expense and hold no stock.
@@ -140,7 +145,9 @@ private:
     // The primary unit's cost after `qty` primary units come in (or go out, when negative) at
     // `unitCost` each.
     // The new weighted-average cost of the primary unit; returns the value sent back beyond the stock's.
-    double recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost);
+    // Goods received onto stock below zero take the received cost: what that changes of the stock's
+    // value beyond the goods' own is added to `costDifference`.
+    double recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost, double& costDifference);
     bool refuseOutsideLedger(const PurchasePosting& posting);
     Buy readPurchase(const Json& row) { return readPurchase(_db, row); }
     static Buy readPurchase(SqliteDatabase& db, const Json& row);

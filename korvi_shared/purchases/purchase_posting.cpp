@@ -171,4 +171,18 @@ void moveBeyondStockToCost(JournalEntry& entry, double beyondStock, const Accoun
     else *inventory = creditTo(*cogs, moved);
 }
 
+void postCostDifference(JournalEntry& entry, double difference, const AccountCache& accounts) {
+    const double amount = cents(std::abs(difference));
+    const Account* inventory = accounts.findByNo(no(sa::kInventory));
+    const Account* adjustment = accounts.findByNo(no(sa::kInventoryAdjustment));
+    if (!(amount > 0) || !inventory || !adjustment) return;
+    if (difference > 0) {
+        entry.lines.push_back(debitTo(*inventory, amount));
+        entry.lines.push_back(creditTo(*adjustment, amount));
+    } else {
+        entry.lines.push_back(debitTo(*adjustment, amount));
+        entry.lines.push_back(creditTo(*inventory, amount));
+    }
+}
+
 }  // namespace korvi::purchase_posting

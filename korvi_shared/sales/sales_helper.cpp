@@ -502,7 +502,14 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const std::optional<QS
                 ~Deferral() { journal.deferBalancesInto(nullptr); }
             } deferral{*_service.journalEntryHelper};
             deferral.journal.deferBalancesInto(&own);
-            stored.entry = postSaleEntry(sale, cache);
+            try {
+                stored.entry = postSaleEntry(sale, cache);
+            } catch (const JournalEntryInvalid& refused) {
+                // Nothing of the sale is stored: its savepoint rolls back, the cashier is told.
+                if (_service.device) _service.device->currentSell = cachedSellNo;
+                stored.refusals.push_back({salesTitle(), QString::fromUtf8(refused.what())});
+                return stored;
+            }
         }
         // A table order paid by this sale goes with it: never both, never neither.
         if (paidOrderId) deleteOpenOrderRows(*paidOrderId);

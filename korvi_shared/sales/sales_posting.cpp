@@ -128,7 +128,8 @@ std::vector<JournalEntryLine> SalesHelper::buildCOGSLines(const Sell& sale, bool
 }
 
 // Builds and posts the entry inside a savepoint of the sale's transaction (header, lines, balances
-// and journal counter): a failure of the entry undoes the entry alone, and the sale stays.
+// and journal counter): a storage failure of the entry undoes the entry alone, and the sale stays;
+// an entry the ledger refuses throws JournalEntryInvalid, and the sale is refused whole.
 std::optional<JournalEntry> SalesHelper::postSaleEntry(const Sell& sale, const SaleItemUnitCache& cache) {
     SalePosting posting;
     try {
@@ -157,10 +158,13 @@ std::optional<JournalEntry> SalesHelper::postDocumentEntry(const Sell& sale, Sal
             savepoint.commit();
             return stored;
         } catch (const JournalEntryInvalid& refused) {
-            _service.databaseListener().notifyBusinessLogicError(QString::fromUtf8(refused.what()));
-            reportPostingFailure(sale, QString::fromUtf8(refused.what()), posting.missingAccounts);
-            return std::nullopt;
+            // The ledger refused the document's entry: the document is refused with it.
+            appLogError(QStringLiteral("createSale.accountingEntries"),
+                        QStringLiteral("refused: %1 (type=%2)").arg(QString::fromUtf8(refused.what()), sale.type));
+            throw;
         }
+    } catch (const JournalEntryInvalid&) {
+        throw;
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("createSale.accountingEntries"),
                     QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1 type=%2)").arg(sale.invoiceNo, sale.type));

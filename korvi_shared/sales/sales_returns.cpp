@@ -385,7 +385,13 @@ SalesHelper::PostedDocument SalesHelper::storeAfterSaleDocument(const std::funct
         document.items = doc.lines;
         SalePosting posting = document.type == QLatin1String("Return") ? buildReturnAccountingEntry(document, *original, cache)
                                                                         : buildNoteAccountingEntry(document, *original);
-        posted.entry = postDocumentEntry(document, std::move(posting));
+        try {
+            posted.entry = postDocumentEntry(document, std::move(posting));
+        } catch (const JournalEntryInvalid& refused) {
+            // A return or note whose entry is refused is still stored (and said so), as before.
+            _service.databaseListener().notifyBusinessLogicError(QString::fromUtf8(refused.what()));
+            reportPostingFailure(document, QString::fromUtf8(refused.what()), {});
+        }
         _service.syncService().markForSyncInTxn(QStringLiteral("sales"), *document.id, SyncService::kCreate);
         txn.commit();
         posted.stored = std::move(document);

@@ -1,4 +1,5 @@
 #include "korvi_shared/sync/ack_queue.h"
+#include "korvi_shared/sync/refused_records.h"
 
 #include "korvi_shared/database/sqlite_database.h"
 
@@ -78,11 +79,23 @@ QCoro::Task<void> AckQueue::flush() {
     finishFlush(snapshot, reply);
 }
 
-Json AckQueue::requestBody(const std::vector<QString>& snapshot) {
+Json AckQueue::requestBody(const std::vector<QString>& snapshot) const {
     Json ids = Json::array();
     for (const QString& id : snapshot) ids.push_back(id.toStdString());
     Json body = Json::object();
     body["actionIds"] = std::move(ids);
+    // The actions the ledger refused are acknowledged with their reason: received, not applied.
+    std::vector<std::pair<QString, QString>> refused;
+    try {
+        refused = RefusedRecords::reasonsOf(_db, snapshot);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[AckQueue] refusals not read:" << e.what();
+    }
+    if (!refused.empty()) {
+        Json list = Json::array();
+        for (const auto& [id, reason] : refused) list.push_back({{"actionId", id.toStdString()}, {"reason", reason.toStdString()}});
+        body["refused"] = std::move(list);
+    }
     return body;
 }
 

@@ -43,7 +43,8 @@ private:
     void append(const QString& id);
     void scheduleFlush();
     void cancelTimer();
-    static Json requestBody(const std::vector<QString>& snapshot);
+    // The ids, and the reason of each one the ledger refused.
+    Json requestBody(const std::vector<QString>& snapshot) const;
     static void logFailure(const QString& error);
     void finishFlush(const std::vector<QString>& snapshot, const CloudReply& reply);
 

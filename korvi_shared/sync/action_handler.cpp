@@ -102,6 +102,8 @@ void ActionHandler::apply(const QString& type, const QString& operation, const J
     // A legacy voucher becomes journal lines as it arrives, not at the next start: the balances
     // it moved must be explained by lines before any period closes over them.
     if (type == QLatin1String("bond") && BondToJournalEntryMigration(_service.database()).runOnWholeShop() > 0) {
+        // A voucher on a group moved its amount to the group's posting account.
+        _service.reloadAccountCache();
         _service.reloadCachedCounters();
         _service.databaseListener().notifyUIUpdate(QStringLiteral("journal_entries"));
     }

@@ -12,6 +12,7 @@
 #include "korvi_shared/ledger/bond_to_journal_entry_migration.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/sync_answers.h"
+#include "korvi_shared/sync/refused_records.h"
 
 #include <QtDebug>
 
@@ -122,6 +123,7 @@ void SyncService::insertClaimed(ClaimKind kind, const QString& id, Json row) {
         stored = _service.bondHelper->findBond(id).has_value();
         if (stored) {
             if (BondToJournalEntryMigration(_db).runOnWholeShop() > 0) {
+                _service.reloadAccountCache();
                 _service.reloadCachedCounters();
                 _service.databaseListener().notifyUIUpdate(QStringLiteral("journal_entries"));
             }
@@ -181,6 +183,11 @@ QCoro::Task<void> SyncService::claimRow(ClaimKind kind, Json row) {
         if (!claimed.empty()) {
             try {
                 insertClaimed(kind, id, claimed);
+            } catch (const JournalEntryInvalid& refused) {
+                // The claimed copy breaks the books: kept aside with its reason, nothing applied.
+                const QString reason = QString::fromUtf8(refused.what());
+                qWarning().noquote() << tag + "refused " + id + ": " + reason;
+                keepRefused({QStringLiteral("claim:") + id, wordOf(kind), QStringLiteral("claim"), id, reason, DateTime::now()}, claimed);
             } catch (const std::exception& e) {
                 qWarning().noquote() << tag + "insert failed for " + id + ": " + QString::fromUtf8(e.what());
             }

@@ -6,6 +6,10 @@
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/ack_queue.h"
 #include "korvi_shared/sync/action_handler.h"
+#include "korvi_shared/sync/refused_records.h"
+#include "korvi_shared/alerts/alert_center.h"
+#include "korvi_shared/database/database_listener.h"
+#include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/sync/socket_io_client.h"
 #include "korvi_shared/sync/sync_status_service.h"
 #include "korvi_shared/zatca/zatca_retry_service.h"
@@ -230,9 +234,30 @@ void SyncService::onAction(const Json& payload) {
             const QString kind = claimKindFor(type, data);
             if (!kind.isEmpty()) runClaimPass(kind);
         }
+    } catch (const JournalEntryInvalid& refused) {
+        // Refused by the ledger: nothing was applied. It is kept aside with its reason and
+        // acknowledged as refused, so the cloud does not deliver it again and again.
+        const QString reason = QString::fromUtf8(refused.what());
+        appLogError(QStringLiteral("action.%1.%2").arg(type, operation), QStringLiteral("refused: ") + reason);
+        try {
+            keepRefused({actionId, type, operation, RefusedRecords::recordIdOf(data), reason, DateTime::now()}, data);
+            if (!_ackQueueStarted) {
+                _ackQueueStarted = true;
+                ackQueue().load();
+            }
+            ackQueue().enqueue(actionId);
+        } catch (const std::exception& e) {
+            appLogError(QStringLiteral("action.%1.%2").arg(type, operation), QString::fromUtf8(e.what()));
+        }
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("action.%1.%2").arg(type, operation), QString::fromUtf8(e.what()));
     }
+}
+
+void SyncService::keepRefused(const RefusedRecord& record, const Json& data) {
+    RefusedRecords::keep(_db, record, data);
+    if (_service.alertCenter) _service.alertCenter->recompute();
+    _service.databaseListener().notifyUIUpdate(QStringLiteral("refused_records"));
 }
 
 }  // namespace korvi

@@ -38,6 +38,7 @@ class LocalShared;
 class SocketIoClient;
 class SqliteDatabase;
 class SyncStatusService;
+struct RefusedRecord;
 class ZatcaRetryService;
 
 // The outcome of one record call; never an exception for network reasons.
@@ -207,6 +208,8 @@ public:
     QCoro::Task<void> selfFlipSocketSyncIfNeeded();
     // Applies a pushed "action" and queues its acknowledgement; errors go to app_log.txt.
     void onAction(const Json& payload);
+    // Keeps a record the ledger refused aside with its reason and tells the alert bell.
+    void keepRefused(const RefusedRecord& record, const Json& data);
     void logSocketError(const QString& error);
     // The timers of the push channel, the acknowledgements, the status and the recovery waits.
     void setTimers(std::shared_ptr<SyncTimers> timers);

@@ -20,6 +20,22 @@ protected:
         for (const QVariant& e : form.bannerErrors()) list << e.toMap().value(QStringLiteral("message")).toString();
         return list;
     }
+    // A new item's save with one piece row priced `price`, costing `cost`.
+    ItemFormSave oneRowItem(const QString& name, const QString& type, double qty, double price, double cost) {
+        Item item;
+        item.name = name;
+        item.type = type;
+        item.qty = qty;
+        item.unit = name + QStringLiteral("-u");
+        ItemUnit unit;
+        unit.id = item.unit;
+        unit.unitId = piece.id.value();
+        unit.name = piece.name;
+        unit.price = price;
+        unit.purchasePrice = cost;
+        unit.qty = 1;
+        return {item, {unit}, {}, std::nullopt};
+    }
     std::vector<Json> movements(const QString& itemId) {
         return db().query("SELECT type, quantity, notes FROM stock_movements WHERE itemUnit = ? ORDER BY rowid",
                           Json::array({itemId.toStdString()}));
@@ -318,19 +334,9 @@ TEST_F(ItemFormTest, AFormSavedWithoutChangesWritesTheStoredFiguresBack) {
 
 TEST_F(ItemFormTest, AServiceSavedWithAQuantityHoldsNoStock) {
     auto storedInventory = [&] { return db().queryValue("SELECT balance FROM accounts WHERE accountNo = '124'").get<double>(); };
-    Item service_;
-    service_.name = QStringLiteral("Delivery");
-    service_.type = QStringLiteral("service");
-    service_.qty = 5;
-    service_.unit = QStringLiteral("svc-u");
-    ItemUnit unit;
-    unit.id = QStringLiteral("svc-u");
-    unit.unitId = piece.id.value();
-    unit.name = piece.name;
-    unit.price = 40;
-    unit.purchasePrice = 30;
-    unit.qty = 1;
-    const auto created = service->itemHelper->saveItemForm({service_, {unit}, {}, std::nullopt});
+    const ItemFormSave form = oneRowItem(QStringLiteral("Delivery"), QStringLiteral("service"), 5, 40, 30);
+    const Item& service_ = form.item;
+    const auto created = service->itemHelper->saveItemForm(form);
     ASSERT_TRUE(created.item);
     EXPECT_DOUBLE_EQ(storedQty(*created.item->id), 0);
     EXPECT_DOUBLE_EQ(storedInventory(), 0);
@@ -349,6 +355,22 @@ TEST_F(ItemFormTest, AServiceSavedWithAQuantityHoldsNoStock) {
     const auto direct = service->itemHelper->createItem(imported);
     ASSERT_TRUE(direct);
     EXPECT_DOUBLE_EQ(storedQty(*direct->id), 0);
+}
+
+// An item with stock turned into a service takes its stock out of inventory at the cost it was
+// held at, whatever cost the form now carries.
+TEST_F(ItemFormTest, GoodsTurnedIntoAServiceLeaveInventoryAtTheirCost) {
+    auto storedInventory = [&] { return db().queryValue("SELECT balance FROM accounts WHERE accountNo = '124'").get<double>(); };
+    const auto created = service->itemHelper->saveItemForm(oneRowItem(QStringLiteral("Boxes"), QStringLiteral("item"), 10, 9, 5));
+    ASSERT_TRUE(created.item);
+    ASSERT_DOUBLE_EQ(storedInventory(), 50);
+    Item asService = *created.item;
+    asService.type = QStringLiteral("service");
+    std::vector<ItemUnit> units = created.item->units;
+    units[0].purchasePrice = 8;
+    ASSERT_TRUE(service->itemHelper->saveItemForm({asService, units, {}, 10.0}).item);
+    EXPECT_DOUBLE_EQ(storedQty(*created.item->id), 0);
+    EXPECT_DOUBLE_EQ(storedInventory(), 0);
 }
 
 TEST_F(ItemFormTest, AStockEditKeepsSalesMadeWhileTheFormWasOpen) {

@@ -89,7 +89,7 @@ TEST_F(DatabaseOpen, NewFileIsCreatedInTheAppSupportFolderWithWalAndBusyTimeout)
     for (const auto& t : model->tables()) declared.push_back(t.name);
     // Beside the declared tables, the journal's monthly totals, derived from its lines.
     declared.push_back("account_month_totals");
-    EXPECT_EQ(names.size(), 37u);
+    EXPECT_EQ(names.size(), 38u);
     EXPECT_EQ(names, declared);
 
     EXPECT_EQ(db.queryValue("PRAGMA journal_mode"), "wal");

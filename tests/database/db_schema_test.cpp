@@ -76,7 +76,7 @@ const std::vector<std::pair<std::string, int>> kDeclaredTables = {
     {"sync_queue", 8},      {"sync_metadata", 6},      {"pos_printers", 14},       {"price_previews", 12},
     {"price_preview_items", 11}, {"fee_definitions", 17}, {"sell_fees", 15},        {"stocktakes", 11},
     {"stocktake_lines", 11}, {"cost_centers", 8},      {"boms", 11},               {"bom_items", 8},
-    {"work_orders", 15},    {"work_order_materials", 8}, {"pos_terminals", 9},     {"ack_queue", 2},
+    {"work_orders", 15},    {"work_order_materials", 8}, {"pos_terminals", 9},     {"ack_queue", 2}, {"refused_records", 7},
 };
 
 TEST(DatabaseSchemaDeclaration, ThirtySixTablesInOrderWithTheirColumnCounts) {

@@ -2,6 +2,9 @@
 // editing, what a kind change keeps, the accounts each side offers, and saving one entry.
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
 #include "tests/finance_screens/finance_fixture.h"
+#include "korvi_shared/ledger/financial_period_helper.h"
+#include "korvi_shared/utils/financial_period_database.h"
+#include "tests/support/interface_language.h"
 
 namespace korvi::test {
 namespace {
@@ -285,6 +288,21 @@ TEST_F(VoucherEntryTest, TheNoteIsStoredAsTypedAndAnEmptyOneAsNone) {
         EXPECT_EQ(saved->lines[0].accountNo, QStringLiteral("12201"));  // the to side is debited first
         EXPECT_EQ(saved->lines[1].accountNo, QStringLiteral("12101"));
     }
+}
+
+// A refusal of the ledger is shown with its own reason, in the user's language.
+TEST_F(VoucherEntryTest, TheLedgersReasonIsShownWhenTheEntryIsRefused) {
+    const test::InterfaceLanguage arabic(QStringLiteral("ar"));
+    FinancialPeriod closed = FinancialPeriodDatabase::createPeriod(DateTime::fromCivil(2026, 11, 30), false, {}, DateTime::fromCivil(2026, 11, 1));
+    closed.status = QStringLiteral("closed");
+    service->financialPeriodHelper->insertFinancialPeriod(closed);
+    state.setClock([] { return DateTime::fromCivil(2026, 11, 20, 10); });
+    state.chooseFrom(id("12101"));
+    state.chooseTo(id("12201"));
+    state.typeAmount(QStringLiteral("100"));
+    EXPECT_FALSE(awaitBlocking(state.save(false)).has_value());
+    EXPECT_TRUE(state.errorText().contains(QStringLiteral("الفترة المغلقة"))) << state.errorText().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entries"), 0);
 }
 
 TEST_F(VoucherEntryTest, WithoutAUserNothingIsStored) {

@@ -120,18 +120,15 @@ TEST_F(AccountingAssets, RunIsAllOrNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entries"), 0);
 }
 
-TEST_F(AccountingAssets, MissingExpenseAccountStillGetsItsLine) {
+// A line on an account the chart no longer holds would be in no balance: the ledger refuses the
+// run's entry, and nothing of the run is posted.
+TEST_F(AccountingAssets, AMissingExpenseAccountRefusesTheRun) {
     FixedAsset a = asset(1200, 0, 12, jan15);
     a.deprExpenseAccountId = QStringLiteral("deleted-account");
     assets().updateFixedAsset(a);
-    const auto run = runs().runDepreciation(2024, 2, QStringLiteral("u1"), QStringLiteral("Manager"));
-    const auto posted = journal().findJournalEntryWithLines(run.journalEntryId);
-    ASSERT_TRUE(posted);
-    ASSERT_EQ(posted->lines.size(), 2u);
-    EXPECT_EQ(posted->lines[0].accountId, "deleted-account");
-    EXPECT_EQ(posted->lines[0].accountNo, "");
-    EXPECT_EQ(posted->lines[0].accountName, "");
-    EXPECT_DOUBLE_EQ(storedBalance("126"), -100);
+    EXPECT_ANY_THROW(runs().runDepreciation(2024, 2, QStringLiteral("u1"), QStringLiteral("Manager")));
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM journal_entry_lines WHERE accountId = 'deleted-account'").get<qint64>(), 0);
+    EXPECT_DOUBLE_EQ(storedBalance("126"), 0);
     EXPECT_DOUBLE_EQ(storedBalance("5"), 0);
 }
 

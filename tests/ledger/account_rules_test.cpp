@@ -90,6 +90,33 @@ TEST_F(AccountRulesTest, AnAccountAnythingUsesIsNotDeleted) {
     }
 }
 
+// A posting account with lines or a balance stays one, edited here or by the cloud; an unused
+// one may become a group.
+TEST_F(AccountRulesTest, AnAccountWithPostingsDoesNotBecomeAGroup) {
+    const Account used = leaf(QStringLiteral("12109"));
+    const Account balanced = leaf(QStringLiteral("12108"));
+    const Account unused = leaf(QStringLiteral("12107"));
+    ASSERT_TRUE(journal().createJournalEntry(entry({{"12109", 30, 0}, {"421", 0, 30}})));
+    db().execute("UPDATE accounts SET balance = 5 WHERE id = ?", Json::array({balanced.id->toStdString()}));
+    struct Case {
+        const Account* account;
+        bool refused;
+    };
+    for (const Case& c : {Case{&used, true}, Case{&balanced, true}, Case{&unused, false}}) {
+        SCOPED_TRACE(c.account->accountNo.toStdString());
+        Account group = *c.account;
+        group.isPrimary = true;
+        const ListenerErrorCapture errors(service->databaseListener());
+        EXPECT_EQ(!service->accountHelper->updateAccount(group), c.refused);
+        Json cloud = group.toServerCreate();
+        if (c.refused) {
+            EXPECT_TRUE(errors.last().contains(c.account->accountNo)) << errors.last().toStdString();
+            EXPECT_THROW(service->accountHelper->applyServerUpsert(cloud), JournalEntryInvalid);
+        }
+        EXPECT_EQ(service->accountHelper->findAccount(*c.account->id)->isPrimary, !c.refused);
+    }
+}
+
 TEST_F(AccountRulesTest, AnUnusedAccountIsDeletedAndQueued) {
     const Account account = leaf(QStringLiteral("12150"));
     clearQueue();

@@ -222,7 +222,8 @@ TEST_F(AccountingJournal, UpdateRefusalsAndFailureChangeNothing) {
         JournalEntry unbalanced = *stored;
         unbalanced.lines[0].debit = 90;
         EXPECT_FALSE(journal().updateJournalEntry(unbalanced));
-        EXPECT_TRUE(console.contains("JournalEntry is unbalanced or has fewer than 2 lines"));
+        // The ledger's own reason, not a guess at it.
+        EXPECT_TRUE(console.contains(QStringLiteral("JournalEntry is unbalanced: Σ debit 90.00 ≠ Σ credit 100.00")));
     }
     failLinesNoted();
     JournalEntry failing = *stored;

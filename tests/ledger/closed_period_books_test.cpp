@@ -8,6 +8,10 @@
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "korvi_shared/ledger/bond_to_journal_entry_migration.h"
+#include "korvi_shared/sales/sell.h"
+#include "korvi_shared/sync/refused_records.h"
+#include "korvi_shared/sync/sync_service.h"
+#include "tests/sales/books_checks.h"
 #include "korvi_shared/utils/financial_period_database.h"
 #include "korvi_shared/utils/money.h"
 #include "tests/ledger/accounting_fixture.h"
@@ -169,6 +173,140 @@ TEST_P(ClosedPeriodRandomBooks, ClosingBalancesAreTheLinesThroughLateVouchers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ClosedPeriodRandomBooks, ::testing::Values(7u, 21u, 1234u));
+
+// The cloud's push road over random books: entries, edits and deletes arrive for the open and the
+// closed period, on leaves, groups and accounts this device does not hold, balanced or not. What
+// the ledger accepts keeps every check of the books; what it refuses leaves korvi.db as it was and
+// is kept aside with its reason.
+class PushedRandomBooks : public ClosedPeriodBooks, public ::testing::WithParamInterface<unsigned> {
+protected:
+    Json cloudEntry(const QString& id, const std::vector<JournalEntryLine>& lines, const DateTime& date, const QString& serial,
+                    const std::optional<QString>& sourceId = std::nullopt) {
+        Json doc = {{"_id", id.toStdString()},     {"serialNo", serial.toStdString()}, {"date", date.toIso()},
+                    {"type", "manual"},            {"user", "u1"},                     {"userName", "Cloud"},
+                    {"createdAt", date.toIso()},   {"lastModified", date.toIso()}};
+        if (sourceId) doc["sourceId"] = sourceId->toStdString();
+        Json docs = Json::array();
+        for (const auto& l : lines) docs.push_back(l.toServerSubdoc());
+        doc["lines"] = docs;
+        return doc;
+    }
+    void push(const QString& actionId, const char* operation, const Json& data) {
+        service->syncService().onAction(
+            Json{{"type", "journal_entry"}, {"operation", operation}, {"actionId", actionId.toStdString()}, {"data", data}});
+    }
+    // What a refusal must leave untouched.
+    std::string books() {
+        std::string out;
+        for (const char* sql : {"SELECT * FROM journal_entries ORDER BY id", "SELECT * FROM journal_entry_lines ORDER BY id",
+                                "SELECT id, balance FROM accounts ORDER BY id", "SELECT currentJournalEntry FROM device"})
+            for (const Json& row : db().query(sql)) out += row.dump();
+        return out;
+    }
+    bool refused(const QString& actionId) {
+        return db().queryOne("SELECT 1 FROM refused_records WHERE id = ?", Json::array({actionId.toStdString()})).has_value();
+    }
+};
+
+TEST_P(PushedRandomBooks, RefusedPushesLeaveTheBooksAndAreKeptAside) {
+    std::mt19937 rng(GetParam());
+    QStringList leaves, groups;
+    for (const Account& a : service->accounts) (a.isPrimary ? groups : leaves) << a.accountNo;
+    const FinancialPeriod first = firstPeriod(2);
+    post({{"12101", 400, 0}, {"421", 0, 400}}, first.startDate.addDays(3));
+    // A sale of the closed month and one of the open month, each with its entry.
+    Sell sale;
+    sale.id = QStringLiteral("sale-standing");
+    sale.invoiceNo = QStringLiteral("000000077");
+    sale.type = QStringLiteral("Cash");
+    sale.createdAt = first.startDate.addDays(4);
+    db().insertRow("sales", sale.toMap());
+    JournalEntry saleEntry = entry({{"12101", 57.5, 0}, {"421", 0, 57.5}}, service->getCurrentJournalEntryNo(), monthStart(0).addDays(1));
+    saleEntry.sourceType = QStringLiteral("Sale");
+    saleEntry.sourceId = sale.id;
+    const auto saleEntryId = journal().createJournalEntry(saleEntry)->id;
+    const FinancialPeriod closed = *periods().getFinancialPeriodById(*closeFirst(first).id);
+    const auto closedEntries = journal().findJournalEntries({{"date < ?", {FinancialPeriodDatabase::endExclusive(closed.endDate).toIso()}}});
+    ASSERT_FALSE(closedEntries.empty());
+    const DateTime openDay = FinancialPeriodDatabase::endExclusive(closed.endDate);
+
+    std::uniform_int_distribution<int> kind(0, 8), centsOf(1, 50000), leaf(0, int(leaves.size()) - 1), group(0, int(groups.size()) - 1),
+        day(0, 20);
+    QStringList applied;
+    int refusals = 0;
+    for (int i = 0; i < 120; ++i) {
+        SCOPED_TRACE(i);
+        const QString action = QStringLiteral("act-%1").arg(i);
+        const double amount = money::fromCents(centsOf(rng));
+        const QString a = leaves[leaf(rng)], b = leaves[leaf(rng)];
+        const DateTime inOpen = openDay.addDays(day(rng)), inClosed = closed.startDate.addDays(day(rng));
+        const QString id = QStringLiteral("cloud-%1").arg(i), serial = QStringLiteral("%1").arg(500 + i, 9, 10, QLatin1Char('0'));
+        const std::string before = books();
+        bool refuse = true;
+        switch (kind(rng)) {
+        case 0:  // an entry of the open period on two leaves
+            push(action, "new", cloudEntry(id, entry({{qPrintable(a), amount, 0}, {qPrintable(b), 0, amount}}).lines, inOpen, serial));
+            refuse = false;
+            applied << id;
+            break;
+        case 1:  // dated inside the closed period
+            push(action, "new", cloudEntry(id, entry({{qPrintable(a), amount, 0}, {qPrintable(b), 0, amount}}).lines, inClosed, serial));
+            break;
+        case 2:  // unbalanced by a part of a cent, on a group
+            push(action, "new", cloudEntry(id, entry({{"11", amount + 1.005, 0}, {"12201", 0, amount}}).lines, inOpen, serial));
+            break;
+        case 3: {  // balanced, on a group account
+            const QString g = groups[group(rng)];
+            push(action, "new", cloudEntry(id, entry({{qPrintable(g), amount, 0}, {qPrintable(b), 0, amount}}).lines, inOpen, serial));
+            break;
+        }
+        case 4: {  // on an account this device does not hold
+            auto lines = entry({{qPrintable(a), amount, 0}, {qPrintable(b), 0, amount}}).lines;
+            lines[1].accountId = QStringLiteral("no-such-account");
+            push(action, "new", cloudEntry(id, lines, inOpen, serial));
+            break;
+        }
+        case 5:  // a delete or an edit of an entry of the closed period
+            if (rng() % 2) {
+                push(action, "delete", Json(closedEntries[rng() % closedEntries.size()].id->toStdString()));
+            } else {
+                const JournalEntry old = *journal().findJournalEntryWithLines(*closedEntries[rng() % closedEntries.size()].id);
+                push(action, "update", cloudEntry(*old.id, entry({{qPrintable(a), amount, 0}, {qPrintable(b), 0, amount}}).lines, inOpen, old.serialNo));
+            }
+            break;
+        case 6:  // a delete of the standing sale's entry
+            push(action, "delete", Json(saleEntryId->toStdString()));
+            break;
+        case 7:  // a delete of an entry applied earlier
+            if (applied.isEmpty()) continue;
+            push(action, "delete", Json(applied.takeAt(int(rng() % applied.size())).toStdString()));
+            refuse = false;
+            break;
+        case 8: {  // the unchanged copy of a closed entry: no change, no refusal
+            const JournalEntry old = *journal().findJournalEntryWithLines(*closedEntries.front().id);
+            Json copy = cloudEntry(*old.id, old.lines, old.date, old.serialNo);
+            push(action, "update", copy);
+            refuse = false;
+            EXPECT_EQ(books(), before);
+            break;
+        }
+        }
+        EXPECT_EQ(refused(action), refuse);
+        if (refuse) {
+            ++refusals;
+            EXPECT_EQ(books(), before) << "a refused push changed korvi.db";
+        }
+        EXPECT_EQ(books::leafTrialBalance(db()), 0);
+        EXPECT_EQ(books::balancesOffTheirLines(db()), QStringList());
+        EXPECT_EQ(books::linesNotInCents(db()), 0);
+    }
+    expectClosingIsLines(*periods().getFinancialPeriodById(*closed.id));
+    EXPECT_TRUE(journal().findJournalEntry(*saleEntryId)) << "the standing sale keeps its entry";
+    EXPECT_EQ(qsizetype(RefusedRecords::list(db()).size()), refusals);
+    for (const RefusedRecord& r : RefusedRecords::list(db())) EXPECT_FALSE(r.reason.isEmpty()) << r.key.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PushedRandomBooks, ::testing::Values(3u, 17u, 4242u));
 
 // Refused into a closed (or locked) period and before a closed first period, in the user's
 // language; posted in the open period. An entry is not edited out of, nor into, a closed one.

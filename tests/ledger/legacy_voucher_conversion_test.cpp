@@ -3,6 +3,7 @@
 #include "korvi_shared/database/database_model.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/bond_helper.h"
 #include "korvi_shared/ledger/bond_to_journal_entry_migration.h"
 #include "korvi_shared/sync/action_handler.h"
 #include "korvi_shared/sync/recovery_mark.h"
@@ -13,13 +14,15 @@ namespace {
 
 class VoucherConversionTest : public DbServiceFixture {
 protected:
-    void addAccount(const QString& id, const QString& no, const QString& subType, const QString& name = {}) {
+    void addAccount(const QString& id, const QString& no, const QString& subType, const QString& name = {},
+                    const std::optional<QString>& parentNo = std::nullopt) {
         Account a;
         a.id = id;
         a.accountNo = no;
         a.name = name.isEmpty() ? QStringLiteral("acc ") + no : name;
         a.type = QStringLiteral("debtor");
         a.subType = subType;
+        a.parentNo = parentNo;
         db().insertRow("accounts", a.toMap());
     }
     void addBond(const QString& id, const QString& from, const QString& to, const QString& type, double price,
@@ -119,7 +122,9 @@ TEST_F(VoucherConversionTest, EachVoucherBecomesABalancedEntryAndLeavesTheTable)
     const auto entry = db().queryOne("SELECT * FROM journal_entries WHERE note = 'rent Voucher 000000007 [bondId:b1]'");
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ((*entry)["serialNo"], "000000046");
-    EXPECT_EQ((*entry)["syncStatus"], 1);
+    // An ordinary entry: waiting for the cloud and queued for it.
+    EXPECT_EQ((*entry)["syncStatus"], 0);
+    EXPECT_TRUE(queued().contains("journal_entries/" + qstr((*entry)["id"]) + "/CREATE"));
     const auto lines = db().query("SELECT accountNo, accountName, debit, credit FROM journal_entry_lines "
                                   "WHERE journalEntryId = ? ORDER BY rowid",
                                   Json::array({(*entry)["id"]}));
@@ -251,6 +256,7 @@ TEST_F(VoucherConversionTest, VouchersPushedByTheCloudAreConvertedAsTheyArrive) 
 }
 
 TEST_F(VoucherConversionTest, OpeningTheDatabaseConvertsTheVouchers) {
+    seedDevice();
     addAccount("cash", "1211", "cash");
     addAccount("exp", "51", "expense");
     addBond("b1", "cash", "exp", "payment", 12);
@@ -259,6 +265,37 @@ TEST_F(VoucherConversionTest, OpeningTheDatabaseConvertsTheVouchers) {
     service->open();
     EXPECT_EQ(count("bonds"), 0);
     EXPECT_EQ(entryTypeOf("b1"), "expense");
+}
+
+// The conversion posts through the ledger: a voucher naming a group is booked on the group's
+// posting account, one naming a group without any stays a voucher, no line is ever on a group,
+// and every stored balance is its lines' once more.
+TEST_F(VoucherConversionTest, AVoucherOnAGroupIsBookedOnItsPostingAccountOrWaits) {
+    seedDevice();
+    seedChart();
+    addAccount(QStringLiteral("acc-51801"), QStringLiteral("51801"), QStringLiteral("expense"), {}, QStringLiteral("518"));
+    service->reloadAccountCache();
+    clearQueue();
+    const QString cash = *service->accounts.findByNo(QStringLiteral("12101"))->id;
+    const QString group518 = *service->accounts.findByNo(QStringLiteral("518"))->id;
+    const QString group511 = *service->accounts.findByNo(QStringLiteral("511"))->id;
+    // Stored through the voucher service, as pushed: their balances moved then.
+    for (const Bond& b : {bond("g1", cash, group518, "payment", 500), bond("g2", cash, group511, "payment", 70)})
+        service->bondHelper->applyServerUpsert(b.toServerUpdate());
+    db().execute("UPDATE bonds SET syncStatus = 0");
+
+    EXPECT_EQ(convert(), 1);
+    EXPECT_EQ(qstr(db().queryValue("SELECT group_concat(id) FROM bonds")), "g2") << "511 has no posting account";
+    EXPECT_EQ(qstr(db().queryValue("SELECT group_concat(l.accountNo, ',') FROM journal_entry_lines l JOIN journal_entries e "
+                                   "ON e.id = l.journalEntryId WHERE e.note LIKE '%[bondId:g1]%'")),
+              "51801,12101");
+    EXPECT_EQ(count("journal_entry_lines l JOIN accounts a ON a.id = l.accountId WHERE a.isPrimary = 1"), 0);
+    const QString entryId = qstr(db().queryValue("SELECT id FROM journal_entries"));
+    EXPECT_TRUE(queued().contains("journal_entries/" + entryId + "/CREATE"));
+    // The group's balance is its member's again; the voucher that waits still holds its own.
+    EXPECT_DOUBLE_EQ(db().queryValue("SELECT balance FROM accounts WHERE accountNo = '51801'").get<double>(), 500);
+    EXPECT_DOUBLE_EQ(db().queryValue("SELECT balance FROM accounts WHERE accountNo = '518'").get<double>(), 500);
+    EXPECT_DOUBLE_EQ(db().queryValue("SELECT balance FROM accounts WHERE accountNo = '12101'").get<double>(), -570);
 }
 
 // A partly recovered shop keeps its vouchers as they are, whether it is opened again or a

@@ -72,6 +72,31 @@ TEST_F(PurchaseCreate, NegativeStockTakesTheReceivedCostAndLinesChainOnTheSameIt
     EXPECT_DOUBLE_EQ(itemQty("milk"), 10);
 }
 
+// Goods received onto stock sold below zero: 124 moves by exactly the change of stock × cost, the
+// part the goods do not carry going to 546.
+TEST_F(PurchaseCreate, ANewCostOnStockBelowZeroPostsItsDifference) {
+    struct Case {
+        const char* item;
+        double qty, cost, bought, price;
+        double adjustment;  // the move of 546, a debtor account
+    };
+    const Case cases[] = {
+        {"below", -3, 10, 1, 14, 12},
+        {"through", -5, 4, 10, 12, 40},
+        {"above", 4, 5, 6, 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const QString unit = QString::fromLatin1(c.item) + "-u";
+        addItem(c.item, c.item, c.qty, {{unit, 1, "", c.cost}});
+        const double before = storedBalance("124"), adjustmentBefore = storedBalance("546");
+        ASSERT_TRUE(purchases().createPurchase(purchase({buyLine(c.item, unit, c.bought, c.price)}, c.bought * c.price)));
+        const double held = itemQty(c.item) * unitCost(unit) - c.qty * c.cost;
+        EXPECT_NEAR(storedBalance("124") - before, held, 0.005) << "124 follows stock × cost";
+        EXPECT_NEAR(storedBalance("546") - adjustmentBefore, c.adjustment, 0.005);
+    }
+}
+
 TEST_F(PurchaseCreate, UnknownUnitCountsAsOnePrimaryUnit) {
     addItem("salt", "Salt", 0, {{"salt-u", 1, "", 0}});
     ASSERT_TRUE(purchases().createPurchase(purchase({buyLine("salt", "no-such-unit", 4, 2)}, 8)));
@@ -107,7 +132,6 @@ TEST_F(PurchaseCreate, PostingByPaymentKind) {
         {"dual, cash only", make("Dual", 50, 0, 50, 0), {"Dr 124 50", "Cr 12101 50 Cash portion"}},
         {"dual split", make("Dual", 115, 15, 15, 100),
          {"Dr 124 100", "Dr 129 15 VAT", "Cr 12101 15 Cash portion", "Cr 12102 100 E-Payment portion"}},
-        {"delayed, supplier not cached", make("Delayed", 115, 15), {"Dr 124 100", "Dr 129 15 VAT", "Cr  115 Delayed"}},
         {"delayed, supplier cached", cached, {"Dr 124 100", "Dr 129 15 VAT", "Cr 21101 115 Delayed"}},
         // Fractions of a cent: the line's own cents and the VAT on the cent make the total.
         {"cents", make("Cash", 10.006, 1.3049), {"Dr 124 8.7", "Dr 129 1.3 VAT", "Cr 12101 10 Cash"}},
@@ -117,10 +141,6 @@ TEST_F(PurchaseCreate, PostingByPaymentKind) {
         ASSERT_TRUE(stored) << c.label;
         EXPECT_EQ(postedFor(*stored->id), c.expected) << c.label;
     }
-    const Json uncached = *db().queryOne("SELECT l.accountId, l.accountName FROM journal_entry_lines l JOIN journal_entries e"
-                                         " ON e.id = l.journalEntryId WHERE l.accountNo = '' AND e.sourceType = 'Buy'");
-    EXPECT_EQ(qstr(uncached["accountId"]), "supplier-1");
-    EXPECT_EQ(qstr(uncached["accountName"]), "Al Noor Trading");
     const Json header = *db().queryOne("SELECT * FROM journal_entries WHERE sourceType = 'Buy' LIMIT 1");
     EXPECT_EQ(qstr(header["type"]), "purchase");
     EXPECT_EQ(qstr(header["note"]), "Purchase 000000001");
@@ -132,6 +152,13 @@ TEST_F(PurchaseCreate, PostingByPaymentKind) {
     ASSERT_TRUE(stored);
     const Json arabicHeader = *db().queryOne("SELECT note FROM journal_entries WHERE sourceId = ?", Json::array({stored->id->toStdString()}));
     EXPECT_EQ(qstr(arabicHeader["note"]), QStringLiteral("مشتريات ") + stored->invoiceNo);
+
+    // A supplier the chart does not hold takes no line: the ledger refuses the entry, and the
+    // purchase with it.
+    const qint64 purchasesBefore = db().queryValue("SELECT COUNT(*) FROM purchases").get<qint64>();
+    EXPECT_FALSE(purchases().createPurchase(make("Delayed", 115, 15))) << "delayed, supplier not in the chart";
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM purchases").get<qint64>(), purchasesBefore);
+    EXPECT_EQ(alerts->shown.size(), 1u) << "and says why";
 }
 
 TEST_F(PurchaseCreate, APurchaseIsStoredInTheCentsOfItsLines) {
@@ -153,6 +180,18 @@ TEST_F(PurchaseCreate, APurchaseIsStoredInTheCentsOfItsLines) {
     EXPECT_EQ(postedFor(*stored->id), (QStringList{"Dr 124 46.62", "Dr 129 7 VAT", "Cr 12101 53.62 Cash"}));
     const Json sheet = *db().queryOne("SELECT SUM(total) AS total, SUM(tax) AS tax FROM purchases");
     EXPECT_DOUBLE_EQ(sheet["total"].get<double>(), 53.62);
+}
+
+// A total on the cent that was the lines' sum rounded apart from their VAT follows the VAT when
+// that is reset to the lines' cents: inventory gets the lines' net.
+TEST_F(PurchaseCreate, ATotalOnTheCentFollowsTheVatResetToTheLines) {
+    addItem("rice", "Rice", 0);
+    const auto stored = purchases().createPurchase(
+        purchase({buyLine("rice", "rice-u", 1, 2483.3, 372.4999), buyLine("rice", "rice-u", 1, 2483.3, 372.4999)}, 5711.59, 744.9998));
+    ASSERT_TRUE(stored);
+    EXPECT_DOUBLE_EQ(stored->tax, 745);
+    EXPECT_DOUBLE_EQ(stored->total, 5711.6);
+    EXPECT_EQ(postedFor(*stored->id), (QStringList{"Dr 124 4966.6", "Dr 129 745 VAT", "Cr 12101 5711.6 Cash"}));
 }
 
 TEST_F(PurchaseCreate, RefusedPurchasesStoreNothingAndTakeNoNumber) {

@@ -68,9 +68,13 @@ TEST_F(PurchaseReturn, TheRefundGoesToTheCashBoxOrTheSupplier) {
     struct Case {
         const char* type;
         const char* debit;
-    } cases[] = {{"E-Payment", "Dr 12101 207"}, {"Delayed", "Dr  207"}, {"Dual", "Dr 12101 207"}};
+    } cases[] = {{"E-Payment", "Dr 12101 207"}, {"Delayed", "Dr 21101 207"}, {"Dual", "Dr 12101 207"}};
+    // The supplier of a purchase on credit is an account of the chart.
+    const auto supplier = service->accountHelper->createAccount(accountFromSeed({"21101", "Gulf Foods", "creditor", "budget", false, false, "211"}));
+    ASSERT_TRUE(supplier);
     for (const Case& c : cases) {
         Buy original = purchase({buyLine("tea", "tea-u", 10, 100, 13.5)}, 1035, 135, c.type);
+        original.supplier = *supplier->id;
         original.discount = 100;
         original.cash = QString(c.type) == "Dual" ? 35 : 0;
         original.ePayment = QString(c.type) == "Delayed" ? 0 : 1035 - original.cash;

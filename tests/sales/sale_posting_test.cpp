@@ -95,6 +95,24 @@ TEST_F(SaleRoadPosting, CashSaleWithoutTheCashBoxKeepsTheSaleAndSaysWhich) {
     EXPECT_TRUE(appLog().contains(QStringLiteral("missing account 12101 (invoiceNo=%1 type=Cash)").arg(stored->invoiceNo)));
 }
 
+// A fee that names a group account makes an entry the ledger refuses: the sale is refused with
+// it, nothing of it stored, and the cashier is told why.
+TEST_F(SaleRoadPosting, ASaleWhoseEntryTheLedgerRefusesIsRefusedWhole) {
+    readyToSell();
+    addItem("i1", "Tea", 10, {{"i1-u", 1, "", 6}});
+    ASSERT_TRUE(byNo("41").isPrimary);
+    Sell sale = cashSale({line("i1", "i1-u", 1, 20, 3)}, 25.3, 3.3);
+    sale.fees = {fee("Delivery", 2, 0.3, false, "41")};
+    const QString sellNo = service->device->currentSell;
+    EXPECT_FALSE(create(sale));
+    for (const char* table : {"sales", "sales_items", "sell_fees", "journal_entries", "stock_movements"}) EXPECT_EQ(count(table), 0) << table;
+    EXPECT_DOUBLE_EQ(db().queryValue("SELECT qty FROM items WHERE id = 'i1'").get<double>(), 10);
+    EXPECT_EQ(count("accounts WHERE balance != 0"), 0);
+    EXPECT_EQ(service->device->currentSell, sellNo);
+    ASSERT_EQ(alerts->shown.size(), 1u);
+    EXPECT_TRUE(alerts->shown[0].message.contains("41")) << alerts->shown[0].message.toStdString();
+}
+
 TEST_F(SaleRoadPosting, CreditSaleDebitsTheCustomer) {
     readyToSell();
     addItem("i1", "Tea", 10);

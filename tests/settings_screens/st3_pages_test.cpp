@@ -1,6 +1,7 @@
 // The POS server, waiter server, sync, cost accounting and advanced pages without a window: the
 // real LAN servers on 127.0.0.1, the terminals' rows and revoke, the sync ages and when the page
 // recounts, the module switch with its seeding messages, and the repair markers.
+#include "korvi_shared/sync/refused_records.h"
 #include "korvi_pos/screens/settings/advanced_settings_state.h"
 #include "korvi_pos/screens/settings/cost_accounting_state.h"
 #include "korvi_pos/screens/settings/pos_server_settings_state.h"
@@ -310,9 +311,13 @@ TEST_F(DevicePagesTest, SyncPageReadsTheDevicesOwnService) {
     db().execute("DELETE FROM sync_queue");
     db().execute("INSERT INTO sync_queue (tableName, recordId, operation, retryCount, createdAt) VALUES ('items', 'a', 'CREATE', 0, '2025-01-01T00:00:00.000')");
     db().execute("INSERT INTO sync_queue (tableName, recordId, operation, retryCount, createdAt) VALUES ('items', 'b', 'CREATE', 2, '2025-01-01T00:00:00.000')");
+    RefusedRecords::keep(db(), {QStringLiteral("act-1"), QStringLiteral("journal_entry"), QStringLiteral("new"), QStringLiteral("je-1"),
+                                QStringLiteral("JournalEntry posts to the group account 41"), DateTime::now()},
+                         Json::object());
     auto sync = page<SyncSettingsState>();
     ASSERT_TRUE(settled([&] { return sync->pendingCount() == 2; }));
     EXPECT_EQ(sync->failedCount(), 1);
+    EXPECT_EQ(sync->refusedRecords(), QStringList{QStringLiteral("JournalEntry posts to the group account 41")});
 }
 
 // ---- Cost accounting ----

@@ -1,5 +1,6 @@
 // The POS server, sync, cost accounting and advanced tabs and the waiter server screen in a real
 // window, in Arabic and English, driven by clicks and keys; the LAN servers listen on 127.0.0.1.
+#include "korvi_shared/sync/refused_records.h"
 #include "korvi_pos/screens/settings/pos_server_settings_state.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/device/pos_terminal_helper.h"
@@ -102,8 +103,15 @@ TEST_P(DevicePagesViewTest, SyncNowKeepsTheLastSync) {
     logIn(canonicalRoleNames());
     ASSERT_TRUE(load());
     kit.database().database().execute("DELETE FROM sync_queue");
+    // A record the ledger refused is listed with its reason.
+    RefusedRecords::keep(kit.database().database(),
+                         {QStringLiteral("act-9"), QStringLiteral("journal_entry"), QStringLiteral("new"), QStringLiteral("je-9"),
+                          QStringLiteral("JournalEntry posts to the group account 41"), DateTime::now()},
+                         Json::object());
     ASSERT_TRUE(openTab(s().syncStatus()));
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("syncNow"); }));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("refusedRow"); }));
+    EXPECT_EQ(textOf("refusedValue"), QStringLiteral("1"));
     EXPECT_EQ(textOf("lastSyncValue"), s().neverSynced());
     ASSERT_TRUE(kit.click("syncNow"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("syncNow")->isEnabled(); }));

@@ -191,6 +191,30 @@ TEST_F(PushChannel, BillsWorkOrdersAndStocktakesArriveThroughTheirServices) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM stocktake_lines WHERE stocktakeId = 'st-p'"), 1);
 }
 
+// An entry the ledger refuses is not applied, is kept aside with its reason, and is
+// acknowledged to the cloud as refused beside the applied actions.
+TEST_F(PushChannel, AnEntryTheLedgerRefusesIsAcknowledgedAsRefused) {
+    connectDevice();
+    auto line = [](const char* account, double debit, double credit) {
+        return Json{{"accountId", account}, {"accountNo", account}, {"accountName", account}, {"debit", debit}, {"credit", credit}};
+    };
+    const Json entry = {{"_id", "je-far"}, {"serialNo", "000000009"}, {"date", "2026-11-20T09:00:00.000Z"},
+                        {"type", "manual"}, {"user", "u1"}, {"userName", "Cloud"}, {"createdAt", "2026-11-20T09:00:00.000Z"},
+                        {"lines", Json::array({line("acc-x", 10, 0), line("acc-y", 0, 10)})}};
+    pushEvents(peer, "/device", "action",
+               Json::array({Json{{"type", "journal_entry"}, {"operation", "new"}, {"actionId", "je-1"}, {"data", entry}},
+                            unitAction("u-1", "unit-r", "R")}));
+    ASSERT_TRUE(waitUntil([&] { return sync().ackQueue().ids().size() == 2; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entries"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entry_lines"), 0);
+    const QString reason = qstr(db().queryValue("SELECT reason FROM refused_records WHERE id = 'je-1' AND recordId = 'je-far'"));
+    EXPECT_TRUE(reason.contains("acc-x")) << reason.toStdString();
+
+    timers->advance(2000);
+    ASSERT_TRUE(waitUntil([&] { return acks().size() == 1; }));
+    EXPECT_EQ(acks()[0], (Json{{"actionIds", {"je-1", "u-1"}}, {"refused", {{{"actionId", "je-1"}, {"reason", reason.toStdString()}}}}}));
+}
+
 TEST_F(PushChannel, APushedItemChangeAppliesOnlyTheFieldsItCarries) {
     connectDevice();
     db().execute("INSERT INTO items (id, name, type, unit, price, qty, lowStockThreshold, qtyReminderEnabled, syncStatus) "

@@ -349,9 +349,13 @@ QCoro::Task<std::optional<JournalEntry>> VoucherEntryState::save(bool print) {
             _error = logicText("noLoggedInUser", QStringLiteral("No logged-in user"));
         } else {
             const JournalEntry entry = buildEntry(*db->user);
-            stored = db->journalEntryHelper->createJournalEntry(entry);
+            QString refusal;
+            stored = db->journalEntryHelper->createJournalEntry(entry, &refusal);
             if (!stored) {
-                _error = logicText("bondSaveFailed", QStringLiteral("Failed to save entry \u2014 check the lines and balance"));
+                // The ledger's own reason (a closed period, an unbalanced entry) says what to mend.
+                _error = !refusal.isEmpty()
+                             ? refusal
+                             : logicText("bondSaveFailed", QStringLiteral("Failed to save entry \u2014 check the lines and balance"));
             } else {
                 const VoucherKind kind = _kind;
                 const QString number = stored->serialNo;

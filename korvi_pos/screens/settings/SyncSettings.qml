@@ -83,6 +83,25 @@ Item {
                 glyph: "\u26A0"; label: S.failedSyncRows(sync.failedCount); value: sync.failedCount; valueName: "failedValue"
                 ink: sync.failedOk ? "#2E7D32" : "#C62828"
             }
+            StatRow {
+                objectName: "refusedRow"
+                visible: sync.refusedRecords.length > 0
+                glyph: "\u26D4"; label: S.refusedCloudRecord; value: sync.refusedRecords.length; valueName: "refusedValue"
+                ink: "#C62828"
+            }
+            Repeater {
+                objectName: "refusedReasons"
+                model: sync.refusedRecords
+                delegate: Text {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    text: modelData
+                    wrapMode: Text.Wrap
+                    color: "#C62828"
+                    font.family: Theme.fontFamily
+                    horizontalAlignment: Text.AlignLeft
+                }
+            }
             Button {
                 objectName: "syncNow"
                 Layout.fillWidth: true

@@ -3,6 +3,7 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/sync/refused_records.h"
 
 #include <QColor>
 #include <QPointer>
@@ -46,6 +47,13 @@ QString SyncSettingsState::formatLastSynced(const std::optional<DateTime>& lastP
 void SyncSettingsState::recount() {
     if (!_source) return;
     _source->refreshCounts();
+    _refused.clear();
+    try {
+        if (DatabaseService* db = database())
+            for (const RefusedRecord& r : RefusedRecords::list(db->database())) _refused << r.reason;
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("settings.syncRefused"), QString::fromUtf8(e.what()));
+    }
     Q_EMIT changed();
 }
 

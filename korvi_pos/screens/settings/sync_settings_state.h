@@ -1,6 +1,6 @@
 #pragma once
 // The sync status page: when the automatic pass last completed, how many queued changes wait and
-// how many failed at least once, and "Sync now". A one-second ticker only redraws the age; the
+// how many failed at least once, the cloud's records the ledger refused, and "Sync now". A one-second ticker only redraws the age; the
 // counts are recounted when the page opens, around "Sync now" and after each automatic pass.
 #include "korvi_pos/screens/settings/settings_page_state.h"
 #include "korvi_pos/screens/settings/sync_status_source.h"
@@ -21,6 +21,8 @@ class SyncSettingsState : public SettingsPageState {
     Q_PROPERTY(bool pendingOk READ pendingOk NOTIFY changed)
     Q_PROPERTY(bool failedOk READ failedOk NOTIFY changed)
     Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
+    // The cloud's records the ledger refused, each as its reason, newest first.
+    Q_PROPERTY(QStringList refusedRecords READ refusedRecords NOTIFY changed)
 public:
     static constexpr int kTickMs = 1000;
 
@@ -36,6 +38,7 @@ public:
     bool pendingOk() const { return pendingCount() <= 0; }
     bool failedOk() const { return failedCount() <= 0; }
     bool syncing() const { return _syncing; }
+    QStringList refusedRecords() const { return _refused; }
 
     // "Never" without a pass; else the age in whole seconds, minutes, hours or days ("59s", "1m").
     static QString formatLastSynced(const std::optional<DateTime>& lastPass, const DateTime& now);
@@ -60,6 +63,7 @@ private:
     std::optional<DateTime> _countedPass;
     QTimer _ticker;
     bool _syncing = false;
+    QStringList _refused;
 };
 
 }  // namespace korvi

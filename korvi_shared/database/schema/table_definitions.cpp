@@ -48,6 +48,7 @@ std::vector<DatabaseTable> TableDefinitions::getAllTables() {
         _createWorkOrderMaterialsTable(),
         _createPosTerminalsTable(),
         _createAckQueueTable(),
+        _createRefusedRecordsTable(),
     };
 }
 

@@ -56,6 +56,7 @@ public:
     static DatabaseTable _createWorkOrderMaterialsTable();
     static DatabaseTable _createPosTerminalsTable();
     static DatabaseTable _createAckQueueTable();
+    static DatabaseTable _createRefusedRecordsTable();
 };
 
 }  // namespace korvi

@@ -110,6 +110,21 @@ DatabaseTable TableDefinitions::_createAckQueueTable() {
             {}};
 }
 
+// Cloud records the ledger refused, kept with their reason until someone settles them.
+DatabaseTable TableDefinitions::_createRefusedRecordsTable() {
+    return {"refused_records",
+            {
+                idColumn(),
+                text("type").withNotNull(),
+                text("operation").withNotNull(),
+                text("recordId"),
+                text("reason").withNotNull(),
+                text("data"),
+                datetime("refusedAt").withNotNull(),
+            },
+            {}};
+}
+
 DatabaseTable TableDefinitions::_createPosPrinterTable() {
     const char* t = "pos_printers";
     return {t,
