@@ -111,6 +111,7 @@ std::optional<LanResponse> WaiterServer::checkDevice(const LanRequest& request, 
     if (!found || !found->id) return LanResponse::text(401, QStringLiteral("invalid or revoked terminal token"));
     terminal = *found;
     const qint64 nowMicros = now().epochMicros();
+    _terminalPeers.insert(addressKey(request.peer), nowMicros);
     // Last seen to the minute: a write of its own on every request would cost each sale a commit.
     qint64& touched = _lastTouched[*found->id];
     if (touched == 0 || nowMicros - touched >= kTouchIntervalMicros) {
@@ -213,6 +214,29 @@ std::optional<User> WaiterServer::waiterUser(const QHostAddress& peer, const QSt
     return _database.userHelper->findUser(chosen);
 }
 
+bool WaiterServer::isKnownPeer(const QString& address) const {
+    const qint64 cutoff = now().epochMicros() - kSessionLifetimeMicros;
+    if (_terminalPeers.value(address, std::numeric_limits<qint64>::min()) >= cutoff) return true;
+    const auto logins = _waiterLogins.constFind(address);
+    if (logins == _waiterLogins.constEnd()) return false;
+    for (const qint64 at : *logins) {
+        if (at >= cutoff) return true;
+    }
+    return false;
+}
+
+bool WaiterServer::waiterMay(const QHostAddress& peer, const QString& role) {
+    const auto found = _waiterLogins.constFind(addressKey(peer));
+    if (found == _waiterLogins.constEnd()) return false;
+    const qint64 cutoff = now().epochMicros() - kSessionLifetimeMicros;
+    for (auto it = found->cbegin(); it != found->cend(); ++it) {
+        if (it.value() < cutoff) continue;
+        // The stored user's rights: one taken away holds from the next request on.
+        if (const auto user = _database.userHelper->findUserWithoutPassword(it.key()); user && userHas(*user, role)) return true;
+    }
+    return false;
+}
+
 // ---- login attempts ----
 
 bool WaiterServer::tooManyRefusals(const QHostAddress& peer) {
@@ -289,6 +313,7 @@ bool WaiterServer::bindStandalone(const QHostAddress& address, QString& error) {
     server->setLogTag(QStringLiteral("[waiter-server] "));
     server->setAfterRequest([](const LanRequest&, LanResponse& response) { response.setHeader("X-Powered-By", "Korvi Waiter"); });
     server->setWebSocketPath(QStringLiteral("/ws"), [this](QWebSocket* socket) { acceptWebSocket(socket); });
+    server->setKnownPeer([this](const QString& peer) { return isKnownPeer(peer); });
     if (!server->listen(address, _port)) {
         error = server->errorString();
         delete server;
@@ -405,7 +430,18 @@ void WaiterServer::broadcast(const Json& data) {
     message["type"] = "table";
     message["data"] = data;
     const QString text = QString::fromStdString(message.dump());
+    const qint64 size = text.toUtf8().size();
     for (QWebSocket* client : QList<QWebSocket*>(_wsClients)) {
+        // A device that does not read its messages is closed rather than queued for without end:
+        // it reconnects and reloads the tables.
+        if (client->state() == QAbstractSocket::ConnectedState && client->bytesToWrite() + size > kMaxWebSocketQueueBytes) {
+            qInfo().noquote() << QStringLiteral("[waiter-server] %1 does not read its messages: closed").arg(client->objectName());
+            _wsClients.removeOne(client);
+            client->disconnect(this);
+            client->abort();
+            client->deleteLater();
+            continue;
+        }
         if (client->state() != QAbstractSocket::ConnectedState ||
             client->sendTextMessage(text) < 0) {
             qInfo().noquote() << QStringLiteral("[waiter-server] broadcast to %1 failed: %2").arg(client->objectName(), client->errorString());
@@ -427,6 +463,10 @@ void WaiterServer::sweepSessions() {
     const qint64 nowMicros = now().epochMicros();
     for (auto it = _sessions.begin(); it != _sessions.end();) {
         if (nowMicros - it->created.epochMicros() > kSessionLifetimeMicros) it = _sessions.erase(it);
+        else ++it;
+    }
+    for (auto it = _terminalPeers.begin(); it != _terminalPeers.end();) {
+        if (nowMicros - it.value() > kSessionLifetimeMicros) it = _terminalPeers.erase(it);
         else ++it;
     }
     for (auto address = _waiterLogins.begin(); address != _waiterLogins.end();) {

@@ -48,6 +48,8 @@ public:
     static constexpr qint64 kLongestUserHoldMicros = 15LL * 60 * 1000000;
     static constexpr qint64 kTouchIntervalMicros = 60LL * 1000000;  // a terminal's last-seen stamp
     static constexpr int kReaderThreads = 2;  // the received sales' checks
+    // Messages waiting for one WebSocket that does not read them: past this it is closed.
+    static constexpr qint64 kMaxWebSocketQueueBytes = 1024 * 1024;
 
     using Clock = std::function<DateTime()>;
     // The machine's IPv4 LAN addresses, interface by interface (loopback and link-local left out).
@@ -92,6 +94,9 @@ public:
     int sessionCount() const { return int(_sessions.size()); }
     // Drops the sessions older than their lifetime (the timer runs it every 10 minutes).
     void sweepSessions();
+    // Whether a linked terminal has been served from this address, or a waiter has logged in
+    // there, within a session's lifetime: the server keeps room for such peers.
+    bool isKnownPeer(const QString& address) const;
 
 private:
     struct PosSession {
@@ -215,6 +220,7 @@ private:
     // address → user id → when that user logged in through the waiter login from there
     QHash<QString, QHash<QString, qint64>> _waiterLogins;
     QHash<QString, qint64> _lastTouched;  // terminal id → when its last-seen stamp was written
+    QHash<QString, qint64> _terminalPeers;  // address → when a linked terminal's request came from it
     QList<QWebSocket*> _wsClients;
     QTimer _sweep;
     LanHttpServer* _standalone = nullptr;
