@@ -294,6 +294,11 @@ private:
     bool holdsZatcaCredentials() const;
     // The document with the number of the sale it refers to (a return's or a note's) and its address.
     ZatcaDocumentToSign documentToSign(const Sell& sale);
+    // The closed, unreported documents that have no e-invoice (the program stopped between their
+    // commit and their signing), in the order they were made, but for `besides`. Taken once a
+    // run, before the first document the run signs, so that the counters keep the documents' order.
+    std::vector<ZatcaDocumentToSign> takeZatcaBacklog(const QSet<QString>& besides);
+    bool _zatcaBacklogTaken = false;
     std::unique_ptr<DatabaseReaders> _zatcaSigner;
     std::vector<ZatcaSigning> _zatcaSigningQueue;
     bool _zatcaSigningBusy = false;

@@ -73,9 +73,37 @@ ZatcaDocumentToSign DatabaseService::documentToSign(const Sell& sale) {
     return {sale, referencedNo, sale.address.value_or(QString())};
 }
 
+std::vector<ZatcaDocumentToSign> DatabaseService::takeZatcaBacklog(const QSet<QString>& besides) {
+    std::vector<ZatcaDocumentToSign> backlog;
+    if (_zatcaBacklogTaken) return backlog;
+    _zatcaBacklogTaken = true;
+    zatcaInvoices();  // its table exists
+    // The documents the retry sweep would sign at their report, in its order.
+    const std::vector<Json> rows = database().query(
+        "SELECT s.id FROM sales s LEFT JOIN zatca_einvoices e ON e.saleId = s.id WHERE e.saleId IS NULL"
+        " AND s.status = 'closed' AND (s.zatcaStatus IS NULL OR s.zatcaStatus = 'Server Error')"
+        " ORDER BY s.createdAt ASC, s.rowid ASC");
+    for (const Json& row : rows) {
+        const QString id = qstr(row["id"]);
+        if (besides.contains(id)) continue;
+        if (const auto sale = salesHelper->findSale(id)) backlog.push_back(documentToSign(*sale));
+    }
+    if (!backlog.empty())
+        databaseConsole(QStringLiteral("[ZATCA] %1 stored document(s) without an e-invoice signed first").arg(backlog.size()));
+    return backlog;
+}
+
 void DatabaseService::prepareZatcaInvoice(const Sell& sale) {
     if (!holdsZatcaCredentials() || !sale.id || !_zatcaOwnInvoices) return;
     try {
+        for (const ZatcaDocumentToSign& earlier : takeZatcaBacklog({*sale.id})) {
+            try {
+                zatcaInvoices().obtain(earlier.document, *device, earlier.referencedInvoiceNo, earlier.customerAddress);
+            } catch (const std::exception& e) {
+                appLogError(QStringLiteral("zatca.prepareInvoice"),
+                            QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1)").arg(earlier.document.invoiceNo));
+            }
+        }
         const ZatcaDocumentToSign document = documentToSign(sale);
         zatcaInvoices().obtain(sale, *device, document.referencedInvoiceNo, document.customerAddress);
     } catch (const std::exception& e) {
@@ -88,6 +116,11 @@ QFuture<void> DatabaseService::prepareZatcaInvoices(const std::vector<Sell>& sal
     if (!holdsZatcaCredentials() || !_zatcaOwnInvoices || sales.empty()) return QtFuture::makeReadyFuture();
     // What the signing thread works from is copied here, on the loop.
     ZatcaSigning batch;
+    QSet<QString> ids;
+    for (const Sell& sale : sales) {
+        if (sale.id) ids.insert(*sale.id);
+    }
+    batch.documents = takeZatcaBacklog(ids);
     for (const Sell& sale : sales) {
         if (sale.id) batch.documents.push_back(documentToSign(sale));
     }

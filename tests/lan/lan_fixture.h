@@ -102,12 +102,15 @@ public:
         return _socket.state() == QAbstractSocket::ConnectedState;
     }
     // One whole request on a fresh connection and its answer: status and body.
-    static Answer request(quint16 port, const QHostAddress& from, const QByteArray& method, const QString& path, const QByteArray& body = {}) {
+    static Answer request(quint16 port, const QHostAddress& from, const QByteArray& method, const QString& path, const QByteArray& body = {},
+                          const QHash<QByteArray, QByteArray>& headers = {}) {
         RawClient raw(port, from);
         Answer answer;
         if (!raw.connected()) return answer;
-        raw.send(method + ' ' + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
-                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QByteArray head;
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it) head += it.key() + ": " + it.value() + "\r\n";
+        raw.send(method + ' ' + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: application/json\r\n" + head +
+                 "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         const QByteArray reply = raw.answer();
         const qsizetype end = reply.indexOf("\r\n\r\n");
         answer.status = reply.mid(9, 3).toInt();

@@ -1,5 +1,6 @@
 #include "korvi_shared/platform/firewall.h"
 #include "tests/lan/lan_fixture.h"
+#include "tests/support/interface_language.h"
 
 #include <QTcpSocket>
 
@@ -268,6 +269,81 @@ TEST_F(PrimaryServerTest, RepeatedRefusedLoginsFromOneAddressAreHeldOff) {
     EXPECT_EQ(client.post(QStringLiteral("/api/pos/link"), {{"nickname", "x"}, {"username", "manager"}, {"password", "pw-1"}}).status, 429);
     clock = clock.addMicros(61LL * 1000000);
     EXPECT_EQ(client.call("POST", QStringLiteral("/api/pos/login"), right, device).status, 200);
+}
+
+TEST_F(PrimaryServerTest, GuessingOneUsernameFromManyAddressesIsHeldOffWhateverTheRoute) {
+    InterfaceLanguage arabic(QStringLiteral("ar"));
+    DateTime clock = DateTime::fromCivil(2026, 5, 1, 10, 0, 0);
+    waiter->setClock([&clock] { return clock; });
+    serve();
+    ASSERT_TRUE(waiter->start());
+    const QString token = pair();
+    addUser(QStringLiteral("admin"), {QStringLiteral("sell"), QStringLiteral("posManage")}, QStringLiteral("428193"));
+    const quint16 port = *server->port();
+    const QHash<QByteArray, QByteArray> device{{"X-Pos-Device-Token", token.toUtf8()}};
+    const auto body = [](const char* password) {
+        return QByteArray::fromStdString(Json({{"nickname", "Till 9"}, {"username", "admin"}, {"password", password}}).dump());
+    };
+    const QString wrongText = logicText("lanWrongPassword", QStringLiteral("wrong password"));
+    const QString pairingText = logicText("lanPairingRefused", QStringLiteral("pairing refused"));
+    const auto heldText = [](int minutes) {
+        const QString m = QString::number(minutes);
+        return logicText("lanUserLoginHeldOff", QStringLiteral("Too many wrong passwords for this user: try again in %1 min").arg(m), {m});
+    };
+    ASSERT_NE(wrongText, QStringLiteral("wrong password"));
+    struct Route {
+        const char* what;
+        QString path;
+        QHash<QByteArray, QByteArray> headers;
+        int refused;
+        QString refusedText;
+    } routes[] = {
+        {"waiter login", QStringLiteral("/login"), {}, 401, wrongText},
+        {"terminal login", QStringLiteral("/api/pos/login"), device, 401, wrongText},
+        {"terminal link", QStringLiteral("/api/pos/link"), {}, 403, pairingText},
+    };
+    int round = 0;
+    for (const Route& r : routes) {
+        // Two guesses from each of forty addresses: no address reaches its own limit.
+        int refused = 0, held = 0;
+        for (int a = 0; a < 40; ++a) {
+            const QHostAddress from(QStringLiteral("127.0.%1.%2").arg(round + 1).arg(a + 10));
+            for (int g = 0; g < 2; ++g) {
+                const Answer answer = RawClient::request(port, from, "POST", r.path, body(g ? "000001" : "000002"), r.headers);
+                if (answer.status == r.refused && answer.text() == r.refusedText) ++refused;
+                else if (answer.status == 429 && answer.text() == heldText(1)) ++held;
+                else ADD_FAILURE() << r.what << ": " << answer.status << ' ' << answer.text().toStdString();
+            }
+        }
+        EXPECT_EQ(refused, WaiterServer::kMaxRefusals) << r.what;
+        EXPECT_EQ(held, 80 - WaiterServer::kMaxRefusals) << r.what;
+        // The right password waits too, then logs in and clears the count.
+        const QHostAddress owner(QStringLiteral("127.0.%1.200").arg(round + 1));
+        EXPECT_EQ(RawClient::request(port, owner, "POST", r.path, body("428193"), r.headers).status, 429) << r.what;
+        clock = clock.addMicros(61LL * 1000000);
+        EXPECT_EQ(RawClient::request(port, owner, "POST", r.path, body("428193"), r.headers).status, 200) << r.what;
+        EXPECT_EQ(RawClient::request(port, owner, "POST", r.path, body("1"), r.headers).status, r.refused) << r.what;
+        EXPECT_EQ(RawClient::request(port, owner, "POST", r.path, body("428193"), r.headers).status, 200) << r.what;
+        clock = clock.addMicros(61LL * 1000000);
+        ++round;
+    }
+
+    // Each failure past the limit doubles the wait, up to a quarter of an hour.
+    const QHostAddress guesser(QStringLiteral("127.0.9.9"));
+    const auto guess = [&](const char* password) { return RawClient::request(port, guesser, "POST", QStringLiteral("/login"), body(password)); };
+    for (int i = 0; i < WaiterServer::kMaxRefusals; ++i) {
+        EXPECT_EQ(guess("9").status, 401);
+        clock = clock.addMicros(13LL * 1000000);  // slow enough for the address's own limit
+    }
+    for (const int minutes : {2, 4, 8, 15, 15}) {
+        clock = clock.addMicros(16LL * 60 * 1000000);
+        EXPECT_EQ(guess("9").status, 401) << minutes;
+        const Answer waiting = guess("9");
+        EXPECT_EQ(waiting.status, 429) << minutes;
+        EXPECT_EQ(waiting.text(), heldText(minutes)) << minutes;
+        clock = clock.addMicros((minutes - 1) * 60LL * 1000000 + 1);
+        EXPECT_EQ(guess("428193").status, 429) << minutes;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "tests/lan/lan_fixture.h"
+#include "tests/zatca/gateway_double.h"
 
 namespace korvi::test {
 namespace {
@@ -191,6 +192,57 @@ TEST_F(ReceivedSaleTest, ItemsFromATerminalKeepTheirUnitsAndOwnImageNames) {
     EXPECT_EQ(count("item_units"), 3);
     EXPECT_EQ(created.json()["units"].size(), 2u);
     EXPECT_EQ(db().queryValue("SELECT qty FROM item_units WHERE serialNo = '6281000000024'").get<double>(), 12);
+}
+
+// The shop's e-invoice credentials on the service's device; its own e-invoices are kept and its
+// reports go nowhere.
+bool holdCredentials(DatabaseService& service) {
+    if (!ztest::holdGatewayCredentials(service)) return false;
+    service.useZatcaGateway(QStringLiteral("http://127.0.0.1:9"));
+    service.setZatcaReportingFactory(nullptr);
+    return true;
+}
+
+TEST_F(ReceivedSaleTest, ASaleStoredButNeverSignedIsSignedAtItsResendInNumberOrder) {
+    if (ztest::dataDir().empty()) GTEST_SKIP() << "no e-invoice test material";
+    ASSERT_TRUE(holdCredentials(*service));
+    signIn();
+    for (const char* id : {"sale-1", "sale-2"}) {
+        const Answer a = client.post(QStringLiteral("/api/pos/sales"), sale(id));
+        ASSERT_EQ(a.status, 200) << a.text().toStdString();
+        EXPECT_FALSE(qstr(a.json()["zatcaQr"]).isEmpty()) << id;
+    }
+    // The primary stopped between the commit of sale-2 and its e-invoice, before its answer.
+    db().execute("DELETE FROM zatca_einvoices WHERE saleId = 'sale-2'");
+    server.reset();
+    DatabaseService restarted(*shared);
+    restarted.open();
+    ASSERT_TRUE(holdCredentials(restarted));
+    WaiterServer lan(restarted);
+    PrimaryServerService primary;
+    primary.setListenAddress(QHostAddress(QHostAddress::LocalHost), 0);
+    primary.setDeviceProvider([&restarted] { return restarted.device; });
+    primary.setWaiterServer(&lan);
+    primary.start();
+    ASSERT_TRUE(primary.port());
+    client.setBase(QStringLiteral("http://127.0.0.1:%1").arg(*primary.port()));
+    client.headers["X-Pos-User-Session"] = login(QString::fromUtf8(client.headers["X-Pos-Device-Token"]), QStringLiteral("cashier2")).toUtf8();
+
+    // Another terminal's new sale comes first, then the lost answer's resend.
+    const Answer next = client.post(QStringLiteral("/api/pos/sales"), sale("sale-3"));
+    ASSERT_EQ(next.status, 200) << next.text().toStdString();
+    const Answer resent = client.post(QStringLiteral("/api/pos/sales"), sale("sale-2"));
+    ASSERT_EQ(resent.status, 200) << resent.text().toStdString();
+    const auto einvoice = restarted.zatcaInvoices().find(QStringLiteral("sale-2"));
+    ASSERT_TRUE(einvoice);
+    EXPECT_EQ(qstr(resent.json()["zatcaQr"]), einvoice->qr);
+    EXPECT_FALSE(einvoice->qr.isEmpty());
+    const Json chain = restarted.database().query(
+        "SELECT s.invoiceNo, e.counter FROM zatca_einvoices e JOIN sales s ON s.id = e.saleId ORDER BY e.counter");
+    EXPECT_EQ(chain, Json::array({{{"invoiceNo", "000000001"}, {"counter", 1}},
+                                  {{"invoiceNo", "000000002"}, {"counter", 2}},
+                                  {{"invoiceNo", "000000003"}, {"counter", 3}}}));
+    primary.stop();
 }
 
 }  // namespace

@@ -110,6 +110,52 @@ TEST_F(WaiterRoutesTest, InvoiceTurnsTheOrderIntoASale) {
     EXPECT_EQ(client.post(QStringLiteral("/invoice?table=%1").arg(table), Json::object()).text(), QStringLiteral("table + user query params required"));
 }
 
+TEST_F(WaiterRoutesTest, EveryWaiterRouteServesOnlyAWaiterWhoMaySellNow) {
+    // One device for a user without roles, one for a waiter whose right is taken away after a line.
+    const QHostAddress bare(QStringLiteral("127.0.0.3")), demoted(QStringLiteral("127.0.0.4"));
+    const User nobody = addUser(QStringLiteral("nobody"), {});
+    const User former = addUser(QStringLiteral("former"), {QStringLiteral("sell")});
+    const quint16 port = *server->port();
+    const auto loginFrom = [port](const QHostAddress& from, const char* username) {
+        return RawClient::request(port, from, "POST", QStringLiteral("/login"),
+                                  QByteArray::fromStdString(Json({{"username", username}, {"password", "pw-1"}}).dump()));
+    };
+    ASSERT_EQ(loginFrom(bare, "nobody").status, 200);
+    ASSERT_EQ(loginFrom(demoted, "former").status, 200);
+    const QByteArray line = R"([{"item":"tea","unit":"tea-cup","qty":1,"price":10}])";
+    const QString postLines = QStringLiteral("/items?table=") + table;
+    ASSERT_EQ(RawClient::request(port, demoted, "POST", postLines, line).status, 200);
+    db().execute("UPDATE users SET roles = '' WHERE id = ?", Json::array({former.id->toStdString()}));
+    const Json orderBefore = tableRow()["items"];
+
+    struct Route {
+        QByteArray method;
+        QString path;
+        QByteArray body;
+    };
+    const QString invoice = QStringLiteral("/invoice?table=%1&user=%2").arg(table);
+    for (const auto& [from, user] : {std::pair{bare, nobody}, std::pair{demoted, former}}) {
+        const Route routes[] = {
+            {"GET", QStringLiteral("/tables"), {}},
+            {"GET", QStringLiteral("/categories"), {}},
+            {"GET", QStringLiteral("/items"), {}},
+            {"GET", QStringLiteral("/adds-items"), {}},
+            {"POST", postLines, line},
+            {"POST", invoice.arg(*user.id), "{}"},
+        };
+        for (const Route& route : routes) {
+            const Answer a = RawClient::request(port, from, route.method, route.path, route.body);
+            EXPECT_EQ(a.status, 403) << user.username.toStdString() << ' ' << route.method.constData() << ' ' << route.path.toStdString();
+            EXPECT_EQ(a.text(), QStringLiteral("role sell required")) << route.path.toStdString();
+        }
+    }
+    EXPECT_EQ(tableRow()["items"], orderBefore);
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM sales WHERE status <> 'open'").get<qint64>(), 0);
+    // The right given back holds from the next request on.
+    db().execute("UPDATE users SET roles = 'sell' WHERE id = ?", Json::array({former.id->toStdString()}));
+    EXPECT_EQ(RawClient::request(port, demoted, "GET", QStringLiteral("/tables")).status, 200);
+}
+
 TEST_F(WaiterRoutesTest, LoginAndTheSwitch) {
     addUser(QStringLiteral("waiter1"), {QStringLiteral("sell")});
     const Answer ok = client.post(QStringLiteral("/login"), {{"username", " waiter1 "}, {"password", "pw-1"}});

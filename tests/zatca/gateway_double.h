@@ -92,9 +92,9 @@ private:
     QString _host;
 };
 
-// The service's device takes the seller details and credentials of gatewayDevice(), and its
-// reports go to the double.
-inline bool linkToGateway(DatabaseService& service, const GatewayDouble& gateway) {
+// The service's device takes the seller details and credentials of gatewayDevice().
+inline bool holdGatewayCredentials(DatabaseService& service) {
+    if (!service.device) return false;
     Device d = *service.device;
     const Device linked = gatewayDevice();
     d.zatcaTaxNo = linked.zatcaTaxNo;
@@ -106,6 +106,12 @@ inline bool linkToGateway(DatabaseService& service, const GatewayDouble& gateway
     d.zatcaSecret = linked.zatcaSecret;
     if (!service.deviceHelper->updateDevice(d)) return false;
     service.initDevice();
+    return true;
+}
+
+// The same, and its reports go to the double.
+inline bool linkToGateway(DatabaseService& service, const GatewayDouble& gateway) {
+    if (!holdGatewayCredentials(service)) return false;
     service.useZatcaGateway(gateway.host());
     return true;
 }

@@ -156,6 +156,7 @@ struct LanHttpServer::Connection {
     bool finished = false;    // no further request is read
     qint64 remaining = 0;
     qint64 reserved = 0;      // this connection's share of the bodies in flight
+    bool reservedAnonymous = false;  // ... counted among those of peers not known
     qint64 waitingSinceMs = 0;
     qint64 headMs = 0;        // when the head of the request being read was in
     qint64 bodyReceived = 0;
@@ -185,6 +186,8 @@ void LanHttpServer::setRequestTimeout(int ms) {
 
 void LanHttpServer::release(Connection& conn) {
     _bodyBytesInFlight -= conn.reserved;
+    if (conn.reservedAnonymous) _anonymousBodyBytes -= conn.reserved;
+    conn.reservedAnonymous = false;
     if (conn.reserved != 0) {
         qint64& ofPeer = _bodyBytesOfPeer[conn.peer];
         ofPeer -= conn.reserved;
@@ -199,29 +202,61 @@ void LanHttpServer::notePeerGone(const QString& peer) {
     if (--found.value() <= 0) _connectionsOfPeer.erase(found);
 }
 
+int LanHttpServer::anonymousConnectionCount() const {
+    if (!_knownPeer) return 0;
+    int count = 0;
+    for (auto it = _connectionsOfPeer.cbegin(); it != _connectionsOfPeer.cend(); ++it) {
+        if (!_knownPeer(it.key())) count += it.value();
+    }
+    return count;
+}
+
 bool LanHttpServer::admit(const QString& peer) {
     const int own = _connectionsOfPeer.value(peer);
     if (own >= std::min(kMaxConnectionsPerPeer, _maxConnections)) return false;
-    if (connectionCount() < _maxConnections) return true;
-    // Full: the peer holding the most connections gives up its longest-idle one, if it holds
-    // more than the newcomer would.
+    const bool known = isKnown(peer);
+    const bool anonymousFull =
+        !known && anonymousConnectionCount() >= std::max(1, _maxConnections * kAnonymousConnectionsPercent / 100);
+    if (!anonymousFull && connectionCount() < _maxConnections) return true;
+    // A terminal or waiter comes before anyone else.
+    if (known && evictIdlest([this](const QString& p) { return !isKnown(p); })) return true;
+    // Else the peer holding the most (another anonymous one, once those hold their whole
+    // share) gives up its longest-idle connection, if it holds more than the newcomer would.
     QString top;
     int most = 0;
     for (auto it = _connectionsOfPeer.cbegin(); it != _connectionsOfPeer.cend(); ++it) {
-        if (it.value() > most) {
+        if (it.key() != peer && it.value() > most && (!anonymousFull || !isKnown(it.key()))) {
             most = it.value();
             top = it.key();
         }
     }
-    if (top == peer || most <= own + 1) return false;
+    if (top.isEmpty() || most <= own + 1) return false;
+    return evictIdlest([&top](const QString& p) { return p == top; });
+}
+
+bool LanHttpServer::evictIdlest(const std::function<bool(const QString& peer)>& which) {
     QTcpSocket* idlest = nullptr;
     qint64 since = std::numeric_limits<qint64>::max();
     for (auto it = _connections.cbegin(); it != _connections.cend(); ++it) {
         const Connection& conn = *it.value();
-        if (conn.peer == top && !conn.busy && conn.waitingSinceMs < since) {
+        if (!conn.busy && conn.waitingSinceMs < since && which(conn.peer)) {
             since = conn.waitingSinceMs;
             idlest = it.key();
         }
+    }
+    QTcpSocket* upgraded = nullptr;
+    for (auto it = _upgraded.cbegin(); it != _upgraded.cend(); ++it) {
+        if (it->openedMs < since && which(it->peer)) {
+            since = it->openedMs;
+            upgraded = it.key();
+        }
+    }
+    if (upgraded) {
+        // The WebSocket's owner hears it close and lets it go.
+        const std::function<void()> gone = _upgraded.value(upgraded).gone;
+        gone();
+        upgraded->abort();
+        return true;
     }
     if (!idlest) return false;
     abortConnection(idlest);
@@ -242,8 +277,15 @@ void LanHttpServer::closeStalled() {
         if (conn.busy) continue;
         // A body that stopped coming, or comes a few bytes at a time, holds its share for nothing.
         const qint64 bodyMs = nowMs - conn.headMs - kBodyGraceMs;
-        const bool slowBody = conn.haveHead && conn.remaining > 0 && bodyMs > 0 &&
-                              conn.bodyReceived < bodyMs * kMinBodyBytesPerSecond / 1000;
+        bool slowBody = conn.haveHead && conn.remaining > 0 && bodyMs > 0 &&
+                        conn.bodyReceived < bodyMs * kMinBodyBytesPerSecond / 1000;
+        // At its rate so far the rest would come after the time-out: it is given up now, not
+        // when it has held its share of the bodies all that time.
+        if (!slowBody && conn.haveHead && conn.remaining > 0 && bodyMs > 0) {
+            const qint64 sinceHeadMs = std::max<qint64>(1, nowMs - conn.headMs);
+            const qint64 leftMs = _requestTimeoutMs - (nowMs - conn.waitingSinceMs);
+            slowBody = double(conn.bodyReceived) / double(sinceHeadMs) * double(std::max<qint64>(0, leftMs)) < double(conn.remaining);
+        }
         if (slowBody || nowMs - conn.waitingSinceMs >= _requestTimeoutMs) stalled << it.key();
     }
     for (QTcpSocket* socket : stalled) abortConnection(socket);
@@ -315,7 +357,9 @@ void LanHttpServer::close() {
     const auto sockets = _connections.keys();
     _connections.clear();
     _bodyBytesInFlight = 0;
+    _anonymousBodyBytes = 0;
     _bodyBytesOfPeer.clear();
+    _upgraded.clear();
     // The WebSockets' own owner closes them; those of before are no longer counted.
     _connectionsOfPeer.clear();
     _webSocketCount = 0;
@@ -420,12 +464,16 @@ void LanHttpServer::onReadyRead(QTcpSocket* socket) {
                 write(socket, request, LanResponse::text(413, QStringLiteral("request body too large")), true, started);
                 return;
             }
+            const bool anonymous = length > 0 && !isKnown(conn->peer);
             if (_bodyBytesInFlight + length > kMaxBodyBytesInFlight ||
+                (anonymous && _anonymousBodyBytes + length > kMaxAnonymousBodyBytesInFlight) ||
                 _bodyBytesOfPeer.value(conn->peer) + length > kMaxBodyBytesInFlightPerPeer) {
                 write(socket, request, LanResponse::text(503, QStringLiteral("server busy")), true, started);
                 return;
             }
             _bodyBytesInFlight += length;
+            if (anonymous) _anonymousBodyBytes += length;
+            conn->reservedAnonymous = anonymous;
             if (length > 0) _bodyBytesOfPeer[conn->peer] += length;
             conn->reserved = length;
             conn->headMs = QDateTime::currentMSecsSinceEpoch();
@@ -459,12 +507,14 @@ void LanHttpServer::upgrade(QTcpSocket* socket, const QString& peer) {
     socket->setParent(nullptr);
     ++_webSocketCount;
     auto counted = std::make_shared<bool>(true);
-    const auto gone = [this, peer, counted, generation = _generation] {
+    const std::function<void()> gone = [this, socket, peer, counted, generation = _generation] {
         if (!*counted || generation != _generation) return;
         *counted = false;
         --_webSocketCount;
+        _upgraded.remove(socket);
         notePeerGone(peer);
     };
+    _upgraded.insert(socket, {peer, QDateTime::currentMSecsSinceEpoch(), gone});
     connect(socket, &QObject::destroyed, this, gone);
     connect(socket, &QTcpSocket::disconnected, this, gone);
     _wsServer->handleConnection(socket);

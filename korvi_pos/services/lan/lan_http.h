@@ -118,7 +118,12 @@ public:
     // Declared bodies being read at one time, over every connection and of one peer address.
     static constexpr qint64 kMaxBodyBytesInFlight = 32 * 1024 * 1024;
     static constexpr qint64 kMaxBodyBytesInFlightPerPeer = 4 * 1024 * 1024;
-    // A declared body keeps arriving at this rate once its head is in, after a short grace.
+    // What peers that are not known (below) may hold of those bodies, and of the connections:
+    // the rest stays for the linked terminals and the logged-in waiters.
+    static constexpr qint64 kMaxAnonymousBodyBytesInFlight = kMaxBodyBytesInFlight / 4;
+    static constexpr int kAnonymousConnectionsPercent = 75;
+    // A declared body keeps arriving at this rate once its head is in, after a short grace, and
+    // at its rate since its head it is in before the request's time-out.
     static constexpr qint64 kMinBodyBytesPerSecond = 32 * 1024;
     static constexpr qint64 kBodyGraceMs = 2000;
     // Answers waiting for a client that does not read them: past this, its requests are not read.
@@ -141,9 +146,13 @@ public:
     // duration, never header values or bodies.
     void setLogTag(const QString& tag) { _logTag = tag; }
 
-    // Connections beyond the cap are closed as they arrive, unless a peer with fewer connections
-    // arrives while one peer holds the most: then that peer's longest-idle connection makes room.
+    // Connections beyond the cap, or beyond the share of peers that are not known, are closed as
+    // they arrive unless room is made: for a known peer by the longest-idle connection (a
+    // WebSocket counts as idle) of a peer that is not known, else by the longest-idle one of the
+    // peer that holds the most, if that holds more than the newcomer would.
     void setMaxConnections(int count) { _maxConnections = count; }
+    // Whether an address is a linked terminal's or a logged-in waiter's (none: every peer is).
+    void setKnownPeer(std::function<bool(const QString& address)> known) { _knownPeer = std::move(known); }
     // A WebSocket that has not answered the server's ping this long is closed.
     void setWebSocketIdleTimeout(int ms);
     // A connection that has not sent a whole request this long after it opened or after its last
@@ -170,6 +179,11 @@ private:
     void release(Connection& conn);
     // Room for one more connection from `peer`, evicting another peer's idle one if need be.
     bool admit(const QString& peer);
+    bool isKnown(const QString& peer) const { return !_knownPeer || _knownPeer(peer); }
+    int anonymousConnectionCount() const;
+    // Drops the longest-idle connection or WebSocket of the peers `which` accepts; false when
+    // none of them holds one.
+    bool evictIdlest(const std::function<bool(const QString& peer)>& which);
     void abortConnection(QTcpSocket* socket);
     void upgrade(QTcpSocket* socket, const QString& peer);
     void pingWebSockets();
@@ -189,7 +203,17 @@ private:
     qint64 _bodyBytesInFlight = 0;
     QHash<QString, qint64> _bodyBytesOfPeer;
     QHash<QString, int> _connectionsOfPeer;  // HTTP connections and WebSockets of each address
+    qint64 _anonymousBodyBytes = 0;          // of the bodies in flight, those of peers not known
+    std::function<bool(const QString&)> _knownPeer;
     int _webSocketCount = 0;
+    // The upgraded sockets still counted: their address, when they opened and how to stop
+    // counting them.
+    struct Upgraded {
+        QString peer;
+        qint64 openedMs = 0;
+        std::function<void()> gone;
+    };
+    QHash<QTcpSocket*, Upgraded> _upgraded;
     quint64 _generation = 0;  // moves on at each close
     QHash<QWebSocket*, qint64> _webSocketPongMs;  // open WebSockets, when each last answered
     int _webSocketIdleMs = kDefaultWebSocketIdleMs;

@@ -16,6 +16,7 @@
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/app_log.h"
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/utils/permissions.h"
 
 namespace korvi {
@@ -93,7 +94,7 @@ LanRouter WaiterServer::buildPosRouter() {
 // ---- linking and login ----
 
 LanResponse WaiterServer::postLink(const LanRequest& request) {
-    if (tooManyRefusals(request.peer)) return LanResponse::text(429, QStringLiteral("too many attempts"));
+    if (tooManyRefusals(request.peer)) return tooManyAttempts();
     const Json body = request.jsonObjectBody();
     const auto text = [&body](const char* key) { return textField(body, key).trimmed(); };
     const QString nickname = text("nickname");
@@ -103,10 +104,17 @@ LanResponse WaiterServer::postLink(const LanRequest& request) {
     const auto username = body.find("username");
     const auto password = body.find("password");
     if (username == body.end() || password == body.end() || text("username").isEmpty() || !password->is_string())
-        return LanResponse::text(401, QStringLiteral("pairing credentials required"));
+        return LanResponse::text(401, logicText("lanPairingCredentialsRequired", QStringLiteral("pairing credentials required")));
+    if (auto held = userHeldOff(text("username"))) return *held;
     auto approver = userByUsername(text("username"));
-    if (!approver || !approver->passwordMatches(qstr(*password)) || !userHas(*approver, QStringLiteral("posManage")))
-        return refusedLogin(request, 403, QStringLiteral("pairing refused"));
+    const QString refused = logicText("lanPairingRefused", QStringLiteral("pairing refused"));
+    if (!approver) return refusedLogin(request, 403, refused);
+    if (!approver->passwordMatches(qstr(*password))) {
+        noteWrongPassword(approver->username);
+        return refusedLogin(request, 403, refused);
+    }
+    noteLoginSucceeded(approver->username);
+    if (!userHas(*approver, QStringLiteral("posManage"))) return refusedLogin(request, 403, refused);
 
     bool wasRevoked = false;
     if (!deviceUuid.isEmpty()) {
@@ -133,7 +141,7 @@ LanResponse WaiterServer::postLink(const LanRequest& request) {
 }
 
 LanResponse WaiterServer::postLogin(const LanRequest& request, const PosTerminal& terminal) {
-    if (tooManyRefusals(request.peer)) return LanResponse::text(429, QStringLiteral("too many attempts"));
+    if (tooManyRefusals(request.peer)) return tooManyAttempts();
     auto checked = checkLogin(request, request.jsonObjectBody());
     if (auto* refused = std::get_if<LanResponse>(&checked)) return *refused;
     const User& user = std::get<User>(checked);

@@ -19,6 +19,7 @@
 #include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/permissions.h"
 
+#include <QCoro/QCoroFuture>
 #include <QPointer>
 #include <QSet>
 
@@ -109,13 +110,22 @@ std::optional<QString> WaiterServer::storedStatus(const QString& saleId) {
     return status.is_string() ? qstr(status) : QString();
 }
 
+namespace {
+
+// A device that signs its sales' e-invoices.
+bool signsEInvoices(const std::optional<Device>& device) {
+    return device && device->zatcaPrivateKey && !device->zatcaPrivateKey->isEmpty() && device->zatcaCertificate &&
+           !device->zatcaCertificate->isEmpty();
+}
+
+}  // namespace
+
 Json WaiterServer::saleAnswer(const Sell& stored) {
     Json answer = stored.toMap();
     // The QR of the e-invoice made for this sale, never one signed anew.
     Json qr;
     const auto& device = _database.device;
-    if (device && device->zatcaPrivateKey && !device->zatcaPrivateKey->isEmpty() && device->zatcaCertificate &&
-        !device->zatcaCertificate->isEmpty() && stored.id) {
+    if (signsEInvoices(device) && stored.id) {
         if (const auto einvoice = _database.zatcaInvoices().find(*stored.id); einvoice && !einvoice->qr.isEmpty())
             qr = toJson(einvoice->qr);
     }
@@ -153,8 +163,19 @@ QCoro::Task<LanResponse> WaiterServer::postSale(LanRequest request, PosContext c
         // A sale posted again (an answer lost on the way) is answered from the stored one.
         if (status) {
             const auto stored = _database.salesHelper->findSale(*sale.id);
-            if (stored && stored->user == sale.user && ReceivedSaleCheck::isRepeatOf(*stored, sale))
+            if (stored && stored->user == sale.user && ReceivedSaleCheck::isRepeatOf(*stored, sale)) {
+                // Stored but never signed (the primary stopped in between): its e-invoice is made
+                // now, after any other left so, for the answer's QR.
+                if (signsEInvoices(_database.device) && stored->id && !_database.zatcaInvoices().find(*stored->id)) {
+                    const QPointer<WaiterServer> self(this);
+                    std::vector<Sell> toSign;
+                    toSign.push_back(*stored);
+                    QFuture<void> signing = _database.prepareZatcaInvoices(toSign);
+                    co_await signing;
+                    if (!self) co_return closing();
+                }
                 co_return LanResponse::json(saleAnswer(*stored));
+            }
             co_return LanResponse::text(409, logicText("lanSaleIdTaken", QStringLiteral("Another sale is stored under this id")));
         }
     }

@@ -80,6 +80,7 @@ void PrimaryServerService::start() {
     server->setMaxConnections(_maxConnections);
     server->setRequestTimeout(_requestTimeoutMs);
     server->setWebSocketIdleTimeout(_webSocketIdleMs);
+    if (_waiter) server->setKnownPeer([waiter = _waiter](const QString& peer) { return waiter->isKnownPeer(peer); });
     if (_waiter) server->setWebSocketPath(QStringLiteral("/ws"), [waiter = _waiter](QWebSocket* socket) { waiter->acceptWebSocket(socket); });
     const bool takeOver = _waiter && _waiter->isStandalone();
     if (takeOver) _waiter->releaseStandalone();

@@ -103,21 +103,22 @@ bool sameAddOns(QStringList a, QStringList b) {
 
 LanRouter WaiterServer::buildRouter() {
     LanRouter r;
-    // What a waiter device needs to log in is open; the rest answers only where a waiter did.
-    waiterRoute(r, "GET", QStringLiteral("/config"), QStringLiteral("config"), sync([this](const LanRequest&) { return config(); }), true);
-    waiterRoute(r, "GET", QStringLiteral("/users"), QStringLiteral("users"), sync([this](const LanRequest&) { return users(); }), true);
-    waiterRoute(r, "POST", QStringLiteral("/login"), QStringLiteral("login"), sync([this](const LanRequest& q) { return waiterLogin(q); }), true);
-    waiterRoute(r, "GET", QStringLiteral("/tables"), QStringLiteral("tables"), sync([this](const LanRequest&) { return waiterTables(); }));
-    waiterRoute(r, "GET", QStringLiteral("/categories"), QStringLiteral("categories"), sync([this](const LanRequest&) { return waiterCategories(); }));
-    waiterRoute(r, "GET", QStringLiteral("/items"), QStringLiteral("items"), sync([this](const LanRequest& q) { return waiterItems(q); }));
-    waiterRoute(r, "GET", QStringLiteral("/adds-items"), QStringLiteral("adds-items"), sync([this](const LanRequest&) { return waiterAddItems(); }));
-    waiterRoute(r, "POST", QStringLiteral("/items"), QStringLiteral("postItems"), [this](LanRequest q) { return postWaiterItems(std::move(q)); });
-    waiterRoute(r, "POST", QStringLiteral("/invoice"), QStringLiteral("postInvoice"), [this](LanRequest q) { return postInvoice(std::move(q)); });
+    // What a waiter device needs to log in is open; the rest serves a waiter who may sell.
+    const QString open, sell = QStringLiteral("sell");
+    waiterRoute(r, "GET", QStringLiteral("/config"), QStringLiteral("config"), open, sync([this](const LanRequest&) { return config(); }));
+    waiterRoute(r, "GET", QStringLiteral("/users"), QStringLiteral("users"), open, sync([this](const LanRequest&) { return users(); }));
+    waiterRoute(r, "POST", QStringLiteral("/login"), QStringLiteral("login"), open, sync([this](const LanRequest& q) { return waiterLogin(q); }));
+    waiterRoute(r, "GET", QStringLiteral("/tables"), QStringLiteral("tables"), sell, sync([this](const LanRequest&) { return waiterTables(); }));
+    waiterRoute(r, "GET", QStringLiteral("/categories"), QStringLiteral("categories"), sell, sync([this](const LanRequest&) { return waiterCategories(); }));
+    waiterRoute(r, "GET", QStringLiteral("/items"), QStringLiteral("items"), sell, sync([this](const LanRequest& q) { return waiterItems(q); }));
+    waiterRoute(r, "GET", QStringLiteral("/adds-items"), QStringLiteral("adds-items"), sell, sync([this](const LanRequest&) { return waiterAddItems(); }));
+    waiterRoute(r, "POST", QStringLiteral("/items"), QStringLiteral("postItems"), sell, [this](LanRequest q) { return postWaiterItems(std::move(q)); });
+    waiterRoute(r, "POST", QStringLiteral("/invoice"), QStringLiteral("postInvoice"), sell, [this](LanRequest q) { return postInvoice(std::move(q)); });
     return r;
 }
 
 LanResponse WaiterServer::waiterLogin(const LanRequest& request) {
-    if (tooManyRefusals(request.peer)) return LanResponse::text(429, QStringLiteral("too many attempts"));
+    if (tooManyRefusals(request.peer)) return tooManyAttempts();
     auto checked = checkLogin(request, request.jsonObjectBody());
     if (auto* refused = std::get_if<LanResponse>(&checked)) return *refused;
     const User& user = std::get<User>(checked);

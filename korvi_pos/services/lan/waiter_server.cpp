@@ -15,6 +15,7 @@
 #include <QNetworkInterface>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <limits>
 
 namespace korvi {
@@ -27,6 +28,13 @@ QString shortError(const std::exception& e) {
     QString text = QString::fromUtf8(e.what());
     if (text.contains(QLatin1Char('/')) || text.size() > 160) return QStringLiteral("internal error");
     return text;
+}
+
+// One key per machine, whether the socket reports its address as IPv4 or IPv4-mapped IPv6.
+QString addressKey(const QHostAddress& peer) {
+    bool mapped = false;
+    const quint32 v4 = peer.toIPv4Address(&mapped);
+    return mapped ? QHostAddress(v4).toString() : peer.toString();
 }
 
 }  // namespace
@@ -102,8 +110,9 @@ std::optional<LanResponse> WaiterServer::checkDevice(const LanRequest& request, 
     auto found = _database.posTerminalHelper->validateToken(token);
     if (!found || !found->id) return LanResponse::text(401, QStringLiteral("invalid or revoked terminal token"));
     terminal = *found;
-    // Last seen to the minute: a write of its own on every request would cost each sale a commit.
     const qint64 nowMicros = now().epochMicros();
+    _terminalPeers.insert(addressKey(request.peer), nowMicros);
+    // Last seen to the minute: a write of its own on every request would cost each sale a commit.
     qint64& touched = _lastTouched[*found->id];
     if (touched == 0 || nowMicros - touched >= kTouchIntervalMicros) {
         touched = nowMicros;
@@ -168,29 +177,21 @@ void WaiterServer::posSyncRoute(LanRouter& router, const QByteArray& method, con
 }
 
 void WaiterServer::waiterRoute(LanRouter& router, const QByteArray& method, const QString& path, const QString& name,
-                               LanHandler handler, bool open) {
+                               const QString& role, LanHandler handler) {
     LanHandler wrapped = safe(name, std::move(handler));
-    router.add(method, path, [this, wrapped, open](LanRequest request) {
+    router.add(method, path, [this, wrapped, role](LanRequest request) {
         // Switched off: the waiter routes are not there at all.
         if (!_running) return readyResponse(LanResponse::text(404, QStringLiteral("Route not found")));
-        if (!open && !waiterUser(request.peer))
-            return readyResponse(LanResponse::text(401, logicText("lanWaiterLoginRequired", QStringLiteral("Log in on this device first"))));
+        if (!role.isEmpty()) {
+            if (!waiterUser(request.peer))
+                return readyResponse(LanResponse::text(401, logicText("lanWaiterLoginRequired", QStringLiteral("Log in on this device first"))));
+            if (!waiterMay(request.peer, role)) return readyResponse(LanResponse::text(403, QStringLiteral("role %1 required").arg(role)));
+        }
         return wrapped(std::move(request));
     });
 }
 
 // ---- waiter logins ----
-
-namespace {
-
-// One key per machine, whether the socket reports its address as IPv4 or IPv4-mapped IPv6.
-QString addressKey(const QHostAddress& peer) {
-    bool mapped = false;
-    const quint32 v4 = peer.toIPv4Address(&mapped);
-    return mapped ? QHostAddress(v4).toString() : peer.toString();
-}
-
-}  // namespace
 
 void WaiterServer::noteWaiterLogin(const QHostAddress& peer, const QString& userId) {
     _waiterLogins[addressKey(peer)].insert(userId, now().epochMicros());
@@ -213,6 +214,29 @@ std::optional<User> WaiterServer::waiterUser(const QHostAddress& peer, const QSt
     return _database.userHelper->findUser(chosen);
 }
 
+bool WaiterServer::isKnownPeer(const QString& address) const {
+    const qint64 cutoff = now().epochMicros() - kSessionLifetimeMicros;
+    if (_terminalPeers.value(address, std::numeric_limits<qint64>::min()) >= cutoff) return true;
+    const auto logins = _waiterLogins.constFind(address);
+    if (logins == _waiterLogins.constEnd()) return false;
+    for (const qint64 at : *logins) {
+        if (at >= cutoff) return true;
+    }
+    return false;
+}
+
+bool WaiterServer::waiterMay(const QHostAddress& peer, const QString& role) {
+    const auto found = _waiterLogins.constFind(addressKey(peer));
+    if (found == _waiterLogins.constEnd()) return false;
+    const qint64 cutoff = now().epochMicros() - kSessionLifetimeMicros;
+    for (auto it = found->cbegin(); it != found->cend(); ++it) {
+        if (it.value() < cutoff) continue;
+        // The stored user's rights: one taken away holds from the next request on.
+        if (const auto user = _database.userHelper->findUserWithoutPassword(it.key()); user && userHas(*user, role)) return true;
+    }
+    return false;
+}
+
 // ---- login attempts ----
 
 bool WaiterServer::tooManyRefusals(const QHostAddress& peer) {
@@ -229,6 +253,30 @@ bool WaiterServer::tooManyRefusals(const QHostAddress& peer) {
 
 void WaiterServer::noteRefusal(const QHostAddress& peer) { _refusals[peer.toString()].push_back(now().epochMicros()); }
 
+LanResponse WaiterServer::tooManyAttempts() { return LanResponse::text(429, logicText("lanTooManyAttempts", QStringLiteral("too many attempts"))); }
+
+std::optional<LanResponse> WaiterServer::userHeldOff(const QString& username) {
+    const auto found = _userRefusals.constFind(username);
+    if (found == _userRefusals.constEnd()) return std::nullopt;
+    const qint64 left = found->heldUntil - now().epochMicros();
+    if (left <= 0) return std::nullopt;
+    const QString minutes = QString::number((left + 60LL * 1000000 - 1) / (60LL * 1000000));
+    return LanResponse::text(429, logicText("lanUserLoginHeldOff",
+                                            QStringLiteral("Too many wrong passwords for this user: try again in %1 min").arg(minutes),
+                                            {minutes}));
+}
+
+void WaiterServer::noteWrongPassword(const QString& username) {
+    UserRefusals& refusals = _userRefusals[username];
+    ++refusals.count;
+    if (refusals.count < kMaxRefusals) return;
+    // The wait doubles with each failure past the limit, so that guessing from many addresses
+    // gets a handful of tries an hour.
+    const int doublings = std::min(refusals.count - kMaxRefusals, 10);
+    const qint64 hold = std::min(kFirstUserHoldMicros << doublings, kLongestUserHoldMicros);
+    refusals.heldUntil = now().epochMicros() + hold;
+}
+
 LanResponse WaiterServer::refusedLogin(const LanRequest& request, int status, const QString& text) {
     noteRefusal(request.peer);
     return LanResponse::text(status, text);
@@ -244,10 +292,16 @@ std::optional<User> WaiterServer::userByUsername(const QString& username) {
 std::variant<User, LanResponse> WaiterServer::checkLogin(const LanRequest& request, const Json& body) {
     const QString username = textField(body, "username").trimmed();
     const QString password = textField(body, "password");
-    if (username.isEmpty()) return LanResponse::text(400, QStringLiteral("username required"));
+    if (username.isEmpty()) return LanResponse::text(400, logicText("lanUsernameRequired", QStringLiteral("username required")));
+    // A username that waits is refused before its password is looked at.
+    if (auto held = userHeldOff(username)) return *held;
     auto user = userByUsername(username);
-    if (!user) return refusedLogin(request, 404, QStringLiteral("user not found"));
-    if (!user->passwordMatches(password)) return refusedLogin(request, 401, QStringLiteral("wrong password"));
+    if (!user) return refusedLogin(request, 404, logicText("lanUserNotFound", QStringLiteral("user not found")));
+    if (!user->passwordMatches(password)) {
+        noteWrongPassword(username);
+        return refusedLogin(request, 401, logicText("lanWrongPassword", QStringLiteral("wrong password")));
+    }
+    noteLoginSucceeded(username);
     return *user;
 }
 
@@ -259,6 +313,7 @@ bool WaiterServer::bindStandalone(const QHostAddress& address, QString& error) {
     server->setLogTag(QStringLiteral("[waiter-server] "));
     server->setAfterRequest([](const LanRequest&, LanResponse& response) { response.setHeader("X-Powered-By", "Korvi Waiter"); });
     server->setWebSocketPath(QStringLiteral("/ws"), [this](QWebSocket* socket) { acceptWebSocket(socket); });
+    server->setKnownPeer([this](const QString& peer) { return isKnownPeer(peer); });
     if (!server->listen(address, _port)) {
         error = server->errorString();
         delete server;
@@ -354,8 +409,8 @@ void WaiterServer::detachHost() {
 // ---- /ws ----
 
 void WaiterServer::acceptWebSocket(QWebSocket* socket) {
-    // Only a device where a waiter has logged in hears the tables.
-    if (!_running || !waiterUser(socket->peerAddress())) {
+    // Only a device where a waiter who may sell has logged in hears the tables.
+    if (!_running || !waiterMay(socket->peerAddress(), QStringLiteral("sell"))) {
         socket->close();
         socket->deleteLater();
         return;
@@ -375,7 +430,18 @@ void WaiterServer::broadcast(const Json& data) {
     message["type"] = "table";
     message["data"] = data;
     const QString text = QString::fromStdString(message.dump());
+    const qint64 size = text.toUtf8().size();
     for (QWebSocket* client : QList<QWebSocket*>(_wsClients)) {
+        // A device that does not read its messages is closed rather than queued for without end:
+        // it reconnects and reloads the tables.
+        if (client->state() == QAbstractSocket::ConnectedState && client->bytesToWrite() + size > kMaxWebSocketQueueBytes) {
+            qInfo().noquote() << QStringLiteral("[waiter-server] %1 does not read its messages: closed").arg(client->objectName());
+            _wsClients.removeOne(client);
+            client->disconnect(this);
+            client->abort();
+            client->deleteLater();
+            continue;
+        }
         if (client->state() != QAbstractSocket::ConnectedState ||
             client->sendTextMessage(text) < 0) {
             qInfo().noquote() << QStringLiteral("[waiter-server] broadcast to %1 failed: %2").arg(client->objectName(), client->errorString());
@@ -397,6 +463,10 @@ void WaiterServer::sweepSessions() {
     const qint64 nowMicros = now().epochMicros();
     for (auto it = _sessions.begin(); it != _sessions.end();) {
         if (nowMicros - it->created.epochMicros() > kSessionLifetimeMicros) it = _sessions.erase(it);
+        else ++it;
+    }
+    for (auto it = _terminalPeers.begin(); it != _terminalPeers.end();) {
+        if (nowMicros - it.value() > kSessionLifetimeMicros) it = _terminalPeers.erase(it);
         else ++it;
     }
     for (auto address = _waiterLogins.begin(); address != _waiterLogins.end();) {

@@ -42,8 +42,14 @@ public:
     static constexpr int kSweepIntervalMs = 10 * 60 * 1000;
     static constexpr int kMaxRefusals = 5;  // refused /link or /login per address and minute
     static constexpr qint64 kRefusalWindowMicros = 60LL * 1000000;
+    // After kMaxRefusals wrong passwords for one username, from whatever address, that username
+    // waits on the LAN: a minute, doubled at each further failure up to the longest wait.
+    static constexpr qint64 kFirstUserHoldMicros = 60LL * 1000000;
+    static constexpr qint64 kLongestUserHoldMicros = 15LL * 60 * 1000000;
     static constexpr qint64 kTouchIntervalMicros = 60LL * 1000000;  // a terminal's last-seen stamp
     static constexpr int kReaderThreads = 2;  // the received sales' checks
+    // Messages waiting for one WebSocket that does not read them: past this it is closed.
+    static constexpr qint64 kMaxWebSocketQueueBytes = 1024 * 1024;
 
     using Clock = std::function<DateTime()>;
     // The machine's IPv4 LAN addresses, interface by interface (loopback and link-local left out).
@@ -88,6 +94,9 @@ public:
     int sessionCount() const { return int(_sessions.size()); }
     // Drops the sessions older than their lifetime (the timer runs it every 10 minutes).
     void sweepSessions();
+    // Whether a linked terminal has been served from this address, or a waiter has logged in
+    // there, within a session's lifetime: the server keeps room for such peers.
+    bool isKnownPeer(const QString& address) const;
 
 private:
     struct PosSession {
@@ -118,17 +127,27 @@ private:
     // The guards; an answer when the request is refused.
     std::optional<LanResponse> checkDevice(const LanRequest& request, PosTerminal& terminal);
     std::optional<LanResponse> checkSession(const LanRequest& request, PosContext& context);
-    // A waiter route; unless `open`, it answers only an address where a waiter has logged in.
-    void waiterRoute(LanRouter& router, const QByteArray& method, const QString& path, const QString& name, LanHandler handler,
-                     bool open = false);
+    // A waiter route. With a role it answers only an address where a waiter who holds that right
+    // now (read again at each request) has logged in; without one it is open.
+    void waiterRoute(LanRouter& router, const QByteArray& method, const QString& path, const QString& name, const QString& role,
+                     LanHandler handler);
     // The user who logged in through the waiter login from this address within the session
     // lifetime; with no id, the last of them to log in there.
     std::optional<User> waiterUser(const QHostAddress& peer, const QString& userId = {});
     void noteWaiterLogin(const QHostAddress& peer, const QString& userId);
+    // Whether a user logged in through the waiter login from this address holds `role` now.
+    bool waiterMay(const QHostAddress& peer, const QString& role);
 
     // Login attempts per address.
     bool tooManyRefusals(const QHostAddress& peer);
     void noteRefusal(const QHostAddress& peer);
+    // The 429 of an address past its refusals, in the user's language.
+    static LanResponse tooManyAttempts();
+    // Wrong passwords per username: the refusal while the username waits, the count of a failure,
+    // and a success that clears it.
+    std::optional<LanResponse> userHeldOff(const QString& username);
+    void noteWrongPassword(const QString& username);
+    void noteLoginSucceeded(const QString& username) { _userRefusals.remove(username); }
     std::optional<User> userByUsername(const QString& username);
     LanResponse refusedLogin(const LanRequest& request, int status, const QString& text);
     // Username and password of a login body checked; the user, or the refusal.
@@ -192,9 +211,15 @@ private:
     quint16 _port = kPort;
     QHash<QString, PosSession> _sessions;  // SHA-256 of the session token → session
     QHash<QString, std::deque<qint64>> _refusals;  // address → times of refused logins
+    struct UserRefusals {
+        int count = 0;
+        qint64 heldUntil = 0;
+    };
+    QHash<QString, UserRefusals> _userRefusals;  // username of a stored user → its wrong passwords
     // address → user id → when that user logged in through the waiter login from there
     QHash<QString, QHash<QString, qint64>> _waiterLogins;
     QHash<QString, qint64> _lastTouched;  // terminal id → when its last-seen stamp was written
+    QHash<QString, qint64> _terminalPeers;  // address → when a linked terminal's request came from it
     QList<QWebSocket*> _wsClients;
     QTimer _sweep;
     LanHttpServer* _standalone = nullptr;
