@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -441,7 +442,8 @@ QCoro::Task<bool> AppProvider::printFile(QString path) {
         showPrintFailure(printer->address, {false, -1, file.errorString()});
         co_return false;
     }
-    co_return co_await printOnPrimary(file.readAll(), *printer);
+    // The job is named after the document ("session", "sheet_1", "statement"), not as an invoice.
+    co_return co_await printOnPrimary(file.readAll(), *printer, QFileInfo(path).completeBaseName());
 }
 
 QCoro::Task<bool> AppProvider::printPdfBytes(QByteArray bytes, QString name) {

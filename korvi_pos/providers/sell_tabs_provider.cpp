@@ -1,5 +1,6 @@
 #include "korvi_pos/providers/sell_tabs_provider.h"
 
+#include "korvi_shared/models/record_forms.h"
 #include "korvi_shared/sales/sale_cents.h"
 
 #include "korvi_shared/l10n/logic_text.h"
@@ -124,11 +125,13 @@ void SellTabsProvider::bindActiveTabToTable(const RestaurantTable& table, const 
     if (!tab) return;
     // Worked on a copy so that a refused line leaves the tab as it was.
     SellTab bound = *tab;
+    // The name the interface shows: the tab, the receipt and the kitchen ticket carry it.
+    const QString shown = forms::localisedName(table.name, table.nameEn, forms::ArabicCodes::ArabicOnly, forms::EnglishName::NonEmpty);
     // A table name longer than a tab name may be gives its first 50 characters.
-    const QString name = table.name.trimmed().left(SellTab::kMaxNameLength).trimmed();
+    const QString name = shown.trimmed().left(SellTab::kMaxNameLength).trimmed();
     if (!name.isEmpty()) bound.validateAndSetName(uniqueName(_activeIndex, name));
     bound.tableId = table.id;
-    bound.tableName = table.name;
+    bound.tableName = shown;
     bound.openSaleId = openSale ? openSale->id : std::optional<QString>();
     if (!openSale) {
         bound.orderType = QStringLiteral("dineIn");

@@ -23,6 +23,8 @@ Rectangle {
     // Closing or going back from a pushed page, and a confirmed logout, are the page's business.
     signal backRequested()
     signal logoutConfirmed()
+    // A question or menu of the bar closed without leaving the page: the page takes its keys back.
+    signal questionClosed()
 
     implicitWidth: 1000
     implicitHeight: TitleBarLogic.barHeight(showInfoStrip)
@@ -52,7 +54,7 @@ Rectangle {
                 text: bar.LayoutMirroring.enabled ? "\u2192" : "\u2190"
                 palette.buttonText: "white"
                 ToolTip.visible: hovered
-                ToolTip.text: "Go Back"
+                ToolTip.text: S.goBack
                 onClicked: bar.goBack()
             }
         }
@@ -221,6 +223,7 @@ Rectangle {
                         }
                     }
                     onAboutToShow: languageMenu.contentItem.LayoutMirroring.enabled = Lang.rightToLeft
+                    onClosed: bar.questionClosed()
                 }
             }
         }
@@ -236,6 +239,7 @@ Rectangle {
         parent: Overlay.overlay
         // The bar may have left the screen by the time the answer comes.
         onAnswered: (yes) => {
+            if (!yes) bar.questionClosed();
             if (!yes || !bar.visible) return;
             bar.logoutConfirmed();
             TitleBarSession.logout();
@@ -250,7 +254,7 @@ Rectangle {
         note: S.unpaidTabsLost
         yesIcon: "\u2715"
         parent: Overlay.overlay
-        onAnswered: (yes) => { if (yes) TitleBarLogic.quitProgram(); }
+        onAnswered: (yes) => { if (yes) TitleBarLogic.quitProgram(); else bar.questionClosed(); }
     }
 
     component VersionChip: Rectangle {

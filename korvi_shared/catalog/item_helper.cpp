@@ -1,6 +1,7 @@
 #include "korvi_shared/catalog/item_helper.h"
 
 #include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/models/record_forms.h"
 
 #include <QRegularExpression>
 
@@ -185,10 +186,12 @@ std::vector<Item> ItemHelper::getItemsByCategory(const QString& categoryId) {
 
 QHash<QString, QString> ItemHelper::addNamesById() {
     QHash<QString, QString> names;
-    for (const Json& row : _db.query("SELECT id, name FROM items WHERE type = ?", Json::array({"add"}))) {
+    for (const Json& row : _db.query("SELECT id, name, nameEn FROM items WHERE type = ?", Json::array({"add"}))) {
         const QString id = row["id"].is_string() ? qstr(row["id"]) : QString();
         if (id.isEmpty()) continue;
-        names.insert(id, row["name"].is_string() ? qstr(row["name"]) : QString());
+        const QString name = row["name"].is_string() ? qstr(row["name"]) : QString();
+        const std::optional<QString> nameEn = row["nameEn"].is_string() ? std::optional(qstr(row["nameEn"])) : std::nullopt;
+        names.insert(id, forms::localisedName(name, nameEn, forms::ArabicCodes::ArabicOnly, forms::EnglishName::NonEmpty));
     }
     return names;
 }

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -97,17 +98,22 @@ public:
                                       const QString& itemName, const std::optional<QDate>& productionDate);
     // Label sizes in whole millimetres; a label smaller than a barcode needs is never offered.
     static constexpr int kLabelMinWidthMm = 20, kLabelMaxWidthMm = 100, kLabelMinHeightMm = 10, kLabelMaxHeightMm = 50;
-    // The bars decode from a module of three printer dots at 300 dpi up.
+    // The bars decode from a module of three printer dots at 300 dpi up, and on the 203 dpi of
+    // common thermal label printers from a module of 2.4 of their dots (narrower ones decode at
+    // some widths and not at others).
     static constexpr double kLabelDpi = 300, kLabelModuleDots = 3;
+    static constexpr double kLabelLowDpi = 203, kLabelLowDpiModuleDots = 2.4;
+    // The least width of a module, in points, that decodes at both densities.
+    static constexpr double kLabelModulePt = std::max(kLabelModuleDots * 72 / kLabelDpi, kLabelLowDpiModuleDots * 72 / kLabelLowDpi);
     // What a label of a size keeps of the fields asked for, and whether its bars and price fit.
     struct LabelFit {
         bool shop = false, dates = false, name = false;
         bool priceFits = true;   // the bars at their least height, the digits and the price row fit
-        bool barsDecode = true;  // a module is wide enough to scan at 300 dpi
+        bool barsDecode = true;  // a module is wide enough to scan at 203 and at 300 dpi
     };
     static LabelFit labelFit(const QString& barcode, const QString& shopName, bool dates, const QByteArray& font,
                              double heightCm, double price, double widthCm, const QString& itemName);
-    // The smallest {width, height} in millimetres on which the barcode scans at 300 dpi with its
+    // The smallest {width, height} in millimetres on which the barcode scans at 203 and 300 dpi with its
     // price row (price 0: none).
     static std::pair<int, int> smallestLabelMm(const QString& barcode, const QByteArray& font, double price);
     struct LabelFontSizes {

@@ -3,6 +3,7 @@
 #include "korvi_shared/documents/invoice80.h"
 #include "korvi_shared/documents/invoice80_kit.h"
 #include "korvi_shared/documents/purchase_print.h"
+#include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 namespace korvi {
@@ -60,8 +61,13 @@ QByteArray Invoice80::buildBuyPdf(const Buy& stored, const QString& currencySvg,
     page.add(kit.infoRow(k("invNo"), purchase.invoiceNo), HAlign::Stretch);
 
     QVector<Invoice80Kit::TableLine> lines;
-    for (const BuyItem& l : purchase.items)
-        lines.push_back({formatCurrency((l.price + l.tax) * l.qty), formatCurrency(l.price), quantityText(l.qty), l.name});
+    // The unit price with VAT beside the row's total with VAT: the price times the quantity gives the total.
+    for (const BuyItem& l : purchase.items) {
+        const double gross = l.price + l.tax;
+        const qint64 rowCents = money::toCents(gross * l.qty);
+        lines.push_back({formatCurrency(money::fromCents(rowCents)), printedUnitPrice(gross, l.qty, rowCents),
+                         quantityText(l.qty), l.name});
+    }
     Invoice80Kit::LineTableLayout layout;
     layout.size = 18;
     page.add(kit.lineTable(lines, layout));

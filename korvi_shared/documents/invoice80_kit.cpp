@@ -1,6 +1,7 @@
 #include "korvi_shared/documents/invoice80_kit.h"
 
 #include "korvi_shared/documents/doc_graphics.h"
+#include "korvi_shared/utils/navigator_key.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 #include <QFontMetricsF>
@@ -66,7 +67,7 @@ const Label kLabels[] = {
     {"simpleTaxInvoice", "Simplified Tax Invoice", "فاتورة ضريبية مبسطة"},
     {"purchaseInvoice", "Purchase Invoice", "فاتورة مشتريات"},
     {"supplier", "Supplier", "المورد"},
-    {"cashCustomer", nullptr, "عميل نقدي"},
+    {"cashCustomer", "Cash Customer", "عميل نقدي"},
     {"pricePreview", "PRICE PREVIEW", "عرض سعر"},
     {"notTaxInvoice", "NOT A TAX INVOICE", "ليست فاتورة ضريبية"},
     {"validFor30Days", "Valid for 30 days from date", "صالح لمدة ٣٠ يوماً من التاريخ"},
@@ -104,12 +105,19 @@ QString Invoice80Kit::_getArabicText(const QString& key) {
     return l ? QString::fromUtf8(l->arabic) : key;
 }
 
+bool Invoice80Kit::interfaceArabic() {
+    const std::optional<QString> code = navigatorKey().localeCode();
+    return !code || *code == QLatin1String("ar");
+}
+
+QString Invoice80Kit::valueText(const QString& key) { return interfaceArabic() ? _getArabicText(key) : _getEnglishText(key); }
+
 QString Invoice80Kit::paymentTypeLabel(const QString& type) {
-    if (type == QLatin1String("E-Payment")) return _getArabicText(QStringLiteral("ePayment"));
-    if (type == QLatin1String("Return")) return _getArabicText(QStringLiteral("invReturn"));
-    if (type == QLatin1String("Dual")) return _getArabicText(QStringLiteral("dual"));
-    if (type == QLatin1String("Delayed")) return _getArabicText(QStringLiteral("delayed"));
-    return _getArabicText(QStringLiteral("cash"));
+    if (type == QLatin1String("E-Payment")) return valueText(QStringLiteral("ePayment"));
+    if (type == QLatin1String("Return")) return valueText(QStringLiteral("invReturn"));
+    if (type == QLatin1String("Dual")) return valueText(QStringLiteral("dual"));
+    if (type == QLatin1String("Delayed")) return valueText(QStringLiteral("delayed"));
+    return valueText(QStringLiteral("cash"));
 }
 
 RollDocument Invoice80Kit::page() const {

@@ -22,7 +22,12 @@ public:
 
     static QString _getEnglishText(const QString& key);
     static QString _getArabicText(const QString& key);
-    // Arabic text only, by the document type.
+    // True unless the interface is in another language than Arabic: the one-language texts of
+    // the documents (values, the kitchen ticket) follow it.
+    static bool interfaceArabic();
+    // The text of `key` in the interface's language: Arabic, else English.
+    static QString valueText(const QString& key);
+    // The document type's name, in the interface's language.
     static QString paymentTypeLabel(const QString& type);
 
     const doc::DocFont& font() const { return _font; }

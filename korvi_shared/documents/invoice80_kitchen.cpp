@@ -25,10 +25,10 @@ BlockPtr quarterRow(BlockPtr left, BlockPtr right) {
 
 QString Invoice80::kitchenOrderTypeLabel(const QString& orderType) {
     const QString lower = orderType.toLower();
-    if (lower.contains(QLatin1String("dine"))) return Invoice80Kit::_getArabicText(k("dineIn"));
+    if (lower.contains(QLatin1String("dine"))) return Invoice80Kit::valueText(k("dineIn"));
     if (lower.contains(QLatin1String("parcel")) || lower.contains(QLatin1String("takeaway")))
-        return Invoice80Kit::_getArabicText(k("parcel"));
-    if (lower.contains(QLatin1String("delivery"))) return Invoice80Kit::_getArabicText(k("delivery"));
+        return Invoice80Kit::valueText(k("parcel"));
+    if (lower.contains(QLatin1String("delivery"))) return Invoice80Kit::valueText(k("delivery"));
     return orderType;
 }
 
@@ -37,8 +37,10 @@ QByteArray Invoice80::buildKitchenOrderPdf(const std::optional<QString>& custome
                                            const KitchenLines& lines, std::optional<int> orderNo,
                                            const QString& orderType, const std::optional<QString>& tableName) {
     const Invoice80Kit kit(font);
+    // The cook reads the ticket in the interface's language and direction.
+    const Qt::LayoutDirection dir = Invoice80Kit::interfaceArabic() ? Qt::RightToLeft : Qt::LeftToRight;
     RollDocument page = kit.page();
-    page.add(kit.text(Invoice80Kit::_getArabicText(k("kitchenOrder")), 20), HAlign::Stretch);
+    page.add(kit.text(Invoice80Kit::valueText(k("kitchenOrder")), 20), HAlign::Stretch);
     page.add(kit.text(device.shopName, 20), HAlign::Stretch);
 
     BoxStyle typeBox;
@@ -61,8 +63,8 @@ QByteArray Invoice80::buildKitchenOrderPdf(const std::optional<QString>& custome
     page.add(spacer(10));
     page.add(heavyRule());
     page.add(spacer(5));
-    page.add(quarterRow(fit(kit.text(Invoice80Kit::_getArabicText(k("qty")), 20, Qt::RightToLeft, HAlign::Left), HAlign::Left),
-                        kit.text(Invoice80Kit::_getArabicText(k("item")), 20)));
+    page.add(quarterRow(fit(kit.text(Invoice80Kit::valueText(k("qty")), 20, dir, HAlign::Left), HAlign::Left),
+                        kit.text(Invoice80Kit::valueText(k("item")), 20)));
     page.add(rule(3, 0.5, Qt::black, Invoice80Kit::share(0.95)));
 
     BoxStyle lineBox;
@@ -78,10 +80,10 @@ QByteArray Invoice80::buildKitchenOrderPdf(const std::optional<QString>& custome
             if (!line.unitName.isEmpty()) name += QStringLiteral(" (") + line.unitName + QLatin1Char(')');
             // A weighed quantity stays on one line, shrunk to its cell: a cook must never read "235" for 1.235.
             page.add(box(quarterRow(fit(kit.text(decimalWithPoint(line.qty), 18, Qt::LeftToRight, HAlign::Left), HAlign::Left),
-                                    kit.text(name, 18, Qt::RightToLeft, HAlign::Left)),
+                                    kit.text(name, 18, dir, HAlign::Left)),
                          lineBox));
             for (const QString& addOn : resolveExtras(line.extras, addNames)) {
-                page.add(box(quarterRow(nullptr, box(kit.text(QStringLiteral("+ ") + addOn, 18, Qt::RightToLeft, HAlign::Left),
+                page.add(box(quarterRow(nullptr, box(kit.text(QStringLiteral("+ ") + addOn, 18, dir, HAlign::Left),
                                                      indent)),
                              addOnBox));
             }
@@ -90,7 +92,7 @@ QByteArray Invoice80::buildKitchenOrderPdf(const std::optional<QString>& custome
     page.add(spacer(10));
     page.add(heavyRule());
     page.add(spacer(5));
-    page.add(kit.text(Invoice80Kit::_getArabicText(k("thankYou")), 20), HAlign::Stretch);
+    page.add(kit.text(Invoice80Kit::valueText(k("thankYou")), 20), HAlign::Stretch);
     page.add(spacer(20));
     return page.render();
 }

@@ -232,7 +232,7 @@ struct LabelLayout {
         fit.name = fit.name && name;
         fit.priceFits = fixedHeight() + leastBars <= innerHeight;
         barsHeight = std::clamp(innerHeight - fixedHeight(), std::min(leastBars, innerHeight / 3), pageHeight / 3);
-        fit.barsDecode = moduleWidth() * Invoice80::kLabelDpi / 72 >= Invoice80::kLabelModuleDots;
+        fit.barsDecode = moduleWidth() >= Invoice80::kLabelModulePt - 1e-9;
     }
 
     // The bars keep their quiet zone: 12.5 pt each side, as wide as the label allows.
@@ -270,7 +270,7 @@ std::pair<int, int> Invoice80::smallestLabelMm(const QString& barcode, const QBy
     // The width the bars need, then the height the price needs at that width.
     const auto symbol = platform::BarcodeSymbol::encode(labelSymbology(barcode), barcode);
     if (!symbol) return {kLabelMinWidthMm, kLabelMinHeightMm};
-    const double barsPt = modules(*symbol) * kLabelModuleDots * 72 / kLabelDpi;
+    const double barsPt = modules(*symbol) * kLabelModulePt;
     const int width = std::clamp(int(std::ceil((barsPt + 25) / kPtPerCm * 10 - 1e-9)), kLabelMinWidthMm, kLabelMaxWidthMm);
     int height = kLabelMinHeightMm;
     while (height < kLabelMaxHeightMm && !labelFit(barcode, {}, false, font, height / 10.0, price, width / 10.0, {}).priceFits)

@@ -105,7 +105,7 @@ QByteArray Invoice80::buildSellPdf(const QString& currencySvg, const std::option
     if (present(sale.tableName)) page.add(tableBox(kit, *sale.tableName), HAlign::Stretch);
     if (orderNumbersOn && !sale.orderType.isEmpty())
         page.add(kit.infoRow(k("orderType"), _orderTypeLabel(sale.orderType)), HAlign::Stretch);
-    page.add(kit.infoRow(k("customer"), sale.customerName.value_or(Invoice80Kit::_getArabicText(k("cashCustomer")))),
+    page.add(kit.infoRow(k("customer"), sale.customerName.value_or(Invoice80Kit::valueText(k("cashCustomer")))),
              HAlign::Stretch);
     if (present(sale.customerTaxNo)) page.add(kit.infoRow(k("taxNo"), *sale.customerTaxNo), HAlign::Stretch);
     if (present(customerPhone)) page.add(kit.infoRow(k("phone"), *customerPhone), HAlign::Stretch);

@@ -118,29 +118,36 @@ std::shared_ptr<TableBlock> usersTable(const Invoice80Kit& kit, const SessionUti
         header << box(fit(kit._buildDualTextRow(k(key), Qt::black, 11)), headCell);
     table->setHeader(header);
 
-    // Each figure column prints at one size, the one its widest figure fits.
+    // The whole table prints at one size: the one every figure fits its column at and, down to a
+    // readable least, every name its own on one line. A name longer still shrinks alone.
     const double width = Invoice80Kit::share(1.0);
     const QMarginsF namePad(2, 1, 2, 1);
     const QMarginsF amountPad[] = {{1, 2, 1, 2}, {1, 2, 3, 2}, {1, 2, 3, 2}};
     QStringList columns[3];
+    QStringList names;
     for (const SessionData& user : figures.users) {
         columns[0] << formatCurrency(user.cash);
         columns[1] << formatCurrency(user.ePayment);
         columns[2] << formatCurrency(user.tax);
+        names << userNameText(user.userName);
     }
-    double sizes[3];
+    constexpr double kLargest = 14, kLeastForNames = 9;
+    double size = kLargest;
     for (int c = 0; c < 3; ++c) {
         const double inner = width * shares[c + 1] / 100 - amountPad[c].left() - amountPad[c].right() - 1;
-        sizes[c] = commonFitSize(kit.font(), columns[c], 14, inner);
+        size = std::min(size, commonFitSize(kit.font(), columns[c], kLargest, inner));
     }
-    const auto amount = [&](int c, double value) {
-        return padded(kit.text(formatCurrency(value), sizes[c], Qt::LeftToRight, HAlign::Center), amountPad[c]);
-    };
     const double nameWidth = width * shares[0] / 100 - namePad.left() - namePad.right() - 1;
-    for (const SessionData& user : figures.users) {
-        table->addRow({padded(kit.wordFitText(userNameText(user.userName), 18, nameWidth, Qt::LeftToRight, HAlign::Center),
-                              namePad),
-                       amount(0, user.cash), amount(1, user.ePayment), amount(2, user.tax)});
+    size = std::min(size, std::max(kLeastForNames, commonFitSize(kit.font(), names, kLargest, nameWidth)));
+    const auto amount = [&](int c, double value) {
+        return padded(kit.text(formatCurrency(value), size, Qt::LeftToRight, HAlign::Center), amountPad[c]);
+    };
+    for (int i = 0; i < int(figures.users.size()); ++i) {
+        const SessionData& user = figures.users[size_t(i)];
+        // A little room to spare: the cell lays its text out a shade narrower than measured here.
+        const double nameSize = std::min(size, commonFitSize(kit.font(), {names[i]}, size, nameWidth - 4));
+        table->addRow({padded(fitted(kit, names[i], nameSize, Qt::LeftToRight, HAlign::Center), namePad), amount(0, user.cash),
+                       amount(1, user.ePayment), amount(2, user.tax)});
     }
     return table;
 }

@@ -41,6 +41,10 @@ struct Sheet {
 // Without a thousands separator; a zero never prints as "-0.00".
 QString twoDecimals(double v) { return QString::number(v + 0.0, 'f', 2); }
 QString currency(double v) { return formatCurrency(v + 0.0); }
+// A quantity in the thousandths a row prints it in: the total row adds these, so that the
+// column adds up to its total as printed.
+qint64 printedThousandths(double quantity) { return std::llround(quantity * 1000); }
+QString thousandthsText(qint64 thousandths) { return quantityText(double(thousandths) / 1000); }
 
 // A figure never breaks over two lines: one too wide for its cell prints smaller, or, where
 // `cut`, is cut at the cell's edge.
@@ -64,16 +68,16 @@ TableBlock::Row headerRow(const DocFont& font, const ReportTexts& t) {
 TableBlock::Row documentRow(const DocFont& font, const ReportTexts& t, const SheetRow& r) {
     return t.fromLeft(TableBlock::Row{cellText(font, r.invoiceNo, 11),
                                       cellText(font, documentIsoDate(r.createdAt), 11),
-                                      cellText(font, twoDecimals(r.quantity), 12),
+                                      cellText(font, thousandthsText(printedThousandths(r.quantity)), 12),
                                       cellText(font, currency(r.total - r.tax), 14, true),
                                       cellText(font, currency(r.discount), 14, true),
                                       cellText(font, currency(r.tax), 12),
                                       cellText(font, twoDecimals(r.total), 12)});
 }
 
-TableBlock::Row totalRow(const DocFont& font, const ReportTexts& t, const SheetTotals& totals) {
+TableBlock::Row totalRow(const DocFont& font, const ReportTexts& t, const SheetTotals& totals, qint64 quantityThousandths) {
     return t.fromLeft(TableBlock::Row{cellText(font, t.total, 12), cellText(font, QStringLiteral("--"), 12),
-                                      cellText(font, twoDecimals(totals.quantity), 12), cellText(font, currency(totals.net), 12),
+                                      cellText(font, thousandthsText(quantityThousandths), 12), cellText(font, currency(totals.net), 12),
                                       cellText(font, currency(totals.discount), 12), cellText(font, currency(totals.tax), 12),
                                       cellText(font, currency(totals.total), 12)});
 }
@@ -113,6 +117,7 @@ void writeSheet(PageStream& stream, DocumentProgress* progress, const Device& de
     std::vector<SheetRow> batch;
     size_t at = 0;
     qint64 read = 0;
+    qint64 quantity = 0;
     for (int page = 1; page <= pageCount; ++page) {
         QVector<BlockPtr> lines{pageLine(font, t, page, pageCount, filters.userName), titleBlock};
         if (account) lines << account;
@@ -125,11 +130,12 @@ void writeSheet(PageStream& stream, DocumentProgress* progress, const Device& de
                 at = 0;
                 if (batch.empty()) break;  // fewer than counted: the page count still holds
             }
+            quantity += printedThousandths(batch[at].quantity);
             table->addRow(documentRow(font, t, batch[at++]), {kRowHeight});
             ++placed;
             ++read;
         }
-        if (page == pageCount) table->addRow(totalRow(font, t, totals()), {kRowHeight, kTotalRowGrey});
+        if (page == pageCount) table->addRow(totalRow(font, t, totals(), quantity), {kRowHeight, kTotalRowGrey});
         auto top = std::make_shared<ColumnBlock>();
         top->add(shop, HAlign::Stretch);
         top->add(headerBox(lines), HAlign::Stretch);

@@ -55,10 +55,11 @@ struct DocSaleLine {
     double totalPrice() const;
     SellItem asSellItem() const;
 
+    // The names as the interface shows them: the English ones outside Arabic.
     static DocSaleLine of(const SellItem& l) {
         DocSaleLine d;
-        d.name = l.name;
-        d.unitName = l.unitName;
+        d.name = l.displayName();
+        d.unitName = l.unitName.isEmpty() ? QString() : l.unitDisplayName();
         d.category = l.category;
         d.qty = l.qty;
         d.price = l.price;

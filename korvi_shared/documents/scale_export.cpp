@@ -288,6 +288,15 @@ BlockPtr cell(const DocFont& font, const QString& t, double size, HAlign align, 
     return text(font, t, s);
 }
 
+// An item's name stays whole on its one line: a long one prints smaller instead of being cut.
+BlockPtr nameCell(const DocFont& font, const QString& t) {
+    TextStyle s;
+    s.size = 11;
+    s.align = HAlign::Right;
+    s.minSize = 4;
+    return text(font, t, s);
+}
+
 // The font's line height leaves room for Arabic marks that digits never use: thirty rows with an
 // 18-pt PLU fit a page only when each row keeps to a fixed height, its content centred on it.
 class FixedHeightBlock : public Block {
@@ -338,7 +347,7 @@ QByteArray ScaleExport::buildPluListPdf(const QVector<ScaleUnitRecord>& records,
             const ScaleUnitRecord& r = records[i];
             const int number = i + 1;
             top->add(pluRow({cell(font, QString::number(number), 11, HAlign::Center),
-                             cell(font, r.itemName, 11, HAlign::Right), cell(font, r.unit.name, 11, HAlign::Center),
+                             nameCell(font, r.itemName), cell(font, r.unit.name, 11, HAlign::Center),
                              cell(font, r.unit.pluCode.value_or(QString()), 18, HAlign::Center)},
                             number % 2 == 1 ? QColor(Qt::white) : kStripe),
                      HAlign::Stretch);

@@ -39,10 +39,10 @@ TEST_F(LabelTest, OpensWithTheStoredOrDefaultSettings) {
     EXPECT_TRUE(labels.showItemName());
     EXPECT_FALSE(labels.showDates());
 
-    shared->setDouble(QStringLiteral("barcodeWidth"), 37.5);
+    shared->setDouble(QStringLiteral("barcodeWidth"), 45.4);
     shared->setString(QStringLiteral("printerAddress"), QStringLiteral("KorviPDF"));
     open(labels);
-    EXPECT_EQ(labels.widthText(), "38");
+    EXPECT_EQ(labels.widthText(), "45");
     EXPECT_EQ(labels.printerIndex(), 0);
 }
 
@@ -114,6 +114,38 @@ TEST_F(LabelTest, TheSizesOfferedAreThoseTheBarcodeScansOnAndTheLeftOutFieldsAre
     labels.slideWidth(100);
     labels.slideHeight(50);
     EXPECT_TRUE(labels.leftOutText().isEmpty()) << labels.leftOutText().toStdString();
+}
+
+// A unit without a barcode never reaches Print; the preview shows only what the size prints.
+TEST_F(LabelTest, AUnitWithoutABarcodeCannotPrintAndThePreviewShowsWhatPrints) {
+    addItem(QStringLiteral("bulk"), QStringLiteral("Bulk rice"), 1,
+            {{QStringLiteral("bulk-kg"), 1, QString()}, {QStringLiteral("bulk-bag"), 5, QStringLiteral("6281234567899")}});
+    BarcodeLabelState labels(provider, *shared);
+    labels.setPrinterSource([] { return std::vector<BarcodeLabelState::Printer>{{QStringLiteral("P"), QStringLiteral("P")}}; });
+    labels.open(QStringLiteral("bulk"));
+    labels.choosePrinter(QStringLiteral("P"));
+    int jobs = 0;
+    labels.setPrintJob([&](const QString&, const QString&, std::function<void(bool, QString)> done) { ++jobs, done(true, {}); });
+    EXPECT_FALSE(labels.hasBarcode());
+    EXPECT_FALSE(labels.canPrint());
+    EXPECT_FALSE(labels.print());
+    EXPECT_EQ(jobs, 0);
+
+    labels.selectUnit(1);
+    ASSERT_TRUE(labels.canPrint());
+    ASSERT_FALSE(labels.shopName().trimmed().isEmpty());
+    // The smallest size leaves the shop name out: the preview does too, and says so.
+    labels.slideWidth(20);
+    labels.slideHeight(10);
+    EXPECT_FALSE(labels.printsShopName());
+    EXPECT_TRUE(labels.leftOutText().contains(QStringLiteral("shop name"))) << labels.leftOutText().toStdString();
+    labels.slideWidth(100);
+    labels.slideHeight(50);
+    EXPECT_TRUE(labels.printsShopName());
+    // The name prints only beside a price: this unit has none, and the preview shows none.
+    EXPECT_FALSE(labels.printsItemName());
+    EXPECT_TRUE(labels.print());
+    EXPECT_EQ(jobs, 1);
 }
 
 TEST_F(LabelTest, OnlyAPrintThatEndedWellStoresItsSettings) {

@@ -150,27 +150,31 @@ TEST(BarcodeLabel, TheCommonSizesHoldTheirFieldsWithoutCutting) {
     }
 }
 
-// The smallest label a barcode is offered on scans when printed at 300 dpi (each dot black or
-// white) and holds its price whole; one size narrower is below what the bars need.
-TEST(BarcodeLabel, TheSmallestOfferedSizeScansAtThreeHundredDpi) {
+// The smallest label a barcode is offered on scans when printed at 203 dpi, the density of
+// common thermal label printers, and at 300 dpi (each dot black or white), and holds its price
+// whole; one size narrower is below what the bars need.
+TEST(BarcodeLabel, TheSmallestOfferedSizeScansAtBothPrinterDensities) {
     TempAppSupport dir;
     if (!canReadQr()) GTEST_SKIP() << "no barcode reader";
 #ifdef KORVI_HAVE_ZXING
-    const struct {
-        const char* text;
-        const char* decoded;
-    } cases[] = {{"200000700000", "2000007000001"}, {"6281000000017", "6281000000017"}, {"12345678901", "123456789012"},
-                 {"SKU-000123-B", "SKU-000123-B"}, {"2000007000002", "2000007000002"}};
-    for (const auto& c : cases) {
-        const QString barcode = QString::fromUtf8(c.text);
-        const auto [widthMm, heightMm] = Invoice80::smallestLabelMm(barcode, docFont(), 1234.5);
-        SCOPED_TRACE(QStringLiteral("%1 on %2 x %3 mm").arg(barcode).arg(widthMm).arg(heightMm).toStdString());
-        EXPECT_GT(widthMm * heightMm, 20 * 10) << "20 x 10 mm does not scan";
-        const QString path = Invoice80::createBarcode(barcode, QStringLiteral("Oasis"), 1, QString(), std::nullopt, docFont(),
-                                                      heightMm / 10.0, 1234.5, widthMm / 10.0, QStringLiteral("Tea"), std::nullopt);
-        keepForViewing(path, QStringLiteral("label_smallest_%1.pdf").arg(barcode));
-        EXPECT_TRUE(pdfText(path).contains(QStringLiteral("1,234.50")));
-        QImage dots = renderPage(path, 0, Invoice80::kLabelDpi / 72).convertToFormat(QImage::Format_Grayscale8);
+    struct Case {
+        QString text;
+        QString decoded;
+    };
+    std::vector<Case> cases = {{QStringLiteral("200000700000"), QStringLiteral("2000007000001")},
+                               {QStringLiteral("12345678901"), QStringLiteral("123456789012")},
+                               {QStringLiteral("SKU-000123-B"), QStringLiteral("SKU-000123-B")},
+                               {QStringLiteral("2000007000002"), QStringLiteral("2000007000002")}};
+    // Eighteen shop barcodes of thirteen digits, each with its check digit.
+    for (int i = 0; i < 18; ++i) {
+        QString code = QStringLiteral("628100%1").arg(137 * i + 11, 6, 10, QLatin1Char('0'));
+        int sum = 0;
+        for (int d = 0; d < 12; ++d) sum += (code[d].digitValue()) * (d % 2 ? 3 : 1);
+        code += QString::number((10 - sum % 10) % 10);
+        cases.push_back({code, code});
+    }
+    const auto decodeAt = [](const QString& path, double dpi) {
+        QImage dots = renderPage(path, 0, dpi / 72).convertToFormat(QImage::Format_Grayscale8);
         for (int y = 0; y < dots.height(); ++y) {
             uchar* line = dots.scanLine(y);
             for (int x = 0; x < dots.width(); ++x) line[x] = line[x] < 128 ? 0 : 255;
@@ -182,9 +186,19 @@ TEST(BarcodeLabel, TheSmallestOfferedSizeScansAtThreeHundredDpi) {
         ZXing::ImageView view(page.constBits(), page.width(), page.height(), ZXing::ImageFormat::Lum, int(page.bytesPerLine()));
         ZXing::DecodeHints hints;
         hints.setTryHarder(true);
-        const auto result = ZXing::ReadBarcode(view, hints);
-        EXPECT_EQ(QString::fromStdString(result.text()), QString::fromUtf8(c.decoded));
-        EXPECT_FALSE(Invoice80::labelFit(barcode, {}, false, docFont(), heightMm / 10.0, 1234.5, (widthMm - 1) / 10.0, {}).barsDecode);
+        return QString::fromStdString(ZXing::ReadBarcode(view, hints).text());
+    };
+    for (const Case& c : cases) {
+        const auto [widthMm, heightMm] = Invoice80::smallestLabelMm(c.text, docFont(), 1234.5);
+        SCOPED_TRACE(QStringLiteral("%1 on %2 x %3 mm").arg(c.text).arg(widthMm).arg(heightMm).toStdString());
+        EXPECT_GT(widthMm * heightMm, 20 * 10) << "20 x 10 mm does not scan";
+        const QString path = Invoice80::createBarcode(c.text, QStringLiteral("Oasis"), 1, QString(), std::nullopt, docFont(),
+                                                      heightMm / 10.0, 1234.5, widthMm / 10.0, QStringLiteral("Tea"), std::nullopt);
+        keepForViewing(path, QStringLiteral("label_smallest_%1.pdf").arg(c.text));
+        EXPECT_TRUE(pdfText(path).contains(QStringLiteral("1,234.50")));
+        for (const double dpi : {Invoice80::kLabelLowDpi, Invoice80::kLabelDpi})
+            EXPECT_EQ(decodeAt(path, dpi), c.decoded) << "at " << dpi << " dpi";
+        EXPECT_FALSE(Invoice80::labelFit(c.text, {}, false, docFont(), heightMm / 10.0, 1234.5, (widthMm - 1) / 10.0, {}).barsDecode);
     }
 #endif
 }

@@ -55,7 +55,7 @@ TEST(DocumentsKit, TableRowsKeepTheirMinimumHeightAndGrowForTallerCells) {
 
 TEST(DocumentsKit, LabelLookups) {
     EXPECT_EQ(Invoice80Kit::_getArabicText(QStringLiteral("cashCustomer")), QStringLiteral("عميل نقدي"));
-    EXPECT_EQ(Invoice80Kit::_getEnglishText(QStringLiteral("cashCustomer")), QStringLiteral("cashCustomer"));
+    EXPECT_EQ(Invoice80Kit::_getEnglishText(QStringLiteral("cashCustomer")), QStringLiteral("Cash Customer"));
     EXPECT_EQ(Invoice80Kit::_getEnglishText(QStringLiteral("nope")), QStringLiteral("nope"));
     EXPECT_EQ(Invoice80Kit::_getArabicText(QStringLiteral("nope")), QStringLiteral("nope"));
     EXPECT_EQ(Invoice80Kit::_getEnglishText(QStringLiteral("simpleTaxInvoice")), QStringLiteral("Simplified Tax Invoice"));

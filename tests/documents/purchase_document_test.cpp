@@ -102,12 +102,14 @@ TEST(DocumentsPurchase80, LineFiguresTaxRowsAndQr) {
     for (const QString& part :
          {QStringLiteral("Purchase Invoice"), QStringLiteral("فاتورة مشتريات"), QStringLiteral("مؤسسة التوريد"),
           QStringLiteral("Supplier"), QStringLiteral("310000000000003"), QStringLiteral("2025/03/07 09:05 PM"),
-          QStringLiteral("000000123"), QStringLiteral("23.00"), QStringLiteral("10.00"), QStringLiteral("Items Tax"),
+          QStringLiteral("000000123"), QStringLiteral("23.00"), QStringLiteral("11.50"), QStringLiteral("Items Tax"),
           QStringLiteral("ضريبة البضائع"), QStringLiteral("20.00"),  // price = total + discount - tax
           QStringLiteral("3.00"), QStringLiteral("نقدي"), QStringLiteral("سكر"), QStringLiteral("أبيض")})
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
-    // The line's quantity prints without a fraction, its name without a unit.
+    // The line's quantity prints without a fraction, its name without a unit; its price is the
+    // unit's with VAT, as its total is.
     EXPECT_TRUE(findWord(pdfWords(path), QStringLiteral("2")));
+    EXPECT_FALSE(findWord(pdfWords(path), QStringLiteral("10.00")));
     if (!canReadQr()) GTEST_SKIP() << "no QR reader";
     EXPECT_EQ(readQr(path), qrOf(purchase, sampleDevice()));
 }

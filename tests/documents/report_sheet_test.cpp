@@ -116,27 +116,35 @@ TEST(DocumentsReportSheet, RowsAndTotalRowShowTheFiguresInTheirFormats) {
         std::vector<Sell> list;
         std::vector<std::string> rows;  // left to right: total, tax, discount, net, quantity, date, number
     } cases[] = {
-        {"no documents", {}, {"0.00 | 0.00 | 0.00 | 0.00 | 0.00 | --"}},
+        {"no documents", {}, {"0.00 | 0.00 | 0.00 | 0.00 | 0 | --"}},
         // net is total − tax in the row and in the total row alike
         {"discounted sale",
          {sale(1, 115, 15, 10)},
-         {"115.00 | 15.00 | 10.00 | 100.00 | 1.00 | 2025-03-02 | 100000001",
-          "115.00 | 15.00 | 10.00 | 100.00 | 1.00 | --"}},
+         {"115.00 | 15.00 | 10.00 | 100.00 | 1 | 2025-03-02 | 100000001",
+          "115.00 | 15.00 | 10.00 | 100.00 | 1 | --"}},
         {"thousands",
          {sale(2, 1234.5, 161.02)},
-         {"1234.50 | 161.02 | 0.00 | 1,073.48 | 1.00 | 2025-03-03 | 100000002",
-          "1,234.50 | 161.02 | 0.00 | 1,073.48 | 1.00 | --"}},
+         {"1234.50 | 161.02 | 0.00 | 1,073.48 | 1 | 2025-03-03 | 100000002",
+          "1,234.50 | 161.02 | 0.00 | 1,073.48 | 1 | --"}},
         {"boxes and pieces",
          {sale(3, 50, 0, 0, {2, 3})},
-         {"50.00 | 0.00 | 0.00 | 50.00 | 5.00 | 2025-03-04 | 100000003",
-          "50.00 | 0.00 | 0.00 | 50.00 | 5.00 | --"}},
+         {"50.00 | 0.00 | 0.00 | 50.00 | 5 | 2025-03-04 | 100000003",
+          "50.00 | 0.00 | 0.00 | 50.00 | 5 | --"}},
+        // Weighed quantities print to the gram, and the printed rows add up to the printed total
+        // (to two decimals three rows of 0.125 would print 0.13 each against 0.38).
+        {"weighed",
+         {sale(6, 10, 0, 0, {0.125}), sale(7, 10, 0, 0, {0.125}), sale(8, 10, 0, 0, {0.125})},
+         {"10.00 | 0.00 | 0.00 | 10.00 | 0.125 | 2025-03-07 | 100000006",
+          "10.00 | 0.00 | 0.00 | 10.00 | 0.125 | 2025-03-08 | 100000007",
+          "10.00 | 0.00 | 0.00 | 10.00 | 0.125 | 2025-03-09 | 100000008",
+          "30.00 | 0.00 | 0.00 | 30.00 | 0.375 | --"}},
         // A credit note lowers the sums: its row shows it as the sums count it, so each column
         // adds up to its total; its lines move no goods.
         {"sale and credit note",
          {sale(4, 115, 15, 0, {2}), sale(5, 23, 3, 0, {1}, "CreditNote")},
-         {"115.00 | 15.00 | 0.00 | 100.00 | 2.00 | 2025-03-05 | 100000004",
-          "-23.00 | -3.00 | 0.00 | -20.00 | 0.00 | 2025-03-06 | 100000005",
-          "92.00 | 12.00 | 0.00 | 80.00 | 2.00 | --"}},
+         {"115.00 | 15.00 | 0.00 | 100.00 | 2 | 2025-03-05 | 100000004",
+          "-23.00 | -3.00 | 0.00 | -20.00 | 0 | 2025-03-06 | 100000005",
+          "92.00 | 12.00 | 0.00 | 80.00 | 2 | --"}},
     };
     for (const auto& c : cases) {
         const QString path = salesSheet(c.list);
@@ -202,9 +210,9 @@ TEST(DocumentsReportSheet, PurchasesSheetCountsReturnsAgainstAndReplacesTheSales
     const QString text = pdfText(path);
     EXPECT_TRUE(text.contains(QStringLiteral("المشتريات")));
     EXPECT_FALSE(text.contains(QStringLiteral("المبيعات")));
-    const std::vector<std::string> expected{"230.00 | 30.00 | 0.00 | 200.00 | 4.00 | 2025-03-09 | 200000001",
-                                            "-115.00 | -15.00 | 0.00 | -100.00 | -2.00 | 2025-03-09 | 200000002",
-                                            "115.00 | 15.00 | 0.00 | 100.00 | 2.00 | --"};
+    const std::vector<std::string> expected{"230.00 | 30.00 | 0.00 | 200.00 | 4 | 2025-03-09 | 200000001",
+                                            "-115.00 | -15.00 | 0.00 | -100.00 | -2 | 2025-03-09 | 200000002",
+                                            "115.00 | 15.00 | 0.00 | 100.00 | 2 | --"};
     EXPECT_EQ(tableRows(pdfWords(path)), expected);
 }
 
@@ -218,8 +226,8 @@ TEST(DocumentsReportSheet, CellsPrintAtTheirOwnSizes) {
         const char* text;
         int occurrence;
         double size;
-    } cells[] = {{"115.00", 0, 12}, {"15.00", 0, 12}, {"10.00", 0, 14}, {"100.00", 0, 14}, {"3.00", 0, 12},
-                 {"2025-03-02", 0, 11}, {"115.00", 1, 12}, {"10.00", 1, 12}, {"100.00", 1, 12}, {"3.00", 1, 12}};
+    } cells[] = {{"115.00", 0, 12}, {"15.00", 0, 12}, {"10.00", 0, 14}, {"100.00", 0, 14}, {"3", 0, 12},
+                 {"2025-03-02", 0, 11}, {"115.00", 1, 12}, {"10.00", 1, 12}, {"100.00", 1, 12}, {"3", 1, 12}};
     for (const auto& c : cells) {
         QVector<const PdfWord*> found;
         for (const PdfWord& w : words)

@@ -235,3 +235,14 @@ TEST(ScaleExport, PluListPdfHasThirtyRowsAPage) {
         keepForViewing(path, QStringLiteral("scale_plu_list_%1.pdf").arg(c.records));
     }
 }
+
+// A long name prints whole on its row, smaller, instead of being cut.
+TEST(ScaleExport, PluListPdfKeepsALongNameWhole) {
+    TempAppSupport support;
+    const QString name = QStringLiteral("Premium Australian Lamb Shoulder Boneless Marinated With Herbs");
+    const QString path = ScaleExport::exportToPdf({record(QStringLiteral("101"), name, 1)}, docFont());
+    keepForViewing(path, QStringLiteral("scale_plu_list_long.pdf"));
+    QString text = pdfText(path).simplified();
+    EXPECT_TRUE(text.contains(name)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+}

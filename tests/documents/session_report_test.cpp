@@ -223,3 +223,27 @@ TEST(DocumentsShiftReport, TimesStayWholeAndEachTotalsRowPrintsAtOneSize) {
         EXPECT_LT(*high - *low, 0.3) << it.key().toStdString() << " at heights from " << *low << " to " << *high;
     }
 }
+
+// A user's row prints at one size, its name on one line, however long the name or large the figures.
+TEST(DocumentsShiftReport, EachUserRowPrintsAtOneSizeWithItsNameOnOneLine) {
+    TempAppSupport dir;
+    SessionUtils figures;
+    figures.generateData({closedSale(QStringLiteral("u1"), QStringLiteral("Abdulrahman Alqahtani"), QStringLiteral("Cash"),
+                                     1234567.89, 0, 161030.59, 1234567.89),
+                          closedSale(QStringLiteral("u2"), QStringLiteral("Jo Li"), QStringLiteral("E-Payment"), 0, 230, 30, 230)});
+    const QString path = report(figures);
+    keepForViewing(path, QStringLiteral("session80_users.pdf"));
+    const QString text = pdfText(path);
+    for (const QString& name : {QStringLiteral("Abdulrahman Alqahtani"), QStringLiteral("Jo Li")})
+        EXPECT_TRUE(text.contains(name)) << name.toStdString() << " broke over two lines\n" << text.toStdString();
+    // The first user's row: its three figures at one height.
+    const QVector<PdfWord> words = pdfWords(path);
+    const PdfWord* cash = wordStarting(words, QStringLiteral("1,234,567.89"));
+    ASSERT_TRUE(cash);
+    QVector<double> heights;
+    for (const PdfWord& w : lineOf(words, *cash))
+        if (w.text.front().isDigit()) heights << w.height();
+    ASSERT_EQ(heights.size(), 3);
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    EXPECT_LT(*high - *low, 0.3) << "figures at heights from " << *low << " to " << *high;
+}

@@ -140,6 +140,7 @@ TEST_F(ShiftsStateTest, CountersOfThePageAndTheOpenShiftsDuration) {
         }
     }
     EXPECT_EQ(ShiftsReportState::durationText(at(2025, 1, 1), at(2025, 1, 1, 2, 5)), QStringLiteral("2h 5m"));
+    EXPECT_EQ(ShiftsReportState::durationText(at(2025, 1, 1), at(2025, 1, 1, 0, 4)), QStringLiteral("4m"));
 }
 
 TEST_F(ShiftsStateTest, ThreeQuickLettersReadOnceAfterThePauseFromPageOne) {

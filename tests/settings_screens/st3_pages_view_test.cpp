@@ -46,11 +46,12 @@ TEST_P(DevicePagesViewTest, PosServerSwitchesOnAndRevokesATerminal) {
     EXPECT_EQ(textOf("posToggleDesc"), s().posServerToggleDesc(4242));
     EXPECT_EQ(textOf("posStatusTitle"), s().posServerStopped());
 
-    ASSERT_TRUE(kit.item("posServerSwitch")->property("checked").toBool()) << "never written: on";
-    ASSERT_TRUE(kit.click("posServerSwitch"));  // off
-    ASSERT_TRUE(ViewKit::waitFor([&] { return !pos->busy(); }));
+    // The setting was never written (on) but the server is stopped: the switch says stopped, as
+    // the card does, and one tap starts it.
+    ASSERT_FALSE(kit.item("posServerSwitch")->property("checked").toBool());
     ASSERT_TRUE(kit.click("posServerSwitch"));  // on
     ASSERT_TRUE(ViewKit::waitFor([&] { return lan.isRunning() && !pos->busy(); }));
+    EXPECT_TRUE(kit.item("posServerSwitch")->property("checked").toBool());
     ASSERT_TRUE(kit.click("refreshIp"));
     EXPECT_EQ(textOf("posStatusTitle"), s().posServerRunning());
     EXPECT_EQ(textOf("posStatusLine"), s().posServerListeningOn(QStringLiteral("...:%1").arg(*lan.port())));

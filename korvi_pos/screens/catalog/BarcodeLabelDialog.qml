@@ -176,10 +176,11 @@ Popup {
                     Column {
                         anchors.centerIn: parent
                         visible: labels.selectedUnit >= 0
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; visible: labels.shopName !== ""; text: labels.shopName; font.bold: true; font.pixelSize: labels.previewTextSize + 1; elide: Text.ElideRight }
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; visible: labels.showItemName; text: labels.itemName; font.bold: true; font.pixelSize: labels.previewTextSize + 2; elide: Text.ElideRight }
+                        // In the printed order, with only what the size prints.
+                        Text { objectName: "labels.previewShop"; anchors.horizontalCenter: parent.horizontalCenter; visible: labels.printsShopName; text: labels.shopName; font.bold: true; font.pixelSize: labels.previewTextSize + 1; elide: Text.ElideRight }
                         BarcodeView { anchors.horizontalCenter: parent.horizontalCenter; width: Math.max(10, labels.widthMm * 3.78 - 16); height: labels.heightMm * 0.4 * 3.78; code: labels.selectedSerial }
                         Text { anchors.horizontalCenter: parent.horizontalCenter; text: labels.selectedSerial; font.pixelSize: labels.previewTextSize }
+                        Text { objectName: "labels.previewName"; anchors.horizontalCenter: parent.horizontalCenter; visible: labels.printsItemName; text: labels.itemName; font.bold: true; font.pixelSize: labels.previewTextSize + 2; elide: Text.ElideRight }
                         Row {
                             anchors.horizontalCenter: parent.horizontalCenter
                             visible: labels.showPrice

@@ -141,7 +141,7 @@ FocusScope {
             spacing: 8
             Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u25A6"; font.pixelSize: 40; color: Theme.secondaryText }
             Text { anchors.horizontalCenter: parent.horizontalCenter; text: categories.loadError !== "" ? categories.loadError : S.noFound(S.categories); font.family: Theme.fontFamily; font.pixelSize: 16; color: Theme.bodyText }
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: S.startByAdding(S.categories); font.family: Theme.fontFamily; color: Theme.secondaryText }
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: S.startByAddingCategory; font.family: Theme.fontFamily; color: Theme.secondaryText }
             Button { objectName: "categoriesEmptyAdd"; anchors.horizontalCenter: parent.horizontalCenter; highlighted: true; text: "+ " + S.addCategory; onClicked: page.openForm("") }
         }
 

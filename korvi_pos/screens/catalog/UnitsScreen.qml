@@ -113,7 +113,7 @@ FocusScope {
             spacing: 8
             Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u2501"; font.pixelSize: 28; color: Theme.secondaryText }
             Text { anchors.horizontalCenter: parent.horizontalCenter; text: units.loadError !== "" ? units.loadError : S.noFound(S.units); font.family: Theme.fontFamily; color: Theme.bodyText }
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: S.startByAdding(S.units); font.family: Theme.fontFamily; color: Theme.secondaryText }
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: S.startByAddingUnit; font.family: Theme.fontFamily; color: Theme.secondaryText }
             Button { objectName: "unitsEmptyAdd"; anchors.horizontalCenter: parent.horizontalCenter; text: "+ " + S.addUnit; onClicked: unitForm.openFor("") }
         }
 

@@ -56,7 +56,7 @@ void BarcodeLabelState::open(const QString& itemId) {
         if (DatabaseService* db = database()) {
             if (const auto item = db->itemHelper->findItemById(itemId)) {
                 units = item->units;
-                name = item->name;
+                name = item->displayName();
             }
         }
     } catch (const std::exception& e) {
@@ -91,8 +91,9 @@ void BarcodeLabelState::refit() {
     _minWidth = Invoice80::kLabelMinWidthMm;
     _minHeight = Invoice80::kLabelMinHeightMm;
     _leftOut.clear();
+    _printsShop = _printsName = false;
     const QByteArray font = app() ? app()->font() : QByteArray();
-    if (_selected < 0 || font.isEmpty()) return setSize(_width, _height);
+    if (_selected < 0 || font.isEmpty() || !hasBarcode()) return setSize(_width, _height);
     const ItemUnit& unit = _units[size_t(_selected)];
     const double price = _showPrice ? unit.price : 0;
     const QString name = _showItemName ? _itemName : QString();
@@ -101,6 +102,8 @@ void BarcodeLabelState::refit() {
         setSize(_width, _height);
         const bool dates = _showDates && (_productionDate || _expiryDate);
         const auto fit = Invoice80::labelFit(unit.serialNo, shopName(), dates, font, _height / 10, price, _width / 10, name);
+        _printsShop = fit.shop;
+        _printsName = fit.name;
         QStringList out;
         if (!shopName().trimmed().isEmpty() && !fit.shop) out << logicText("labelFieldShopName", QStringLiteral("shop name"));
         if (dates && !fit.dates) out << logicText("labelFieldDates", QStringLiteral("dates"));
@@ -124,7 +127,7 @@ QVariantList BarcodeLabelState::units() const {
     QVariantList list;
     for (const ItemUnit& u : _units)
         list.append(QVariantMap{{QStringLiteral("id"), u.id.value_or(QString())},
-                                {QStringLiteral("name"), u.name},
+                                {QStringLiteral("name"), u.displayName()},
                                 {QStringLiteral("serialNo"), u.serialNo},
                                 {QStringLiteral("priceText"), money::toFixed(u.price, 2)}});
     return list;

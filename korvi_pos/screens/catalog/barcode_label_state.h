@@ -51,6 +51,11 @@ class BarcodeLabelState : public CatalogState {
     Q_PROPERTY(QString leftOutText READ leftOutText NOTIFY changed)
     Q_PROPERTY(int previewTextSize READ previewTextSize NOTIFY changed)
     Q_PROPERTY(QString shopName READ shopName NOTIFY changed)
+    // What the chosen size prints of the shop name and the item name: the preview shows no more.
+    Q_PROPERTY(bool printsShopName READ printsShopName NOTIFY changed)
+    Q_PROPERTY(bool printsItemName READ printsItemName NOTIFY changed)
+    // The chosen unit has a barcode to print.
+    Q_PROPERTY(bool hasBarcode READ hasBarcode NOTIFY changed)
     Q_PROPERTY(bool printing READ printing NOTIFY changed)
     Q_PROPERTY(bool canPrint READ canPrint NOTIFY changed)
 public:
@@ -104,8 +109,12 @@ public:
     // height × 0.3 kept within 6 to 12.
     int previewTextSize() const;
     QString shopName() const;
+    bool printsShopName() const { return _printsShop; }
+    bool printsItemName() const { return _printsName; }
+    bool hasBarcode() const { return !selectedSerial().trimmed().isEmpty(); }
     bool printing() const { return _printing; }
-    bool canPrint() const { return _selected >= 0 && !_printing; }
+    // A unit without a barcode has nothing to print.
+    bool canPrint() const { return _selected >= 0 && !_printing && hasBarcode(); }
 
     Q_INVOKABLE void increment();
     Q_INVOKABLE void decrement();
@@ -160,6 +169,7 @@ private:
     bool _printing = false;
     int _minWidth = 20, _minHeight = 10;
     QString _leftOut;
+    bool _printsShop = false, _printsName = false;
 };
 
 }  // namespace korvi

@@ -84,8 +84,8 @@ QVariantList PriceNoteState::lines() const {
     if (!_sale) return out;
     for (const SellItem& line : _sale->items) {
         out << QVariantMap{{QStringLiteral("unit"), line.unit},
-                           {QStringLiteral("name"), line.name},
-                           {QStringLiteral("unitName"), line.unitName},
+                           {QStringLiteral("name"), line.displayName()},
+                           {QStringLiteral("unitName"), line.unitName.isEmpty() ? QString() : line.unitDisplayName()},
                            {QStringLiteral("qty"), quantity(line.qty)},
                            {QStringLiteral("price"), money(line.price)}};
     }

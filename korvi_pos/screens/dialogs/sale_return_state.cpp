@@ -88,8 +88,8 @@ QVariantList SaleReturnState::lines() const {
     if (!_sale) return out;
     for (const SellItem& line : _sale->items) {
         out << QVariantMap{{QStringLiteral("unit"), line.unit},
-                           {QStringLiteral("name"), line.name},
-                           {QStringLiteral("unitName"), line.unitName},
+                           {QStringLiteral("name"), line.displayName()},
+                           {QStringLiteral("unitName"), line.unitName.isEmpty() ? QString() : line.unitDisplayName()},
                            {QStringLiteral("sold"), quantity(line.qty)},
                            {QStringLiteral("price"), money(line.price)},
                            {QStringLiteral("lineTotal"), money(line.qty * (line.price + line.taxAfterDisc() - line.discount))}};

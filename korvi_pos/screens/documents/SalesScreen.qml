@@ -139,7 +139,7 @@ Rectangle {
                 Layout.preferredHeight: 48
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
-                text: "\u21BA  إعادة الإرسال / Retry failed"
+                text: "\u21BA  " + S.retryFailedInvoices
                 palette.buttonText: "#F57C00"
                 background: Rectangle { radius: 8; color: "white"; border.color: "#FFB74D" }
                 onClicked: salesState.checkRetryFailed()
@@ -409,7 +409,7 @@ Rectangle {
         contentItem: ColumnLayout {
             spacing: 12
             Text {
-                text: "إعادة إرسال ZATCA / Retry failed"
+                text: S.retryFailedInvoices
                 font.family: Theme.fontFamily; font.pixelSize: 17; font.bold: true
                 color: Theme.bodyText
             }

@@ -115,7 +115,7 @@ FocusScope {
                 objectName: "lockedNotice"
                 visible: form.locked
                 icon: "\u26A0"
-                text: form.lockedNotice
+                text: S.assetFinancialFieldsLocked
                 fill: "#FFF3E0"; edge: "#FFB74D"; ink: "#E65100"
             }
             RowLayout {

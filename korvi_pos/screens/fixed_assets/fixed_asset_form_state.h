@@ -3,6 +3,7 @@
 // The financial fields (date, cost, salvage, life and the three accounts) of an asset that a
 // stored run could have depreciated (acquired in a month before some run's month) are locked.
 // Saving needs a signed-in user holding "suppliers".
+#include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/fixed_assets/fixed_asset.h"
 
 #include <QObject>
@@ -65,7 +66,9 @@ public:
     bool loading() const { return _loading; }
     bool locked() const { return _locked; }
     // The notice over locked fields, in these words in every language.
-    static QString lockedNotice() { return QStringLiteral("Financial fields are locked after depreciation has been run."); }
+    static QString lockedNotice() {
+        return logicText("assetFinancialFieldsLocked", QStringLiteral("Financial fields are locked after depreciation has been run."));
+    }
     bool saving() const { return _saving; }
     bool canSave() const;
 

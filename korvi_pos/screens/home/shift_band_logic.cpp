@@ -1,5 +1,7 @@
 #include "korvi_pos/screens/home/shift_band_logic.h"
 
+#include "korvi_shared/l10n/logic_text.h"
+
 #include <algorithm>
 
 namespace korvi {
@@ -16,10 +18,13 @@ bool ShiftBandLogic::isLeftOpen(const std::optional<Session>& session, const Dat
 QString ShiftBandLogic::elapsedText(qint64 seconds) {
     const qint64 minutes = seconds / 60;
     const qint64 hours = minutes / 60;
-    if (minutes < 60) return QStringLiteral("%1m").arg(minutes);
-    if (hours < 24) return QStringLiteral("%1h %2m").arg(hours).arg(minutes - 60 * hours);
+    const auto n = [](qint64 v) { return QString::number(v); };
+    if (minutes < 60) return logicText("elapsedMinutes", QStringLiteral("%1m").arg(minutes), {n(minutes)});
+    if (hours < 24)
+        return logicText("elapsedHoursMinutes", QStringLiteral("%1h %2m").arg(hours).arg(minutes - 60 * hours),
+                         {n(hours), n(minutes - 60 * hours)});
     const qint64 days = hours / 24;
-    return QStringLiteral("%1d %2h").arg(days).arg(hours - 24 * days);
+    return logicText("elapsedDaysHours", QStringLiteral("%1d %2h").arg(days).arg(hours - 24 * days), {n(days), n(hours - 24 * days)});
 }
 
 QString ShiftBandLogic::startClock(const DateTime& started) {

@@ -1,5 +1,6 @@
 #include "korvi_pos/screens/reports/shifts_report_state.h"
 
+#include "korvi_pos/screens/home/shift_band_logic.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/reports/report_queries.h"
 #include "korvi_shared/documents/invoice80.h"
@@ -77,8 +78,8 @@ void ShiftsReportState::clearSearch() {
 }
 
 QString ShiftsReportState::durationText(const DateTime& from, const DateTime& to) {
-    const qint64 minutes = std::max<qint64>(0, (to.epochMillis() - from.epochMillis()) / 60000);
-    return QStringLiteral("%1h %2m").arg(minutes / 60).arg(minutes % 60);
+    // Said as the home screen's shift band says it: a short shift in minutes alone.
+    return ShiftBandLogic::elapsedText(std::max<qint64>(0, (to.epochMillis() - from.epochMillis()) / 1000));
 }
 
 QVariantList ShiftsReportState::rows() const {

@@ -187,12 +187,19 @@ QCoro::Task<bool> DialogSellPresenter::savePricePreview(std::vector<SellItem> li
     co_return answered && model.stored().has_value();
 }
 
-QCoro::Task<bool> DialogSellPresenter::askResetAfterPreview() {
+QCoro::Task<bool> DialogSellPresenter::askResetAfterPreview() { co_return co_await askResetTab({}); }
+
+QCoro::Task<bool> DialogSellPresenter::askResetLines() {
+    QVariantMap properties;
+    properties.insert(QStringLiteral("title"), logicText("reset", QStringLiteral("Reset")));
+    properties.insert(QStringLiteral("objectName"), QStringLiteral("resetLinesQuestion"));
+    co_return co_await askResetTab(properties);
+}
+
+QCoro::Task<bool> DialogSellPresenter::askResetTab(QVariantMap properties) {
     DialogService* service = DialogService::root();
     if (!service) co_return false;
-    const QUrl url = dialogUrl(QStringLiteral("ResetAfterPreviewDialog.qml"));
-    const QVariantMap none;
-    const QVariant answer = co_await service->open(url, none);
+    const QVariant answer = co_await service->open(dialogUrl(QStringLiteral("ResetAfterPreviewDialog.qml")), properties);
     co_return answer.toBool();
 }
 

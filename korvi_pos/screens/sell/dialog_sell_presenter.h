@@ -57,12 +57,14 @@ public:
     QCoro::Task<bool> savePricePreview(std::vector<SellItem> lines, double tax, double discount, double total,
                                        std::optional<Account> customer) override;
     QCoro::Task<bool> askResetAfterPreview() override;
+    QCoro::Task<bool> askResetLines() override;
     QCoro::Task<std::optional<PricePreview>> loadPricePreview() override;
     QCoro::Task<bool> offerEPaymentAccount(bool canCreate) override;
     void confirm(QString text) override;
 
 private:
     QCoro::Task<std::optional<Item>> search(bool services);
+    QCoro::Task<bool> askResetTab(QVariantMap properties);
 
     AppProvider& _app;
 };

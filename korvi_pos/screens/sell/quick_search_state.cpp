@@ -10,8 +10,9 @@
 namespace korvi {
 
 QuickSearchState::QuickSearchState(ItemHelper& items, std::function<void(const Item&)> found, Weighed weighed,
-                                   QObject* parent)
-    : QObject(parent), _helper(items), _found(std::move(found)), _weighed(std::move(weighed)) {
+                                   NotFound notFound, QObject* parent)
+    : QObject(parent), _helper(items), _found(std::move(found)), _weighed(std::move(weighed)),
+      _notFound(std::move(notFound)) {
     _debounce.setSingleShot(true);
     _debounce.setInterval(kDebounceMs);
     connect(&_debounce, &QTimer::timeout, this, [this] { search(_pending); });
@@ -37,15 +38,16 @@ void QuickSearchState::found(const Item& item) {
     clearAndRefocus();
 }
 
-void QuickSearchState::search(const QString& query) {
+bool QuickSearchState::search(const QString& query) {
     const QString q = query.trimmed();
-    if (q.isEmpty()) return;
+    if (q.isEmpty()) return false;
     _searching = true;
     Q_EMIT changed();
     try {
         if (auto item = _helper.findItemBySerial(q)) {
             _searching = false;
-            return found(*item);
+            found(*item);
+            return true;
         }
         // A scanner typing into the field: a scale label sells its weight, as a scan does.
         if (const auto label = SellScreenState::parseScaleCode(q); label && label->qty > 0 && _weighed) {
@@ -53,14 +55,15 @@ void QuickSearchState::search(const QString& query) {
                 _searching = false;
                 _weighed(scale->first, scale->second, label->qty);
                 clearAndRefocus();
-                return;
+                return true;
             }
         }
         if (auto scale = _helper.findItemByPluCode(q)) {
             _searching = false;
             Item item = scale->first;
             item.units = {scale->second};
-            return found(item);
+            found(item);
+            return true;
         }
         const std::string like = helpers::likeContains(q);
         Json filter = Json::object();
@@ -74,15 +77,21 @@ void QuickSearchState::search(const QString& query) {
     }
     _searching = false;
     Q_EMIT changed();
+    return !_results.empty();
 }
 
 bool QuickSearchState::handleKey(int key, bool autoRepeat) {
     if (autoRepeat) return false;
     const bool enter = key == Qt::Key_Return;
     if (_results.empty()) {
+        if (key == Qt::Key_Escape && !_text.isEmpty()) {
+            clearAndRefocus();
+            return true;
+        }
         if (!enter) return false;
         _debounce.stop();
-        search(_text);
+        // Enter is the cashier asking for this code: a code that finds nothing is said so.
+        if (!search(_text) && !_text.trimmed().isEmpty() && _notFound) _notFound(_text.trimmed());
         return true;
     }
     const int n = int(_results.size());
@@ -90,7 +99,11 @@ bool QuickSearchState::handleKey(int key, bool autoRepeat) {
     case Qt::Key_Down: _highlighted = (_highlighted + 1) % n; break;
     case Qt::Key_Up: _highlighted = (_highlighted - 1 + n) % n; break;
     case Qt::Key_Return: pick(_highlighted); return true;
-    case Qt::Key_Escape: closeOverlay(); return true;
+    case Qt::Key_Escape:
+        // The first Escape hides the list (Enter still picks from it), the next clears the field.
+        if (_overlayOpen) closeOverlay();
+        else clearAndRefocus();
+        return true;
     default: return false;
     }
     Q_EMIT changed();

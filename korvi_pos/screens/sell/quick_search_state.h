@@ -27,19 +27,22 @@ public:
 
     // `weighed` takes a scale label's item, its scale unit and the weight in kilograms.
     using Weighed = std::function<void(const Item&, const ItemUnit&, double)>;
+    // `notFound` takes a code that Enter looked up without finding anything.
+    using NotFound = std::function<void(const QString&)>;
     QuickSearchState(ItemHelper& items, std::function<void(const Item&)> found, Weighed weighed = {},
-                     QObject* parent = nullptr);
+                     NotFound notFound = {}, QObject* parent = nullptr);
 
     // Every change of the field's text.
     Q_INVOKABLE void textChanged(const QString& text);
-    // A key pressed in the field: true when the search took it.
+    // A key pressed in the field: true when the search took it. Escape hides the list, then
+    // clears the field; on an empty field it is passed on (the register's reset).
     Q_INVOKABLE bool handleKey(int key, bool autoRepeat);
     Q_INVOKABLE void pick(int index);
     Q_INVOKABLE void closeOverlay();
     // Empties the field, the results and the highlight; the field takes the focus.
     Q_INVOKABLE void clearAndRefocus();
-    // Looks the trimmed text up now.
-    void search(const QString& query);
+    // Looks the trimmed text up now; false when it found neither an item nor a name match.
+    bool search(const QString& query);
 
     QVariantList results() const;
     int highlighted() const { return _highlighted; }
@@ -59,6 +62,7 @@ private:
     ItemHelper& _helper;
     std::function<void(const Item&)> _found;
     Weighed _weighed;
+    NotFound _notFound;
     QTimer _debounce;
     QString _pending;
     QString _text;

@@ -259,8 +259,10 @@ QCoro::Task<void> SellScreenState::processTransaction(QString type) {
         }
         std::optional<QString> orderType;
         bool go = result.has_value();
-        // Take-away or delivery chosen on the restaurant bar is the answer already: not asked again.
-        const bool typeChosen = tab.orderType == QLatin1String("parcel") || tab.orderType == QLatin1String("delivery");
+        // Take-away or delivery chosen on the restaurant bar, or a dine-in tab with its table, is
+        // the answer already: not asked again.
+        const bool typeChosen = tab.orderType == QLatin1String("parcel") || tab.orderType == QLatin1String("delivery") ||
+                                (tab.orderType == QLatin1String("dineIn") && tab.tableId.has_value());
         if (go && options.orderNoEnabled && typeChosen) orderType = tab.orderType;
         else if (go && options.orderNoEnabled) {
             orderType = co_await _presenter->orderType();

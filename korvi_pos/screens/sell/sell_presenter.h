@@ -60,6 +60,8 @@ public:
     virtual QCoro::Task<bool> savePricePreview(std::vector<SellItem> lines, double tax, double discount, double total,
                                                std::optional<Account> customer) = 0;
     virtual QCoro::Task<bool> askResetAfterPreview() = 0;
+    // Escape on a basket with lines: yes empties the tab.
+    virtual QCoro::Task<bool> askResetLines() = 0;
     virtual QCoro::Task<std::optional<PricePreview>> loadPricePreview() = 0;
     // A card payment without the e-payment account: the message stays until dismissed; with
     // `canCreate` it offers to make the account and answers true when the user chose that.

@@ -94,6 +94,7 @@ bool SellScreenController::handleKey(int key, int modifiers, bool autoRepeat) {
     case R::HotkeyAction::PricePreview: pricePreview(); return true;
     case R::HotkeyAction::Services: searchService(); return true;
     case R::HotkeyAction::Reset: resetTab(); return true;
+    case R::HotkeyAction::AskReset: run(_state->askAndResetActiveTab()); return true;
     default: run(_state->processTransaction(R::tenderName(action))); return true;
     }
 }
@@ -250,7 +251,7 @@ QVariantList SellScreenController::lines() const {
         for (const QString& id : line.extras) {
             for (const Item& add : adds) {
                 if (add.id == id) {
-                    extras << add.name;
+                    extras << add.displayName();
                     break;
                 }
             }

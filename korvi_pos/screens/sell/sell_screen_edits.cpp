@@ -239,6 +239,15 @@ QCoro::Task<void> SellScreenState::handlePricePreview() {
     }
 }
 
+QCoro::Task<void> SellScreenState::askAndResetActiveTab() {
+    const auto asked = activeCopy();
+    if (!asked) co_return;
+    const QString tabId = asked->id();
+    if (!co_await _presenter->askResetLines()) co_return;
+    const auto now = activeCopy();
+    if (now && now->id() == tabId) resetActiveTab();
+}
+
 void SellScreenState::resetActiveTab() {
     try {
         _tabs.clearActiveTab();

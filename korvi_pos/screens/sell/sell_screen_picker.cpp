@@ -15,7 +15,11 @@ void SellScreenController::buildPicker() {
     _grid = new ItemGridState(items, this);
     _search = new QuickSearchState(
         items, [this](const Item& item) { _state->onQuickSearchItemFound(item); },
-        [this](const Item& item, const ItemUnit& unit, double kg) { run(_state->addScaleItemToActiveTab(item, unit, kg)); }, this);
+        [this](const Item& item, const ItemUnit& unit, double kg) { run(_state->addScaleItemToActiveTab(item, unit, kg)); },
+        [this](const QString& code) {
+            _state->showErrorSnackBar(logicText("itemBarcodeError", QStringLiteral("Item not found for barcode: ") + code, {code}));
+        },
+        this);
     // The grid follows the register's selected category.
     connect(_state.get(), &SellScreenState::changed, this, [this] {
         const auto& selected = _state->selectedCategory();

@@ -72,6 +72,8 @@ public:
     // After a stored sale: the whole tab starts over, with the automatic fees.
     void restartTabAfterSale();
     void resetActiveTab();
+    // Empties the active tab once the cashier agreed; a tab changed meanwhile stays.
+    QCoro::Task<void> askAndResetActiveTab();
     // F6: saves the tab as a quotation, or loads one into an empty tab.
     QCoro::Task<void> handlePricePreview();
 

@@ -35,7 +35,9 @@ HotkeyAction hotkeyAction(const KeyEvent& e, const SellTab* tab, bool processing
     }
     if (e.control && e.key == Qt::Key_S) return HotkeyAction::Services;
     if (e.control && e.key == Qt::Key_R) return HotkeyAction::Reset;
-    if (e.key == Qt::Key_Escape && tab && tab->hasChanges()) return HotkeyAction::Reset;
+    // Escape empties a basket with lines only after a question: one key should not lose a sale.
+    if (e.key == Qt::Key_Escape && tab && tab->hasChanges())
+        return tab->sellItems().empty() ? HotkeyAction::Reset : HotkeyAction::AskReset;
     return HotkeyAction::PassOn;
 }
 

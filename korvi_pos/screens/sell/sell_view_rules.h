@@ -20,6 +20,7 @@ enum class HotkeyAction {
     Delayed,
     Services,
     Reset,
+    AskReset,  // reset once the cashier said yes
 };
 
 struct KeyEvent {

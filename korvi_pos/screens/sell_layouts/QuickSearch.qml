@@ -16,6 +16,12 @@ RowLayout {
 
     Component.onCompleted: if (autofocus) field.forceActiveFocus()
 
+    // Whatever dialog or question closed, the next scan and the next key land here.
+    Connections {
+        target: quick.sell
+        function onKeysReturned() { if (field.visible) field.forceActiveFocus() }
+    }
+
     Connections {
         target: quick.rules
         function onCleared() {
@@ -33,7 +39,9 @@ RowLayout {
         placeholderText: "\u2315  " + S.search
         font.family: Theme.fontFamily
         font.pixelSize: 14
-        rightPadding: 36
+        // Room for the clear mark and the busy sign on the side they stand, mirrored in Arabic.
+        leftPadding: LayoutMirroring.enabled ? 36 : 12
+        rightPadding: LayoutMirroring.enabled ? 12 : 36
         inputMethodHints: Qt.ImhNoPredictiveText
         onTextChanged: if (quick.rules) quick.rules.textChanged(text)
         Keys.onPressed: (event) => {

@@ -19,7 +19,8 @@ FocusScope {
         appProvider: page.provider
         tabs: page.tabsState
         onLegendRequested: legend.open()
-        // A dialog of the register closed: its keys and the scanner come back to the key layer.
+        // A dialog of the register closed: its keys and the scanner come back to the key layer,
+        // and from there to the search field where one is shown.
         onKeysReturned: keyLayer.forceActiveFocus()
     }
     readonly property QtObject provider: appProvider
@@ -40,6 +41,7 @@ FocusScope {
             name: S.sell
             isPushedPage: true
             closeEndsProgram: true
+            onQuestionClosed: sell.returnKeys()
         }
         SellTabStrip {
             width: parent.width
@@ -87,6 +89,6 @@ FocusScope {
 
     HotkeyLegend {
         id: legend
-        onClosed: keyLayer.forceActiveFocus()
+        onClosed: sell.returnKeys()
     }
 }

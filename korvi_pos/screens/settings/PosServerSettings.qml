@@ -109,7 +109,9 @@ Item {
                     }
                     Switch {
                         objectName: "posServerSwitch"
-                        checked: pos.enabled
+                        // What the server does, as the status card says: a setting left on by a
+                        // server that did not start shows off, and one tap starts it.
+                        checked: pos.running
                         enabled: !pos.busy
                         onToggled: pos.toggle(checked)
                     }

@@ -1,5 +1,6 @@
 #include "korvi_pos/screens/tables/tables_grid_state.h"
 
+#include "korvi_shared/models/record_forms.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/sales/restaurant_table_helper.h"
@@ -83,7 +84,7 @@ QVariantList TablesGridState::tiles() const {
     QVariantList list;
     for (const RestaurantTable& t : shown()) {
         const auto sale = openSaleOf(t);
-        list << QVariantMap{{QStringLiteral("name"), t.name},
+        list << QVariantMap{{QStringLiteral("name"), forms::localisedName(t.name, t.nameEn, forms::ArabicCodes::ArabicOnly, forms::EnglishName::NonEmpty)},
                             {QStringLiteral("busy"), sale.has_value()},
                             {QStringLiteral("total"), sale ? formatCurrency(sale->total) : QString()},
                             {QStringLiteral("lines"), sale ? int(sale->items.size()) : 0}};

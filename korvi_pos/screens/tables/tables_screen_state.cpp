@@ -1,5 +1,6 @@
 #include "korvi_pos/screens/tables/tables_screen_state.h"
 
+#include "korvi_shared/models/record_forms.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/sales/restaurant_table_helper.h"
@@ -49,13 +50,15 @@ QString TablesScreenState::tableId(int index) const {
 
 QString TablesScreenState::tableName(int index) const {
     if (index < 0 || size_t(index) >= _tables.size()) return {};
-    return _tables[size_t(index)].name;
+    const RestaurantTable& t = _tables[size_t(index)];
+    return forms::localisedName(t.name, t.nameEn, forms::ArabicCodes::ArabicOnly, forms::EnglishName::NonEmpty);
 }
 
 QVariantList TablesScreenState::cards() const {
     QVariantList list;
     for (const RestaurantTable& t : _tables)
-        list << QVariantMap{{QStringLiteral("name"), t.name}, {QStringLiteral("nameEn"), t.nameEn.value_or(QString())}};
+        list << QVariantMap{{QStringLiteral("name"), forms::localisedName(t.name, t.nameEn, forms::ArabicCodes::ArabicOnly, forms::EnglishName::NonEmpty)},
+                            {QStringLiteral("nameEn"), t.nameEn.value_or(QString())}};
     return list;
 }
 

@@ -4,6 +4,7 @@
 #include "korvi_pos/screens/dialogs/price_note_state.h"
 #include "korvi_pos/screens/dialogs/sale_return_state.h"
 #include "tests/screens/documents/documents_fixture.h"
+#include "tests/support/interface_language.h"
 #include "tests/support/view_kit.h"
 
 #include <QSignalSpy>
@@ -199,6 +200,32 @@ TEST_F(DocumentDialogsTest, TheReturnDialogRefundsWhatCreditNotesLeft) {
     EXPECT_NEAR(state.returnTax(), 12, 1e-9);
     awaitBlocking(state.processReturn());
     EXPECT_EQ(state.message(), "Return processed successfully. Refund amount: 92.00");
+}
+
+// In the English interface the return and note dialogs name a line by its English item and
+// unit names.
+TEST_F(DocumentDialogsTest, TheDialogsNameTheLinesInTheInterfaceLanguage) {
+    SellItem tea = line("i1", "i1-u", 1, 10, 1.5);
+    tea.name = QStringLiteral("شاي");
+    tea.nameEn = QStringLiteral("Tea");
+    tea.unitName = QStringLiteral("كوب");
+    tea.unitNameEn = QStringLiteral("Cup");
+    const Sell sale = sold({tea});
+    for (const char* code : {"en", "ar"}) {
+        const QString language = QString::fromLatin1(code);
+        const InterfaceLanguage speaking(language);
+        SaleReturnState ret;
+        ret.setProvider(&provider);
+        ret.setSaleId(*sale.id);
+        PriceNoteState credit;
+        credit.setProvider(&provider);
+        credit.setSaleId(*sale.id);
+        const bool english = language == QLatin1String("en");
+        for (const QVariant& row : {ret.lines().first(), credit.lines().first()}) {
+            EXPECT_EQ(row.toMap()["name"].toString(), english ? "Tea" : "شاي") << code;
+            EXPECT_EQ(row.toMap()["unitName"].toString(), english ? "Cup" : "كوب") << code;
+        }
+    }
 }
 
 TEST_F(DocumentDialogsTest, ADebitNoteHasNoUpperBound) {

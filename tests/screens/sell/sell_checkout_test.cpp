@@ -326,6 +326,23 @@ TEST_F(SellCheckoutTest, AnOrderTypeChosenOnTheBarIsNotAskedAgain) {
         EXPECT_EQ(gateway->sent.back().orderType, QString::fromLatin1(type));
         EXPECT_FALSE(presenter->opened.contains(QStringLiteral("orderType")));
     }
+    // A dine-in tab with its table chosen is neither asked its type nor its table.
+    cartOf(115);
+    tabs.setActiveOrderType(QStringLiteral("dineIn"));
+    RestaurantTable table;
+    table.id = QStringLiteral("t9");
+    table.name = QStringLiteral("T9");
+    tabs.bindActiveTabToTable(table, std::nullopt);
+    presenter->opened.clear();
+    presenter->orderTypeAnswer = QStringLiteral("parcel");  // would be wrong if asked
+    presenter->tenderAnswer = TransactionResult{tab().totalPrice(), tab().totalPrice(), false};
+    const size_t before = gateway->sent.size();
+    awaitBlocking(state->processTransaction(QStringLiteral("Cash")));
+    ASSERT_EQ(gateway->sent.size(), before + 1);
+    EXPECT_EQ(gateway->sent.back().orderType, QStringLiteral("dineIn"));
+    EXPECT_EQ(gateway->sent.back().tableId, QStringLiteral("t9"));
+    EXPECT_FALSE(presenter->opened.contains(QStringLiteral("orderType")));
+    EXPECT_FALSE(presenter->opened.contains(QStringLiteral("table")));
 }
 
 TEST_F(SellCheckoutTest, AVatRegisteredCustomerWithoutAFullAddressIsAskedForIt) {

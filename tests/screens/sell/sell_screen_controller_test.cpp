@@ -9,6 +9,7 @@
 #include "korvi_shared/utils/money.h"
 #include "tests/screens/sell/sell_screen_fixture.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -110,7 +111,15 @@ TEST_F(SellScreenControllerTest, EmptyTabOffersNoTenderAndNoResetButCtrlRStillRe
     EXPECT_TRUE(controller->handleKey(Qt::Key_R, Qt::ControlModifier, false));
     awaitBlocking(controller->state()->addItemToActiveTab(pricedItem(QStringLiteral("a"), 10)));
     EXPECT_TRUE(controller->canReset());
+    // Escape on lines asks first: no keeps them, yes empties the tab.
+    presenter->resetAnswer = false;
     EXPECT_TRUE(controller->handleKey(Qt::Key_Escape, Qt::NoModifier, false));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(presenter->opened.contains(QStringLiteral("askResetLines")));
+    EXPECT_EQ(lines().size(), 1u);
+    presenter->resetAnswer = true;
+    EXPECT_TRUE(controller->handleKey(Qt::Key_Escape, Qt::NoModifier, false));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(lines().empty());
 }
 

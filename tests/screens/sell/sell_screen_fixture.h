@@ -93,6 +93,7 @@ struct ScriptedPresenter final : SellPresenter {
         co_return copyOf(previewSaved);
     }
     QCoro::Task<bool> askResetAfterPreview() override { open("askReset"); co_return copyOf(resetAnswer); }
+    QCoro::Task<bool> askResetLines() override { open("askResetLines"); co_return copyOf(resetAnswer); }
     QCoro::Task<std::optional<PricePreview>> loadPricePreview() override { open("loadPreview"); co_return copyOf(preview); }
     void confirm(QString text) override { confirmations << text; }
 };

@@ -12,6 +12,8 @@
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/message_bar.h"
+#include "korvi_pos/ui_kit/title_bar_session.h"
+#include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/catalog/category.h"
 #include "korvi_shared/catalog/item.h"
@@ -431,45 +433,103 @@ TEST_P(SellWindowSaleTest, ARowSwipedAwayGoesAndTheDiscountBoxTakesAnInvoiceDisc
 }
 
 // The flat layout's side panel: the discount with VAT between its brackets, in either direction.
-// Whatever dialog closed and however, the next function key and the next scan are the register's,
-// without a click anywhere first.
+// Whatever dialog or question closed and however, the next function key and the next scan are
+// the register's, without a click anywhere first.
 void SellWindowSaleTest::keysComeBackAfterEachDialog(bool categorized) {
     struct Case {
-        const char* opener;  // clicked to open the dialog
+        const char* opener;  // clicked to open the dialog, or null: `openKey` is pressed
+        int openKey;
         const char* dialog;
-        bool apply;  // closed by its primary action (else by Escape)
+        const char* before;  // clicked inside the dialog first, if any
+        const char* typed;   // then typed, if any
+        const char* closer;  // clicked inside the dialog to close it, or null: Escape
     };
     const char* discountBox = categorized ? "discountBox" : "sideDiscountTile";
-    const Case cases[] = {{"cartQty0", "quantityDialog", false},          {"cartDiscount0", "itemDiscountDialog", true},
-                          {"cartDiscount0", "itemDiscountDialog", false}, {discountBox, "invoiceDiscountDialog", true},
-                          {discountBox, "invoiceDiscountDialog", false}};
+    const char* primary = "sellDialogShell.primary";
+    const char* secondary = "sellDialogShell.secondary";
+    const Case cases[] = {
+        {"cartQty0", 0, "quantityDialog", nullptr, nullptr, nullptr},
+        {"cartDiscount0", 0, "itemDiscountDialog", "itemDiscount.quick10", nullptr, primary},
+        {"cartDiscount0", 0, "itemDiscountDialog", nullptr, nullptr, nullptr},
+        {discountBox, 0, "invoiceDiscountDialog", nullptr, "1", primary},
+        {discountBox, 0, "invoiceDiscountDialog", nullptr, nullptr, nullptr},
+        {"closeButton", 0, "quitDialog", nullptr, nullptr, "quitNo"},
+        {"closeButton", 0, "quitDialog", nullptr, nullptr, "quitClose"},
+        {"closeButton", 0, "quitDialog", nullptr, nullptr, nullptr},
+        {nullptr, Qt::Key_F1, "hotkeyLegend", nullptr, nullptr, nullptr},
+        {nullptr, Qt::Key_Escape, "resetLinesQuestion", nullptr, nullptr, secondary},
+        {nullptr, Qt::Key_Escape, "resetLinesQuestion", nullptr, nullptr, nullptr},
+    };
+    // The title bar asks before closing only while a tab holds lines: it counts this register's.
+    struct Attached {
+        explicit Attached(SellTabsProvider* tabs) { TitleBarSession::instance().attachTabs(tabs); }
+        ~Attached() { TitleBarSession::instance().attachTabs(nullptr); }
+    } attached(&tabs);
     ASSERT_TRUE(open(categorized));
     int scanned = 0;
     scan(QStringLiteral("628100000001%1").arg(scanned++));
     ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.dialog) + (c.apply ? " applied" : " escaped"));
+        SCOPED_TRACE(std::string(c.dialog) + " closed by " + (c.closer ? c.closer : "Escape"));
         QTest::qWait(300);
-        ASSERT_TRUE(kit.click(QString::fromLatin1(c.opener)));
+        if (c.opener) ASSERT_TRUE(kit.click(QString::fromLatin1(c.opener)));
+        else kit.key(c.openKey);
         ASSERT_TRUE(opened(c.dialog));
-        if (c.apply) {
-            if (QLatin1String(c.dialog) == QLatin1String("itemDiscountDialog")) ASSERT_TRUE(kit.click(QStringLiteral("itemDiscount.quick10")));
-            else kit.type(QStringLiteral("1"));
-            clickIn(c.dialog, "sellDialogShell.primary");
-        } else {
-            kit.key(Qt::Key_Escape);
-        }
+        if (c.before) clickIn(c.dialog, c.before);
+        if (c.typed) kit.type(QString::fromLatin1(c.typed));
+        if (c.closer) clickIn(c.dialog, c.closer);
+        else kit.key(Qt::Key_Escape);
         ASSERT_TRUE(closed(c.dialog));
         QTest::qWait(400);  // the closing animation has ended and the focus settled
+        ASSERT_GE(lineCount(), 1u) << "a question answered no emptied the basket";
         kit.key(Qt::Key_F7);
         ASSERT_TRUE(opened("tenderDialog")) << "F7 was not heard";
         kit.key(Qt::Key_Escape);
         ASSERT_TRUE(closed("tenderDialog"));
         QTest::qWait(400);
-        const size_t before = lineCount();
+        // Six items for eleven cases: a scan may add to a line already there.
+        const qint64 before = tabs.activeTab()->totalQuantity();
         scan(QStringLiteral("628100000001%1").arg(scanned++ % 6));
-        ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == before + 1; })) << "the scan was lost";
+        ASSERT_TRUE(ViewKit::waitFor([&] { return tabs.activeTab()->totalQuantity() == before + 1; })) << "the scan was lost";
     }
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
+}
+
+// Escape clears a mistyped code first; only on an empty field does it reach the basket, and a
+// basket with lines asks before it empties. Enter on an unknown code says so.
+TEST_P(SellWindowSaleTest, EscapeClearsTheTypedCodeBeforeItAsksToEmptyTheBasket) {
+    ASSERT_TRUE(open(false));
+    scan(QStringLiteral("6281000000010"));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 1; }));
+    QTest::qWait(300);
+    auto* field = kit.item(QStringLiteral("quickSearchField"));
+    ASSERT_TRUE(field);
+    const auto fieldText = [&] { return field->property("text").toString(); };
+
+    struct Said final : AlertStack {
+        QStringList messages;
+        void showAlert(const MessageData& data, bool) override { messages << data.message; }
+    };
+    auto said = std::make_shared<Said>();
+    AlertStack::install(said);
+    scan(QStringLiteral("9999999999994"));
+    const bool told = ViewKit::waitFor([&] { return !said->messages.isEmpty(); });
+    AlertStack::install(nullptr);
+    ASSERT_TRUE(told) << "Enter on an unknown code said nothing";
+    EXPECT_TRUE(said->messages.front().contains(QStringLiteral("9999999999994")));
+    EXPECT_EQ(fieldText(), QStringLiteral("9999999999994"));
+    kit.key(Qt::Key_Escape);
+    QTest::qWait(300);
+    EXPECT_EQ(fieldText(), QString()) << "the typo stayed";
+    EXPECT_EQ(lineCount(), 1u) << "the basket went with the typo";
+    EXPECT_FALSE(kit.object(QStringLiteral("resetLinesQuestion")));
+
+    // On the emptied field Escape asks; yes empties the basket.
+    kit.key(Qt::Key_Escape);
+    ASSERT_TRUE(opened("resetLinesQuestion"));
+    EXPECT_EQ(lineCount(), 1u);
+    clickIn("resetLinesQuestion", "sellDialogShell.primary");
+    ASSERT_TRUE(ViewKit::waitFor([&] { return lineCount() == 0; }));
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join("\n").toStdString();
 }
 

@@ -140,5 +140,28 @@ TEST_F(TablesStateTest, ThePickerCountsFiltersSearchesAndAnswersTheNewestOpenOrd
     EXPECT_FALSE(picker.result()->openSale);
 }
 
+// In the English interface a table with an English name is called by it on the tables screen,
+// in the register's picker and on the tab.
+TEST_F(TablesStateTest, AnEnglishInterfaceNamesTheTablesInEnglish) {
+    const RestaurantTable terrace = addTable(QStringLiteral("الشرفة"), QStringLiteral("Terrace"));
+    addTable(QStringLiteral("ركن"));
+    TablesScreenState screen;
+    screen.setAppProvider(&app);
+    screen.load();
+    QStringList shown;
+    for (const QVariant& card : screen.cards()) shown << card.toMap()[QStringLiteral("name")].toString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Terrace", "ركن"}));  // a table without one keeps its name
+    TablesGridState picker(app);
+    picker.load();
+    shown.clear();
+    for (const QVariant& tile : picker.tiles()) shown << tile.toMap()[QStringLiteral("name")].toString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Terrace"))) << shown.join(", ").toStdString();
+    if (!tabs.activeTab()) tabs.createTab();
+    tabs.bindActiveTabToTable(terrace, std::nullopt);
+    EXPECT_EQ(tab().tableName.value_or(QString()), QStringLiteral("Terrace"));
+    EXPECT_EQ(tab().name(), QStringLiteral("Terrace"));
+}
+
 }  // namespace
 }  // namespace korvi::test

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Korvi.Shared
 
-// Asked once a price quotation is saved: yes clears the tab, no, Escape and a tap outside keep it.
+// Asked once a price quotation is saved, and by Escape on a basket with lines (under the title
+// the opener gives): yes clears the tab, no, Escape and a tap outside keep it.
 SellDialogShell {
     id: dialog
     objectName: "resetAfterPreviewDialog"
