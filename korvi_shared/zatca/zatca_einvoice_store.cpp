@@ -196,6 +196,20 @@ bool ZatcaEInvoiceStore::waitsBehindEarlier(const QString& saleId) const {
         .has_value();
 }
 
+std::optional<QString> ZatcaEInvoiceStore::reopenEarlierLink(const QString& saleId) {
+    std::lock_guard lock(chainMutex());
+    const auto own = find(saleId);
+    if (!own) return std::nullopt;
+    const auto earlier = _db.queryOne(
+        "SELECT e.saleId FROM zatca_einvoices e JOIN sales s ON s.id = e.saleId"
+        " WHERE e.counter = ? AND e.invoiceHash = ? AND e.settled = 1 AND s.status = 'closed'",
+        Json::array({own->counter - 1, own->previousHash.toStdString()}));
+    if (!earlier) return std::nullopt;
+    const std::string id = earlier->at("saleId").get<std::string>();
+    _db.execute("UPDATE zatca_einvoices SET settled = 0 WHERE saleId = ?", Json::array({id}));
+    return QString::fromStdString(id);
+}
+
 Json ZatcaEInvoiceStore::cloudForm(const ZatcaEInvoice& e) {
     Json m = Json::object();
     m["counter"] = e.counter;

@@ -91,6 +91,10 @@ public:
     // Whether a closed document made before this one in the chain still waits for the gateway: the
     // gateway takes a document only after the one before it.
     bool waitsBehindEarlier(const QString& saleId) const;
+    // The gateway refused this document because it misses the link before it: the earlier
+    // document, settled here, waits to be sent again ahead of it. Its id, or nothing when there is
+    // no such link on this device or it already waits.
+    std::optional<QString> reopenEarlierLink(const QString& saleId);
 
 private:
     struct SignedLink {
