@@ -4,6 +4,7 @@
 // previous hash form the device's chain, so making the next e-invoice is serialised.
 #include "korvi_shared/device/device.h"
 #include "korvi_shared/sales/sell.h"
+#include "korvi_shared/zatca/zatca_sale_document.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QHash>
@@ -47,6 +48,8 @@ struct ZatcaDocumentToSign {
     Sell document;
     std::optional<QString> referencedInvoiceNo;
     QString customerAddress;
+    // Filled by the store from the invoice a note corrects.
+    ZatcaCorrectedInvoice corrected;
 };
 
 class ZatcaEInvoiceStore {
@@ -105,6 +108,8 @@ private:
     static SignedLink sign(const ZatcaDocumentToSign& document, const Device& device, const ZatcaChainHead& head,
                            ZatcaManager& manager);
     void insert(const SignedLink& link);
+    // What a note takes from the invoice it corrects: its tender and the kind it was reported as.
+    ZatcaCorrectedInvoice correctedOf(const Sell& note) const;
 
     SqliteDatabase& _db;
 };
