@@ -189,7 +189,10 @@ Supplier ZatcaSaleDocument::reportSupplier(const Device& device) {
     s.location.citySubdivision = orEmpty(device.zatcaDistrict);
     s.location.city = orEmpty(device.zatcaCity);
     s.location.postalZone = orEmpty(device.zatcaPostalCode);
-    s.location.plotIdentification = s.location.building;
+    // The additional number of the national address; the building number where none is known.
+    s.location.plotIdentification = device.zatcaAdditionalNo && !device.zatcaAdditionalNo->isEmpty()
+                                        ? *device.zatcaAdditionalNo
+                                        : s.location.building;
     s.location.countryCode = QStringLiteral("SA");
     return s;
 }
