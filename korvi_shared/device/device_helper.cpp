@@ -105,7 +105,10 @@ bool DeviceHelper::updateSellerAddress(const SellerAddress& address) {
                           "zatcaCrn"})
         columns[c] = row.contains(c) ? row[c] : Json();
     helpers::updateRow(_db, "device", columns, "id=?", Json::array({current->id.value_or(QString()).toStdString()}));
-    if (auto stored = getDevice()) DatabaseListener::fire(_service.databaseListener().onDeviceUpdated, *stored);
+    if (auto stored = getDevice()) {
+        _service.device = stored;
+        DatabaseListener::fire(_service.databaseListener().onDeviceUpdated, *stored);
+    }
     return true;
 }
 

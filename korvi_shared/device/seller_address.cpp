@@ -15,7 +15,7 @@ std::optional<QString> orAbsent(const QString& s) {
 }
 
 // Exactly `length` digits.
-bool digits(const QString& text, int length) { return AddressUtils::digitsError(text, length, "").isEmpty(); }
+bool digits(const QString& text, int length) { return AddressUtils::digitsError(text, length, "wrong").isEmpty(); }
 
 bool isCountry(const QString& token) {
     static const QStringList names{QStringLiteral("sa"), QStringLiteral("ksa"), QStringLiteral("saudi arabia"),

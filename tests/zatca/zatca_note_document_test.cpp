@@ -17,6 +17,8 @@ protected:
     void SetUp() override {
         AfterSaleFixture::SetUp();
         if (ztest::dataDir().empty()) GTEST_SKIP() << "no e-invoice test material";
+        // Card payments need the e-payment account.
+        service->accountHelper->createAccount(accountFromSeed({"12102", "E-payment", "debtor", "budget", false, false, "121"}));
     }
 
     // The document's e-invoice as the store signs it for its report.
@@ -40,8 +42,8 @@ protected:
             s.customerName = QStringLiteral("شركة الاختبار");
         }
         auto stored = create(s);
-        EXPECT_TRUE(stored);
-        return *stored;
+        EXPECT_TRUE(stored) << lastAlert().toStdString();
+        return stored.value_or(Sell{});
     }
     static QStringList all(const QString& xml, const char* pattern) {
         QStringList out;

@@ -228,7 +228,7 @@ TEST_F(DocumentDialogsTest, ADebitNoteHasNoUpperBound) {
     EXPECT_EQ(state.message(), "Debit note created successfully. Additional amount: 2,070.00");
     const Json row = db().query("SELECT * FROM sales_items WHERE invoiceId = ?", Json::array({stored.first().first().toString().toStdString()})).front();
     EXPECT_EQ(row["name"].get<std::string>(), "i1 (Price Adjustment)");
-    EXPECT_EQ(Json::parse(row["extras"].get<std::string>()), Json::array({"toner back"}));
+    EXPECT_EQ(row["extras"].get<std::string>(), "toner back");
     EXPECT_NEAR(row["price"].get<double>(), 900, 1e-9);
 }
 

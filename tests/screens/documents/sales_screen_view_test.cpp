@@ -274,7 +274,7 @@ TEST_P(SalesScreenViewTest, OptionsLeadToAPartialReturnAndACreditNote) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return documents("CreditNote") == 1; }));
     const Json extras = kit.database().database().queryValue(
         "SELECT i.extras FROM sales_items i JOIN sales s ON s.id = i.invoiceId WHERE s.type = 'CreditNote'");
-    EXPECT_EQ(Json::parse(extras.get<std::string>()), Json::array({offered.toStdString()}));
+    EXPECT_EQ(extras.get<std::string>(), offered.toStdString());
 }
 
 TEST_P(SalesScreenViewTest, RetryFailedAsksAndQueuesTheRejectedSales) {
