@@ -6,7 +6,7 @@
 const crypto = require('crypto');
 const http = require('http');
 const { Server } = require('socket.io');
-const { makeSandboxCredentials } = require('./zatca_sandbox');
+const { makeSandboxCredentials, sellerProblem, ADDRESS_PARTS } = require('./zatca_sandbox');
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
@@ -50,8 +50,15 @@ function linkPage(message, fields = {}) {
     field('code', 'Code shown on the device', 'required size="40"') +
     field('shopName', 'Shop name', 'required') +
     field('taxNo', 'VAT number (15 digits)', 'required') +
-    field('address', 'Address (building number, street, district, city, postal code)') +
-    field('crn', 'Commercial registration number') +
+    '<fieldset><legend>National address</legend>' +
+    field('building', 'Building number (4 digits)', 'inputmode="numeric" maxlength="4"') +
+    field('street', 'Street') +
+    field('district', 'District') +
+    field('city', 'City') +
+    field('postalCode', 'Postal code (5 digits)', 'inputmode="numeric" maxlength="5"') +
+    field('additionalNo', 'Additional number (4 digits)', 'inputmode="numeric" maxlength="4"') +
+    '</fieldset>' +
+    field('crn', 'Commercial registration number (10 digits)', 'inputmode="numeric" maxlength="10"') +
     `<p><input type="checkbox" id="sandbox" name="sandbox" value="1"${fields.sandbox ? ' checked' : ''}>` +
     ' <label for="sandbox">e-invoicing (sandbox)</label></p>' +
     '<p><button id="submit" type="submit">Link</button></p></form>';
@@ -85,9 +92,13 @@ class Push {
   makeDevice(fields) {
     const id = crypto.randomUUID();
     const now = new Date().toISOString();
+    // The shop's address as its documents print it: "1234 King Fahd Road, Al Olaya, Riyadh 12214".
+    const joined = (...names) => names.map((name) => fields[name] || '').filter((p) => p).join(' ');
+    const address = [joined('building', 'street'), joined('district'), joined('city', 'postalCode')]
+      .filter((p) => p).join(', ') || null;
     const record = {
       _id: id, uuid: crypto.randomUUID(), company: { name: fields.shopName }, shopName: fields.shopName,
-      taxNo: fields.taxNo, address: fields.address || null, taxPerc: 15, closeEvery: 12,
+      taxNo: fields.taxNo, address, taxPerc: 15, closeEvery: 12,
       currentSell: '000000000', currentBuy: '000000000', currentBond: '000000000', currentJournalEntry: '000000000',
       lastClosing: now, createdAt: now, lastModified: now,
     };
@@ -97,8 +108,8 @@ class Push {
   // POST /link: the form of the link page.
   link(form) {
     const fields = { code: (form.get('code') || '').trim(), shopName: (form.get('shopName') || '').trim(),
-      taxNo: (form.get('taxNo') || '').trim(), address: (form.get('address') || '').trim(),
-      crn: (form.get('crn') || '').trim(), sandbox: form.get('sandbox') === '1' };
+      taxNo: (form.get('taxNo') || '').trim(), crn: (form.get('crn') || '').trim(), sandbox: form.get('sandbox') === '1' };
+    for (const name of ADDRESS_PARTS) fields[name] = (form.get(name) || '').trim();
     const code = normaliseCode(fields.code);
     if (!code) return [400, linkPage('The code is not valid: type it as the device shows it.', fields)];
     if (this.store.has(LINKED_CODES, code)) {
@@ -106,6 +117,9 @@ class Push {
     }
     if (!fields.shopName) return [400, linkPage('Type the shop name.', fields)];
     if (!/^\d{15}$/.test(fields.taxNo)) return [400, linkPage('The VAT number has 15 digits.', fields)];
+    // Every e-invoice carries the seller's address and registration: all of it for e-invoicing.
+    const problem = sellerProblem(fields, fields.sandbox);
+    if (problem) return [400, linkPage(problem, fields)];
     const waiting = this.recover.sockets.size;
     if (waiting === 0) return [409, linkPage('No device is waiting to be linked: open the link screen on the device.', fields)];
     const record = this.makeDevice(fields);

@@ -21,7 +21,8 @@
 // POST /__check with an XML body answers its rule messages alone;
 // POST /__forget drops the last document taken, as a gateway that lost it;
 // GET /__log gives what was received (never the credentials).
-// A document refused for its own content is still a link of the chain: the next one follows it.
+// A document refused for its own content (its hash, signature, headers or rules) is still a link
+// of the chain: the next one follows it.
 'use strict';
 const http = require('http');
 const crypto = require('crypto');
@@ -252,21 +253,30 @@ async function handle(req, res, raw) {
                         (last.icv + 1 === icv && last.hash === pih),
                rulesChecked: false, ruleErrors: [], ruleWarnings: []};
   log.push(got);
+  // Every document answered with a verdict, accepted or refused, is a link of the chain: the next
+  // one's previous hash is the hash it was sent with. Only a chain refusal leaves it out.
   const link = () => {
-    if (got.chainOk && got.hashOk && !(last && last.icv === icv)) { last = {icv, hash: body.invoiceHash}; taken.push(last); }
+    if (got.chainOk && !(last && last.icv === icv)) { last = {icv, hash: body.invoiceHash}; taken.push(last); }
   };
   if (mode === 'timeout') return; // never answers
   if (mode === '503') return answer(res, 503, 'Service Unavailable');
   if (mode === '429') return answer(res, 429, results('ERROR', [error('rate', 'RATE_LIMIT', 'Too many requests')], [], clearance));
   if (mode === 'nonjson') { link(); res.writeHead(200, {'Content-Type': 'text/plain'}); return res.end('OK'); }
   if (mode === '400') { link(); return answer(res, 400, results('ERROR', [refusal], [], clearance)); }
-  if (problems.length) return answer(res, 400, results('ERROR', [error('headers', 'HEADERS', problems.join(', '))], [], clearance));
+  if (!got.chainOk) {
+    const missing = last ? `ICV ${last.icv + 1}, after ICV ${last.icv}` : 'the first document of the chain';
+    return answer(res, 400, results('ERROR', [error('invalid-chain', 'INVOICE_CHAIN_ERRORS',
+      `ICV ${icv} does not follow the chain: send the missing earlier document first (${missing})`)], [], clearance));
+  }
+  if (problems.length) {
+    link();
+    return answer(res, 400, results('ERROR', [error('headers', 'HEADERS', problems.join(', '))], [], clearance));
+  }
   const errors = [];
   if (!got.hashOk) errors.push(error('invalid-invoice-hash', 'INVOICE_HASHING_ERRORS', 'hash differs'));
   if (!got.signatureOk) errors.push(error('invalid-signature', 'SIGNATURE_ERRORS', 'signature does not verify'));
   if (!got.uuidOk) errors.push(error('invalid-uuid', 'UUID_ERRORS', 'uuid differs'));
-  if (!got.chainOk) errors.push(error('invalid-chain', 'INVOICE_CHAIN_ERRORS', `ICV ${icv} / PIH after ${last && last.icv}`));
-  if (errors.length) return answer(res, 400, results('ERROR', errors, [], clearance));
+  if (errors.length) { link(); return answer(res, 400, results('ERROR', errors, [], clearance)); }
   let messages = [];
   if (rules) {
     try {

@@ -1,7 +1,8 @@
 // Sandbox e-invoice credentials the local cloud makes for a shop linked with "e-invoicing
 // (sandbox)": a secp256k1 key and a self-signed X.509 certificate of its own naming the shop's VAT
 // number and name, a security token carrying the certificate and a secret, and the seller's
-// commercial registration number and address as the link page took them, in the form the device
+// commercial registration number and national address part by part as the link page took them,
+// in the form the device
 // pulls from GET /device/zatca. They are good only against the local gateway.
 'use strict';
 const crypto = require('crypto');
@@ -15,15 +16,39 @@ function subjectValue(text) {
   return String(text).replace(/[\\/+=,]/g, (c) => `\\${c}`);
 }
 
-// The parts of an address typed as the program writes one: building number, street, district,
-// city, postal code (and country), separated by commas; a part not given is null.
-function addressParts(text) {
-  const parts = String(text || '').split(',').map((p) => p.trim());
-  const part = (i) => parts[i] || null;
-  return { building: part(0), street: part(1), district: part(2), city: part(3), postalCode: part(4) };
+// The seller's national address, part by part, as the link page takes it.
+const ADDRESS_PARTS = ['building', 'street', 'district', 'city', 'postalCode', 'additionalNo'];
+
+// What is wrong with the seller's details, checked as the program checks a buyer's address: the
+// building number and the additional number 4 digits, the postal code 5, street, district and
+// city typed, and the commercial registration number 10 digits; null when nothing is. With
+// `required` false (no e-invoicing) only what was typed is checked.
+function sellerProblem(fields, required = true) {
+  const given = (name) => String(fields[name] || '').trim();
+  const digits = (name, n) => new RegExp(`^\\d{${n}}$`).test(given(name));
+  const checks = [
+    ['building', () => digits('building', 4), 'The building number has 4 digits.'],
+    ['street', () => given('street') !== '', 'Type the street.'],
+    ['district', () => given('district') !== '', 'Type the district.'],
+    ['city', () => given('city') !== '', 'Type the city.'],
+    ['postalCode', () => digits('postalCode', 5), 'The postal code has 5 digits.'],
+    ['crn', () => digits('crn', 10), 'The commercial registration number has 10 digits.'],
+  ];
+  for (const [name, ok, message] of checks) {
+    if ((required || given(name) !== '') && !ok()) return message;
+  }
+  if (given('additionalNo') !== '' && !digits('additionalNo', 4)) return 'The additional number has 4 digits.';
+  return null;
 }
 
-function makeSandboxCredentials({ shopName, taxNo, address = '', crn = '' }) {
+function addressParts(fields) {
+  const out = {};
+  for (const name of ADDRESS_PARTS) out[name] = String(fields[name] || '').trim() || null;
+  return out;
+}
+
+function makeSandboxCredentials(fields) {
+  const { shopName, taxNo, crn = '' } = fields;
   const { privateKey } = crypto.generateKeyPairSync('ec', {
     namedCurve: 'secp256k1',
     privateKeyEncoding: { type: 'sec1', format: 'pem' },
@@ -48,7 +73,7 @@ function makeSandboxCredentials({ shopName, taxNo, address = '', crn = '' }) {
       taxNo,
       tradeName: shopName,
       crn: String(crn || '').trim() || null,
-      ...addressParts(address),
+      ...addressParts(fields),
       linkedAt: new Date().toISOString(),
     };
   } finally {
@@ -56,4 +81,4 @@ function makeSandboxCredentials({ shopName, taxNo, address = '', crn = '' }) {
   }
 }
 
-module.exports = { makeSandboxCredentials, addressParts };
+module.exports = { makeSandboxCredentials, addressParts, sellerProblem, ADDRESS_PARTS };

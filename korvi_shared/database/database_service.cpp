@@ -225,6 +225,8 @@ void DatabaseService::initDevice() {
         syncService().initializeRecoverySocket();
         return;
     }
+    // An address an earlier version kept as one text goes into its fields once.
+    if (deviceHelper->splitOneTextSellerAddress()) device = deviceHelper->getDevice();
     loadLogo();
     syncService().initializeSyncSocket();
     applicationStarted();

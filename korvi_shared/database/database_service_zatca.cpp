@@ -199,6 +199,7 @@ QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(
     }
     _zatcaReportsInFlight.insert(id);
     std::optional<ZatcaReportResult> outcome;
+    bool resendEarlier = false;
     try {
         // The number goes to the tax gateway only once it is the shop's: it is never changed after.
         QCoro::Task<bool> claimed = syncService().claimSaleNumber(id);
@@ -245,6 +246,19 @@ QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(
         if (_zatcaOwnInvoices) {
             const bool judged = result.isSuccess() || (!result.retry && result.status != QLatin1String("Server Error"));
             zatcaInvoices().noteOutcome(id, true, judged);
+            // The gateway lacks the link before this one (lost, or never kept): that document goes
+            // again first, or this one would be refused for the chain for good.
+            if (refusedForOrder) {
+                if (const auto earlier = zatcaInvoices().reopenEarlierLink(id)) {
+                    databaseConsole(QStringLiteral("[ZATCA Auto] the gateway misses the document before %1; it is sent again")
+                                        .arg(invoiceNo));
+                    salesHelper->updateSaleZatcaStatus(*earlier, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                       std::nullopt);
+                    database().execute("UPDATE sales SET syncStatus = 0 WHERE id = ?", Json::array({earlier->toStdString()}));
+                    queue(QStringLiteral("sales"), *earlier, SyncService::kUpdate);
+                    resendEarlier = true;
+                }
+            }
         }
         outcome = result;
         // The cloud shows each sale's gateway status; its failure is printed there and changes nothing here.
@@ -263,6 +277,8 @@ QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(
     _zatcaReportsInFlight.remove(id);
     if (outcome && outcome->isSuccess())
         if (ZatcaRetryService* retry = syncService().zatcaRetry()) retry->reportGotThrough();
+    if (resendEarlier)
+        if (ZatcaRetryService* retry = syncService().zatcaRetry()) retry->requestPass();
     co_return outcome;
 }
 

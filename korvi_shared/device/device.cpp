@@ -146,6 +146,7 @@ Json Device::toMap() const {
     m["zatcaStreet"] = wr::optionalText(zatcaStreet);
     m["zatcaBuilding"] = wr::optionalText(zatcaBuilding);
     m["zatcaPostalCode"] = wr::optionalText(zatcaPostalCode);
+    m["zatcaAdditionalNo"] = wr::optionalText(zatcaAdditionalNo);
     m["gainOnDisposalAccountId"] = wr::optionalText(gainOnDisposalAccountId);
     m["lossOnDisposalAccountId"] = wr::optionalText(lossOnDisposalAccountId);
     m["globalDiscountPerc"] = globalDiscountPerc;
@@ -182,6 +183,7 @@ Device Device::fromMap(const Json& m) {
     d.zatcaStreet = rd::optionalText(m, "zatcaStreet");
     d.zatcaBuilding = rd::optionalText(m, "zatcaBuilding");
     d.zatcaPostalCode = rd::optionalText(m, "zatcaPostalCode");
+    d.zatcaAdditionalNo = rd::optionalText(m, "zatcaAdditionalNo");
     d.costAccountingEnabled = rowSwitch(m, "costAccountingEnabled");
     d.socketSyncEnabled = rowSwitch(m, "socketSyncEnabled");
     d.posTerminalMode = rowSwitch(m, "posTerminalMode");
@@ -215,6 +217,7 @@ Device Device::fromServer(const Json& m) {
         d.zatcaStreet = rd::optionalText(zatca, "street");
         d.zatcaBuilding = rd::optionalText(zatca, "building");
         d.zatcaPostalCode = rd::optionalText(zatca, "postalCode");
+        d.zatcaAdditionalNo = rd::optionalText(zatca, "additionalNo");
     }
     d.costAccountingEnabled = forms::isJsonTrue(m, "costAccountingEnabled");
     d.socketSyncEnabled = forms::isJsonTrue(m, "socketSyncEnabled");

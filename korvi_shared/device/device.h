@@ -50,6 +50,7 @@ struct Device {
     std::optional<QString> zatcaStreet{};
     std::optional<QString> zatcaBuilding{};
     std::optional<QString> zatcaPostalCode{};
+    std::optional<QString> zatcaAdditionalNo{};  // the national address's additional number
 
     std::optional<QString> gainOnDisposalAccountId{};
     std::optional<QString> lossOnDisposalAccountId{};

@@ -33,6 +33,7 @@ const ZatcaColumn kZatcaColumns[] = {
     {"zatcaStreet", "street", &Device::zatcaStreet},
     {"zatcaBuilding", "building", &Device::zatcaBuilding},
     {"zatcaPostalCode", "postalCode", &Device::zatcaPostalCode},
+    {"zatcaAdditionalNo", "additionalNo", &Device::zatcaAdditionalNo},
 };
 
 }  // namespace
@@ -87,8 +88,35 @@ bool DeviceHelper::writeZatcaColumns(const Json& credentials) {
     Json columns = Json::object();
     for (const auto& c : kZatcaColumns) columns[c.column] = row.contains(c.column) ? row[c.column] : Json();
     helpers::updateRow(_db, "device", columns, "id=?", Json::array({current->id.value_or(QString()).toStdString()}));
-    if (auto stored = getDevice()) DatabaseListener::fire(_service.databaseListener().onDeviceUpdated, *stored);
+    // Credentials made by an earlier cloud may carry the address as one text.
+    if (!splitOneTextSellerAddress())
+        if (auto stored = getDevice()) DatabaseListener::fire(_service.databaseListener().onDeviceUpdated, *stored);
     return true;
+}
+
+bool DeviceHelper::updateSellerAddress(const SellerAddress& address) {
+    auto current = getDevice();
+    if (!current) return false;
+    Device carrier = *current;
+    address.applyTo(carrier);
+    const Json row = carrier.toMap();
+    Json columns = Json::object();
+    for (const char* c : {"zatcaBuilding", "zatcaStreet", "zatcaDistrict", "zatcaCity", "zatcaPostalCode", "zatcaAdditionalNo",
+                          "zatcaCrn"})
+        columns[c] = row.contains(c) ? row[c] : Json();
+    helpers::updateRow(_db, "device", columns, "id=?", Json::array({current->id.value_or(QString()).toStdString()}));
+    if (auto stored = getDevice()) {
+        _service.device = stored;
+        DatabaseListener::fire(_service.databaseListener().onDeviceUpdated, *stored);
+    }
+    return true;
+}
+
+bool DeviceHelper::splitOneTextSellerAddress() {
+    const auto current = getDevice();
+    if (!current) return false;
+    const auto split = SellerAddress::splitStored(*current);
+    return split && updateSellerAddress(*split);
 }
 
 bool DeviceHelper::updateZatcaCredentials(const Json& credentials) { return writeZatcaColumns(credentials); }

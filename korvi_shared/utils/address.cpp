@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace korvi {
 
 AddressUtils::AddressUtils(const std::optional<QString>& text) {
@@ -20,6 +22,24 @@ QString AddressUtils::address() const {
     return QStringList{buildingNo.trimmed(), streetName.trimmed(), district.trimmed(),
                        city.trimmed(),       postalCode.trimmed(), country.trimmed()}
         .join(QLatin1String(kSeparator));
+}
+
+QString AddressUtils::requiredError(const QString& text) {
+    return text.trimmed().isEmpty() ? QStringLiteral("fieldRequired") : QString();
+}
+
+QString AddressUtils::digitsError(const QString& text, int length, const char* wrongKey) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QStringLiteral("fieldRequired");
+    const bool allDigits = std::all_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return t.size() == length && allDigits ? QString() : QString::fromLatin1(wrongKey);
+}
+
+QString AddressUtils::digitsOnly(const QString& typed, int most) {
+    QString kept;
+    for (const QChar c : typed)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && kept.size() < most) kept.append(c);
+    return kept;
 }
 
 bool AddressUtils::isZatcaValid() const {

@@ -24,6 +24,13 @@ public:
     QString address() const;
     // Complete enough for the e-invoice's buyer address.
     bool isZatcaValid() const;
+
+    // The checks of an address form's fields, shared by the buyer's and the seller's: the `S`
+    // key of the field's message, or empty when it passes.
+    static QString requiredError(const QString& text);
+    static QString digitsError(const QString& text, int length, const char* wrongKey);
+    // A number field's typing filter: digits only, at most `most`.
+    static QString digitsOnly(const QString& typed, int most);
 };
 
 }  // namespace korvi

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace korvi {
 
@@ -67,19 +69,30 @@ void addSupplier(XmlElement& root, const Supplier& s) {
     party.add("cac:PartyLegalEntity").addText("cbc:RegistrationName", s.registrationName.toStdString());
 }
 
-void addCustomer(XmlElement& root, const std::optional<Customer>& c) {
+// A simplified document names only what is known of its buyer: an empty element would be a
+// value of no length, which the rules refuse.
+void addCustomer(XmlElement& root, const std::optional<Customer>& c, bool simplified) {
     const Address a = c ? c->address : Address{};
     XmlElement& party = root.add("cac:AccountingCustomerParty").add("cac:Party");
-    XmlElement& address = party.add("cac:PostalAddress");
-    address.addText("cbc:StreetName", a.street.toStdString());
-    address.addText("cbc:BuildingNumber", a.building.toStdString());
-    address.addText("cbc:CitySubdivisionName", a.citySubdivision.toStdString());
-    address.addText("cbc:CityName", a.city.toStdString());
-    address.addText("cbc:PostalZone", a.postalZone.toStdString());
-    address.add("cac:Country").addText("cbc:IdentificationCode", "SA");
-    XmlElement& scheme = party.add("cac:PartyTaxScheme");
-    scheme.addText("cbc:CompanyID", c ? c->companyID.toStdString() : std::string());
-    addVatScheme(scheme);
+    const std::pair<const char*, QString> parts[] = {{"cbc:StreetName", a.street},
+                                                     {"cbc:BuildingNumber", a.building},
+                                                     {"cbc:CitySubdivisionName", a.citySubdivision},
+                                                     {"cbc:CityName", a.city},
+                                                     {"cbc:PostalZone", a.postalZone}};
+    const bool anyPart = std::any_of(std::begin(parts), std::end(parts),
+                                     [](const auto& p) { return !p.second.trimmed().isEmpty(); });
+    if (!simplified || anyPart) {
+        XmlElement& address = party.add("cac:PostalAddress");
+        for (const auto& [tag, value] : parts)
+            if (!simplified || !value.trimmed().isEmpty()) address.addText(tag, value.toStdString());
+        address.add("cac:Country").addText("cbc:IdentificationCode", "SA");
+    }
+    const QString vat = c ? c->companyID : QString();
+    if (!simplified || !vat.trimmed().isEmpty()) {
+        XmlElement& scheme = party.add("cac:PartyTaxScheme");
+        scheme.addText("cbc:CompanyID", vat.toStdString());
+        addVatScheme(scheme);
+    }
     const std::string name = c && !c->registrationName.isEmpty() ? c->registrationName.toStdString() : kCashCustomerName;
     party.add("cac:PartyLegalEntity").addText("cbc:RegistrationName", name);
 }
@@ -266,12 +279,16 @@ XmlElement XmlUtil::generateZATCAXml(const BaseInvoice& invoice, const Supplier&
     addDocumentReference(root, "ICV", std::to_string(invoice.invoiceCounter), false);
     addDocumentReference(root, "PIH", invoice.previousInvoiceHash.toStdString(), true);
     addSupplier(root, supplier);
-    addCustomer(root, invoice.customer);
+    addCustomer(root, invoice.customer, relationType(invoice.invoiceType) == InvoiceRelationType::simplified);
     if (proper) root.add("cac:Delivery").addText("cbc:ActualDeliveryDate", proper->actualDeliveryDate.toStdString());
     if (note) {
-        XmlElement& means = root.add("cac:PaymentMeans");
-        means.addText("cbc:PaymentMeansCode", paymentMeansCode(note->cancellation.paymentMethod).toStdString());
-        means.addText("cbc:InstructionNote", note->cancellation.reason.toStdString());
+        std::vector<ZATCAPaymentMethods> paidBy{note->cancellation.paymentMethod};
+        if (note->cancellation.alsoPaidBy) paidBy.push_back(*note->cancellation.alsoPaidBy);
+        for (const ZATCAPaymentMethods method : paidBy) {
+            XmlElement& means = root.add("cac:PaymentMeans");
+            means.addText("cbc:PaymentMeansCode", paymentMeansCode(method).toStdString());
+            means.addText("cbc:InstructionNote", note->cancellation.reason.toStdString());
+        }
     }
     for (const auto& ac : invoice.allowanceCharges) addDocumentAllowanceCharge(root, ac);
 

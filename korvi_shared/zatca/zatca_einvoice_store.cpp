@@ -103,7 +103,7 @@ ZatcaEInvoiceStore::SignedLink ZatcaEInvoiceStore::sign(const ZatcaDocumentToSig
     linked.zatcaPih = h.previousHash;
     const QString uuid = newUuidV1();
     const auto invoice = ZatcaSaleDocument::reportInvoice(sale, linked, document.referencedInvoiceNo, document.customerAddress,
-                                                          uuid, h.nextCounter);
+                                                          uuid, h.nextCounter, document.corrected);
     // The certificate is the one the security token carries.
     const std::string certificate = zatca::base64Decode(device.zatcaSecurityToken.value_or(QString()).toStdString(),
                                                         "security token");
@@ -124,8 +124,25 @@ ZatcaEInvoiceStore::SignedLink ZatcaEInvoiceStore::sign(const ZatcaDocumentToSig
     e.invoiceHash = QString::fromStdString(qr.invoiceHash);
     e.signedXml = QString::fromStdString(link.signedXml);
     e.qr = QString::fromStdString(qrText);
-    e.standard = sale.customerTaxNo && !sale.customerTaxNo->isEmpty();
+    e.standard = ZatcaSaleDocument::isStandard(sale, document.corrected);
     return link;
+}
+
+ZatcaCorrectedInvoice ZatcaEInvoiceStore::correctedOf(const Sell& note) const {
+    ZatcaCorrectedInvoice c;
+    if (!ZatcaSaleDocument::isNote(note.type) || !note.invoiceId) return c;
+    const Json id = Json::array({note.invoiceId->toStdString()});
+    if (const auto sale = _db.queryOne("SELECT type, cash, ePayment FROM sales WHERE id = ?", id)) {
+        c.tender = text(*sale, "type");
+        // A split sale paid one way only moved its money that way.
+        const auto amount = [&](const char* key) { return sale->at(key).is_number() ? sale->at(key).get<double>() : 0.0; };
+        if (c.tender == QLatin1String("Dual") && !(amount("ePayment") > 0)) c.tender = QStringLiteral("Cash");
+        if (c.tender == QLatin1String("Dual") && !(amount("cash") > 0)) c.tender = QStringLiteral("E-Payment");
+    }
+    // The kind stored when the invoice was signed, whatever its buyer's VAT number became since.
+    if (const auto e = _db.queryOne("SELECT standard FROM zatca_einvoices WHERE saleId = ?", id))
+        c.standard = e->at("standard").get<qint64>() != 0;
+    return c;
 }
 
 void ZatcaEInvoiceStore::insert(const SignedLink& link) {
@@ -148,7 +165,8 @@ ZatcaEInvoice ZatcaEInvoiceStore::obtain(const Sell& sale, const Device& device,
     if (auto stored = find(saleId)) return *stored;
 
     return _db.transaction([&] {
-        const SignedLink link = sign({sale, referencedInvoiceNo, customerAddress}, device, head(device), ZatcaManager::instance());
+        const SignedLink link = sign({sale, referencedInvoiceNo, customerAddress, correctedOf(sale)}, device, head(device),
+                                     ZatcaManager::instance());
         insert(link);
         return link.invoice;
     });
@@ -167,7 +185,9 @@ QHash<QString, QString> ZatcaEInvoiceStore::obtainAll(const std::vector<ZatcaDoc
         if (saleId.isEmpty() || find(saleId)) continue;
         if (!next) next = head(device);
         try {
-            links.push_back(sign(document, device, *next, manager));
+            ZatcaDocumentToSign withCorrected = document;
+            withCorrected.corrected = correctedOf(document.document);
+            links.push_back(sign(withCorrected, device, *next, manager));
             next = ZatcaChainHead{links.back().invoice.counter + 1, links.back().invoice.invoiceHash};
         } catch (const std::exception& e) {
             failures.insert(saleId, QString::fromUtf8(e.what()));
@@ -194,6 +214,20 @@ bool ZatcaEInvoiceStore::waitsBehindEarlier(const QString& saleId) const {
                   " AND e.counter < (SELECT counter FROM zatca_einvoices WHERE saleId = ?1) LIMIT 1",
                   Json::array({saleId.toStdString()}))
         .has_value();
+}
+
+std::optional<QString> ZatcaEInvoiceStore::reopenEarlierLink(const QString& saleId) {
+    std::lock_guard lock(chainMutex());
+    const auto own = find(saleId);
+    if (!own) return std::nullopt;
+    const auto earlier = _db.queryOne(
+        "SELECT e.saleId FROM zatca_einvoices e JOIN sales s ON s.id = e.saleId"
+        " WHERE e.counter = ? AND e.invoiceHash = ? AND e.settled = 1 AND s.status = 'closed'",
+        Json::array({own->counter - 1, own->previousHash.toStdString()}));
+    if (!earlier) return std::nullopt;
+    const std::string id = earlier->at("saleId").get<std::string>();
+    _db.execute("UPDATE zatca_einvoices SET settled = 0 WHERE saleId = ?", Json::array({id}));
+    return QString::fromStdString(id);
 }
 
 Json ZatcaEInvoiceStore::cloudForm(const ZatcaEInvoice& e) {

@@ -4,6 +4,7 @@
 // previous hash form the device's chain, so making the next e-invoice is serialised.
 #include "korvi_shared/device/device.h"
 #include "korvi_shared/sales/sell.h"
+#include "korvi_shared/zatca/zatca_sale_document.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QHash>
@@ -47,6 +48,8 @@ struct ZatcaDocumentToSign {
     Sell document;
     std::optional<QString> referencedInvoiceNo;
     QString customerAddress;
+    // Filled by the store from the invoice a note corrects.
+    ZatcaCorrectedInvoice corrected;
 };
 
 class ZatcaEInvoiceStore {
@@ -91,6 +94,10 @@ public:
     // Whether a closed document made before this one in the chain still waits for the gateway: the
     // gateway takes a document only after the one before it.
     bool waitsBehindEarlier(const QString& saleId) const;
+    // The gateway refused this document because it misses the link before it: the earlier
+    // document, settled here, waits to be sent again ahead of it. Its id, or nothing when there is
+    // no such link on this device or it already waits.
+    std::optional<QString> reopenEarlierLink(const QString& saleId);
 
 private:
     struct SignedLink {
@@ -101,6 +108,8 @@ private:
     static SignedLink sign(const ZatcaDocumentToSign& document, const Device& device, const ZatcaChainHead& head,
                            ZatcaManager& manager);
     void insert(const SignedLink& link);
+    // What a note takes from the invoice it corrects: its tender and the kind it was reported as.
+    ZatcaCorrectedInvoice correctedOf(const Sell& note) const;
 
     SqliteDatabase& _db;
 };

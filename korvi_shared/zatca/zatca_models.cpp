@@ -27,7 +27,14 @@ InvoiceRelationType relationType(InvoiceType type) {
     }
 }
 
-QString paymentMeansCode(ZATCAPaymentMethods) { return QStringLiteral("10"); }
+QString paymentMeansCode(ZATCAPaymentMethods method) {
+    switch (method) {
+        case ZATCAPaymentMethods::cash: return QStringLiteral("10");
+        case ZATCAPaymentMethods::bankCard: return QStringLiteral("48");
+        case ZATCAPaymentMethods::credit: return QStringLiteral("30");
+    }
+    return QStringLiteral("10");
+}
 
 QString toText(InvoiceType type) {
     switch (type) {
@@ -46,7 +53,14 @@ QString toText(InvoiceRelationType relation) {
                                                      : QStringLiteral("InvoiceRelationType.simplified");
 }
 
-QString toText(ZATCAPaymentMethods) { return QStringLiteral("ZATCAPaymentMethods.cash"); }
+QString toText(ZATCAPaymentMethods method) {
+    switch (method) {
+        case ZATCAPaymentMethods::cash: return QStringLiteral("ZATCAPaymentMethods.cash");
+        case ZATCAPaymentMethods::bankCard: return QStringLiteral("ZATCAPaymentMethods.bankCard");
+        case ZATCAPaymentMethods::credit: return QStringLiteral("ZATCAPaymentMethods.credit");
+    }
+    return {};
+}
 
 Json Address::toMap() const {
     return Json{{"street", street.toStdString()},         {"building", building.toStdString()},

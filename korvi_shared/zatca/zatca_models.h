@@ -10,7 +10,8 @@
 namespace korvi {
 
 enum class InvoiceRelationType { standard, simplified };
-enum class ZATCAPaymentMethods { cash };
+// The money a note moves: cash (code 10), a bank card (48) or the customer's account (30).
+enum class ZATCAPaymentMethods { cash, bankCard, credit };
 enum class InvoiceType {
     simplifiedInvoice,
     standardInvoice,
@@ -95,6 +96,8 @@ struct InvoiceCancellation {
     QString reason;
     QString canceledSerialInvoiceNumber;
     ZATCAPaymentMethods paymentMethod = ZATCAPaymentMethods::cash;
+    // A second means when the money moved two ways (cash and card).
+    std::optional<ZATCAPaymentMethods> alsoPaidBy;
 
     Json toMap() const;
 };

@@ -103,6 +103,7 @@ QCoro::Task<void> ZatcaRetryService::pass(bool probe) {
 QCoro::Task<void> ZatcaRetryService::sweep(bool probe) {
     ZatcaEInvoiceStore& chain = _service.zatcaInvoices();  // its table holds the order
     QSet<QString> failed;  // tried once in this pass already
+    QSet<QString> reopened;  // sent an earlier link back into the queue in this pass
     for (;;) {
         _again = false;
         const std::weak_ptr<int> alive = _alive;
@@ -150,6 +151,13 @@ QCoro::Task<void> ZatcaRetryService::sweep(bool probe) {
             appLogError(QStringLiteral("zatcaRetry.skipped"),
                         QStringLiteral("Skipped inv=%1 status=%2; continuing sweep.").arg(sale->invoiceNo, status));
             if (!waitingForReport(status)) continue;  // refused for its own content: the chain goes on after it
+            if (status.isEmpty() && inChain && !reopened.contains(id) && chain.waitsBehindEarlier(id)) {
+                // The gateway missed the link before it, which now waits again: the queue is read
+                // again so that the earlier one goes first.
+                reopened.insert(id);
+                _again = true;
+                break;
+            }
             failed.insert(id);
             Failing& f = _failing[id];
             ++f.times;

@@ -192,7 +192,10 @@ Supplier ZatcaSaleDocument::reportSupplier(const Device& device) {
     s.location.citySubdivision = orEmpty(device.zatcaDistrict);
     s.location.city = orEmpty(device.zatcaCity);
     s.location.postalZone = orEmpty(device.zatcaPostalCode);
-    s.location.plotIdentification = s.location.building;
+    // The additional number of the national address; the building number where none is known.
+    s.location.plotIdentification = device.zatcaAdditionalNo && !device.zatcaAdditionalNo->isEmpty()
+                                        ? *device.zatcaAdditionalNo
+                                        : s.location.building;
     s.location.countryCode = QStringLiteral("SA");
     return s;
 }
@@ -202,15 +205,29 @@ bool ZatcaSaleDocument::isNote(const QString& saleType) {
            saleType == QLatin1String("DebitNote");
 }
 
+QString ZatcaSaleDocument::noteReason(const Sell& note) {
+    // A note's lines carry the text it was made with.
+    for (const SellItem& line : note.items)
+        for (const QString& text : line.extras)
+            if (!text.trimmed().isEmpty()) return text.trimmed();
+    return note.type == QLatin1String("DebitNote") ? QStringLiteral("Additional charges")
+                                                   : QStringLiteral("Customer requested cancellation");
+}
+
+bool ZatcaSaleDocument::isStandard(const Sell& sale, const ZatcaCorrectedInvoice& corrected) {
+    if (isNote(sale.type) && corrected.standard) return *corrected.standard;
+    return sale.customerTaxNo && !sale.customerTaxNo->isEmpty();
+}
+
 std::shared_ptr<BaseInvoice> ZatcaSaleDocument::reportInvoice(const Sell& sale, const Device& device,
                                                               const std::optional<QString>& correctedInvoiceNo,
                                                               const QString& customerAddress, const QString& uuid,
-                                                              qint64 invoiceCounter) {
+                                                              qint64 invoiceCounter, const ZatcaCorrectedInvoice& corrected) {
     const bool note = isNote(sale.type);
     auto charges = documentCharges(sale, note);
     std::vector<InvoiceLine> lines = documentLines(sale, note, charges);
 
-    const bool standard = sale.customerTaxNo && !sale.customerTaxNo->isEmpty();
+    const bool standard = isStandard(sale, corrected);
     Customer buyer;
     buyer.companyID = orEmpty(sale.customerTaxNo);
     buyer.registrationName = orEmpty(sale.customerName);
@@ -228,9 +245,15 @@ std::shared_ptr<BaseInvoice> ZatcaSaleDocument::reportInvoice(const Sell& sale, 
 
     if (note) {
         const bool credit = sale.type != QLatin1String("DebitNote");
-        InvoiceCancellation c{credit ? QStringLiteral("Customer requested cancellation")
-                                     : QStringLiteral("Additional charges"),
-                              correctedInvoiceNo.value_or(sale.invoiceNo), ZATCAPaymentMethods::cash};
+        InvoiceCancellation c{noteReason(sale), correctedInvoiceNo.value_or(sale.invoiceNo), ZATCAPaymentMethods::cash};
+        // The refund or the charge moves as the sale's money did.
+        if (corrected.tender == QLatin1String("E-Payment")) {
+            c.paymentMethod = ZATCAPaymentMethods::bankCard;
+        } else if (corrected.tender == QLatin1String("Delayed")) {
+            c.paymentMethod = ZATCAPaymentMethods::credit;
+        } else if (corrected.tender == QLatin1String("Dual")) {
+            c.alsoPaidBy = ZATCAPaymentMethods::bankCard;
+        }
         if (credit && standard)
             return std::make_shared<StandardCreditNoteInvoice>(h, buyer, std::move(lines), std::move(charges), c);
         if (credit)

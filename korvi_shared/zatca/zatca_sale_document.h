@@ -11,6 +11,16 @@
 
 namespace korvi {
 
+// What a note's e-invoice takes from the invoice it corrects.
+struct ZatcaCorrectedInvoice {
+    // The corrected sale's type ("Cash", "E-Payment", "Dual", "Delayed"): how its money moved, and
+    // so how a refund or a charge of it moves; empty when unknown (taken as cash).
+    QString tender;
+    // Whether it was reported as a standard (cleared) invoice, as stored when it was signed;
+    // absent when this device holds no e-invoice of it.
+    std::optional<bool> standard;
+};
+
 class ZatcaSaleDocument {
 public:
     // The previous-invoice hash of a device's first invoice: base64 of the hex SHA-256 of "0".
@@ -39,12 +49,19 @@ public:
     static std::vector<InvoiceLine> documentLines(const Sell& sale, bool absolute,
                                                   std::vector<InvoiceAllowanceCharge>& charges);
 
-    // The document sent to the gateway: standard when the buyer has a VAT number, else simplified;
-    // a note's amounts as absolute values; the sale's fees as document charges and allowances.
+    // The reason a note gives: the text the cashier gave it, else the plain reason of its kind.
+    static QString noteReason(const Sell& note);
+
+    // The document sent to the gateway: an invoice is standard when the buyer has a VAT number,
+    // else simplified; a note is of the kind its invoice was reported as (`corrected`), and only
+    // when that is unknown of its buyer's; a note's amounts as absolute values, its payment means
+    // the corrected sale's tender; the sale's fees as document charges and allowances.
     static std::shared_ptr<BaseInvoice> reportInvoice(const Sell& sale, const Device& device,
                                                       const std::optional<QString>& correctedInvoiceNo,
                                                       const QString& customerAddress, const QString& uuid,
-                                                      qint64 invoiceCounter);
+                                                      qint64 invoiceCounter, const ZatcaCorrectedInvoice& corrected = {});
+    // Whether the document goes to the gateway as standard (cleared) rather than simplified.
+    static bool isStandard(const Sell& sale, const ZatcaCorrectedInvoice& corrected = {});
 };
 
 }  // namespace korvi

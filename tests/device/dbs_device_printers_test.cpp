@@ -38,7 +38,7 @@ TEST_F(DbServiceDevice, CredentialsAreWrittenWholeAndSecretsProtected) {
     const Json row = zatcaRow();
     EXPECT_EQ(row["zatcaUuid"], "u-1");
     EXPECT_EQ(row["zatcaLinkedAt"], "1700000000") << "stored as its text form";
-    for (const char* absent : {"zatcaCrn", "zatcaCity", "zatcaDistrict", "zatcaStreet", "zatcaBuilding", "zatcaPostalCode"}) {
+    for (const char* absent : {"zatcaCrn", "zatcaCity", "zatcaDistrict", "zatcaStreet", "zatcaBuilding", "zatcaPostalCode", "zatcaAdditionalNo"}) {
         EXPECT_TRUE(row[absent].is_null()) << absent;
     }
     EXPECT_NE(row["zatcaPrivateKey"], "PRIVATE-KEY") << "never in the clear";
@@ -52,7 +52,7 @@ TEST_F(DbServiceDevice, CredentialsAreWrittenWholeAndSecretsProtected) {
     const Json cleared = zatcaRow();
     for (const char* c : {"zatcaUuid", "zatcaPrivateKey", "zatcaCertificate", "zatcaSecurityToken", "zatcaSecret",
                           "zatcaPih", "zatcaTaxNo", "zatcaTradeName", "zatcaLinkedAt", "zatcaCrn", "zatcaCity",
-                          "zatcaDistrict", "zatcaStreet", "zatcaBuilding", "zatcaPostalCode"}) {
+                          "zatcaDistrict", "zatcaStreet", "zatcaBuilding", "zatcaPostalCode", "zatcaAdditionalNo"}) {
         EXPECT_TRUE(cleared[c].is_null()) << c;
     }
     EXPECT_EQ(cleared["syncStatus"], before["syncStatus"]);

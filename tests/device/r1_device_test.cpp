@@ -66,10 +66,10 @@ TEST(RecordsR1Device, RowHasItsKeysAndProtectsTheSecrets) {
         "contacts", "lastClosing", "createdAt", "closeEvery", "syncStatus", "lastModified", "zatcaUuid",
         "zatcaPrivateKey", "zatcaCertificate", "zatcaSecurityToken", "zatcaSecret", "zatcaPih", "zatcaTaxNo",
         "zatcaTradeName", "zatcaLinkedAt", "zatcaCrn", "zatcaCity", "zatcaDistrict", "zatcaStreet",
-        "zatcaBuilding", "zatcaPostalCode", "gainOnDisposalAccountId", "lossOnDisposalAccountId",
+        "zatcaBuilding", "zatcaPostalCode", "zatcaAdditionalNo", "gainOnDisposalAccountId", "lossOnDisposalAccountId",
         "globalDiscountPerc", "costAccountingEnabled", "socketSyncEnabled", "defaultLaborRate",
         "defaultMachineRate", "posTerminalMode", "primaryHost", "primaryDeviceId", "primaryDeviceName"};
-    EXPECT_EQ(expected.size(), 48u);
+    EXPECT_EQ(expected.size(), 49u);
     EXPECT_EQ(r1Keys(row), expected);
     EXPECT_EQ(row["contacts"], "0501234567,info@example.sa");
     EXPECT_EQ(row["posTerminalMode"], 1);

@@ -84,6 +84,43 @@ TEST_F(SettingsPagesTest, DeviceInfoShowsOnlyTheFilledRowsAndTheLinkState) {
     EXPECT_TRUE(info->linkedOn().isEmpty());
 }
 
+// The shop's national address is typed field by field and checked as a buyer's address is; the
+// page asks for it while what is stored is not complete.
+TEST_F(SettingsPagesTest, TheSellerAddressIsCheckedAndStoredFieldByField) {
+    auto info = page<DeviceInfoState>();
+    EXPECT_TRUE(info->sellerIncomplete());
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* kept;
+    } typing[] = {
+        {"building", "12a345", "1234"}, {"street", "King Fahd Road", "King Fahd Road"}, {"district", " ", " "},
+        {"city", "Riyadh", "Riyadh"},   {"postalCode", "122", "122"},                   {"additionalNo", "98765", "9876"},
+        {"crn", "1010-0100-00", "1010010000"},
+    };
+    for (const auto& t : typing) {
+        info->setSellerField(t.field, t.typed);
+        EXPECT_EQ(info->sellerFields()[t.field].toString(), t.kept) << t.field;
+    }
+    EXPECT_FALSE(info->saveSellerAddress());
+    EXPECT_EQ(info->sellerErrors(), (QVariantMap{{"district", "fieldRequired"}, {"postalCode", "shouldBe5Digits"}}));
+    EXPECT_FALSE(service->device->zatcaStreet.has_value()) << "nothing stored";
+    info->setSellerField("district", "Al Olaya");
+    info->setSellerField("postalCode", "12214");
+    EXPECT_EQ(info->sellerErrors(), (QVariantMap{})) << "a field's message goes once it is typed again";
+    EXPECT_TRUE(info->saveSellerAddress());
+    const Device d = *service->deviceHelper->getDevice();
+    EXPECT_EQ(d.zatcaBuilding, QStringLiteral("1234"));
+    EXPECT_EQ(d.zatcaStreet, QStringLiteral("King Fahd Road"));
+    EXPECT_EQ(d.zatcaDistrict, QStringLiteral("Al Olaya"));
+    EXPECT_EQ(d.zatcaCity, QStringLiteral("Riyadh"));
+    EXPECT_EQ(d.zatcaPostalCode, QStringLiteral("12214"));
+    EXPECT_EQ(d.zatcaAdditionalNo, QStringLiteral("9876"));
+    EXPECT_EQ(d.zatcaCrn, QStringLiteral("1010010000"));
+    EXPECT_FALSE(info->sellerIncomplete());
+    EXPECT_EQ(info->message(), QStringLiteral("The shop's national address is saved"));
+}
+
 // The device row keeps the end of the newest period made, the open one (a year ahead for a shop
 // set up today with 12-month periods): the page shows the end of the newest closed period.
 TEST_F(SettingsPagesTest, LastClosingIsTheEndOfTheNewestClosedPeriodNotTheOpenOne) {

@@ -32,6 +32,26 @@ TEST_P(SettingsPagesViewTest, DeviceInfoCopiesTheVatNumber) {
     EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
 }
 
+TEST_P(SettingsPagesViewTest, DeviceInfoTakesTheShopsNationalAddress) {
+    logIn(canonicalRoleNames());
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("deviceInfoPage") && shown("seller_building"); }));
+    EXPECT_TRUE(shown("sellerIncomplete"));
+    const std::pair<const char*, QString> typed[] = {
+        {"seller_building", "1234"},     {"seller_street", "King Fahd Road"}, {"seller_district", "Al Olaya"},
+        {"seller_city", "Riyadh"},       {"seller_postalCode", "122"},        {"seller_crn", "1010010000"},
+    };
+    for (const auto& [name, text] : typed) typeInto(name, text);
+    kit.key(Qt::Key_Return);  // Enter in a field saves, like the button
+    ASSERT_TRUE(ViewKit::waitFor([&] { return shown("sellerError_postalCode"); }));
+    typeInto("seller_postalCode", QStringLiteral("12211"));
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.database().device->zatcaPostalCode == QStringLiteral("12211"); }));
+    EXPECT_EQ(kit.database().device->zatcaDistrict, QStringLiteral("Al Olaya"));
+    EXPECT_FALSE(shown("sellerIncomplete"));
+    EXPECT_TRUE(kit.warnings().isEmpty()) << kit.warnings().join('\n').toStdString();
+}
+
 TEST_P(SettingsPagesViewTest, InvoiceOptionsToggleAndStoreTheCounter) {
     logIn(canonicalRoleNames());
     ASSERT_TRUE(load());

@@ -117,7 +117,7 @@ TEST_F(LinkPageInBrowser, TheOwnerTypesTheCodeAndTheDeviceIsLinked) {
     page.typeInto("code", code);
     page.typeInto("shopName", QStringLiteral("مخبز السنابل"));
     page.typeInto("taxNo", QStringLiteral("310000000000003"));
-    page.typeInto("address", QStringLiteral("Jeddah"));
+    page.typeInto("city", QStringLiteral("Jeddah"));
     page.evaluate(QStringLiteral("document.getElementById('submit').click()"));
     ASSERT_TRUE(page.waitForEvent("Page.loadEventFired"));
     const Json answer = page.evaluate(QStringLiteral("document.getElementById('result').textContent"));

@@ -401,7 +401,7 @@ TEST_F(Recovery, TheLinkPageHandsTheWaitingDeviceItsRecord) {
     // Typed as the link screen shows it: upper case, the groups between long dashes.
     const QString page = postLinkForm(peer.url(),
                                       {{"code", ReconnectState::displayFormOf(code)}, {"shopName", "متجر الورد"},
-                                       {"taxNo", "300000000000003"}, {"address", "Riyadh <main>"}},
+                                       {"taxNo", "300000000000003"}, {"city", "Riyadh <main>"}},
                                       &status);
     EXPECT_EQ(status, 200);
     EXPECT_TRUE(page.contains("Linked: متجر الورد")) << page.toStdString();

@@ -178,14 +178,50 @@ TEST_F(ZatcaChainOrder, BusyAndOrderRefusalsAreRetriedAContentRefusalIsKept) {
     now += std::chrono::hours(48);
     awaitBlocking(retry->runOnce());
     EXPECT_EQ(service->zatcaInvoices().find(*refused.id)->attempts, 1);  // not taken again
+}
 
-    // Refused because the gateway misses an earlier link: waits its turn, the gateway's words kept.
-    gateway.call(QStringLiteral("/__forget"), "{}");  // as if it had lost what it took last
-    const Sell after = sellAndSettle();
-    EXPECT_EQ(status(after), "");
-    EXPECT_NE(db().queryValue("SELECT zatcaErrors FROM sales WHERE id = ?", Json::array({after.id->toStdString()})),
-              Json());
-    EXPECT_EQ(service->zatcaInvoices().find(*after.id)->settled, false);
+// A link the gateway lost after taking it, or one it refused for its signature, stops nothing: the
+// lost one is sent again before the later ones, the refused one stays refused with its reason, and
+// every document ends accepted or refused, none waiting.
+TEST_F(ZatcaChainOrder, ALostOrRefusedLinkDoesNotStopTheQueue) {
+    struct Case {
+        const char* name;
+        bool lost;  // else refused for its signature
+    };
+    for (const Case c : {Case{"lost", true}, Case{"bad signature", false}}) {
+        SCOPED_TRACE(c.name);
+        Sell broken;
+        if (c.lost) {
+            ASSERT_EQ(status(sellAndSettle()), "PASS");  // the gateway holds a chain to go back to
+            broken = sellAndSettle();
+            ASSERT_EQ(status(broken), "PASS");
+            gateway.call(QStringLiteral("/__forget"), "{}");  // as if it had lost what it took last
+        } else {
+            gateway.setMode("503");
+            broken = sellAndSettle();
+            // Its stored signature no longer verifies; its hash is still its own.
+            db().execute("UPDATE zatca_einvoices SET signedXml = replace(signedXml, '<ds:SignatureValue>',"
+                         " '<ds:SignatureValue>AAAA') WHERE saleId = ?",
+                         Json::array({broken.id->toStdString()}));
+            gateway.setMode("PASS");
+            now += std::chrono::hours(1);
+        }
+        for (int i = 0; i < 2; ++i) sellAndSettle();
+        now += std::chrono::hours(48);
+        awaitBlocking(retry->runOnce());
+        for (const Sell& s : made) {
+            const QString st = status(s);
+            EXPECT_TRUE(st == "PASS" || st == "ERROR") << s.invoiceNo.toStdString() << " " << st.toStdString();
+            EXPECT_TRUE(service->zatcaInvoices().find(*s.id)->settled) << s.invoiceNo.toStdString();
+        }
+        EXPECT_EQ(status(broken), c.lost ? "PASS" : "ERROR");
+        if (!c.lost)
+            EXPECT_NE(db().queryValue("SELECT zatcaErrors FROM sales WHERE id = ?", Json::array({broken.id->toStdString()}))
+                          .get<std::string>()
+                          .find("invalid-signature"),
+                      std::string::npos);
+        EXPECT_EQ(status(made.back()), "PASS");
+    }
 }
 
 // A rule refusal is told by its code, not its words: one whose message names the previous hash and

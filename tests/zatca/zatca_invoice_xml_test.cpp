@@ -172,28 +172,58 @@ TEST(ZatcaInvoiceXml, DocumentOrderOfInvoicesAndNotes) {
     EXPECT_EQ(*child(child(note, "cac:PaymentMeans"), "cbc:PaymentMeansCode").text(), "10");
 }
 
-TEST(ZatcaInvoiceXml, SimplifiedInvoiceWritesTheDefaultBuyerAndNothingSelfClosed) {
+// A simplified document names only what is known of its buyer, never an empty element; a
+// standard one writes the whole buyer block.
+TEST(ZatcaInvoiceXml, ASimplifiedDocumentWritesNoEmptyBuyerElement) {
     Supplier bare;  // every seller value empty
-    const SimplifiedInvoice inv(header(), {}, {}, QStringLiteral("2024-03-05"));
-    const std::string xml = prettyText(XmlUtil::generateZATCAXml(inv, bare));
-    EXPECT_NE(xml.find("    <cac:AccountingCustomerParty>\n"
-                       "        <cac:Party>\n"
-                       "            <cac:PostalAddress>\n"
-                       "                <cbc:StreetName></cbc:StreetName>\n"
-                       "                <cbc:BuildingNumber></cbc:BuildingNumber>\n"
-                       "                <cbc:CitySubdivisionName></cbc:CitySubdivisionName>\n"
-                       "                <cbc:CityName></cbc:CityName>\n"
-                       "                <cbc:PostalZone></cbc:PostalZone>\n"
-                       "                <cac:Country>\n"
-                       "                    <cbc:IdentificationCode>SA</cbc:IdentificationCode>\n"
-                       "                </cac:Country>\n"
-                       "            </cac:PostalAddress>\n"
-                       "            <cac:PartyTaxScheme>\n"
-                       "                <cbc:CompanyID></cbc:CompanyID>\n"),
-              std::string::npos)
-        << xml;
-    EXPECT_NE(xml.find("<cbc:RegistrationName>عميل نقدي</cbc:RegistrationName>"), std::string::npos);
-    EXPECT_EQ(xml.find("/>"), std::string::npos) << "a canonical rewrite would expand it";
+    Customer named;  // a walk-in buyer whose name and city the cashier typed
+    named.registrationName = QStringLiteral("سالم");
+    named.address.city = QStringLiteral("جدة");
+    const SimplifiedInvoice invoice(header(), {}, {}, QStringLiteral("2024-03-05"));
+    const SimplifiedCreditNoteInvoice note(header(), named, {line("1", 1, 10, 0, 15)}, {}, cancellation());
+    const StandardInvoice standard(header(), Customer{}, {line("1", 1, 10, 0, 15)}, {}, QStringLiteral("2024-03-05"));
+    const struct {
+        const BaseInvoice* doc;
+        const char* party;  // the buyer's party as written
+    } cases[] = {
+        {&invoice,
+         "        <cac:Party>\n"
+         "            <cac:PartyLegalEntity>\n"
+         "                <cbc:RegistrationName>عميل نقدي</cbc:RegistrationName>\n"
+         "            </cac:PartyLegalEntity>\n"
+         "        </cac:Party>\n"},
+        {&note,
+         "        <cac:Party>\n"
+         "            <cac:PostalAddress>\n"
+         "                <cbc:CityName>جدة</cbc:CityName>\n"
+         "                <cac:Country>\n"
+         "                    <cbc:IdentificationCode>SA</cbc:IdentificationCode>\n"
+         "                </cac:Country>\n"
+         "            </cac:PostalAddress>\n"
+         "            <cac:PartyLegalEntity>\n"
+         "                <cbc:RegistrationName>سالم</cbc:RegistrationName>\n"
+         "            </cac:PartyLegalEntity>\n"
+         "        </cac:Party>\n"},
+        {&standard,
+         "        <cac:Party>\n"
+         "            <cac:PostalAddress>\n"
+         "                <cbc:StreetName></cbc:StreetName>\n"
+         "                <cbc:BuildingNumber></cbc:BuildingNumber>\n"
+         "                <cbc:CitySubdivisionName></cbc:CitySubdivisionName>\n"
+         "                <cbc:CityName></cbc:CityName>\n"
+         "                <cbc:PostalZone></cbc:PostalZone>\n"
+         "                <cac:Country>\n"
+         "                    <cbc:IdentificationCode>SA</cbc:IdentificationCode>\n"
+         "                </cac:Country>\n"
+         "            </cac:PostalAddress>\n"
+         "            <cac:PartyTaxScheme>\n"
+         "                <cbc:CompanyID></cbc:CompanyID>\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = prettyText(XmlUtil::generateZATCAXml(*c.doc, bare));
+        EXPECT_NE(xml.find(std::string("    <cac:AccountingCustomerParty>\n") + c.party), std::string::npos) << xml;
+        EXPECT_EQ(xml.find("/>"), std::string::npos) << "a canonical rewrite would expand it";
+    }
 }
 
 TEST(ZatcaInvoiceXml, MapFormOfTheModel) {

@@ -73,12 +73,32 @@ TEST_F(ZatcaSandboxRoad, TwentySalesAndARestartPassTheLocalGatewaysChecks) {
     waiting.open();
     ASSERT_TRUE(waitUntil([&] { return waiting.connected(); }));
     int code = 0;
-    const QString page = postLinkForm(peer->url(),
-                                      {{"code", "6f1c2d3e-4b5a-4c6d-8e7f-001122334455"}, {"shopName", "Rose Shop"},
-                                       {"taxNo", "300000000000003"},
-                                       {"address", "1234, King Fahd Road, Al Olaya, Riyadh, 12214, SA"},
-                                       {"crn", "1010010000"}, {"sandbox", "1"}},
-                                      &code);
+    // The national address part by part and the registration number, checked as a buyer's address
+    // is: e-invoicing takes all of them.
+    const QList<QPair<QString, QString>> form{
+        {"code", "6f1c2d3e-4b5a-4c6d-8e7f-001122334455"}, {"shopName", "Rose Shop"}, {"taxNo", "300000000000003"},
+        {"building", "1234"}, {"street", "King Fahd Road"}, {"district", "Al Olaya"}, {"city", "Riyadh"},
+        {"postalCode", "12214"}, {"additionalNo", "5678"}, {"crn", "1010010000"}, {"sandbox", "1"}};
+    const struct {
+        const char* field;
+        const char* value;
+        const char* refusal;
+    } refused[] = {
+        {"building", "1234 King Fahd Road", "The building number has 4 digits."},
+        {"district", "", "Type the district."},
+        {"postalCode", "1221", "The postal code has 5 digits."},
+        {"additionalNo", "56", "The additional number has 4 digits."},
+        {"crn", "", "The commercial registration number has 10 digits."},
+    };
+    for (const auto& r : refused) {
+        QList<QPair<QString, QString>> wrong = form;
+        for (auto& [k, v] : wrong)
+            if (k == QLatin1String(r.field)) v = QString::fromUtf8(r.value);
+        const QString answer = postLinkForm(peer->url(), wrong, &code);
+        EXPECT_EQ(code, 400) << r.field;
+        EXPECT_TRUE(answer.contains(QLatin1String(r.refusal))) << answer.toStdString();
+    }
+    const QString page = postLinkForm(peer->url(), form, &code);
     ASSERT_EQ(code, 200) << page.toStdString();
 
     useGateway();
@@ -92,6 +112,7 @@ TEST_F(ZatcaSandboxRoad, TwentySalesAndARestartPassTheLocalGatewaysChecks) {
     EXPECT_EQ(service->device->zatcaDistrict, QStringLiteral("Al Olaya"));
     EXPECT_EQ(service->device->zatcaCity, QStringLiteral("Riyadh"));
     EXPECT_EQ(service->device->zatcaPostalCode, QStringLiteral("12214"));
+    EXPECT_EQ(service->device->zatcaAdditionalNo, QStringLiteral("5678"));
 
     std::vector<Sell> made;
     for (int i = 0; i < 20; ++i) made.push_back(sell(i == 9));
@@ -142,6 +163,7 @@ TEST_F(ZatcaSandboxRoad, TwentySalesAndARestartPassTheLocalGatewaysChecks) {
     for (const char* part : {"<cbc:StreetName>King Fahd Road</cbc:StreetName>", "<cbc:BuildingNumber>1234</cbc:BuildingNumber>",
                              "<cbc:CitySubdivisionName>Al Olaya</cbc:CitySubdivisionName>",
                              "<cbc:CityName>Riyadh</cbc:CityName>", "<cbc:PostalZone>12214</cbc:PostalZone>",
+                             "<cbc:PlotIdentification>5678</cbc:PlotIdentification>",
                              ">1010010000</cbc:ID>"})
         EXPECT_NE(seller.find(part), std::string::npos) << part;
     // Accepted; the warnings the rules may give on a buyer are the gateway's to tell.

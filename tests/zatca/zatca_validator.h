@@ -23,31 +23,20 @@ inline bool validatorAvailable() {
            QProcess::execute("sh", {"-c", "command -v java >/dev/null && test -f /usr/share/java/Saxon-HE.jar"}) == 0;
 }
 
-// Every document signed and checked by the authority's validator: no error in any. Returns what the
+// Signed documents checked by the authority's validator: no error in any. Returns what the
 // validator printed (empty when it is not at hand).
-inline QString validatorFindings(const std::vector<Sell>& documents) {
+inline QString validatorFindingsOfXml(const std::vector<std::string>& signedDocuments) {
     if (!validatorAvailable()) return QString();
-    const Device device = linkedDevice();
-    auto& m = ZatcaManager::instance();
     QTemporaryDir dir;
     QStringList files;
-    for (size_t i = 0; i < documents.size(); ++i) {
-        const Sell& doc = documents[i];
-        const auto invoice = ZatcaSaleDocument::reportInvoice(doc, device, doc.invoiceNo, QString(),
-                                                              QStringLiteral("3cf5ee18-ee25-44ea-a444-2c37ba7f28be"), 5);
-        m.initializeZacta(device.zatcaCertificate, device.zatcaPrivateKey, ZatcaSaleDocument::sellerName(device),
-                          ZatcaSaleDocument::sellerVatNumber(device), testSupplier());
-        const ZatcaQr qr = m.generateZatcaQrInit(invoice);
-        const std::string signedXml = m.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString,
-                                                       ZatcaManager::getQrString(qr),
-                                                       ZatcaManager::signingTime(DateTime::nowUtc()));
+    for (size_t i = 0; i < signedDocuments.size(); ++i) {
         const QString path = dir.filePath(QStringLiteral("document-%1.xml").arg(i));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly)) {
             ADD_FAILURE() << "cannot write " << path.toStdString();
             return QString();
         }
-        f.write(QByteArray::fromStdString(signedXml));
+        f.write(QByteArray::fromStdString(signedDocuments[i]));
         files << path;
     }
     QProcess p;
@@ -58,6 +47,25 @@ inline QString validatorFindings(const std::vector<Sell>& documents) {
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
     EXPECT_FALSE(out.contains(QLatin1String("FAIL"))) << out.toStdString();
     return out;
+}
+
+// Every document signed as it is reported and checked by the validator.
+inline QString validatorFindings(const std::vector<Sell>& documents) {
+    if (!validatorAvailable()) return QString();
+    const Device device = linkedDevice();
+    auto& m = ZatcaManager::instance();
+    std::vector<std::string> signedDocuments;
+    for (const Sell& doc : documents) {
+        const auto invoice = ZatcaSaleDocument::reportInvoice(doc, device, doc.invoiceNo, QString(),
+                                                              QStringLiteral("3cf5ee18-ee25-44ea-a444-2c37ba7f28be"), 5);
+        m.initializeZacta(device.zatcaCertificate, device.zatcaPrivateKey, ZatcaSaleDocument::sellerName(device),
+                          ZatcaSaleDocument::sellerVatNumber(device), testSupplier());
+        const ZatcaQr qr = m.generateZatcaQrInit(invoice);
+        signedDocuments.push_back(m.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString,
+                                                   ZatcaManager::getQrString(qr),
+                                                   ZatcaManager::signingTime(DateTime::nowUtc())));
+    }
+    return validatorFindingsOfXml(signedDocuments);
 }
 
 }  // namespace korvi::ztest

@@ -179,7 +179,23 @@ Popup {
                     Layout.preferredHeight: 56
                     wrapMode: TextEdit.Wrap
                     text: noteState.reason
+                    placeholderText: S.noteReasonRequired
                     onTextChanged: if (text !== noteState.reason) noteState.reason = text
+                }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Repeater {
+                        model: noteState.reasonChoices
+                        delegate: Button {
+                            objectName: "noteReasonChoice" + index
+                            required property string modelData
+                            required property int index
+                            text: modelData
+                            flat: true
+                            onClicked: noteState.reason = modelData
+                        }
+                    }
                 }
             }
         }

@@ -14,7 +14,6 @@
 namespace korvi {
 
 PriceNoteState::PriceNoteState(QObject* parent) : DocumentDialogBase(parent) {
-    _reason = logicText("creditDefaultReason", QStringLiteral("Customer requested refund"));
     connect(this, &DocumentDialogBase::changed, this, &PriceNoteState::figuresChanged);
 }
 
@@ -22,9 +21,13 @@ void PriceNoteState::setKind(const QString& kind) {
     const bool credit = kind != QLatin1String("debit");
     if (credit == _credit) return;
     _credit = credit;
-    _reason = credit ? logicText("creditDefaultReason", QStringLiteral("Customer requested refund"))
-                     : logicText("debitDefaultReason", QStringLiteral("Price adjustment"));
+    _reason.clear();
     Q_EMIT figuresChanged();
+}
+
+QStringList PriceNoteState::reasonChoices() const {
+    return {_credit ? logicText("creditCancelReason", QStringLiteral("Customer requested cancellation"))
+                    : logicText("debitChargeReason", QStringLiteral("Additional charges"))};
 }
 
 void PriceNoteState::setReason(const QString& text) {
@@ -39,8 +42,8 @@ void PriceNoteState::saleLoaded() {
     _texts.clear();
     _creditLimit = 0;
     _roomLeft.clear();
-    _reason = _credit ? logicText("creditDefaultReason", QStringLiteral("Customer requested refund"))
-                      : logicText("debitDefaultReason", QStringLiteral("Price adjustment"));
+    // The cashier gives the reason each time: it is what the note's e-invoice says happened.
+    _reason.clear();
     if (DatabaseService* db = database(); db && _sale) {
         _creditLimit = money::fromCents(std::max<qint64>(0, db->salesHelper->remainingToGiveBack(*_sale).amount));
         _roomLeft = db->salesHelper->lineRoomLeft(*_sale);
@@ -159,6 +162,8 @@ QCoro::Task<void> PriceNoteState::processNote() {
                                    : logicText("debitNeedsAdjustment", QStringLiteral("Please adjust item prices to create a debit"));
     if (!credit && !(f.total > 0)) {
         showMessage(nothing, true);
+    } else if (!hasReason()) {
+        showMessage(logicText("noteReasonRequired", QStringLiteral("Type the reason for the note or pick one")), true);
     } else if (!db || !db->user) {
         showMessage(logicText("docUserNotFound", QStringLiteral("User not found")), true);
     } else if (credit && f.total > _creditLimit + 0.005) {
@@ -166,7 +171,7 @@ QCoro::Task<void> PriceNoteState::processNote() {
     } else if (!(f.total > 0)) {
         showMessage(nothing, true);
     } else {
-        const QString sale = saleId(), reason = _reason;
+        const QString sale = saleId(), reason = _reason.trimmed();
         std::vector<SellItem> lines = noteLines();
         QCoro::Task<StoreOutcome> stored = store([credit, sale, reason, lines](EnhancedSalesExtension& extension, const User& user) {
             const QString userId = user.id.value_or(QString());

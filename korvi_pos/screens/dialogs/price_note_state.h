@@ -18,7 +18,9 @@ class PriceNoteState : public DocumentDialogBase {
     // "credit" or "debit".
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY figuresChanged)
     Q_PROPERTY(bool isCredit READ isCredit NOTIFY figuresChanged)
+    // Required: empty until the cashier types one or picks one of `reasonChoices`.
     Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY figuresChanged)
+    Q_PROPERTY(QStringList reasonChoices READ reasonChoices NOTIFY figuresChanged)
     // One entry per sale line, fixed while the sale is shown: {unit, name, unitName, qty, price}.
     Q_PROPERTY(QVariantList lines READ lines NOTIFY saleChanged)
     // Unit id → {error, chip, text, left, leftVat}: what follows the typing, so the fields are never
@@ -44,6 +46,9 @@ public:
     bool isCredit() const { return _credit; }
     QString reason() const { return _reason; }
     void setReason(const QString& text);
+    // The plain reasons of the note's kind, in the user's language.
+    QStringList reasonChoices() const;
+    bool hasReason() const { return !_reason.trimmed().isEmpty(); }
     QVariantList lines() const;
     QVariantMap lineFigures() const;
     Figures figures() const;
@@ -52,7 +57,7 @@ public:
     double noteTotal() const { return figures().total; }
     double creditLimit() const { return _creditLimit; }
     double newTotal() const { return saleTotal() + noteTotal(); }
-    bool canConfirm() const { return !processing() && !finished() && noteTotal() > 0; }
+    bool canConfirm() const { return !processing() && !finished() && noteTotal() > 0 && hasReason(); }
 
     // A new unit price typed for a unit (empty or unreadable text keeps the sold price).
     Q_INVOKABLE void setPriceText(const QString& unit, const QString& text);

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Korvi.Shared
 import Korvi.Settings
 
-// What the device row says about this installation, read-only; values can be copied.
+// What the device row says about this installation, read-only; values can be copied. The shop's
+// national address and registration number are typed here.
 Item {
     id: page
     objectName: "deviceInfoPage"
@@ -132,6 +133,61 @@ Item {
                         lines: modelData.lines
                         copyName: "copy_" + modelData.key
                     }
+                }
+            }
+
+            Card {
+                objectName: "sellerAddressCard"
+                glyph: "\u2691"; ink: "#E65100"; title: S.sellerAddressTitle
+                Text {
+                    objectName: "sellerIncomplete"
+                    visible: info.sellerIncomplete
+                    Layout.fillWidth: true
+                    text: S.sellerAddressIncomplete
+                    wrapMode: Text.Wrap
+                    color: "#C62828"; font.family: Theme.fontFamily; horizontalAlignment: Text.AlignLeft
+                }
+                Repeater {
+                    model: [
+                        { name: "building", label: S.buildingNo, digits: true },
+                        { name: "street", label: S.streetName, digits: false },
+                        { name: "district", label: S.district, digits: false },
+                        { name: "city", label: S.city, digits: false },
+                        { name: "postalCode", label: S.postalCode, digits: true },
+                        { name: "additionalNo", label: S.additionalNo, digits: true },
+                        { name: "crn", label: S.commercialRegistrationNo, digits: true }
+                    ]
+                    delegate: ColumnLayout {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Text { text: modelData.label; color: "#E65100"; font.bold: true; font.pixelSize: 12; font.family: Theme.fontFamily; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft }
+                        TextField {
+                            objectName: "seller_" + modelData.name
+                            Layout.fillWidth: true
+                            font.family: Theme.fontFamily
+                            inputMethodHints: modelData.digits ? Qt.ImhDigitsOnly : Qt.ImhNone
+                            text: info.sellerFields[modelData.name] || ""
+                            onTextEdited: {
+                                info.setSellerField(modelData.name, text)
+                                if (text !== (info.sellerFields[modelData.name] || "")) text = info.sellerFields[modelData.name] || ""
+                            }
+                            Keys.onReturnPressed: info.saveSellerAddress()
+                        }
+                        Text {
+                            objectName: "sellerError_" + modelData.name
+                            visible: text !== ""
+                            text: info.sellerErrors[modelData.name] ? S[info.sellerErrors[modelData.name]] : ""
+                            color: "#C62828"; font.pixelSize: 12; font.family: Theme.fontFamily; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft
+                        }
+                    }
+                }
+                Button {
+                    objectName: "sellerSave"
+                    Layout.alignment: Qt.AlignRight
+                    highlighted: true
+                    text: S.save
+                    onClicked: info.saveSellerAddress()
                 }
             }
 

@@ -4,6 +4,8 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/device/device.h"
 #include "korvi_shared/database/database_service.h"
+#include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/utils/address.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/sync/socket_io_client.h"
 #include "korvi_shared/sync/sync_service.h"
@@ -23,13 +25,33 @@ QVariantMap row(const char* key, const QString& value, bool copyable = false, in
 }
 
 bool filled(const std::optional<QString>& value) { return value && !value->isEmpty(); }
+
+// Each field of the seller's address: its name on the page, its member, and for a number field
+// how many digits it takes (0 for text).
+struct SellerField {
+    const char* name;
+    QString SellerAddress::*member;
+    QString SellerAddress::Errors::*error;
+    int digits;
+};
+const SellerField kSellerFields[] = {
+    {"building", &SellerAddress::building, &SellerAddress::Errors::building, 4},
+    {"street", &SellerAddress::street, &SellerAddress::Errors::street, 0},
+    {"district", &SellerAddress::district, &SellerAddress::Errors::district, 0},
+    {"city", &SellerAddress::city, &SellerAddress::Errors::city, 0},
+    {"postalCode", &SellerAddress::postalCode, &SellerAddress::Errors::postalCode, 5},
+    {"additionalNo", &SellerAddress::additionalNo, &SellerAddress::Errors::additionalNo, 4},
+    {"crn", &SellerAddress::crn, &SellerAddress::Errors::crn, 10},
+};
 }  // namespace
 
 DeviceInfoState::DeviceInfoState(QObject* parent) : SettingsPageState(parent) {}
 
 void DeviceInfoState::providerReady() {
     connect(provider(), &AppProvider::changed, this, &DeviceInfoState::changed, Qt::UniqueConnection);
+    if (const Device* d = device()) _seller = SellerAddress::of(*d);
     Q_EMIT changed();
+    Q_EMIT sellerChanged();
 }
 
 const Device* DeviceInfoState::device() const { return database() && database()->device ? &*database()->device : nullptr; }
@@ -96,6 +118,43 @@ QStringList DeviceInfoState::contacts() const { return device() ? device()->cont
 
 QString DeviceInfoState::dayText(int year, int month, int day) {
     return QStringLiteral("%1/%2/%3").arg(day).arg(month).arg(year);
+}
+
+QVariantMap DeviceInfoState::sellerFields() const {
+    QVariantMap out;
+    for (const SellerField& f : kSellerFields) out.insert(QString::fromLatin1(f.name), _seller.*(f.member));
+    return out;
+}
+
+bool DeviceInfoState::sellerIncomplete() const { return device() && !SellerAddress::of(*device()).complete(); }
+
+void DeviceInfoState::setSellerField(const QString& field, const QString& text) {
+    for (const SellerField& f : kSellerFields) {
+        if (field != QLatin1String(f.name)) continue;
+        const QString kept = f.digits > 0 ? AddressUtils::digitsOnly(text, f.digits) : text;
+        if (_seller.*(f.member) == kept) return;
+        _seller.*(f.member) = kept;
+        _sellerErrors.remove(field);
+        Q_EMIT sellerChanged();
+        return;
+    }
+}
+
+bool DeviceInfoState::saveSellerAddress() {
+    const SellerAddress::Errors errors = _seller.validate();
+    _sellerErrors.clear();
+    for (const SellerField& f : kSellerFields)
+        if (!(errors.*(f.error)).isEmpty()) _sellerErrors.insert(QString::fromLatin1(f.name), errors.*(f.error));
+    Q_EMIT sellerChanged();
+    if (!errors.ok() || !database()) return false;
+    SellerAddress typed = _seller;
+    for (const SellerField& f : kSellerFields) typed.*(f.member) = (typed.*(f.member)).trimmed();
+    if (!database()->deviceHelper->updateSellerAddress(typed)) return false;
+    _seller = typed;
+    report(logicText("sellerAddressSaved", QStringLiteral("The shop's national address is saved")), QStringLiteral("success"));
+    Q_EMIT changed();
+    Q_EMIT sellerChanged();
+    return true;
 }
 
 QString DeviceInfoState::copyShown(const QString& text) { return text.size() > 20 ? text.left(20) + QStringLiteral("...") : text; }

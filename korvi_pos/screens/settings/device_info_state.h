@@ -1,12 +1,16 @@
 #pragma once
 // The device information page: what the device row says about this installation, read-only, and
-// whether the cloud push connection is up. The only action copies a value to the clipboard.
+// whether the cloud push connection is up; a value can be copied to the clipboard. The shop's
+// national address and registration number, which every e-invoice carries, are typed here
+// field by field, checked as a buyer's address is.
 #include "korvi_pos/screens/settings/settings_page_state.h"
 
+#include "korvi_shared/device/seller_address.h"
 #include "korvi_shared/utils/date_time.h"
 
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -26,6 +30,12 @@ class DeviceInfoState : public SettingsPageState {
     Q_PROPERTY(QString linkedOn READ linkedOn NOTIFY changed)
     Q_PROPERTY(QString tradeName READ tradeName NOTIFY changed)
     Q_PROPERTY(QStringList contacts READ contacts NOTIFY changed)
+    // The seller's fields as typed: {building, street, district, city, postalCode, additionalNo, crn}.
+    Q_PROPERTY(QVariantMap sellerFields READ sellerFields NOTIFY sellerChanged)
+    // Field → `S` key of its message, after a save that did not pass.
+    Q_PROPERTY(QVariantMap sellerErrors READ sellerErrors NOTIFY sellerChanged)
+    // The stored address is not complete: the owner is asked to complete it.
+    Q_PROPERTY(bool sellerIncomplete READ sellerIncomplete NOTIFY changed)
 public:
     explicit DeviceInfoState(QObject* parent = nullptr);
 
@@ -50,14 +60,26 @@ public:
     // Puts the whole text on the clipboard and says so.
     Q_INVOKABLE void copy(const QString& text);
 
+    QVariantMap sellerFields() const;
+    QVariantMap sellerErrors() const { return _sellerErrors; }
+    bool sellerIncomplete() const;
+    // Typing into a field; the number fields keep digits only, at most their length.
+    Q_INVOKABLE void setSellerField(const QString& field, const QString& text);
+    // Checks the fields and, when they pass, stores them on the device; false when they do not.
+    Q_INVOKABLE bool saveSellerAddress();
+
 Q_SIGNALS:
     void changed();
+    void sellerChanged();
 
 protected:
     void providerReady() override;
 
 private:
     const Device* device() const;
+
+    SellerAddress _seller;
+    QVariantMap _sellerErrors;
 };
 
 }  // namespace korvi

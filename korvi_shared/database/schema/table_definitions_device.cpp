@@ -48,6 +48,7 @@ DatabaseTable TableDefinitions::_createDeviceTable() {
                 text("zatcaStreet"),
                 text("zatcaBuilding"),
                 text("zatcaPostalCode"),
+                text("zatcaAdditionalNo"),
                 real("globalDiscountPerc").withDefault(0),
                 text("gainOnDisposalAccountId"),
                 text("lossOnDisposalAccountId"),

@@ -160,6 +160,7 @@ TEST_F(DocumentDialogsTest, CreditNotesAreBoundedTogetherWithEarlierCredits) {
     first.setProvider(&provider);
     first.setSaleId(*sale.id);
     EXPECT_NEAR(first.creditLimit(), 115, 1e-9);
+    first.setReason("price fix");
     first.setPriceText("i1-u", "80");  // 20 + 3 VAT
     awaitBlocking(first.processNote());
     EXPECT_EQ(first.message(), "Credit note created successfully. Total: 23.00");
@@ -168,6 +169,7 @@ TEST_F(DocumentDialogsTest, CreditNotesAreBoundedTogetherWithEarlierCredits) {
     second.setProvider(&provider);
     second.setSaleId(*sale.id);
     EXPECT_NEAR(second.creditLimit(), 92, 1e-9);
+    second.setReason(second.reasonChoices().first());
     second.setPriceText("i1-u", QString::number(100 - 100 / 1.15, 'f', 10));  // a credit of 100
     awaitBlocking(second.processNote());
     EXPECT_EQ(second.message(), "Credit amount cannot exceed original sale total");
@@ -234,16 +236,26 @@ TEST_F(DocumentDialogsTest, ADebitNoteHasNoUpperBound) {
     state.setKind("debit");
     state.setProvider(&provider);
     state.setSaleId(*sale.id);
-    EXPECT_EQ(state.reason(), "Price adjustment");
+    EXPECT_EQ(state.reasonChoices(), QStringList{"Additional charges"});
     awaitBlocking(state.processNote());
     EXPECT_EQ(state.message(), "Please adjust item prices to create a debit");
     state.setPriceText("i1-u", "1000");
+    // The reason is the cashier's to give: none, or only blanks, stores nothing.
+    for (const char* blank : {"", "   "}) {
+        state.setReason(blank);
+        EXPECT_FALSE(state.canConfirm());
+        awaitBlocking(state.processNote());
+        EXPECT_EQ(state.message(), "Type the reason for the note or pick one");
+    }
+    EXPECT_EQ(documents("DebitNote"), 0);
+    state.setReason(" toner back ");
     QSignalSpy stored(&state, &DocumentDialogBase::stored);
     awaitBlocking(state.processNote());
     EXPECT_EQ(stored.count(), 1);
     EXPECT_EQ(state.message(), "Debit note created successfully. Additional amount: 2,070.00");
     const Json row = db().query("SELECT * FROM sales_items WHERE invoiceId = ?", Json::array({stored.first().first().toString().toStdString()})).front();
     EXPECT_EQ(row["name"].get<std::string>(), "i1 (Price Adjustment)");
+    EXPECT_EQ(row["extras"].get<std::string>(), "toner back");
     EXPECT_NEAR(row["price"].get<double>(), 900, 1e-9);
 }
 

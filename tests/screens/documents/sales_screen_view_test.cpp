@@ -265,9 +265,16 @@ TEST_P(SalesScreenViewTest, OptionsLeadToAPartialReturnAndACreditNote) {
     EXPECT_FALSE(kit.item("noteConfirm")->isEnabled());
     focus("newPrice_i1-u");
     kit.type("90");
+    QTest::qWait(50);
+    EXPECT_FALSE(kit.item("noteConfirm")->isEnabled());  // no reason given yet
+    const QString offered = kit.item("noteReasonChoice0")->property("text").toString();
+    ASSERT_TRUE(kit.click("noteReasonChoice0"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("noteConfirm")->isEnabled(); }));
     ASSERT_TRUE(kit.click("noteConfirm"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return documents("CreditNote") == 1; }));
+    const Json extras = kit.database().database().queryValue(
+        "SELECT i.extras FROM sales_items i JOIN sales s ON s.id = i.invoiceId WHERE s.type = 'CreditNote'");
+    EXPECT_EQ(extras.get<std::string>(), offered.toStdString());
 }
 
 TEST_P(SalesScreenViewTest, RetryFailedAsksAndQueuesTheRejectedSales) {
@@ -305,7 +312,10 @@ TEST_P(SalesScreenViewTest, ADebitNoteFromTheOptions) {
     EXPECT_EQ(kit.object("priceNoteDialog")->property("kind").toString(), "debit");
     focus("newPrice_i1-u");
     kit.type("110");
+    focus("noteReason");
+    kit.type("price fix");
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("noteConfirm")->isEnabled(); }));
+    focus("newPrice_i1-u");
     kit.key(Qt::Key_Return);  // Enter in the field confirms, like the button
     kit.key(Qt::Key_Return);
     ASSERT_TRUE(ViewKit::waitFor([&] { return documents("DebitNote") == 1; }));
