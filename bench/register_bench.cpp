@@ -84,6 +84,7 @@ struct NoDialogs final : SellPresenter {
         co_return false;
     }
     QCoro::Task<bool> askResetAfterPreview() override { co_return false; }
+    QCoro::Task<bool> askResetLines() override { co_return false; }
     QCoro::Task<std::optional<PricePreview>> loadPricePreview() override { co_return std::nullopt; }
     QCoro::Task<bool> offerEPaymentAccount(bool) override { co_return false; }
     void confirm(QString) override {}
