@@ -3,6 +3,7 @@
 #include "korvi_shared/utils/json_input.h"
 
 #include "korvi_shared/database/database_service.h"
+#include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/sync/network_clients.h"
 #include "korvi_shared/utils/app_version.h"

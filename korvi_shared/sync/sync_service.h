@@ -33,6 +33,7 @@ namespace korvi {
 
 class AckQueue;
 class ActionHandler;
+class DatabaseReaders;
 class DatabaseService;
 class LocalShared;
 class SocketIoClient;
@@ -157,6 +158,11 @@ public:
     QCoro::Task<void> syncAllTables();
     static constexpr qint64 kFirstBackoffMs = 5000;
     static constexpr qint64 kLongestBackoffMs = 300000;
+    // A pass reads the queue's order on a connection of its own and writes its answers down
+    // together, in one transaction per batch: a batch closes at this many answers, or once its
+    // first answer is this old, and when the pass ends.
+    static constexpr int kUploadBatchRows = 100;
+    static constexpr qint64 kUploadBatchMs = 1000;
     // A sale's number is the shop's once the cloud has taken the sale, and only then may it be
     // reported to the tax gateway: a sale still queued is sent now (and renumbered there when
     // another installation took its number). True when the cloud has it, or the device works
@@ -276,7 +282,24 @@ public:
 private:
     void ensureDeviceInfo();
     enum class Upload { NotSent, Answered, Unreachable };
-    QCoro::Task<Upload> uploadRow(qint64 queueRowId, QString tableName, QString recordId, QSet<QString>& failedRecords);
+    // Answers received and not yet written down; their rows stay in flight until then.
+    struct UploadBatch {
+        struct Answer {
+            SyncResponse response;
+            qint64 queueRowId = 0;
+            QString tableName;
+            QString recordId;
+        };
+        std::vector<Answer> answers;
+        qint64 firstAtMs = 0;
+    };
+    // Sends one queue row. With a batch its answer joins it; without one it is written at once.
+    QCoro::Task<Upload> uploadRow(qint64 queueRowId, QSet<QString>& failedRecords, UploadBatch* batch = nullptr);
+    void writeAnswers(UploadBatch& batch);
+    // The queue's row ids oldest first, read on the queue's own connection.
+    QCoro::Task<std::vector<qint64>> readQueueOrder();
+    std::unique_ptr<DatabaseReaders> _queueReader;
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);  // a pass awaiting a read outlives no service
     void cloudUnreachable();
     void cloudReached();
     qint64 _syncBackoffMs = 0;

@@ -22,6 +22,7 @@
 #include "korvi_shared/catalog/unit.h"
 #include "korvi_shared/device/user.h"
 #include "korvi_shared/database/database_service.h"
+#include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/ledger/bond_helper.h"
 #include "korvi_shared/catalog/category_helper.h"
@@ -47,6 +48,7 @@
 #include "korvi_shared/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/utils/app_log.h"
 
+#include <QCoro/QCoroFuture>
 #include <QtDebug>
 
 #include <map>
@@ -185,18 +187,51 @@ void SyncService::refreshPendingSyncCount() {
 void SyncService::updateQueue(const SyncResponse& response, qint64 queueRowId, const QString& tableName,
                               const QString& recordId) {
     const bool accepted = isAccepted(response);
-    const bool stillQueued = finishUpload(queueRowId, accepted);
-    if (accepted && !stillQueued && isSyncedTable(tableName)) {
-        _db.execute("UPDATE " + quoteIdentifier(tableName.toStdString()) + " SET syncStatus = 1 WHERE id = ?",
-                    Json::array({recordId.toStdString()}));
-        // What travelled inside the record was sent with it.
-        for (const NestedTable& nested : nestedTables()) {
-            if (tableName != QLatin1String(nested.parent)) continue;
-            _db.execute("UPDATE " + quoteIdentifier(nested.table) + " SET syncStatus = 1 WHERE " + quoteIdentifier(nested.parentColumn) +
-                            " = ? AND syncStatus = 0",
-                        Json::array({recordId.toStdString()}));
+    // The row and its record's mark change together (a savepoint inside a batch's transaction).
+    _db.transaction([&] {
+        const bool stillQueued = finishUpload(queueRowId, accepted);
+        if (accepted && !stillQueued && isSyncedTable(tableName)) {
+            _db.cached("UPDATE " + quoteIdentifier(tableName.toStdString()) + " SET syncStatus = 1 WHERE id = ?")
+                .run(Json::array({recordId.toStdString()}));
+            // What travelled inside the record was sent with it.
+            for (const NestedTable& nested : nestedTables()) {
+                if (tableName != QLatin1String(nested.parent)) continue;
+                _db.cached("UPDATE " + quoteIdentifier(nested.table) + " SET syncStatus = 1 WHERE " +
+                           quoteIdentifier(nested.parentColumn) + " = ? AND syncStatus = 0")
+                    .run(Json::array({recordId.toStdString()}));
+            }
         }
+    });
+}
+
+void SyncService::writeAnswers(UploadBatch& batch) {
+    if (batch.answers.empty()) return;
+    std::vector<UploadBatch::Answer> answers;
+    answers.swap(batch.answers);
+    try {
+        _db.transaction([&] {
+            for (const auto& a : answers) updateQueue(a.response, a.queueRowId, a.tableName, a.recordId);
+        });
+    } catch (...) {
+        // Nothing of the batch was written: its rows are no longer on their way, and go again.
+        for (const auto& a : answers) _inFlight.remove(a.queueRowId);
+        throw;
     }
+}
+
+QCoro::Task<std::vector<qint64>> SyncService::readQueueOrder() {
+    const auto read = [](SqliteDatabase& db) {
+        std::vector<qint64> ids;
+        SqliteStatement stmt(db, "SELECT id FROM sync_queue ORDER BY createdAt, id");
+        while (stmt.step()) ids.push_back(stmt.column(0).get<qint64>());
+        return ids;
+    };
+    const QString path = _db.path();
+    if (path.isEmpty() || path.startsWith(QLatin1String(":memory:")) || path.startsWith(QLatin1String("file::memory:"))) {
+        co_return read(_db);  // no file another connection could open
+    }
+    if (!_queueReader) _queueReader = std::make_unique<DatabaseReaders>(path, 1);
+    co_return co_await _queueReader->run<std::vector<qint64>>(read);
 }
 
 namespace {
@@ -241,13 +276,15 @@ QCoro::Task<SyncResponse> SyncService::renumberSale(Json payload, QString saleId
     }
 }
 
-QCoro::Task<SyncService::Upload> SyncService::uploadRow(qint64 queueRowId, QString tableName, QString recordId,
-                                         QSet<QString>& failedRecords) {
-    const QString key = tableName + '\n' + recordId;
+QCoro::Task<SyncService::Upload> SyncService::uploadRow(qint64 queueRowId, QSet<QString>& failedRecords, UploadBatch* batch) {
     // Read again: a change made since the pass began may have folded the row away or into a DELETE.
-    const auto current = _db.queryOne("SELECT operation FROM sync_queue WHERE id = ?", Json::array({queueRowId}));
-    if (!current) co_return Upload::NotSent;
-    const QString operation = qstr((*current)["operation"]);
+    const auto current = _db.cached("SELECT tableName, recordId, operation FROM sync_queue WHERE id = ?")
+                             .all(Json::array({queueRowId}));
+    if (current.empty()) co_return Upload::NotSent;
+    const QString tableName = qstr(current[0]["tableName"]);
+    const QString recordId = qstr(current[0]["recordId"]);
+    const QString operation = qstr(current[0]["operation"]);
+    const QString key = tableName + '\n' + recordId;
     // A later row of a record whose earlier row failed waits, so a refused delete is never
     // overtaken by the record's re-creation.
     if (failedRecords.contains(key)) co_return Upload::NotSent;
@@ -286,9 +323,15 @@ QCoro::Task<SyncService::Upload> SyncService::uploadRow(qint64 queueRowId, QStri
         finishUpload(queueRowId, false);
         throw;
     }
-    updateQueue(response, queueRowId, tableName, recordId);
     if (!isAccepted(response)) failedRecords.insert(key);
-    co_return response.unreachable ? Upload::Unreachable : Upload::Answered;
+    const Upload outcome = response.unreachable ? Upload::Unreachable : Upload::Answered;
+    if (batch) {
+        if (batch->answers.empty()) batch->firstAtMs = timers().nowMs();
+        batch->answers.push_back({std::move(response), queueRowId, tableName, recordId});
+    } else {
+        updateQueue(response, queueRowId, tableName, recordId);
+    }
+    co_return outcome;
 }
 
 QCoro::Task<bool> SyncService::claimSaleNumber(QString saleId) {
@@ -300,7 +343,7 @@ QCoro::Task<bool> SyncService::claimSaleNumber(QString saleId) {
     const qint64 queueRowId = (*row)["id"].get<qint64>();
     if (isInFlight(queueRowId) || syncBackoffRemainingMs() > 0 || recoveryUnfinished()) co_return false;
     QSet<QString> failed;
-    const Upload outcome = co_await uploadRow(queueRowId, QStringLiteral("sales"), saleId, failed);
+    const Upload outcome = co_await uploadRow(queueRowId, failed);
     if (outcome == Upload::Unreachable) cloudUnreachable();
     else if (outcome == Upload::Answered) cloudReached();
     co_return !_db.queryOne("SELECT 1 FROM sync_queue WHERE id = ?", Json::array({queueRowId})).has_value();
@@ -309,17 +352,42 @@ QCoro::Task<bool> SyncService::claimSaleNumber(QString saleId) {
 QCoro::Task<void> SyncService::syncAllTables() {
     // Without a cloud address nothing is sent, and nothing counts as failed.
     if (_isSyncing || !_baseUrl || recoveryUnfinished()) co_return;
+    _isSyncing = true;
+    const std::weak_ptr<int> alive = _alive;
+    // The order of a big queue is read off the window's thread; the rows themselves one by one.
+    std::vector<qint64> order;
+    try {
+        order = co_await readQueueOrder();
+    } catch (...) {
+        if (!alive.expired()) _isSyncing = false;
+        throw;
+    }
+    if (alive.expired()) co_return;
     const FlagScope syncing(_isSyncing);
-    const Json rows = _db.query("SELECT id, tableName, recordId FROM sync_queue ORDER BY createdAt, id");
     QSet<QString> failedRecords;
-    for (const Json& r : rows) {
-        const Upload outcome = co_await uploadRow(r["id"].get<qint64>(), qstr(r["tableName"]), qstr(r["recordId"]), failedRecords);
-        if (outcome == Upload::Unreachable) {
-            // Every later row would only fail the same way.
-            cloudUnreachable();
-            co_return;
+    UploadBatch batch;
+    try {
+        for (const qint64 id : order) {
+            const Upload outcome = co_await uploadRow(id, failedRecords, &batch);
+            if (outcome == Upload::Unreachable) {
+                writeAnswers(batch);
+                // Every later row would only fail the same way.
+                cloudUnreachable();
+                co_return;
+            }
+            if (outcome == Upload::Answered) cloudReached();
+            if (int(batch.answers.size()) >= kUploadBatchRows || (!batch.answers.empty() && timers().nowMs() - batch.firstAtMs >= kUploadBatchMs))
+                writeAnswers(batch);
         }
-        if (outcome == Upload::Answered) cloudReached();
+        writeAnswers(batch);
+    } catch (...) {
+        // What was answered before the error is kept.
+        try {
+            writeAnswers(batch);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "[sync] answers not written:" << e.what();
+        }
+        throw;
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 namespace korvi::test {
 namespace {
 
@@ -289,6 +291,48 @@ TEST_F(SyncUpload, AnUnreachableCloudStopsThePassAndTheTicksBackOff) {
     sync().recoveryDepth = 0;
     sync().stopAutoSync();
     EXPECT_FALSE(clock->isActive());
+}
+
+// A big queue costs the window one read by id per row: its order is read on a connection of its
+// own, and the answers are written down together, one commit for a batch.
+TEST_F(SyncUpload, APassReadsItsOrderElsewhereAndWritesItsAnswersInOneCommitPerBatch) {
+    constexpr int kRows = 30;
+    for (int n = 0; n < kRows; ++n) makeItem(QStringLiteral("b%1").arg(n), QStringLiteral("Batch %1").arg(n));
+    // Queued last, sent first: the order is the queue's time, not its ids.
+    for (int n = 0; n < kRows; ++n) {
+        db().execute("UPDATE sync_queue SET createdAt = ? WHERE recordId = ?",
+                     Json::array({QStringLiteral("2026-01-01T10:00:%1.000").arg(kRows - n, 2, 10, QLatin1Char('0')).toStdString(),
+                                  QStringLiteral("b%1").arg(n).toStdString()}));
+    }
+    ASSERT_EQ(queued().size(), kRows);
+    sync().setTimers(std::make_shared<ManualSyncTimers>());  // no batch closes for its age here
+
+    struct Watch {
+        int commits = 0;
+        QStringList statements;
+    } watch;
+    sqlite3* handle = db().handle();
+    sqlite3_commit_hook(handle, [](void* w) { ++static_cast<Watch*>(w)->commits; return 0; }, &watch);
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT,
+                     [](unsigned, void* w, void* stmt, void*) {
+                         static_cast<Watch*>(w)->statements << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+                         return 0;
+                     },
+                     &watch);
+    pass();
+    sqlite3_commit_hook(handle, nullptr, nullptr);
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+
+    EXPECT_EQ(watch.commits, 1);
+    for (const QString& sql : watch.statements) EXPECT_FALSE(sql.contains("FROM sync_queue ORDER BY")) << sql.toStdString();
+    const Json requests = peer.requests();
+    ASSERT_EQ(requests.size(), size_t(kRows));
+    for (int n = 0; n < kRows; ++n) {
+        EXPECT_EQ(requests[n]["path"], "/sync/items");
+        EXPECT_EQ(requests[n]["body"]["_id"], QStringLiteral("b%1").arg(kRows - 1 - n).toStdString());
+    }
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM items WHERE id LIKE 'b%' AND syncStatus = 1").get<qint64>(), kRows);
 }
 
 TEST_F(SyncUpload, OnePassAtATimeAndChangesMeanwhileGoAfter) {
