@@ -71,7 +71,7 @@ const std::vector<std::pair<std::string, int>> kDeclaredTables = {
     {"users", 7},           {"categories", 9},         {"restaurant_tables", 7},   {"items", 18},
     {"item_units", 14},     {"units", 5},              {"accounts", 17},           {"sessions", 7},
     {"sales", 31},          {"sales_items", 17},       {"purchases", 18},          {"purchases_items", 16},
-    {"bonds", 14},          {"journal_entries", 12},   {"journal_entry_lines", 9}, {"device", 48},
+    {"bonds", 14},          {"journal_entries", 12},   {"journal_entry_lines", 9}, {"device", 49},
     {"stock_movements", 14}, {"fixed_assets", 20},     {"depreciation_runs", 11},  {"financial_periods", 24},
     {"sync_queue", 8},      {"sync_metadata", 6},      {"pos_printers", 14},       {"price_previews", 12},
     {"price_preview_items", 11}, {"fee_definitions", 17}, {"sell_fees", 15},        {"stocktakes", 11},
@@ -106,11 +106,12 @@ TEST(DatabaseSchemaDeclaration, EachCallBuildsTheSameDeclaration) {
 }
 
 // An index whose columns lead another index of the same table only adds a page write to every
-// insert: the longer index serves its queries. A unique one enforces something and may stay.
+// insert: the longer index serves its queries. A unique one enforces something and may stay, and a
+// partial one holds a few rows that a full index would make a query walk past.
 TEST(DatabaseSchemaDeclaration, NoPlainIndexRepeatsTheLeadingColumnsOfAnother) {
     for (const auto& table : TableDefinitions::getAllTables()) {
         for (const auto& shorter : table.indexes) {
-            if (shorter.unique) continue;
+            if (shorter.unique || !shorter.where.empty()) continue;
             for (const auto& longer : table.indexes) {
                 if (&shorter == &longer || longer.columns.size() <= shorter.columns.size()) continue;
                 const bool leads = std::equal(shorter.columns.begin(), shorter.columns.end(), longer.columns.begin());

@@ -72,13 +72,16 @@ protected:
     }
     // Lets the reports started by the sales end: `n` documents have reached the gateway.
     void reachGateway(std::size_t n) { ASSERT_TRUE(waitUntil([&] { return gateway.log().size() >= n; }, 30000)) << gateway.log().dump(); }
+    // Everything but a journal entry whose number the other installation took first: the cloud
+    // refuses a repeated number, and such an entry waits on the installation that made it.
     static void uploadAll(DatabaseService& on) {
+        const char* waiting = "SELECT COUNT(*) FROM sync_queue WHERE tableName <> 'journal_entries'";
         for (int i = 0; i < 6; ++i) {
             awaitBlocking(on.syncService().syncAllTables());
-            if (on.database().queryValue("SELECT COUNT(*) FROM sync_queue").get<int>() == 0) return;
+            if (on.database().queryValue(waiting).get<int>() == 0) return;
             QTest::qWait(20);
         }
-        EXPECT_EQ(on.database().queryValue("SELECT COUNT(*) FROM sync_queue").get<int>(), 0);
+        EXPECT_EQ(on.database().queryValue(waiting).get<int>(), 0);
     }
 
     // A second installation in a fresh folder, linked to the shop's device record (the cloud's

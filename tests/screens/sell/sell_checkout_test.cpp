@@ -13,9 +13,7 @@ protected:
         awaitBlocking(state->addItemToActiveTab(pricedItem(QStringLiteral("it%1").arg(++made), gross, taxPerc)));
     }
     Account customer(const QString& taxNo = {}, const QString& address = {}) {
-        Account a;
-        a.id = QStringLiteral("cust-1");
-        a.name = QStringLiteral("Customer");
+        Account a = storedCustomer(QStringLiteral("cust-1"), QStringLiteral("Customer"));
         if (!taxNo.isEmpty()) a.taxNo = taxNo;
         if (!address.isEmpty()) a.address = address;
         return a;
@@ -348,7 +346,7 @@ TEST_F(SellCheckoutTest, AnOrderTypeChosenOnTheBarIsNotAskedAgain) {
 TEST_F(SellCheckoutTest, AVatRegisteredCustomerWithoutAFullAddressIsAskedForIt) {
     cartOf(115);
     Account buyer = customer(QStringLiteral("300000000000003"), QStringLiteral("12"));
-    ASSERT_TRUE(service->accountHelper->createAccount(buyer));
+    ASSERT_TRUE(service->accountHelper->updateAccount(buyer));
     state->updateCustomer(buyer);
     presenter->tenderAnswer = TransactionResult{115, 115, false};
     awaitBlocking(state->processTransaction(QStringLiteral("Cash")));

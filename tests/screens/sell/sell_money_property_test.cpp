@@ -96,12 +96,7 @@ protected:
         f.accountName = account.name;
         return f;
     }
-    Account creditCustomer() {
-        Account a;
-        a.id = QStringLiteral("cust-1");
-        a.name = QStringLiteral("Customer");
-        return a;
-    }
+    Account creditCustomer() { return storedCustomer(QStringLiteral("cust-1"), QStringLiteral("Customer")); }
     void add(const Item& item) {
         nowMs += 5000;  // past the guard against a double scan
         awaitBlocking(state->addItemToActiveTab(item));

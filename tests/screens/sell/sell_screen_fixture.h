@@ -7,6 +7,7 @@
 #include "korvi_pos/screens/sell/sell_screen_state.h"
 #include "korvi_shared/catalog/category.h"
 #include "korvi_shared/database/database_service_lock.h"
+#include "korvi_shared/utils/chart_of_accounts.h"
 #include "korvi_shared/utils/navigator_key.h"
 #include "tests/sales/sale_road_fixture.h"
 
@@ -174,6 +175,15 @@ protected:
         c.type = QStringLiteral("sellAndPurchase");
         c.globalDiscountEnabled = globalDiscount;
         db().insertRow("categories", c.toMap());
+    }
+    // A customer whose ledger account sits under the debtors, stored once: the ledger takes no
+    // entry on an account it does not hold.
+    Account storedCustomer(const QString& id, const QString& name) {
+        if (auto known = service->accountHelper->findAccount(id)) return *known;
+        Account a = accountFromSeed({"12599", "", "debtor", "budget", false, false, system_accounts::kDebtors});
+        a.id = id;
+        a.name = name;
+        return service->accountHelper->createAccount(a).value_or(a);
     }
     // An item sold in one unit at `price` including VAT.
     Item pricedItem(const QString& id, double price, double taxPerc = 15, const QString& category = {},
