@@ -1,6 +1,7 @@
 #pragma once
 // A window showing the settings screen, for the view tests and the screenshots.
 #include "host/plugins/service_plugins.h"
+#include "korvi_pos/import_export/import_export_registration.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/settings/settings_registration.h"
 #include "korvi_pos/shell/route_table.h"
@@ -40,6 +41,7 @@ public:
     explicit SettingsWindow(const char* language) : kit(QString::fromLatin1(language), 1400, 1000) {
         installUiKit(kit.view().engine());
         registerSettingsTypes();
+        registerImportExportTypes();  // the data page opens the catalog export
         registerPrintingPlugin();
         Device device;
         device.uuid = QStringLiteral("dev");
