@@ -262,7 +262,9 @@ function start(args) {
         if (entry) { entry.status = status; inFlight -= 1; }
         if (value instanceof RecordList) return sendRecords(res, store, value.kind);
         const out = typeof value === 'string' ? value : JSON.stringify(value);
-        res.writeHead(status, { 'Content-Type': type, ...headers });
+        // A cut answer states a length it never reaches, as a cloud that dies part-way does.
+        const length = cut ? { 'Content-Length': String(Buffer.byteLength(out) + 16) } : {};
+        res.writeHead(status, { 'Content-Type': type, ...headers, ...length });
         if (!cut) return res.end(out);
         res.write(out);
         setTimeout(() => res.destroy(), 20);

@@ -154,6 +154,16 @@ QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, st
         out.clientError = reply->errorString();
     }
     out.headers = reply->rawHeaderPairs();
+    // Qt can take a connection closed part-way for the end of the answer; a stated length the
+    // body never reached is a cut answer all the same.
+    if (out.status != 0 && !out.cut && !reply->hasRawHeader("Content-Encoding")) {
+        bool known = false;
+        const qint64 stated = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && out.body.size() < stated) {
+            out.cut = true;
+            out.clientError = QStringLiteral("the answer ended after %1 of its %2 bytes").arg(out.body.size()).arg(stated);
+        }
+    }
     if (reply->error() != QNetworkReply::NoError && out.status == 0) {
         qDebug().noquote() << "[sync] <" << method << url.path() << "failed:" << reply->errorString();
     } else {

@@ -20,6 +20,7 @@
 
 #include <QDate>
 #include <QImage>
+#include <QPrinterInfo>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -187,6 +188,8 @@ TEST_P(CatalogViewTest, UnitsAreAddedAndADuplicateIsRefusedWithItsReason) {
 }
 
 TEST_P(CatalogViewTest, ARowsButtonsEditDeleteAndPrintLabels) {
+    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("KorviPDF")))
+        GTEST_SKIP() << "no KorviPDF queue on this machine (scripts/setup-test-printer adds it)";
     auto& items = *kit.database().itemHelper;
     Item tea;
     tea.name = QStringLiteral("Tea");

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -187,6 +188,8 @@ TEST_F(LabelTest, OnlyAPrintThatEndedWellStoresItsSettings) {
 }
 
 TEST_F(LabelTest, PrintsThroughPrintRelayAndSaysWhenItFails) {
+    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("KorviPDF")))
+        GTEST_SKIP() << "no KorviPDF queue on this machine (scripts/setup-test-printer adds it)";
     BarcodeLabelState labels(provider, *shared);
     open(labels);
     QSignalSpy printed(&labels, &BarcodeLabelState::printed);

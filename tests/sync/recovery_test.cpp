@@ -232,7 +232,9 @@ TEST_F(Recovery, ATableThatDoesNotArriveWholeIsNeverComplete) {
             Json rule = c.rule;
             rule["method"] = "GET";
             rule["path"] = "/sync/units";
-            rule["times"] = failures;
+            // Three failures are scripted as failing for good: Qt sends a GET again by itself when
+            // the connection closes before it read the answer, so one try can take two answers.
+            rule["times"] = failures == 3 ? 1000 : failures;
             peer.script(rule);
             start("units");
             for (int wait : {500, 1000}) {
