@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QPdfDocument>
 
-
 #include <benchmark/benchmark.h>
 
 #include <atomic>
