@@ -161,16 +161,35 @@ bool isAccepted(const SyncResponse& r) {
 namespace {
 
 // Records that may hold the whole catalog (a stocktake has a line per item): read on a connection
-// of their own and written out there, so the window's thread never builds them.
-using BigLookup = std::function<std::optional<Json>(SqliteDatabase&, DatabaseService&, const QString& id, bool create)>;
+// of their own and written out there a row at a time, so the window's thread never builds them
+// and no tree of the whole record is ever made.
+using BigLookup = std::function<std::optional<QByteArray>(SqliteDatabase&, const QString& id, bool create)>;
+
+std::optional<QByteArray> stocktakeForm(SqliteDatabase& db, const QString& id) {
+    const Json key = Json::array({id.toStdString()});
+    const auto row = db.queryOne("SELECT * FROM stocktakes WHERE id = ? LIMIT 1", key);
+    if (!row) return std::nullopt;
+    // The record's own members as its cloud form writes them, its lines put in their place.
+    const std::string head = Stocktake::fromMap(*row).toServerCreate().dump();
+    const std::string noLines = "\"lines\":[]";
+    const std::size_t at = head.find(noLines);
+    if (at == std::string::npos) throw std::logic_error("a stocktake's cloud form without its lines");
+    QByteArray out = QByteArray::fromStdString(head.substr(0, at + noLines.size() - 1));
+    SqliteStatement lines(db, "SELECT * FROM stocktake_lines WHERE stocktakeId = ? ORDER BY itemName ASC");
+    lines.bindAll(key);
+    bool first = true;
+    while (lines.step()) {
+        if (!first) out += ',';
+        first = false;
+        out += QByteArray::fromStdString(StocktakeLine::fromMap(lines.row()).toServerSubdoc().dump());
+    }
+    out += QByteArray::fromStdString(head.substr(at + noLines.size() - 1));
+    return out;
+}
 
 const std::map<QString, BigLookup>& bigLookups() {
     static const std::map<QString, BigLookup> table = {
-        {"stocktakes", [](SqliteDatabase& db, DatabaseService& s, const QString& id, bool) -> std::optional<Json> {
-             const auto sheet = StocktakeHelper(db, s).findStocktake(id);
-             if (!sheet) return std::nullopt;
-             return sheet->toServerCreate();
-         }}};
+        {"stocktakes", [](SqliteDatabase& db, const QString& id, bool) { return stocktakeForm(db, id); }}};
     return table;
 }
 
@@ -180,11 +199,8 @@ QCoro::Task<std::optional<std::optional<QByteArray>>> SyncService::readBigRecord
     const auto it = bigLookups().find(tableName);
     if (it == bigLookups().end()) co_return std::nullopt;
     const BigLookup lookup = it->second;
-    DatabaseService& service = _service;
-    std::function<std::optional<QByteArray>(SqliteDatabase&)> read = [lookup, &service, recordId, create](SqliteDatabase& db) -> std::optional<QByteArray> {
-        const std::optional<Json> form = lookup(db, service, recordId, create);
-        if (!form) return std::nullopt;
-        return QByteArray::fromStdString(form->dump());
+    std::function<std::optional<QByteArray>(SqliteDatabase&)> read = [lookup, recordId, create](SqliteDatabase& db) {
+        return lookup(db, recordId, create);
     };
     const QString path = _db.path();
     if (path.isEmpty() || path.startsWith(QLatin1String(":memory:")) || path.startsWith(QLatin1String("file::memory:")))
