@@ -3,14 +3,22 @@
 // duplicate test for every record); under replace over the same catalog (nothing changes, so
 // nothing is queued for upload); and the floor: the same rows by a bare prepared-statement loop in
 // one transaction. The export and the replace say the process's peak memory beside the goal of
-// 600 MiB.
+// 600 MiB. The replace is also run as the program runs it, from its preview screen's state (the
+// header read on a thread, the import on a worker, its progress posted to the window's thread):
+// the longest stall of the event loop and the peak memory of the process beside their goals.
 #include "bench/bench_support.h"
+#include "bench/gui_bench_main.h"
+#include "bench/loop_stall.h"
 #include "bench/process_memory.h"
+#include "korvi_pos/import_export/import_preview_state.h"
+#include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/import_export/export_service.h"
 #include "korvi_pos/import_export/import_service.h"
 #include "korvi_pos/import_export/kpos_format.h"
 
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace korvi {
 namespace {
@@ -108,6 +116,57 @@ void BM_ImportReplaceOverTheSameCatalog(benchmark::State& state) {
     state.counters["queued_for_upload"] = static_cast<double>(queued);
 }
 
+// Waits on the loop, a watch ticking, until `done` holds.
+template <typename Done>
+void spinUntil(Done&& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+void BM_ImportReplaceFromThePreview(benchmark::State& state) {
+    const QString file = exportedFile();
+    double peak = 0, stall = 0, own = 0;
+    int64_t queued = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir work;
+        freshCopy(work.filePath(QStringLiteral("korvi.db")));
+        {
+            SqliteDatabase shop(work.filePath(QStringLiteral("korvi.db")));
+            shop.execute("UPDATE items SET qtyReminderEnabled = 0, expiryReminderEnabled = 0");
+            shop.execute("UPDATE item_units SET minSellPrice = 0");
+        }
+        bench::Service service(work.path());
+        AppProvider provider;
+        provider.init(*service.service, *service.shared);
+        provider.setPendingImportFile(file);
+        ImportPreviewState preview(provider);
+        preview.setStepPauseMs(0);
+        bench::resetPeak();
+        state.ResumeTiming();
+        bench::LoopStallWatch watch;
+        preview.load();
+        watch.mark();
+        spinUntil([&] { return !preview.loading(); });
+        preview.setMode(static_cast<int>(ConflictResolution::replace));
+        preview.startImport();
+        watch.mark();
+        spinUntil([&] { return preview.hasResult() && !preview.importing(); });
+        state.PauseTiming();
+        stall = std::max(stall, watch.longestMs());
+        own = std::max(own, watch.longestOwnMs());
+        peak = std::max(peak, bench::peakMb());
+        if (!preview.succeeded() || preview.result()->items.replaced != kItems) state.SkipWithError("import failed");
+        queued = service.service->database().queryValue("SELECT COUNT(*) FROM sync_queue").get<int64_t>();
+        state.ResumeTiming();
+    }
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["peak_goal_mb"] = 600;
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["longest_own_stall_ms"] = own;
+    state.counters["stall_goal_ms"] = 100;
+    state.counters["queued_for_upload"] = static_cast<double>(queued);
+}
+
 void BM_ImportKeepBothOverTheSameCatalog(benchmark::State& state) {
     const QString file = exportedFile();
     QTemporaryDir work;
@@ -161,10 +220,11 @@ void BM_ParseManyMembersInOneObject(benchmark::State& state) {
 BENCHMARK(BM_ParseManyMembersInOneObject)->RangeMultiplier(4)->Range(5000, 80000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ImportReplaceOverTheSameCatalog)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+BENCHMARK(BM_ImportReplaceFromThePreview)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1)->UseRealTime();
 BENCHMARK(BM_ImportKeepBothOverTheSameCatalog)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FloorBareInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace korvi
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return korvi::bench::runGuiBenchmarks(argc, argv); }

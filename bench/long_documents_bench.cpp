@@ -21,8 +21,6 @@
 #include <QFile>
 #include <QPdfDocument>
 
-#include <malloc.h>
-
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -116,7 +114,8 @@ Figures measure(Job&& job) {
     f.stallMs = stalls.longestMs();
     f.ownStallMs = stalls.longestOwnMs();
     f.ownOnCpuMs = stalls.longestOwnOnCpuMs();
-    malloc_trim(0);
+    // What the program holds once the preview has closed, with no trim of the bench's own.
+    runLoopUntil([] { return PdfPreviewDocument::closingThreads() == 0; });
     f.closedMb = bench::residentMb();
     return f;
 }

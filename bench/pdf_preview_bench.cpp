@@ -102,7 +102,8 @@ void BM_PreviewOfA70000PageDocument(benchmark::State& state) {
         }
         stallMs = stalls.longestMs();
         ownStallMs = stalls.longestOwnMs();
-        malloc_trim(0);
+        // What the program holds once the preview has closed, with no trim of the bench's own.
+        runLoopUntil([] { return PdfPreviewDocument::closingThreads() == 0; });
         closedMb = bench::residentMb();
     }
     state.counters["pages"] = pages;

@@ -5,6 +5,7 @@
 #include "bench/bench_support.h"
 #include "bench/gui_bench_main.h"
 #include "bench/loop_stall.h"
+#include "bench/process_memory.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/production/material_picker_state.h"
 #include "korvi_pos/screens/production/production_lines_state.h"
@@ -96,16 +97,25 @@ void firstWindow(StocktakeSheetState& sheet) {
 
 void BM_FirstDraftOfTheWholeCatalog(benchmark::State& state) {
     auto& w = world();
-    double worstStall = 0;
+    double worstStall = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         w.dropSheets();
         StocktakeSheetState sheet(w.provider);
+        korvi::bench::resetPeak();
         state.ResumeTiming();
         worstStall = std::max(worstStall, loadAndMeasureStall(sheet));
+        firstWindow(sheet);  // the first page as the list shows it
         if (sheet.lineCount() != kItems) state.SkipWithError("the draft does not hold every item");
+        state.PauseTiming();
+        peak = std::max(peak, korvi::bench::peakMb());
+        state.ResumeTiming();
     }
     state.counters["longest_stall_ms"] = worstStall;
+    state.counters["stall_goal_ms"] = 100;
+    state.counters["first_page_goal_ms"] = 2000;
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["peak_goal_mb"] = 600;
 }
 BENCHMARK(BM_FirstDraftOfTheWholeCatalog)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,6 +1,12 @@
 // The upload pass against the local cloud on loopback: 10,000 queued items (each with its unit)
-// sent one request per row, beside the bare round trip of the same client (the floor).
+// sent one request per row, beside the bare round trip of the same client (the floor); and a
+// draft stocktake of 100,000 lines, one record, as the pass sends it: the longest stall of the
+// event loop and the peak memory of the process beside their goals.
+#include "bench/loop_stall.h"
+#include "bench/process_memory.h"
 #include "bench/sync_bench_world.h"
+#include "korvi_shared/catalog/stocktake.h"
+#include "korvi_shared/catalog/stocktake_helper.h"
 #include "korvi_shared/catalog/item.h"
 #include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/database/sqlite_database.h"
@@ -113,5 +119,44 @@ void BM_BareRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_BareRoundTrip)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+constexpr int kSheetLines = 100000;
+void BM_UploadOfAStocktakeOfTheWholeCatalog(benchmark::State& state) {
+    World& w = world();
+    auto& db = w.service->database();
+    db.execute("DELETE FROM sync_queue");
+    const std::optional<Stocktake> sheet = w.service->stocktakeHelper->createStocktake();
+    if (!sheet) return state.SkipWithError("no sheet");
+    db.transaction([&] {
+        for (int i = 0; i < kSheetLines; ++i) {
+            StocktakeLine line;
+            line.id = QStringLiteral("line-%1").arg(i);
+            line.stocktakeId = *sheet->id;
+            line.itemId = QStringLiteral("item-%1").arg(i % kRows);
+            line.itemName = QStringLiteral("Item %1").arg(i);
+            line.systemQtyAtCount = 50;
+            db.insertRow("stocktake_lines", line.toMap());
+        }
+    });
+    double stall = 0, own = 0, peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.execute("DELETE FROM sync_queue");
+        w.service->syncService().markForSync("stocktakes", *sheet->id, SyncService::kCreate);
+        bench::resetPeak();
+        state.ResumeTiming();
+        bench::LoopStallWatch watch;
+        awaitBlocking(w.service->syncService().syncAllTables());
+        stall = std::max(stall, watch.longestMs());
+        own = std::max(own, watch.longestOwnMs());
+        peak = std::max(peak, bench::peakMb());
+    }
+    if (db.queryValue("SELECT COUNT(*) FROM sync_queue").get<qint64>() != 0) state.SkipWithError("the sheet was not taken");
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["longest_own_stall_ms"] = own;
+    state.counters["stall_goal_ms"] = 100;
+    state.counters["peak_rss_mb"] = peak;
+}
+BENCHMARK(BM_UploadOfAStocktakeOfTheWholeCatalog)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return runSyncBenchmarks(argc, argv); }

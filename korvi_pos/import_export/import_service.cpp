@@ -37,20 +37,77 @@ QString textOf(const Json& row, const char* key) {
 
 std::string idOf(const Json& row) { return row["id"].get<std::string>(); }
 
-// Refuses a table that is not an array of objects with a text id, and the first member that
-// breaks its rule, naming its row and member.
-void checkRows(const Json& rows, const QString& table, catalog_rows::Table kind) {
-    if (!rows.is_array()) throw ImportExportError(QStringLiteral("Invalid file structure: \"%1\" is not a list").arg(table));
-    qint64 n = 0;
-    for (const Json& row : rows) {
-        ++n;
-        const QString where = QStringLiteral("Invalid file structure: %1 row %2").arg(table).arg(n);
-        if (!row.is_object()) throw ImportExportError(where + QStringLiteral(" is not an object"));
-        const auto id = row.find("id");
-        if (id == row.end() || !id->is_string()) throw ImportExportError(where + QStringLiteral(" has no text id"));
-        if (const QString why = catalog_rows::rowFault(row, kind); !why.isEmpty()) throw ImportExportError(where + QStringLiteral(": ") + why);
-    }
+// What is wrong with the n-th row of a table: not an object, no text id, or the first member that
+// breaks its rule, naming its row and member. Empty for a sound row.
+QString rowFaultText(const Json& row, const QString& table, qint64 n, catalog_rows::Table kind) {
+    const QString where = QStringLiteral("Invalid file structure: %1 row %2").arg(table).arg(n);
+    if (!row.is_object()) return where + QStringLiteral(" is not an object");
+    const auto id = row.find("id");
+    if (id == row.end() || !id->is_string()) return where + QStringLiteral(" has no text id");
+    if (const QString why = catalog_rows::rowFault(row, kind); !why.isEmpty()) return where + QStringLiteral(": ") + why;
+    return {};
 }
+
+QString notAList(const QString& table) { return QStringLiteral("Invalid file structure: \"%1\" is not a list").arg(table); }
+
+// The first fault of a table's rows, or empty.
+QString tableFault(const Json& rows, const QString& table, catalog_rows::Table kind) {
+    if (!rows.is_array()) return notAList(table);
+    qint64 n = 0;
+    for (const Json& row : rows)
+        if (QString why = rowFaultText(row, table, ++n, kind); !why.isEmpty()) return why;
+    return {};
+}
+
+void checkRows(const Json& rows, const QString& table, catalog_rows::Table kind) {
+    if (const QString why = tableFault(rows, table, kind); !why.isEmpty()) throw ImportExportError(why);
+}
+
+bool hasTextId(const Json& row) {
+    const auto id = row.is_object() ? row.find("id") : row.end();
+    return row.is_object() && id != row.end() && id->is_string();
+}
+
+// The big tables, items and top-level item units, come a row at a time. A first read of the file
+// checks their rows, gives their records new ids and counts them; the import reads them again as
+// it writes. Their faults are kept in the order the tables are checked, and said only once the
+// file is known to be whole.
+struct CatalogSurvey {
+    static bool streamed(const std::string& table) { return table == "items" || table == "item_units"; }
+
+    void add(const std::string& table, const Json& row) {
+        if (table == "items") {
+            ++items;
+            if (itemFault.isEmpty()) itemFault = rowFaultText(row, QStringLiteral("items"), items, catalog_rows::Table::Item);
+            if (!hasTextId(row)) return;
+            itemIds[row["id"].get<std::string>()] = BsonId::generate().toStdString();
+            const auto units = row.find("units");
+            if (units == row.end() || units->is_null()) return;
+            if (nestedFault.isEmpty())
+                nestedFault = tableFault(*units, QStringLiteral("items row %1 units").arg(items), catalog_rows::Table::ItemUnit);
+            if (!units->is_array()) return;
+            nestedUnits += static_cast<qint64>(units->size());
+            for (const Json& u : *units)
+                if (hasTextId(u)) itemUnitIds[u["id"].get<std::string>()] = BsonId::generate().toStdString();
+        } else if (table == "item_units") {
+            ++topUnits;
+            if (topFault.isEmpty()) topFault = rowFaultText(row, QStringLiteral("item_units"), topUnits, catalog_rows::Table::ItemUnit);
+            if (hasTextId(row)) topUnitIds.push_back(row["id"].get<std::string>());
+        }
+    }
+
+    // A top-level unit that is also nested in an item takes the nested one's id.
+    void mapTopUnits() {
+        for (const std::string& id : topUnitIds)
+            if (!itemUnitIds.count(id)) itemUnitIds[id] = BsonId::generate().toStdString();
+        topUnitIds = {};
+    }
+
+    qint64 items = 0, nestedUnits = 0, topUnits = 0;
+    QString itemFault, nestedFault, topFault;
+    IdMap itemIds, itemUnitIds;
+    std::vector<std::string> topUnitIds;
+};
 
 // Values the import sets itself on a row, in place of the file's.
 using Overrides = std::vector<std::pair<const char*, Json>>;
@@ -170,44 +227,45 @@ public:
           _progress(progress), _queue(db),
           _stamp(wr::date(DateTime::now())) {}
 
-    ImportResult run(const Json& tables) {
+    // `tables` is the file's, read with the survey's tables streamed; `path` is read again for them.
+    ImportResult run(const Json& tables, CatalogSurvey&& survey, const QString& path, const std::string& checksum) {
         const Json& categories = tables["categories"];
-        const Json& items = tables["items"];
         const Json& units = tables["units"];
         const Json noRows = Json::array();
         const Json& itemUnits = tables.contains("item_units") ? tables["item_units"] : noRows;
         checkRows(categories, "categories", catalog_rows::Table::Category);
-        checkRows(items, "items", catalog_rows::Table::Item);
-        qint64 row = 0;
-        for (const Json& item : items) {
-            ++row;
-            if (item.contains("units") && !item["units"].is_null())
-                checkRows(item["units"], QStringLiteral("items row %1 units").arg(row), catalog_rows::Table::ItemUnit);
-        }
+        if (!tables["items"].is_array()) throw ImportExportError(notAList(QStringLiteral("items")));
+        if (!survey.itemFault.isEmpty()) throw ImportExportError(survey.itemFault);
+        if (!survey.nestedFault.isEmpty()) throw ImportExportError(survey.nestedFault);
         checkRows(units, "units", catalog_rows::Table::Unit);
-        checkRows(itemUnits, "item_units", catalog_rows::Table::ItemUnit);
+        if (!itemUnits.is_array()) throw ImportExportError(notAList(QStringLiteral("item_units")));
+        if (!survey.topFault.isEmpty()) throw ImportExportError(survey.topFault);
 
         // New ids; an id met twice maps once, so the second insert fails and names its record.
         for (const Json& r : categories) _categoryIds[idOf(r)] = BsonId::generate().toStdString();
-        for (const Json& r : items) {
-            _itemIds[idOf(r)] = BsonId::generate().toStdString();
-            if (r.contains("units") && r["units"].is_array())
-                for (const Json& u : r["units"]) _itemUnitIds[idOf(u)] = BsonId::generate().toStdString();
-        }
-        for (const Json& r : itemUnits)
-            if (!_itemUnitIds.count(idOf(r))) _itemUnitIds[idOf(r)] = BsonId::generate().toStdString();
+        survey.mapTopUnits();
+        _itemIds = std::move(survey.itemIds);
+        _itemUnitIds = std::move(survey.itemUnitIds);
         for (const Json& r : units) _unitIds[idOf(r)] = BsonId::generate().toStdString();
 
-        _total = static_cast<qint64>(units.size() + categories.size() + items.size() + itemUnits.size());
-        for (const Json& r : items)
-            if (r.contains("units") && r["units"].is_array()) _total += static_cast<qint64>(r["units"].size());
+        _total = static_cast<qint64>(units.size() + categories.size()) + survey.items + survey.nestedUnits + survey.topUnits;
+        // The rows read again must be those surveyed: the file must not have changed in between.
+        const auto again = [&](const char* table, const std::function<void(const Json&)>& each) {
+            const Json reread = kpos::readFile(path, &CatalogSurvey::streamed, [&](const std::string& t, Json&& row) {
+                if (t == table) each(row);
+            });
+            if (reread["checksum"] != checksum) throw ImportExportError(QStringLiteral("File corrupted: checksum mismatch"));
+        };
+        if (_progress) _progress(0, _total);  // the file is read and verified; the writing starts
         _db.transaction([&] {
             for (const Json& r : units) guarded(QStringLiteral("Unit ") + textOf(r, "name"), [&] { importUnit(r); });
             for (const Json& r : categories)
                 guarded(QStringLiteral("Category ") + textOf(r, "name"), [&] { importCategory(r); });
-            for (const Json& r : items) importItem(r);
-            for (const Json& r : itemUnits)
-                guarded(QStringLiteral("ItemUnit ") + textOf(r, "serialNo"), [&] { importTopLevelUnit(r); });
+            again("items", [&](const Json& r) { importItem(r); });
+            if (survey.topUnits > 0)
+                again("item_units", [&](const Json& r) {
+                    guarded(QStringLiteral("ItemUnit ") + textOf(r, "serialNo"), [&] { importTopLevelUnit(r); });
+                });
         });
         report(true);
         const auto written = [](const ImportTally& t) { return t.added + t.keptBoth; };
@@ -510,20 +568,23 @@ private:
 Json ImportService::readKposFile(const QString& path) { return kpos::readFile(path); }
 
 ExportMetadata ImportService::getMetadata(const QString& path) {
-    const Json doc = readKposFile(path);
+    // Every table's rows are read and let go: the file is verified whole, never held whole.
+    const Json doc = kpos::readFile(path, [](const std::string&) { return true; }, {});
     return ExportMetadata::fromMap(doc["metadata"]);
 }
 
 ImportResult ImportService::importCatalog(ConflictResolution mode, const QString& path, const Progress& progress) const {
     try {
-        const Json doc = readKposFile(path);
+        CatalogSurvey survey;
+        const Json doc = kpos::readFile(path, &CatalogSurvey::streamed,
+                                        [&](const std::string& table, Json&& row) { survey.add(table, row); });
         if (!doc["tables"].is_object()) throw ImportExportError(QStringLiteral("Invalid file structure"));
         for (const char* table : {"categories", "items", "units"})
             if (!doc["tables"].contains(table))
                 throw ImportExportError(QStringLiteral("Invalid file structure: \"%1\" is missing").arg(table));
         SqliteDatabase db(_path, SqliteDatabase::OpenMode::ReadWrite);
         CatalogImport run(db, mode, _copyName, progress);
-        return run.run(doc["tables"]);
+        return run.run(doc["tables"], std::move(survey), path, doc["checksum"].get<std::string>());
     } catch (const RecordFailure& f) {
         return ImportResult::failure(f.message);
     } catch (const std::exception& e) {

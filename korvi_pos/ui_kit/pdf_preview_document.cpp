@@ -9,7 +9,21 @@
 #include <algorithm>
 #include <mutex>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace korvi {
+
+namespace {
+
+void handBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 // Owns the open document on the preview's thread: Qt Pdf draws one page at a time behind one
 // lock, so a page drawn here never waits on the window and the window never waits on it.
@@ -22,7 +36,13 @@ public:
     void open(quint64 generation, const QString& path) {
         _document->close();
         _generation = generation;
-        if (path.isEmpty()) return;
+        if (path.isEmpty()) {
+            // A closed preview is where a long document's memory (its pages, and the report that
+            // made it on a worker) has been let go: it is handed back to the system here, off the
+            // window's thread, instead of staying with the allocator for good.
+            handBackFreedMemory();
+            return;
+        }
         const bool ok = _document->load(path) == QPdfDocument::Error::None && _document->pageCount() > 0;
         Q_EMIT opened(generation, ok, ok ? _document->pageCount() : 0, ok ? _document->pagePointSize(0) : QSizeF());
         if (!ok) _document->close();

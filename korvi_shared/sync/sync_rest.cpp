@@ -108,6 +108,12 @@ void SyncService::ensureDeviceInfo() {
 }
 
 QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, std::optional<Json> body, QUrlQuery query) {
+    std::optional<QByteArray> written;
+    if (body) written = QByteArray::fromStdString(body->dump());
+    co_return co_await send(std::move(method), std::move(path), std::move(written), std::move(query));
+}
+
+QCoro::Task<CloudReply> SyncService::send(QByteArray method, QString path, std::optional<QByteArray> body, QUrlQuery query) {
     if (!_baseUrl) {
         CloudReply none;
         none.method = method;
@@ -132,9 +138,7 @@ QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, st
     }
     qDebug().noquote() << "[sync] >" << method << url.path() << headers.join(QStringLiteral("; "));
 
-    QByteArray payload;
-    if (body) payload = QByteArray::fromStdString(body->dump());
-    QNetworkReply* reply = body ? _dio->sendCustomRequest(req, method, payload) : _dio->sendCustomRequest(req, method);
+    QNetworkReply* reply = body ? _dio->sendCustomRequest(req, method, *body) : _dio->sendCustomRequest(req, method);
     CloudReply out;
     // Taken in as it arrives, a bounded piece at a time: a large answer (a recovery table) never
     // holds the event loop while it is copied.

@@ -145,6 +145,8 @@ public:
     // REST calls below the cloud's "/sync" path. Without a cloud address nothing is sent and the
     // answer is a network error.
     QCoro::Task<CloudReply> request(QByteArray method, QString path, std::optional<Json> body = std::nullopt, QUrlQuery query = {});
+    // The same with a body already written out.
+    QCoro::Task<CloudReply> send(QByteArray method, QString path, std::optional<QByteArray> body, QUrlQuery query = {});
     QCoro::Task<SyncResponse> serverCreate(QString tableName, Json payload);
     QCoro::Task<SyncResponse> serverUpdate(QString tableName, Json payload, QString recordId);
     QCoro::Task<SyncResponse> serverDelete(QString tableName, QString recordId);
@@ -299,6 +301,12 @@ private:
     // The queue's row ids oldest first, read on the queue's own connection.
     QCoro::Task<std::vector<qint64>> readQueueOrder();
     std::unique_ptr<DatabaseReaders> _queueReader;
+    // The cloud form of a record too big to read on the window's thread, read and written out on
+    // the queue's connection; nothing when the table is not one of those, nullopt inside when the
+    // record is gone.
+    QCoro::Task<std::optional<std::optional<QByteArray>>> readBigRecord(QString tableName, QString recordId, bool create);
+    // Sends such a record and reads the answer off the window's thread too.
+    QCoro::Task<SyncResponse> sendBigRecord(QByteArray method, QString at, QByteArray body);
     std::shared_ptr<int> _alive = std::make_shared<int>(0);  // a pass awaiting a read outlives no service
     void cloudUnreachable();
     void cloudReached();

@@ -48,6 +48,7 @@
 #include "korvi_shared/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/utils/app_log.h"
 
+#include <QUrl>
 #include <QCoro/QCoroFuture>
 #include <QtDebug>
 
@@ -156,6 +157,71 @@ bool isAccepted(const SyncResponse& r) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records that may hold the whole catalog (a stocktake has a line per item): read on a connection
+// of their own and written out there a row at a time, so the window's thread never builds them
+// and no tree of the whole record is ever made.
+using BigLookup = std::function<std::optional<QByteArray>(SqliteDatabase&, const QString& id, bool create)>;
+
+std::optional<QByteArray> stocktakeForm(SqliteDatabase& db, const QString& id) {
+    const Json key = Json::array({id.toStdString()});
+    const auto row = db.queryOne("SELECT * FROM stocktakes WHERE id = ? LIMIT 1", key);
+    if (!row) return std::nullopt;
+    // The record's own members as its cloud form writes them, its lines put in their place.
+    const std::string head = Stocktake::fromMap(*row).toServerCreate().dump();
+    const std::string noLines = "\"lines\":[]";
+    const std::size_t at = head.find(noLines);
+    if (at == std::string::npos) throw std::logic_error("a stocktake's cloud form without its lines");
+    QByteArray out = QByteArray::fromStdString(head.substr(0, at + noLines.size() - 1));
+    SqliteStatement lines(db, "SELECT * FROM stocktake_lines WHERE stocktakeId = ? ORDER BY itemName ASC");
+    lines.bindAll(key);
+    bool first = true;
+    while (lines.step()) {
+        if (!first) out += ',';
+        first = false;
+        out += QByteArray::fromStdString(StocktakeLine::fromMap(lines.row()).toServerSubdoc().dump());
+    }
+    out += QByteArray::fromStdString(head.substr(at + noLines.size() - 1));
+    return out;
+}
+
+const std::map<QString, BigLookup>& bigLookups() {
+    static const std::map<QString, BigLookup> table = {
+        {"stocktakes", [](SqliteDatabase& db, const QString& id, bool) { return stocktakeForm(db, id); }}};
+    return table;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<std::optional<QByteArray>>> SyncService::readBigRecord(QString tableName, QString recordId, bool create) {
+    const auto it = bigLookups().find(tableName);
+    if (it == bigLookups().end()) co_return std::nullopt;
+    const BigLookup lookup = it->second;
+    std::function<std::optional<QByteArray>(SqliteDatabase&)> read = [lookup, recordId, create](SqliteDatabase& db) {
+        return lookup(db, recordId, create);
+    };
+    const QString path = _db.path();
+    if (path.isEmpty() || path.startsWith(QLatin1String(":memory:")) || path.startsWith(QLatin1String("file::memory:")))
+        co_return std::optional<std::optional<QByteArray>>(read(_db));  // no file another connection could open
+    if (!_queueReader) _queueReader = std::make_unique<DatabaseReaders>(path, 1);
+    QFuture<std::optional<QByteArray>> reading = _queueReader->run<std::optional<QByteArray>>(std::move(read));
+    const std::optional<QByteArray> written = co_await reading;
+    co_return std::optional<std::optional<QByteArray>>(written);
+}
+
+QCoro::Task<SyncResponse> SyncService::sendBigRecord(QByteArray method, QString at, QByteArray body) {
+    const std::weak_ptr<int> alive = _alive;
+    QCoro::Task<CloudReply> sending = send(std::move(method), std::move(at), std::optional<QByteArray>(std::move(body)));
+    CloudReply reply = co_await sending;
+    if (alive.expired() || !_queueReader) co_return responseOf(reply);
+    // The cloud answers with the record it stored: as big as what was sent, read on the queue's thread.
+    // Named, not temporaries inside the co_await: GCC 12 mishandles those.
+    std::function<SyncResponse(SqliteDatabase&)> job = [reply = std::move(reply)](SqliteDatabase&) { return responseOf(reply); };
+    QFuture<SyncResponse> answer = _queueReader->runWriting<SyncResponse>(std::move(job));
+    co_return co_await answer;
+}
 
 bool SyncService::hasLookup(const QString& tableName) { return lookups().count(tableName) > 0; }
 
@@ -293,10 +359,15 @@ QCoro::Task<SyncService::Upload> SyncService::uploadRow(qint64 queueRowId, QSet<
         co_return Upload::NotSent;
     }
     std::optional<Json> payload;
+    std::optional<std::optional<QByteArray>> big;  // a record read and written out off the window's thread
     if (operation != kDelete) {
         if (!hasLookup(tableName)) co_return Upload::NotSent;  // kept until its table can be read
-        payload = operation == kCreate ? getCreatedData(tableName, recordId) : getUpdatedData(tableName, recordId);
-        if (!payload) {
+        const std::weak_ptr<int> alive = _alive;
+        QCoro::Task<std::optional<std::optional<QByteArray>>> reading = readBigRecord(tableName, recordId, operation == kCreate);
+        big = co_await reading;
+        if (alive.expired()) co_return Upload::NotSent;
+        if (!big) payload = operation == kCreate ? getCreatedData(tableName, recordId) : getUpdatedData(tableName, recordId);
+        if (big ? !*big : !payload) {
             qDebug().noquote() << "[sync] dropped" << operation << "of" << tableName << recordId << ": the record is gone";
             _db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({queueRowId}));
             co_return Upload::NotSent;
@@ -305,16 +376,34 @@ QCoro::Task<SyncService::Upload> SyncService::uploadRow(qint64 queueRowId, QSet<
     markInFlight(queueRowId);
     SyncResponse response;
     try {
-        if (operation == kCreate) {
+        if (operation == kCreate && big) {
+            QCoro::Task<SyncResponse> sending = sendBigRecord("POST", "/" + tableName, **big);
+            response = co_await sending;
+        } else if (operation == kCreate) {
             response = co_await serverCreate(tableName, *payload);
             if (tableName == QLatin1String("sales") && response.code == QLatin1String("DUPLICATE_INVOICE_NO")) {
                 response = co_await renumberSale(*payload, recordId);
             }
         } else if (operation == kUpdate) {
-            response = co_await serverUpdate(tableName, *payload, recordId);
+            if (big) {
+                const QString at = "/" + tableName + "/" + QString::fromLatin1(QUrl::toPercentEncoding(recordId));
+                QCoro::Task<SyncResponse> sending = sendBigRecord("PUT", at, **big);
+                response = co_await sending;
+            } else {
+                response = co_await serverUpdate(tableName, *payload, recordId);
+            }
             // The cloud never got the record (its creation was lost on the way): it goes whole.
             if (response.code == QLatin1String("RECORD_NOT_FOUND")) {
-                if (const std::optional<Json> whole = getCreatedData(tableName, recordId)) response = co_await serverCreate(tableName, *whole);
+                if (big) {
+                    QCoro::Task<std::optional<std::optional<QByteArray>>> rereading = readBigRecord(tableName, recordId, true);
+                    const auto whole = co_await rereading;
+                    if (whole && *whole) {
+                        QCoro::Task<SyncResponse> sending = sendBigRecord("POST", "/" + tableName, **whole);
+                        response = co_await sending;
+                    }
+                } else if (const std::optional<Json> whole = getCreatedData(tableName, recordId)) {
+                    response = co_await serverCreate(tableName, *whole);
+                }
             }
         } else {
             response = co_await serverDelete(tableName, recordId);

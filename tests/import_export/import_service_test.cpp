@@ -245,6 +245,17 @@ TEST_F(ImportServiceTest, FailuresWriteNothing) {
         EXPECT_EQ(total(), before);
         EXPECT_TRUE(queued().isEmpty());
     }
+    // The items are read again as they are written: a file changed after its first reading is refused.
+    const QString other = rewritten(good, [](Json& d) { d["tables"]["items"][0]["name"] = "Apricot"; });
+    const QString changing = env.file(QStringLiteral("changing.kpos"));
+    QFile::remove(changing);
+    QFile::copy(good, changing);
+    const ImportResult swapped = ImportService(db().path()).importCatalog(ConflictResolution::keepBoth, changing, [&](qint64 done, qint64) {
+        if (done == 0) writeAll(changing, readAll(other));
+    });
+    EXPECT_EQ(swapped.errorMessage, "Exception: File corrupted: checksum mismatch");
+    EXPECT_EQ(total(), before);
+    EXPECT_TRUE(queued().isEmpty());
     QByteArray bytes = readAll(good);
     bytes.replace("Apple", "Apric");
     writeAll(good, bytes);

@@ -134,6 +134,45 @@ TEST_F(KposFile, RefusalsName) {
     }
 }
 
+// A streamed table's rows come one by one in their order and are not kept; the rest is kept
+// whole, and the file is verified as a whole all the same.
+TEST_F(KposFile, StreamedTablesComeRowByRowAndAreVerified) {
+    Json content = Json::parse(emptyContent());
+    content["tables"]["items"] = Json::array({Json::object({{"id", "a"}, {"units", Json::array({Json::object({{"id", "u"}})})}}),
+                                              Json::object({{"id", "b"}, {"taxPerc", 15.0}})});
+    content["tables"]["categories"] = Json::array({Json::object({{"id", "c"}})});
+    const std::string good = kpos::buildFile(content["metadata"], content["tables"]);
+    std::string tampered = good;
+    tampered.replace(tampered.find(R"("id":"b")"), 8, R"("id":"B")");
+    const std::string sumFirst = "{\"checksum\":\"" + kpos::checksumOf(content) + "\"," + good.substr(1, good.find(",\"checksum\"") - 1) + "}";
+    const struct {
+        std::string bytes;
+        const char* error;  // empty: read
+    } cases[] = {
+        {good, ""},
+        {Json::parse(good).dump(2), ""},
+        {sumFirst, ""},
+        {tampered, "File corrupted: checksum mismatch"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> rows;
+        QString error;
+        Json doc;
+        try {
+            doc = kpos::readFile(write(c.bytes), [](const std::string& t) { return t == "items"; },
+                                 [&](const std::string& table, Json&& row) { rows.push_back(table + ":" + row["id"].get<std::string>()); });
+        } catch (const ImportExportError& e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error, c.error) << c.bytes;
+        EXPECT_EQ(rows, (std::vector<std::string>{"items:a", "items:" + std::string(*c.error ? "B" : "b")})) << c.bytes;
+        if (*c.error) continue;
+        EXPECT_EQ(doc["tables"]["items"], Json::array()) << c.bytes;
+        EXPECT_EQ(doc["tables"]["categories"][0]["id"], "c") << c.bytes;
+        EXPECT_EQ(doc["checksum"], kpos::checksumOf(content)) << c.bytes;
+    }
+}
+
 TEST_F(KposFile, TooLargeRefusedBeforeReading) {
     const QString path = dir.filePath("big.kpos");
     QFile f(path);

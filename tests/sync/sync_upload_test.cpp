@@ -205,9 +205,19 @@ TEST_F(SyncUpload, ASuccessWhoseBodyIsNotJsonStopsThePassAndBacksOff) {
 TEST_F(SyncUpload, StocktakesBomsAndWorkOrdersTravel) {
     makeItem(QStringLiteral("made"), QStringLiteral("Bread"));
     clearQueue();
-    Stocktake stocktake;
-    stocktake.id = QStringLiteral("st1");
-    db().insertRow("stocktakes", stocktake.toMap());
+    // A stocktake is read and written out on the queue's own connection, its lines inside.
+    for (const char* id : {"st1", "st2"}) {
+        Stocktake stocktake;
+        stocktake.id = QString::fromUtf8(id);
+        db().insertRow("stocktakes", stocktake.toMap());
+        StocktakeLine line;
+        line.id = stocktake.id.value() + "-l1";
+        line.stocktakeId = *stocktake.id;
+        line.itemId = QStringLiteral("made");
+        line.itemName = QStringLiteral("Bread");
+        line.systemQtyAtCount = 4;
+        db().insertRow("stocktake_lines", line.toMap());
+    }
     BOM bom;
     bom.id = QStringLiteral("bom1");
     bom.itemId = QStringLiteral("made");
@@ -219,11 +229,18 @@ TEST_F(SyncUpload, StocktakesBomsAndWorkOrdersTravel) {
     sync().markForSync(QStringLiteral("stocktakes"), QStringLiteral("st1"), SyncService::kCreate);
     sync().markForSync(QStringLiteral("boms"), QStringLiteral("bom1"), SyncService::kCreate);
     sync().markForSync(QStringLiteral("work_orders"), QStringLiteral("wo1"), SyncService::kUpdate);
+    sync().markForSync(QStringLiteral("stocktakes"), QStringLiteral("st2"), SyncService::kUpdate);
     pass();
-    // The cloud never got the work order: its update is answered 404 and the whole order follows.
-    EXPECT_EQ(peer.requestLines(),
-              (QStringList{"POST /sync/stocktakes", "POST /sync/boms", "PUT /sync/work_orders/wo1", "POST /sync/work_orders"}));
+    // The cloud never got the work order or the second stocktake: each update is answered 404 and
+    // the whole record follows.
+    EXPECT_EQ(peer.requestLines(), (QStringList{"POST /sync/stocktakes", "POST /sync/boms", "PUT /sync/work_orders/wo1",
+                                                "POST /sync/work_orders", "PUT /sync/stocktakes/st2", "POST /sync/stocktakes"}));
     EXPECT_TRUE(queued().isEmpty());
+    for (const char* id : {"st1", "st2"}) {
+        EXPECT_EQ(syncStatusOf("stocktakes", QString::fromUtf8(id)), 1) << id;
+        EXPECT_EQ(peer.records()["stocktakes"][id]["lines"][0]["itemId"], "made") << id;
+        EXPECT_EQ(peer.records()["stocktakes"][id]["lines"][0]["systemQtyAtCount"], 4) << id;
+    }
     EXPECT_EQ(syncStatusOf("boms", QStringLiteral("bom1")), 1);
     EXPECT_EQ(peer.records()["work_orders"]["wo1"]["itemId"], "made");
 }
