@@ -184,9 +184,10 @@ void BM_FiftyTerminalsSell(benchmark::State& state) {
         state.counters["sales_ok"] = figures[2].toDouble();
         const double salesPerSecond = figures[2].toDouble() / (figures[3].toDouble() / 1000);
         state.counters["sales_per_s"] = salesPerSecond;
-        // The goals, beside the figures: at least 500 sales/s with p99 at most 200 ms (quiet machine).
+        // The goals, beside the figures (quiet machine): at least 500 sales/s; p99 at most 200 ms,
+        // 100 ms with every sale signed.
         state.counters["goal_min_sales_per_s"] = 500;
-        state.counters["goal_max_p99_ms"] = 200;
+        state.counters["goal_max_p99_ms"] = eInvoices ? 100 : 200;
         const qint64 groups = primary.service->salesHelper->saleGroupsWritten() - groupsBefore;
         state.counters["sales_per_commit"] = groups > 0 ? figures[2].toDouble() / double(groups) : 0;
         // Each sale stored once, numbered 1..n without gap or repeat, and the books after them.
@@ -219,6 +220,8 @@ void BM_FiftyTerminalsSell(benchmark::State& state) {
         const double floor = floorSalesPerSecond();
         state.counters["floor_sales_per_s"] = floor;
         state.counters["ratio_to_floor"] = floor > 0 ? salesPerSecond / floor : 0;
+        // Of the floor: 0.8 as they come, 0.6 with every sale signed (none set for the pauses).
+        if (!pauses) state.counters["goal_min_ratio_to_floor"] = eInvoices ? 0.6 : 0.8;
         if (floor == 0) state.SkipWithError("the floor's sales were not stored in one transaction");
     }
 }
