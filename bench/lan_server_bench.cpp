@@ -311,7 +311,7 @@ Json largestLines() {
 }
 
 // The largest table order a waiter device may send (2,000 lines, each a new line of the order),
-// then paid: each request must leave the server's loop to the others within 100 ms.
+// then paid: each request must leave the server's loop to the others within 50 ms.
 void BM_LargestTableOrder(benchmark::State& state) {
     Primary primary(10000, 1);
     primary.waiter->start();
@@ -355,6 +355,8 @@ void BM_LargestTableOrder(benchmark::State& state) {
     state.counters["order_loop_stall_ms"] = orderStall;
     state.counters["invoice_ms"] = invoiceMs;
     state.counters["invoice_loop_stall_ms"] = invoiceStall;
+    // The goal beside them: the loop held at most 50 ms by either.
+    state.counters["goal_max_loop_stall_ms"] = 50;
 }
 BENCHMARK(BM_LargestTableOrder)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
@@ -386,6 +388,7 @@ void BM_LargestTerminalSale(benchmark::State& state) {
         reply->deleteLater();
     }
     state.counters["loop_stall_ms"] = worstStall;
+    state.counters["goal_max_loop_stall_ms"] = 50;
 }
 BENCHMARK(BM_LargestTerminalSale)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
