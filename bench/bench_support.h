@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 
@@ -76,15 +77,26 @@ QString cachedBigFile(const QString& prefix, Fill&& fill) {
 
 // The disk's floor beside a document benchmark: one transaction of `rows` small rows on the same
 // file and connection, so the document's cost over the floor is read in one run.
-inline void floorTransaction(benchmark::State& state, SqliteDatabase& db, int rows) {
+inline void floorTransactionOnce(SqliteDatabase& db, int rows) {
     db.execute("CREATE TABLE IF NOT EXISTS bench_floor (id INTEGER PRIMARY KEY, name TEXT, amount REAL, at TEXT)");
     auto& insert = db.cached("INSERT INTO bench_floor (name, amount, at) VALUES (?, ?, ?)");
-    int next = 0;
-    for (auto _ : state) {
-        db.transaction([&] {
-            for (int r = 0; r < rows; ++r) insert.run(Json::array({"row-" + std::to_string(next++), 11.5, "2025-01-01T00:00:00.000"}));
-        });
-    }
+    static int next = 0;
+    db.transaction([&] {
+        for (int r = 0; r < rows; ++r) insert.run(Json::array({"row-" + std::to_string(next++), 11.5, "2025-01-01T00:00:00.000"}));
+    });
+}
+
+inline void floorTransaction(benchmark::State& state, SqliteDatabase& db, int rows) {
+    for (auto _ : state) floorTransactionOnce(db, rows);
+}
+
+// The same floor timed inside another benchmark, for the ratio it prints: milliseconds a
+// transaction, the mean of `times`.
+inline double floorTransactionMs(SqliteDatabase& db, int rows, int times) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < times; ++i) floorTransactionOnce(db, rows);
+    return double(timer.nsecsElapsed()) / 1e6 / times;
 }
 
 // The ledger of 5,000,000 lines: sale-like three-line entries (cash, sales, VAT), 10,000 a month

@@ -184,9 +184,10 @@ void BM_FiftyTerminalsSell(benchmark::State& state) {
         state.counters["sales_ok"] = figures[2].toDouble();
         const double salesPerSecond = figures[2].toDouble() / (figures[3].toDouble() / 1000);
         state.counters["sales_per_s"] = salesPerSecond;
-        // The goals, beside the figures: at least 500 sales/s with p99 at most 200 ms (quiet machine).
+        // The goals, beside the figures (quiet machine): at least 500 sales/s; p99 at most 200 ms,
+        // 100 ms with every sale signed.
         state.counters["goal_min_sales_per_s"] = 500;
-        state.counters["goal_max_p99_ms"] = 200;
+        state.counters["goal_max_p99_ms"] = eInvoices ? 100 : 200;
         const qint64 groups = primary.service->salesHelper->saleGroupsWritten() - groupsBefore;
         state.counters["sales_per_commit"] = groups > 0 ? figures[2].toDouble() / double(groups) : 0;
         // Each sale stored once, numbered 1..n without gap or repeat, and the books after them.
@@ -219,6 +220,8 @@ void BM_FiftyTerminalsSell(benchmark::State& state) {
         const double floor = floorSalesPerSecond();
         state.counters["floor_sales_per_s"] = floor;
         state.counters["ratio_to_floor"] = floor > 0 ? salesPerSecond / floor : 0;
+        // Of the floor: 0.8 as they come, 0.6 with every sale signed (none set for the pauses).
+        if (!pauses) state.counters["goal_min_ratio_to_floor"] = eInvoices ? 0.6 : 0.8;
         if (floor == 0) state.SkipWithError("the floor's sales were not stored in one transaction");
     }
 }
@@ -308,7 +311,7 @@ Json largestLines() {
 }
 
 // The largest table order a waiter device may send (2,000 lines, each a new line of the order),
-// then paid: each request must leave the server's loop to the others within 100 ms.
+// then paid: each request must leave the server's loop to the others within 50 ms.
 void BM_LargestTableOrder(benchmark::State& state) {
     Primary primary(10000, 1);
     primary.waiter->start();
@@ -352,6 +355,8 @@ void BM_LargestTableOrder(benchmark::State& state) {
     state.counters["order_loop_stall_ms"] = orderStall;
     state.counters["invoice_ms"] = invoiceMs;
     state.counters["invoice_loop_stall_ms"] = invoiceStall;
+    // The goal beside them: the loop held at most 50 ms by either.
+    state.counters["goal_max_loop_stall_ms"] = 50;
 }
 BENCHMARK(BM_LargestTableOrder)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
@@ -383,6 +388,7 @@ void BM_LargestTerminalSale(benchmark::State& state) {
         reply->deleteLater();
     }
     state.counters["loop_stall_ms"] = worstStall;
+    state.counters["goal_max_loop_stall_ms"] = 50;
 }
 BENCHMARK(BM_LargestTerminalSale)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 

@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <memory>
@@ -162,15 +163,23 @@ void BM_CreateFiveLineCashSale(benchmark::State& state) {
     int current = 0;
     int highest = 0;
     sqlite3_db_status(w.service->database().handle(), SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 1);
+    QElapsedTimer wall;
+    wall.start();
     for (auto _ : state) {
         const Sell sale = fiveLineCashSale(next);
         auto stored = awaitBlocking(w.sales->createSale(sale));
         if (!stored) state.SkipWithError("sale refused");
         QCoreApplication::processEvents();
     }
+    const double saleMs = double(wall.nsecsElapsed()) / 1e6 / double(std::max<int64_t>(1, state.iterations()));
     // Pages the sales wrote to the log: what the commit has to write and sync.
     sqlite3_db_status(w.service->database().handle(), SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 1);
     state.counters["pagesPerSale"] = benchmark::Counter(current, benchmark::Counter::kAvgIterations);
+    // Against the 25-row floor on the same file in the same run; the goal is at most 3 times it.
+    const double floorMs = korvi::bench::floorTransactionMs(w.service->database(), 25, 200);
+    state.counters["floor_ms"] = floorMs;
+    state.counters["x_floor"] = floorMs > 0 ? saleMs / floorMs : 0;
+    state.counters["goal_max_x_floor"] = 3;
 }
 BENCHMARK(BM_CreateFiveLineCashSale)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 

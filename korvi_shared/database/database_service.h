@@ -300,6 +300,11 @@ private:
     std::vector<ZatcaDocumentToSign> takeZatcaBacklog(const QSet<QString>& besides);
     bool _zatcaBacklogTaken = false;
     std::unique_ptr<DatabaseReaders> _zatcaSigner;
+    // What the signing thread signs with, kept from batch to batch (the key and certificate are
+    // read once): its manager, which fixes the hashes in order, and the pool making the signatures.
+    // Shared with the job on its way, which may outlive the service at quit.
+    struct ZatcaSigners;
+    std::shared_ptr<ZatcaSigners> _zatcaSigners;
     std::vector<ZatcaSigning> _zatcaSigningQueue;
     bool _zatcaSigningBusy = false;
     std::shared_ptr<int> _zatcaSigningAlive = std::make_shared<int>(0);

@@ -9,6 +9,7 @@
 #include "korvi_shared/zatca/zatca_manager.h"
 #include "korvi_shared/zatca/zatca_reporting_service.h"
 #include "korvi_shared/zatca/zatca_retry_service.h"
+#include "korvi_shared/zatca/zatca_signing_pool.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/json.h"
 
@@ -39,6 +40,11 @@ bool refersToSale(const Sell& sale) {
 }
 
 }  // namespace
+
+struct DatabaseService::ZatcaSigners {
+    ZatcaManager manager;
+    ZatcaSigningPool pool;
+};
 
 void DatabaseService::installSaleDispatch() {
     if (auto* reporter = dynamic_cast<DeviceSaleReporter*>(&salesHelper->saleReporter())) {
@@ -148,10 +154,10 @@ void DatabaseService::startZatcaSigning() {
     }
     zatcaInvoices();  // the table exists before the thread's first batch
     if (!_zatcaSigner) _zatcaSigner = std::make_unique<DatabaseReaders>(database().path(), 1);
+    if (!_zatcaSigners) _zatcaSigners = std::make_shared<ZatcaSigners>();
     auto signing = _zatcaSigner->runWriting<QHash<QString, QString>>(
-        [documents = std::move(documents), device = *device](SqliteDatabase& db) {
-            ZatcaManager manager;
-            return ZatcaEInvoiceStore(db).obtainAll(documents, device, manager);
+        [documents = std::move(documents), device = *device, signers = _zatcaSigners](SqliteDatabase& db) {
+            return ZatcaEInvoiceStore(db).obtainAll(documents, device, signers->manager, signers->pool);
         });
     // Back on the loop: failures are logged, the sales handed back, and what came meanwhile signed.
     auto finished = [this, alive = std::weak_ptr<int>(_zatcaSigningAlive), batches](const QString& failure,

@@ -5,6 +5,7 @@
 #include "korvi_shared/zatca/zatca_crypto.h"
 #include "korvi_shared/zatca/zatca_manager.h"
 #include "korvi_shared/zatca/zatca_sale_document.h"
+#include "korvi_shared/zatca/zatca_signing_pool.h"
 
 #include <mutex>
 
@@ -96,35 +97,53 @@ ZatcaChainHead ZatcaEInvoiceStore::head(const Device& device) const {
     return {1, device.zatcaPih && !device.zatcaPih->isEmpty() ? *device.zatcaPih : ZatcaSaleDocument::kFirstInvoiceHash};
 }
 
-ZatcaEInvoiceStore::SignedLink ZatcaEInvoiceStore::sign(const ZatcaDocumentToSign& document, const Device& device,
-                                                        const ZatcaChainHead& h, ZatcaManager& manager) {
+namespace {
+
+// The device's credentials and seller, held by `manager` (a no-op when it holds them already).
+void holdCredentials(const Device& device, ZatcaManager& manager) {
+    // The certificate is the one the security token carries.
+    const std::string certificate = zatca::base64Decode(device.zatcaSecurityToken.value_or(QString()).toStdString(),
+                                                        "security token");
+    manager.initializeZacta(QString::fromLatin1(certificate.data(), qsizetype(certificate.size())), device.zatcaPrivateKey,
+                            ZatcaSaleDocument::sellerName(device), ZatcaSaleDocument::sellerVatNumber(device),
+                            ZatcaSaleDocument::reportSupplier(device));
+}
+
+}  // namespace
+
+ZatcaEInvoiceStore::SignedLink ZatcaEInvoiceStore::prepare(const ZatcaDocumentToSign& document, const Device& device,
+                                                           const ZatcaChainHead& h, ZatcaManager& manager) {
     const Sell& sale = document.document;
     Device linked = device;
     linked.zatcaPih = h.previousHash;
     const QString uuid = newUuidV1();
     const auto invoice = ZatcaSaleDocument::reportInvoice(sale, linked, document.referencedInvoiceNo, document.customerAddress,
                                                           uuid, h.nextCounter, document.corrected);
-    // The certificate is the one the security token carries.
-    const std::string certificate = zatca::base64Decode(device.zatcaSecurityToken.value_or(QString()).toStdString(),
-                                                        "security token");
-    const Supplier seller = ZatcaSaleDocument::reportSupplier(device);
-    manager.initializeZacta(QString::fromLatin1(certificate.data(), qsizetype(certificate.size())),
-                            device.zatcaPrivateKey, ZatcaSaleDocument::sellerName(device),
-                            ZatcaSaleDocument::sellerVatNumber(device), seller);
-    const ZatcaQr qr = manager.generateZatcaQrInit(invoice);
-    const std::string qrText = ZatcaManager::getQrString(qr);
+    holdCredentials(device, manager);
     SignedLink link;
-    link.signedXml = manager.generateUBLXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString, qrText,
-                                            ZatcaManager::signingTime(DateTime::nowUtc()));
+    link.qr = manager.prepareZatcaQr(invoice);
     ZatcaEInvoice& e = link.invoice;
     e.saleId = sale.id.value_or(QString());
     e.counter = h.nextCounter;
     e.previousHash = h.previousHash;
     e.uuid = uuid;
-    e.invoiceHash = QString::fromStdString(qr.invoiceHash);
-    e.signedXml = QString::fromStdString(link.signedXml);
-    e.qr = QString::fromStdString(qrText);
+    e.invoiceHash = QString::fromStdString(link.qr.invoiceHash);
     e.standard = ZatcaSaleDocument::isStandard(sale, document.corrected);
+    return link;
+}
+
+void ZatcaEInvoiceStore::finishSigning(SignedLink& link, ZatcaManager& manager) {
+    ZatcaManager::Signed done = manager.signPrepared(link.qr, ZatcaManager::signingTime(DateTime::nowUtc()));
+    link.signedXml = std::move(done.signedXml);
+    link.invoice.signedXml = QString::fromStdString(link.signedXml);
+    link.invoice.qr = QString::fromStdString(done.qrText);
+    link.qr = {};
+}
+
+ZatcaEInvoiceStore::SignedLink ZatcaEInvoiceStore::sign(const ZatcaDocumentToSign& document, const Device& device,
+                                                        const ZatcaChainHead& h, ZatcaManager& manager) {
+    SignedLink link = prepare(document, device, h, manager);
+    finishSigning(link, manager);
     return link;
 }
 
@@ -173,31 +192,59 @@ ZatcaEInvoice ZatcaEInvoiceStore::obtain(const Sell& sale, const Device& device,
 }
 
 QHash<QString, QString> ZatcaEInvoiceStore::obtainAll(const std::vector<ZatcaDocumentToSign>& documents, const Device& device,
-                                                      ZatcaManager& manager) {
+                                                      ZatcaManager& manager, ZatcaSigningPool& pool) {
     QHash<QString, QString> failures;
     // Whoever else makes a link waits for the whole batch: between the head read here and the
     // rows stored below, the chain moves only through this batch.
     std::lock_guard lock(chainMutex());
-    std::vector<SignedLink> links;
-    std::optional<ZatcaChainHead> next;
+    std::vector<ZatcaDocumentToSign> pending;
     for (const ZatcaDocumentToSign& document : documents) {
         const QString saleId = document.document.id.value_or(QString());
         if (saleId.isEmpty() || find(saleId)) continue;
-        if (!next) next = head(device);
-        try {
-            ZatcaDocumentToSign withCorrected = document;
-            withCorrected.corrected = correctedOf(document.document);
-            links.push_back(sign(withCorrected, device, *next, manager));
-            next = ZatcaChainHead{links.back().invoice.counter + 1, links.back().invoice.invoiceHash};
-        } catch (const std::exception& e) {
-            failures.insert(saleId, QString::fromUtf8(e.what()));
-        }
+        pending.push_back(document);
+        pending.back().corrected = correctedOf(document.document);
     }
-    if (!links.empty()) {
-        _db.transaction([&] {
-            for (const SignedLink& link : links) insert(link);
-            return true;
+    size_t from = 0;
+    std::optional<ZatcaChainHead> next;
+    while (from < pending.size()) {
+        if (!next) next = head(device);
+        // The counters and hashes in order, here: each hash is the next document's previous hash,
+        // and none depends on a signature.
+        std::vector<SignedLink> links;
+        std::vector<size_t> pendingIndex;
+        for (size_t i = from; i < pending.size(); ++i) {
+            try {
+                links.push_back(prepare(pending[i], device, *next, manager));
+                pendingIndex.push_back(i);
+                next = ZatcaChainHead{links.back().invoice.counter + 1, links.back().invoice.invoiceHash};
+            } catch (const std::exception& e) {
+                failures.insert(pending[i].document.id.value_or(QString()), QString::fromUtf8(e.what()));
+            }
+        }
+        std::vector<QString> refused(links.size());
+        pool.forEach(links.size(), [&](size_t i, ZatcaManager& own) {
+            try {
+                holdCredentials(device, own);
+                finishSigning(links[i], own);
+            } catch (const std::exception& e) {
+                refused[i] = QString::fromUtf8(e.what());
+                if (refused[i].isEmpty()) refused[i] = QStringLiteral("the document could not be signed");
+            }
         });
+        // The links before the first one left unsigned hold; those after it were hashed on top of
+        // it and are made again from its place.
+        size_t signedRun = 0;
+        while (signedRun < links.size() && refused[signedRun].isEmpty()) ++signedRun;
+        if (signedRun > 0) {
+            _db.transaction([&] {
+                for (size_t i = 0; i < signedRun; ++i) insert(links[i]);
+                return true;
+            });
+        }
+        if (signedRun == links.size()) break;
+        failures.insert(links[signedRun].invoice.saleId, refused[signedRun]);
+        next = ZatcaChainHead{links[signedRun].invoice.counter, links[signedRun].invoice.previousHash};
+        from = pendingIndex[signedRun] + 1;
     }
     return failures;
 }

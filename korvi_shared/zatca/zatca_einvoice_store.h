@@ -4,6 +4,7 @@
 // previous hash form the device's chain, so making the next e-invoice is serialised.
 #include "korvi_shared/device/device.h"
 #include "korvi_shared/sales/sell.h"
+#include "korvi_shared/zatca/zatca_manager.h"
 #include "korvi_shared/zatca/zatca_sale_document.h"
 #include "korvi_shared/utils/json.h"
 
@@ -42,6 +43,7 @@ struct ZatcaChainHead {
 };
 
 class ZatcaManager;
+class ZatcaSigningPool;
 
 // A stored document to sign as the next link, with what its e-invoice names beside it.
 struct ZatcaDocumentToSign {
@@ -67,11 +69,12 @@ public:
     ZatcaEInvoice obtain(const Sell& sale, const Device& device, const std::optional<QString>& referencedInvoiceNo,
                          const QString& customerAddress);
     // The same for documents stored together, as the next links in their order, on a thread of
-    // its own with a manager of its own: the chain is held for the whole batch, every document is
-    // signed first and all are stored in one short transaction. One that cannot be signed is
-    // left without (and the next takes its place in the chain); why is returned, by its id.
+    // its own with a manager of its own: the chain is held for the whole batch, the counters and
+    // hashes are fixed here in order, the signatures made side by side on `pool`, and all are
+    // stored in order in one short transaction. One that cannot be signed is left without (and
+    // the next takes its place in the chain); why is returned, by its id.
     QHash<QString, QString> obtainAll(const std::vector<ZatcaDocumentToSign>& documents, const Device& device,
-                                      ZatcaManager& manager);
+                                      ZatcaManager& manager, ZatcaSigningPool& pool);
     // The e-invoice as it travels inside its document's cloud form, under kCloudKey: the link of
     // the chain (counter, previous hash), what was sent (UUID, hash, signed XML), the cleared
     // copy and QR, and how far it got. A device that recovers the shop keeps it as it is, so the
@@ -103,7 +106,14 @@ private:
     struct SignedLink {
         ZatcaEInvoice invoice;
         std::string signedXml;
+        ZatcaQr qr;  // the hashed document until it is signed
     };
+    // The document's link on top of `head`: its counter, UUID and hash, not yet signed.
+    static SignedLink prepare(const ZatcaDocumentToSign& document, const Device& device, const ZatcaChainHead& head,
+                              ZatcaManager& manager);
+    // Its signature, QR and signed XML, by any manager holding the device's credentials (each
+    // thread its own).
+    static void finishSigning(SignedLink& link, ZatcaManager& manager);
     // The document signed on top of `head`; nothing is stored.
     static SignedLink sign(const ZatcaDocumentToSign& document, const Device& device, const ZatcaChainHead& head,
                            ZatcaManager& manager);

@@ -61,6 +61,12 @@ const SigningKey& ZatcaManager::signingKey() const {
 }
 
 ZatcaQr ZatcaManager::generateZatcaQrInit(std::shared_ptr<const BaseInvoice> invoice) const {
+    ZatcaQr qr = prepareZatcaQr(std::move(invoice));
+    qr.digitalSignature = signingKey().sign(qr.invoiceHash);
+    return qr;
+}
+
+ZatcaQr ZatcaManager::prepareZatcaQr(std::shared_ptr<const BaseInvoice> invoice) const {
     if (!_supplier || !_privateKey || !_certificate || !_sellerName || !_sellerVatNumber)
         throw ZatcaError(
             "Supplier, private key, certificate, seller name, and seller TRN must be initialized before generating "
@@ -78,7 +84,6 @@ ZatcaQr ZatcaManager::generateZatcaQrInit(std::shared_ptr<const BaseInvoice> inv
     qr.xmlString = prettyDocument(XmlUtil::generateZATCAXml(*invoice, *_supplier));
     _lastUnsignedXml = qr.xmlString;
     qr.invoiceHash = XmlUtil::invoiceHash(qr.xmlString);
-    qr.digitalSignature = key.sign(qr.invoiceHash);
     qr.publicKey = cert.publicKey;
     qr.certificateSignature = cert.signature;
     const auto issued = DateTime::parse(invoice->issueDate.toStdString() + "T" + invoice->issueTime.toStdString());
@@ -103,9 +108,24 @@ std::string ZatcaManager::getQrString(const ZatcaQr& qr) {
     });
 }
 
+ZatcaManager::Signed ZatcaManager::signPrepared(ZatcaQr& qr, const std::string& signingTime) const {
+    if (!_privateKey || !_certificate) throw ZatcaError("No private key or certificate is held to sign the invoice with");
+    qr.digitalSignature = signingKey().sign(qr.invoiceHash);
+    Signed out;
+    out.qrText = getQrString(qr);
+    out.signedXml = signedXml(qr.digitalSignature, qr.invoiceHash, qr.xmlString, out.qrText, signingTime, true);
+    return out;
+}
+
 std::string ZatcaManager::generateUBLXml(const std::string& signature, const std::string& invoiceHash,
                                          const std::string& unsignedXml, const std::string& qrText,
                                          const std::string& signingTime) const {
+    return signedXml(signature, invoiceHash, unsignedXml, qrText, signingTime, unsignedXml == _lastUnsignedXml);
+}
+
+std::string ZatcaManager::signedXml(const std::string& signature, const std::string& invoiceHash,
+                                    const std::string& unsignedXml, const std::string& qrText,
+                                    const std::string& signingTime, bool ownText) const {
     if (!_certificate) throw ZatcaError("No certificate is held to sign the invoice with");
     const DeviceCertificate& device = certificate();
     const CertificateInfo& cert = device.info();
@@ -119,10 +139,9 @@ std::string ZatcaManager::generateUBLXml(const std::string& signature, const std
     std::vector<XmlElement> qrAndSignature = XmlUtil::generateQrAndSignatureXMl(qrText);
 
     std::string signedXml;
-    // The unsigned text this manager wrote itself reads back as the very same text, so the
-    // signature parts go straight into it at their places instead of through a parsed tree.
-    const size_t supplierAt = unsignedXml == _lastUnsignedXml ? unsignedXml.find("\n    <cac:AccountingSupplierParty>")
-                                                              : std::string::npos;
+    // An unsigned text a manager wrote itself reads back as the very same text, so the signature
+    // parts go straight into it at their places instead of through a parsed tree.
+    const size_t supplierAt = ownText ? unsignedXml.find("\n    <cac:AccountingSupplierParty>") : std::string::npos;
     if (supplierAt != std::string::npos) {
         const size_t rootTagEnd = unsignedXml.find('\n', unsignedXml.find('\n') + 1);
         signedXml.reserve(unsignedXml.size() + 16384);

@@ -43,6 +43,16 @@ public:
     // The unsigned XML, its hash and signature, and the certificate's values. Throws ZatcaError
     // when a credential is missing or the private key does not belong to the certificate.
     ZatcaQr generateZatcaQrInit(std::shared_ptr<const BaseInvoice> invoice) const;
+    // The same without the signature: the unsigned XML and its hash fix the document's place in
+    // the chain, so the signature can be made later, elsewhere.
+    ZatcaQr prepareZatcaQr(std::shared_ptr<const BaseInvoice> invoice) const;
+    // The QR text and signed XML of a document prepareZatcaQr made, its signature put in `qr`. Any
+    // manager holding the same credentials signs it, so each thread that signs keeps its own.
+    struct Signed {
+        std::string qrText;
+        std::string signedXml;
+    };
+    Signed signPrepared(ZatcaQr& qr, const std::string& signingTime) const;
     // The signed nine-field QR text (base64).
     static std::string getQrString(const ZatcaQr& qr);
     // The signed invoice text. Throws ZatcaError when no certificate is held.
@@ -56,6 +66,9 @@ public:
 private:
     const DeviceCertificate& certificate() const;
     const SigningKey& signingKey() const;
+    // `ownText`: the unsigned XML is as prepareZatcaQr wrote it, so the signature parts go straight in.
+    std::string signedXml(const std::string& signature, const std::string& invoiceHash, const std::string& unsignedXml,
+                          const std::string& qrText, const std::string& signingTime, bool ownText) const;
 
     std::optional<std::string> _certificate;
     std::optional<std::string> _privateKey;

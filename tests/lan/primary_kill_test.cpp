@@ -1,10 +1,15 @@
 // Twenty terminals sell through a primary in another process, which is killed in the middle of
 // the burst and started again: every sale a terminal was answered for is in the books, once, the
 // numbers run without a gap, and the sales whose answer never came are stored once when sent again.
+// On a primary that signs every sale, the kill falls while signatures are made side by side: every
+// sale ends up with its own e-invoice and the chain runs unbroken from the first link.
 #include "korvi_shared/device/pos_terminal_helper.h"
 #include "korvi_shared/device/user_helper.h"
 #include "tests/sales/books_checks.h"
 #include "tests/sales/sale_road_fixture.h"
+#include "tests/zatca/gateway_double.h"
+#include "tests/zatca/zatca_test_support.h"
+#include "korvi_shared/zatca/zatca_sale_document.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -12,6 +17,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTcpServer>
 
 #include <csignal>
 #include <functional>
@@ -36,7 +42,8 @@ struct Terminal {
     std::optional<Json> unanswered;  // the sale on its way when the primary went down
 };
 
-class PrimaryKill : public SaleRoadFixture {
+// The parameter: whether the primary signs every sale.
+class PrimaryKill : public SaleRoadFixture, public ::testing::WithParamInterface<bool> {
 protected:
     QNetworkReply* send(Terminal& term, const QString& path, const Json& body) {
         QNetworkRequest request{QUrl(_base + path)};
@@ -59,7 +66,7 @@ protected:
     // Starts the primary and logs every terminal in on it.
     bool startPrimary(QProcess& child) {
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(KORVI_LAN_PRIMARY_CHILD), {});
+        child.start(QStringLiteral(KORVI_LAN_PRIMARY_CHILD), _childArguments);
         if (!child.waitForStarted(10000)) return false;
         while (!child.canReadLine() && child.state() == QProcess::Running) child.waitForReadyRead(100);
         const QList<QByteArray> words = child.readLine().trimmed().split(' ');
@@ -106,7 +113,47 @@ protected:
         });
     }
 
+    // Every stored sale has its own e-invoice, and the e-invoices form one chain: counters 1..n,
+    // each on the hash of the one before, each hash the document's own, each signature made over
+    // that hash with the device's key and carried in its QR.
+    static void expectSignedChain(SqliteDatabase& db) {
+        EXPECT_EQ(db.queryValue("SELECT COUNT(*) FROM sales s WHERE NOT EXISTS (SELECT 1 FROM zatca_einvoices e "
+                                "WHERE e.saleId = s.id)").get<qint64>(), 0);
+        const std::vector<Json> links = db.query("SELECT e.saleId, e.counter, e.previousHash, e.invoiceHash, e.signedXml, "
+                                                 "e.qr, s.invoiceNo FROM zatca_einvoices e LEFT JOIN sales s ON s.id = e.saleId "
+                                                 "ORDER BY e.counter");
+        EXPECT_EQ(qint64(links.size()), db.queryValue("SELECT COUNT(*) FROM sales").get<qint64>());
+        std::string previous = ZatcaSaleDocument::kFirstInvoiceHash.toStdString();
+        qint64 counter = 1;
+        for (const Json& link : links) {
+            const std::string id = link["saleId"].get<std::string>();
+            ASSERT_TRUE(link["invoiceNo"].is_string()) << id;
+            EXPECT_EQ(link["counter"].get<qint64>(), counter) << id;
+            EXPECT_EQ(link["previousHash"].get<std::string>(), previous) << id;
+            const std::string hash = link["invoiceHash"].get<std::string>();
+            const std::string xml = link["signedXml"].get<std::string>();
+            EXPECT_EQ(ztest::canonicalInvoiceHash(xml), hash) << id;
+            // The document itself names its sale, its counter and the hash before it.
+            const size_t body = xml.find("</ext:UBLExtensions>");
+            EXPECT_EQ(ztest::between(xml, "<cbc:ID>", "</cbc:ID>", body), link["invoiceNo"].get<std::string>()) << id;
+            const size_t icv = xml.find("<cbc:ID>ICV</cbc:ID>");
+            EXPECT_EQ(ztest::between(xml, "<cbc:UUID>", "</cbc:UUID>", icv), std::to_string(counter)) << id;
+            const size_t pih = xml.find("<cbc:ID>PIH</cbc:ID>");
+            EXPECT_EQ(ztest::between(xml, "\">", "</cbc:EmbeddedDocumentBinaryObject>", pih), previous) << id;
+            const std::string certificate = ztest::between(xml, "<ds:X509Certificate>", "</ds:X509Certificate>");
+            EXPECT_TRUE(ztest::verifyWithCertificate(certificate, hash,
+                                                     ztest::between(xml, "<ds:SignatureValue>", "</ds:SignatureValue>")))
+                << id;
+            auto tags = ztest::decodeQr(link["qr"].get<std::string>());
+            EXPECT_EQ(tags[6], hash) << id;
+            EXPECT_TRUE(ztest::verifyWithCertificate(certificate, hash, tags[7])) << id;
+            previous = hash;
+            ++counter;
+        }
+    }
+
     QString _base;
+    QStringList _childArguments;
     std::vector<Terminal> _terminals = std::vector<Terminal>(kTerminals);
     QHash<QString, QString> _answered;  // sale id → invoice number answered
     QStringList _refused;
@@ -114,7 +161,9 @@ protected:
     int _answeredThisRound = 0;
 };
 
-TEST_F(PrimaryKill, EverySaleAnsweredIsStoredOnceAfterAKill) {
+TEST_P(PrimaryKill, EverySaleAnsweredIsStoredOnceAfterAKill) {
+    const bool signing = GetParam();
+    if (signing && ztest::dataDir().empty()) GTEST_SKIP() << "no e-invoice test material";
     readyToSell();
     for (int i = 0; i < kItems; ++i) addItem(QStringLiteral("k%1").arg(i), QStringLiteral("Item %1").arg(i), 1000000);
     // Sold at the catalog's price: 11.50 with VAT, 10 without.
@@ -132,6 +181,14 @@ TEST_F(PrimaryKill, EverySaleAnsweredIsStoredOnceAfterAKill) {
         const QString token =
             service->posTerminalHelper->registerTerminal(QStringLiteral("term-%1").arg(t), QStringLiteral("T%1").arg(t)).second;
         _terminals[t].headers["X-Pos-Device-Token"] = token.toUtf8();
+    }
+    if (signing) {
+        ASSERT_TRUE(ztest::holdGatewayCredentials(*service));
+        // Reports go to a loopback port nobody listens on: they fail and wait for the retry sweep,
+        // while every sale is signed before it is answered.
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        _childArguments = {QStringLiteral("--sign"), QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort())};
     }
 
     for (int round = 0; round < 3; ++round) {
@@ -189,7 +246,11 @@ TEST_F(PrimaryKill, EverySaleAnsweredIsStoredOnceAfterAKill) {
                                   "FROM stock_movements WHERE type = 'OUT')").get<double>(), 0);
     EXPECT_EQ(books::unqueuedRows(reopened, {"sales", "journal_entries", "stock_movements"}).join("; ").toStdString(), "");
     EXPECT_EQ(reopened.queryValue("SELECT COUNT(*) FROM sales WHERE id NOT IN (SELECT sourceId FROM journal_entries)").get<qint64>(), 0);
+    if (signing) expectSignedChain(reopened);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signing, PrimaryKill, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Signed" : "Unsigned"; });
 
 }  // namespace
 }  // namespace korvi::test
