@@ -3,6 +3,7 @@
 #include "korvi_shared/production/bom.h"
 #include "korvi_shared/production/work_order.h"
 #include "korvi_shared/sync/ack_queue.h"
+#include "korvi_shared/sync/refused_records.h"
 #include "korvi_shared/sync/socket_io_client.h"
 #include "korvi_shared/sync/sync_status_service.h"
 #include "tests/sync/push_peer.h"
@@ -213,6 +214,27 @@ TEST_F(PushChannel, AnEntryTheLedgerRefusesIsAcknowledgedAsRefused) {
     timers->advance(2000);
     ASSERT_TRUE(waitUntil([&] { return acks().size() == 1; }));
     EXPECT_EQ(acks()[0], (Json{{"actionIds", {"je-1", "u-1"}}, {"refused", {{{"actionId", "je-1"}, {"reason", reason.toStdString()}}}}}));
+}
+
+// A service holds no stock, whatever a pushed change carries or leaves out.
+TEST_F(PushChannel, APushedServiceHoldsNoStock) {
+    connectDevice();
+    db().execute("INSERT INTO items (id, name, type, unit, price, qty, syncStatus) VALUES ('it-s', 'Box', 'item', 'it-s-u', 1, 7, 1)");
+    struct Case {
+        const char* name;
+        const char* operation;
+        Json data;
+    } cases[] = {
+        {"a new service with stock", "new", {{"_id", "sv-new"}, {"name", "Wrap"}, {"type", "service"}, {"unit", "u"}, {"qty", 7}}},
+        {"goods made a service", "update", {{"_id", "it-s"}, {"type", "service"}}},
+        {"a service's stock changed", "update", {{"_id", "it-s"}, {"qty", 3}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString id = RefusedRecords::recordIdOf(c.data);
+        sync().onAction(Json{{"type", "service"}, {"operation", c.operation}, {"actionId", "sv-" + std::to_string(++n)}, {"data", c.data}});
+        EXPECT_EQ(db().queryValue("SELECT qty FROM items WHERE id = ?", Json::array({id.toStdString()})).get<double>(), 0) << c.name;
+    }
 }
 
 TEST_F(PushChannel, APushedItemChangeAppliesOnlyTheFieldsItCarries) {
