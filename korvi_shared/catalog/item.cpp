@@ -67,7 +67,8 @@ Json rowWithUnits(const Item& item, const Json* unitRows) {
     m["type"] = wr::text(item.type);
     m["unit"] = wr::text(item.unit);
     m["taxPerc"] = item.taxPerc;
-    m["qty"] = item.qty;
+    // A service holds no stock, whatever road its row comes by.
+    m["qty"] = item.type == QLatin1String("service") ? 0.0 : item.qty;
     m["price"] = wr::optionalReal(item.price);
     m["category"] = wr::optionalText(item.category);
     m["categoryName"] = wr::optionalText(item.categoryName);

@@ -296,6 +296,8 @@ void ItemHelper::applyServerUpsert(const Json& server) {
                 if (server.contains(column)) changed[column] = row[column];
             }
             if (!changed.empty()) helpers::updateRow(_db, "items", changed, "id = ?", idArg(*pushed.id));
+            // A service (made one by this change or before it) holds no stock, whatever the change carried.
+            _db.cached("UPDATE items SET qty = 0 WHERE id = ? AND type = 'service' AND qty IS NOT 0").run(idArg(*pushed.id));
         }
         for (ItemUnit unit : pushed.units) {
             if (unit.id && *unit.id == pushed.unit && unit.qty != 1.0) unit.qty = 1.0;

@@ -1,5 +1,6 @@
 #include "korvi_shared/database/database_service_bulk.h"
 
+#include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/platform/app_support.h"
 #include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/database/database_console.h"
@@ -273,7 +274,7 @@ QString DatabaseService::resetBusinessData() {
     const QString backup = backupDatabase();
     _db->transaction([&] {
         for (const char* table : {"sales_items", "sales", "purchases_items", "purchases", "bonds",
-                                  "journal_entry_lines", "journal_entries"}) {
+                                  "journal_entry_lines", "journal_entries", "refused_records"}) {
             _db->execute(std::string("DELETE FROM ") + table);
         }
         // Fee rows belong to their sales.
@@ -287,6 +288,7 @@ QString DatabaseService::resetBusinessData() {
     });
     if (device) initDevice();
     reloadAccountCache();
+    if (alertCenter) alertCenter->recompute();  // the refusals it listed are gone
     return backup;
 }
 

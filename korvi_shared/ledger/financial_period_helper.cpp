@@ -16,6 +16,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -205,6 +206,17 @@ QString FinancialPeriodHelper::closedPeriodRefusal(const DateTime& date, const F
     }
     return logicText("postingInClosedPeriod",
                      QStringLiteral("The date %1 falls in the closed period %2: nothing can be posted there").arg(day, name),
+                     {day, name});
+}
+
+std::optional<QString> FinancialPeriodHelper::beforeFirstPeriodRefusalOn(SqliteDatabase& db, const DateTime& date) {
+    const auto spans = periodSpansOn(db);
+    const auto first = std::min_element(spans.begin(), spans.end(),
+                                        [](const FinancialPeriod& a, const FinancialPeriod& b) { return a.startDate < b.startDate; });
+    if (first == spans.end() || !(date < first->startDate)) return std::nullopt;
+    const QString day = dayOf(date), name = FinancialPeriodDatabase::displayName(*first);
+    return logicText("manualEntryBeforeBooks",
+                     QStringLiteral("The date %1 comes before the books' first period %2: a manual entry cannot be dated there").arg(day, name),
                      {day, name});
 }
 

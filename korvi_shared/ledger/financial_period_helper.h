@@ -96,6 +96,8 @@ public:
     static std::optional<FinancialPeriod> closedPeriodHoldingOn(SqliteDatabase& db, const DateTime& date);
     // Why an entry of `date` is refused: its period is closed.
     static QString closedPeriodRefusal(const DateTime& date, const FinancialPeriod& closed);
+    // Why a manual entry of `date` is refused: it comes before the books' first period, open or not.
+    static std::optional<QString> beforeFirstPeriodRefusalOn(SqliteDatabase& db, const DateTime& date);
     // An entry received dated inside a closed period moves to the first open day, its own date
     // kept in its note; any other entry is left as it is. Whether it moved.
     static bool intoOpenPeriodOn(SqliteDatabase& db, JournalEntry& entry);

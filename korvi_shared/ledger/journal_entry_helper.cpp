@@ -140,6 +140,8 @@ std::optional<QString> JournalEntryHelper::refusalOn(SqliteDatabase& db, const A
     // A closed period's closing balances are its lines: nothing more is posted there.
     if (const auto closed = FinancialPeriodHelper::closedPeriodHoldingOn(db, entry.date))
         return FinancialPeriodHelper::closedPeriodRefusal(entry.date, *closed);
+    // The books begin with their first period: a date the user gives an entry is not before it.
+    if (entry.sourceType == QLatin1String("Manual")) return FinancialPeriodHelper::beforeFirstPeriodRefusalOn(db, entry.date);
     return std::nullopt;
 }
 

@@ -18,6 +18,12 @@
 #include <stdexcept>
 
 namespace korvi {
+namespace {
+
+// The note of a material's movement at a sale, followed by the product's name.
+constexpr const char* kMaterialUsedNote = "Used to produce ";
+
+}  // namespace
 
 ProductionHelper::ProductionHelper(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
 
@@ -27,6 +33,11 @@ const ItemUnit* ProductionHelper::unitFor(const Item& material, const std::optio
     for (const ItemUnit& u : material.units)
         if (u.id == wanted) return &u;
     return &material.units.front();
+}
+
+double ProductionHelper::averageCostOf(const Item& material) {
+    const ItemUnit* primary = unitFor(material, std::nullopt);
+    return primary ? primary->purchasePrice : 0;
 }
 
 std::optional<BOM> ProductionHelper::autoBomFor(const QString& itemId, std::optional<Item>* product) {
@@ -79,14 +90,11 @@ QStringList ProductionHelper::checkMaterialAvailability(const std::vector<SellIt
     return messages;
 }
 
-void ProductionHelper::decrementMaterialsForSale(const std::vector<SellItem>& lines) {
+void ProductionHelper::decrementMaterialsForSale(const std::vector<SellItem>& lines, const QString& reference) {
     if (!_service.hasAnyProductionItem()) return;
     const auto needs = autoMaterialNeeds(lines);
     if (needs.empty()) return;
     const QString user = _service.user && _service.user->id ? *_service.user->id : QStringLiteral("system");
-    QString reference;
-    for (const SellItem& line : lines)
-        if (!line.invoiceId.isEmpty()) reference = line.invoiceId;
     // Stock and the ledger move together, so a rebuild of stock from the movements agrees.
     SqliteTransaction txn(_db);
     for (const MaterialNeed& n : needs) {
@@ -96,9 +104,9 @@ void ProductionHelper::decrementMaterialsForSale(const std::vector<SellItem>& li
         m.itemUnit = *n.material.id;
         m.type = n.baseQty > 0 ? QStringLiteral("OUT") : QStringLiteral("IN");
         m.quantity = std::abs(n.baseQty);
-        m.priceAtTransaction = n.unit.qty != 0 ? n.unit.purchasePrice / n.unit.qty : n.unit.purchasePrice;
+        m.priceAtTransaction = averageCostOf(n.material);
         if (!reference.isEmpty()) m.reference = reference;
-        m.notes = QStringLiteral("Used to produce %1").arg(n.productName);
+        m.notes = QString::fromLatin1(kMaterialUsedNote) + n.productName;
         m.user = user;
         m.createdAt = DateTime::now();
         if (!_service.stockMovementHelper->createStockMovementInTxn(m))
@@ -107,14 +115,26 @@ void ProductionHelper::decrementMaterialsForSale(const std::vector<SellItem>& li
     txn.commit();
 }
 
-double ProductionHelper::calculateProductionCost(const QString& itemId) {
+double ProductionHelper::calculateProductionCost(const QString& itemId) { return productionCostAtSale(itemId, QString()); }
+
+double ProductionHelper::productionCostAtSale(const QString& itemId, const QString& reference) {
     const auto bom = _service.bomHelper->findCurrentBomForItem(itemId);
     if (!bom) return 0;
     double cost = 0;
     for (const BOMItem& b : bom->items) {
         const auto material = _service.itemHelper->findItemById(b.itemId);
         if (!material) continue;
-        if (const ItemUnit* unit = unitFor(*material, b.unitId)) cost += b.qty * unit->purchasePrice;
+        const ItemUnit* unit = unitFor(*material, b.unitId);
+        if (!unit) continue;
+        double price = averageCostOf(*material);
+        if (!reference.isEmpty()) {
+            const Json left = _db.queryValue("SELECT priceAtTransaction FROM stock_movements WHERE itemUnit = ? AND reference = ? "
+                                             "AND type = 'OUT' AND notes LIKE ? LIMIT 1",
+                                             Json::array({material->id->toStdString(), reference.toStdString(),
+                                                          std::string(kMaterialUsedNote) + "%"}));
+            if (left.is_number()) price = left.get<double>();
+        }
+        cost += b.qty * unit->qty * price;
     }
     return cost;
 }
@@ -184,7 +204,7 @@ void ProductionHelper::postProduceN(const Item& item, const User& user, double q
         for (const BOMItem& b : bom->items) {
             const auto material = _service.itemHelper->findItemById(b.itemId);
             const ItemUnit* unit = material ? unitFor(*material, b.unitId) : nullptr;
-            const double price = unit ? unit->purchasePrice : 0;
+            const double price = unit ? unit->qty * averageCostOf(*material) : 0;
             breakdown.push_back(Json{{"name", (material ? material->name : b.itemId).toStdString()},
                                      {"qty", b.qty},
                                      {"unitName", unit ? unit->name.toStdString() : std::string("?")},
@@ -257,7 +277,7 @@ void ProductionHelper::postProduceN(const Item& item, const User& user, double q
             const double consumed = qty * b.qty * unit->qty;
             if (consumed <= 0) continue;
             stock.applyItemStockDeltaInTxn(*material->id, -consumed);
-            movement(*material->id, QStringLiteral("OUT"), consumed, unit->purchasePrice,
+            movement(*material->id, QStringLiteral("OUT"), consumed, averageCostOf(*material),
                      QStringLiteral("Manual production — material consumed for %1 × %2").arg(qtyText(qty), item.name));
         }
         const Json old = _db.queryValue("SELECT qty FROM items WHERE id = ?", Json::array({item.id->toStdString()}));

@@ -37,10 +37,13 @@ public:
     // One text per material whose need, summed over every auto-made line of the cart, exceeds its
     // stock; empty for a user allowed to sell into minus.
     QStringList checkMaterialAvailability(const std::vector<SellItem>& lines) override;
-    // Takes the materials out of stock with one OUT movement per material, queued with the
-    // caller's transaction (its own when none is open).
-    void decrementMaterialsForSale(const std::vector<SellItem>& lines) override;
+    // Takes the materials out of stock with one OUT movement per material at its average cost,
+    // queued with the caller's transaction (its own when none is open).
+    void decrementMaterialsForSale(const std::vector<SellItem>& lines, const QString& reference) override;
+    // Each material at its average cost, however the bill counts it.
     double calculateProductionCost(const QString& itemId) override;
+    // Each material at the cost its movement of that sale carried.
+    double productionCostAtSale(const QString& itemId, const QString& reference) override;
 
     // Makes `qty` units of the item from its active bill in one transaction: materials out,
     // product in at its production cost, the product's price averaged, movements queued and the
@@ -49,6 +52,9 @@ public:
 
     // The bill line's unit of the material: the one named, else the primary, else the first.
     static const ItemUnit* unitFor(const Item& material, const std::optional<QString>& unitId);
+    // What one base unit of the material is held at: its primary unit's average cost, the price
+    // purchases keep (another unit's stored price is not).
+    static double averageCostOf(const Item& material);
 
 private:
     struct MaterialNeed {

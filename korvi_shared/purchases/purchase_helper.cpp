@@ -303,8 +303,8 @@ double PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& 
     const bool in = QLatin1String(step.movementType) == QLatin1String("IN");
     if (primary && !primary->isEmpty() && factor > 0) {
         try {
-            beyondStock = recomputeCost(line.item, *primary, in ? primaryQty : -primaryQty, line.price * costFactor / factor,
-                                        costDifference);
+            beyondStock = recomputeCostOn(_db, _service.syncService(), line.item, *primary, in ? primaryQty : -primaryQty,
+                                          line.price * costFactor / factor, costDifference);
         } catch (const std::exception& e) {
             databaseConsole(QStringLiteral("[purchase_helper] WA cost recompute failed: ") + QString::fromUtf8(e.what()));
         }
@@ -327,10 +327,10 @@ double PurchaseHelper::storeLine(const Buy& doc, BuyItem line, const StockStep& 
     return beyondStock;
 }
 
-double PurchaseHelper::recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost,
-                                     double& costDifference) {
-    const auto rows = _db.cached("SELECT items.qty AS qty, item_units.purchasePrice AS cost FROM items LEFT JOIN item_units"
-                                 " ON item_units.id = ? AND item_units.item = items.id WHERE items.id = ? LIMIT 1")
+double recomputeCostOn(SqliteDatabase& db, SyncService& sync, const QString& itemId, const QString& primaryUnit, double qty,
+                       double unitCost, double& costDifference) {
+    const auto rows = db.cached("SELECT items.qty AS qty, item_units.purchasePrice AS cost FROM items LEFT JOIN item_units"
+                                " ON item_units.id = ? AND item_units.item = items.id WHERE items.id = ? LIMIT 1")
                           .all(Json::array({primaryUnit.toStdString(), itemId.toStdString()}));
     const double stock = rows.empty() ? 0 : realOr(rows.front()["qty"], 0);
     const double held = std::max(0.0, stock);
@@ -339,10 +339,10 @@ double PurchaseHelper::recomputeCost(const QString& itemId, const QString& prima
     if (!std::isfinite(next)) throw std::runtime_error("the new cost is not a number");
     // Stock below zero is valued at its cost in 124 too: the new cost moves that value.
     if (qty >= 0 && stock < 0) costDifference += (stock + qty) * next - (stock * cost + qty * unitCost);
-    _db.cached("UPDATE item_units SET purchasePrice = ?, lastModified = ?, syncStatus = 0 WHERE id = ?")
+    db.cached("UPDATE item_units SET purchasePrice = ?, lastModified = ?, syncStatus = 0 WHERE id = ?")
         .run(Json::array({next, DateTime::now().toIso(), primaryUnit.toStdString()}));
     // The cloud receives an item's units with the item.
-    _service.syncService().markForSyncInTxn(QStringLiteral("items"), itemId, SyncService::kUpdate);
+    sync.markForSyncInTxn(QStringLiteral("items"), itemId, SyncService::kUpdate);
     return qty >= 0 ? 0 : valueBeyondStock(held, cost, -qty, unitCost);
 }
 

@@ -21,6 +21,7 @@ namespace korvi {
 class AccountCache;
 class DatabaseService;
 class SqliteDatabase;
+class SyncService;
 
 // What the posting rules made of a purchase or a return: the entry, or the accounts it lacks.
 struct PurchasePosting {
@@ -55,6 +56,14 @@ double weightedAverageCost(double stock, double cost, double receivedQty, double
 double costAfterSendingBack(double stock, double cost, double sentQty, double sentUnitCost);
 // The value those goods take out beyond what is left of the stock at its new cost (0 when they do not).
 double valueBeyondStock(double stock, double cost, double sentQty, double sentUnitCost);
+
+// The new weighted-average cost of an item's primary unit after `qty` primary units come in (or
+// go out, when negative) at `unitCost` each, written and queued with the item inside the
+// caller's transaction, before the stock itself moves. Goods received onto stock below zero take
+// the received cost: what that changes of the stock's value beyond the goods' own is added to
+// `costDifference`. Returns the value sent back beyond the stock's.
+double recomputeCostOn(SqliteDatabase& db, SyncService& sync, const QString& itemId, const QString& primaryUnit, double qty,
+                       double unitCost, double& costDifference);
 
 // Fixes a purchase's money in cents, as a sale's is: a VAT or total with fractions of a cent is
 // worked out from the lines' own cents (the VAT the lines' own unless an invoice discount spreads
@@ -142,12 +151,6 @@ private:
     QStringList stockShortfalls(const Buy& doc, const QSet<QString>& services);
     // The document's items of the service kind: they are bought as an expense and hold no stock.
     QSet<QString> serviceItems(const Buy& doc);
-    // The primary unit's cost after `qty` primary units come in (or go out, when negative) at
-    // `unitCost` each.
-    // The new weighted-average cost of the primary unit; returns the value sent back beyond the stock's.
-    // Goods received onto stock below zero take the received cost: what that changes of the stock's
-    // value beyond the goods' own is added to `costDifference`.
-    double recomputeCost(const QString& itemId, const QString& primaryUnit, double qty, double unitCost, double& costDifference);
     bool refuseOutsideLedger(const PurchasePosting& posting);
     Buy readPurchase(const Json& row) { return readPurchase(_db, row); }
     static Buy readPurchase(SqliteDatabase& db, const Json& row);

@@ -22,9 +22,16 @@ public:
     virtual ~SaleProductionHooks() = default;
     virtual bool isAutoModeProductionLine(const SellItem& line) = 0;
     virtual QStringList checkMaterialAvailability(const std::vector<SellItem>& lines) = 0;
-    // Runs inside the sale's transaction; a throw undoes the whole sale.
-    virtual void decrementMaterialsForSale(const std::vector<SellItem>& lines) = 0;
+    // Runs inside the sale's transaction; a throw undoes the whole sale. The materials' movements
+    // carry `reference`, the sale's own.
+    virtual void decrementMaterialsForSale(const std::vector<SellItem>& lines, const QString& reference) = 0;
     virtual double calculateProductionCost(const QString& itemId) = 0;
+    // The cost one unit of the item left with on the sale whose movements carry `reference`: what a
+    // return brings back into stock. Without a record of that sale, the cost today.
+    virtual double productionCostAtSale(const QString& itemId, const QString& reference) {
+        (void)reference;
+        return calculateProductionCost(itemId);
+    }
 };
 
 // Until production at the moment of sale exists no line is made at sale time.
@@ -32,7 +39,7 @@ class NoSaleProduction final : public SaleProductionHooks {
 public:
     bool isAutoModeProductionLine(const SellItem&) override { return false; }
     QStringList checkMaterialAvailability(const std::vector<SellItem>&) override { return {}; }
-    void decrementMaterialsForSale(const std::vector<SellItem>&) override {}
+    void decrementMaterialsForSale(const std::vector<SellItem>&, const QString&) override {}
     double calculateProductionCost(const QString&) override { return 0; }
 };
 

@@ -488,7 +488,7 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const std::optional<QS
         const QString context = QStringLiteral(" (invoiceNo=%1").arg(sale.invoiceNo);
         for (const SellItem& line : sale.items) storeLine(sale, line, cache);
         sale_road::storageStep(QStringLiteral("createSale.productionDecrement"), context + QStringLiteral(")"),
-                    [&] { _production->decrementMaterialsForSale(sale.items); });
+                    [&] { _production->decrementMaterialsForSale(sale.items, QStringLiteral("Sale ") + sale.invoiceNo); });
         if (!sale.fees.empty()) {
             sale_road::storageStep(QStringLiteral("createSale.sellFeesInsert"), context + QStringLiteral(" feeCount=%1)").arg(sale.fees.size()),
                         [&] { _fees.insertSellFees(*sale.id, sale.fees); });

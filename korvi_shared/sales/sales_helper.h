@@ -112,9 +112,11 @@ public:
 
     // Posting rules of a stored sale (id and number set).
     SalePosting buildSaleAccountingEntry(const Sell& sale, const SaleItemUnitCache& cache);
-    // Cost of goods sold: no lines, or Dr 545 / Cr 124 (swapped when reversed).
+    // Cost of goods sold: no lines, or Dr 545 / Cr 124 (swapped when reversed). A product made at
+    // the sale costs its materials today, or what `madeCosts` (item → one unit) gives it.
     std::vector<JournalEntryLine> buildCOGSLines(const Sell& sale, bool reversed = false,
-                                                 const SaleItemUnitCache* cache = nullptr);
+                                                 const SaleItemUnitCache* cache = nullptr,
+                                                 const QHash<QString, double>& madeCosts = {});
     const Account* getAccountByNo(const QString& accountNo) const;
 
     // Reads.
@@ -167,7 +169,8 @@ public:
     QHash<QString, GiveBack> lineRoomLeft(const Sell& original);
     QStringList validateDebitNote(const Sell& original, const std::vector<SellItem>& lines);
     // Posting rules of a stored return or note (id and number set).
-    SalePosting buildReturnAccountingEntry(const Sell& saleReturn, const Sell& original, const SaleItemUnitCache& cache);
+    SalePosting buildReturnAccountingEntry(const Sell& saleReturn, const Sell& original, const SaleItemUnitCache& cache,
+                                           const QHash<QString, double>& madeCosts = {});
     SalePosting buildNoteAccountingEntry(const Sell& note, const Sell& original);
 
     // Table orders held open until paid (sales_open_orders.cpp). Only rows whose status is
@@ -251,6 +254,7 @@ private:
                                                 QString note, QString userId, QString userName,
                                                 std::optional<QString> noteId);
     // The till (sale paid at the counter) or the sale's customer (125 when it names none).
+    QString paymentTypeOf(const Sell& original) const;
     std::optional<JournalEntryLine> counterpartLine(const Sell& original, qint64 cents, bool debit,
                                                     QStringList& missing) const;
     std::optional<JournalEntry> postDocumentEntry(const Sell& document, SalePosting posting);

@@ -19,10 +19,6 @@ namespace {
 namespace sa = system_accounts;
 using namespace sale_posting;
 
-bool isAfterSaleType(const QString& type) {
-    return type == QLatin1String("Return") || type == QLatin1String("CreditNote") || type == QLatin1String("DebitNote");
-}
-
 const SellItem* soldLine(const Sell& original, const QString& unit) {
     const auto it = std::find_if(original.items.begin(), original.items.end(), [&](const SellItem& s) { return s.unit == unit; });
     return it == original.items.end() ? nullptr : &*it;

@@ -102,7 +102,8 @@ SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleIt
     return posting;
 }
 
-std::vector<JournalEntryLine> SalesHelper::buildCOGSLines(const Sell& sale, bool reversed, const SaleItemUnitCache* given) {
+std::vector<JournalEntryLine> SalesHelper::buildCOGSLines(const Sell& sale, bool reversed, const SaleItemUnitCache* given,
+                                                          const QHash<QString, double>& madeCosts) {
     const Account* cogs = getAccountByNo(no(sa::kCostOfGoodsSold));
     const Account* inventory = getAccountByNo(no(sa::kInventory));
     if (!cogs || !inventory) return {};
@@ -114,7 +115,8 @@ std::vector<JournalEntryLine> SalesHelper::buildCOGSLines(const Sell& sale, bool
     for (const SellItem& line : sale.items) {
         const double qty = std::abs(line.qty);
         if (_production->isAutoModeProductionLine(line)) {
-            cost += qty * _production->calculateProductionCost(line.item);
+            const auto made = madeCosts.constFind(line.item);
+            cost += qty * (made != madeCosts.cend() ? *made : _production->calculateProductionCost(line.item));
             continue;
         }
         if (!cache.keepsStock(line.item)) continue;  // a service costs nothing out of inventory

@@ -14,6 +14,11 @@ namespace korvi::sale_posting {
 
 inline QString no(const char* accountNo) { return QString::fromLatin1(accountNo); }
 
+// The documents written after a sale, each pointing to the document it corrects.
+inline bool isAfterSaleType(const QString& type) {
+    return type == QLatin1String("Return") || type == QLatin1String("CreditNote") || type == QLatin1String("DebitNote");
+}
+
 inline JournalEntryLine debitTo(const Account& a, qint64 cents, const std::optional<QString>& note = std::nullopt) {
     return JournalEntryLine::makeDebit(a.id.value_or(QString()), a.name, a.accountNo, money::fromCents(cents), note);
 }

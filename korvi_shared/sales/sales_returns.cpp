@@ -9,6 +9,7 @@
 #include "korvi_shared/database/database_listener.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/sales/fee_helper.h"
+#include "korvi_shared/purchases/purchase_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/sales/sale_road_steps.h"
 #include "korvi_shared/sales/sales_posting_lines.h"
@@ -354,6 +355,10 @@ SalesHelper::PostedDocument SalesHelper::storeAfterSaleDocument(const std::funct
         for (SellItem& line : doc.lines) line.id = BsonId::generate();
         const SaleItemUnitCache cache = preloadItemUnitData(doc.lines);
         const QString context = QStringLiteral(" (invoiceNo=%1)").arg(document.invoiceNo);
+        // A product made at the sale left as its materials: it comes back into its own stock at
+        // the cost they left with, and its average cost takes that in.
+        QHash<QString, double> madeCosts;
+        double costDifference = 0;
         for (const SellItem& line : doc.lines) {
             sale_road::storageStep(tag + QStringLiteral(".salesItemsInsert"), context, [&] {
                 Json row = line.toMap(*document.id);
@@ -364,6 +369,16 @@ SalesHelper::PostedDocument SalesHelper::storeAfterSaleDocument(const std::funct
             if (doc.stockDirection == 0 || !cache.keepsStock(line.item)) continue;
             const double factor = cache.factorOf(line.item, line.unit);
             const double primaryQty = line.qty * factor;
+            if (doc.stockDirection > 0 && primaryQty > 0 && _production->isAutoModeProductionLine(line)) {
+                if (!madeCosts.contains(line.item))
+                    madeCosts.insert(line.item, _production->productionCostAtSale(line.item, QStringLiteral("Sale ") + original->invoiceNo));
+                // Costed per line as sold, whatever its unit, as the sale costed it.
+                const double value = line.qty * madeCosts.value(line.item);
+                sale_road::storageStep(tag + QStringLiteral(".costUpdate"), context, [&] {
+                    recomputeCostOn(_db, _service.syncService(), line.item, cache.primaryUnitByItem.value(line.item), primaryQty,
+                                    value / primaryQty, costDifference);
+                });
+            }
             sale_road::storageStep(tag + QStringLiteral(".qtyUpdate"), context,
                                    [&] { _stock.applyItemStockDeltaInTxn(line.item, doc.stockDirection * primaryQty); });
             databaseConsole(QStringLiteral("[items.qty] +%1 for item=%2 invoiceNo=%3").arg(primaryQty).arg(line.item, document.invoiceNo));
@@ -383,14 +398,17 @@ SalesHelper::PostedDocument SalesHelper::storeAfterSaleDocument(const std::funct
                                    [&] { _fees.insertSellFees(*document.id, document.fees); });
         }
         document.items = doc.lines;
-        SalePosting posting = document.type == QLatin1String("Return") ? buildReturnAccountingEntry(document, *original, cache)
+        SalePosting posting = document.type == QLatin1String("Return") ? buildReturnAccountingEntry(document, *original, cache, madeCosts)
                                                                         : buildNoteAccountingEntry(document, *original);
+        if (posting.entry) purchase_posting::postCostDifference(*posting.entry, costDifference, _service.accounts);
         try {
             posted.entry = postDocumentEntry(document, std::move(posting));
         } catch (const JournalEntryInvalid& refused) {
-            // A return or note whose entry is refused is still stored (and said so), as before.
-            _service.databaseListener().notifyBusinessLogicError(QString::fromUtf8(refused.what()));
-            reportPostingFailure(document, QString::fromUtf8(refused.what()), {});
+            // The ledger refused the document's entry: nothing of it is stored (the transaction
+            // rolls back with its number), and the cashier is told why.
+            _service.device->currentSell = cachedSellNo;
+            refuse(QString::fromUtf8(refused.what()));
+            return posted;
         }
         _service.syncService().markForSyncInTxn(QStringLiteral("sales"), *document.id, SyncService::kCreate);
         txn.commit();
@@ -421,11 +439,28 @@ QCoro::Task<std::optional<Sell>> SalesHelper::finishAfterSaleDocument(PostedDocu
 
 // ---- the return's entry ---------------------------------------------------------------------
 
+// The type of the sale a document after a sale goes back to: a note on a note (or a return of a
+// note) is paid the way the sale itself was.
+QString SalesHelper::paymentTypeOf(const Sell& original) const {
+    QString type = original.type;
+    std::optional<QString> up = original.invoiceId;
+    QSet<QString> seen;
+    while (isAfterSaleType(type) && up && !up->isEmpty() && !seen.contains(*up)) {
+        seen.insert(*up);
+        const auto row = _db.queryOne("SELECT type, invoiceId FROM sales WHERE id = ? LIMIT 1", Json::array({up->toStdString()}));
+        if (!row) break;
+        type = (*row)["type"].is_string() ? qstr((*row)["type"]) : QString();
+        up = (*row)["invoiceId"].is_string() ? std::optional<QString>(qstr((*row)["invoiceId"])) : std::nullopt;
+    }
+    return type;
+}
+
 // Where a document after a sale moves money: the till for a sale paid at the counter, otherwise
-// the sale's own customer (the debtors' parent 125 only when the sale names none).
+// the sale's own customer (the debtors' parent 125 only when the sale names none, which the
+// ledger refuses as a group).
 std::optional<JournalEntryLine> SalesHelper::counterpartLine(const Sell& original, qint64 cents, bool debit,
                                                              QStringList& missing) const {
-    const QString& type = original.type;
+    const QString type = paymentTypeOf(original);
     const bool paidAtCounter = type == QLatin1String("Cash") || type == QLatin1String("E-Payment") || type == QLatin1String("Dual");
     const auto make = [&](const QString& id, const QString& name, const QString& accountNo) {
         return debit ? JournalEntryLine::makeDebit(id, name, accountNo, money::fromCents(cents))
@@ -453,7 +488,8 @@ std::optional<JournalEntryLine> SalesHelper::counterpartLine(const Sell& origina
     return make(debtors->id.value_or(QString()), debtors->name, debtors->accountNo);
 }
 
-SalePosting SalesHelper::buildReturnAccountingEntry(const Sell& saleReturn, const Sell& original, const SaleItemUnitCache& cache) {
+SalePosting SalesHelper::buildReturnAccountingEntry(const Sell& saleReturn, const Sell& original, const SaleItemUnitCache& cache,
+                                                    const QHash<QString, double>& madeCosts) {
     SalePosting posting;
     const Account* returns = getAccountByNo(no(sa::kSalesReturns));
     const qint64 refund = std::abs(money::toCents(saleReturn.total));
@@ -478,7 +514,7 @@ SalePosting SalesHelper::buildReturnAccountingEntry(const Sell& saleReturn, cons
         others.push_back(creditTo(*discounts, discount, QStringLiteral("Discount reversal")));
     }
     for (JournalEntryLine& l : feeLines(saleReturn.fees)) others.push_back(std::move(l));
-    for (JournalEntryLine& cost : buildCOGSLines(saleReturn, true, &cache)) others.push_back(std::move(cost));
+    for (JournalEntryLine& cost : buildCOGSLines(saleReturn, true, &cache, madeCosts)) others.push_back(std::move(cost));
 
     // 422 takes what the other lines leave, so the entry balances to the cent.
     std::vector<JournalEntryLine> lines;

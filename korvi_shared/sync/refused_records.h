@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace korvi {
@@ -34,6 +35,12 @@ public:
     static std::vector<std::pair<QString, QString>> reasonsOf(SqliteDatabase& db, const std::vector<QString>& keys);
     // The record id a pushed payload names: the text of a delete, else its "_id".
     static QString recordIdOf(const Json& data);
+    // The pushed actions held (claims left out), oldest first, each with the record as it came.
+    static std::vector<std::pair<RefusedRecord, Json>> heldActions(SqliteDatabase& db);
+    // Lets one refusal go: its record was applied after all. Whether it was held.
+    static bool drop(SqliteDatabase& db, const QString& key);
+    // Lets go the pushed refusals of one record, which a later action on it replaced.
+    static bool dropFor(SqliteDatabase& db, const QString& type, const QString& recordId);
 };
 
 }  // namespace korvi

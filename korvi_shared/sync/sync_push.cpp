@@ -230,6 +230,7 @@ void SyncService::onAction(const Json& payload) {
             ackQueue().load();
         }
         ackQueue().enqueue(actionId);
+        retryRefused(type, RefusedRecords::recordIdOf(data));
         if (operation == QLatin1String("new") && data.is_object()) {
             const QString kind = claimKindFor(type, data);
             if (!kind.isEmpty()) runClaimPass(kind);
@@ -258,6 +259,31 @@ void SyncService::keepRefused(const RefusedRecord& record, const Json& data) {
     RefusedRecords::keep(_db, record, data);
     if (_service.alertCenter) _service.alertCenter->recompute();
     _service.databaseListener().notifyUIUpdate(QStringLiteral("refused_records"));
+}
+
+void SyncService::retryRefused(const QString& type, const QString& recordId) {
+    try {
+        bool changed = RefusedRecords::dropFor(_db, type, recordId);
+        if (type == QLatin1String("account")) {
+            for (const auto& [held, data] : RefusedRecords::heldActions(_db)) {
+                try {
+                    _actionHandler->apply(held.type, held.operation, data);
+                } catch (const JournalEntryInvalid&) {
+                    continue;  // still refused: it stays held with its reason
+                } catch (const std::exception& e) {
+                    appLogError(QStringLiteral("action.%1.%2").arg(held.type, held.operation), QString::fromUtf8(e.what()));
+                    continue;
+                }
+                changed = RefusedRecords::drop(_db, held.key) || changed;
+                qInfo().noquote() << "[sync] applied once what it named arrived:" << held.type << held.recordId;
+            }
+        }
+        if (!changed) return;
+        if (_service.alertCenter) _service.alertCenter->recompute();
+        _service.databaseListener().notifyUIUpdate(QStringLiteral("refused_records"));
+    } catch (const std::exception& e) {
+        appLogError(QStringLiteral("action.%1.retry").arg(type), QString::fromUtf8(e.what()));
+    }
 }
 
 }  // namespace korvi

@@ -218,6 +218,10 @@ public:
     void onAction(const Json& payload);
     // Keeps a record the ledger refused aside with its reason and tells the alert bell.
     void keepRefused(const RefusedRecord& record, const Json& data);
+    // After an action of `type` on `recordId` was applied: a refusal of the same record is
+    // replaced by it, and once an account arrives the pushed records held aside are tried again
+    // (one may have named it before it came); those the ledger now takes are no longer held.
+    void retryRefused(const QString& type, const QString& recordId);
     void logSocketError(const QString& error);
     // The timers of the push channel, the acknowledgements, the status and the recovery waits.
     void setTimers(std::shared_ptr<SyncTimers> timers);

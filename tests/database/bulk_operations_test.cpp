@@ -188,11 +188,14 @@ TEST_F(BulkOperationsTest, ResetKeepsTheCatalogAndABackup) {
     addItem("i1", "Tea", 20, {{"i1-u", 1, {}, 2}});
     ASSERT_TRUE(create(cashSale({line("i1", "i1-u", 2, 10)}, 20)));
     db().execute("INSERT INTO sell_fees (id, saleId) VALUES ('f1', 'some-sale')");
+    // A pushed entry the ledger refused is business data too: it names what the reset takes away.
+    db().execute("INSERT INTO refused_records (id, type, operation, recordId, reason, data, refusedAt) "
+                 "VALUES ('a-1', 'journal_entry', 'new', 'je-1', 'unbalanced', '{}', '2026-12-01T10:00:00')");
     const double qtyBefore = qtyOf("i1");
 
     const QString backup = service->resetBusinessData();
 
-    for (const char* table : {"sales", "sales_items", "journal_entries", "journal_entry_lines", "sell_fees"}) {
+    for (const char* table : {"sales", "sales_items", "journal_entries", "journal_entry_lines", "sell_fees", "refused_records"}) {
         EXPECT_EQ(count(table), 0) << table;
     }
     EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM accounts WHERE balance != 0").get<qint64>(), 0);

@@ -291,18 +291,28 @@ TEST_F(VoucherEntryTest, TheNoteIsStoredAsTypedAndAnEmptyOneAsNone) {
 }
 
 // A refusal of the ledger is shown with its own reason, in the user's language.
+// An entry of 20 November: first before the books' open first period (December), then inside a
+// closed November put before it.
 TEST_F(VoucherEntryTest, TheLedgersReasonIsShownWhenTheEntryIsRefused) {
     const test::InterfaceLanguage arabic(QStringLiteral("ar"));
-    FinancialPeriod closed = FinancialPeriodDatabase::createPeriod(DateTime::fromCivil(2026, 11, 30), false, {}, DateTime::fromCivil(2026, 11, 1));
-    closed.status = QStringLiteral("closed");
-    service->financialPeriodHelper->insertFinancialPeriod(closed);
+    struct Case {
+        int month;
+        const char* status;
+        QString said;
+    } cases[] = {{12, "open", QStringLiteral("لا يمكن تأريخ قيد يدوي فيه")}, {11, "closed", QStringLiteral("الفترة المغلقة")}};
     state.setClock([] { return DateTime::fromCivil(2026, 11, 20, 10); });
-    state.chooseFrom(id("12101"));
-    state.chooseTo(id("12201"));
-    state.typeAmount(QStringLiteral("100"));
-    EXPECT_FALSE(awaitBlocking(state.save(false)).has_value());
-    EXPECT_TRUE(state.errorText().contains(QStringLiteral("الفترة المغلقة"))) << state.errorText().toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entries"), 0);
+    for (const Case& c : cases) {
+        FinancialPeriod period = FinancialPeriodDatabase::createPeriod(DateTime::fromCivil(2026, c.month, 30), false, {},
+                                                                       DateTime::fromCivil(2026, c.month, 1));
+        period.status = QString::fromLatin1(c.status);
+        service->financialPeriodHelper->insertFinancialPeriod(period);
+        state.chooseFrom(id("12101"));
+        state.chooseTo(id("12201"));
+        state.typeAmount(QStringLiteral("100"));
+        EXPECT_FALSE(awaitBlocking(state.save(false)).has_value()) << c.status;
+        EXPECT_TRUE(state.errorText().contains(c.said)) << state.errorText().toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entries"), 0);
+    }
 }
 
 TEST_F(VoucherEntryTest, WithoutAUserNothingIsStored) {

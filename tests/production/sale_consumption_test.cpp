@@ -1,5 +1,10 @@
 #include "tests/production/production_fixture.h"
 
+#include "korvi_shared/purchases/purchase_helper.h"
+#include "tests/sales/books_checks.h"
+
+#include <functional>
+
 namespace korvi::test {
 namespace {
 
@@ -72,7 +77,69 @@ TEST_F(SaleConsumption, ProductionCostOfOneUnit) {
     makeProduced("plain");
     EXPECT_DOUBLE_EQ(production().calculateProductionCost("plain"), 0) << "no bill";
     ASSERT_TRUE(storeBill("tea", {{"leaf", 0.01, "leaf-kg"}, {"cup", 1}, {"ghost", 3}}));
-    EXPECT_NEAR(production().calculateProductionCost("tea"), 0.01 * 150 + 0.3, 1e-9);
+    // The kilo counts 1000 leaves at their average cost, not the kilo row's own stored price.
+    EXPECT_NEAR(production().calculateProductionCost("tea"), 0.01 * 1000 * 0.2 + 0.3, 1e-9);
+}
+
+// A product made at the sale leaves as its materials, each at its average cost whatever unit the
+// bill counts it in, and their movements name the sale. Returned, it comes into its own stock at
+// the cost it left with, even after the materials' cost has moved; 124 follows the stock at cost
+// on every step.
+TEST_F(SaleConsumption, AReturnedProductComesBackAtTheCostItLeftWith) {
+    addItem("cake", "Cake", 0);
+    // A bag of 10 is held at 2.50 a piece: 25.00, whatever the bag row still says.
+    addItem("flour", "Flour", 100, {{"flour-u", 1, "", 2.5}, {"flour-bag", 10, "", 20}});
+    ASSERT_TRUE(storeBill("cake", {{"flour", 0.3, "flour-bag"}}));
+    const double value0 = books::stockValueAtCost(db()), inventory0 = storedBalance("124");
+    const auto inventoryFollowsStock = [&](const char* step) {
+        EXPECT_NEAR(storedBalance("124") - inventory0, books::stockValueAtCost(db()) - value0, 0.01) << step;
+        EXPECT_EQ(books::leafTrialBalance(db()), 0) << step;
+    };
+
+    const auto sale = create(cashSale({line("cake", "cake-u", 2, 20)}, 40));
+    ASSERT_TRUE(sale);
+    EXPECT_TRUE(entryOf(*sale).contains("Dr 545 15 ")) << entryOf(*sale).join(" | ").toStdString();
+    const Json moved = db().query("SELECT reference, priceAtTransaction FROM stock_movements WHERE itemUnit = 'flour'");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(qstr(moved[0]["reference"]), "Sale " + sale->invoiceNo);
+    EXPECT_DOUBLE_EQ(moved[0]["priceAtTransaction"].get<double>(), 2.5);
+    inventoryFollowsStock("sale");
+
+    // Flour bought dearer: today a cake's flour costs 3 × 2.6442…
+    ASSERT_TRUE(service->purchaseHelper->createPurchase([&] {
+        Buy b;
+        b.type = QStringLiteral("Cash");
+        b.user = QStringLiteral("user-1");
+        b.userName = QStringLiteral("Cashier");
+        BuyItem l;
+        l.item = l.name = QStringLiteral("flour");
+        l.unit = l.unitName = QStringLiteral("flour-u");
+        l.qty = 10;
+        l.price = 4;
+        b.items = {l};
+        b.total = b.cash = 40;
+        b.createdAt = DateTime::now();
+        return b;
+    }()));
+    inventoryFollowsStock("purchase");
+
+    struct Case {
+        const char* name;
+        std::function<std::optional<Sell>()> run;
+        double cakes;
+    } cases[] = {
+        {"partial return",
+         [&] { return awaitBlocking(sales->processReturn(false, *sale->id, "", {line("cake", "cake-u", 1, 20)}, "user-1", "Cashier")); }, 1},
+        {"full return", [&] { return awaitBlocking(sales->processReturn(true, *sale->id, "", {}, "user-1", "Cashier")); }, 2},
+    };
+    for (const Case& c : cases) {
+        const auto back = c.run();
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_TRUE(entryOf(*back).contains("Dr 124 7.5 ")) << c.name << ": " << entryOf(*back).join(" | ").toStdString();
+        EXPECT_DOUBLE_EQ(itemQty("cake"), c.cakes) << c.name;
+        EXPECT_NEAR(db().queryValue("SELECT purchasePrice FROM item_units WHERE id = 'cake-u'").get<double>(), 7.5, 1e-9) << c.name;
+        inventoryFollowsStock(c.name);
+    }
 }
 
 class Bills : public ProductionFixture {};

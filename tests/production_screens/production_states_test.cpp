@@ -89,7 +89,8 @@ TEST_F(ProductionStates, LinesShowModeCostAndProduce) {
     EXPECT_EQ(byId["jam"]["mode"].toString(), "auto");
     EXPECT_EQ(byId["jam"]["subtitle"].toString(), "No materials yet — tap to configure");
     EXPECT_FALSE(byId["jam"]["showProduce"].toBool());
-    EXPECT_EQ(byId["bread"]["subtitle"].toString(), "Cost: 12.00 · 2 materials");
+    // 2 fruit at 3.50 and half a box of 12 sugar at 1.00 each (not the box row's stored 10).
+    EXPECT_EQ(byId["bread"]["subtitle"].toString(), "Cost: 13.00 · 2 materials");
     EXPECT_EQ(byId["bread"]["modeLabel"].toString(), "Manual");
     EXPECT_TRUE(byId["bread"]["showProduce"].toBool());
 }

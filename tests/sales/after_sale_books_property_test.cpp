@@ -1,10 +1,14 @@
 // Random sales, returns and notes, as a busy shop makes them: the books, the stock and the queue
 // hold exactly whatever comes back or is corrected.
 #include "korvi_shared/fixed_assets/depreciation_run_helper.h"
+#include "korvi_shared/production/bom.h"
+#include "korvi_shared/production/bom_helper.h"
 #include "korvi_shared/purchases/purchase_helper.h"
 #include "tests/sales/books_checks.h"
 #include "tests/sales/random_shop.h"
 #include "tests/purchases/purchase_fixture.h"
+
+#include <tuple>
 
 namespace korvi::test {
 namespace {
@@ -155,6 +159,120 @@ TEST_F(AfterSaleBooksProperty, RandomBooksAfterTheSaleHoldTogether) {
     for (const char* t : {"purchases", "fixed_assets", "depreciation_runs"}) tables.push_back(t);
     EXPECT_EQ(books::unqueuedRows(db(), tables).join("; ").toStdString(), "");
     EXPECT_EQ(books::unqueuedNestedRows(db()).join("; ").toStdString(), "");
+}
+
+// Products made at the sale from materials counted by the piece and by the box, sold, bought
+// dearer or cheaper and returned at random: on every step the inventory account moves as the
+// stock at its average cost, to the cent its entry is rounded to, and the books balance; at the
+// end every document has its entry.
+TEST_F(AfterSaleBooksProperty, ProductsMadeAtTheSaleKeepInventoryAtCost) {
+    openShop();
+    auto& sales = *service->salesHelper;
+    // item-2 comes in boxes of 12, item-7 in boxes of 6; the box rows hold a piece's price.
+    for (const char* product : {"cake", "tart"}) {
+        Item item;
+        item.id = QString::fromLatin1(product);
+        item.name = item.id.value();
+        item.unit = item.id.value() + "-u";
+        item.isProductionItem = true;
+        Json row = item.toMap();
+        row.erase("units");
+        db().insertRow("items", row);
+        ItemUnit unit;
+        unit.id = item.unit;
+        unit.item = *item.id;
+        unit.name = unit.unitId = item.unit;
+        unit.qty = 1;
+        db().insertRow("item_units", unit.toMap());
+    }
+    const auto bill = [&](const char* product, std::vector<std::tuple<const char*, double, const char*>> materials) {
+        BOM b;
+        b.itemId = QString::fromLatin1(product);
+        b.productionMode = QStringLiteral("auto");
+        for (const auto& [material, qty, unit] : materials) {
+            BOMItem l;
+            l.itemId = QString::fromLatin1(material);
+            l.qty = qty;
+            l.unitId = QString::fromLatin1(unit);
+            b.items.push_back(l);
+        }
+        ASSERT_TRUE(service->bomHelper->createBom(b));
+    };
+    bill("cake", {{"item-2", 0.25, "item-2-box"}, {"item-7", 1, "item-7-u"}});
+    bill("tart", {{"item-7", 0.5, "item-7-box"}, {"item-2", 2, "item-2-u"}});
+    service->invalidateProductionItemCache();
+
+    double value = books::stockValueAtCost(db());
+    double inventory = db().queryValue("SELECT balance FROM accounts WHERE accountNo = '124'").get<double>();
+    std::mt19937 rng(4242);
+    auto pick = [&](std::size_t n) { return std::size_t(std::uniform_int_distribution<int>(0, int(n) - 1)(rng)); };
+    std::vector<Sell> sold;
+    QHash<QString, int> made;
+    for (int i = 0; i < 240; ++i) {
+        const std::size_t kind = sold.empty() ? 0 : pick(4);
+        QString step;
+        if (kind <= 1) {
+            const char* product = pick(2) ? "cake" : "tart";
+            const double qty = 1 + double(pick(3));
+            SellItem l;
+            l.item = l.name = QString::fromLatin1(product);
+            l.unit = l.unitName = l.item + "-u";
+            l.qty = qty;
+            l.price = 12.5;
+            l.tax = 1.875;
+            Sell sale;
+            sale.type = QStringLiteral("Cash");
+            sale.user = QStringLiteral("user-1");
+            sale.userName = QStringLiteral("Cashier");
+            sale.items = {l};
+            sale.total = sale.cash = qty * 14.375;
+            sale.tax = qty * 1.875;
+            sale.createdAt = DateTime::now();
+            if (auto s = awaitBlocking(sales.createSale(sale))) sold.push_back(*s), ++made["sale"];
+            step = QStringLiteral("sale %1").arg(i);
+        } else if (kind == 2) {
+            const char* material = pick(2) ? "item-2" : "item-7";
+            Buy b;
+            b.type = QStringLiteral("Cash");
+            b.user = QStringLiteral("user-1");
+            b.userName = QStringLiteral("Cashier");
+            BuyItem l;
+            l.item = l.name = QString::fromLatin1(material);
+            l.unit = l.unitName = l.item + "-u";
+            l.qty = 5 + double(pick(20));
+            l.price = 0.5 + double(pick(900)) / 100;
+            b.items = {l};
+            b.total = b.cash = money::roundTo(l.qty * l.price);
+            b.createdAt = DateTime::now();
+            if (service->purchaseHelper->createPurchase(b)) ++made["purchase"];
+            step = QStringLiteral("purchase %1").arg(i);
+        } else {
+            const Sell& original = sold[pick(sold.size())];
+            std::optional<Sell> back;
+            if (pick(2)) {
+                back = awaitBlocking(sales.processReturn(true, *original.id, "", {}, "user-1", "Cashier"));
+            } else {
+                SellItem l = original.items.front();
+                l.qty = 1;
+                back = awaitBlocking(sales.processReturn(false, *original.id, "", {l}, "user-1", "Cashier"));
+            }
+            if (back) ++made["return"];
+            step = QStringLiteral("return %1").arg(i);
+        }
+        const double inventoryNow = db().queryValue("SELECT balance FROM accounts WHERE accountNo = '124'").get<double>();
+        const double valueNow = books::stockValueAtCost(db());
+        ASSERT_NEAR(inventoryNow - inventory, valueNow - value, 0.01) << step.toStdString();
+        ASSERT_EQ(books::leafTrialBalance(db()), 0) << step.toStdString();
+        inventory = inventoryNow;
+        value = valueNow;
+    }
+    for (const char* what : {"sale", "purchase", "return"}) EXPECT_GT(made.value(what), 10) << what;
+    EXPECT_GT(db().queryValue("SELECT qty FROM items WHERE id = 'cake'").get<double>(), 0);
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM sales s WHERE NOT EXISTS (SELECT 1 FROM journal_entries j WHERE j.sourceId = s.id)")
+                  .get<qint64>(),
+              0);
+    EXPECT_EQ(books::balancesOffTheirLines(db()).join("; ").toStdString(), "");
+    EXPECT_EQ(books::stockOffMovements(db()).join("; ").toStdString(), "");
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ public:
         }
         return {};
     }
-    void decrementMaterialsForSale(const std::vector<SellItem>&) override {}
+    void decrementMaterialsForSale(const std::vector<SellItem>&, const QString&) override {}
     double calculateProductionCost(const QString&) override { return 0; }
     bool otherSold = false, blocked = false;
 

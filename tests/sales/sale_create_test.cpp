@@ -204,7 +204,7 @@ class RecordingProduction final : public SaleProductionHooks {
 public:
     bool isAutoModeProductionLine(const SellItem& line) override { return line.item == "made"; }
     QStringList checkMaterialAvailability(const std::vector<SellItem>&) override { return shortage; }
-    void decrementMaterialsForSale(const std::vector<SellItem>& lines) override {
+    void decrementMaterialsForSale(const std::vector<SellItem>& lines, const QString&) override {
         consumed += int(lines.size());
         if (fail) throw std::runtime_error("materials failed");
     }

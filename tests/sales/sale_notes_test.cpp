@@ -61,6 +61,28 @@ TEST_F(SaleNotes, DebitNoteOnACreditSaleChargesTheCustomer) {
     EXPECT_EQ(entryOf(*back), QStringList({"Dr 422 50 ", "Cr 12501 50 "}));
 }
 
+// A note on a note moves money where the sale itself was paid: the till for a cash sale, the
+// customer for a credit sale; never the debtors' group.
+TEST_F(SaleNotes, ANoteOnANoteIsPaidTheWayItsSaleWas) {
+    struct Case {
+        const char* saleType;
+        QString account;
+    } cases[] = {{"Cash", "12101"}, {"Delayed", "12501"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saleType);
+        const Sell sale = sold({line("i2", "i2-u", 10, 50)}, c.saleType);
+        const auto creditNote = credit(sale, {line("i2", "i2-u", 10, 5)});
+        ASSERT_TRUE(creditNote);
+        const auto onCredit = debit(*creditNote, {line("i2", "i2-u", 10, 2, 0.3)});
+        ASSERT_TRUE(onCredit) << lastAlert().toStdString();
+        EXPECT_EQ(entryOf(*onCredit), QStringList({"Dr " + c.account + " 23 ", "Cr 421 20 ", "Cr 216 3 VAT"}));
+        const auto onDebit = debit(*onCredit, {line("i2", "i2-u", 1, 1)});
+        ASSERT_TRUE(onDebit) << lastAlert().toStdString();
+        EXPECT_EQ(entryOf(*onDebit), QStringList({"Dr " + c.account + " 1 ", "Cr 421 1 "}));
+    }
+    EXPECT_EQ(count("journal_entry_lines WHERE accountNo = '125'"), 0);
+}
+
 TEST_F(SaleNotes, WhichDocumentsMayBeCorrected) {
     const Sell sale = sold({line("i2", "i2-u", 4, 10)});
     const auto creditNote = credit(sale, {line("i2", "i2-u", 4, 1)});

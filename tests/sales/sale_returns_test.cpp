@@ -2,7 +2,12 @@
 // failure leaves nothing behind.
 #include "tests/sales/after_sale_fixture.h"
 
+#include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/sync/sync_service.h"
+#include "korvi_shared/utils/financial_period_database.h"
+#include "tests/sales/books_checks.h"
+
+#include <map>
 
 namespace korvi::test {
 namespace {
@@ -274,6 +279,40 @@ TEST_F(SaleReturns, RefusalsNameTheirReason) {
     }
     EXPECT_EQ(count("sales"), before);
     EXPECT_EQ(storedSellCounter(), QStringLiteral("000000002"));
+}
+
+// A return or note whose entry the ledger refuses (here: the books holding today are closed) is
+// refused whole: no row of it, no stock moved, its number given back, the cashier told why.
+TEST_F(SaleReturns, ADocumentWhoseEntryTheLedgerRefusesIsRefusedWhole) {
+    const Sell sale = sold({line("i1", "i1-u", 6, 10, 1.5)});
+    FinancialPeriod closed = FinancialPeriodDatabase::createPeriod(DateTime::now().addDays(2), false, {}, DateTime::now().addDays(-2));
+    closed.status = QStringLiteral("closed");
+    service->financialPeriodHelper->insertFinancialPeriod(closed);
+    struct Case {
+        const char* name;
+        std::function<std::optional<Sell>()> run;
+    } cases[] = {
+        {"partial return", [&] { return giveBack(sale, {line("i1", "i1-u", 1, 10, 1.5)}); }},
+        {"full return", [&] { return giveAllBack(sale); }},
+        {"credit note", [&] { return credit(sale, {line("i1", "i1-u", 6, 1)}); }},
+        {"debit note", [&] { return debit(sale, {line("i1", "i1-u", 6, 1)}); }},
+    };
+    const char* tables[] = {"sales", "sales_items", "stock_movements", "journal_entries", "journal_entry_lines", "sync_queue"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, qint64> before;
+        for (const char* t : tables) before[t] = count(t);
+        const double stockBefore = itemQty("i1");
+        const QString counter = storedSellCounter();
+        alerts->shown.clear();
+        EXPECT_FALSE(c.run());
+        for (const char* t : tables) EXPECT_EQ(count(t), before[t]) << t;
+        EXPECT_DOUBLE_EQ(itemQty("i1"), stockBefore);
+        EXPECT_EQ(storedSellCounter(), counter);
+        EXPECT_EQ(service->device->currentSell, counter);
+        EXPECT_TRUE(lastAlert().contains(QStringLiteral("closed period"))) << lastAlert().toStdString();
+    }
+    EXPECT_EQ(books::leafTrialBalance(db()), 0);
 }
 
 TEST_F(SaleReturns, OneTransactionQueuedWithItsRowsAndNothingLeftOnFailure) {

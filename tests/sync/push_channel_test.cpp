@@ -3,6 +3,7 @@
 #include "korvi_shared/production/bom.h"
 #include "korvi_shared/production/work_order.h"
 #include "korvi_shared/sync/ack_queue.h"
+#include "korvi_shared/sync/refused_records.h"
 #include "korvi_shared/sync/socket_io_client.h"
 #include "korvi_shared/sync/sync_status_service.h"
 #include "tests/sync/push_peer.h"
@@ -213,6 +214,63 @@ TEST_F(PushChannel, AnEntryTheLedgerRefusesIsAcknowledgedAsRefused) {
     timers->advance(2000);
     ASSERT_TRUE(waitUntil([&] { return acks().size() == 1; }));
     EXPECT_EQ(acks()[0], (Json{{"actionIds", {"je-1", "u-1"}}, {"refused", {{{"actionId", "je-1"}, {"reason", reason.toStdString()}}}}}));
+}
+
+// A pushed entry naming accounts that have not arrived yet is held aside; it is applied once the
+// last of them arrives, and is held no more. A later word on a held record replaces it.
+TEST_F(PushChannel, AHeldEntryIsAppliedOnceTheAccountsItNamesArrive) {
+    connectDevice();
+    auto line = [](const char* account, double debit, double credit) {
+        return Json{{"accountId", account}, {"accountNo", account}, {"accountName", account}, {"debit", debit}, {"credit", credit}};
+    };
+    auto entryAction = [&](const char* actionId, const char* operation, const char* id, double credit) {
+        const Json entry = {{"_id", id}, {"serialNo", "000000009"}, {"date", "2026-11-20T09:00:00.000Z"},
+                            {"type", "manual"}, {"user", "u1"}, {"userName", "Cloud"}, {"createdAt", "2026-11-20T09:00:00.000Z"},
+                            {"lines", Json::array({line("acc-x", 10, 0), line("acc-y", 0, credit)})}};
+        return Json{{"type", "journal_entry"}, {"operation", operation}, {"actionId", actionId}, {"data", entry}};
+    };
+    auto accountAction = [](const char* actionId, const char* id, const char* no) {
+        return Json{{"type", "account"}, {"operation", "new"}, {"actionId", actionId},
+                    {"data", {{"_id", id}, {"accountNo", no}, {"name", no}, {"type", "debtor"}, {"subType", "budget"},
+                              {"isGeneral", false}, {"isPrimary", false}, {"parentNo", "12"}, {"creditLimit", 0}}}};
+    };
+    sync().onAction(entryAction("je-1", "new", "je-wait", 10));
+    ASSERT_EQ(count("SELECT COUNT(*) FROM refused_records"), 1);
+    sync().onAction(accountAction("ac-1", "acc-x", "12901"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entries"), 0) << "acc-y is still unknown";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM refused_records WHERE id = 'je-1'"), 1);
+    sync().onAction(accountAction("ac-2", "acc-y", "12902"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entries WHERE id = 'je-wait'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entry_lines"), 2);
+    EXPECT_DOUBLE_EQ(db().queryValue("SELECT balance FROM accounts WHERE id = 'acc-x'").get<double>(), 10);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM refused_records"), 0);
+
+    sync().onAction(entryAction("je-2", "new", "je-late", 9));  // unbalanced: held
+    ASSERT_EQ(count("SELECT COUNT(*) FROM refused_records WHERE recordId = 'je-late'"), 1);
+    sync().onAction(entryAction("je-3", "update", "je-late", 10));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM journal_entries WHERE id = 'je-late'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM refused_records"), 0);
+}
+
+// A service holds no stock, whatever a pushed change carries or leaves out.
+TEST_F(PushChannel, APushedServiceHoldsNoStock) {
+    connectDevice();
+    db().execute("INSERT INTO items (id, name, type, unit, price, qty, syncStatus) VALUES ('it-s', 'Box', 'item', 'it-s-u', 1, 7, 1)");
+    struct Case {
+        const char* name;
+        const char* operation;
+        Json data;
+    } cases[] = {
+        {"a new service with stock", "new", {{"_id", "sv-new"}, {"name", "Wrap"}, {"type", "service"}, {"unit", "u"}, {"qty", 7}}},
+        {"goods made a service", "update", {{"_id", "it-s"}, {"type", "service"}}},
+        {"a service's stock changed", "update", {{"_id", "it-s"}, {"qty", 3}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString id = RefusedRecords::recordIdOf(c.data);
+        sync().onAction(Json{{"type", "service"}, {"operation", c.operation}, {"actionId", "sv-" + std::to_string(++n)}, {"data", c.data}});
+        EXPECT_EQ(db().queryValue("SELECT qty FROM items WHERE id = ?", Json::array({id.toStdString()})).get<double>(), 0) << c.name;
+    }
 }
 
 TEST_F(PushChannel, APushedItemChangeAppliesOnlyTheFieldsItCarries) {
