@@ -9,6 +9,8 @@ const { Server } = require('socket.io');
 const { makeSandboxCredentials, sellerProblem, ADDRESS_PARTS } = require('./zatca_sandbox');
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+// A record linked before generations were given is the first.
+const generationOf = (device) => (Number.isSafeInteger(device.generation) && device.generation > 0 ? device.generation : 1);
 
 // Where the store keeps the credentials the device pulls (GET /device/zatca).
 const ZATCA_TABLE = '#zatca';
@@ -35,6 +37,8 @@ function normaliseCode(text) {
 
 // Codes already used, kept in the store under a name no device table can take.
 const LINKED_CODES = '#linked_codes';
+// The installations a later link replaced, by the uuid they were given: their calls are refused.
+const REPLACED = '#replaced';
 
 function escapeHtml(text) {
   return String(text).replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c]));
@@ -122,12 +126,21 @@ class Push {
     if (problem) return [400, linkPage(problem, fields)];
     const waiting = this.recover.sockets.size;
     if (waiting === 0) return [409, linkPage('No device is waiting to be linked: open the link screen on the device.', fields)];
+    // A device record of the same VAT number is this shop's device: the installation linked now
+    // takes it over under a generation of its own, and the one it replaces is fenced off.
+    const held = this.store.values('devices').filter((d) => isObject(d) && d.taxNo === fields.taxNo).pop();
     const record = this.makeDevice(fields);
+    if (held) Object.assign(record, { _id: held._id, createdAt: held.createdAt || record.createdAt });
+    record.generation = held ? generationOf(held) + 1 : 1;
     // The shop's sandbox e-invoice credentials, served to the device as the cloud serves real
     // ones, and made known to the local gateway when one runs.
     const zatca = fields.sandbox ? makeSandboxCredentials(fields) : null;
     this.store.transaction(() => {
       this.store.put('devices', record._id, record);
+      if (held && typeof held.uuid === 'string' && held.uuid !== '') {
+        this.store.put(REPLACED, held.uuid, { deviceId: held._id, generation: generationOf(held), by: record.generation,
+          replacedAt: record.lastModified });
+      }
       if (zatca) this.store.put(ZATCA_TABLE, 'current', { linked: true, linkedAt: zatca.linkedAt, zatca });
       this.store.put(LINKED_CODES, code, record._id);
     });
@@ -186,6 +199,15 @@ class Push {
   }
 
   clearLog() { this.log = { connections: [], events: [] }; }
+
+  // The refusal of a call from an installation a later link replaced; null for any other caller.
+  refusalOfReplaced(deviceId) {
+    if (typeof deviceId !== 'string' || deviceId === '') return null;
+    const replaced = this.store.get(REPLACED, deviceId);
+    if (!replaced) return null;
+    return [409, { success: false, code: 'DEVICE_REPLACED', generation: replaced.generation, current: replaced.by,
+      replacedAt: replaced.replacedAt }];
+  }
 }
 
 // Serves the link page; true when the request was one of its.

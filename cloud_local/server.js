@@ -312,7 +312,9 @@ function start(args) {
       }
       let result;
       try {
-        result = push.answer(req.method, url.pathname, body) || answer(store, req.method, url, body);
+        // An installation replaced by a later link to its device takes no part in the shop any more.
+        result = push.refusalOfReplaced(req.headers['device-id']) ||
+          push.answer(req.method, url.pathname, body) || answer(store, req.method, url, body);
       } catch (e) {
         // Nothing was committed: the device sends it again.
         console.error(`cloud_local: ${req.method} ${url.pathname} failed: ${e.message}`);

@@ -186,7 +186,8 @@ QCoro::Task<void> DatabaseService::reportSaleToZatca(Sell sale) {
 }
 
 QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(Sell sale, QString logTag) {
-    if (!holdsZatcaCredentials() || syncService().recoveryUnfinished()) co_return std::nullopt;
+    // A replaced installation's numbers belong to the one that replaced it: nothing goes out.
+    if (!holdsZatcaCredentials() || syncService().recoveryUnfinished() || syncService().installationReplaced()) co_return std::nullopt;
     const QString id = sale.id.value_or(QString());
     QString invoiceNo = sale.invoiceNo;
     if (!_zatcaReporting) {

@@ -12,6 +12,7 @@
 #include "korvi_shared/catalog/stock_movement_helper.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/sync/installation_fence.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/utils/app_log.h"
@@ -296,6 +297,9 @@ QCoro::Task<SalesHelper::SaleOutcome> SalesHelper::storeReceivedSale(Sell sale, 
 }
 
 QCoro::Task<SalesHelper::SaleOutcome> SalesHelper::queueSale(Sell sale, std::optional<QString> paidOrderId) {
+    // Its numbers are the shop's no longer: another installation sells under them now.
+    if (_service.syncService().installationReplaced())
+        co_return SaleOutcome{std::nullopt, {MessageData{InstallationFence::title(), InstallationFence::saleRefused()}}, false};
     auto queued = std::make_shared<QueuedSale>();
     queued->sale = std::move(sale);
     queued->paidOrderId = std::move(paidOrderId);

@@ -24,7 +24,9 @@
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
+#include "korvi_shared/utils/date_time.h"
 
+#include <cctype>
 #include <functional>
 #include <map>
 
@@ -32,10 +34,33 @@ namespace korvi {
 
 namespace {
 
-// The row form without the nested lists some records carry, marked as coming from the cloud.
-Json rowOf(Json row) {
+bool looksLikeDate(const std::string& text) {
+    return text.size() >= 10 && text[4] == '-' && text[7] == '-' && std::isdigit(static_cast<unsigned char>(text[0]));
+}
+
+// A date comes back in the text it was kept in: the cloud's own text, or for a time the wire
+// carries in UTC, the local time this device writes (the day's reports compare local texts).
+void keepDateTexts(Json& row, const Json& cloud) {
+    if (!cloud.is_object()) return;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        if (!it.value().is_string()) continue;
+        const auto sent = cloud.find(it.key());
+        if (sent == cloud.end() || !sent->is_string()) continue;
+        const std::string& text = sent->get_ref<const std::string&>();
+        if (!looksLikeDate(text)) continue;
+        const std::optional<DateTime> kept = DateTime::parse(text);
+        const std::optional<DateTime> written = DateTime::parse(it.value().get<std::string>());
+        if (!kept || !written || kept->epochMicros() != written->epochMicros()) continue;
+        it.value() = kept->isUtc() ? kept->toLocal().toIso() : text;
+    }
+}
+
+// The row form without the nested lists some records carry, marked as coming from the cloud,
+// its dates in the text form of `cloud` (the record it was read from).
+Json rowOf(Json row, const Json& cloud = Json()) {
     for (const char* nested : {"items", "lines", "materials", "fees", "units"}) row.erase(nested);
     if (row.contains("syncStatus")) row["syncStatus"] = 1;
+    keepDateTexts(row, cloud);
     return row;
 }
 
@@ -77,7 +102,7 @@ void replaceLines(SqliteDatabase& db, const char* table, const char* parentColum
 
 template <typename T>
 void catalog(SqliteDatabase& db, const char* table, const Json& cloud, std::vector<const char*> columns) {
-    RecoveryWriter::upsertCatalogRow(db, table, rowOf(T::fromServer(cloud).toMap()), columns);
+    RecoveryWriter::upsertCatalogRow(db, table, rowOf(T::fromServer(cloud).toMap(), cloud), columns);
 }
 
 using Writer = std::function<void(SqliteDatabase&, const Json&, std::vector<Item>&)>;
@@ -86,7 +111,7 @@ const std::map<QString, Writer>& writers() {
     static const std::map<QString, Writer> table = {
         {"items", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>& production) {
              const Item item = Item::fromServer(cloud);
-             RecoveryWriter::upsertCatalogRow(db, "items", rowOf(item.toMap()),
+             RecoveryWriter::upsertCatalogRow(db, "items", rowOf(item.toMap(), cloud),
                                               {"name", "nameEn", "image", "type", "unit", "taxPerc", "price", "category",
                                                "categoryName", "lowStockThreshold", "qtyReminderEnabled",
                                                "expiryReminderEnabled", "lastModified"});
@@ -102,7 +127,7 @@ const std::map<QString, Writer>& writers() {
         {"sales", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
              const Sell sale = Sell::fromMap(withLocalId(cloud));
              if (!sale.id || sale.id->isEmpty() || exists(db, "sales", *sale.id)) return;
-             RecoveryWriter::insertKeepingExisting(db, "sales", rowOf(sale.toMap()));
+             RecoveryWriter::insertKeepingExisting(db, "sales", rowOf(sale.toMap(), cloud));
              for (const SellItem& line : sale.items) RecoveryWriter::insertKeepingExisting(db, "sales_items", rowOf(line.toMap(*sale.id)));
              // Its e-invoice as signed and sent: the chain goes on after it, and it is not sent again.
              if (const auto einvoice = cloud.find(ZatcaEInvoiceStore::kCloudKey); einvoice != cloud.end())
@@ -112,7 +137,7 @@ const std::map<QString, Writer>& writers() {
              if (awaitsNumber(cloud, "invoiceNo")) return;
              const Buy purchase = Buy::fromServer(cloud);
              if (!purchase.id || purchase.id->isEmpty() || exists(db, "purchases", *purchase.id)) return;
-             RecoveryWriter::insertKeepingExisting(db, "purchases", rowOf(purchase.toMap()));
+             RecoveryWriter::insertKeepingExisting(db, "purchases", rowOf(purchase.toMap(), cloud));
              for (const BuyItem& line : purchase.items)
                  RecoveryWriter::insertKeepingExisting(db, "purchases_items", rowOf(line.toMap(*purchase.id)));
          }},
@@ -136,7 +161,7 @@ const std::map<QString, Writer>& writers() {
              catalog<RestaurantTable>(db, "restaurant_tables", cloud, {"name", "nameEn", "active", "lastModified"});
          }},
         {"units", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
-             RecoveryWriter::upsertCatalogRow(db, "units", rowOf(Unit::fromMap(withLocalId(cloud)).toMap()),
+             RecoveryWriter::upsertCatalogRow(db, "units", rowOf(Unit::fromMap(withLocalId(cloud)).toMap(), cloud),
                                               {"name", "nameEn", "lastModified"});
          }},
         {"accounts", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
@@ -145,24 +170,24 @@ const std::map<QString, Writer>& writers() {
                                "parentNo", "relatedTo", "address", "archived", "lastModified"});
          }},
         {"financial_periods", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
-             RecoveryWriter::insertKeepingExisting(db, "financial_periods", rowOf(FinancialPeriod::fromServer(cloud).toMap()));
+             RecoveryWriter::insertKeepingExisting(db, "financial_periods", rowOf(FinancialPeriod::fromServer(cloud).toMap(), cloud));
          }},
         {"sessions", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
-             RecoveryWriter::insertKeepingExisting(db, "sessions", rowOf(Session::fromMap(withLocalId(cloud)).toMap()));
+             RecoveryWriter::insertKeepingExisting(db, "sessions", rowOf(Session::fromMap(withLocalId(cloud)).toMap(), cloud));
          }},
         {"bonds", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
-             RecoveryWriter::insertKeepingExisting(db, "bonds", rowOf(Bond::fromServer(cloud).toMap()));
+             RecoveryWriter::insertKeepingExisting(db, "bonds", rowOf(Bond::fromServer(cloud).toMap(), cloud));
          }},
         {"stock_movements", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
              Json m = withLocalId(cloud);
              if (cloud.contains("item")) m["itemUnit"] = cloud["item"];
-             RecoveryWriter::insertKeepingExisting(db, "stock_movements", rowOf(StockMovement::fromMap(m).toMap()));
+             RecoveryWriter::insertKeepingExisting(db, "stock_movements", rowOf(StockMovement::fromMap(m).toMap(), cloud));
          }},
         {"journal_entries", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
              if (awaitsNumber(cloud, "serialNo")) return;
              const JournalEntry entry = JournalEntry::fromServer(cloud);
              if (!entry.id || entry.id->isEmpty()) return;
-             RecoveryWriter::insertKeepingExisting(db, "journal_entries", rowOf(entry.toMap()));
+             RecoveryWriter::insertKeepingExisting(db, "journal_entries", rowOf(entry.toMap(), cloud));
              replaceLines(db, "journal_entry_lines", "journalEntryId", *entry.id, entry.lines, &JournalEntryLine::journalEntryId);
          }},
         {"stocktakes", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
@@ -170,7 +195,7 @@ const std::map<QString, Writer>& writers() {
              if (!stocktake.id || stocktake.id->isEmpty()) return;
              const Json key = Json::array({stocktake.id->toStdString()});
              db.execute("DELETE FROM stocktakes WHERE id = ?", key);
-             db.insertRow("stocktakes", rowOf(stocktake.toMap()));
+             db.insertRow("stocktakes", rowOf(stocktake.toMap(), cloud));
              db.execute("DELETE FROM stocktake_lines WHERE stocktakeId = ?", key);
              for (StocktakeLine line : stocktake.lines) {
                  line.stocktakeId = *stocktake.id;
@@ -179,21 +204,21 @@ const std::map<QString, Writer>& writers() {
              }
          }},
         {"fixed_assets", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
-             RecoveryWriter::insertKeepingExisting(db, "fixed_assets", rowOf(FixedAsset::fromServer(cloud).toMap()));
+             RecoveryWriter::insertKeepingExisting(db, "fixed_assets", rowOf(FixedAsset::fromServer(cloud).toMap(), cloud));
          }},
         {"depreciation_runs", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
-             RecoveryWriter::insertKeepingExisting(db, "depreciation_runs", rowOf(DepreciationRun::fromServer(cloud).toMap()));
+             RecoveryWriter::insertKeepingExisting(db, "depreciation_runs", rowOf(DepreciationRun::fromServer(cloud).toMap(), cloud));
          }},
         {"boms", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
              const BOM bom = BOM::fromServer(cloud);
              if (!bom.id || bom.id->isEmpty()) return;
-             RecoveryWriter::insertKeepingExisting(db, "boms", rowOf(bom.toMap()));
+             RecoveryWriter::insertKeepingExisting(db, "boms", rowOf(bom.toMap(), cloud));
              replaceLines(db, "bom_items", "bomId", *bom.id, bom.items, &BOMItem::bomId);
          }},
         {"work_orders", [](SqliteDatabase& db, const Json& cloud, std::vector<Item>&) {
              const WorkOrder order = WorkOrder::fromServer(cloud);
              if (!order.id || order.id->isEmpty()) return;
-             RecoveryWriter::insertKeepingExisting(db, "work_orders", rowOf(order.toMap()));
+             RecoveryWriter::insertKeepingExisting(db, "work_orders", rowOf(order.toMap(), cloud));
              replaceLines(db, "work_order_materials", "workOrderId", *order.id, order.materials, &WorkOrderMaterial::workOrderId);
          }},
     };

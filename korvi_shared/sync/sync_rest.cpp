@@ -5,6 +5,8 @@
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/alerts/alert_center.h"
+#include "korvi_shared/sync/installation_fence.h"
 #include "korvi_shared/sync/network_clients.h"
 #include "korvi_shared/utils/app_version.h"
 #include "korvi_shared/utils/local_shared.h"
@@ -114,10 +116,11 @@ QCoro::Task<CloudReply> SyncService::request(QByteArray method, QString path, st
 }
 
 QCoro::Task<CloudReply> SyncService::send(QByteArray method, QString path, std::optional<QByteArray> body, QUrlQuery query) {
-    if (!_baseUrl) {
+    if (!_baseUrl || installationReplaced()) {
         CloudReply none;
         none.method = method;
-        none.clientError = QStringLiteral("no cloud address is configured");
+        none.clientError = _baseUrl ? QStringLiteral("this installation was replaced by a later one on its device")
+                                    : QStringLiteral("no cloud address is configured");
         co_return none;
     }
     QUrl url = *_baseUrl;
@@ -174,11 +177,42 @@ QCoro::Task<CloudReply> SyncService::send(QByteArray method, QString path, std::
         qDebug().noquote() << "[sync] <" << out.status << method << url.path();
     }
     reply->deleteLater();
+    if (out.status == 409) noteIfReplaced(out);
     if (out.status == 426) {
         // Any 426 counts: its body may be the code as JSON, as text, or something else.
         qWarning().noquote() << "[sync] CLIENT_TOO_OLD received but listener not wired yet";
     }
     co_return out;
+}
+
+bool SyncService::installationReplaced() {
+    if (!_replaced) {
+        try {
+            _replaced = InstallationFence::replaced(_db);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "[sync] the installation's fence is unreadable:" << e.what();
+            return false;  // read again next time
+        }
+    }
+    return *_replaced;
+}
+
+void SyncService::noteIfReplaced(const CloudReply& reply) {
+    const std::optional<Json> body = parseJsonInput(reply.body.toStdString());
+    if (!body || !body->is_object() || body->value("code", Json()) != "DEVICE_REPLACED") return;
+    const Json at = body->value("replacedAt", Json());
+    InstallationFence::markReplaced(_db, at.is_string() ? qstr(at) : QString::fromStdString(DateTime::now().toIso()));
+    _replaced = true;
+    qWarning().noquote() << "[sync] the cloud refused this installation: a later one was linked to its device";
+    announceReplaced();
+}
+
+// The cashier hears it on the alert bell; the home screen says it for as long as it holds.
+void SyncService::announceReplaced() {
+    if (_replacedAnnounced || !_service.alertCenter) return;
+    _replacedAnnounced = true;
+    _service.alertCenter->postNotice(QStringLiteral("installationReplaced"), InstallationFence::title(),
+                                     InstallationFence::message(InstallationFence::heldBack(_db)));
 }
 
 SyncResponse SyncService::responseOf(const CloudReply& reply) {

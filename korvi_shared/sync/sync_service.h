@@ -195,6 +195,9 @@ public:
     // partly here, and nothing is uploaded, claimed or reported until it has completed.
     bool recoveryUnfinished();
     void beginRecovery() { ++recoveryDepth; }
+    // A later installation was linked to this device record and the cloud refused this one as
+    // replaced: nothing more is sent, claimed or reported from here, and nothing more is sold.
+    bool installationReplaced();
     void endRecovery() { recoveryDepth = std::max(0, recoveryDepth - 1); }
 
     std::optional<DateTime> lastSyncAt;
@@ -334,6 +337,10 @@ private:
     QByteArray _userAgent;
     std::optional<Device> _cachedDevice;
     bool _isSyncing = false;
+    std::optional<bool> _replaced;  // read from the database once
+    bool _replacedAnnounced = false;
+    void noteIfReplaced(const CloudReply& reply);
+    void announceReplaced();
     bool _isFetchingCommands = false;
     bool _fetchAgain = false;
     bool _applyingZatca = false;

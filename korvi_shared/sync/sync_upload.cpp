@@ -424,6 +424,7 @@ QCoro::Task<SyncService::Upload> SyncService::uploadRow(qint64 queueRowId, QSet<
 }
 
 QCoro::Task<bool> SyncService::claimSaleNumber(QString saleId) {
+    if (installationReplaced()) co_return false;
     if (!_baseUrl) co_return true;
     const auto row = _db.queryOne("SELECT id FROM sync_queue WHERE tableName = 'sales' AND recordId = ? AND operation = ?"
                                   " ORDER BY id LIMIT 1",
@@ -440,7 +441,7 @@ QCoro::Task<bool> SyncService::claimSaleNumber(QString saleId) {
 
 QCoro::Task<void> SyncService::syncAllTables() {
     // Without a cloud address nothing is sent, and nothing counts as failed.
-    if (_isSyncing || !_baseUrl || recoveryUnfinished()) co_return;
+    if (_isSyncing || !_baseUrl || recoveryUnfinished() || installationReplaced()) co_return;
     _isSyncing = true;
     const std::weak_ptr<int> alive = _alive;
     // The order of a big queue is read off the window's thread; the rows themselves one by one.
@@ -501,6 +502,10 @@ qint64 SyncService::syncBackoffRemainingMs() {
 bool SyncService::recoveryUnfinished() { return RecoveryMark::unfinished(_db); }
 
 QCoro::Task<void> SyncService::tick() {
+    if (installationReplaced()) {
+        announceReplaced();
+        co_return;
+    }
     if (recoveryDepth > 0 || recoveryUnfinished()) co_return;
     try {
         refreshPendingSyncCount();

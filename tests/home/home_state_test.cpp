@@ -3,7 +3,11 @@
 #include "korvi_pos/screens/home/shift_band_logic.h"
 #include "korvi_shared/l10n/lookup_s.h"
 #include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/alerts/alert_center.h"
+#include "korvi_shared/sales/sales_helper.h"
+#include "korvi_shared/sync/sync_service.h"
 #include "tests/home/home_fixture.h"
+#include "tests/sync/cloud_peer.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -177,6 +181,31 @@ TEST_F(HomeStateTest, LogoutKeepsTheShiftAndLanguageChoiceChangesOnlyOnADifferen
     EXPECT_FALSE(service->user.has_value());
     EXPECT_EQ(router.currentRoute(), "/");
     EXPECT_TRUE(db().queryOne("SELECT 1 FROM sessions WHERE id = ? AND finished IS NULL", Json::array({shiftId.toStdString()})).has_value());
+}
+
+
+// The cloud refuses this installation as replaced: the home says so, with what never reached the
+// cloud, as soon as the refusal comes.
+TEST_F(HomeStateTest, AReplacedInstallationSaysSoWithWhatItHolds) {
+    CloudPeer peer;
+    ASSERT_TRUE(peer.isUp());
+    logIn({"sell"});
+    service->alertCenter = std::make_shared<AlertCenter>(*service);
+    HomeState home(&provider, &router, service->alertCenter.get());
+    EXPECT_EQ(home.replacedTitle(), QString());
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(awaitBlocking(service->salesHelper->createSale(cashSale({line("i2", "i2-u", 1, 10)}, 10))));
+    peer.script({{"method", "POST"}, {"path", "/sync/sales"}, {"status", 409}, {"body", {{"success", false}, {"code", "DEVICE_REPLACED"}}}});
+    service->syncService().setCloudAddress(peer.url());
+    QSignalSpy fence(&home, &HomeState::fenceChanged);
+    awaitBlocking(service->syncService().syncAllTables());
+    EXPECT_GE(fence.count(), 1);
+    EXPECT_EQ(home.replacedTitle(), QStringLiteral("This device was moved to another installation"));
+    EXPECT_TRUE(home.replacedMessage().contains(QStringLiteral("2 sales, 0 purchases"))) << home.replacedMessage().toStdString();
+    // One refusal, then nothing more is asked of the cloud.
+    const int asked = int(peer.requests().size());
+    awaitBlocking(service->syncService().syncAllTables());
+    EXPECT_EQ(int(peer.requests().size()), asked);
+    service->syncService().setCloudAddress(std::nullopt);
 }
 
 }  // namespace

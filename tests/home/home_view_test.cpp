@@ -13,6 +13,7 @@
 #include "korvi_shared/platform/app_support.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/sales/session_helper.h"
+#include "korvi_shared/sync/installation_fence.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/utils/permissions.h"
 #include "korvi_shared/alerts/alert_stack.h"
@@ -275,6 +276,20 @@ TEST_P(HomeViewTest, TheClockAndTheShiftAreCurrentAsSoonAsTheHomeShowsAgain) {
     const QString shown = clock->property("text").toString();
     EXPECT_TRUE(shown == before || shown == TitleBarLogic::clockNow()) << shown.toStdString();
     EXPECT_GE(redrawn.count(), 1) << "the elapsed time waits for the next 30 s tick";
+}
+
+TEST_P(HomeViewTest, AReplacedInstallationSaysSoAboveTheShift) {
+    logIn({"sell"});
+    kit.database().database().execute("INSERT INTO sync_queue (tableName, recordId, operation, createdAt) VALUES ('sales', 's-1', 'CREATE', '2026-12-28T10:00:00.000')");
+    InstallationFence::markReplaced(kit.database().database(), QStringLiteral("2026-12-28T10:00:00.000Z"));
+    QQuickItem* home = loadHome();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(kit.item("replacedBand"));
+    EXPECT_TRUE(kit.item("replacedBand")->isVisible());
+    EXPECT_EQ(text("replacedTitle"), kit.locale().s().installationReplacedTitle());
+    EXPECT_TRUE(text("replacedMessage").contains(QStringLiteral("1"))) << text("replacedMessage").toStdString();
+    // The shift band stands below it.
+    EXPECT_GE(kit.item("shiftBand")->y(), kit.item("replacedBand")->height());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HomeViewTest, ::testing::Values("en", "ar"));

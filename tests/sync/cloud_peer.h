@@ -73,13 +73,16 @@ public:
         return out;
     }
 
-    // Any route or hook of the local cloud, answered as JSON.
-    Json call(const QByteArray& method, const QString& path, const std::optional<Json>& body = std::nullopt) {
+    // Any route or hook of the local cloud, answered as JSON; `deviceId`: sent as the installation's
+    // Device-ID.
+    Json call(const QByteArray& method, const QString& path, const std::optional<Json>& body = std::nullopt,
+              const QByteArray& deviceId = {}) {
         QNetworkAccessManager client;
         QUrl target = _url;
         target.setPath(path);
         QNetworkRequest req(target);
         req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        if (!deviceId.isEmpty()) req.setRawHeader("Device-ID", deviceId);
         QNetworkReply* reply = client.sendCustomRequest(req, method, body ? QByteArray::fromStdString(body->dump()) : QByteArray());
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

@@ -136,6 +136,36 @@ TEST_F(Recovery, EachTableMergesByItsRule) {
     }
 }
 
+// The cloud carries a document's times in UTC and others in the text they were kept in: each
+// comes back as the device writes its own (local, without "Z") or in that very text.
+TEST_F(Recovery, DatesKeepTheTextTheyWereKeptIn) {
+    const std::string utc = "2026-11-01T07:00:00.000Z";
+    const std::string local = DateTime::parse(utc)->toLocal().toIso();
+    const struct {
+        const char* table;
+        Json row;
+        const char* sql;
+        std::string expected;
+    } cases[] = {
+        {"sales", {{"_id", "s-1"}, {"invoiceNo", "000000001"}, {"createdAt", "2026-11-01T10:00:00.000000"}, {"lastModified", utc}},
+         "SELECT createdAt || '|' || lastModified FROM sales WHERE id = 's-1'", "2026-11-01T10:00:00.000000|" + local},
+        {"journal_entries",
+         {{"_id", "je-1"}, {"serialNo", "000000001"}, {"createdAt", "2026-11-01T10:00:00.123456"}, {"date", utc}, {"type", "manual"},
+          {"user", "u"}, {"userName", "U"},
+          {"lines", Json::array({{{"accountId", "a"}, {"accountNo", "1"}, {"accountName", "Cash"}, {"debit", 5}, {"credit", 0}}})}},
+         "SELECT createdAt || '|' || date FROM journal_entries WHERE id = 'je-1'", "2026-11-01T10:00:00.123456|" + local},
+        {"stock_movements", {{"_id", "sm-1"}, {"item", "it-1"}, {"type", "IN"}, {"quantity", 1}, {"user", "u"}, {"createdAt", utc}},
+         "SELECT createdAt FROM stock_movements WHERE id = 'sm-1'", local},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const auto r = recover(c.table, Json::array({c.row}));
+        ASSERT_FALSE(r.error) << r.error->toStdString();
+        for (const auto& s : r.skipped) ADD_FAILURE() << s.reason.toStdString();
+        EXPECT_EQ(value(c.sql), c.expected);
+    }
+}
+
 TEST_F(Recovery, RowsGoInSlicesOfAHundredWithProgressEveryTwentyFive) {
     Json rows = Json::array();
     for (int i = 0; i < 250; ++i) rows.push_back({{"_id", QStringLiteral("un-%1").arg(i, 3, 10, QChar('0')).toStdString()}, {"name", "U"}});
@@ -425,6 +455,63 @@ TEST_F(Recovery, TheLinkPageHandsTheWaitingDeviceItsRecord) {
     EXPECT_FALSE(service->device->uuid.isEmpty());
     EXPECT_TRUE(requestBodies(peer, "POST", "/sync/recover/claim-device-uuid").empty());
     ASSERT_TRUE(waitUntil([&] { return sentEvents(peer, "/device", "register").size() == 1; }));
+}
+
+// Linking the shop's device again hands the new installation the same record under a generation
+// of its own; the installation it replaces is refused whatever it asks, and nobody else is.
+TEST_F(Recovery, ALinkToTheShopsDeviceFencesOffTheInstallationItReplaces) {
+    const std::string vat = "300000000000003";
+    seedCloudTable(peer, "devices", Json::array({{{"_id", "dev-1"}, {"uuid", "old-uuid"}, {"shopName", "Shop"}, {"taxNo", vat}}}));
+    peer.put("pending", {{"kind", "journal_entries"}, {"row", {{"_id", "pj-1"}}}});
+    peer.put("zatca", {{"linked", true}});
+    sync().initializeRecoverySocket();
+    ASSERT_TRUE(sync().recoverySocket());
+    std::optional<Json> record;
+    const auto link = [&](const std::string& taxNo) {
+        record.reset();
+        const QString code = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        sync().recoverySocket()->on(code, [&](const Json& payload) { record = payload; });
+        int status = 0;
+        postLinkForm(peer.url(), {{"code", code}, {"shopName", "Shop"}, {"taxNo", QString::fromStdString(taxNo)}}, &status);
+        EXPECT_EQ(status, 200);
+        EXPECT_TRUE(waitUntil([&] { return record.has_value(); }));
+        return record.value_or(Json::object());
+    };
+    ASSERT_TRUE(waitUntil([&] { return sync().recoverySocket()->connected(); }));
+    const Json relinked = link(vat);
+    EXPECT_EQ(relinked["_id"], "dev-1");
+    EXPECT_EQ(relinked["generation"], 2);
+    const QByteArray fresh = QByteArray::fromStdString(relinked.value("uuid", ""));
+    ASSERT_FALSE(fresh.isEmpty());
+    EXPECT_NE(fresh, "old-uuid");
+
+    const Json claim = {{"serialNo", "000000005"}};
+    const struct {
+        const char* what;
+        QByteArray method;
+        QString path;
+        std::optional<Json> body;
+        QByteArray device;
+        bool refused;
+    } cases[] = {
+        {"an upload of the replaced one", "POST", "/sync/sales", Json{{"_id", "s-9"}, {"invoiceNo", "000000009"}}, "old-uuid", true},
+        {"a claim of the replaced one", "PUT", "/sync/pending/journal_entries/pj-1/claim", claim, "old-uuid", true},
+        {"its credentials", "GET", "/sync/zatca", std::nullopt, "old-uuid", true},
+        {"the new one's credentials", "GET", "/sync/zatca", std::nullopt, fresh, false},
+        {"a caller without an id", "GET", "/sync/zatca", std::nullopt, {}, false},
+        {"the new one's claim", "PUT", "/sync/pending/journal_entries/pj-1/claim", claim, fresh, false},
+    };
+    for (const auto& c : cases) {
+        const Json answer = peer.call(c.method, c.path, c.body, c.device);
+        EXPECT_EQ(answer.value("code", "") == "DEVICE_REPLACED", c.refused) << c.what << ": " << answer.dump();
+    }
+    const Json cloud = peer.records();
+    EXPECT_FALSE(cloud.value("sales", Json::object()).contains("s-9"));
+    EXPECT_EQ(cloud["journal_entries"]["pj-1"]["serialNo"], "000000005");
+
+    // Another shop's VAT number gets a record of its own and fences nobody.
+    EXPECT_NE(link("311111111111113")["_id"], "dev-1");
+    EXPECT_NE(peer.call("GET", "/sync/zatca", std::nullopt, fresh).value("code", ""), "DEVICE_REPLACED");
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // A shop recovered on a second installation against the local cloud and the gateway double: the
 // documents come back with their e-invoices as reported, nothing is signed or sent again, the
-// counters are the shop's, and the next sale continues the chain. Two installations selling at
-// once never change a number the gateway has seen.
+// counters are the shop's, and the next sale continues the chain. The installation it replaced
+// is fenced off when it next reaches the cloud.
 #include "tests/sales/after_sale_fixture.h"
 
 #include "korvi_pos/screens/startup/device_recovery_state.h"
+#include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/ledger/bond.h"
 #include "korvi_shared/catalog/stock_movement.h"
 #include "korvi_shared/catalog/stock_movement_helper.h"
+#include "korvi_shared/sync/socket_io_client.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/zatca/zatca_retry_service.h"
@@ -18,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 #include <map>
 #include <set>
@@ -72,32 +75,46 @@ protected:
     }
     // Lets the reports started by the sales end: `n` documents have reached the gateway.
     void reachGateway(std::size_t n) { ASSERT_TRUE(waitUntil([&] { return gateway.log().size() >= n; }, 30000)) << gateway.log().dump(); }
-    // Everything but a journal entry whose number the other installation took first: the cloud
-    // refuses a repeated number, and such an entry waits on the installation that made it.
+    // Sends the whole queue; every record is taken.
     static void uploadAll(DatabaseService& on) {
-        const char* waiting = "SELECT COUNT(*) FROM sync_queue WHERE tableName <> 'journal_entries'";
+        const char* waiting = "SELECT COUNT(*) FROM sync_queue";
         for (int i = 0; i < 6; ++i) {
             awaitBlocking(on.syncService().syncAllTables());
             if (on.database().queryValue(waiting).get<int>() == 0) return;
             QTest::qWait(20);
         }
-        EXPECT_EQ(on.database().queryValue(waiting).get<int>(), 0);
+        EXPECT_EQ(on.database().queryValue(waiting).get<int>(), 0) << Json(on.database().query("SELECT * FROM sync_queue")).dump();
     }
 
-    // A second installation in a fresh folder, linked to the shop's device record (the cloud's
-    // copy of the row keeps no counters and no chain), recovered through the recovery screen.
+    // A second installation in a fresh folder, linked on the local cloud's link page to the
+    // shop's device record (the cloud's copy keeps no counters and no chain), recovered through
+    // the recovery screen. The first installation's own link made the record it takes over.
     DatabaseService& recoverSecond() {
+        const Device first = *service->device;
+        EXPECT_FALSE(first.uuid.isEmpty());
+        seedCloudTable(peer, QStringLiteral("devices"),
+                       Json::array({{{"_id", first.id.value_or(QString()).toStdString()},
+                                     {"uuid", first.uuid.toStdString()},
+                                     {"shopName", first.shopName.toStdString()},
+                                     {"taxNo", kShopTaxNo}}}));
         secondEnv = std::make_unique<TempAppSupport>();
         secondShared = std::make_unique<LocalShared>(secondEnv->file("store.bl"));
         second = std::make_unique<DatabaseService>(*secondShared);
         second->open();
         second->syncService().setCloudAddress(peer.url());
-        Device d = *service->deviceHelper->getDevice();
-        d.uuid = QStringLiteral("second-uuid");
-        d.currentSell = d.currentBuy = d.currentBond = d.currentJournalEntry = QStringLiteral("000000000");
-        d.zatcaPih.reset();
-        second->deviceHelper->createDevice(d);
-        second->initDevice();
+        second->syncService().initializeRecoverySocket();
+        const QString code = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        std::optional<Json> record;
+        second->syncService().recoverySocket()->on(code, [&](const Json& payload) { record = payload; });
+        EXPECT_TRUE(waitUntil([&] { return second->syncService().recoverySocket()->connected(); }));
+        int status = 0;
+        postLinkForm(peer.url(), {{"code", code}, {"shopName", first.shopName}, {"taxNo", QString::fromLatin1(kShopTaxNo)}}, &status);
+        EXPECT_EQ(status, 200);
+        EXPECT_TRUE(waitUntil([&] { return record.has_value(); }));
+        // The shop's record, not a second one: the link replaced the installation that held it.
+        EXPECT_EQ(qstr((*record)["_id"]), first.id.value_or(QString()));
+        EXPECT_NE(qstr((*record)["uuid"]), first.uuid);
+        EXPECT_TRUE(awaitBlocking(second->syncService().handleDeviceRecovery(*record)));
         // The gateway credentials come to an installation from the cloud, not in the device row
         // (whose key is protected for the installation that stored it).
         EXPECT_TRUE(ztest::linkToGateway(*second, gateway));
@@ -111,6 +128,8 @@ protected:
         second->user = service->user;
         return *second;
     }
+
+    static constexpr const char* kShopTaxNo = "399999999900003";
 
     // The number each e-invoice sent to the gateway carries, by sale id.
     static std::map<QString, QString> sentNumbers(DatabaseService& on) {
@@ -191,39 +210,77 @@ TEST_F(RecoveredShop, TheRecoveredInstallationKeepsTheReportedChainAndItsNextSal
     other.syncService().setZatcaRetry(nullptr);
 }
 
-TEST_F(RecoveredShop, TwoInstallationsSellingAtOnceNeverChangeAReportedNumber) {
+TEST_F(RecoveredShop, TheInstallationALaterLinkReplacedIsFencedOffAndTheNewChainHolds) {
+    service->alertCenter = std::make_shared<AlertCenter>(*service);
     for (int i = 0; i < 2; ++i) sellOn(*service, cashSale({line("i2", "i2-u", 1, 10)}, 10));
     reachGateway(2);
     uploadAll(*service);
     DatabaseService& other = recoverSecond();
     ASSERT_EQ(other.device->currentSell, service->device->currentSell);
+    const QString firstUuid = service->device->uuid;
 
-    // Both installations take the next number before either has told the cloud.
+    // Both installations take the next numbers; the first one away from the cloud, so that it
+    // sells as it would offline, under its own counters, and reports nothing meanwhile.
+    service->syncService().setCloudAddress(QUrl(QStringLiteral("http://127.0.0.1:1")));
     for (int round = 0; round < 3; ++round) {
         sellOn(*service, cashSale({line("i2", "i2-u", 1, 10)}, 10));
         sellOn(other, cashSale({line("i2", "i2-u", 1, 10)}, 10));
     }
-    for (int i = 0; i < 4; ++i) {
-        for (DatabaseService* on : {service.get(), &other}) {
-            uploadAll(*on);
-            ZatcaRetryService sweep(*on);
-            awaitBlocking(sweep.runOnce());
+    service->syncService().setCloudAddress(peer.url());
+    // It reaches the cloud again: its first upload is refused, and it stops.
+    awaitBlocking(service->syncService().syncAllTables());
+    ASSERT_TRUE(service->syncService().installationReplaced());
+    const auto fromFirst = [&] {
+        int n = 0;
+        for (const Json& r : peer.requests()) n += r["headers"].value("device-id", "") == firstUuid.toStdString();
+        return n;
+    };
+    const int sentBeforeTheFence = fromFirst();
+    for (int i = 0; i < 3; ++i) {
+        uploadAll(other);
+        ZatcaRetryService sweep(other);
+        awaitBlocking(sweep.runOnce());
+        awaitBlocking(service->syncService().syncAllTables());
+        awaitBlocking(firstSweep->runOnce());
+        awaitBlocking(service->syncService().tick());
+    }
+    EXPECT_EQ(fromFirst(), sentBeforeTheFence);  // nothing more sent, claimed or reported
+    reachGateway(5);
+
+    // Its cashier is told, with what never reached the cloud, and its next sale is refused.
+    const std::vector<AlertEntry> alerts = service->alertCenter->activeAlerts();
+    const auto notice = std::find_if(alerts.begin(), alerts.end(), [](const AlertEntry& e) { return e.key == "installationReplaced"; });
+    ASSERT_NE(notice, alerts.end());
+    EXPECT_EQ(notice->title, QStringLiteral("This device was moved to another installation"));
+    EXPECT_TRUE(notice->message.contains(QStringLiteral("3 sales"))) << notice->message.toStdString();
+    EXPECT_FALSE(awaitBlocking(service->salesHelper->createSale(cashSale({line("i2", "i2-u", 1, 10)}, 10))).has_value());
+    // Its data stays.
+    EXPECT_EQ(service->database().queryValue("SELECT COUNT(*) FROM sales").get<int>(), 5);
+
+    // The gateway saw the shop's chain alone, each link accepted.
+    const Json log = gateway.log();
+    ASSERT_EQ(log.size(), 5u);
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[i]["icv"].get<int>(), int(i) + 1);
+        EXPECT_TRUE(log[i]["chainOk"].get<bool>());
+    }
+    for (const Json& row : other.database().query("SELECT id, zatcaStatus FROM sales")) EXPECT_EQ(qstr(row["zatcaStatus"]), "PASS");
+    const std::map<QString, QString> sentByOther = sentNumbers(other);
+    for (const auto& [saleId, sentNo] : sentByOther) EXPECT_EQ(other.salesHelper->findSale(saleId)->invoiceNo, sentNo);
+
+    // No number of any kind is held twice in the cloud.
+    const Json cloud = peer.records();
+    for (const auto& [table, key] : {std::pair{"sales", "invoiceNo"}, {"journal_entries", "serialNo"}, {"bonds", "serialNo"},
+                                      {"purchases", "invoiceNo"}}) {
+        if (!cloud.contains(table)) continue;
+        std::set<std::string> seen;
+        for (const auto& [id, row] : cloud[table].items()) {
+            if (!row.contains(key) || !row[key].is_string()) continue;
+            EXPECT_TRUE(seen.insert(row[key].get<std::string>()).second) << table << " " << row[key].get<std::string>();
         }
     }
-    const Json cloudSales = peer.records()["sales"];
-    // A number reported belongs to one sale; the recovered installation holds the first one's
-    // reported documents as they were sent, so the same sale may be seen on both.
-    std::map<QString, QString> saleOfNumber;
-    for (DatabaseService* on : {service.get(), &other}) {
-        for (const auto& [saleId, sentNo] : sentNumbers(*on)) {
-            SCOPED_TRACE(saleId.toStdString());
-            EXPECT_EQ(on->salesHelper->findSale(saleId)->invoiceNo, sentNo);
-            EXPECT_EQ(qstr(cloudSales[saleId.toStdString()]["invoiceNo"]), sentNo);
-            const auto [it, fresh] = saleOfNumber.emplace(sentNo, saleId);
-            EXPECT_TRUE(fresh || it->second == saleId) << "reported for two sales: " << sentNo.toStdString();
-        }
-    }
-    EXPECT_GE(saleOfNumber.size(), 4u);
+    EXPECT_EQ(cloud["sales"].size(), 5u);
 }
 
 }  // namespace

@@ -58,8 +58,41 @@ FocusScope {
             NumberAnimation { target: slide; property: "y"; from: page.height * 0.04; to: 0; duration: 420; easing.type: Easing.OutCubic }
         }
 
+        // A later installation holds this device record: said above everything else.
+        Rectangle {
+            id: replacedBand
+            objectName: "replacedBand"
+            visible: home.replacedTitle !== ""
+            width: parent.width
+            height: visible ? replacedText.implicitHeight + 24 : 0
+            radius: 8
+            color: "#FDECEA"
+            border.color: "#C0392B"
+            Column {
+                id: replacedText
+                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 14 }
+                spacing: 4
+                Text {
+                    objectName: "replacedTitle"
+                    width: parent.width
+                    text: home.replacedTitle
+                    font.pixelSize: 16; font.bold: true
+                    color: "#7B1F14"
+                    wrapMode: Text.WordWrap
+                }
+                Text {
+                    objectName: "replacedMessage"
+                    width: parent.width
+                    text: home.replacedMessage
+                    font.pixelSize: 14
+                    color: "#3A1D18"
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
         ShiftBand {
             id: shiftBand
+            anchors.top: replacedBand.bottom; anchors.topMargin: replacedBand.visible ? 12 : 0
             width: parent.width
             home: home
         }

@@ -9,6 +9,9 @@
 #include "korvi_shared/l10n/lookup_s.h"
 #include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/alerts/alert_center.h"
+#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/sync/installation_fence.h"
+#include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/permissions.h"
 
@@ -21,8 +24,9 @@ namespace korvi {
 HomeState::HomeState(QObject* parent) : QObject(parent) {}
 
 HomeState::HomeState(AppProvider* provider, Router* router, AlertCenter* alerts, QObject* parent)
-    : QObject(parent), _provider(provider), _router(router), _alerts(alerts) {
+    : QObject(parent), _provider(provider), _router(router) {
     connectProvider();
+    setAlertCenterObject(alerts);
 }
 
 HomeState::~HomeState() = default;
@@ -59,8 +63,23 @@ void HomeState::setRouterObject(QObject* router) {
 }
 QObject* HomeState::alertCenterObject() const { return _alerts; }
 void HomeState::setAlertCenterObject(QObject* alerts) {
+    if (_alerts) disconnect(_alerts, &AlertCenter::changed, this, &HomeState::fenceChanged);
     _alerts = qobject_cast<AlertCenter*>(alerts);
+    // The fence is announced on the bell: the band follows it.
+    if (_alerts) connect(_alerts, &AlertCenter::changed, this, &HomeState::fenceChanged);
     Q_EMIT attached();
+    Q_EMIT fenceChanged();
+}
+
+bool HomeState::replaced() const {
+    return _provider && _provider->isInitialized() && _provider->databaseService().syncService().installationReplaced();
+}
+
+QString HomeState::replacedTitle() const { return replaced() ? InstallationFence::title() : QString(); }
+
+QString HomeState::replacedMessage() const {
+    if (!replaced()) return {};
+    return InstallationFence::message(InstallationFence::heldBack(_provider->databaseService().database()));
 }
 QObject* HomeState::todayObject() const { return _today.get(); }
 QObject* HomeState::attentionObject() const { return _attention.get(); }

@@ -54,6 +54,10 @@ class HomeState : public QObject, public QQmlParserStatus {
     // The close button shows only with the "closeSession" role, an open shift and no flow running.
     Q_PROPERTY(bool canCloseShift READ canCloseShift NOTIFY shiftChanged)
     Q_PROPERTY(bool closing READ closing NOTIFY shiftChanged)
+    // Said while a later installation holds this device record: what was replaced and what this
+    // one holds that never reached the cloud; empty otherwise.
+    Q_PROPERTY(QString replacedTitle READ replacedTitle NOTIFY fenceChanged)
+    Q_PROPERTY(QString replacedMessage READ replacedMessage NOTIFY fenceChanged)
 public:
     explicit HomeState(QObject* parent = nullptr);
     HomeState(AppProvider* provider, Router* router, AlertCenter* alerts, QObject* parent = nullptr);
@@ -102,6 +106,9 @@ public:
     bool shiftLeftOpen() const;
     bool canCloseShift() const;
     bool closing() const { return _closing; }
+    bool replaced() const;
+    QString replacedTitle() const;
+    QString replacedMessage() const;
 
     // Each opens its route over the home when the user may; false (nothing opened) otherwise.
     // A tile the user may not open says so in an alert and opens nothing.
@@ -131,6 +138,7 @@ Q_SIGNALS:
     void attached();
     void changed();
     void shiftChanged();
+    void fenceChanged();
     void reportReady(const QString& file);
 
 private:
