@@ -10,6 +10,7 @@
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/models/record_io.h"
+#include "korvi_shared/utils/number_helpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -224,6 +225,7 @@ public:
     CatalogImport(SqliteDatabase& db, ConflictResolution mode, QString copyName, const ImportService::Progress& progress)
         : _db(db), _mode(mode), _copyName(std::move(copyName)),
           _copyNameEn(sTextByName(SLanguage::English, u"importCopyName", {QStringLiteral("%1")}).value_or(QStringLiteral("%1 (copy)"))),
+          _copyNameAr(sTextByName(SLanguage::Arabic, u"importCopyName", {QStringLiteral("%1")}).value_or(_copyName)),
           _progress(progress), _queue(db),
           _stamp(wr::date(DateTime::now())) {}
 
@@ -361,9 +363,11 @@ private:
 
     // "Kabsa (copy)", then "Kabsa (copy) 2" and on, whichever no item of the type holds yet; the
     // English name, when there is one, marked alike in English, so the copy is told apart in
-    // either language.
+    // either language. A name in Arabic is marked in Arabic, whatever the interface speaks, so
+    // that it reads in one direction.
     std::pair<Json, Json> copyNames(const Json& item) {
-        const QString base = _copyName.arg(textOf(item, "name"));
+        const QString name = textOf(item, "name");
+        const QString base = (isArabic(name) ? _copyNameAr : _copyName).arg(name);
         const Json& nameEn = item.contains("nameEn") ? item["nameEn"] : Json();
         const QString english = nameEn.is_string() ? qstr(nameEn) : QString();
         for (int n = 1;; ++n) {
@@ -547,7 +551,7 @@ private:
 
     SqliteDatabase& _db;
     ConflictResolution _mode;
-    QString _copyName, _copyNameEn;
+    QString _copyName, _copyNameEn, _copyNameAr;
     const ImportService::Progress& _progress;
     SyncQueueWriter _queue;
     const Json _stamp;

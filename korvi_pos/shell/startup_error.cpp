@@ -33,7 +33,14 @@ void StartupError::warn(const QString& step, const QString& message) {
 }
 
 QString StartupError::isolated(const QString& path) {
-    return isolateLeftToRight(path);
+    // Joined between every two characters, so that a wrapping message moves the path to a line
+    // of its own whole rather than breaking it at a slash or a blank.
+    QString joined;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (i > 0 && !path[i].isLowSurrogate()) joined += QChar(0x2060);
+        joined += path[i];
+    }
+    return isolateLeftToRight(joined);
 }
 
 void StartupError::quit() { QCoreApplication::exit(1); }

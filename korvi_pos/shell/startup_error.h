@@ -31,7 +31,7 @@ public:
     QStringList warnings() const { return _warnings; }
 
     // `path` as a left-to-right island, so that a path inside Arabic or Urdu text keeps its
-    // slashes where they belong.
+    // slashes where they belong, and one that a line cannot break inside.
     static QString isolated(const QString& path);
 
     // Ends the program with exit code 1: it did not start.

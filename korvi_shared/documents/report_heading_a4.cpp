@@ -61,7 +61,8 @@ ReportTexts ReportTexts::current() {
     const std::optional<QString> code = navigatorKey().localeCode();
     if (!code) return t;
     const std::optional<SLanguage> language = languageForCode(languageCodeOfLocale(*code));
-    t.direction = isRightToLeft(language.value_or(SLanguage::Arabic)) ? Qt::RightToLeft : Qt::LeftToRight;
+    t.language = language.value_or(SLanguage::Arabic);
+    t.direction = isRightToLeft(t.language) ? Qt::RightToLeft : Qt::LeftToRight;
     auto word = [](const char* key, QString& field) { field = logicText(key, field); };
     word("sheetA4Page", t.page);
     word("sheetA4User", t.user);

@@ -3,6 +3,7 @@
 // box of labelled values, and a title beside the period it covers. Every text is 14 pt.
 #include "korvi_shared/documents/doc_block.h"
 #include "korvi_shared/ledger/account.h"
+#include "korvi_shared/l10n/s_table.h"
 
 #include <QVector>
 
@@ -17,6 +18,7 @@ namespace korvi::report_a4 {
 // The report sheets' and the account statement's words in one language and the direction they
 // read in; by default Arabic, right to left.
 struct ReportTexts {
+    SLanguage language = SLanguage::Arabic;
     Qt::LayoutDirection direction = Qt::RightToLeft;
     QString page = QStringLiteral("الصفحة"), user = QStringLiteral("المستخدم"), accountNo = QStringLiteral("رقم الحساب"),
             account = QStringLiteral("الحساب"), to = QStringLiteral("إلى");

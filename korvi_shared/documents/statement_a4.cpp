@@ -103,7 +103,7 @@ TableBlock::Row lineRow(const DocFont& font, const ReportTexts& t, const Stateme
     narration.direction = t.direction;
     narration.maxLines = 2;
     return TableBlock::Row{
-        std::make_shared<CappedHeight>(withStartSpace(t, text(font, ledgerNarration(segment.entry, segment.line), narration)),
+        std::make_shared<CappedHeight>(withStartSpace(t, text(font, ledgerNarration(segment.entry, segment.line, t.language), narration)),
                                        kLineRowHeight - 2 * kTableRule),
         entryCell(font, t, segment.entry), cellText(font, amountOrDash(segment.line.debit)),
         cellText(font, amountOrDash(segment.line.credit)), cellText(font, currency(segment.runningBalance))};

@@ -371,7 +371,9 @@ PaymentCents paymentCents(const QString& type, qint64 total, std::optional<doubl
         p.ePayment = total - p.cash;
         p.paid = total;
     } else if (type == QLatin1String("E-Payment")) {
+        // The card settles the whole sale at the counter: it is paid, as a split one is.
         p.ePayment = total;
+        p.paid = total;
     }
     return p;
 }

@@ -138,7 +138,7 @@ struct PaymentCents {
 // The payment split of a sale of `type` over `total`: "Cash" takes the whole total as cash and
 // keeps what was handed over (`tendered`, the total when none) as paid; "Dual" takes `tendered`
 // as the cash part (never more than the total), the rest as e-payment, and the total as paid;
-// "E-Payment" the whole total as e-payment; "Delayed" neither.
+// "E-Payment" the whole total as e-payment and as paid; "Delayed" neither, with nothing paid.
 PaymentCents paymentCents(const QString& type, qint64 total, std::optional<double> tendered);
 
 // Fixes the money of a sale made at the register or received from another device: the discount

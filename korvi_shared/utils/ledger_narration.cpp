@@ -9,9 +9,26 @@ double signedAmount(const Account& account, const JournalEntryLine& line) {
 
 }  // namespace
 
-QString ledgerNarration(const JournalEntry& entry, const JournalEntryLine& line) {
+QString shownEntryNote(const QString& note, SLanguage language) {
+    static const char16_t* const kDocumentNotes[] = {u"saleEntryNote", u"purchaseEntryNote", u"purchaseReturnEntryNote"};
+    for (const char16_t* key : kDocumentNotes) {
+        for (const SLanguage written : kSupportedLanguages) {
+            const std::optional<QString> pattern = sTextByName(written, key, {QStringLiteral("%1")});
+            const qsizetype at = pattern ? pattern->indexOf(QLatin1String("%1")) : -1;
+            if (at < 0) continue;
+            const QString before = pattern->left(at), after = pattern->mid(at + 2);
+            if (note.size() <= before.size() + after.size() || !note.startsWith(before) || !note.endsWith(after)) continue;
+            const QString number = note.mid(before.size(), note.size() - before.size() - after.size());
+            if (number.contains(QLatin1Char(' '))) continue;
+            return sTextByName(language, key, {number}).value_or(note);
+        }
+    }
+    return note;
+}
+
+QString ledgerNarration(const JournalEntry& entry, const JournalEntryLine& line, SLanguage language) {
     const QString note = entry.note.value_or(QString()).trimmed();
-    if (!note.isEmpty()) return note;
+    if (!note.isEmpty()) return shownEntryNote(note, language);
     std::vector<const JournalEntryLine*> others;
     for (const JournalEntryLine& l : entry.lines) {
         if (l.accountId != line.accountId) others.push_back(&l);

@@ -2,6 +2,7 @@
 // The narration of one ledger line and the account statement with its running balance.
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/ledger/journal_entry.h"
+#include "korvi_shared/l10n/s_table.h"
 
 #include <QString>
 #include <vector>
@@ -9,8 +10,14 @@
 namespace korvi {
 
 // The entry's note when it has one; otherwise "من"/"إلى" and the other side's account name
-// (with " +N" for further accounts), or "—" when every line is on the same account.
-QString ledgerNarration(const JournalEntry& entry, const JournalEntryLine& line);
+// (with " +N" for further accounts), or "—" when every line is on the same account. A note the
+// program wrote for a sale or purchase, in whichever language was in force then, reads in
+// `language`.
+QString ledgerNarration(const JournalEntry& entry, const JournalEntryLine& line, SLanguage language = SLanguage::Arabic);
+
+// A document's entry note ("Sale 000000012" in any of the five languages) in `language`; any
+// other note as it is.
+QString shownEntryNote(const QString& note, SLanguage language);
 
 // The account statement: opening balance, one segment per line on the account with the running
 // balance after it, and the closing balance. Amounts in the account's own sense.

@@ -220,6 +220,13 @@ TEST_P(CatalogViewTest, ARowsButtonsEditDeleteAndPrintLabels) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("labels.expiryDate")) && kit.item(QStringLiteral("labels.expiryDate"))->isVisible(); }));
     ASSERT_TRUE(kit.click(QStringLiteral("labels.expiryDate")));
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("datePicker.day_15")) && kit.item(QStringLiteral("datePicker.day_15"))->isVisible(); }));
+    // The week under the days' names in the interface's language, from the right in Arabic.
+    const bool arabic = QString::fromLatin1(GetParam()) == QLatin1String("ar");
+    const QLocale weekLocale(arabic ? QLocale::Arabic : QLocale::English);
+    ASSERT_TRUE(kit.item(QStringLiteral("datePicker.weekday_0")) && kit.item(QStringLiteral("datePicker.weekday_1")));
+    EXPECT_EQ(kit.item(QStringLiteral("datePicker.weekday_0"))->property("text").toString(), weekLocale.dayName(7, QLocale::ShortFormat));
+    const auto sceneX = [&](const char* name) { return kit.item(QString::fromLatin1(name))->mapToScene(QPointF(0, 0)).x(); };
+    EXPECT_EQ(sceneX("datePicker.weekday_0") > sceneX("datePicker.weekday_1"), arabic);
     ASSERT_TRUE(kit.click(QStringLiteral("datePicker.day_15")));
     const QDate inAYear = QDate::currentDate().addDays(365);
     EXPECT_EQ(labels->property("expiryDateText").toString(), QDate(inAYear.year(), inAYear.month(), 15).toString(Qt::ISODate));

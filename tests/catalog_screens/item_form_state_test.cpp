@@ -59,6 +59,18 @@ TEST_F(ItemFormTest, NewFormStartsWithTheDeviceTaxAndOnePrimaryRowOfTheFirstUnit
     EXPECT_EQ(form.units().size(), 2);
 }
 
+// A row names its unit as the unit list beside it does: by its English name in English.
+TEST_F(ItemFormTest, ARowsUnitIsNamedInTheInterfacesLanguage) {
+    for (const auto& [language, shown] : {std::pair{"en", "Piece"}, std::pair{"ar", "حبة"}}) {
+        SCOPED_TRACE(language);
+        const InterfaceLanguage interface(QString::fromLatin1(language));
+        ItemFormState form(provider);
+        form.open(QString());
+        ASSERT_EQ(form.variations().size(), 1u);
+        EXPECT_EQ(form.variations().front()->unitName(), QString::fromUtf8(shown));
+    }
+}
+
 TEST_F(ItemFormTest, BannerListsWhatTheFieldChecksFoundInArabic) {
     speak(QStringLiteral("ar"));
     ItemFormState form(provider);

@@ -3,11 +3,13 @@
 #include "korvi_shared/documents/inventory_pdf_generator.h"
 #include "korvi_shared/documents/invoice80.h"
 #include "korvi_shared/documents/invoice_a4.h"
+#include "korvi_shared/documents/statements/ledger_a4.h"
 #include "tests/documents/doc_fixtures.h"
 #include "tests/documents/pdf_probe.h"
 #include "tests/support/test_env.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -53,6 +55,20 @@ TEST(DocumentFonts, SymbolsInsideArabicTextComeFromBundledFaces) {
     inventory.generatedAt = DateTime::fromCivil(2026, 3, 31, 9, 15);
     inventory.itemReports = {item};
     inventory.totals.totalItems = 1;
+    // An analysis that prints every kind of its advice lines and their marks.
+    CashFlow flow;
+    flow.operating.total = 115;
+    flow.investing.total = -200;
+    flow.netChange = -85;
+    flow.netSales = 2000;
+    QTemporaryDir pdfs;
+    const auto written = [&](const QByteArray& pdf, const char* name) {
+        QFile f(pdfs.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pdf);
+        return f.fileName();
+    };
+    const StatementRange range = StatementRange::ofDays(DateTime::fromCivil(2025, 1, 1), DateTime::fromCivil(2025, 12, 31));
     const struct {
         const char* name;
         std::function<QString()> build;
@@ -69,6 +85,13 @@ TEST(DocumentFonts, SymbolsInsideArabicTextComeFromBundledFaces) {
          }},
         {"inventory report",
          [&] { return InventoryPdfGenerator::generate(sampleDevice(), docFont(), QStringLiteral("A4"), inventory, QStringLiteral("Khalid")); }},
+        {"cash flow analysis", [&] { return written(statements_a4::cashFlowAnalysis(docFontRegular(), range, flow), "a.pdf"); }},
+        {"cash flow analysis, losing",
+         [&] {
+             CashFlow losing = flow;
+             losing.operating.total = losing.netChange = -50;
+             return written(statements_a4::cashFlowAnalysis(docFontRegular(), range, losing), "b.pdf");
+         }},
     };
     for (const auto& d : documents) {
         SCOPED_TRACE(d.name);

@@ -120,6 +120,17 @@ TEST_F(ImportServiceTest, KeepBothMarksEveryNameAndAProductionItemArrivesPlain) 
     EXPECT_EQ(db().queryValue("SELECT nameEn FROM items WHERE name = 'Apple (copy) 2'"), "Chicken Kabsa (copy) 2");
 }
 
+// An Arabic name is marked in Arabic beside its English name marked in English, whatever the
+// interface's own mark; a name in Latin letters takes the interface's.
+TEST_F(ImportServiceTest, KeepBothMarksEachNameInItsOwnLanguage) {
+    seedCatalog();
+    db().execute("UPDATE items SET name = 'كبسة', nameEn = 'Chicken Kabsa' WHERE id = 'a'");
+    const ImportResult r = importFile(exportNow(), ConflictResolution::keepBoth);
+    ASSERT_TRUE(r.succeeded) << r.errorMessage.value_or("").toStdString();
+    EXPECT_EQ(db().queryValue("SELECT nameEn FROM items WHERE name = 'كبسة (نسخة)'"), "Chicken Kabsa (copy)");
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM items WHERE name = 'Water (copy)'"), 1);
+}
+
 TEST_F(ImportServiceTest, ReplaceUpdatesTheExistingRecordsInPlace) {
     seedCatalog();
     const QString file = rewritten(exportNow(), [](Json& doc) {

@@ -65,6 +65,30 @@ TEST(AccountingFormulas, LedgerNarration) {
     EXPECT_EQ(ledgerNarration(e, e.lines[2]), QStringLiteral("Rent for May"));
 }
 
+// The program's own note on a document's entry reads in the language asked for, whichever
+// language wrote it; a note the user typed is left as typed.
+TEST(AccountingFormulas, ADocumentsEntryNoteReadsInTheLanguageAskedFor) {
+    const struct {
+        const char* stored;
+        SLanguage language;
+        const char* shown;
+    } cases[] = {
+        {"مبيعات 000000012", SLanguage::English, "Sale 000000012"},
+        {"Sale 000000012", SLanguage::Arabic, "مبيعات 000000012"},
+        {"مرتجع مشتريات INV-7", SLanguage::English, "Purchase Return INV-7"},
+        {"Purchase INV-7", SLanguage::Turkish, "Alış INV-7"},
+        {"Sale of the old chairs", SLanguage::Arabic, "Sale of the old chairs"},
+        {"Rent for May", SLanguage::Arabic, "Rent for May"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shownEntryNote(QString::fromUtf8(c.stored), c.language), QString::fromUtf8(c.shown)) << c.stored;
+        JournalEntry e;
+        e.note = QString::fromUtf8(c.stored);
+        e.lines = {onAccount("cash", "Cash", 5, 0), onAccount("a", "Sales", 0, 5)};
+        EXPECT_EQ(ledgerNarration(e, e.lines[0], c.language), QString::fromUtf8(c.shown)) << c.stored;
+    }
+}
+
 TEST(AccountingFormulas, VatPositionOfSalesReturnsAndPurchases) {
     const std::vector<Account> accounts = {account("216", "creditor", 0), account("129", "debtor", 0),
                                            account("12101", "debtor", 0)};

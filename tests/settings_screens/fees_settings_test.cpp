@@ -3,6 +3,7 @@
 #include "korvi_pos/screens/settings/fees_settings_state.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "tests/settings_screens/settings_fixture.h"
+#include "tests/support/interface_language.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,16 @@ TEST(FeeDescription, ValueTaxableAndAccountJoinedByDots) {
         {definition("Odd", "unknown", 1, false, "", ""), "0.00 ·  · "},
     };
     for (const auto& c : cases) EXPECT_EQ(FeesSettingsState::describe(c.fee), QString::fromUtf8(c.expected));
+}
+
+// The fee keeps the account's name as it was when chosen: a seeded one is shown in the interface's
+// language, one the user typed as typed.
+TEST(FeeDescription, ASeededAccountIsNamedInTheInterfacesLanguage) {
+    const InterfaceLanguage english(QStringLiteral("en"));
+    EXPECT_EQ(FeesSettingsState::describe(definition("Service", "fixed", 5, false, "41", "إيرادات أخري")),
+              QStringLiteral("5.00 ·  · 41 Other Revenues"));
+    EXPECT_EQ(FeesSettingsState::describe(definition("Service", "fixed", 5, false, "4101", "خدمة الطاولات")),
+              QStringLiteral("5.00 ·  · 4101 خدمة الطاولات"));
 }
 
 class FeesSettingsTest : public SettingsFixture {

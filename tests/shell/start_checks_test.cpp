@@ -3,6 +3,7 @@
 #include "korvi_pos/shell/data_folder_claim.h"
 #include "korvi_pos/shell/startup_error.h"
 #include "korvi_shared/l10n/lookup_s.h"
+#include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/database/database_model.h"
 #include "korvi_shared/database/schema/table_definitions.h"
@@ -24,6 +25,7 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -211,6 +213,23 @@ TEST(StartChecks, ASecondStartOnAScreenShowsItsWindowUntilClosed) {
     stop(*first);
 }
 #endif
+
+// A data folder's path inside a message is never broken over two lines: a line may break
+// only before or after it.
+TEST(StartChecks, AFoldersPathOffersNoLineBreakInside) {
+    for (const char* path : {"/home/ana/.local/share/korvi-pos/data_2", "/srv/Korvi POS/بيانات المتجر"}) {
+        SCOPED_TRACE(path);
+        const QString island = StartupError::isolated(QString::fromUtf8(path));
+        QString shown = island;
+        shown.remove(QChar(0x2060));
+        EXPECT_EQ(shown, isolateLeftToRight(QString::fromUtf8(path)));
+        const QString line = QStringLiteral("Korvi is already running with the data folder ") + island + QStringLiteral(". Close it.");
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
+        const qsizetype first = line.indexOf(island), last = first + island.size();
+        for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary())
+            EXPECT_FALSE(at > first + 1 && at < last - 1) << "a break at " << at;
+    }
+}
 
 // The notice's window speaks the stored language, shows the folder, and its button (Enter)
 // closes it; the settings are read, never written, and nothing is logged in the other

@@ -3,7 +3,9 @@ import QtQuick.Controls
 import Korvi.Shared
 
 // A month of days to pick one date from, between 2000-01-01 and 2100-01-01; answers
-// "yyyy-MM-dd" through `picked`. Closing without a tap changes nothing.
+// "yyyy-MM-dd" through `picked`. Closing without a tap changes nothing. Its weeks start on
+// Sunday under the days' names in the user's language, and run from the right in a
+// right-to-left one.
 Popup {
     id: picker
     signal picked(string iso)
@@ -36,11 +38,13 @@ Popup {
     background: Rectangle { radius: 12; color: "white"; border.color: Theme.outline }
 
     contentItem: Column {
+        LayoutMirroring.enabled: Lang.rightToLeft
+        LayoutMirroring.childrenInherit: true
         spacing: 8
         Row {
             spacing: 8
             anchors.horizontalCenter: parent.horizontalCenter
-            ToolButton { objectName: "datePicker.previous"; text: "\u2039"; onClicked: picker.step(-1) }
+            ToolButton { objectName: "datePicker.previous"; text: Lang.rightToLeft ? "\u203A" : "\u2039"; onClicked: picker.step(-1) }
             Text {
                 width: 120
                 anchors.verticalCenter: parent.verticalCenter
@@ -48,11 +52,25 @@ Popup {
                 text: picker.year + "-" + String(picker.month + 1).padStart(2, "0")
                 font.family: Theme.fontFamily; font.bold: true
             }
-            ToolButton { objectName: "datePicker.next"; text: "\u203A"; onClicked: picker.step(1) }
+            ToolButton { objectName: "datePicker.next"; text: Lang.rightToLeft ? "\u2039" : "\u203A"; onClicked: picker.step(1) }
         }
         Grid {
             columns: 7
             spacing: 2
+            Repeater {
+                model: 7
+                delegate: Text {
+                    required property int index
+                    objectName: "datePicker.weekday_" + index
+                    width: 36; height: 20
+                    text: Qt.locale(Lang.locale).dayName(index, Locale.ShortFormat)
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    fontSizeMode: Text.HorizontalFit; minimumPixelSize: 8
+                    font.family: Theme.fontFamily; font.pixelSize: 11
+                    color: Theme.secondaryText
+                }
+            }
             Repeater {
                 model: picker.firstWeekday + picker.daysInMonth
                 delegate: ToolButton {

@@ -79,7 +79,8 @@ void UnitVariationData::setUnit(const std::optional<Unit>& unit) {
     Q_EMIT changed();
 }
 
-QString UnitVariationData::unitName() const { return _unit ? _unit->name : QStringLiteral("—"); }
+// In the interface's language: the English name stands in an English interface.
+QString UnitVariationData::unitName() const { return _unit ? _unit->displayName() : QStringLiteral("—"); }
 
 void UnitVariationData::setSerialNo(const QString& text) {
     if (_serialNo == text) return;

@@ -5,20 +5,22 @@ import Korvi.Shared
 import Korvi.Documents
 
 // A credit note (kind "credit": lower unit prices) or a debit note (kind "debit": higher ones)
-// against one stored sale. `notify` carries the dialog's messages; the list is not reloaded.
+// against one stored sale. `notify` carries the dialog's messages; `noted` says a note was stored,
+// so that the list behind shows it.
 Popup {
     id: dialog
     property alias kind: noteState.kind
     property alias saleId: noteState.saleId
     readonly property alias rules: noteState
     signal notify(string text, bool isError)
+    signal noted()
 
     PriceNoteState {
         id: noteState
         objectName: "priceNoteState"
         provider: appProvider
         onMessageShown: dialog.notify(message, messageIsError)
-        onStored: dialog.close()
+        onStored: { dialog.close(); dialog.noted(); }
     }
 
     readonly property bool credit: noteState.isCredit

@@ -358,6 +358,7 @@ Rectangle {
         id: noteDialog
         objectName: "priceNoteDialog"
         onNotify: (text, isError) => screen.snack(text, isError ? "#E53935" : "#0E7C5A")
+        onNoted: salesState.loadData()
     }
 
     Popup {

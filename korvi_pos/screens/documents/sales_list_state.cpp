@@ -16,6 +16,7 @@
 #include "korvi_shared/zatca/zatca_retry_service.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/number_helpers.h"
+#include "korvi_shared/utils/money.h"
 
 #include <QCoro/QCoroFuture>
 #include <QHostInfo>
@@ -460,7 +461,8 @@ QVariantMap SalesListState::rowOf(const Sell& sale) const {
         {QStringLiteral("taxText"), formatCurrency(sale.tax)},
         {QStringLiteral("discount"), sale.discount},
         {QStringLiteral("discountText"), formatCurrency(sale.discount)},
-        {QStringLiteral("hasDiscount"), sale.discount > 0},
+        // A return gives its sale's discount back: shown, as its total and VAT are, below zero.
+        {QStringLiteral("hasDiscount"), money::toCents(sale.discount) != 0},
         {QStringLiteral("userName"), sale.userName},
         {QStringLiteral("userSort"), sale.userName.toLower()},
         {QStringLiteral("canOptions"), !isAfterSaleType(sale.type)},

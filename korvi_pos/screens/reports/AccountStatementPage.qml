@@ -50,7 +50,7 @@ FocusScope {
                             visible: report.accounts.length > 0
                             width: countText.implicitWidth + 16; height: 24; radius: 12
                             color: "#E3F2FD"
-                            Text { id: countText; anchors.centerIn: parent; text: report.accounts.length + " " + S.accounts; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                            Text { id: countText; anchors.centerIn: parent; text: S.accountsCount(report.accounts.length); font.family: Theme.fontFamily; font.pixelSize: 12 }
                         }
                     }
                     ReportPicker {

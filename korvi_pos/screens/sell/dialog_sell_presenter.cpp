@@ -128,7 +128,8 @@ QCoro::Task<std::optional<DialogSellPresenter::InvoiceDiscount>> DialogSellPrese
                                                                                                   double allowed,
                                                                                                   std::optional<SellTab> cart) {
     InvoiceDiscountState model(current, ratePercent, allowed, nullptr,
-                               cart ? InvoiceDiscountState::onCart(*cart) : InvoiceDiscountState::AppliedOf{});
+                               cart ? InvoiceDiscountState::onCart(*cart) : InvoiceDiscountState::AppliedOf{},
+                               cart ? std::optional(InvoiceDiscountState::basketOf(*cart)) : std::nullopt);
     if (!co_await showWith(QStringLiteral("InvoiceDiscountDialog.qml"), &model)) co_return std::nullopt;
     if (model.typedWithTax()) co_return InvoiceDiscount{model.includedResult(), true};
     co_return InvoiceDiscount{model.result(), false};

@@ -24,10 +24,10 @@ Item {
     ConfirmDeleteDialog {
         id: revokeDialog
         objectName: "revokeDialog"
-        title: "إلغاء صلاحية الجهاز"
-        text: page.pendingRevoke ? "سيتوقف الجهاز \"" + page.pendingRevoke.nickname + "\" عن الاتصال بهذا الـPrimary فورًا. المعاملات السابقة لا تتأثر." : ""
-        confirmLabel: "إلغاء الصلاحية"
-        cancelLabel: "تراجع"
+        title: S.posRevokeTitle
+        text: page.pendingRevoke ? S.posRevokeBody(page.pendingRevoke.nickname) : ""
+        confirmLabel: S.posRevoke
+        cancelLabel: S.posRevokeKeep
         onConfirmed: if (page.pendingRevoke) pos.revoke(page.pendingRevoke.id)
     }
 
@@ -144,7 +144,7 @@ Item {
                 RowLayout {
                     Layout.fillWidth: true
                     Text { text: "\u{1F5A5}"; font.pixelSize: 20 }
-                    Text { Layout.fillWidth: true; text: "الأجهزة المرتبطة (POS terminals)"; font.family: Theme.fontFamily; font.pixelSize: 16; font.bold: true; color: Theme.bodyText; horizontalAlignment: Text.AlignLeft }
+                    Text { Layout.fillWidth: true; text: S.posTerminalsTitle; font.family: Theme.fontFamily; font.pixelSize: 16; font.bold: true; color: Theme.bodyText; horizontalAlignment: Text.AlignLeft }
                     ToolButton {
                         objectName: "refreshTerminals"
                         text: "\u21BB"
@@ -157,7 +157,7 @@ Item {
                     objectName: "noTerminals"
                     visible: !pos.loading && pos.terminals.length === 0
                     Layout.fillWidth: true
-                    text: "لم يرتبط أي جهاز POS terminal بعد. شغّل خادم الـPrimary ثم افتح وضع POS terminal على جهاز آخر على الشبكة."
+                    text: S.posTerminalsNone
                     wrapMode: Text.Wrap
                     font.family: Theme.fontFamily
                     color: Theme.secondaryText
@@ -191,7 +191,7 @@ Item {
                                 objectName: "revoke_" + row.index
                                 visible: row.modelData.active
                                 flat: true
-                                text: "\u26D3 إلغاء الصلاحية"
+                                text: "\u26D3 " + S.posRevoke
                                 palette.buttonText: "#C62828"
                                 onClicked: { page.pendingRevoke = row.modelData; revokeDialog.open() }
                             }

@@ -134,7 +134,12 @@ QString FeesSettingsState::describe(const FeeDefinition& fee) {
     else
         value = twoDecimals(fee.fixedAmount);
     const QString taxable = fee.taxable ? logicText("taxable", QStringLiteral("Taxable")) : QString();
-    const QString account = fee.accountNo.isEmpty() ? fee.accountName : fee.accountNo + QLatin1Char(' ') + fee.accountName;
+    // The name was copied when the account was chosen: a seeded one reads in the interface's language.
+    Account chosen;
+    chosen.accountNo = fee.accountNo;
+    chosen.name = fee.accountName;
+    const QString name = shownAccountName(chosen);
+    const QString account = fee.accountNo.isEmpty() ? name : fee.accountNo + QLatin1Char(' ') + name;
     return QStringList{value, taxable, account}.join(QStringLiteral(" · "));
 }
 

@@ -117,7 +117,8 @@ TEST_F(LedgerDocuments, CashFlowDocumentsAndTheirMarks) {
     const QString d = pdfText(write(statements_a4::cashFlowDetailed(font, range, f), "d2.pdf"));
     EXPECT_TRUE(d.contains(QStringLiteral("2025-02-01")) && d.contains(QStringLiteral("تدفق داخل")) && d.contains(QStringLiteral("تدفق خارج")));
     const QString a = pdfText(write(statements_a4::cashFlowAnalysis(font, range, f), "a.pdf"));
-    for (const char* mark : {"✓", "⚠", "→"}) EXPECT_TRUE(a.contains(QString::fromUtf8(mark))) << mark << a.toStdString();
+    // Each advice line opens with its mark; the arrow mirrors in a right-to-left line.
+    for (const char* mark : {"+التدفق", "! صافي", "! هامش", "« "}) EXPECT_TRUE(a.contains(QString::fromUtf8(mark))) << mark << a.toStdString();
     EXPECT_TRUE(a.contains(QStringLiteral("10.0%")));
     EXPECT_TRUE(a.contains(QStringLiteral("هامش التدفق التشغيلي منخفض")));
     EXPECT_TRUE(a.contains(QStringLiteral("-135.3")));  // operating's share of the net change

@@ -196,6 +196,7 @@ TEST_F(SalesListStateTest, RowsCarryTheirLabelsTonesAndActions) {
     storeRow("d", "DebitNote", 1, "2025-03-02T14:07:00.000");
     storeRow("x", "Barter", 1, "2025-03-02T14:08:00.000");
     db().execute("UPDATE sales SET discount = 2.5 WHERE id = 'c'");
+    db().execute("UPDATE sales SET discount = -2.5 WHERE id = 'r'");  // a return gives its discount back
     // The QR of a row's document: the cleared copy's, the one signed here, or none yet.
     service->zatcaInvoices();  // its table
     db().execute("INSERT INTO zatca_einvoices (saleId, counter, previousHash, uuid, invoiceHash, signedXml, qr, standard, "
@@ -209,6 +210,8 @@ TEST_F(SalesListStateTest, RowsCarryTheirLabelsTonesAndActions) {
     EXPECT_EQ(rows["c"]["discountText"].toString(), "2.50");
     EXPECT_TRUE(rows["c"]["hasDiscount"].toBool());
     EXPECT_FALSE(rows["d"]["hasDiscount"].toBool());
+    EXPECT_TRUE(rows["r"]["hasDiscount"].toBool());
+    EXPECT_EQ(rows["r"]["discountText"].toString(), "-2.50");
     EXPECT_EQ(rows["c"]["customerName"].toString(), "");  // the view shows "Cash Customer"
     EXPECT_EQ(rows["c"]["qrSourceKey"].toString(), "zatcaQrDevice");
     EXPECT_EQ(rows["r"]["qrSourceKey"].toString(), "zatcaQrCleared");

@@ -272,6 +272,7 @@ TEST_P(SalesScreenViewTest, OptionsLeadToAPartialReturnAndACreditNote) {
     ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item("noteConfirm")->isEnabled(); }));
     ASSERT_TRUE(kit.click("noteConfirm"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return documents("CreditNote") == 1; }));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return rowCount() == 3; }));  // the list shows the note
     const Json extras = kit.database().database().queryValue(
         "SELECT i.extras FROM sales_items i JOIN sales s ON s.id = i.invoiceId WHERE s.type = 'CreditNote'");
     EXPECT_EQ(extras.get<std::string>(), offered.toStdString());

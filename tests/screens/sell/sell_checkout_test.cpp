@@ -47,7 +47,7 @@ TEST_F(SellCheckoutTest, TheTenderTypeSplitsThePaymentAsTheCashierTookIt) {
         // Paid keeps what the customer handed over; the change is paid − total.
         {"Cash", 57.5, 100, 57.5, 0, 100, "tender"},
         {"Dual", 100, 30, 30, 70, 100, "tender"},
-        {"E-Payment", 100, 0, 0, 100, std::nullopt, "printChoice"},
+        {"E-Payment", 100, 0, 0, 100, 100, "printChoice"},
         {"Delayed", 100, 0, 0, 0, std::nullopt, "printChoice"},
     };
     for (const Case& c : cases) {

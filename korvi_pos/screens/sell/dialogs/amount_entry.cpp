@@ -131,8 +131,8 @@ bool TenderEntryState::submit(bool print) {
 // ---- invoice discount
 
 InvoiceDiscountState::InvoiceDiscountState(double currentExcluded, double ratePercent, double allowed, QObject* parent,
-                                           AppliedOf appliedOf)
-    : QObject(parent), _rate(ratePercent), _allowed(allowed), _appliedOf(std::move(appliedOf)) {
+                                           AppliedOf appliedOf, std::optional<Applied> basket)
+    : QObject(parent), _rate(ratePercent), _allowed(allowed), _appliedOf(std::move(appliedOf)), _basket(basket) {
     const InvoiceDiscountStart start = InvoiceDiscountStart::of(currentExcluded, ratePercent);
     _excluded = start.excluded;
     _included = currentExcluded == 0 || !_appliedOf ? start.included : QString::number(toIncluded(currentExcluded), 'f', 2);
@@ -147,6 +147,13 @@ InvoiceDiscountState::AppliedOf InvoiceDiscountState::onCart(const SellTab& cart
         const SaleCents after = saleCents(tab.sellItems(), {});
         return Applied{after.discount - before.discount, before.total - after.total};
     };
+}
+
+InvoiceDiscountState::Applied InvoiceDiscountState::basketOf(const SellTab& cart) {
+    SellTab tab = cart;
+    tab.setInvoiceDiscount(InvoiceDiscount{InvoiceDiscount::Kind::WithoutVat, 0});
+    const SaleCents before = saleCents(tab.sellItems(), {});
+    return Applied{before.goodsNet, before.total};
 }
 
 double InvoiceDiscountState::toIncluded(double amount) const {
@@ -189,7 +196,11 @@ void InvoiceDiscountState::typeIncluded(const QString& edited) {
 }
 
 bool InvoiceDiscountState::save() {
-    _errorKey = result() < 0 ? QStringLiteral("invalidDiscountAmount") : QString();
+    const bool aboveBasket = _basket && (_typedWithTax ? money::toCents(includedResult()) > _basket->gross
+                                                       : money::toCents(result()) > _basket->net);
+    if (result() < 0) _errorKey = QStringLiteral("invalidDiscountAmount");
+    else if (aboveBasket) _errorKey = QStringLiteral("discountAboveBasket");
+    else _errorKey.clear();
     Q_EMIT changed();
     return _errorKey.isEmpty();
 }

@@ -101,11 +101,15 @@ public:
     using AppliedOf = std::function<Applied(double amount, bool withVat)>;
     // What a discount would take off `cart`, its lines and fees as they are now.
     static AppliedOf onCart(const SellTab& cart);
+    // The most a discount can take off `cart`: its lines without VAT and with it, before any
+    // invoice discount.
+    static Applied basketOf(const SellTab& cart);
 
     // With `appliedOf` the other field shows what the typed amount actually takes off the cart (each
     // line at its own rate); without it, the amount converted at `ratePercent`.
+    // With `basket` a discount above it is refused on saving.
     InvoiceDiscountState(double currentExcluded, double ratePercent, double allowed, QObject* parent = nullptr,
-                         AppliedOf appliedOf = {});
+                         AppliedOf appliedOf = {}, std::optional<Applied> basket = std::nullopt);
 
     QString excludedText() const { return _excluded; }
     QString includedText() const { return _included; }
@@ -115,7 +119,8 @@ public:
 
     Q_INVOKABLE void typeExcluded(const QString& edited);
     Q_INVOKABLE void typeIncluded(const QString& edited);
-    // True when the amount may be kept: a negative one would be spread as a hidden surcharge.
+    // True when the amount may be kept: a negative one would be spread as a hidden surcharge, and
+    // one above the basket would come off lines added later.
     Q_INVOKABLE bool save();
     double result() const { return parse(_excluded); }
     // Whether the cashier typed the amount with VAT (the included field was edited last): then
@@ -134,6 +139,7 @@ private:
     double toExcluded(double amount) const;
 
     AppliedOf _appliedOf;
+    std::optional<Applied> _basket;
 
     double _rate;
     double _allowed;

@@ -230,5 +230,26 @@ TEST(InvoiceDiscountStateTest, TheOtherFieldShowsWhatTheCartTakesOff) {
     EXPECT_EQ(reopened.includedText(), money::toFixed(money::fromCents(cart.cents().total - discounted.cents().total), 2));
 }
 
+// A discount is refused above the basket, in the field it was typed in: kept, it would show as
+// the basket and come off whatever is added to the tab afterwards.
+TEST(InvoiceDiscountStateTest, ADiscountAboveTheBasketIsRefused) {
+    // 6.00 with VAT: 5.22 without it.
+    const SellTab cart(QStringLiteral("t"), QStringLiteral("tab"), {cartLine("milk", 6.00, 1, 15)});
+    struct Case {
+        const char* typed;
+        bool withVat;
+        bool saves;
+    } cases[] = {{"10.00", true, false}, {"10.00", false, false}, {"6.01", true, false}, {"5.23", false, false},
+                 {"6.00", true, true},   {"5.22", false, true},   {"1.00", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.withVat ? " with VAT" : " without VAT"));
+        InvoiceDiscountState s(0, 15, 50, nullptr, InvoiceDiscountState::onCart(cart), InvoiceDiscountState::basketOf(cart));
+        if (c.withVat) s.typeIncluded(QString::fromLatin1(c.typed));
+        else s.typeExcluded(QString::fromLatin1(c.typed));
+        EXPECT_EQ(s.save(), c.saves);
+        EXPECT_EQ(s.errorKey(), c.saves ? QString() : QStringLiteral("discountAboveBasket"));
+    }
+}
+
 }  // namespace
 }  // namespace korvi::test
