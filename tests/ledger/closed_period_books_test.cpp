@@ -17,6 +17,8 @@
 #include "tests/ledger/accounting_fixture.h"
 #include "tests/support/interface_language.h"
 
+#include <QHash>
+
 #include <random>
 
 namespace korvi::test {
@@ -142,6 +144,10 @@ TEST_P(ClosedPeriodRandomBooks, ClosingBalancesAreTheLinesThroughLateVouchers) {
         const QStringList leaves = leafAccountIds();
         ASSERT_GE(leaves.size(), 2);
 
+        // Entered before the books had a period, dated before the first one: once it is opened the
+        // ledger takes no manual entry dated there.
+        post({{"12101", 250, 0}, {"421", 0, 250}}, monthStart(4).addDays(5));
+        post({{"512", 80, 0}, {"12101", 0, 80}}, monthStart(3).addDays(20));
         const FinancialPeriod first = firstPeriod(2);
         asset(QStringLiteral("Oven"), 1200, 12, monthStart(6));
         asset(QStringLiteral("Fryer"), 600, 6, monthStart(5).addDays(10));
@@ -149,9 +155,6 @@ TEST_P(ClosedPeriodRandomBooks, ClosingBalancesAreTheLinesThroughLateVouchers) {
             const DateTime m = monthStart(n);
             service->depreciationRunHelper->runDepreciation(m.year(), m.month(), QStringLiteral("u1"), QStringLiteral("Mona"));
         }
-        // Entered late, dated before the first period.
-        post({{"12101", 250, 0}, {"421", 0, 250}}, monthStart(4).addDays(5));
-        post({{"512", 80, 0}, {"12101", 0, 80}}, monthStart(3).addDays(20));
         for (int i = 0; i < 25; ++i) addVoucher(rng, leaves, monthStart(4), 85, i);
         EXPECT_EQ(BondToJournalEntryMigration(db()).run(), 25);
 
@@ -233,7 +236,9 @@ TEST_P(PushedRandomBooks, RefusedPushesLeaveTheBooksAndAreKeptAside) {
     std::uniform_int_distribution<int> kind(0, 8), centsOf(1, 50000), leaf(0, int(leaves.size()) - 1), group(0, int(groups.size()) - 1),
         day(0, 20);
     QStringList applied;
-    int refusals = 0;
+    // Refused actions still held, by the record they name: a later action the ledger takes on the
+    // same record ends its refusals.
+    QHash<QString, int> held;
     for (int i = 0; i < 120; ++i) {
         SCOPED_TRACE(i);
         const QString action = QStringLiteral("act-%1").arg(i);
@@ -243,6 +248,7 @@ TEST_P(PushedRandomBooks, RefusedPushesLeaveTheBooksAndAreKeptAside) {
         const QString id = QStringLiteral("cloud-%1").arg(i), serial = QStringLiteral("%1").arg(500 + i, 9, 10, QLatin1Char('0'));
         const std::string before = books();
         bool refuse = true;
+        QString record = id;
         switch (kind(rng)) {
         case 0:  // an entry of the open period on two leaves
             push(action, "new", cloudEntry(id, entry({{qPrintable(a), amount, 0}, {qPrintable(b), 0, amount}}).lines, inOpen, serial));
@@ -268,22 +274,27 @@ TEST_P(PushedRandomBooks, RefusedPushesLeaveTheBooksAndAreKeptAside) {
         }
         case 5:  // a delete or an edit of an entry of the closed period
             if (rng() % 2) {
-                push(action, "delete", Json(closedEntries[rng() % closedEntries.size()].id->toStdString()));
+                record = *closedEntries[rng() % closedEntries.size()].id;
+                push(action, "delete", Json(record.toStdString()));
             } else {
                 const JournalEntry old = *journal().findJournalEntryWithLines(*closedEntries[rng() % closedEntries.size()].id);
+                record = *old.id;
                 push(action, "update", cloudEntry(*old.id, entry({{qPrintable(a), amount, 0}, {qPrintable(b), 0, amount}}).lines, inOpen, old.serialNo));
             }
             break;
         case 6:  // a delete of the standing sale's entry
-            push(action, "delete", Json(saleEntryId->toStdString()));
+            record = *saleEntryId;
+            push(action, "delete", Json(record.toStdString()));
             break;
         case 7:  // a delete of an entry applied earlier
             if (applied.isEmpty()) continue;
-            push(action, "delete", Json(applied.takeAt(int(rng() % applied.size())).toStdString()));
+            record = applied.takeAt(int(rng() % applied.size()));
+            push(action, "delete", Json(record.toStdString()));
             refuse = false;
             break;
         case 8: {  // the unchanged copy of a closed entry: no change, no refusal
             const JournalEntry old = *journal().findJournalEntryWithLines(*closedEntries.front().id);
+            record = *old.id;
             Json copy = cloudEntry(*old.id, old.lines, old.date, old.serialNo);
             push(action, "update", copy);
             refuse = false;
@@ -292,8 +303,9 @@ TEST_P(PushedRandomBooks, RefusedPushesLeaveTheBooksAndAreKeptAside) {
         }
         }
         EXPECT_EQ(refused(action), refuse);
+        if (refuse) ++held[record];
+        else held.remove(record);
         if (refuse) {
-            ++refusals;
             EXPECT_EQ(books(), before) << "a refused push changed korvi.db";
         }
         EXPECT_EQ(books::leafTrialBalance(db()), 0);
@@ -302,7 +314,9 @@ TEST_P(PushedRandomBooks, RefusedPushesLeaveTheBooksAndAreKeptAside) {
     }
     expectClosingIsLines(*periods().getFinancialPeriodById(*closed.id));
     EXPECT_TRUE(journal().findJournalEntry(*saleEntryId)) << "the standing sale keeps its entry";
-    EXPECT_EQ(qsizetype(RefusedRecords::list(db()).size()), refusals);
+    int stillHeld = 0;
+    for (int n : held) stillHeld += n;
+    EXPECT_EQ(qsizetype(RefusedRecords::list(db()).size()), stillHeld);
     for (const RefusedRecord& r : RefusedRecords::list(db())) EXPECT_FALSE(r.reason.isEmpty()) << r.key.toStdString();
 }
 
