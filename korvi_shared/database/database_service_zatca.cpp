@@ -28,12 +28,6 @@ std::optional<QString> jsonList(const QStringList& list) {
 
 QString bracketed(const QStringList& list) { return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']'); }
 
-QHash<QString, QString> invoiceNumbers(const std::vector<Sell>& sales) {
-    QHash<QString, QString> numbers;
-    for (const Sell& sale : sales) numbers.insert(sale.id.value_or(QString()), sale.invoiceNo);
-    return numbers;
-}
-
 bool refersToSale(const Sell& sale) {
     return sale.type == QLatin1String("Return") || sale.type == QLatin1String("CreditNote") ||
            sale.type == QLatin1String("DebitNote");

@@ -132,7 +132,7 @@ bool TenderEntryState::submit(bool print) {
 
 InvoiceDiscountState::InvoiceDiscountState(double currentExcluded, double ratePercent, double allowed, QObject* parent,
                                            AppliedOf appliedOf, std::optional<Applied> basket)
-    : QObject(parent), _rate(ratePercent), _allowed(allowed), _appliedOf(std::move(appliedOf)), _basket(basket) {
+    : QObject(parent), _appliedOf(std::move(appliedOf)), _basket(basket), _rate(ratePercent), _allowed(allowed) {
     const InvoiceDiscountStart start = InvoiceDiscountStart::of(currentExcluded, ratePercent);
     _excluded = start.excluded;
     _included = currentExcluded == 0 || !_appliedOf ? start.included : QString::number(toIncluded(currentExcluded), 'f', 2);
