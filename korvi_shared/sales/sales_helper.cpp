@@ -492,7 +492,7 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const std::optional<QS
         const QString context = QStringLiteral(" (invoiceNo=%1").arg(sale.invoiceNo);
         for (const SellItem& line : sale.items) storeLine(sale, line, cache);
         sale_road::storageStep(QStringLiteral("createSale.productionDecrement"), context + QStringLiteral(")"),
-                    [&] { _production->decrementMaterialsForSale(sale.items, QStringLiteral("Sale ") + sale.invoiceNo); });
+                    [&] { _production->decrementMaterialsForSale(sale.items, movementReference(sale.invoiceNo)); });
         if (!sale.fees.empty()) {
             sale_road::storageStep(QStringLiteral("createSale.sellFeesInsert"), context + QStringLiteral(" feeCount=%1)").arg(sale.fees.size()),
                         [&] { _fees.insertSellFees(*sale.id, sale.fees); });
@@ -567,7 +567,7 @@ void SalesHelper::storeLine(const Sell& sale, const SellItem& line, const SaleIt
     movement.type = QStringLiteral("OUT");
     movement.quantity = primaryQty;
     movement.priceAtTransaction = factor != 0 ? line.price / factor : line.price;
-    movement.reference = QStringLiteral("Sale ") + sale.invoiceNo;
+    movement.reference = movementReference(sale.invoiceNo);
     const QString customer = sale.customerName && !sale.customerName->isEmpty() ? *sale.customerName : QStringLiteral("Walk-in customer");
     movement.notes = QStringLiteral("Sale to %1 (%2)").arg(customer, line.unitName);
     movement.user = sale.user;

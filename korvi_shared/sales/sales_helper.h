@@ -151,6 +151,8 @@ public:
     QStringList validateReturn(const Sell& original, const std::vector<SellItem>& lines, bool fullReturn);
     // Σ discount × qty.
     static double calculateTotalDiscount(const std::vector<SellItem>& lines);
+    // The reference a sale's stock movements carry, its materials' included: a return finds them by it.
+    static QString movementReference(const QString& invoiceNo) { return QStringLiteral("Sale ") + invoiceNo; }
     QCoro::Task<std::optional<Sell>> createCreditNote(std::vector<SellItem> lines, QString originalSaleId, QString note,
                                                       QString userId, QString userName,
                                                       std::optional<QString> noteId = std::nullopt);

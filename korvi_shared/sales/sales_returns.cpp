@@ -371,7 +371,7 @@ SalesHelper::PostedDocument SalesHelper::storeAfterSaleDocument(const std::funct
             const double primaryQty = line.qty * factor;
             if (doc.stockDirection > 0 && primaryQty > 0 && _production->isAutoModeProductionLine(line)) {
                 if (!madeCosts.contains(line.item))
-                    madeCosts.insert(line.item, _production->productionCostAtSale(line.item, QStringLiteral("Sale ") + original->invoiceNo));
+                    madeCosts.insert(line.item, _production->productionCostAtSale(line.item, movementReference(original->invoiceNo)));
                 // Costed per line as sold, whatever its unit, as the sale costed it.
                 const double value = line.qty * madeCosts.value(line.item);
                 sale_road::storageStep(tag + QStringLiteral(".costUpdate"), context, [&] {
