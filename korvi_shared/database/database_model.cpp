@@ -214,7 +214,7 @@ void DatabaseModel::configureConnection() {
         databaseConsole(QStringLiteral("[database] failed to set WAL: ") + QString::fromUtf8(e.what()));
     }
     try {
-        _db->queryValue("PRAGMA busy_timeout = " + std::to_string(kBusyTimeoutMs) + ";");
+        _db->waitWhenBusy(kBusyTimeoutMs);
     } catch (const std::exception& e) {
         databaseConsole(QStringLiteral("[database] failed to set busy_timeout: ") + QString::fromUtf8(e.what()));
     }

@@ -42,7 +42,7 @@ void startDatabaseThread(const QString& path, std::function<void(SqliteDatabase&
     QThread* worker = QThread::create([path, body = std::move(body), failed = std::move(failed), interrupter] {
         try {
             SqliteDatabase db(path, SqliteDatabase::OpenMode::ReadWrite);
-            db.queryValue("PRAGMA busy_timeout = " + std::to_string(DatabaseModel::kBusyTimeoutMs) + ";");
+            db.waitWhenBusy(DatabaseModel::kBusyTimeoutMs);
             if (!interrupter->attach(db.handle())) throw std::runtime_error("the program is closing");
             try {
                 body(db);
@@ -111,7 +111,7 @@ void DatabaseReaders::serve() {
         try {
             if (!db) {
                 db = std::make_unique<SqliteDatabase>(_path, SqliteDatabase::OpenMode::ReadWrite);
-                db->queryValue("PRAGMA busy_timeout = " + std::to_string(DatabaseModel::kBusyTimeoutMs) + ";");
+                db->waitWhenBusy(DatabaseModel::kBusyTimeoutMs);
             }
         } catch (...) {
             db.reset();

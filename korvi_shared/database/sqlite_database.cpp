@@ -5,7 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 namespace korvi {
 
@@ -229,6 +232,27 @@ void localMonthFunction(sqlite3_context* context, int, sqlite3_value** argv) {
 }
 
 }  // namespace
+
+void SqliteDatabase::waitWhenBusy(int timeoutMs) {
+    _busyTimeoutMs = std::max(0, timeoutMs);
+    if (_busyTimeoutMs == 0) {
+        sqlite3_busy_handler(_db, nullptr, nullptr);
+        return;
+    }
+    sqlite3_busy_handler(
+        _db,
+        [](void* self, int tries) -> int {
+            auto& db = *static_cast<SqliteDatabase*>(self);
+            const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count();
+            if (tries == 0) db._busySinceNs = now;
+            if (now - db._busySinceNs >= std::int64_t(db._busyTimeoutMs) * 1'000'000) return 0;
+            std::this_thread::sleep_for(std::chrono::microseconds(tries < 20 ? 100 : tries < 60 ? 250 : 1000));
+            return 1;
+        },
+        this);
+}
 
 SqliteDatabase::SqliteDatabase(const QString& path, OpenMode mode) : _path(path) {
     installLeanPageCache();  // before SQLite starts, with the first connection

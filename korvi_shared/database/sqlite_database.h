@@ -159,6 +159,12 @@ public:
 
     bool inTransaction() const { return _depth > 0; }
 
+    // Waits up to timeoutMs for a lock another connection holds, trying again every fraction of
+    // a millisecond at first: SQLite's own wait sleeps 1, 2, 5, 10 … 100 ms between tries, so two
+    // writers of one process taking turns lost many milliseconds on each turn.
+    void waitWhenBusy(int timeoutMs);
+    int busyTimeoutMs() const { return _busyTimeoutMs; }
+
     [[noreturn]] void fail(int rc, const std::string& sql = {}) const;
 
 private:
@@ -167,6 +173,8 @@ private:
     sqlite3* _db = nullptr;
     QString _path;
     int _depth = 0;  // open transactions: 1 = BEGIN, more = savepoints inside it
+    int _busyTimeoutMs = 0;
+    std::int64_t _busySinceNs = 0;
     std::map<std::string, std::unique_ptr<SqliteStatement>, std::less<>> _cache;
 };
 

@@ -93,7 +93,7 @@ TEST_F(DatabaseOpen, NewFileIsCreatedInTheAppSupportFolderWithWalAndBusyTimeout)
     EXPECT_EQ(names, declared);
 
     EXPECT_EQ(db.queryValue("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(db.queryValue("PRAGMA busy_timeout"), 15000);
+    EXPECT_EQ(db.busyTimeoutMs(), 15000);
     EXPECT_EQ(db.queryValue("PRAGMA user_version"), 1);
     // First start on a new machine: nothing to repair, nothing said but the journal mode.
     EXPECT_EQ(ConsoleCapture::lines(), QStringList{kWalLine});

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 using korvi::Json;
 using korvi::SqliteDatabase;
@@ -160,6 +162,39 @@ TEST_F(DatabaseSqlite, GuardWithoutCommitRollsBack) {
     db->execute("INSERT INTO t (id) VALUES ('y')");
     txn.commit();
     EXPECT_EQ(count(), 1);
+}
+
+// A writer of another connection is waited for in short steps until it commits; a writer that
+// holds on past the wait's bound is given up on with SQLite's busy code.
+TEST_F(DatabaseSqlite, AWriteLockHeldElsewhereIsWaitedForUpToTheBound) {
+    SqliteDatabase other(env.file("t.db"), SqliteDatabase::OpenMode::ReadWrite);
+    db->waitWhenBusy(15000);
+    EXPECT_EQ(db->busyTimeoutMs(), 15000);
+    {
+        SqliteTransaction holder(other);
+        other.execute("INSERT INTO t (id) VALUES ('held')");
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            holder.commit();
+        });
+        // Taken once the other connection has committed, whenever that is within the bound.
+        EXPECT_NO_THROW(db->transaction([&] { db->execute("INSERT INTO t (id) VALUES ('after')"); }));
+        release.join();
+    }
+    EXPECT_EQ(count(), 2);
+
+    for (const int bound : {0, 30}) {
+        db->waitWhenBusy(bound);
+        SqliteTransaction holder(other);
+        other.execute("INSERT INTO t (id) VALUES (?)", Json::array({"held-" + std::to_string(bound)}));
+        try {
+            db->transaction([&] { db->execute("INSERT INTO t (id) VALUES ('never')"); });
+            ADD_FAILURE() << "written past a lock held elsewhere, bound " << bound;
+        } catch (const SqliteError& e) {
+            EXPECT_EQ(e.code() & 0xff, SQLITE_BUSY) << e.what();
+        }
+    }
+    EXPECT_EQ(db->queryValue("SELECT COUNT(*) FROM t WHERE id = 'never'"), 0);
 }
 
 TEST_F(DatabaseSqlite, BatchIsAllOrNothing) {
