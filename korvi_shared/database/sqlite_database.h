@@ -7,7 +7,7 @@
 // from our own declarations only; where one must be written into SQL, quoteIdentifier() quotes it.
 //
 // A connection belongs to one thread at a time. A worker thread opens its own connection (and
-// sets its own PRAGMA busy_timeout).
+// sets its own wait on a busy lock, waitWhenBusy()).
 //
 //   SqliteDatabase db(path);
 //   db.execute("UPDATE items SET qty = qty - ? WHERE id = ?", Json::array({2.0, itemId}));
