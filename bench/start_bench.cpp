@@ -1,7 +1,8 @@
 // The program's start at scale, over the big shop's korvi.db (bench/big_database.h) with its
 // repairs already done: from the first start step to the root view's first frame (under a
 // second), and on to the login's first frame, the splash's fixed 3.9 s of steps included, with
-// the window's longest stall on the way beside the 100 ms goal.
+// the window's longest stall on the way beside the 100 ms goal; the shop linked for e-invoicing, so
+// that the retry sweep starts beside the cloud tick as it does in a linked shop.
 #include "bench/gui_bench_main.h"
 #include "bench/big_database.h"
 #include "bench/loop_stall.h"
@@ -9,6 +10,7 @@
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/shell/start_sequence.h"
 #include "korvi_shared/l10n/locale_controller.h"
+#include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/database/database_service.h"
@@ -36,6 +38,9 @@ QString startedShop() {
     db.execute("UPDATE accounts SET creditLimit = 0 WHERE creditLimit IS NULL");
     db.execute("INSERT OR IGNORE INTO users (id, name, username, roles, password, syncStatus, lastModified) VALUES "
                "('bench-user', 'Cashier', 'cashier', '[]', 'x', 1, '2025-01-01T00:00:00.000')");
+    // Linked for e-invoicing: the retry sweep runs from the start, beside the cloud tick.
+    db.execute("UPDATE device SET zatcaCertificate = 'certificate', zatcaPrivateKey = ?",
+               Json::array({platform::SecretProtector::protect(QStringLiteral("key")).toStdString()}));
     return dir;
 }
 
