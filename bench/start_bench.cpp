@@ -6,6 +6,7 @@
 #include "bench/gui_bench_main.h"
 #include "bench/big_database.h"
 #include "bench/loop_stall.h"
+#include "bench/process_memory.h"
 #include "korvi_pos/screens/startup/splash_state.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/shell/start_sequence.h"
@@ -86,7 +87,7 @@ void BM_StartToLogin(benchmark::State& state) {
     LocalShared settings(dir + QStringLiteral("/store.bl"));
     settings.load();
     LocaleController locale(&settings);
-    double beforeFrame = 0, longestStall = 0, toLogin = 0;
+    double beforeFrame = 0, longestStall = 0, toLogin = 0, atLogin = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -109,6 +110,7 @@ void BM_StartToLogin(benchmark::State& state) {
             break;
         }
         toLogin = std::max(toLogin, double(clock.nsecsElapsed()) / 1e6);
+        atLogin = std::max(atLogin, bench::residentMb());
         longestStall = std::max(longestStall, stall.longestMs());
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
@@ -121,6 +123,9 @@ void BM_StartToLogin(benchmark::State& state) {
     state.counters["splash_steps_ms"] = kSplashSteps;
     state.counters["to_login_goal_ms"] = 3000;
     state.counters["besides_splash_ms"] = toLogin - kSplashSteps;
+    // What a logged-in program holds before any screen: the ground under a report's own peak.
+    state.counters["resident_at_login_MB"] = atLogin;
+    state.counters["peak_MB"] = bench::peakMb();
 }
 BENCHMARK(BM_StartToLogin)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
