@@ -1,14 +1,17 @@
 // The program's start at scale, over the big shop's korvi.db (bench/big_database.h) with its
 // repairs already done: from the first start step to the root view's first frame (under a
 // second), and on to the login's first frame, the splash's fixed 3.9 s of steps included, with
-// the window's longest stall on the way beside the 100 ms goal.
+// the window's longest stall on the way beside the 100 ms goal; the shop linked for e-invoicing, so
+// that the retry sweep starts beside the cloud tick as it does in a linked shop.
 #include "bench/gui_bench_main.h"
 #include "bench/big_database.h"
 #include "bench/loop_stall.h"
+#include "bench/process_memory.h"
 #include "korvi_pos/screens/startup/splash_state.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/shell/start_sequence.h"
 #include "korvi_shared/l10n/locale_controller.h"
+#include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/database/database_service.h"
@@ -36,6 +39,9 @@ QString startedShop() {
     db.execute("UPDATE accounts SET creditLimit = 0 WHERE creditLimit IS NULL");
     db.execute("INSERT OR IGNORE INTO users (id, name, username, roles, password, syncStatus, lastModified) VALUES "
                "('bench-user', 'Cashier', 'cashier', '[]', 'x', 1, '2025-01-01T00:00:00.000')");
+    // Linked for e-invoicing: the retry sweep runs from the start, beside the cloud tick.
+    db.execute("UPDATE device SET zatcaCertificate = 'certificate', zatcaPrivateKey = ?",
+               Json::array({platform::SecretProtector::protect(QStringLiteral("key")).toStdString()}));
     return dir;
 }
 
@@ -81,7 +87,7 @@ void BM_StartToLogin(benchmark::State& state) {
     LocalShared settings(dir + QStringLiteral("/store.bl"));
     settings.load();
     LocaleController locale(&settings);
-    double beforeFrame = 0, longestStall = 0, toLogin = 0;
+    double beforeFrame = 0, longestStall = 0, toLogin = 0, atLogin = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -104,6 +110,7 @@ void BM_StartToLogin(benchmark::State& state) {
             break;
         }
         toLogin = std::max(toLogin, double(clock.nsecsElapsed()) / 1e6);
+        atLogin = std::max(atLogin, bench::residentMb());
         longestStall = std::max(longestStall, stall.longestMs());
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
@@ -116,6 +123,9 @@ void BM_StartToLogin(benchmark::State& state) {
     state.counters["splash_steps_ms"] = kSplashSteps;
     state.counters["to_login_goal_ms"] = 3000;
     state.counters["besides_splash_ms"] = toLogin - kSplashSteps;
+    // What a logged-in program holds before any screen: the ground under a report's own peak.
+    state.counters["resident_at_login_MB"] = atLogin;
+    state.counters["peak_MB"] = bench::peakMb();
 }
 BENCHMARK(BM_StartToLogin)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 

@@ -10,6 +10,7 @@
 #include "korvi_shared/catalog/item.h"
 #include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/models/record_io.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
@@ -137,6 +138,9 @@ void BM_UploadOfAStocktakeOfTheWholeCatalog(benchmark::State& state) {
             line.systemQtyAtCount = 50;
             db.insertRow("stocktake_lines", line.toMap());
         }
+        // Counted and left: a sheet still being counted waits for the counting to pause.
+        db.execute("UPDATE stocktakes SET lastModified = ? WHERE id = ?",
+                   Json::array({wr::date(DateTime::now().addDays(-1)), sheet->id->toStdString()}));
     });
     double stall = 0, own = 0, peak = 0;
     for (auto _ : state) {

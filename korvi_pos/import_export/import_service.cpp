@@ -258,7 +258,7 @@ public:
             });
             if (reread["checksum"] != checksum) throw ImportExportError(QStringLiteral("File corrupted: checksum mismatch"));
         };
-        if (_progress) _progress(0, _total);  // the file is read and verified; the writing starts
+        report(false);  // the file is read and verified; the writing starts
         _db.transaction([&] {
             for (const Json& r : units) guarded(QStringLiteral("Unit ") + textOf(r, "name"), [&] { importUnit(r); });
             for (const Json& r : categories)
@@ -298,7 +298,11 @@ private:
         report(false);
     }
     void report(bool last) {
-        if (_progress && (last || _done % 1000 == 0)) _progress(_done, _total);
+        if (!_progress || !(last || _done % 1000 == 0)) return;
+        constexpr qint64 writing = ImportService::kProgressSteps - ImportService::kFirstReadingSteps;
+        const qint64 done = last || _total <= 0 ? ImportService::kProgressSteps
+                                                : ImportService::kFirstReadingSteps + writing * std::min(_done, _total) / _total;
+        _progress(done, ImportService::kProgressSteps);
     }
 
     // The written row's own id, an unsynced mark and the import's time, besides the given values.
@@ -580,8 +584,17 @@ ExportMetadata ImportService::getMetadata(const QString& path) {
 ImportResult ImportService::importCatalog(ConflictResolution mode, const QString& path, const Progress& progress) const {
     try {
         CatalogSurvey survey;
+        // The first reading takes as long as a good part of the writing: the bar moves with it.
+        qint64 shown = -1;
+        const kpos::ReadProgress reading = [&](qint64 read, qint64 size) {
+            if (!progress || size <= 0) return;
+            // kFirstReadingSteps itself says the file is read and verified, and the writing starts.
+            const qint64 step = std::min(kFirstReadingSteps * read / size, kFirstReadingSteps - 1);
+            if (step > shown) progress(shown = step, kProgressSteps);
+        };
+        if (progress) progress(shown = 0, kProgressSteps);
         const Json doc = kpos::readFile(path, &CatalogSurvey::streamed,
-                                        [&](const std::string& table, Json&& row) { survey.add(table, row); });
+                                        [&](const std::string& table, Json&& row) { survey.add(table, row); }, reading);
         if (!doc["tables"].is_object()) throw ImportExportError(QStringLiteral("Invalid file structure"));
         for (const char* table : {"categories", "items", "units"})
             if (!doc["tables"].contains(table))

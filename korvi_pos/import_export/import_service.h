@@ -14,8 +14,13 @@ enum class ConflictResolution { skip, replace, keepBoth };
 
 class ImportService {
 public:
-    // Called with the records handled so far and the records in the file.
+    // Called with the steps of the whole import done so far, never fewer than before, and
+    // kProgressSteps: the first reading of the file moves them by its bytes up to below
+    // kFirstReadingSteps, which then says the file is read and verified; the writing, by its
+    // records, takes the rest. The last call gives both the same.
     using Progress = std::function<void(qint64 done, qint64 total)>;
+    static constexpr qint64 kProgressSteps = 1000;
+    static constexpr qint64 kFirstReadingSteps = 400;
 
     explicit ImportService(QString databasePath) : _path(std::move(databasePath)) {}
 

@@ -303,7 +303,7 @@ private:
 // The bytes of a file a piece at a time, at most `limit` of them; nlohmann reads through it.
 class FileBytes {
 public:
-    FileBytes(QFile& file, qint64 limit) : _file(file), _left(limit) {}
+    FileBytes(QFile& file, qint64 limit, const ReadProgress& progress) : _file(file), _left(limit), _progress(progress) {}
 
     class Iterator {
     public:
@@ -340,6 +340,8 @@ private:
     bool atEnd() {
         if (_at < _buffer.size()) return false;
         if (_done) return true;
+        _read += _buffer.size();  // the piece read before is all taken
+        if (_progress) _progress(_read, _file.size());
         _buffer = _file.read(std::min(kChunk, _left + 1));
         _at = 0;
         if (_buffer.size() > _left) _overran = true;
@@ -355,6 +357,8 @@ private:
 
     QFile& _file;
     qint64 _left;
+    const ReadProgress& _progress;
+    qint64 _read = 0;
     QByteArray _buffer;
     qsizetype _at = 0;
     bool _done = false;
@@ -459,7 +463,7 @@ Json parseStrict(std::string_view bytes) {
 
 Json readFile(const QString& path) { return readFile(path, {}, {}); }
 
-Json readFile(const QString& path, const StreamedTables& streamed, const RowSink& row) {
+Json readFile(const QString& path, const StreamedTables& streamed, const RowSink& row, const ReadProgress& progress) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) throw ImportExportError(QStringLiteral("File does not exist"));
     if (info.size() > kMaxFileBytes) throw ImportExportError(QStringLiteral("Invalid file: too large"));
@@ -470,7 +474,7 @@ Json readFile(const QString& path, const StreamedTables& streamed, const RowSink
     if (head == QByteArray("\xEF\xBB\xBF")) throw ImportExportError(kNotJson);
     Json doc;
     QCryptographicHash sum(QCryptographicHash::Sha256);
-    FileBytes bytes(f, kMaxFileBytes);
+    FileBytes bytes(f, kMaxFileBytes, progress);
     bool ok = false;
     {
         StrictSax sax(doc, &streamed, &row, &sum);

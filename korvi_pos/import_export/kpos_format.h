@@ -51,12 +51,14 @@ Json readFile(const QString& path);
 // Which members of "tables" a reader takes row by row, and where each row goes as it is read.
 using StreamedTables = std::function<bool(const std::string& table)>;
 using RowSink = std::function<void(const std::string& table, Json&& row)>;
+// Told the bytes of the file taken so far and its size, each time a piece of it has been taken.
+using ReadProgress = std::function<void(qint64 read, qint64 size)>;
 
 // Reads and verifies a catalog file in one pass without holding it whole: every row of a list
 // under "tables" that `streamed` names goes to `row` as it is read, and that list stays empty in
 // the document returned. The file is verified only once it has been read to its end, so rows
 // handed out may belong to a file that then fails; a reader acts on them only after this returns.
-Json readFile(const QString& path, const StreamedTables& streamed, const RowSink& row);
+Json readFile(const QString& path, const StreamedTables& streamed, const RowSink& row, const ReadProgress& progress = {});
 
 }  // namespace kpos
 }  // namespace korvi

@@ -232,15 +232,21 @@ qint64 StocktakeHelper::countCounted(const QString& stocktakeId) {
 }
 
 void StocktakeHelper::setCount(const QString& lineId, std::optional<double> countedQty, std::optional<QString> unitId) {
-    _db.execute("UPDATE stocktake_lines SET countedQty = ?, unitId = ?, unitName = '', syncStatus = 0, lastModified = ? WHERE id = ?",
-                Json::array({wr::optionalReal(countedQty), wr::optionalText(unitId), wr::date(DateTime::now()), lineId.toStdString()}));
-    const Json owner = _db.queryValue("SELECT stocktakeId FROM stocktake_lines WHERE id = ? LIMIT 1", arg(lineId));
-    if (owner.is_string()) touch(qstr(owner));
-}
-
-void StocktakeHelper::touch(const QString& stocktakeId) {
-    touchOn(_db, stocktakeId);
-    _service.databaseListener().notifyUIUpdate(kTable);
+    // The count and its sheet's queue row commit together: every count typed joins the one row
+    // the sheet has waiting, which sends the sheet as it stands when it goes.
+    const Json owner = _db.transaction([&] {
+        _db.cached("UPDATE stocktake_lines SET countedQty = ?, unitId = ?, unitName = '', syncStatus = 0, lastModified = ? "
+                   "WHERE id = ?")
+            .run(Json::array({wr::optionalReal(countedQty), wr::optionalText(unitId), wr::date(DateTime::now()), lineId.toStdString()}));
+        const auto rows = _db.cached("SELECT stocktakeId FROM stocktake_lines WHERE id = ? LIMIT 1").all(arg(lineId));
+        const Json id = rows.empty() ? Json() : rows.front()["stocktakeId"];
+        if (id.is_string()) {
+            touchOn(_db, qstr(id));
+            _service.syncService().markForSyncInTxn(kTable, qstr(id), SyncService::kUpdate);
+        }
+        return id;
+    });
+    if (owner.is_string()) _service.databaseListener().notifyUIUpdate(kTable);
 }
 
 namespace {

@@ -109,6 +109,7 @@ public:
     // The same for every item of the catalog, in name order, read in one pass.
     static int addCatalogOn(SqliteDatabase& db, const QString& stocktakeId);
     void afterItemsAdded(const QString& stocktakeId);
+    // Stores a count and queues its sheet for the cloud (one row per sheet, however many counts).
     void setCount(const QString& lineId, std::optional<double> countedQty, std::optional<QString> unitId);
     StocktakePlan previewPost(const QString& stocktakeId);
     // Throws StocktakeStateError for a missing stocktake or one already posted; nothing is written
@@ -127,7 +128,6 @@ public:
     void applyServerDelete(const QString& stocktakeId);
 
 private:
-    void touch(const QString& stocktakeId);
     void requeueTaken(const std::vector<PostedStocktake::Fold>& folds);
     // Tells the stock listeners of every corrected item; a large count a slice per loop turn.
     void notifyStockChanged(std::vector<QString> itemIds);

@@ -184,6 +184,11 @@ public:
     std::optional<Json> getCreatedData(const QString& tableName, const QString& recordId);
     std::optional<Json> getUpdatedData(const QString& tableName, const QString& recordId);
     static bool hasLookup(const QString& tableName);
+    // A draft stocktake changes with every count typed and each upload carries all its lines (a
+    // line per item of the catalog): its row waits until the counting has paused this long, and
+    // then takes every count typed until then at once. A posted sheet goes at once.
+    static constexpr qint64 kCountPauseMs = 30000;
+    bool beingCounted(const QString& tableName, const QString& recordId);
 
     // The tick: count, upload, then note the time. Runs every 5 s between start and stop.
     QCoro::Task<void> tick();

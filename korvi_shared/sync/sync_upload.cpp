@@ -225,6 +225,17 @@ QCoro::Task<SyncResponse> SyncService::sendBigRecord(QByteArray method, QString 
 
 bool SyncService::hasLookup(const QString& tableName) { return lookups().count(tableName) > 0; }
 
+bool SyncService::beingCounted(const QString& tableName, const QString& recordId) {
+    if (tableName != QLatin1String("stocktakes")) return false;
+    const auto rows = _db.cached("SELECT status, lastModified FROM stocktakes WHERE id = ? LIMIT 1").all(Json::array({recordId.toStdString()}));
+    if (rows.empty() || rows[0]["status"] != "draft" || !rows[0]["lastModified"].is_string()) return false;
+    const std::optional<DateTime> changed = DateTime::parse(qstr(rows[0]["lastModified"]));
+    if (!changed) return false;
+    const qint64 quietMs = DateTime::now().epochMillis() - changed->epochMillis();
+    // A clock set back since the last count does not hold the sheet.
+    return quietMs >= 0 && quietMs < kCountPauseMs;
+}
+
 std::optional<Json> SyncService::getCreatedData(const QString& tableName, const QString& recordId) {
     const auto it = lookups().find(tableName);
     if (it == lookups().end()) return std::nullopt;
@@ -358,22 +369,31 @@ QCoro::Task<SyncService::Upload> SyncService::uploadRow(qint64 queueRowId, QSet<
         _db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({queueRowId}));
         co_return Upload::NotSent;
     }
+    if (operation != kDelete && !hasLookup(tableName)) co_return Upload::NotSent;  // kept until its table can be read
+    if (operation != kDelete && beingCounted(tableName, recordId)) co_return Upload::NotSent;
+    // In flight before it is read: a big record is read off the window's thread, and a change
+    // made meanwhile must queue a row of its own rather than fold into what was read before it.
+    markInFlight(queueRowId);
     std::optional<Json> payload;
     std::optional<std::optional<QByteArray>> big;  // a record read and written out off the window's thread
     if (operation != kDelete) {
-        if (!hasLookup(tableName)) co_return Upload::NotSent;  // kept until its table can be read
         const std::weak_ptr<int> alive = _alive;
-        QCoro::Task<std::optional<std::optional<QByteArray>>> reading = readBigRecord(tableName, recordId, operation == kCreate);
-        big = co_await reading;
-        if (alive.expired()) co_return Upload::NotSent;
-        if (!big) payload = operation == kCreate ? getCreatedData(tableName, recordId) : getUpdatedData(tableName, recordId);
+        try {
+            QCoro::Task<std::optional<std::optional<QByteArray>>> reading = readBigRecord(tableName, recordId, operation == kCreate);
+            big = co_await reading;
+            if (alive.expired()) co_return Upload::NotSent;
+            if (!big) payload = operation == kCreate ? getCreatedData(tableName, recordId) : getUpdatedData(tableName, recordId);
+        } catch (...) {
+            if (!alive.expired()) _inFlight.remove(queueRowId);
+            throw;
+        }
         if (big ? !*big : !payload) {
             qDebug().noquote() << "[sync] dropped" << operation << "of" << tableName << recordId << ": the record is gone";
+            _inFlight.remove(queueRowId);
             _db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({queueRowId}));
             co_return Upload::NotSent;
         }
     }
-    markInFlight(queueRowId);
     SyncResponse response;
     try {
         if (operation == kCreate && big) {

@@ -4,6 +4,9 @@
 #include "tests/sales/sale_road_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace korvi::test {
 namespace {
@@ -66,11 +69,11 @@ TEST_F(ImportServiceTest, KeepBothAddsCopiesOfTheItemsAndReusesCategoriesAndUnit
                                                                     [&](qint64 done, qint64 all) {
                                                                         ++calls;
                                                                         last = done;
-                                                                        EXPECT_EQ(all, 11);
+                                                                        EXPECT_EQ(all, ImportService::kProgressSteps);
                                                                     });
     ASSERT_TRUE(r.succeeded) << r.errorMessage.value_or("").toStdString();
     EXPECT_GE(calls, 1);
-    EXPECT_EQ(last, 11);
+    EXPECT_EQ(last, ImportService::kProgressSteps);
     EXPECT_EQ(r.unitsImported, 0);
     EXPECT_EQ(r.categoriesImported, 0);
     EXPECT_EQ(r.itemsImported, 3);
@@ -200,6 +203,39 @@ TEST_F(ImportServiceTest, ReplacingWithWhatTheShopHoldsQueuesOnlyWhatChanged) {
     EXPECT_EQ(unsynced(), 2);  // the item and its unit
 }
 
+// A file of some megabytes: the bar moves while it is first read, before anything is written, and
+// then on to its end, never back.
+TEST_F(ImportServiceTest, ProgressMovesFromTheFirstReadingToTheEnd) {
+    seedCatalog();
+    const QString big = rewritten(exportNow(), [](Json& doc) {
+        Json& items = doc["tables"]["items"];
+        Json loose;
+        for (const Json& item : items)
+            if (item["id"] == "c") loose = item;
+        loose["units"] = Json::array();
+        for (int n = 0; n < 8000; ++n) {
+            Json copy = loose;
+            copy["id"] = "many-" + std::to_string(n);
+            copy["name"] = "Shelf item " + std::to_string(n);
+            items.push_back(std::move(copy));
+        }
+    });
+    ASSERT_GT(QFileInfo(big).size(), qint64(2) << 20) << "a file of one piece shows no movement";
+    std::vector<qint64> seen;
+    const ImportResult r = ImportService(db().path()).importCatalog(ConflictResolution::replace, big, [&](qint64 done, qint64 all) {
+        EXPECT_EQ(all, ImportService::kProgressSteps);
+        seen.push_back(done);
+    });
+    ASSERT_TRUE(r.succeeded) << r.errorMessage.value_or("").toStdString();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), ImportService::kProgressSteps);
+    // Some megabytes are taken a piece at a time: the bar moves before the writing starts.
+    const auto whileFirstRead = std::count_if(seen.begin(), seen.end(), [](qint64 v) { return v > 0 && v < ImportService::kFirstReadingSteps; });
+    EXPECT_GE(whileFirstRead, 1);
+}
+
 TEST_F(ImportServiceTest, AnItemWhoseCategoryIsAbsentIsLeftUncategorised) {
     seedCatalog();
     const QString file = rewritten(exportNow(), [](Json& doc) {
@@ -262,7 +298,7 @@ TEST_F(ImportServiceTest, FailuresWriteNothing) {
     QFile::remove(changing);
     QFile::copy(good, changing);
     const ImportResult swapped = ImportService(db().path()).importCatalog(ConflictResolution::keepBoth, changing, [&](qint64 done, qint64) {
-        if (done == 0) writeAll(changing, readAll(other));
+        if (done == ImportService::kFirstReadingSteps) writeAll(changing, readAll(other));
     });
     EXPECT_EQ(swapped.errorMessage, "Exception: File corrupted: checksum mismatch");
     EXPECT_EQ(total(), before);

@@ -4,9 +4,13 @@
 #include "korvi_shared/catalog/stocktake.h"
 #include "korvi_shared/production/work_order.h"
 #include "korvi_shared/catalog/item_helper.h"
+#include "korvi_shared/catalog/stocktake_helper.h"
+#include "korvi_shared/models/record_io.h"
 #include "tests/sync/cloud_peer.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QHash>
 
 #include <sqlite3.h>
 
@@ -209,6 +213,7 @@ TEST_F(SyncUpload, StocktakesBomsAndWorkOrdersTravel) {
     for (const char* id : {"st1", "st2"}) {
         Stocktake stocktake;
         stocktake.id = QString::fromUtf8(id);
+        stocktake.lastModified = DateTime::now().addDays(-1);  // counted and left: not held back
         db().insertRow("stocktakes", stocktake.toMap());
         StocktakeLine line;
         line.id = stocktake.id.value() + "-l1";
@@ -373,6 +378,97 @@ TEST_F(SyncUpload, OnePassAtATimeAndChangesMeanwhileGoAfter) {
     EXPECT_EQ(peer.requestLines(), (QStringList{"POST /sync/items", "PUT /sync/items/p1"}));
     EXPECT_EQ(peer.records()["items"]["p1"]["name"], "Second");
     EXPECT_EQ(syncStatusOf("items", QStringLiteral("p1")), 1);
+}
+
+// A draft sheet counted line by line: its counts join one queue row, which waits while the counting
+// goes on and then sends the sheet once, as it stands.
+class SheetUpload : public SyncUpload {
+protected:
+    void SetUp() override {
+        SyncUpload::SetUp();
+        makeItem(QStringLiteral("a"), QStringLiteral("Apples"));
+        makeItem(QStringLiteral("b"), QStringLiteral("Bread"));
+        const std::optional<Stocktake> made = service->stocktakeHelper->createStocktake();
+        ASSERT_TRUE(made);
+        id = *made->id;
+        ASSERT_EQ(service->stocktakeHelper->addItems(id, {QStringLiteral("a"), QStringLiteral("b")}), 2);
+        for (const StocktakeLine& line : service->stocktakeHelper->findLines(id)) lines[line.itemId] = *line.id;
+        countingPaused();
+        pass();
+        clearQueue();
+        ASSERT_EQ(stocktakeRequests(), QStringList{"POST /sync/stocktakes"});
+    }
+    void count(const char* item, double qty) { service->stocktakeHelper->setCount(lines.value(QString::fromLatin1(item)), qty, std::nullopt); }
+    // As if the last count was typed a while ago.
+    void countingPaused() {
+        db().execute("UPDATE stocktakes SET lastModified = ? WHERE id = ?",
+                     Json::array({wr::date(DateTime::now().addMicros(-2 * SyncService::kCountPauseMs * 1000)), id.toStdString()}));
+    }
+    QStringList stocktakeRequests() { return peer.requestLines().filter(QStringLiteral("/sync/stocktakes")); }
+    // The cloud's count of an item's line, null when it holds none.
+    Json cloudCount(const char* item) {
+        const Json records = peer.records();
+        for (const Json& line : records["stocktakes"][id.toStdString()]["lines"])
+            if (line["itemId"] == item) return line.value("countedQty", Json());
+        return Json();
+    }
+    qint64 queueRowOfSheet() {
+        return db().queryValue("SELECT id FROM sync_queue WHERE tableName = 'stocktakes' AND recordId = ? ORDER BY id LIMIT 1",
+                               Json::array({id.toStdString()}))
+            .get<qint64>();
+    }
+
+    QString id;
+    QHash<QString, QString> lines;  // item id -> line id
+};
+
+TEST_F(SheetUpload, CountsTypedTravelOnceAsTheSheetStands) {
+    for (const double typed : {1.0, 12.0, 125.0}) count("a", typed);
+    count("b", 4);
+    count("a", 12);
+    EXPECT_EQ(queued(), QStringList{"stocktakes/" + id + "/UPDATE"});
+    pass();
+    EXPECT_EQ(stocktakeRequests(), QStringList{"POST /sync/stocktakes"}) << "sent while the counting goes on";
+    EXPECT_EQ(queued().size(), 1);
+
+    countingPaused();
+    pass();
+    pass();
+    EXPECT_EQ(stocktakeRequests(), (QStringList{"POST /sync/stocktakes", "PUT /sync/stocktakes/" + id}));
+    EXPECT_EQ(cloudCount("a"), 12);
+    EXPECT_EQ(cloudCount("b"), 4);
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(syncStatusOf("stocktakes", id), 1);
+
+    // Posted, the sheet goes with the next pass, counting or not.
+    count("b", 6);
+    service->stocktakeHelper->postStocktake(id);
+    pass();
+    EXPECT_EQ(stocktakeRequests().size(), 3);
+    EXPECT_EQ(cloudCount("b"), 6);
+    EXPECT_EQ(peer.records()["stocktakes"][id.toStdString()]["status"], "posted");
+}
+
+TEST_F(SheetUpload, ACountTypedWhileTheSheetIsOnItsWayFollowsIt) {
+    count("a", 1);
+    countingPaused();
+    peer.script({{"method", "PUT"}, {"path", "/sync/stocktakes/" + id.toStdString()}, {"delayMs", 1500}, {"times", 1}});
+    const qint64 row = queueRowOfSheet();
+    auto running = sync().syncAllTables();
+    QDeadlineTimer deadline(20000);
+    while (!sync().isInFlight(row) && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(sync().isInFlight(row));
+    count("a", 7);
+    EXPECT_EQ(queued(), (QStringList{"stocktakes/" + id + "/UPDATE", "stocktakes/" + id + "/UPDATE"}));
+    awaitBlocking(std::move(running));
+    EXPECT_EQ(queued(), QStringList{"stocktakes/" + id + "/UPDATE"});
+    EXPECT_EQ(syncStatusOf("stocktakes", id), 0) << "the last count is not at the cloud yet";
+
+    countingPaused();
+    pass();
+    EXPECT_EQ(cloudCount("a"), 7);
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(syncStatusOf("stocktakes", id), 1);
 }
 
 }  // namespace
