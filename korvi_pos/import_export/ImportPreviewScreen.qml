@@ -174,6 +174,7 @@ FocusScope {
                             }
                         }
                     }
+                    Line { objectName: "importUnitsWithoutBarcode"; visible: preview.unitsWithoutBarcode.length > 0; text: preview.unitsWithoutBarcode }
                     Line { visible: preview.duplicatesSkipped > 0; text: S.duplicatesSkipped + ": " + preview.duplicatesSkipped }
                     Line { visible: preview.errorCount > 0; color: "#E65100"; text: S.errorsEncountered + ": " + preview.errorCount }
                     Line { visible: preview.leftOut.length > 0; text: S.importLeftOut + ":"; font.bold: true }

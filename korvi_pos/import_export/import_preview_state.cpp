@@ -2,6 +2,7 @@
 
 #include "korvi_pos/import_export/kpos_format.h"
 #include "korvi_pos/providers/app_provider.h"
+#include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/database/sqlite_database.h"
@@ -170,6 +171,23 @@ QVariantList ImportPreviewState::summary() const {
     return rows;
 }
 
+namespace {
+// "%1"… of `form` in one pass, so that a name holding "%2" stays as it is.
+QString filledForm(const QString& form, const QStringList& args) {
+    QString out;
+    for (qsizetype i = 0; i < form.size(); ++i) {
+        const int n = i + 1 < form.size() && form[i] == QLatin1Char('%') ? form[i + 1].digitValue() : -1;
+        if (n >= 1 && n <= args.size()) {
+            out += args[n - 1];
+            ++i;
+        } else {
+            out += form[i];
+        }
+    }
+    return out;
+}
+}  // namespace
+
 QStringList ImportPreviewState::leftOut() const {
     QStringList lines;
     if (!_result) return lines;
@@ -177,11 +195,22 @@ QStringList ImportPreviewState::leftOut() const {
     const qsizetype shown = std::min<qsizetype>(_result->leftOut.size(), kShownLeftOut);
     for (qsizetype i = 0; i < shown; ++i) {
         const ImportLeftOut& l = _result->leftOut[i];
-        lines << logicText(l.key.toLatin1().constData(), l.english, l.args);
+        // Names and barcodes in either script are isolated, so the line reads in the interface's
+        // direction whatever the item is called.
+        QStringList args;
+        for (const QString& a : l.args) args << isolateRun(a);
+        lines << logicText(l.key.toLatin1().constData(), filledForm(l.englishForm, args), args);
     }
     if (const qsizetype more = _result->leftOut.size() - shown; more > 0)
         lines << logicText("importLeftOutMore", QStringLiteral("…and %1 more").arg(more), {QString::number(more)});
     return lines;
+}
+
+QString ImportPreviewState::unitsWithoutBarcode() const {
+    const qint64 count = _result ? _result->itemUnits.addedWithoutBarcode : 0;
+    if (count == 0) return {};
+    return logicCountText("importUnitsWithoutBarcode", count, QStringLiteral("%1 item unit was added without its barcode"),
+                          QStringLiteral("%1 item units were added without their barcodes"));
 }
 
 void ImportPreviewState::done() { Q_EMIT navigate(QStringLiteral("/home")); }

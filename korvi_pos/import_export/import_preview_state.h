@@ -52,6 +52,8 @@ class ImportPreviewState : public CatalogState {
     Q_PROPERTY(QVariantList summary READ summary NOTIFY changed)
     // What the import left out and why, in the language in force.
     Q_PROPERTY(QStringList leftOut READ leftOut NOTIFY changed)
+    // "3 item units were added without their barcodes", or empty when every added unit kept its own.
+    Q_PROPERTY(QString unitsWithoutBarcode READ unitsWithoutBarcode NOTIFY changed)
 public:
     explicit ImportPreviewState(QObject* parent = nullptr) : CatalogState(parent) {}
     explicit ImportPreviewState(AppProvider& app, QObject* parent = nullptr) : CatalogState(app, parent) {}
@@ -93,6 +95,7 @@ public:
     QString resultError() const;
     QVariantList summary() const;
     QStringList leftOut() const;
+    QString unitsWithoutBarcode() const;
 
     static constexpr qsizetype kShownLeftOut = 50;
 

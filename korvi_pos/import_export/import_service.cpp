@@ -392,8 +392,8 @@ private:
         if (flag == item.end() || !flag->is_number() || flag->get<double>() == 0) return;
         set.emplace_back("isProductionItem", 0);
         const QStringList args{shownName};
-        _leftOut.push_back({QStringLiteral("importPlainProduct"), args,
-                            QStringLiteral("%1: imported as a plain product, its recipe is not in the file").arg(shownName)});
+        const QString form = QStringLiteral("%1: imported as a plain product, its recipe is not in the file");
+        _leftOut.push_back({QStringLiteral("importPlainProduct"), args, form.arg(shownName), form});
     }
 
     void importItem(const Json& item) {
@@ -521,6 +521,7 @@ private:
             if (m != _unitIds.end()) set.emplace_back("unitId", m->second);
         }
         std::vector<const char*> kept;
+        bool barcodeLeftOut = false;
         Json barcode = u.value("serialNo", Json());
         if (barcode.is_string() && barcode.get_ref<const std::string&>().empty()) barcode = nullptr;
         if (barcode.is_string()) {
@@ -529,10 +530,11 @@ private:
                                                  .all(Json::array({barcode, itemId}));
             if (!holder.empty()) {
                 const QStringList args{itemName, qstr(barcode), textOf(holder.front(), "name")};
-                _leftOut.push_back({QStringLiteral("importBarcodeLeftOut"), args,
-                                    QStringLiteral("%1: barcode %2 already belongs to %3").arg(args[0], args[1], args[2])});
+                const QString form = QStringLiteral("%1: barcode %2 already belongs to %3");
+                _leftOut.push_back({QStringLiteral("importBarcodeLeftOut"), args, form.arg(args[0], args[1], args[2]), form});
                 set.emplace_back("serialNo", nullptr);
                 kept.push_back("serialNo");
+                barcodeLeftOut = true;
             }
         }
         if (inPlace) {
@@ -550,6 +552,7 @@ private:
         }
         _itemUnitRows.insert(u, stamped(mapped, std::move(set)));
         ++_tally.itemUnits.added;
+        if (barcodeLeftOut) ++_tally.itemUnits.addedWithoutBarcode;
         return true;
     }
 

@@ -9,6 +9,7 @@
 #include "korvi_shared/utils/navigator_key.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -56,10 +57,18 @@ void SellTabsProvider::retranslateDefaultNames() {
             if (sTextByName(language, u"sell", {}) == n) return true;
         return false;
     };
+    // A tab made while another held the name carries a number ("Sell (1)"): it keeps its number.
+    static const QRegularExpression numbered(QStringLiteral("^(.*) (\\(\\d+\\))$"));
     bool renamed = false;
     for (SellTab& tab : _tabs) {
-        if (tab.tableId || tab.name() == name || !isDefault(tab.name())) continue;
-        tab.validateAndSetName(name);
+        if (tab.tableId) continue;
+        QString base = tab.name(), suffix;
+        if (const QRegularExpressionMatch m = numbered.match(base); m.hasMatch() && isDefault(m.captured(1))) {
+            base = m.captured(1);
+            suffix = QLatin1Char(' ') + m.captured(2);
+        }
+        if (base == name || !isDefault(base)) continue;
+        tab.validateAndSetName(name + suffix);
         renamed = true;
     }
     if (renamed) Q_EMIT changed();

@@ -21,6 +21,7 @@ Item {
             required property string title
             required property string message
             required property bool isError
+            required property bool isSuccess
             objectName: "snackbarCard" + index
             width: 300
             height: 80
@@ -29,16 +30,17 @@ Item {
             clip: false
 
             property bool closing: false
-            readonly property color ink: isError ? "#b71c1c" : "#e65100"
+            // Red for an error, green for a finished action, orange for a notice.
+            readonly property color ink: isError ? "#b71c1c" : isSuccess ? "#1b5e20" : "#e65100"
 
             Rectangle {
                 id: card
                 width: parent.width
                 height: parent.height
                 radius: 10
-                color: slot.isError ? "#ffebee" : "#fff3e0"
+                color: slot.isError ? "#ffebee" : slot.isSuccess ? "#e8f5e9" : "#fff3e0"
                 border.width: 1
-                border.color: slot.isError ? "#e57373" : "#ffb74d"
+                border.color: slot.isError ? "#e57373" : slot.isSuccess ? "#81c784" : "#ffb74d"
                 opacity: 0
                 x: slot.width
 
@@ -58,10 +60,11 @@ Item {
                     anchors.left: parent.left
                     anchors.leftMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    color: slot.isError ? "#ffcdd2" : "#ffe0b2"
+                    color: slot.isError ? "#ffcdd2" : slot.isSuccess ? "#c8e6c9" : "#ffe0b2"
                     Text {
+                        objectName: "snackbarIcon"
                         anchors.centerIn: parent
-                        text: slot.isError ? "\u2716" : "\u26A0"
+                        text: slot.isError ? "\u2716" : slot.isSuccess ? "\u2714" : "\u26A0"
                         color: slot.ink
                         font.pixelSize: 18
                     }

@@ -14,6 +14,9 @@ public:
         if (isError && !data.message.isEmpty()) lastError = data.message;
         if (_next) _next->showAlert(data, isError);
     }
+    void showSuccess(const MessageData& data) override {
+        if (_next) _next->showSuccess(data);
+    }
     QString lastError;
 
 private:

@@ -17,18 +17,19 @@ QVariant SnackbarModel::data(const QModelIndex& index, int role) const {
         case TitleRole: return e.data.title;
         case MessageRole: return e.data.message;
         case IsErrorRole: return e.isError;
+        case IsSuccessRole: return e.isSuccess;
     }
     return {};
 }
 
 QHash<int, QByteArray> SnackbarModel::roleNames() const {
-    return {{KeyRole, "key"}, {TitleRole, "title"}, {MessageRole, "message"}, {IsErrorRole, "isError"}};
+    return {{KeyRole, "key"}, {TitleRole, "title"}, {MessageRole, "message"}, {IsErrorRole, "isError"}, {IsSuccessRole, "isSuccess"}};
 }
 
-void SnackbarModel::add(const MessageData& data, bool isError) {
+void SnackbarModel::add(const MessageData& data, bool isError, bool isSuccess) {
     const QString key = BsonId::generate();
     beginInsertRows({}, int(_entries.size()), int(_entries.size()));
-    _entries.append({key, data, isError});
+    _entries.append({key, data, isError, isSuccess && !isError});
     endInsertRows();
     QPointer<SnackbarModel> self(this);
     QTimer::singleShot(kLifetimeMs, this, [self, key] {
@@ -50,6 +51,11 @@ void SnackbarModel::close(const QString& key) {
 void SnackbarAlertStack::showAlert(const MessageData& data, bool isError) {
     if (!_model || !navigatorKey().hasContext()) return;
     _model->add(data, isError);
+}
+
+void SnackbarAlertStack::showSuccess(const MessageData& data) {
+    if (!_model || !navigatorKey().hasContext()) return;
+    _model->add(data, false, true);
 }
 
 }  // namespace korvi

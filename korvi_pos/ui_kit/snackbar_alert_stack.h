@@ -12,7 +12,7 @@ namespace korvi {
 class SnackbarModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Roles { KeyRole = Qt::UserRole + 1, TitleRole, MessageRole, IsErrorRole };
+    enum Roles { KeyRole = Qt::UserRole + 1, TitleRole, MessageRole, IsErrorRole, IsSuccessRole };
     static constexpr int kLifetimeMs = 3000;
 
     using QAbstractListModel::QAbstractListModel;
@@ -20,7 +20,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void add(const MessageData& data, bool isError);
+    void add(const MessageData& data, bool isError, bool isSuccess = false);
     Q_INVOKABLE void close(const QString& key);
 
 private:
@@ -28,6 +28,7 @@ private:
         QString key;
         MessageData data;
         bool isError = false;
+        bool isSuccess = false;
     };
     QList<Entry> _entries;  // oldest first
 };
@@ -36,6 +37,7 @@ class SnackbarAlertStack final : public AlertStack {
 public:
     explicit SnackbarAlertStack(SnackbarModel* model) : _model(model) {}
     void showAlert(const MessageData& data, bool isError) override;
+    void showSuccess(const MessageData& data) override;
 
 private:
     SnackbarModel* _model;

@@ -16,6 +16,8 @@ class AlertStack {
 public:
     virtual ~AlertStack() = default;
     virtual void showAlert(const MessageData& data, bool isError) = 0;
+    // A finished action's confirmation; a sink without a look of its own shows it as a notice.
+    virtual void showSuccess(const MessageData& data) { showAlert(data, false); }
 
     static AlertStack& instance();
     // The sink in use, for holders that keep the one they were made with.

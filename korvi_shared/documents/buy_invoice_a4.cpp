@@ -3,6 +3,7 @@
 #include "korvi_shared/documents/doc_graphics.h"
 #include "korvi_shared/documents/doc_pages.h"
 #include "korvi_shared/documents/doc_table.h"
+#include "korvi_shared/documents/invoice80_kit.h"
 #include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/documents/purchase_print.h"
 #include "korvi_shared/utils/number_helpers.h"
@@ -48,7 +49,16 @@ BlockPtr framedBox(BlockPtr child) {
     return box(std::move(child), s);
 }
 
+// The purchase's type as a value between the two labels, in the interface's language.
 QString paymentLabel(const QString& type) {
+    if (!Invoice80Kit::interfaceArabic()) {
+        if (type == QLatin1String("E-Payment")) return Invoice80Kit::_getEnglishText(QStringLiteral("ePayment"));
+        if (type == QLatin1String("Dual")) return Invoice80Kit::_getEnglishText(QStringLiteral("dual"));
+        if (type == QLatin1String("Delayed")) return Invoice80Kit::_getEnglishText(QStringLiteral("delayed"));
+        if (type == QLatin1String("Return")) return Invoice80Kit::_getEnglishText(QStringLiteral("invReturn"));
+        return Invoice80Kit::_getEnglishText(QStringLiteral("cash"));
+    }
+    if (type == QLatin1String("Return")) return QStringLiteral("إرجاع");
     if (type == QLatin1String("E-Payment")) return QStringLiteral("شبكة");
     if (type == QLatin1String("Dual")) return QStringLiteral("مزدوج");
     if (type == QLatin1String("Delayed")) return QStringLiteral("آجل");
@@ -86,7 +96,7 @@ public:
         _number = halvesLine(font, Half{QStringLiteral("Inv.No"), shortInvoiceNo(purchase.invoiceNo), QStringLiteral("رقم الفاتورة")},
                              vat);
         const Half kind = purchase.type == QLatin1String("Return")
-                              ? Half{QStringLiteral("Invoice Type"), QStringLiteral("إرجاع"), QStringLiteral("نوع الفاتورة")}
+                              ? Half{QStringLiteral("Invoice Type"), paymentLabel(purchase.type), QStringLiteral("نوع الفاتورة")}
                               : Half{QStringLiteral("Payment Method"), paymentLabel(purchase.type), QStringLiteral("طريقة الدفع")};
         _date = halvesLine(font, Half{QStringLiteral("Inv.Date"), documentTime(purchase.createdAt), QStringLiteral("تاريخ الفاتورة")},
                            kind);

@@ -11,14 +11,19 @@ struct ImportTally {
     qint64 replaced = 0;  // existing records that took over the file's catalog fields
     qint64 keptBoth = 0;  // imported beside an existing record of the same name
     qint64 skipped = 0;   // the existing record kept and used in the file's record's place
+    // Of the added item units, those stored without the file's barcode (another item holds it):
+    // counted apart so that the summary does not pass them for whole units.
+    qint64 addedWithoutBarcode = 0;
 };
 
 // A value of the file that was not taken over, and why: `key` names the string-table text,
-// `args` fill it, `english` is its fixed English form.
+// `args` fill it, `english` is its fixed English form and `englishForm` the same with "%1"… in
+// the places of the args.
 struct ImportLeftOut {
     QString key;
     QStringList args;
     QString english;
+    QString englishForm;
 };
 
 // The outcome of importing a catalog file.

@@ -36,7 +36,8 @@ QString ledgerNarration(const JournalEntry& entry, const JournalEntryLine& line,
     if (others.empty()) return QStringLiteral("—");
     QString text = others.front()->accountName;
     if (others.size() > 1) text += QStringLiteral(" +") + QString::number(others.size() - 1);
-    return (line.debit > 0 ? QStringLiteral("من ") : QStringLiteral("إلى ")) + text;
+    const std::optional<QString> shown = sTextByName(language, line.debit > 0 ? u"ledgerNarrationFrom" : u"ledgerNarrationTo", {text});
+    return shown.value_or(text);
 }
 
 void StatementUtils::generateData(const std::vector<JournalEntry>& entriesInRange, const Account& shown,

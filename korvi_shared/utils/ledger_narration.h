@@ -9,7 +9,7 @@
 
 namespace korvi {
 
-// The entry's note when it has one; otherwise "من"/"إلى" and the other side's account name
+// The entry's note when it has one; otherwise "from"/"to" in `language` and the other side's account name
 // (with " +N" for further accounts), or "—" when every line is on the same account. A note the
 // program wrote for a sale or purchase, in whichever language was in force then, reads in
 // `language`.

@@ -92,6 +92,28 @@ TEST(DocumentFonts, SymbolsInsideArabicTextComeFromBundledFaces) {
              losing.operating.total = losing.netChange = -50;
              return written(statements_a4::cashFlowAnalysis(docFontRegular(), range, losing), "b.pdf");
          }},
+        {"cash flow analysis in English, a good margin",
+         [&] {
+             CashFlow good = flow;
+             good.operating.total = good.netChange = 400;
+             return written(statements_a4::cashFlowAnalysis(docFontRegular(), range, good, {SLanguage::English}), "c.pdf");
+         }},
+        {"trial balance, balanced and not, in Arabic and English",
+         [&] {
+             QString last;
+             for (SLanguage language : {SLanguage::Arabic, SLanguage::English}) {
+                 for (double credit : {100.0, 90.0}) {
+                     LedgerTrial trial;
+                     trial.result.totalDebit = 100;
+                     trial.result.totalCredit = credit;
+                     const QString path = written(statements_a4::generalLedgerTrial(docFontRegular(), range, trial, {language}),
+                                                  credit == 100 ? "t1.pdf" : "t2.pdf");
+                     for (const QString& face : embeddedFaces(path)) EXPECT_TRUE(bundled(face)) << face.toStdString();
+                     last = path;
+                 }
+             }
+             return last;
+         }},
     };
     for (const auto& d : documents) {
         SCOPED_TRACE(d.name);

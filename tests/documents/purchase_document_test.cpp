@@ -3,6 +3,7 @@
 #include "korvi_shared/zatca/tlv_util.h"
 #include "tests/documents/doc_fixtures.h"
 #include "tests/documents/pdf_words.h"
+#include "tests/support/interface_language.h"
 #include "tests/support/test_env.h"
 
 #include "korvi_shared/utils/number_helpers.h"
@@ -209,6 +210,20 @@ TEST(DocumentsPurchaseA4, TypesAndTotalsRows) {
             EXPECT_EQ(text.count(QStringLiteral("الإجمالي")), 1) << c.name;
         }
     });
+}
+
+// Between its two labels the purchase's type reads in the interface's language: English values,
+// not the Arabic ones, in an English interface.
+TEST(DocumentsPurchaseA4, TheTypeReadsInAnEnglishInterface) {
+    TempAppSupport dir;
+    const InterfaceLanguage english(QStringLiteral("en"));
+    const std::vector<Case> cases = {
+        {"return", [](Buy& b, Device&) { b.type = QStringLiteral("Return"); }, {QStringLiteral("Return")}, {QStringLiteral("إرجاع")}},
+        {"card", [](Buy& b, Device&) { b.type = QStringLiteral("E-Payment"); }, {QStringLiteral("E-Payment")}, {QStringLiteral("شبكة")}},
+        {"credit", [](Buy& b, Device&) { b.type = QStringLiteral("Delayed"); }, {QStringLiteral("Credit")}, {QStringLiteral("آجل")}},
+        {"cash", [](Buy&, Device&) {}, {QStringLiteral("Cash")}, {QStringLiteral("نقدي")}},
+    };
+    checkCases(cases, [](const Buy& b, const Device& d) { return a4(b, d); });
 }
 
 // The header on every page; the totals and the QR code once, at the foot of the last page.

@@ -68,14 +68,26 @@ TEST_F(StatementPagesTest, DefaultRangeAndPickedDays) {
     EXPECT_EQ(page.rangeLabel(), QStringLiteral("From 2025-01-01 to 2026-03-10"));
     EXPECT_EQ(page.range().from, local(2025, 1, 1));
     EXPECT_EQ(page.range().toExclusive, local(2026, 3, 11));
-    EXPECT_EQ(page.latestPickable(), QDate(2026, 3, 10));
+    // Through the end of the current quarter, so that the quarter can be chosen whole.
+    EXPECT_EQ(page.latestPickable(), QDate(2026, 3, 31));
     EXPECT_EQ(page.earliestPickable(), QDate(2026, 3, 10).addDays(-5475));
-    EXPECT_FALSE(page.pickRange(QStringLiteral("2026-03-01"), QStringLiteral("2026-03-11")));  // tomorrow
+    EXPECT_FALSE(page.pickRange(QStringLiteral("2026-03-01"), QStringLiteral("2026-04-01")));  // the next quarter
     EXPECT_FALSE(page.pickRange(QStringLiteral("2026-03-05"), QStringLiteral("2026-03-01")));
     EXPECT_FALSE(page.pickRange(QStringLiteral("x"), QStringLiteral("2026-03-01")));
     EXPECT_EQ(page.rangeLabel(), QStringLiteral("From 2025-01-01 to 2026-03-10"));
     EXPECT_TRUE(page.pickRange(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28")));
     EXPECT_EQ(page.range().toExclusive, local(2026, 3, 1));
+    EXPECT_TRUE(page.pickRange(QStringLiteral("2026-01-01"), QStringLiteral("2026-03-31")));
+    EXPECT_EQ(page.range().toExclusive, local(2026, 4, 1));
+}
+
+TEST(StatementPickableDays, TheLastDayOfTheQuarter) {
+    const std::pair<QDate, QDate> cases[] = {
+        {QDate(2026, 1, 1), QDate(2026, 3, 31)},   {QDate(2026, 3, 31), QDate(2026, 3, 31)},
+        {QDate(2026, 4, 1), QDate(2026, 6, 30)},   {QDate(2026, 8, 15), QDate(2026, 9, 30)},
+        {QDate(2026, 12, 28), QDate(2026, 12, 31)}, {QDate(2028, 2, 29), QDate(2028, 3, 31)},
+    };
+    for (const auto& [day, last] : cases) EXPECT_EQ(StatementFrameState::lastDayOfQuarter(day), last) << day.toString(Qt::ISODate).toStdString();
 }
 
 TEST_F(StatementPagesTest, LoadsOnAWorkerAndTheNewestLoadWins) {

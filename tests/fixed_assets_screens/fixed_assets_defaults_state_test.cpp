@@ -38,6 +38,7 @@ TEST_F(FixedAssetsDefaults, SaveNeedsBothAccountsAndTheRightAndKeepsTheRestOfThe
     state.chooseLoss(QString());
     EXPECT_FALSE(state.canSave());
     state.chooseLoss(idOf("5111"));
+    EXPECT_FALSE(state.stored()) << "chosen, not yet saved: the note asking for them stays";
 
     // The counters and e-invoice columns as another part of the program left them.
     ASSERT_TRUE(service->deviceHelper->updateZatcaCredentials({{"uuid", "zatca-uuid"}, {"taxNo", "300000000000003"}}));
@@ -48,6 +49,7 @@ TEST_F(FixedAssetsDefaults, SaveNeedsBothAccountsAndTheRightAndKeepsTheRestOfThe
 
     ASSERT_TRUE(state.save());
     EXPECT_EQ(state.savedAt(), QStringLiteral("09:05:07"));
+    EXPECT_TRUE(state.stored()) << "saved: the note asking for the accounts goes";
     EXPECT_FALSE(state.saving());
     Json after = deviceRow();
     EXPECT_EQ(after["gainOnDisposalAccountId"], idOf("4101").toStdString());
@@ -65,6 +67,7 @@ TEST_F(FixedAssetsDefaults, SaveNeedsBothAccountsAndTheRightAndKeepsTheRestOfThe
     open(again);
     EXPECT_EQ(again.gainAccountMap()[QStringLiteral("accountNo")], QStringLiteral("4101"));
     EXPECT_FALSE(again.loss());
+    EXPECT_FALSE(again.stored()) << "one of the two is gone: the note is back";
 }
 
 TEST_F(FixedAssetsDefaults, WithoutTheRightOrWhenTheWriteFailsNothingChanges) {
@@ -87,6 +90,7 @@ TEST_F(FixedAssetsDefaults, WithoutTheRightOrWhenTheWriteFailsNothingChanges) {
     EXPECT_FALSE(state.saving());
     EXPECT_EQ(state.error(), QStringLiteral("Error saving"));
     EXPECT_TRUE(state.savedAt().isEmpty());
+    EXPECT_FALSE(state.stored());
     EXPECT_TRUE(state.canSave());
     // The cached row was not touched either.
     EXPECT_FALSE(service->device->gainOnDisposalAccountId.has_value());

@@ -1,5 +1,6 @@
 #include "korvi_pos/import_export/export_service.h"
 #include "korvi_pos/import_export/import_preview_state.h"
+#include "korvi_shared/l10n/bidi_isolate.h"
 #include "tests/catalog_screens/catalog_screen_fixture.h"
 #include "tests/support/view_kit.h"
 
@@ -63,6 +64,7 @@ TEST_F(ImportPreviewStateTest, StepsThroughTheStatusesToTheResult) {
     }
     EXPECT_EQ(summary.join(QLatin1Char(' ')).toStdString(), "0/0/0/1 0/0/1/0 1/0/0/0 0/0/0/2");
     EXPECT_EQ(count("SELECT COUNT(*) FROM items WHERE name = 'Apple (copy)'"), 1);
+    EXPECT_TRUE(state.unitsWithoutBarcode().isEmpty()) << "no barcode was left out";
     EXPECT_FALSE(provider.pendingImportFile().has_value());
 
     ImportPreviewState again(provider);
@@ -88,8 +90,11 @@ TEST_F(ImportPreviewStateTest, TheLeftOutListNamesTheFirstFiftyAndCountsTheRest)
     ASSERT_TRUE(state.succeeded()) << state.resultError().toStdString();
     const QStringList lines = state.leftOut();
     ASSERT_EQ(lines.size(), ImportPreviewState::kShownLeftOut + 1);
-    EXPECT_EQ(lines.front(), "Item 00 (copy): barcode B0 already belongs to Item 00");
+    EXPECT_EQ(lines.front(), isolateRun("Item 00 (copy)") + ": barcode " + isolateRun("B0") + " already belongs to " + isolateRun("Item 00"));
     EXPECT_EQ(lines.back(), "…and 2 more");
+    // Every copy's unit was stored without its barcode: the summary says so beside its added count.
+    EXPECT_EQ(state.result()->itemUnits.added, ImportPreviewState::kShownLeftOut + 2);
+    EXPECT_EQ(state.unitsWithoutBarcode(), QStringLiteral("%1 item units were added without their barcodes").arg(ImportPreviewState::kShownLeftOut + 2));
 }
 
 TEST_F(ImportPreviewStateTest, AFailedImportShowsItsReason) {

@@ -8,6 +8,7 @@
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/message_bar.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
+#include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/device/device_helper.h"
@@ -105,8 +106,11 @@ TEST_P(ImportViewTest, KeepBothImportsByClicks) {
     const bool arabic = QString::fromLatin1(GetParam()) == "ar";
     const QString copy = arabic ? QStringLiteral("Tea (نسخة)") : QStringLiteral("Tea (copy)");
     EXPECT_EQ(kit.database().database().queryValue("SELECT qty FROM items WHERE name = ?", Json::array({copy.toStdString()})), 0.0);
-    EXPECT_EQ(text("importLeftOutLine"), arabic ? copy + QStringLiteral(": الباركود B-1 يخص Tea بالفعل")
-                                                : copy + QStringLiteral(": barcode B-1 already belongs to Tea"));
+    const QString b1 = isolateRun(QStringLiteral("B-1")), tea = isolateRun(QStringLiteral("Tea"));
+    EXPECT_EQ(text("importLeftOutLine"), arabic ? isolateRun(copy) + QStringLiteral(": الباركود ") + b1 + QStringLiteral(" يخص ") + tea + QStringLiteral(" بالفعل")
+                                                : isolateRun(copy) + QStringLiteral(": barcode ") + b1 + QStringLiteral(" already belongs to ") + tea);
+    EXPECT_EQ(text("importUnitsWithoutBarcode"), arabic ? QStringLiteral("أُضيفت وحدة صنف واحدة بلا باركودها")
+                                                        : QStringLiteral("1 item unit was added without its barcode"));
     EXPECT_FALSE(provider.pendingImportFile().has_value());
     ASSERT_TRUE(kit.click("importDone"));
 }

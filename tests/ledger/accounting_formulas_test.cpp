@@ -57,6 +57,10 @@ TEST(AccountingFormulas, LedgerNarration) {
     JournalEntry two;
     two.lines = {onAccount("cash", "Cash", 5, 0), onAccount("a", "Sales", 0, 5)};
     EXPECT_EQ(ledgerNarration(two, two.lines[1]), QStringLiteral("إلى Cash"));
+    // Without a note the words around the other account follow the language asked for.
+    EXPECT_EQ(ledgerNarration(e, e.lines[0], SLanguage::English), QStringLiteral("From Sales +1"));
+    EXPECT_EQ(ledgerNarration(two, two.lines[1], SLanguage::English), QStringLiteral("To Cash"));
+    EXPECT_EQ(ledgerNarration(two, two.lines[1], SLanguage::Turkish), QStringLiteral("Cash hesabına"));
     JournalEntry same;
     same.lines = {onAccount("cash", "Cash", 5, 0), onAccount("cash", "Cash", 0, 5)};
     EXPECT_EQ(ledgerNarration(same, same.lines[0]), QStringLiteral("—"));

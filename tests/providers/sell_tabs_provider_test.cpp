@@ -91,6 +91,19 @@ TEST_F(SellTabsTest, TabsUnderTheDefaultNameTakeItInTheNewLanguage) {
     EXPECT_EQ(changed.count(), 1);
     tabs.retranslateDefaultNames();  // nothing left to rename, nothing said
     EXPECT_EQ(changed.count(), 1);
+
+    // The table's order paid: the tab takes the register's name again, numbered beside the first
+    // one, and keeps its number when the language changes.
+    tabs.restartActiveTab({});
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Sell"), QStringLiteral("Front"), QStringLiteral("Sell (1)")}));
+    code = QStringLiteral("bn");
+    tabs.retranslateDefaultNames();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("বিক্রয়"), QStringLiteral("Front"), QStringLiteral("বিক্রয় (1)")}));
+    ASSERT_TRUE(tabs.renameTab(1, QStringLiteral("Front (2)")));
+    code = QStringLiteral("tr");
+    tabs.retranslateDefaultNames();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Satış"), QStringLiteral("Front (2)"), QStringLiteral("Satış (1)")}))
+        << "a numbered name the cashier gave stays";
     setLogicTextLookup(nullptr);
 }
 

@@ -9,12 +9,14 @@
 #include "korvi_pos/screens/settings/waiter_server_state.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/production/manufacturing_helper.h"
 #include "korvi_shared/device/pos_terminal_helper.h"
 #include "korvi_shared/database/migrations/heal_marker.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/settings_screens/settings_fixture.h"
 #include "tests/settings_screens/st3_fixture.h"
+#include "tests/support/interface_language.h"
 #include "tests/support/view_kit.h"
 
 #include <QClipboard>
@@ -120,15 +122,30 @@ TEST_F(DevicePagesTest, TerminalRowsTellTheirState) {
 
     auto pos = posPage();
     ASSERT_EQ(pos->terminals().size(), 3u);
-    QHash<QString, QVariantMap> rows;
-    for (const QVariant& r : pos->terminalRows()) rows.insert(r.toMap()["nickname"].toString(), r.toMap());
-    EXPECT_EQ(rows["Till 1"]["detail"], QStringLiteral("لم يتصل بعد"));
-    EXPECT_EQ(rows["Till 2"]["detail"], QStringLiteral("آخر اتصال: 2025-03-05 09:07"));
-    EXPECT_EQ(rows["Till 3"]["detail"], QStringLiteral("مُلغى في 2025-04-01 18:30"));
-    EXPECT_TRUE(rows["Till 1"]["active"].toBool());
-    EXPECT_FALSE(rows["Till 3"]["active"].toBool()) << "a revoked row offers no button";
-    EXPECT_EQ(PosServerSettingsState::detailText(true, std::nullopt, DateTime::fromCivil(2025, 1, 1)), QStringLiteral("مُلغى "))
-        << "revoked without a time: the word alone";
+    // The lines speak the interface's language; the time stays left to right inside Arabic.
+    const QString lastSeen = isolateLeftToRight(QStringLiteral("2025-03-05 09:07"));
+    const QString revokedAt = isolateLeftToRight(QStringLiteral("2025-04-01 18:30"));
+    const struct {
+        const char* language;
+        QString fresh, seen, gone, goneWithoutTime;
+    } cases[] = {
+        {"ar", QStringLiteral("لم يتصل بعد"), QStringLiteral("آخر اتصال: ") + lastSeen, QStringLiteral("مُلغى في ") + revokedAt,
+         QStringLiteral("مُلغى")},
+        {"en", QStringLiteral("Not connected yet"), QStringLiteral("Last seen: ") + lastSeen, QStringLiteral("Revoked on ") + revokedAt,
+         QStringLiteral("Revoked")},
+    };
+    for (const auto& c : cases) {
+        const InterfaceLanguage language(QString::fromLatin1(c.language));
+        QHash<QString, QVariantMap> rows;
+        for (const QVariant& r : pos->terminalRows()) rows.insert(r.toMap()["nickname"].toString(), r.toMap());
+        EXPECT_EQ(rows["Till 1"]["detail"], c.fresh) << c.language;
+        EXPECT_EQ(rows["Till 2"]["detail"], c.seen) << c.language;
+        EXPECT_EQ(rows["Till 3"]["detail"], c.gone) << c.language;
+        EXPECT_TRUE(rows["Till 1"]["active"].toBool());
+        EXPECT_FALSE(rows["Till 3"]["active"].toBool()) << "a revoked row offers no button";
+        EXPECT_EQ(PosServerSettingsState::detailText(true, std::nullopt, DateTime::fromCivil(2025, 1, 1)), c.goneWithoutTime)
+            << c.language << ": revoked without a time, the word alone";
+    }
     (void)fresh;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QQuickItem>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
@@ -55,6 +56,29 @@ TEST(SnackbarView, TenAlertsAreAllKeptAndLooksFollowTheErrorFlag) {
     EXPECT_DOUBLE_EQ(bottomOffset(kit, 9), 848);
     EXPECT_EQ(kit.object(QStringLiteral("snackbarCard0"))->property("ink").value<QColor>(), QColor("#b71c1c"));
     EXPECT_EQ(kit.object(QStringLiteral("snackbarCard1"))->property("ink").value<QColor>(), QColor("#e65100"));
+    AlertStack::install(nullptr);
+}
+
+// A finished action's confirmation is green with a check, never the notice's warning sign.
+TEST(SnackbarView, ASuccessLooksLikeOneAndNotLikeAWarning) {
+    SnackbarModel model;
+    ViewKit kit;
+    AlertStack::install(std::make_shared<SnackbarAlertStack>(&model));
+    kit.setContextProperty(QStringLiteral("snackbarModel"), &model);
+    ASSERT_TRUE(kit.loadQml("Item { width: 1280; height: 800; SnackbarHost { model: snackbarModel } }"));
+    AlertStack::instance().showSuccess({QStringLiteral("Close Financial Period"), QStringLiteral("closed")});
+    AlertStack::instance().showAlert({QStringLiteral("notice"), QStringLiteral("m")}, false);
+    ASSERT_TRUE(ViewKit::waitFor([&] { return kit.item(QStringLiteral("snackbarCard1")) != nullptr; }));
+    EXPECT_EQ(kit.object(QStringLiteral("snackbarCard0"))->property("ink").value<QColor>(), QColor("#1b5e20"));
+    EXPECT_EQ(kit.object(QStringLiteral("snackbarCard1"))->property("ink").value<QColor>(), QColor("#e65100"));
+    QStringList icons;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("snackbarIcon")) icons << item->property("text").toString();
+        for (QQuickItem* child : item->childItems()) collect(child);
+    };
+    collect(kit.root());
+    EXPECT_TRUE(icons.contains(QStringLiteral("\u2714")));
+    EXPECT_EQ(icons.count(QStringLiteral("\u26A0")), 1) << "only the notice carries the warning sign";
     AlertStack::install(nullptr);
 }
 

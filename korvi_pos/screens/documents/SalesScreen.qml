@@ -173,7 +173,8 @@ Rectangle {
                 const cols = [
                     { title: S.invoiceNo, flex: 2, sortField: "invoiceNo", cell: invoiceCell },
                     { title: S.customer, flex: 3, sortField: "customer", cell: customerCell },
-                    { title: S.date, flex: 2, sortField: "date", cell: dateCell },
+                    // As wide as a date and time in the cell's font, whatever the window's width.
+                    { title: S.date, width: Math.ceil(dateMetrics.advanceWidth) + 30, sortField: "date", cell: dateCell },
                     { title: S.paymentMethod, flex: 2, sortField: "type", cell: typeCell }
                 ];
                 if (salesState.hasCredentials)
@@ -215,6 +216,11 @@ Rectangle {
             font.family: Theme.fontFamily; font.pixelSize: 13; font.weight: Font.DemiBold
             color: Theme.bodyText
         }
+    }
+    TextMetrics {
+        id: dateMetrics
+        font.family: Theme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
+        text: "0000-00-00  00:00"
     }
     Component {
         id: dateCell

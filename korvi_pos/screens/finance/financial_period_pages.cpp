@@ -387,12 +387,11 @@ bool ClosePeriodState::closePeriod() {
     _closing = false;
     Q_EMIT changed();
     // The hub closes next, so the note goes to the program's snackbar rather than the page.
-    AlertStack::instance().showAlert(
+    AlertStack::instance().showSuccess(
         {logicText("closeFinancialPeriod", QStringLiteral("Close Financial Period")),
          logicText("periodClosedSuccessfully",
                    QStringLiteral("Financial period \"%1\" has been closed successfully").arg(FinancialPeriodDatabase::displayName(*_period)),
-                   {FinancialPeriodDatabase::displayName(*_period)})},
-        false);
+                   {FinancialPeriodDatabase::displayName(*_period)})});
     Q_EMIT finished();
     return true;
 }

@@ -72,7 +72,13 @@ void StatementFrameState::stop() {
     _poll.stop();
 }
 
-QDate StatementFrameState::latestPickable() const { return today(); }
+QDate StatementFrameState::latestPickable() const { return lastDayOfQuarter(today()); }
+
+QDate StatementFrameState::lastDayOfQuarter(const QDate& day) {
+    const int lastMonth = (day.month() - 1) / 3 * 3 + 3;
+    const QDate first(day.year(), lastMonth, 1);
+    return QDate(day.year(), lastMonth, first.daysInMonth());
+}
 
 QDate StatementFrameState::earliestPickable() const { return today().addDays(-kPickableDays); }
 

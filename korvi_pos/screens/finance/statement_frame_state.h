@@ -90,9 +90,11 @@ public:
 
     // The picked days ("yyyy-MM-dd"); false and nothing changed when either is not a day offered.
     Q_INVOKABLE bool pickRange(const QString& first, const QString& last);
-    // The days the picker offers: fifteen years back through today unless a page says otherwise.
+    // The days the picker offers: fifteen years back through the last day of today's quarter
+    // (a quarter's statement or tax return is asked for before it ends) unless a page says otherwise.
     Q_INVOKABLE virtual QDate earliestPickable() const;
     Q_INVOKABLE virtual QDate latestPickable() const;
+    static QDate lastDayOfQuarter(const QDate& day);
     // Gathers, computes and draws for the current range; only the newest load is applied.
     Q_INVOKABLE void load();
     Q_INVOKABLE void print() { printDocument(); }

@@ -50,6 +50,8 @@ Rectangle {
             spacing: 28
 
             Rectangle {
+                objectName: "defaultsNote"
+                visible: !defaults.stored
                 Layout.fillWidth: true
                 implicitHeight: noteText.implicitHeight + 20
                 radius: 8; color: "#FFF8E1"; border.color: "#F9A825"

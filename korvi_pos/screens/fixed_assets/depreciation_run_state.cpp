@@ -133,10 +133,9 @@ bool DepreciationRunState::confirm() {
         const DepreciationRun run = db->depreciationRunHelper->runDepreciation(year, month, *user->id, user->name);
         _running = false;
         Q_EMIT changed();
-        AlertStack::instance().showAlert({logicText("runDepreciation", QStringLiteral("Run Depreciation")),
-                                          logicText("runDepreciation", QStringLiteral("Run Depreciation")) + QStringLiteral(" — ") +
-                                              logicText("total", QStringLiteral("Total")) + QStringLiteral(": ") + money(run.totalAmount)},
-                                         false);
+        AlertStack::instance().showSuccess({logicText("runDepreciation", QStringLiteral("Run Depreciation")),
+                                            logicText("runDepreciation", QStringLiteral("Run Depreciation")) + QStringLiteral(" — ") +
+                                                logicText("total", QStringLiteral("Total")) + QStringLiteral(": ") + money(run.totalAmount)});
         Q_EMIT done(QVariantMap{{QStringLiteral("id"), run.id.value_or(QString())},
                                 {QStringLiteral("year"), run.year},
                                 {QStringLiteral("month"), run.month},

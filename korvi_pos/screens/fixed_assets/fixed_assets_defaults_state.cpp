@@ -35,6 +35,7 @@ void FixedAssetsDefaultsState::load() {
     _accountMaps = pickerMaps(_accounts);
     _gain = db->device ? accountWithId(_accounts, db->device->gainOnDisposalAccountId) : std::nullopt;
     _loss = db->device ? accountWithId(_accounts, db->device->lossOnDisposalAccountId) : std::nullopt;
+    _stored = _gain && _loss;
     _loading = false;
     Q_EMIT accountsChanged();
     Q_EMIT changed();
@@ -79,6 +80,7 @@ bool FixedAssetsDefaultsState::save() {
     }
     const DateTime now = _clock ? _clock() : DateTime::now();
     _savedAt = QString::fromStdString(now.toLocal().toIso().substr(11, 8));
+    _stored = true;
     Q_EMIT changed();
     return true;
 }

@@ -30,6 +30,8 @@ class FixedAssetsDefaultsState : public QObject {
     // "HH:mm:ss" of the last save on this screen; empty before one.
     Q_PROPERTY(QString savedAt READ savedAt NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
+    // Both accounts are stored on the device row: the note asking for them is no longer shown.
+    Q_PROPERTY(bool stored READ stored NOTIFY changed)
 public:
     using QObject::QObject;
 
@@ -49,6 +51,7 @@ public:
     bool canSave() const;
     QString savedAt() const { return _savedAt; }
     QString error() const { return _error; }
+    bool stored() const { return _stored; }
 
     Q_INVOKABLE void load();
     // An empty id clears the choice.
@@ -69,6 +72,7 @@ private:
     std::optional<Account> _gain, _loss;
     bool _loading = true;
     bool _saving = false;
+    bool _stored = false;
     QString _savedAt;
     QString _error;
 };

@@ -185,7 +185,7 @@ Item {
                                 Layout.fillWidth: true
                                 spacing: 2
                                 Text { Layout.fillWidth: true; text: row.modelData.nickname; font.family: Theme.fontFamily; font.bold: true; color: Theme.bodyText; horizontalAlignment: Text.AlignLeft }
-                                Text { objectName: "terminalDetail_" + row.index; Layout.fillWidth: true; text: row.modelData.detailWords + (row.modelData.detailTime ? Lang.ltr(row.modelData.detailTime) : ""); font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText; horizontalAlignment: Text.AlignLeft }
+                                Text { objectName: "terminalDetail_" + row.index; Layout.fillWidth: true; text: row.modelData.detail; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.secondaryText; horizontalAlignment: Text.AlignLeft }
                             }
                             Button {
                                 objectName: "revoke_" + row.index

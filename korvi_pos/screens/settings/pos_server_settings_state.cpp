@@ -2,6 +2,7 @@
 
 #include "korvi_pos/services/lan/lan_discovery_service.h"
 #include "korvi_pos/services/lan/primary_server_service.h"
+#include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/device/pos_terminal_helper.h"
@@ -10,11 +11,6 @@
 #include <QVariantMap>
 
 namespace korvi {
-
-const QString PosServerSettingsState::kNeverConnected = QStringLiteral("لم يتصل بعد");
-const QString PosServerSettingsState::kLastSeen = QStringLiteral("آخر اتصال: ");
-const QString PosServerSettingsState::kRevoked = QStringLiteral("مُلغى ");
-const QString PosServerSettingsState::kRevokedAt = QStringLiteral("في ");
 
 namespace {
 QString minuteText(const DateTime& at) {
@@ -44,35 +40,26 @@ QString PosServerSettingsState::listeningAddress() const {
     return host + QLatin1Char(':') + QString::number(port());
 }
 
-namespace {
-// The words and the time of a detail line apart, so the view can keep the time left to right.
-std::pair<QString, QString> detailParts(bool revoked, const std::optional<DateTime>& revokedAt,
-                                        const std::optional<DateTime>& lastSeenAt) {
-    if (revoked) {
-        if (!revokedAt) return {PosServerSettingsState::kRevoked, {}};
-        return {PosServerSettingsState::kRevoked + PosServerSettingsState::kRevokedAt, minuteText(*revokedAt)};
-    }
-    if (!lastSeenAt) return {PosServerSettingsState::kNeverConnected, {}};
-    return {PosServerSettingsState::kLastSeen, minuteText(*lastSeenAt)};
-}
-}  // namespace
-
 QString PosServerSettingsState::detailText(bool revoked, const std::optional<DateTime>& revokedAt,
                                            const std::optional<DateTime>& lastSeenAt) {
-    const auto [words, time] = detailParts(revoked, revokedAt, lastSeenAt);
-    return words + time;
+    // The time is isolated so that it reads left to right inside a right-to-left line.
+    if (revoked) {
+        if (!revokedAt) return logicText("posTerminalRevoked", QStringLiteral("Revoked"));
+        const QString at = isolateLeftToRight(minuteText(*revokedAt));
+        return logicText("posTerminalRevokedAt", QStringLiteral("Revoked on %1").arg(at), {at});
+    }
+    if (!lastSeenAt) return logicText("posTerminalNeverConnected", QStringLiteral("Not connected yet"));
+    const QString at = isolateLeftToRight(minuteText(*lastSeenAt));
+    return logicText("posTerminalLastSeen", QStringLiteral("Last seen: %1").arg(at), {at});
 }
 
 QVariantList PosServerSettingsState::terminalRows() const {
     QVariantList rows;
     for (const PosTerminal& t : _terminals) {
-        const auto [words, time] = detailParts(t.revokedAt.has_value(), t.revokedAt, t.lastSeenAt);
         rows << QVariantMap{{QStringLiteral("id"), t.id.value_or(QString())},
                             {QStringLiteral("nickname"), t.nickname},
                             {QStringLiteral("active"), !t.revokedAt.has_value()},
-                            {QStringLiteral("detail"), words + time},
-                            {QStringLiteral("detailWords"), words},
-                            {QStringLiteral("detailTime"), time}};
+                            {QStringLiteral("detail"), detailText(t.revokedAt.has_value(), t.revokedAt, t.lastSeenAt)}};
     }
     return rows;
 }

@@ -25,17 +25,10 @@ class PosServerSettingsState : public SettingsPageState {
     // "<address>:<port>", "...:<port>" while no address is known.
     Q_PROPERTY(QString listeningAddress READ listeningAddress NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    // [{id, nickname, active, detail, detailWords, detailTime}] in the order read (newest
-    // registration first); the detail is its words followed by its time.
+    // [{id, nickname, active, detail}] in the order read (newest registration first).
     Q_PROPERTY(QVariantList terminals READ terminalRows NOTIFY changed)
 public:
     static constexpr int kDefaultPort = 4242;
-    // The linked-terminals card speaks Arabic in every language.
-    static const QString kNeverConnected;
-    static const QString kLastSeen;
-    static const QString kRevoked;
-    static const QString kRevokedAt;
-
     explicit PosServerSettingsState(QObject* parent = nullptr);
 
     // The process's server unless a test gives its own.
@@ -60,8 +53,8 @@ public:
     // After the confirmation: revokes the terminal; the list is read again whatever happens.
     Q_INVOKABLE void revoke(const QString& terminalId);
 
-    // The detail line of a terminal's row; a revoked terminal whose time is unknown shows the
-    // revoked word alone.
+    // The detail line of a terminal's row in the interface's language; a revoked terminal whose
+    // time is unknown shows the revoked word alone.
     static QString detailText(bool revoked, const std::optional<DateTime>& revokedAt,
                               const std::optional<DateTime>& lastSeenAt);
 

@@ -49,8 +49,9 @@ TEST_F(LedgerDocuments, TrialViewStatusBoxBothWays) {
         EXPECT_TRUE(text.contains(QStringLiteral("ميزان المراجعة")));
         EXPECT_TRUE(text.contains(QStringLiteral("300.00")));
         EXPECT_TRUE(text.contains(QStringLiteral("حالة الميزان")));
-        if (balanced) EXPECT_TRUE(text.contains(QStringLiteral("✓"))) << text.toStdString();
-        else EXPECT_TRUE(text.contains(QStringLiteral("✗")) && text.contains(QStringLiteral("299.99"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("متوازن"))) << text.toStdString();
+        if (balanced) EXPECT_FALSE(text.contains(QStringLiteral("غير"))) << text.toStdString();
+        else EXPECT_TRUE(text.contains(QStringLiteral("غير")) && text.contains(QStringLiteral("299.99"))) << text.toStdString();
     }
 }
 

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QQuickView>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace korvi::test {
@@ -164,6 +165,29 @@ TEST_P(SalesScreenViewTest, AnEmptyListSaysSoWithoutAPaginator) {
     ASSERT_TRUE(load());
     EXPECT_EQ(text("emptyTitle"), kit.locale().s().noFound(kit.locale().s().sales()));
     EXPECT_FALSE(kit.item("salesPaginator")->isVisible());
+}
+
+// The date and time stand whole in their column, in a narrow window too.
+TEST_P(SalesScreenViewTest, TheDateIsNotCutInANarrowWindow) {
+    storeRow("d1", "Cash", "2025-12-28T23:58:00.000");
+    QQuickItem* root = load();
+    ASSERT_TRUE(root);
+    ASSERT_EQ(rowCount(), 1);
+    const QString date = state()->property("rows").toList().first().toMap()["date"].toString();
+    for (const double width : {1400.0, 1024.0, 900.0}) {
+        root->setWidth(width);
+        QList<QQuickItem*> cells;
+        std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+            if (item->isVisible() && item->property("text").toString() == date) cells << item;
+            for (QQuickItem* child : item->childItems()) find(child);
+        };
+        ASSERT_TRUE(ViewKit::waitFor([&] {
+            cells.clear();
+            find(root);
+            return !cells.isEmpty();
+        }));
+        for (QQuickItem* cell : cells) EXPECT_FALSE(cell->property("truncated").toBool()) << width;
+    }
 }
 
 TEST_P(SalesScreenViewTest, SearchFilterRangeAndPages) {
