@@ -8,7 +8,7 @@
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "bench/bench_support.h"
 

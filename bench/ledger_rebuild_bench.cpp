@@ -6,7 +6,7 @@
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/database/database_service_bulk.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>

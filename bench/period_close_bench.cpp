@@ -5,7 +5,7 @@
 #include "bench/gui_bench_main.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,9 +9,9 @@
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/catalog/stocktake_helper.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -10,7 +10,7 @@
 #include "korvi_shared/catalog/stock_alert_helper.h"
 #include "korvi_shared/database/schema/table_definitions.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/utils/navigator_key.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QCoreApplication>
 #include <QFile>

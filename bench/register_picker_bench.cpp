@@ -17,7 +17,7 @@
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/utils/navigator_key.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 #include "korvi_shared/views/shared_views.h"
 
 #include <QEventLoop>

@@ -11,7 +11,7 @@
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/ledger/statements/income_statement.h"
 #include "korvi_shared/ledger/statements/statement_range.h"
-#include "korvi_shared/utils/sales_utils.h"
+#include "korvi_shared/sales/sales_utils.h"
 
 #include <QCoreApplication>
 

@@ -10,7 +10,7 @@
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/ledger/posting_account.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"
 
 #include <QSet>

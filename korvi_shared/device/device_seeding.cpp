@@ -11,8 +11,8 @@
 #include "korvi_shared/catalog/unit_helper.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QRegularExpression>
 

@@ -12,9 +12,9 @@
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/bson_id.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/date_time.h"
-#include "korvi_shared/utils/finance_utils.h"
+#include "korvi_shared/ledger/finance_utils.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/utils/money.h"
 

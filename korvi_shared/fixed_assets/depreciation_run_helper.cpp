@@ -10,7 +10,7 @@
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/bson_id.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 #include "korvi_shared/utils/money.h"
 
 #include <QHash>

@@ -11,7 +11,7 @@
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"
 
 namespace korvi {

@@ -10,8 +10,8 @@
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 #include "korvi_shared/utils/money.h"
 
 #include <QSet>

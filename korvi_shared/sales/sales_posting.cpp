@@ -12,7 +12,7 @@
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"
 
 #include <cmath>

@@ -19,7 +19,7 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 
 #include <QSet>
 

@@ -9,7 +9,7 @@
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/device/user_helper.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "tests/support/view_kit.h"
 
 #include <QQuickItem>

@@ -12,7 +12,7 @@
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/device/user_helper.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "tests/home/home_fixture.h"
 #include "tests/support/view_kit.h"
 

@@ -15,7 +15,7 @@
 #include "korvi_shared/sales/session_helper.h"
 #include "korvi_shared/sync/installation_fence.h"
 #include "korvi_shared/device/user_helper.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 #include "korvi_shared/alerts/alert_stack.h"
 #include "tests/home/home_fixture.h"
 #include "tests/support/view_kit.h"

@@ -14,7 +14,7 @@
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/local_shared.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 #include "tests/support/test_env.h"
 #include "tests/support/view_kit.h"
 

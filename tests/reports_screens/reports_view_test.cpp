@@ -13,7 +13,7 @@
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/utils/bson_id.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "tests/reports_screens/reports_window.h"
 #include "tests/support/screens_dir.h"
 

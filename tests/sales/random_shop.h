@@ -14,7 +14,7 @@
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/catalog/stock_movement_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/device/pos_printer_helper.h"
 #include "korvi_shared/utils/local_shared.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 #include "tests/settings_screens/settings_window.h"
 
 #include <QImage>

@@ -13,7 +13,7 @@
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/device/user_helper.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 #include "tests/support/view_kit.h"
 
 #include <QDir>

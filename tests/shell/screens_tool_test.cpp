@@ -11,7 +11,7 @@
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/device/user_helper.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/support/view_kit.h"

@@ -14,7 +14,7 @@
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "tests/support/screens_dir.h"
 #include "tests/support/view_kit.h"

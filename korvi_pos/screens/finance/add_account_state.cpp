@@ -8,7 +8,7 @@
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 namespace korvi {

@@ -9,7 +9,7 @@
 #include "korvi_shared/ledger/statements/closed_period_statements.h"
 #include "korvi_shared/ledger/statements/cost_center_balances.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 
 namespace korvi {
 namespace {

@@ -9,9 +9,9 @@
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 #include "korvi_shared/utils/number_helpers.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QFutureWatcher>
 

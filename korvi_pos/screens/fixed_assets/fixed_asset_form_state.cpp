@@ -13,7 +13,7 @@
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 
 namespace korvi {

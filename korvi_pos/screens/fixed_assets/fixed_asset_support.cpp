@@ -4,7 +4,7 @@
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 namespace korvi {
 

@@ -13,7 +13,7 @@
 #include "korvi_shared/sync/installation_fence.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QVariantMap>
 

@@ -7,8 +7,8 @@
 #include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/device/user_helper.h"
-#include "korvi_shared/utils/purchases_utils.h"
-#include "korvi_shared/utils/sales_utils.h"
+#include "korvi_shared/purchases/purchases_utils.h"
+#include "korvi_shared/sales/sales_utils.h"
 
 namespace korvi {
 

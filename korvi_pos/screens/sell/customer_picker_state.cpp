@@ -5,7 +5,7 @@
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/database/query_pieces.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 
 namespace korvi {
 

@@ -15,7 +15,7 @@
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/utils/address.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/bson_id.h"
 
 #include <QDebug>

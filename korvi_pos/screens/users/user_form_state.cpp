@@ -6,7 +6,7 @@
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QVariantMap>
 

@@ -17,7 +17,7 @@
 #include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 namespace korvi {
 

@@ -17,7 +17,7 @@
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_pos/services/lan/waiter_server.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>

@@ -7,9 +7,9 @@
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/sales/fee_definition.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <algorithm>
 

@@ -18,7 +18,7 @@
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/money.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QPointer>
 

@@ -8,7 +8,7 @@
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 #include "korvi_shared/l10n/logic_text.h"
 
 #include <QDebug>

@@ -7,7 +7,7 @@
 #include "korvi_shared/ledger/statements/income_statement.h"
 #include "korvi_shared/ledger/statements/statement_range.h"
 #include "korvi_shared/ledger/statements/trial_balance.h"
-#include "korvi_shared/utils/finance_utils.h"
+#include "korvi_shared/ledger/finance_utils.h"
 #include "tests/ledger/accounting_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "korvi_shared/database/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/ledger/ledger_totals.h"
-#include "korvi_shared/utils/finance_utils.h"
+#include "korvi_shared/ledger/finance_utils.h"
 #include "tests/ledger/accounting_fixture.h"
 #include "tests/documents/doc_fixtures.h"
 #include "tests/documents/pdf_probe.h"

@@ -15,7 +15,7 @@
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/zatca/zatca_retry_service.h"
 #include "korvi_pos/screens/documents/sales_list_state.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "tests/support/screens_dir.h"
 #include "tests/support/view_kit.h"
 

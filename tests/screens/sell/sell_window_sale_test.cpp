@@ -24,7 +24,7 @@
 #include "korvi_shared/sales/restaurant_table_helper.h"
 #include "korvi_shared/catalog/unit_helper.h"
 #include "korvi_shared/device/user_helper.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/navigator_key.h"
 #include "tests/print_relay/relay_support.h"
 #include "tests/support/view_kit.h"
