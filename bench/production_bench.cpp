@@ -6,7 +6,7 @@
 #include "bench/loop_stall.h"
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/catalog/stocktake_helper.h"
 #include "korvi_shared/ledger/chart_of_accounts.h"

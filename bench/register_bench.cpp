@@ -6,7 +6,7 @@
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/sell/dialogs/catalog_pick_states.h"
 #include "korvi_pos/screens/sell/sell_screen_state.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/utils/local_shared.h"

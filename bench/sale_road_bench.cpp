@@ -4,7 +4,7 @@
 // schema; every run works on a copy of it.
 #include "bench/bench_support.h"
 #include "korvi_shared/ledger/account.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/sales/sales_helper.h"

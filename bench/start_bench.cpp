@@ -11,7 +11,7 @@
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/alerts/alert_stack.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/views/shared_views.h"
 

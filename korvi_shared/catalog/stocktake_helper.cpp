@@ -7,7 +7,7 @@
 #include "korvi_shared/catalog/stock_movement.h"
 #include "korvi_shared/database/database_console.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/database/cloud_document_rows.h"
 #include "korvi_shared/database/query_pieces.h"

@@ -4,7 +4,7 @@
 #include "korvi_shared/catalog/unit.h"
 #include "korvi_shared/device/user.h"
 #include "korvi_shared/database/database_console.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/ledger/financial_period_helper.h"

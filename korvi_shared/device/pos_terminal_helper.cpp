@@ -2,7 +2,7 @@
 
 #include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/date_time.h"

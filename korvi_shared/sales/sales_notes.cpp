@@ -3,7 +3,7 @@
 #include "korvi_shared/sales/sales_helper.h"
 
 #include "korvi_shared/sales/sale_cents.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/sales_posting_lines.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/utils/bson_id.h"

@@ -5,7 +5,7 @@
 #include "korvi_shared/sales/sale_cents.h"
 #include "korvi_shared/database/database_console.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/sales/sales_posting_lines.h"

@@ -5,7 +5,7 @@
 #include "korvi_pos/screens/finance/finance_registration.h"
 #include "korvi_pos/screens/finance/statement_frame_state.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/device/user_helper.h"

@@ -9,7 +9,7 @@
 #include "korvi_pos/ui_kit/message_bar.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
 #include "korvi_shared/l10n/locale_controller.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/ledger/chart_of_accounts.h"

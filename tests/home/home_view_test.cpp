@@ -11,7 +11,7 @@
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/l10n/lookup_s.h"
 #include "korvi_shared/platform/app_support.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/session_helper.h"
 #include "korvi_shared/sync/installation_fence.h"
 #include "korvi_shared/device/user_helper.h"

@@ -7,7 +7,7 @@
 #include "korvi_shared/ledger/bond_to_journal_entry_migration.h"
 #include "korvi_shared/sync/action_handler.h"
 #include "korvi_shared/sync/recovery_mark.h"
-#include "tests/database/dbs_fixture.h"
+#include "tests/shop/dbs_fixture.h"
 
 namespace korvi::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/sales/session.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/device/user_helper.h"

@@ -22,7 +22,7 @@
 #include "korvi_shared/catalog/unit.h"
 #include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/alerts/alert_stack.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"

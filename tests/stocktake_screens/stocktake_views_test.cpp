@@ -9,7 +9,7 @@
 #include "korvi_pos/ui_kit/title_bar_session.h"
 #include "korvi_shared/production/bom.h"
 #include "korvi_shared/production/work_order.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/production/bom_helper.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/catalog/item_helper.h"

@@ -10,7 +10,7 @@
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"
 #include "korvi_shared/alerts/alert_stack.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/utils/address.h"

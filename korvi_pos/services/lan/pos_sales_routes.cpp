@@ -7,7 +7,7 @@
 #include "korvi_shared/catalog/item.h"
 #include "korvi_shared/sales/price_preview.h"
 #include "korvi_shared/sales/session.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/sales/price_preview_helper.h"

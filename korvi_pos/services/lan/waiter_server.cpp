@@ -2,7 +2,7 @@
 
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/platform/firewall.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/pos_terminal_helper.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/database/sqlite_database.h"

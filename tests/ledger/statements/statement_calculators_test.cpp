@@ -1,6 +1,6 @@
 // The figures of the statements: range, trial balance, chart groups, income statement and
 // cost-centre balances, on small charts and on the seeded chart with posted entries.
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/ledger/statements/cost_center_balances.h"

@@ -8,7 +8,7 @@
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/l10n/lookup_s.h"
 #include "korvi_shared/models/record_io.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/device/user_helper.h"

@@ -17,7 +17,7 @@
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/catalog/category.h"
 #include "korvi_shared/catalog/item.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/sales/fee_helper.h"

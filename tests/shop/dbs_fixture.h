@@ -3,7 +3,7 @@
 // helpers to seed a device, the default chart and users, and to read the change queue.
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/device/pos_printer_helper.h"
