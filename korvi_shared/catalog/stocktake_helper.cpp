@@ -9,7 +9,7 @@
 #include "korvi_shared/database/database_listener.h"
 #include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_worker.h"
-#include "korvi_shared/database/cloud_document_rows.h"
+#include "korvi_shared/sync/cloud_document_rows.h"
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/ledger/journal_posting.h"
