@@ -2,13 +2,13 @@
 // ledger of 5,000,000 lines (the file is built once and kept in /tmp), and a depreciation run over
 // 1,000 assets.
 #include "korvi_shared/fixed_assets/fixed_asset.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/fixed_assets/depreciation_run_helper.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "bench/bench_support.h"
 

@@ -1,7 +1,7 @@
 // The stock alert centre at scale: a full rebuild over 100,000 items (2,000 of them low) and
 // 100,000 purchase lines with expiry dates under 100 ms, one item's rebuild under 1 ms.
 #include "korvi_shared/alerts/alert_center.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/catalog/stock_alert_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"

@@ -2,11 +2,11 @@
 // Shared pieces of the benchmarks that build a large korvi.db once and keep it in /tmp.
 #include "korvi_shared/database/schema/table_definitions.h"
 
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/device/startup_repairs.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <benchmark/benchmark.h>

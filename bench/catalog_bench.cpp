@@ -7,7 +7,7 @@
 #include "korvi_pos/screens/catalog/item_form_state.h"
 #include "korvi_pos/screens/catalog/products_list_state.h"
 #include "korvi_pos/screens/catalog/scale_products_state.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The local cloud's store at a big shop's size, on loopback: 200,000 sales of three lines posted
 // eight at a time, as the shop's devices would (the rate of the first and of the last 20,000, and
 // the cloud's largest memory meanwhile); then the device's own recovery download of all of them.
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/sync_service.h"

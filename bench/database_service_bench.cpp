@@ -1,11 +1,11 @@
 // The database service's hot paths on a chart of 10,000 accounts: reserving a sale number, and the
 // balance roll-up of one five-line journal entry in one transaction.
 #include "korvi_shared/ledger/account.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/ledger_balances.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "bench/gui_bench_main.h"
 #include "bench/loop_stall.h"
 #include "bench/process_memory.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/local_shared.h"

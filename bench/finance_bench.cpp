@@ -9,8 +9,8 @@
 #include "korvi_pos/screens/finance/accounts_tree_state.h"
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
-#include "korvi_shared/database/database_service.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/shop/database_service.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // years of monthly runs (60 entries of 1,000 lines), read in one query; and one disposal posted
 // and marked in its transaction on that ledger.
 #include "korvi_shared/fixed_assets/fixed_asset.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/fixed_assets/asset_disposal.h"
 #include "korvi_shared/fixed_assets/depreciation_postings.h"
 #include "korvi_shared/fixed_assets/depreciation_run_helper.h"

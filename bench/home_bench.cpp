@@ -3,7 +3,7 @@
 // 5 ms.
 #include "bench/bench_support.h"
 #include "korvi_pos/screens/home/today_strip_state.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/local_shared.h"

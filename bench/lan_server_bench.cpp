@@ -6,7 +6,7 @@
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/sales/restaurant_table.h"
 #include "korvi_shared/device/user.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/pos_terminal_helper.h"
 #include "korvi_shared/sales/restaurant_table_helper.h"
 #include "korvi_shared/sales/sales_helper.h"

@@ -3,10 +3,10 @@
 // files are built once and kept under /tmp.
 #include "bench/bench_support.h"
 #include "korvi_shared/ledger/account.h"
-#include "korvi_shared/database/database_service.h"
-#include "korvi_shared/database/database_service_bulk.h"
+#include "korvi_shared/shop/database_service.h"
+#include "korvi_shared/shop/database_service_bulk.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>

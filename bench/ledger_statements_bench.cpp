@@ -6,7 +6,7 @@
 #include "bench/document_fixtures.h"
 #include "bench/gui_bench_main.h"
 #include "korvi_shared/documents/statements/ledger_a4.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/statements/cash_flow.h"
 #include "korvi_shared/ledger/statements/general_ledger.h"
 

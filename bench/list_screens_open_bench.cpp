@@ -19,7 +19,7 @@
 #include "korvi_pos/screens/sell/item_grid_state.h"
 #include "korvi_pos/screens/sell/sell_screen_controller.h"
 #include "korvi_pos/shell/router.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/utils/local_shared.h"
 

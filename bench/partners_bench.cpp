@@ -5,8 +5,8 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/finance/employees_list_state.h"
 #include "korvi_pos/screens/finance/partner_accounts_state.h"
-#include "korvi_shared/database/database_service.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/shop/database_service.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QFile>

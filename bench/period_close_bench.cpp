@@ -3,9 +3,9 @@
 // as the page computes them on its worker. Figure to meet: under 1 s median.
 #include "bench/bench_support.h"
 #include "bench/gui_bench_main.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 
 #include <benchmark/benchmark.h>
 

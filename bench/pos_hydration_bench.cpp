@@ -9,7 +9,7 @@
 #include "korvi_pos/services/lan/primary_server_service.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_shared/platform/secure_storage.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/device/pos_terminal_helper.h"

@@ -2,7 +2,7 @@
 // A primary's korvi.db for the LAN benches: its device row, the default chart and a catalog of
 // `items` items with `unitsPerItem` units each (barcodes 628…, price 11.5), in one transaction.
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 
 #include <functional>
 #include <string>

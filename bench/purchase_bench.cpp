@@ -5,12 +5,12 @@
 // small rows) runs beside the purchase.
 #include "bench/bench_support.h"
 #include "korvi_shared/ledger/account.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/purchases/purchase_helper.h"
 #include "korvi_shared/catalog/stock_alert_helper.h"
 #include "korvi_shared/database/schema/table_definitions.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/documents/buy_entry_state.h"
 #include "korvi_pos/screens/documents/purchases_list_state.h"
-#include "korvi_shared/database/database_service.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/shop/database_service.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/local_shared.h"
 

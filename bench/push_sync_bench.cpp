@@ -1,7 +1,7 @@
 // The push channel's heavy paths against the local cloud on loopback: a recovery download of
 // 50,000 sales with 5 lines each (one answer of over 100 MB), with the longest event-loop stall
 // meanwhile; and a burst of 1,000 pushed item changes applied and then acknowledged.
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/database/sqlite_database.h"

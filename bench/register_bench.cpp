@@ -6,12 +6,12 @@
 #include "korvi_pos/providers/sell_tabs_provider.h"
 #include "korvi_pos/screens/sell/dialogs/catalog_pick_states.h"
 #include "korvi_pos/screens/sell/sell_screen_state.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/utils/navigator_key.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QCoreApplication>
 #include <QFile>

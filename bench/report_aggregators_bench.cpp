@@ -1,7 +1,7 @@
 // The report aggregators over one busy day: 5,000 sales documents of five lines each (sales,
 // returns and notes of several users), as the sales report and the shift close hand them over.
-#include "korvi_shared/utils/sales_utils.h"
-#include "korvi_shared/utils/session_utils.h"
+#include "korvi_shared/sales/sales_utils.h"
+#include "korvi_shared/sales/session_utils.h"
 
 #include <benchmark/benchmark.h>
 

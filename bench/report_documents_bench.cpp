@@ -3,8 +3,8 @@
 #include "bench/document_fixtures.h"
 #include "bench/gui_bench_main.h"
 #include "korvi_shared/documents/invoice_a4.h"
-#include "korvi_shared/utils/ledger_narration.h"
-#include "korvi_shared/utils/sales_utils.h"
+#include "korvi_shared/ledger/ledger_narration.h"
+#include "korvi_shared/sales/sales_utils.h"
 
 #include <benchmark/benchmark.h>
 

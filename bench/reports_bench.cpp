@@ -6,12 +6,12 @@
 #include "bench/big_database.h"
 #include "korvi_pos/screens/reports/account_statement_report_state.h"
 #include "korvi_pos/screens/reports/report_queries.h"
-#include "korvi_shared/database/database_service.h"
-#include "korvi_shared/database/database_service_account_cache.h"
+#include "korvi_shared/shop/database_service.h"
+#include "korvi_shared/shop/database_service_account_cache.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/ledger/statements/income_statement.h"
 #include "korvi_shared/ledger/statements/statement_range.h"
-#include "korvi_shared/utils/sales_utils.h"
+#include "korvi_shared/sales/sales_utils.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 // schema; every run works on a copy of it.
 #include "bench/bench_support.h"
 #include "korvi_shared/ledger/account.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/sales/sales_helper.h"
@@ -12,9 +12,9 @@
 #include "korvi_shared/database/schema/table_definitions.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

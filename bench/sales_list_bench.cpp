@@ -5,7 +5,7 @@
 #include "bench/bench_support.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/documents/sales_list_state.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/local_shared.h"
 

@@ -6,7 +6,7 @@
 //   KORVI_RECOVERY_BENCH_SALES=N  the shop's size (1,000,000 unless set)
 #include "bench/process_memory.h"
 #include "bench/sync_bench_world.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/sync_service.h"

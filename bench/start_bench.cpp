@@ -14,7 +14,7 @@
 #include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/alerts/alert_stack.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/views/shared_views.h"
 

@@ -2,7 +2,7 @@
 // 2022 and as at the last entry, and the income-statement and cost-centre figures of 2022, all
 // summed in SQL.
 #include "bench/bench_support.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/ledger/statements/cost_center_balances.h"
 #include "korvi_shared/ledger/statements/income_statement.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the sync benchmarks share: the local cloud on a free loopback port (with its test hooks,
 // to script answers and put work in place) and a database service with a device that talks to it.
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/json.h"

@@ -3,7 +3,7 @@
 #include "korvi_pos/import_export/export_service.h"
 #include "korvi_pos/import_export/kpos_format.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/sqlite_database.h"
 
 #include <QDesktopServices>

@@ -5,9 +5,9 @@
 #include "korvi_pos/import_export/kpos_format.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/user_helper.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QTimer>
 

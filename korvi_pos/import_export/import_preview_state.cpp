@@ -4,7 +4,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/sqlite_database.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "korvi_pos/pos_terminal/pos_catalog_hydrator.h"
 
 #include "korvi_pos/pos_terminal/pos_terminal_api_client.h"
-#include "korvi_shared/database/database_service.h"
-#include "korvi_shared/database/database_service_bulk.h"
+#include "korvi_shared/shop/database_service.h"
+#include "korvi_shared/shop/database_service_bulk.h"
 
 #include <QDebug>
 

@@ -7,7 +7,7 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/catalog/item_helper.h"

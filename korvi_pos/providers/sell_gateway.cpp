@@ -1,6 +1,6 @@
 #include "korvi_pos/providers/sell_gateway.h"
 
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/sales_helper.h"
 
 namespace korvi {

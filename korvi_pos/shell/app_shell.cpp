@@ -10,7 +10,7 @@
 #include "korvi_shared/platform/private_files.h"
 #include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/database/database_model.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/app_version.h"

@@ -3,7 +3,7 @@
 // A dialog is a Popup whose QML declares `signal finished(var answer)` and emits it once when it
 // closes (closing without a choice answers what the dialog says it does). Each dialog sets its own
 // LayoutMirroring: popups do not inherit the root view's.
-#include "korvi_shared/utils/expiry_rules.h"
+#include "korvi_shared/catalog/expiry_rules.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "korvi_pos/shell/route_table.h"
 
 #include "korvi_shared/device/user.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 namespace korvi {
 

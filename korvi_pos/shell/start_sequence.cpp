@@ -36,7 +36,7 @@
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/startup_maintenance.h"
 #include "korvi_shared/sync/network_clients.h"
 #include "korvi_shared/sync/sync_service.h"

@@ -1,7 +1,7 @@
 #include "korvi_shared/alerts/alert_center.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/catalog/stock_alert_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/money.h"

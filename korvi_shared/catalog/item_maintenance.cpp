@@ -5,7 +5,7 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_console.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/production/bom_helper.h"
 #include "korvi_shared/catalog/stock_movement_helper.h"
 #include "korvi_shared/database/sqlite_database.h"

@@ -2,7 +2,7 @@
 
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_console.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/schema/table_definitions.h"
 #include "korvi_shared/database/sqlite_database.h"
 

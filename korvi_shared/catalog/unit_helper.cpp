@@ -1,7 +1,7 @@
 #include "korvi_shared/catalog/unit_helper.h"
 
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/sqlite_database.h"
 
 namespace korvi {

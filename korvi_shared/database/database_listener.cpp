@@ -1,6 +1,5 @@
 #include "korvi_shared/database/database_listener.h"
 
-#include "korvi_shared/catalog/item.h"
 #include "korvi_shared/database/database_console.h"
 
 #include <algorithm>
@@ -24,11 +23,6 @@ ListenerErrorCapture::ListenerErrorCapture(const DatabaseListener& listener)
 }
 
 ListenerErrorCapture::~ListenerErrorCapture() { _listener._capture = _outer; }
-
-void DatabaseListener::notifyStockChanged(const Item& item) const {
-    fire(onItemStockChanged, item.id.value_or(QString()));
-    fire(onItemUpdated, item);
-}
 
 void DatabaseListener::reportSlotFailure(const char* what) {
     databaseConsole(QStringLiteral("[database] listener slot failed: ") + QString::fromUtf8(what));

@@ -4,7 +4,7 @@
 #include "korvi_shared/platform/private_files.h"
 #include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/database/database_console.h"
-#include "korvi_shared/ledger/account_month_totals.h"
+#include "korvi_shared/database/schema/account_month_totals.h"
 #include "korvi_shared/database/migrations/auto_migration.h"
 #include "korvi_shared/database/migrations/startup_repairs.h"
 #include "korvi_shared/database/sqlite_database.h"

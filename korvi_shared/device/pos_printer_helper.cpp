@@ -1,7 +1,7 @@
 #include "korvi_shared/device/pos_printer_helper.h"
 
 #include "korvi_shared/database/database_console.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/database/sqlite_database.h"
 

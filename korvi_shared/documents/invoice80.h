@@ -7,7 +7,7 @@
 #include "korvi_shared/ledger/journal_entry.h"
 #include "korvi_shared/sales/price_preview.h"
 #include "korvi_shared/platform/barcode_symbol.h"
-#include "korvi_shared/utils/session_utils.h"
+#include "korvi_shared/sales/session_utils.h"
 
 #include <QDate>
 

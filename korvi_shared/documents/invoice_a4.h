@@ -11,7 +11,7 @@
 #include "korvi_shared/purchases/buy.h"
 #include "korvi_shared/ledger/journal_entry.h"
 #include "korvi_shared/sales/price_preview.h"
-#include "korvi_shared/utils/ledger_narration.h"
+#include "korvi_shared/ledger/ledger_narration.h"
 
 #include <QByteArray>
 #include <QMarginsF>

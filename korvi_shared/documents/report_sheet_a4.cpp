@@ -7,8 +7,8 @@
 #include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/documents/report_heading_a4.h"
 #include "korvi_shared/utils/number_helpers.h"
-#include "korvi_shared/utils/purchases_utils.h"
-#include "korvi_shared/utils/sales_utils.h"
+#include "korvi_shared/purchases/purchases_utils.h"
+#include "korvi_shared/sales/sales_utils.h"
 
 namespace korvi {
 using namespace doc;

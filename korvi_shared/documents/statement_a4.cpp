@@ -6,7 +6,7 @@
 #include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/documents/report_heading_a4.h"
 #include "korvi_shared/documents/table_stream.h"
-#include "korvi_shared/utils/ledger_narration.h"
+#include "korvi_shared/ledger/ledger_narration.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 #include <QPainter>

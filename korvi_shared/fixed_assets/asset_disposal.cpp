@@ -1,7 +1,7 @@
 #include "korvi_shared/fixed_assets/asset_disposal.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/fixed_assets/depreciation_run_helper.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"

@@ -2,7 +2,7 @@
 
 #include "korvi_shared/l10n/s.h"
 #include "korvi_shared/l10n/s_logic_lookup.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 
 namespace korvi {
 namespace {

@@ -1,6 +1,6 @@
 #include "korvi_shared/ledger/bond_helper.h"
 
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/ledger/ledger_balances.h"
 #include "korvi_shared/database/sqlite_database.h"

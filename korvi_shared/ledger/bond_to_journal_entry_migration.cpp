@@ -1,7 +1,7 @@
 #include "korvi_shared/ledger/bond_to_journal_entry_migration.h"
 
 #include "korvi_shared/database/database_console.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/bond_helper.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"

@@ -1,7 +1,7 @@
 #include "korvi_shared/ledger/cost_center_helper.h"
 
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/database/sqlite_database.h"
 

@@ -3,15 +3,15 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_console.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 #include "korvi_shared/utils/money.h"
 
 #include <QSet>

@@ -6,7 +6,7 @@
 #include "korvi_shared/database/database_listener.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/utils/bson_id.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/production/bom_helper.h"
 #include "korvi_shared/catalog/item_helper.h"

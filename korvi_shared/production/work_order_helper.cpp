@@ -1,8 +1,8 @@
 #include "korvi_shared/production/work_order_helper.h"
 
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
-#include "korvi_shared/database/cloud_document_rows.h"
+#include "korvi_shared/shop/database_service.h"
+#include "korvi_shared/sync/cloud_document_rows.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
 

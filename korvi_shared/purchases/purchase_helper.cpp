@@ -3,7 +3,7 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_console.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/catalog/stock_movement_helper.h"
@@ -12,7 +12,7 @@
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/money.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QSet>
 

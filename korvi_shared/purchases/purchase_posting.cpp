@@ -3,9 +3,9 @@
 #include "korvi_shared/purchases/purchase_helper.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service_account_cache.h"
+#include "korvi_shared/shop/database_service_account_cache.h"
 #include "korvi_shared/ledger/posting_account.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "korvi_shared/utils/money.h"
 
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/utils/bson_id.h"
 
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/database/sqlite_database.h"
 

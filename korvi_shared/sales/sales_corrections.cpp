@@ -1,6 +1,6 @@
 #include "korvi_shared/sales/sales_corrections.h"
 
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/sales_helper.h"
 
 namespace korvi {

@@ -3,11 +3,11 @@
 #include "korvi_shared/sales/sales_helper.h"
 
 #include "korvi_shared/sales/sale_cents.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/sales_posting_lines.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/utils/bson_id.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/sales/sale_cents.h"
 #include "korvi_shared/database/sqlite_database.h"

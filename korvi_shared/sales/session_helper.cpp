@@ -1,7 +1,7 @@
 #include "korvi_shared/sales/session_helper.h"
 
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/local_shared.h"

@@ -1,7 +1,7 @@
 #include "korvi_shared/sync/action_handler.h"
 
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/production/bom_helper.h"
 #include "korvi_shared/ledger/bond_helper.h"

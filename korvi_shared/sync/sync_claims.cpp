@@ -5,7 +5,7 @@
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/bond_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/purchases/purchase_helper.h"

@@ -3,7 +3,7 @@
 #include "korvi_shared/sync/sync_service.h"
 
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/sync/sync_answers.h"
 #include "korvi_shared/utils/app_log.h"

@@ -2,7 +2,7 @@
 // disconnect steps, pushed actions with their acknowledgements, and the socket delivery switch.
 #include "korvi_shared/sync/sync_service.h"
 
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/ack_queue.h"
 #include "korvi_shared/sync/action_handler.h"

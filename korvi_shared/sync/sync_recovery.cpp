@@ -6,7 +6,7 @@
 
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/database/database_model.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/production/bom_helper.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/database/sqlite_database.h"

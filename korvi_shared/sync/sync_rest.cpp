@@ -2,7 +2,7 @@
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/json_input.h"
 
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/alerts/alert_center.h"

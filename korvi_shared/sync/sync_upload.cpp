@@ -21,7 +21,7 @@
 #include "korvi_shared/production/work_order.h"
 #include "korvi_shared/catalog/unit.h"
 #include "korvi_shared/device/user.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/ledger/bond_helper.h"

@@ -7,7 +7,7 @@
 #include "korvi_pos/ui_kit/kit_registration.h"
 #include "korvi_pos/ui_kit/message_bar.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/catalog/category_helper.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/catalog/item_helper.h"

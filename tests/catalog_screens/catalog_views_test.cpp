@@ -9,7 +9,7 @@
 #include "korvi_pos/ui_kit/message_bar.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
 #include "korvi_shared/l10n/locale_controller.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/catalog/category_helper.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/catalog/item_helper.h"

@@ -1,4 +1,4 @@
-#include "tests/database/dbs_fixture.h"
+#include "tests/shop/dbs_fixture.h"
 
 namespace korvi::test {
 namespace {

@@ -3,8 +3,8 @@
 #include "korvi_shared/database/migrations/heal_marker.h"
 #include "korvi_shared/device/startup_repairs.h"
 #include "korvi_shared/utils/app_version.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
-#include "tests/database/stock_ledger_fixture.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
+#include "tests/shop/stock_ledger_fixture.h"
 
 namespace korvi::test {
 namespace {

@@ -1,6 +1,6 @@
 // The primary's register of POS terminals and their device tokens.
 #include "korvi_shared/device/pos_terminal_helper.h"
-#include "tests/database/dbs_fixture.h"
+#include "tests/shop/dbs_fixture.h"
 
 #include <QRegularExpression>
 

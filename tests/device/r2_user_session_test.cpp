@@ -2,7 +2,7 @@
 #include "korvi_shared/sales/session.h"
 #include "korvi_shared/device/user.h"
 #include "korvi_shared/platform/secret_protector.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // into its parts once, where it can be; one that cannot be is left for the owner to complete.
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/device/seller_address.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "tests/settings_screens/settings_fixture.h"
 
 #include <gtest/gtest.h>

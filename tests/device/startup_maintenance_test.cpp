@@ -1,11 +1,11 @@
 // The start-up repairs of a running program on their worker thread, and the bulk operations'
 // worker forms.
-#include "korvi_shared/database/database_service_bulk.h"
+#include "korvi_shared/shop/database_service_bulk.h"
 #include "korvi_shared/database/migrations/heal_marker.h"
 #include "korvi_shared/device/startup_maintenance.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/app_version.h"
-#include "tests/database/stock_ledger_fixture.h"
+#include "tests/shop/stock_ledger_fixture.h"
 #include "tests/support/view_kit.h"
 
 #include <QCoro/QCoroTask>

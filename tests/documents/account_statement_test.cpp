@@ -1,5 +1,5 @@
 #include "korvi_shared/documents/invoice_a4.h"
-#include "korvi_shared/utils/ledger_narration.h"
+#include "korvi_shared/ledger/ledger_narration.h"
 #include "tests/documents/doc_fixtures.h"
 #include "tests/documents/pdf_words.h"
 #include "tests/support/test_env.h"

@@ -5,11 +5,11 @@
 #include "korvi_pos/screens/finance/finance_registration.h"
 #include "korvi_pos/screens/finance/statement_frame_state.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/device/user_helper.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "tests/support/view_kit.h"
 
 #include <QQuickItem>

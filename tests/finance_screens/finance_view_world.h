@@ -9,10 +9,10 @@
 #include "korvi_pos/ui_kit/message_bar.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
 #include "korvi_shared/l10n/locale_controller.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/device/user_helper.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "tests/home/home_fixture.h"
 #include "tests/support/view_kit.h"
 

@@ -3,7 +3,7 @@
 #include "korvi_pos/screens/finance/voucher_entry_state.h"
 #include "tests/finance_screens/finance_fixture.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 #include "tests/support/interface_language.h"
 
 namespace korvi::test {

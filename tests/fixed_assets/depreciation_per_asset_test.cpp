@@ -5,7 +5,7 @@
 #include "korvi_shared/fixed_assets/depreciation_run_helper.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 #include "korvi_shared/utils/money.h"
 #include "tests/ledger/accounting_fixture.h"
 

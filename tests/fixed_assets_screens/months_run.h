@@ -1,7 +1,7 @@
 #pragma once
 // Depreciation runs stored for the months a test's assets have lived through.
 #include "korvi_shared/fixed_assets/depreciation_run.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/fixed_assets/depreciation_run_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 

@@ -2,7 +2,7 @@
 // shortcuts (the same keys the route table checks), and the shift band's texts.
 #include "korvi_pos/screens/home/shift_band_logic.h"
 #include "korvi_shared/l10n/lookup_s.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 #include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/sync/sync_service.h"

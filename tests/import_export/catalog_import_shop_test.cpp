@@ -4,7 +4,7 @@
 #include "korvi_pos/import_export/export_service.h"
 #include "korvi_pos/import_export/import_service.h"
 #include "korvi_pos/import_export/kpos_format.h"
-#include "tests/database/stock_ledger_fixture.h"
+#include "tests/shop/stock_ledger_fixture.h"
 
 #include <cmath>
 

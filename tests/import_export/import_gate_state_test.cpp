@@ -1,7 +1,7 @@
 #include "korvi_pos/import_export/export_service.h"
 #include "korvi_pos/import_export/import_gate_state.h"
 #include "korvi_shared/device/user_helper.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 #include "tests/catalog_screens/catalog_screen_fixture.h"
 #include "tests/support/view_kit.h"
 

@@ -2,7 +2,7 @@
 #include "korvi_pos/services/lan/primary_server_service.h"
 #include "korvi_pos/shell/start_sequence.h"
 #include "korvi_shared/alerts/alert_stack.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/local_shared.h"

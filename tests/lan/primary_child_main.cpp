@@ -3,7 +3,7 @@
 // signs the e-invoice of every sale with the device's credentials and reports them to `host`.
 #include "korvi_pos/services/lan/primary_server_service.h"
 #include "korvi_pos/services/lan/waiter_server.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/utils/local_shared.h"
 
 #include <QCoreApplication>

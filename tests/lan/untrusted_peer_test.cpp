@@ -6,7 +6,7 @@
 #include "korvi_shared/sales/sales_helper.h"
 #include "tests/lan/lan_fixture.h"
 #include "tests/support/interface_language.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 namespace korvi::test {
 namespace {

@@ -1,8 +1,8 @@
 // The stored monthly totals of the journal lines: kept by every way a line or an entry's date is
 // written, changed or removed, built once for a book made before them, and the statements'
 // figures read from them equal to the sums of the lines on random books.
-#include "korvi_shared/database/database_service.h"
-#include "korvi_shared/ledger/account_month_totals.h"
+#include "korvi_shared/shop/database_service.h"
+#include "korvi_shared/database/schema/account_month_totals.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/device/startup_repairs.h"
 #include "tests/ledger/accounting_fixture.h"

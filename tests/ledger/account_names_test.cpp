@@ -2,7 +2,7 @@
 // name the user typed as typed, an employee's accounts with the seeded word in that language.
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/ledger/account_names.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 
 #include <QRegularExpression>
 

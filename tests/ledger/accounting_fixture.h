@@ -3,7 +3,7 @@
 // small builders of journal entries on accounts named by number.
 #include "korvi_shared/ledger/journal_entry.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
-#include "tests/database/dbs_fixture.h"
+#include "tests/shop/dbs_fixture.h"
 
 #include <cstdlib>
 #include <ctime>

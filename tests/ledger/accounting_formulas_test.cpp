@@ -1,10 +1,10 @@
 #include "tests/ledger/accounting_fixture.h"
 #include "tests/support/interface_language.h"
 
-#include "korvi_shared/utils/finance_utils.h"
-#include "korvi_shared/utils/financial_period_database.h"
-#include "korvi_shared/utils/ledger_narration.h"
-#include "korvi_shared/utils/vat_utils.h"
+#include "korvi_shared/ledger/finance_utils.h"
+#include "korvi_shared/ledger/financial_period_database.h"
+#include "korvi_shared/ledger/ledger_narration.h"
+#include "korvi_shared/sales/vat_utils.h"
 
 #include <QFile>
 #include <QTemporaryDir>

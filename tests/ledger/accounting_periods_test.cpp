@@ -3,7 +3,7 @@
 
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 
 namespace korvi::test {
 namespace {

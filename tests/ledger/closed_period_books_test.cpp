@@ -12,7 +12,7 @@
 #include "korvi_shared/sync/refused_records.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "tests/sales/books_checks.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 #include "korvi_shared/utils/money.h"
 #include "tests/ledger/accounting_fixture.h"
 #include "tests/support/interface_language.h"

@@ -1,6 +1,6 @@
 // The ledger's summed figures: range movements settled at the two boundary days, the roll-up
 // through the chart, and balances as at an instant.
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "tests/ledger/accounting_fixture.h"

@@ -2,12 +2,12 @@
 // all or nothing, inside the open period.
 #include "korvi_shared/database/database_model.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 #include "korvi_shared/ledger/bond_helper.h"
 #include "korvi_shared/ledger/bond_to_journal_entry_migration.h"
 #include "korvi_shared/sync/action_handler.h"
 #include "korvi_shared/sync/recovery_mark.h"
-#include "tests/database/dbs_fixture.h"
+#include "tests/shop/dbs_fixture.h"
 
 namespace korvi::test {
 namespace {

@@ -3,8 +3,8 @@
 
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 
 namespace korvi::test {
 namespace {

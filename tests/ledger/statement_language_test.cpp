@@ -5,7 +5,7 @@
 #include "korvi_shared/documents/statements/statements_a4.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/ledger/account_names.h"
-#include "korvi_shared/utils/finance_utils.h"
+#include "korvi_shared/ledger/finance_utils.h"
 #include "tests/ledger/accounting_fixture.h"
 #include "tests/documents/doc_fixtures.h"
 #include "tests/documents/pdf_probe.h"

@@ -2,8 +2,8 @@
 // close page's checks, figures, administrator rule, ending-inventory check and the close itself.
 #include "korvi_pos/screens/finance/financial_period_pages.h"
 #include "korvi_shared/device/device_helper.h"
-#include "korvi_shared/utils/financial_period_database.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/ledger/financial_period_database.h"
+#include "korvi_shared/device/permissions.h"
 #include "tests/finance_screens/finance_fixture.h"
 #include "tests/support/view_kit.h"
 #include "tests/support/interface_language.h"

@@ -3,8 +3,8 @@
 // where the close is confirmed by clicks and lands in the database.
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
-#include "korvi_shared/utils/financial_period_database.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/ledger/financial_period_database.h"
+#include "korvi_shared/device/permissions.h"
 #include "tests/finance_screens/finance_view_world.h"
 #include "tests/support/screens_dir.h"
 

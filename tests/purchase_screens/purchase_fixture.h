@@ -5,7 +5,7 @@
 #include "korvi_pos/screens/documents/buy_entry_state.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/purchases/purchase_helper.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "tests/screens/documents/documents_fixture.h"
 
 #include <QThread>

@@ -3,7 +3,7 @@
 // period with its own date in the entry's note.
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 #include "tests/purchases/purchase_fixture.h"
 #include "tests/support/interface_language.h"
 

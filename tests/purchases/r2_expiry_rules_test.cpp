@@ -1,5 +1,5 @@
 #include "korvi_shared/purchases/buy_item.h"
-#include "korvi_shared/utils/expiry_rules.h"
+#include "korvi_shared/catalog/expiry_rules.h"
 
 #include <QCoro/QCoroTask>
 #include <gtest/gtest.h>

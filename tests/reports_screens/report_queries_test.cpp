@@ -3,7 +3,7 @@
 #include "korvi_pos/screens/reports/account_statement_report_state.h"
 #include "korvi_pos/screens/reports/report_queries.h"
 #include "korvi_pos/screens/reports/tax_report_state.h"
-#include "korvi_shared/utils/sales_utils.h"
+#include "korvi_shared/sales/sales_utils.h"
 #include "tests/reports_screens/reports_fixture.h"
 
 namespace korvi::test {

@@ -1,6 +1,6 @@
 // Price quotations: daily numbers, lines, lookups and deletion.
 #include "korvi_shared/sales/price_preview_helper.h"
-#include "tests/database/dbs_fixture.h"
+#include "tests/shop/dbs_fixture.h"
 
 namespace korvi::test {
 namespace {

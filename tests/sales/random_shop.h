@@ -10,11 +10,11 @@
 #include "korvi_shared/sales/sell.h"
 #include "korvi_shared/catalog/stock_movement.h"
 #include "korvi_shared/device/user.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/catalog/stock_movement_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 
 #include <algorithm>
 #include <cmath>

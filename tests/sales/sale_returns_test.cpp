@@ -4,7 +4,7 @@
 
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/sync/sync_service.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 #include "tests/sales/books_checks.h"
 
 #include <map>

@@ -6,7 +6,7 @@
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/catalog/stock_movement_helper.h"
-#include "tests/database/dbs_fixture.h"
+#include "tests/shop/dbs_fixture.h"
 #include "tests/support/test_env.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // Sells, takes goods back and buys at random on the database of the application-support folder
 // until it is killed: the kill test stops it at arbitrary moments and then checks what it left
 // behind. Prints "selling" once the first sale is stored.
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/purchases/purchase_helper.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/utils/local_shared.h"

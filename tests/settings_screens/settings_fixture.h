@@ -4,7 +4,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/settings/settings_registration.h"
 #include "korvi_shared/device/user_helper.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 #include "tests/sales/sale_road_fixture.h"
 
 #include <memory>

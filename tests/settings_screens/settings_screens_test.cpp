@@ -1,6 +1,6 @@
 // scripts/screens settings-pages: every settings tab, the printer form and the fee form over a
 // small shop's data, in Arabic and in English, written to PNG files to look at.
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/catalog/category_helper.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/device/pos_printer_helper.h"

@@ -3,13 +3,13 @@
 // with margins, made primary, tested and deleted, a fee added and edited, and the invoice data
 // saved with a contact and a logo.
 #include "korvi_pos/screens/settings/invoice_settings_state.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/catalog/category_helper.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/device/pos_printer_helper.h"
 #include "korvi_shared/utils/local_shared.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 #include "tests/settings_screens/settings_window.h"
 
 #include <QImage>

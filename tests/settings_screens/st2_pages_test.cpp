@@ -4,7 +4,7 @@
 #include "korvi_pos/screens/settings/device_info_state.h"
 #include "korvi_pos/screens/settings/global_discount_state.h"
 #include "korvi_pos/screens/settings/invoice_options_state.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/catalog/category_helper.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/ledger/financial_period_helper.h"

@@ -1,6 +1,6 @@
 // The device information, invoice options and global discount tabs in a real window, in Arabic
 // and English, driven by clicks and keys.
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/catalog/category_helper.h"
 #include "korvi_shared/device/device_helper.h"
 #include "tests/settings_screens/settings_window.h"

@@ -7,7 +7,7 @@
 #include "korvi_pos/screens/settings/pos_server_settings_state.h"
 #include "korvi_pos/screens/settings/sync_settings_state.h"
 #include "korvi_pos/screens/settings/waiter_server_state.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/production/manufacturing_helper.h"

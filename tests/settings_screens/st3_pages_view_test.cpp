@@ -2,7 +2,7 @@
 // window, in Arabic and English, driven by clicks and keys; the LAN servers listen on 127.0.0.1.
 #include "korvi_shared/sync/refused_records.h"
 #include "korvi_pos/screens/settings/pos_server_settings_state.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/pos_terminal_helper.h"
 #include "korvi_shared/database/migrations/heal_marker.h"
 #include "korvi_shared/utils/local_shared.h"

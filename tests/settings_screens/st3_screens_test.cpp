@@ -1,7 +1,7 @@
 // scripts/screens device-pages: the POS server, sync, cost accounting and advanced tabs with data
 // in them, and the waiter server screen running, in Arabic and in English, written to PNG files.
 #include "korvi_pos/screens/settings/pos_server_settings_state.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/pos_terminal_helper.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "tests/settings_screens/settings_window.h"

@@ -3,7 +3,7 @@
 #include "korvi_pos/shell/auto_updater.h"
 #include "korvi_pos/ui_kit/alert_bell_model.h"
 #include "korvi_shared/alerts/alert_center.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/alerts/alert_stack.h"
 #include "tests/support/test_env.h"

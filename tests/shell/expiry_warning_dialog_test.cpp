@@ -1,6 +1,6 @@
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_shared/database/database_service_lock.h"
-#include "korvi_shared/utils/expiry_rules.h"
+#include "korvi_shared/catalog/expiry_rules.h"
 #include "tests/support/view_kit.h"
 
 #include <QQuickItem>

@@ -7,7 +7,7 @@
 #include "korvi_pos/shell/start_sequence.h"
 #include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/alerts/alert_stack.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_seeding.h"
 #include "korvi_shared/sync/socket_io_client.h"
 #include "korvi_shared/sync/sync_service.h"

@@ -9,7 +9,7 @@
 #include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/device/startup_maintenance.h"
 #include "korvi_shared/sync/sync_service.h"

@@ -6,7 +6,7 @@
 #include "korvi_pos/screens/startup/splash_state.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/title_bar_session.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/device/user_helper.h"

@@ -7,7 +7,7 @@
 #include "korvi_shared/ledger/journal_entry.h"
 #include "korvi_shared/device/device_seeding.h"
 #include "korvi_shared/device/user_helper.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 #include "tests/sync/push_peer.h"
 
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 //   recovery_child CLOUD_URL DEVICE_RECORD_FILE   (folder: KORVI_APP_SUPPORT_DIR)
 #include "korvi_pos/screens/startup/device_recovery_state.h"
 #include "korvi_pos/screens/startup/splash_state.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/device/startup_maintenance.h"
 #include "korvi_shared/sync/sync_service.h"

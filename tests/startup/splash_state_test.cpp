@@ -1,7 +1,7 @@
 // The splash's timed sequence and its start routing, on a clock of the test's own.
 #include "korvi_pos/screens/startup/splash_state.h"
 #include "korvi_shared/ledger/account_helper.h"
-#include "tests/database/dbs_fixture.h"
+#include "tests/shop/dbs_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The stocktake sheet's state over a fresh korvi.db (the catalog screens' fixture), with helpers
 // to wait for its loads and read the rows its model shows.
 #include "korvi_pos/screens/stocktake/stocktake_sheet_state.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "tests/catalog_screens/catalog_screen_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/l10n/s_logic_lookup.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/utils/local_shared.h"
 #include "korvi_shared/utils/navigator_key.h"
 #include "korvi_shared/utils/theme.h"

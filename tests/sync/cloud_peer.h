@@ -3,7 +3,7 @@
 // per route and every request it received can be read back.
 #include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/utils/json.h"
-#include "tests/database/dbs_fixture.h"
+#include "tests/shop/dbs_fixture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -3,7 +3,7 @@
 // password kept or replaced, and the role selection.
 #include "korvi_pos/screens/users/user_form_state.h"
 #include "korvi_pos/screens/users/users_list_state.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "tests/settings_screens/settings_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The users screen in a real window, in Arabic and English, driven by keys and clicks: search,
 // change the order, add a user with roles, edit them, delete a user and change the page.
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "tests/settings_screens/settings_window.h"
 #include "tests/support/screens_dir.h"
 

@@ -2,7 +2,7 @@
 // The tax-gateway double beside the local cloud, started on a free port for one test, and a device
 // linked to it with the test certificate.
 #include "korvi_shared/device/device.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/zatca/zatca_crypto.h"
 #include "korvi_shared/utils/json.h"

@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/catalog/paged_list_state.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/utils/app_log.h"
 
 #include <QVariantMap>

@@ -6,7 +6,7 @@
 #include "korvi_shared/catalog/category.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/alerts/alert_stack.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/money.h"

@@ -1,6 +1,6 @@
 #include "korvi_pos/screens/catalog/units_list_state.h"
 
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/catalog/unit_helper.h"
 
 #include <QVariantMap>

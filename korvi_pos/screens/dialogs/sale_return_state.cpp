@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/dialogs/sale_return_state.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/sales_corrections.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/utils/money.h"

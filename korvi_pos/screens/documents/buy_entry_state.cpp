@@ -7,7 +7,7 @@
 #include "korvi_pos/screens/sell/dialogs/amount_entry.h"
 #include "korvi_pos/ui_kit/barcode_wedge_listener.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/purchases/purchase_helper.h"

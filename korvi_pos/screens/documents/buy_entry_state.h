@@ -7,7 +7,7 @@
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/purchases/buy.h"
 #include "korvi_shared/catalog/item.h"
-#include "korvi_shared/utils/expiry_rules.h"
+#include "korvi_shared/catalog/expiry_rules.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

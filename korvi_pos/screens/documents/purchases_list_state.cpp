@@ -6,7 +6,7 @@
 #include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/device/pos_printer.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/purchases/purchase_helper.h"
 #include "korvi_shared/zatca/tlv_util.h"
 #include "korvi_shared/utils/app_log.h"

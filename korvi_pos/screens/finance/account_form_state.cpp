@@ -5,7 +5,7 @@
 #include "korvi_pos/screens/finance/voucher_kinds.h"
 #include "korvi_pos/screens/sell/dialogs/line_dialog_models.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/address.h"

@@ -3,13 +3,13 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/l10n/s_logic_lookup.h"
 #include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/ledger/statements/closed_period_statements.h"
 #include "korvi_shared/ledger/statements/cost_center_balances.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 
 namespace korvi {
 namespace {

@@ -5,10 +5,10 @@
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/number_helpers.h"
 
 namespace korvi {

@@ -4,14 +4,14 @@
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/alerts/alert_stack.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 #include "korvi_shared/utils/number_helpers.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QFutureWatcher>
 

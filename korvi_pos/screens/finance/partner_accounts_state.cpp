@@ -7,7 +7,7 @@
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/utils/app_log.h"

@@ -2,10 +2,10 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/documents/statements/statements_a4.h"
-#include "korvi_shared/database/database_service_account_cache.h"
+#include "korvi_shared/shop/database_service_account_cache.h"
 #include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/ledger/ledger_totals.h"
-#include "korvi_shared/utils/finance_utils.h"
+#include "korvi_shared/ledger/finance_utils.h"
 
 namespace korvi {
 namespace {

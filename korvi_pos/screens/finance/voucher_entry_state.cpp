@@ -4,7 +4,7 @@
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_pos/screens/sell/dialogs/numeric_entry_state.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/utils/app_log.h"

@@ -5,12 +5,12 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/l10n/month_names.h"
 #include "korvi_shared/alerts/alert_stack.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/fixed_assets/depreciation_run_helper.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/money.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QLocale>
 

@@ -3,11 +3,11 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/finance/finance_support.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_figures.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/fixed_assets/depreciation_run_helper.h"
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QVariantMap>
 

@@ -7,7 +7,7 @@
 #include "korvi_pos/screens/fixed_assets/fixed_asset_figures.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_support.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/fixed_assets/asset_disposal.h"
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "korvi_shared/utils/app_log.h"

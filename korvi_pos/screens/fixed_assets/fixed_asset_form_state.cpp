@@ -7,13 +7,13 @@
 #include "korvi_pos/screens/fixed_assets/fixed_asset_support.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/alerts/alert_stack.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/fixed_assets/depreciation_run_helper.h"
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 
 namespace korvi {

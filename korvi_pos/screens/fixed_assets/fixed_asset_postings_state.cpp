@@ -5,7 +5,7 @@
 #include "korvi_pos/screens/fixed_assets/depreciation_run_state.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_figures.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_support.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "korvi_shared/utils/app_log.h"

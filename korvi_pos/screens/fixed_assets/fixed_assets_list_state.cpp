@@ -2,9 +2,9 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/fixed_assets/fixed_asset_figures.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QVariantMap>
 

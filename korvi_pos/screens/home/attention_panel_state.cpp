@@ -2,7 +2,7 @@
 
 #include "korvi_pos/screens/home/debounced_refresh.h"
 #include "korvi_shared/alerts/alert_center.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/sales_helper.h"
 
 #include <QDebug>

@@ -9,11 +9,11 @@
 #include "korvi_shared/l10n/lookup_s.h"
 #include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/alerts/alert_center.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sync/installation_fence.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QVariantMap>
 

@@ -2,7 +2,7 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/documents/invoice80.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/sales/sales_helper.h"

@@ -7,7 +7,7 @@
 #include "korvi_shared/device/device.h"
 #include "korvi_shared/ledger/journal_entry.h"
 #include "korvi_shared/sales/session.h"
-#include "korvi_shared/utils/session_utils.h"
+#include "korvi_shared/sales/session_utils.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 #include "korvi_pos/screens/home/today_strip_state.h"
 
 #include "korvi_pos/screens/home/debounced_refresh.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/purchases/purchase_helper.h"

@@ -1,6 +1,6 @@
 #include "korvi_pos/screens/production/material_picker_state.h"
 
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/catalog/item_helper.h"
 

@@ -4,7 +4,7 @@
 #include "korvi_pos/screens/production/material_picker_state.h"
 #include "korvi_pos/screens/production/production_texts.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/production/bom_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/utils/app_log.h"

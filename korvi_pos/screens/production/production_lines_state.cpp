@@ -2,7 +2,7 @@
 
 #include "korvi_pos/screens/production/production_texts.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/production/bom_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/production/production_helper.h"

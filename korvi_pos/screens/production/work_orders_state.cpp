@@ -2,7 +2,7 @@
 
 #include "korvi_pos/screens/catalog/catalog_rules.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/production/work_order_helper.h"
 #include "korvi_shared/utils/app_log.h"
 

@@ -3,7 +3,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/ledger/account_helper.h"
 

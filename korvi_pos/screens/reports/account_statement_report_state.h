@@ -3,7 +3,7 @@
 // account's balance from every line before the first day, summed by the database.
 #include "korvi_pos/screens/reports/report_form_state.h"
 #include "korvi_shared/documents/report_heading_a4.h"
-#include "korvi_shared/utils/ledger_narration.h"
+#include "korvi_shared/ledger/ledger_narration.h"
 
 namespace korvi {
 

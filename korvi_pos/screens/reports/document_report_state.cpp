@@ -3,12 +3,12 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/device/user_helper.h"
-#include "korvi_shared/utils/purchases_utils.h"
-#include "korvi_shared/utils/sales_utils.h"
+#include "korvi_shared/purchases/purchases_utils.h"
+#include "korvi_shared/sales/sales_utils.h"
 
 namespace korvi {
 

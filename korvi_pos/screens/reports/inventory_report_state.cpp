@@ -5,7 +5,7 @@
 #include "korvi_shared/documents/inventory_pdf_generator.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/database/database_model.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/catalog/category_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
 

@@ -2,7 +2,7 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/number_helpers.h"

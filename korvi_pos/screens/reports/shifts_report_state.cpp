@@ -6,7 +6,7 @@
 #include "korvi_shared/documents/invoice80.h"
 #include "korvi_shared/l10n/interface_dates.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/session_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 

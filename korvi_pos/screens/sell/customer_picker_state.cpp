@@ -2,10 +2,10 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/sell/sell_view_rules.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/database/query_pieces.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 
 namespace korvi {
 

@@ -10,7 +10,7 @@
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_pos/ui_kit/message_bar.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
 

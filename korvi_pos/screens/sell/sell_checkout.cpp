@@ -10,12 +10,12 @@
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"
 #include "korvi_shared/alerts/alert_stack.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/utils/address.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/bson_id.h"
 
 #include <QDebug>

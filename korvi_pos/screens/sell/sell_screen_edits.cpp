@@ -5,8 +5,8 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/sales/sale_cents.h"
 #include "korvi_shared/utils/money.h"
-#include "korvi_shared/database/database_service.h"
-#include "korvi_shared/database/database_service_account_cache.h"
+#include "korvi_shared/shop/database_service.h"
+#include "korvi_shared/shop/database_service_account_cache.h"
 #include "korvi_shared/catalog/item_helper.h"
 
 #include <algorithm>

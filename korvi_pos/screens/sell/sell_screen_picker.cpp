@@ -6,7 +6,7 @@
 #include "korvi_pos/screens/sell/sell_screen_controller.h"
 #include "korvi_pos/screens/sell/sell_screen_state.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 
 namespace korvi {
 

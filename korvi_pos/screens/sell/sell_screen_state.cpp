@@ -6,7 +6,7 @@
 #include "korvi_shared/sales/sell_item_list.h"
 #include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/alerts/alert_stack.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/catalog/category_helper.h"
 #include "korvi_shared/sales/fee_helper.h"

@@ -2,7 +2,7 @@
 
 #include "korvi_pos/screens/settings/settings_numbers.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/utils/app_log.h"

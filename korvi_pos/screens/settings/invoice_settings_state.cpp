@@ -6,7 +6,7 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/device/device.h"
 #include "korvi_shared/platform/app_support.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/utils/app_log.h"
 

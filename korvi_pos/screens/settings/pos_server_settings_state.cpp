@@ -4,7 +4,7 @@
 #include "korvi_pos/services/lan/primary_server_service.h"
 #include "korvi_shared/l10n/bidi_isolate.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/pos_terminal_helper.h"
 #include "korvi_shared/utils/app_log.h"
 

@@ -3,7 +3,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/settings/settings_numbers.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/pos_printer_helper.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"

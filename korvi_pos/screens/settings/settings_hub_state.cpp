@@ -3,7 +3,7 @@
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/sell/dialogs/line_dialog_models.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QVariantMap>
 

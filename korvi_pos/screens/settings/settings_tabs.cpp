@@ -1,6 +1,6 @@
 #include "korvi_pos/screens/settings/settings_tabs.h"
 
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QHash>
 

@@ -2,7 +2,7 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/shell/router.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/user_helper.h"
 
 #include <QTextBoundaryFinder>

@@ -4,7 +4,7 @@
 #include "korvi_pos/screens/startup/ceremony_frame.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_shared/platform/barcode_symbol.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sync/socket_io_client.h"
 #include "korvi_shared/sync/sync_service.h"
 

@@ -2,7 +2,7 @@
 
 #include "korvi_shared/models/record_forms.h"
 #include "korvi_pos/providers/app_provider.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/restaurant_table_helper.h"
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/utils/number_helpers.h"

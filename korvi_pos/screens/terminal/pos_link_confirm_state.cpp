@@ -3,7 +3,7 @@
 #include "korvi_pos/pos_terminal/pos_terminal_api_client.h"
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_pos/screens/startup/pos_discovery_state.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 
 #include "korvi_shared/utils/bson_id.h"

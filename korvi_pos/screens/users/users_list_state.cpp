@@ -5,10 +5,10 @@
 #include "korvi_pos/screens/finance/vouchers_list_state.h"
 #include "korvi_pos/screens/users/user_form_state.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/utils/app_log.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QQmlEngine>
 #include <QVariantMap>

@@ -6,7 +6,7 @@
 #include "korvi_shared/sales/restaurant_table.h"
 #include "korvi_shared/catalog/unit.h"
 #include "korvi_shared/platform/secret_protector.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/catalog/category_helper.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/device/pos_terminal_helper.h"
@@ -17,7 +17,7 @@
 #include "korvi_pos/services/lan/waiter_server.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 namespace korvi {
 

@@ -7,7 +7,7 @@
 #include "korvi_shared/catalog/item.h"
 #include "korvi_shared/sales/price_preview.h"
 #include "korvi_shared/sales/session.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/sales/price_preview_helper.h"
@@ -17,7 +17,7 @@
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_pos/services/lan/waiter_server.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>

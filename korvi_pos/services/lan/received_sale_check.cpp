@@ -3,13 +3,13 @@
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/sales/sale_cents.h"
 #include "korvi_shared/sales/sell_item_list.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/sales/fee_definition.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <algorithm>
 

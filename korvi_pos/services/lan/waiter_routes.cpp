@@ -7,7 +7,7 @@
 #include "korvi_shared/catalog/category.h"
 #include "korvi_shared/catalog/item.h"
 #include "korvi_shared/sales/restaurant_table.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/catalog/category_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/sales/restaurant_table_helper.h"
@@ -18,7 +18,7 @@
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/money.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include <QPointer>
 

@@ -2,13 +2,13 @@
 
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/platform/firewall.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/pos_terminal_helper.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/bson_id.h"
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 #include "korvi_shared/l10n/logic_text.h"
 
 #include <QDebug>

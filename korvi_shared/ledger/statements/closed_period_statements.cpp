@@ -1,9 +1,9 @@
 #include "korvi_shared/ledger/statements/closed_period_statements.h"
 
-#include "korvi_shared/database/database_service_account_cache.h"
+#include "korvi_shared/shop/database_service_account_cache.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/ledger/statements/trial_balance.h"
-#include "korvi_shared/utils/finance_utils.h"
+#include "korvi_shared/ledger/finance_utils.h"
 
 #include <QHash>
 

@@ -1,10 +1,10 @@
 #include "korvi_shared/ledger/statements/general_ledger.h"
 
-#include "korvi_shared/database/database_service_account_cache.h"
+#include "korvi_shared/shop/database_service_account_cache.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/utils/finance_utils.h"
-#include "korvi_shared/utils/ledger_narration.h"
+#include "korvi_shared/ledger/finance_utils.h"
+#include "korvi_shared/ledger/ledger_narration.h"
 
 #include <algorithm>
 #include <cmath>

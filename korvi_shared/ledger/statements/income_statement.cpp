@@ -1,7 +1,7 @@
 #include "korvi_shared/ledger/statements/income_statement.h"
 
 #include "korvi_shared/ledger/statements/trial_balance.h"
-#include "korvi_shared/utils/finance_utils.h"
+#include "korvi_shared/ledger/finance_utils.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 // The general ledger, cash flow, financial position and equity figures on the seeded chart with
 // posted entries, and the activity rules on small accounts.
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/ledger/statements/cash_flow.h"

@@ -1,13 +1,13 @@
 // The figures of the statements: range, trial balance, chart groups, income statement and
 // cost-centre balances, on small charts and on the seeded chart with posted entries.
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/ledger/statements/cost_center_balances.h"
 #include "korvi_shared/ledger/statements/income_statement.h"
 #include "korvi_shared/ledger/statements/statement_range.h"
 #include "korvi_shared/ledger/statements/trial_balance.h"
-#include "korvi_shared/utils/finance_utils.h"
+#include "korvi_shared/ledger/finance_utils.h"
 #include "tests/ledger/accounting_fixture.h"
 
 #include <gtest/gtest.h>

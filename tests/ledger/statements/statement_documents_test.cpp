@@ -1,10 +1,10 @@
 // The statement documents read back from their PDFs: titles, period line, figures, and rows that
 // flow onto further pages with the heading repeated.
 #include "korvi_shared/documents/statements/statements_a4.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/account_helper.h"
 #include "korvi_shared/ledger/ledger_totals.h"
-#include "korvi_shared/utils/finance_utils.h"
+#include "korvi_shared/ledger/finance_utils.h"
 #include "tests/ledger/accounting_fixture.h"
 #include "tests/documents/doc_fixtures.h"
 #include "tests/documents/pdf_probe.h"

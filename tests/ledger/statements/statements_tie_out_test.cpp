@@ -10,7 +10,7 @@
 #include "korvi_shared/ledger/statements/closed_period_statements.h"
 #include "korvi_shared/ledger/statements/cost_center_balances.h"
 #include "korvi_shared/ledger/statements/income_statement.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "tests/documents/doc_fixtures.h"
 #include "tests/documents/pdf_probe.h"
 #include "tests/ledger/accounting_fixture.h"

@@ -7,7 +7,7 @@
 #include "korvi_pos/screens/sell/sell_screen_state.h"
 #include "korvi_shared/catalog/category.h"
 #include "korvi_shared/database/database_service_lock.h"
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/navigator_key.h"
 #include "tests/sales/sale_road_fixture.h"
 

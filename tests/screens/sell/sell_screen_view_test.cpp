@@ -6,7 +6,7 @@
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/utils/navigator_key.h"
 #include "tests/support/view_kit.h"

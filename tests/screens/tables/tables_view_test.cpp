@@ -5,7 +5,7 @@
 #include "korvi_pos/screens/tables/tables_grid_state.h"
 #include "korvi_pos/shell/router.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/restaurant_table_helper.h"
 #include "korvi_shared/device/user_helper.h"
 #include "tests/support/view_kit.h"

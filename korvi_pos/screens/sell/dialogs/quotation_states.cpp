@@ -5,7 +5,7 @@
 #include "korvi_shared/documents/invoice80.h"
 #include "korvi_shared/documents/invoice_a4.h"
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/price_preview_helper.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/number_helpers.h"

@@ -4,7 +4,7 @@
 #include "korvi_pos/screens/sell/dialog_sell_presenter.h"
 #include "korvi_pos/shell/dialog_service.h"
 #include "korvi_pos/ui_kit/kit_registration.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/l10n/locale_controller.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/database/sqlite_database.h"

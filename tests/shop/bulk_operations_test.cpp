@@ -1,8 +1,8 @@
 // The facade's bulk operations: stock rebuild, terminal catalog, the cloud's device commands.
 #include "korvi_shared/platform/secret_protector.h"
-#include "korvi_shared/database/database_service_bulk.h"
+#include "korvi_shared/shop/database_service_bulk.h"
 #include "korvi_shared/catalog/stock_rebuild_plan.h"
-#include "tests/database/stock_ledger_fixture.h"
+#include "tests/shop/stock_ledger_fixture.h"
 
 #include <QDir>
 

@@ -4,7 +4,7 @@
 #include "korvi_shared/ledger/journal_entry.h"
 #include "korvi_shared/database/database_console.h"
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
 #include "korvi_shared/database/migrations/heal_marker.h"
 #include "korvi_shared/ledger/posting_account.h"

@@ -1,4 +1,4 @@
-#include "korvi_shared/database/database_service_account_cache.h"
+#include "korvi_shared/shop/database_service_account_cache.h"
 
 #include <algorithm>
 

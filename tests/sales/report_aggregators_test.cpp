@@ -1,6 +1,6 @@
-#include "korvi_shared/utils/purchases_utils.h"
-#include "korvi_shared/utils/sales_utils.h"
-#include "korvi_shared/utils/session_utils.h"
+#include "korvi_shared/purchases/purchases_utils.h"
+#include "korvi_shared/sales/sales_utils.h"
+#include "korvi_shared/sales/session_utils.h"
 
 #include <gtest/gtest.h>
 

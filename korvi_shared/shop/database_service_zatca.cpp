@@ -1,6 +1,6 @@
 // The e-invoice dispatch of a stored sales document: after its commit, never holding up the
 // register, one report per document at a time, its outcome stored on the document.
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 
 #include "korvi_shared/database/database_console.h"
 #include "korvi_shared/sales/sales_helper.h"

@@ -1,6 +1,6 @@
 // Document counters of DatabaseService: the last used sale, purchase, voucher and journal-entry
 // numbers on the device row.
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/sqlite_database.h"
 
 #include <QRegularExpression>

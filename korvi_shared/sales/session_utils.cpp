@@ -1,7 +1,7 @@
-#include "korvi_shared/utils/session_utils.h"
+#include "korvi_shared/sales/session_utils.h"
 
 #include "korvi_shared/utils/money.h"
-#include "korvi_shared/utils/sales_utils.h"
+#include "korvi_shared/sales/sales_utils.h"
 
 #include <algorithm>
 

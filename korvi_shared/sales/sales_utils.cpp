@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/sales_utils.h"
+#include "korvi_shared/sales/sales_utils.h"
 
 #include "korvi_shared/utils/money.h"
 

@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/ledger_narration.h"
+#include "korvi_shared/ledger/ledger_narration.h"
 
 namespace korvi {
 namespace {

@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/financial_period_database.h"
+#include "korvi_shared/ledger/financial_period_database.h"
 
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/l10n/month_names.h"

@@ -2,7 +2,7 @@
 // The cloud's delete of a document kept as a header row with line rows: lines first, then the
 // header, in one transaction; the screens of the table are told afterwards.
 #include "korvi_shared/database/database_listener.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/sqlite_database.h"
 
 #include <QString>

@@ -1,10 +1,10 @@
-#include "korvi_shared/database/database_service_bulk.h"
+#include "korvi_shared/shop/database_service_bulk.h"
 
 #include "korvi_shared/alerts/alert_center.h"
 #include "korvi_shared/platform/app_support.h"
 #include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/database/database_console.h"
-#include "korvi_shared/database/database_service.h"
+#include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/catalog/stock_rebuild_plan.h"

@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/expiry_rules.h"
+#include "korvi_shared/catalog/expiry_rules.h"
 
 #include "korvi_shared/l10n/logic_text.h"
 #include "korvi_shared/purchases/buy_item.h"

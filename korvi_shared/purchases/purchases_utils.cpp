@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/purchases_utils.h"
+#include "korvi_shared/purchases/purchases_utils.h"
 
 namespace korvi {
 

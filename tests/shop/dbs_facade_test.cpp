@@ -1,5 +1,5 @@
 #include "korvi_shared/ledger/ledger_balances.h"
-#include "tests/database/dbs_fixture.h"
+#include "tests/shop/dbs_fixture.h"
 
 namespace korvi::test {
 namespace {

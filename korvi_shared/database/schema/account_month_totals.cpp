@@ -1,4 +1,4 @@
-#include "korvi_shared/ledger/account_month_totals.h"
+#include "korvi_shared/database/schema/account_month_totals.h"
 
 #include "korvi_shared/database/sqlite_database.h"
 

@@ -1,6 +1,6 @@
-#include "korvi_shared/utils/vat_utils.h"
+#include "korvi_shared/sales/vat_utils.h"
 
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 
 #include <QHash>
 

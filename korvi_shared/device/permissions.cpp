@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/permissions.h"
+#include "korvi_shared/device/permissions.h"
 
 #include "korvi_shared/device/user.h"
 

@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/finance_utils.h"
+#include "korvi_shared/ledger/finance_utils.h"
 
 #include "korvi_shared/database/sqlite_database.h"
 

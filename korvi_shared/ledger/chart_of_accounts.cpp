@@ -1,4 +1,4 @@
-#include "korvi_shared/utils/chart_of_accounts.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
 
 #include "korvi_shared/ledger/account.h"
 
