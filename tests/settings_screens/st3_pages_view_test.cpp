@@ -56,7 +56,7 @@ TEST_P(DevicePagesViewTest, PosServerSwitchesOnAndRevokesATerminal) {
     EXPECT_EQ(textOf("posStatusTitle"), s().posServerRunning());
     EXPECT_EQ(textOf("posStatusLine"), s().posServerListeningOn(QStringLiteral("...:%1").arg(*lan.port())));
 
-    EXPECT_EQ(textOf("terminalDetail_0"), QStringLiteral("لم يتصل بعد"));
+    EXPECT_EQ(textOf("terminalDetail_0"), s().posTerminalNeverConnected());
     ASSERT_TRUE(kit.click("revoke_0"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("confirmDeleteCancel"); }));
     ASSERT_TRUE(kit.click("confirmDeleteCancel"));
@@ -64,7 +64,7 @@ TEST_P(DevicePagesViewTest, PosServerSwitchesOnAndRevokesATerminal) {
     ASSERT_TRUE(kit.click("revoke_0"));
     ASSERT_TRUE(ViewKit::waitFor([&] { return shown("confirmDeleteYes"); }));
     ASSERT_TRUE(kit.click("confirmDeleteYes"));
-    ASSERT_TRUE(ViewKit::waitFor([&] { return textOf("terminalDetail_0").startsWith(QStringLiteral("مُلغى في ")); }));
+    ASSERT_TRUE(ViewKit::waitFor([&] { return textOf("terminalDetail_0").startsWith(s().posTerminalRevokedAt(QString())); }));
     EXPECT_TRUE(kit.database().posTerminalHelper->findAllTerminals()[0].revokedAt);
     EXPECT_FALSE(shown("revoke_0"));
     expectNoWarnings();
