@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace korvi::test {
 namespace {
@@ -26,7 +28,7 @@ std::unique_ptr<LanHttpServer> healthServer(const char* address, quint16 port, J
         if (request.path != QLatin1String("/api/health")) return readyResponse(LanResponse::json({{"error", "not found"}}, 404));
         return readyResponse(LanResponse::json(health));
     });
-    EXPECT_TRUE(server->listen(QHostAddress(QString::fromLatin1(address)), port)) << address;
+    if (!server->listen(QHostAddress(QString::fromLatin1(address)), port)) return nullptr;
     return server;
 }
 
@@ -51,6 +53,25 @@ protected:
         state.setActions([this](const QString& mode) { stored << mode; }, [this](const QString& r) { pushed << r; },
                          [this](const QString& r) { replaced << r; });
     }
+    // Health servers on one port at every address given. Tests run side by side, and another may
+    // have drawn the same free port for the same addresses, so a port taken at one of them is
+    // given up for another.
+    using Device = std::pair<const char*, Json>;
+    std::vector<std::unique_ptr<LanHttpServer>> serve(const std::vector<Device>& devices) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::vector<std::unique_ptr<LanHttpServer>> servers;
+            for (const auto& [address, health] : devices) {
+                auto server = healthServer(address, port, health);
+                if (!server) break;
+                servers.push_back(std::move(server));
+            }
+            if (servers.size() == devices.size()) return servers;
+            port = unusedPort();
+            state.discovery().setPort(port);
+        }
+        ADD_FAILURE() << "no port was free at every address";
+        return {};
+    }
     void scanToTheEnd() {
         state.startScan();
         ASSERT_TRUE(waitFor([this] { return !state.scanning(); }));
@@ -67,9 +88,11 @@ protected:
 };
 
 TEST_F(PosDiscoveryStateTest, TheScanListsEachPrimaryOnceAndAManualEntryOfTheSameHostAddsNothing) {
-    auto five = healthServer("127.0.0.5", port, {{"deviceType", "primary"}, {"companyName", "Al Noor Trading"}, {"taxNo", "300000000000003"}});
-    auto nine = healthServer("127.0.0.9", port, {{"deviceType", "primary"}, {"shopName", "Branch 2"}, {"taxNo", ""}});
-    auto waiter = healthServer("127.0.0.11", port, {{"deviceType", "waiter"}});
+    auto devices = serve({{"127.0.0.5", {{"deviceType", "primary"}, {"companyName", "Al Noor Trading"}, {"taxNo", "300000000000003"}}},
+                          {"127.0.0.9", {{"deviceType", "primary"}, {"shopName", "Branch 2"}, {"taxNo", ""}}},
+                          {"127.0.0.11", {{"deviceType", "waiter"}}}});
+    ASSERT_EQ(devices.size(), 3u);
+    auto& five = devices[0];
     QSignalSpy finished(&state, &PosDiscoveryState::scanFinished);
 
     state.startScan();
@@ -94,8 +117,8 @@ TEST_F(PosDiscoveryStateTest, TheScanListsEachPrimaryOnceAndAManualEntryOfTheSam
 }
 
 TEST_F(PosDiscoveryStateTest, ATypedAddressIsListedWhenAPrimaryAnswersAndReportedWhenNot) {
-    auto nine = healthServer("127.0.0.9", port, {{"deviceType", "primary"}, {"companyName", "Co"}});
-    auto waiter = healthServer("127.0.0.11", port, {{"deviceType", "waiter"}});
+    const auto devices = serve({{"127.0.0.9", {{"deviceType", "primary"}, {"companyName", "Co"}}}, {"127.0.0.11", {{"deviceType", "waiter"}}}});
+    ASSERT_EQ(devices.size(), 2u);
     state.discovery().setWifiAddressLookup(nullptr);
     state.discovery().setAddressLookup([] { return QList<QHostAddress>{}; });
     scanToTheEnd();  // no address: ends at once, nothing listed
@@ -141,7 +164,8 @@ TEST(PosDiscoveryLabel, CompanyElseShopElseHostAndTheTaxOnlyWhenKnown) {
 }
 
 TEST_F(PosDiscoveryStateTest, APickHandsThePrimaryToThePairingAndTheSwitchOpensTheLink) {
-    auto five = healthServer("127.0.0.5", port, {{"deviceType", "primary"}, {"companyName", "Co"}, {"deviceId", "dev-5"}});
+    const auto devices = serve({{"127.0.0.5", {{"deviceType", "primary"}, {"companyName", "Co"}, {"deviceId", "dev-5"}}}});
+    ASSERT_EQ(devices.size(), 1u);
     scanToTheEnd();
     ASSERT_EQ(state.primaries().size(), 1);
     state.pick(3);  // out of range: nothing
@@ -164,7 +188,8 @@ TEST_F(PosDiscoveryStateTest, APickHandsThePrimaryToThePairingAndTheSwitchOpensT
 }
 
 TEST_F(PosDiscoveryStateTest, AStoppedScanNoLongerFillsTheList) {
-    auto five = healthServer("127.0.0.5", port, {{"deviceType", "primary"}});
+    const auto devices = serve({{"127.0.0.5", {{"deviceType", "primary"}}}});
+    ASSERT_EQ(devices.size(), 1u);
     state.startScan();
     state.stop();
     LanDiscoveryService other;  // a scan of its own shows when the probes have had their answers
