@@ -26,6 +26,7 @@
 #include "korvi_shared/ledger/cost_center_helper.h"
 #include "korvi_shared/fixed_assets/depreciation_run_helper.h"
 #include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/device/document_counters.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
@@ -338,5 +339,32 @@ bool DatabaseService::hasAnyProductionItem() {
     }
     return *productionItemCache;
 }
+
+// Document counters: on the device row, numbered by the device's own code.
+namespace {
+DocumentCounters countersOf(DatabaseService& service, FifoLock& lock) {
+    return {[&service]() -> SqliteDatabase& { return service.database(); }, service.device, lock};
+}
+}  // namespace
+
+QCoro::Task<QString> DatabaseService::reserveNextSellNo() { return reserveDocumentNo(countersOf(*this, _counterLock), "currentSell", true); }
+QCoro::Task<QString> DatabaseService::reserveNextBuyNo() { return reserveDocumentNo(countersOf(*this, _counterLock), "currentBuy", false); }
+QCoro::Task<QString> DatabaseService::reserveNextBondNo() { return reserveDocumentNo(countersOf(*this, _counterLock), "currentBond", false); }
+QCoro::Task<QString> DatabaseService::reserveNextJournalEntryNo() {
+    return reserveDocumentNo(countersOf(*this, _counterLock), "currentJournalEntry", false);
+}
+QString DatabaseService::takeHeldSellNo(const FifoLock::Guard& held) { return countersOf(*this, _counterLock).takeHeldSellNo(held); }
+QString DatabaseService::getCurrentBuyNo() const { return nextFromCachedCounter(device, &Device::currentBuy); }
+QString DatabaseService::getCurrentBondNo() const { return nextFromCachedCounter(device, &Device::currentBond); }
+QString DatabaseService::getCurrentJournalEntryNo() const { return nextFromCachedCounter(device, &Device::currentJournalEntry); }
+QCoro::Task<void> DatabaseService::increaseBuy() { co_await reserveNextBuyNo(); }
+QCoro::Task<void> DatabaseService::increaseBond() { co_await reserveNextBondNo(); }
+QCoro::Task<void> DatabaseService::increaseJournalEntry() { co_await reserveNextJournalEntryNo(); }
+bool DatabaseService::giveBackBuyNo(const QString& number) { return countersOf(*this, _counterLock).giveBack("currentBuy", number); }
+bool DatabaseService::giveBackBondNo(const QString& number) { return countersOf(*this, _counterLock).giveBack("currentBond", number); }
+bool DatabaseService::giveBackJournalEntryNo(const QString& number) {
+    return countersOf(*this, _counterLock).giveBack("currentJournalEntry", number);
+}
+void DatabaseService::reloadCachedCounters() { countersOf(*this, _counterLock).reloadCached(); }
 
 }  // namespace korvi
