@@ -201,7 +201,7 @@ public:
     // stored. A failure is logged and left to the report, as above.
     QFuture<void> prepareZatcaInvoices(const std::vector<Sell>& sales);
 
-    // Start-up repairs (database_service_repairs.cpp, startup_repairs.cpp). runStartupRepairs runs
+    // Start-up repairs (device/startup_repair_run.h, startup_repairs.h). runStartupRepairs runs
     // them in their fixed order over the program's connection; each repair is one transaction, a
     // marker-guarded one is marked only after it committed, and a failure is printed, logged and
     // retried at the next start. The running program runs them on a worker thread instead
