@@ -73,7 +73,11 @@ DatabaseService& DatabaseService::getInstance(LocalShared& shared) {
     return *instance;
 }
 
-DatabaseService::DatabaseService(LocalShared& shared) : _shared(&shared) {}
+DatabaseService::DatabaseService(LocalShared& shared)
+    : _shared(&shared),
+      _zatca({[this]() -> SqliteDatabase& { return database(); }, device, [this]() -> SalesHelper& { return *salesHelper; },
+              [this]() -> SyncService& { return syncService(); },
+              [this](const QString& table, const QString& id, const QString& operation) { queue(table, id, operation); }}) {}
 
 DatabaseService::~DatabaseService() = default;
 
@@ -466,5 +470,23 @@ RepairResult DatabaseService::runBomSyncBackfill() { return onProgramConnection(
 RepairResult DatabaseService::runCostCenterSyncBackfill() { return onProgramConnection(*this, backfillCostCenterSync); }
 RepairResult DatabaseService::runWorkOrderSyncBackfill() { return onProgramConnection(*this, backfillWorkOrderSync); }
 RepairResult DatabaseService::runImportedCatalogSyncBackfill() { return onProgramConnection(*this, backfillImportedCatalogSync); }
+
+// E-invoice dispatch of the stored sales documents (zatca/zatca_sale_dispatch.h).
+void DatabaseService::installSaleDispatch() {
+    if (auto* reporter = dynamic_cast<DeviceSaleReporter*>(&salesHelper->saleReporter())) {
+        reporter->setDispatch([this](Sell sale) { return reportSaleToZatca(std::move(sale)); });
+        reporter->setPrepare([this](const Sell& sale) { prepareZatcaInvoice(sale); });
+        reporter->setPrepareMany([this](const std::vector<Sell>& sales) { return prepareZatcaInvoices(sales); });
+    }
+}
+
+QCoro::Task<void> DatabaseService::reportSaleToZatca(Sell sale) { return _zatca.reportSale(std::move(sale)); }
+QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(Sell sale, QString logTag) {
+    return _zatca.reportStoredSale(std::move(sale), std::move(logTag));
+}
+void DatabaseService::useZatcaGateway(const QString& host) { _zatca.useGateway(host); }
+ZatcaEInvoiceStore& DatabaseService::zatcaInvoices() { return _zatca.invoices(); }
+void DatabaseService::prepareZatcaInvoice(const Sell& sale) { _zatca.prepareInvoice(sale); }
+QFuture<void> DatabaseService::prepareZatcaInvoices(const std::vector<Sell>& sales) { return _zatca.prepareInvoices(sales); }
 
 }  // namespace korvi
