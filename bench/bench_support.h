@@ -5,7 +5,7 @@
 #include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/device/device_helper.h"
 #include "korvi_shared/database/sqlite_database.h"
-#include "korvi_shared/device/startup_repairs.h"
+#include "korvi_shared/database/migrations/startup_repairs.h"
 #include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"
 

@@ -5,6 +5,7 @@
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/shop/database_service_bulk.h"
+#include "korvi_shared/sync/pos_catalog.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/local_shared.h"

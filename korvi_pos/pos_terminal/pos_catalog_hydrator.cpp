@@ -2,7 +2,7 @@
 
 #include "korvi_pos/pos_terminal/pos_terminal_api_client.h"
 #include "korvi_shared/shop/database_service.h"
-#include "korvi_shared/shop/database_service_bulk.h"
+#include "korvi_shared/sync/pos_catalog.h"
 
 #include <QDebug>
 

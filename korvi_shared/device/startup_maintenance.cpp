@@ -1,6 +1,7 @@
 #include "korvi_shared/device/startup_maintenance.h"
 
 #include "korvi_shared/database/database_console.h"
+#include "korvi_shared/database/migrations/startup_repairs.h"
 #include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/sync/sync_service.h"

@@ -5,7 +5,6 @@
 #include "korvi_shared/database/database_console.h"
 #include "korvi_shared/shop/database_service_account_cache.h"
 #include "korvi_shared/device/group_posting_repair.h"
-#include "korvi_shared/database/schema/account_month_totals.h"
 #include "korvi_shared/ledger/ledger_balances.h"
 #include "korvi_shared/sales/sale_cents.h"
 #include "korvi_shared/database/migrations/heal_marker.h"
@@ -397,16 +396,6 @@ RepairResult backfillImportedCatalogSync(RepairConnection& c) {
     return result;
 }
 
-void buildMonthTotalsIfMissing(SqliteDatabase& db) {
-    try {
-        Stopwatch watch;
-        if (const auto rows = month_totals::ensure(db))
-            databaseConsole(QStringLiteral("[database] monthly account totals built: %1 row(s) in %2 ms").arg(*rows).arg(watch.micros() / 1000));
-    } catch (const std::exception& e) {
-        databaseConsole(QStringLiteral("[database] monthly account totals failed (will retry next boot): ") + errorText(e));
-    }
-}
-
 std::optional<double> openingInventoryValueDue(SqliteDatabase& db) {
     if (db.queryValue("SELECT COUNT(*) FROM device").get<qint64>() == 0) return std::nullopt;
     if (db.queryValue("SELECT COUNT(*) FROM accounts").get<qint64>() == 0) return std::nullopt;
@@ -467,23 +456,6 @@ std::vector<GuardedRepair> dueStartupRepairs(const LocalShared& store) {
     for (const GuardedRepair& r : guardedStartupRepairs())
         if (!HealMarker::isApplied(store, QString::fromUtf8(r.marker))) due.push_back(r);
     return due;
-}
-
-void mirrorLegacyMigrationMarkers(SqliteDatabase& db, LocalShared& store) {
-    try {
-        if (!db.queryOne("SELECT name FROM sqlite_master WHERE type='table' AND name='db_migrations'")) return;
-        for (const Json& row : db.query("SELECT name, appliedAt FROM db_migrations")) {
-            const QString name = row["name"].is_string() ? qstr(row["name"]) : QString();
-            if (name.isEmpty() || HealMarker::isApplied(store, name)) continue;
-            QString appliedAt = row["appliedAt"].is_string() ? qstr(row["appliedAt"]) : QString();
-            if (appliedAt.isEmpty()) appliedAt = DateTime::now().toIsoQ();
-            if (!store.setString(HealMarker::_key(name), QStringLiteral("legacy@") + appliedAt)) {
-                throw std::runtime_error("the settings store could not be written");
-            }
-        }
-    } catch (const std::exception& e) {
-        databaseConsole(QStringLiteral("[database] legacy marker mirror failed: ") + errorText(e));
-    }
 }
 
 QString repairSucceededLine(const GuardedRepair& repair, const RepairResult& result) {

@@ -44,11 +44,6 @@ RepairResult openExpenseAccountsForPosting(RepairConnection& c);
 // routes once stored them) get them per unit, and their figures in cents.
 RepairResult convertWholeLineOpenOrders(RepairConnection& c);
 
-// The stored monthly totals of the journal lines, built with their triggers when the database
-// has none yet (made before they existed); runs at every start, a look at the schema when there
-// is nothing to do. A failure is said on the console and the statements read the lines meanwhile.
-void buildMonthTotalsIfMissing(SqliteDatabase& db);
-
 // The amount of the opening inventory entry this database still needs (account 124 at zero, no
 // earlier opening entry, stock worth at least a cent at cost), or nullopt. Console lines say why
 // a needed entry cannot be made.
@@ -69,9 +64,6 @@ struct GuardedRepair {
 const std::vector<GuardedRepair>& guardedStartupRepairs();
 // Those with no marker recorded in `store`, in order.
 std::vector<GuardedRepair> dueStartupRepairs(const LocalShared& store);
-// Copies the markers of the old migration table into `store` (once per name).
-void mirrorLegacyMigrationMarkers(SqliteDatabase& db, LocalShared& store);
-
 QString repairSucceededLine(const GuardedRepair& repair, const RepairResult& result);
 
 }  // namespace korvi

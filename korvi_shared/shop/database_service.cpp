@@ -26,11 +26,14 @@
 #include "korvi_shared/ledger/cost_center_helper.h"
 #include "korvi_shared/fixed_assets/depreciation_run_helper.h"
 #include "korvi_shared/device/device_helper.h"
+#include "korvi_shared/device/document_counters.h"
+#include "korvi_shared/device/startup_repair_run.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/fixed_assets/fixed_asset_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
+#include "korvi_shared/ledger/posting_account.h"
 #include "korvi_shared/device/pos_printer_helper.h"
 #include "korvi_shared/sales/restaurant_table_helper.h"
 #include "korvi_shared/device/pos_terminal_helper.h"
@@ -44,6 +47,9 @@
 #include "korvi_shared/device/user_helper.h"
 #include "korvi_shared/ledger/bond_to_journal_entry_migration.h"
 #include "korvi_shared/database/schema/table_definitions.h"
+#include "korvi_shared/database/migrations/heal_marker.h"
+#include "korvi_shared/database/migrations/startup_repairs.h"
+#include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/local_shared.h"
@@ -67,7 +73,11 @@ DatabaseService& DatabaseService::getInstance(LocalShared& shared) {
     return *instance;
 }
 
-DatabaseService::DatabaseService(LocalShared& shared) : _shared(&shared) {}
+DatabaseService::DatabaseService(LocalShared& shared)
+    : _shared(&shared),
+      _zatca({[this]() -> SqliteDatabase& { return database(); }, device, [this]() -> SalesHelper& { return *salesHelper; },
+              [this]() -> SyncService& { return syncService(); },
+              [this](const QString& table, const QString& id, const QString& operation) { queue(table, id, operation); }}) {}
 
 DatabaseService::~DatabaseService() = default;
 
@@ -338,5 +348,145 @@ bool DatabaseService::hasAnyProductionItem() {
     }
     return *productionItemCache;
 }
+
+// Document counters: on the device row, numbered by the device's own code.
+namespace {
+DocumentCounters countersOf(DatabaseService& service, FifoLock& lock) {
+    return {[&service]() -> SqliteDatabase& { return service.database(); }, service.device, lock};
+}
+}  // namespace
+
+QCoro::Task<QString> DatabaseService::reserveNextSellNo() { return reserveDocumentNo(countersOf(*this, _counterLock), "currentSell", true); }
+QCoro::Task<QString> DatabaseService::reserveNextBuyNo() { return reserveDocumentNo(countersOf(*this, _counterLock), "currentBuy", false); }
+QCoro::Task<QString> DatabaseService::reserveNextBondNo() { return reserveDocumentNo(countersOf(*this, _counterLock), "currentBond", false); }
+QCoro::Task<QString> DatabaseService::reserveNextJournalEntryNo() {
+    return reserveDocumentNo(countersOf(*this, _counterLock), "currentJournalEntry", false);
+}
+QString DatabaseService::takeHeldSellNo(const FifoLock::Guard& held) { return countersOf(*this, _counterLock).takeHeldSellNo(held); }
+QString DatabaseService::getCurrentBuyNo() const { return nextFromCachedCounter(device, &Device::currentBuy); }
+QString DatabaseService::getCurrentBondNo() const { return nextFromCachedCounter(device, &Device::currentBond); }
+QString DatabaseService::getCurrentJournalEntryNo() const { return nextFromCachedCounter(device, &Device::currentJournalEntry); }
+QCoro::Task<void> DatabaseService::increaseBuy() { co_await reserveNextBuyNo(); }
+QCoro::Task<void> DatabaseService::increaseBond() { co_await reserveNextBondNo(); }
+QCoro::Task<void> DatabaseService::increaseJournalEntry() { co_await reserveNextJournalEntryNo(); }
+bool DatabaseService::giveBackBuyNo(const QString& number) { return countersOf(*this, _counterLock).giveBack("currentBuy", number); }
+bool DatabaseService::giveBackBondNo(const QString& number) { return countersOf(*this, _counterLock).giveBack("currentBond", number); }
+bool DatabaseService::giveBackJournalEntryNo(const QString& number) {
+    return countersOf(*this, _counterLock).giveBack("currentJournalEntry", number);
+}
+void DatabaseService::reloadCachedCounters() { countersOf(*this, _counterLock).reloadCached(); }
+
+// Start-up repairs over the program's connection (device/startup_repair_run.h), the caches
+// brought up to date after them. The running program hands them to a worker thread instead
+// (StartupMaintenance).
+namespace {
+QString repairUser(const DatabaseService& service) { return service.user ? service.user->name : QStringLiteral("system"); }
+RepairResult onProgramConnection(DatabaseService& service, RepairResult (*repair)(RepairConnection&)) {
+    return runRepairOn(service.database(), service.syncService().inFlightRows(), repairUser(service), repair);
+}
+}  // namespace
+
+void DatabaseService::runStartupRepairs() {
+    if (!_db || syncService().recoveryUnfinished()) return;
+    _mirrorLegacyMigrationMarkers();
+    buildMonthTotalsIfMissing(database());
+    _postOpeningInventoryJournalEntryIfNeeded();
+    runDueStartupRepairs(database(), *_shared, syncService().inFlightRows(), repairUser(*this));
+    afterStartupRepairs();
+}
+
+void DatabaseService::finishStartupRepair(const GuardedRepair& repair, const RepairResult& result) {
+    recordStartupRepairDone(*_shared, repair, result);
+}
+
+void DatabaseService::startupRepairFailed(const GuardedRepair& repair, const QString& error) { reportStartupRepairFailure(repair, error); }
+
+void DatabaseService::afterStartupRepairs() {
+    // The repairs wrote balances, stock and movements behind the caches and the open screens.
+    reloadAccountCache();
+    if (!_listener) return;
+    for (const char* table : {"accounts", "items", "stock_movements"}) _listener->notifyUIUpdate(QString::fromUtf8(table));
+}
+
+void DatabaseService::_mirrorLegacyMigrationMarkers() {
+    if (_db) mirrorLegacyMigrationMarkers(*_db, *_shared);
+}
+
+void DatabaseService::_postOpeningInventoryJournalEntryIfNeeded() {
+    if (!_db) return;
+    try {
+        if (const auto value = openingInventoryValueDue(*_db)) postOpeningInventoryEntry(*value);
+    } catch (const std::exception& e) {
+        databaseConsole(QStringLiteral("[database] perpetual-opening JE heal failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void DatabaseService::postOpeningInventoryEntry(double value) {
+    try {
+        if (!device || accounts.empty()) return;
+        const Account* inventory = accounts.findByNo(QStringLiteral("124"));
+        const Account* equity = postingAccountIn(accounts, QStringLiteral("32"));
+        if (!inventory || !equity) return;
+        // Asked again here: the value may have been worked out on another connection.
+        if (database().queryValue("SELECT COUNT(*) AS c FROM journal_entries WHERE note LIKE '[perpetual-inventory-opening]%'")
+                .get<qint64>() > 0) {
+            return;
+        }
+        JournalEntry entry;
+        entry.serialNo = getCurrentJournalEntryNo();
+        entry.date = entry.createdAt = DateTime::now();
+        entry.type = QStringLiteral("opening");
+        entry.user = QStringLiteral("system");
+        entry.userName = QStringLiteral("Perpetual Inventory Opening");
+        entry.note = QStringLiteral("[perpetual-inventory-opening] Opening inventory at cost from upgrade migration");
+        entry.lines = {JournalEntryLine::makeDebit(*inventory->id, inventory->name, inventory->accountNo, value),
+                       JournalEntryLine::makeCredit(*equity->id, equity->name, equity->accountNo, value)};
+        if (!journalEntryHelper->createJournalEntry(entry)) {
+            databaseConsole(QStringLiteral("[database] perpetual-opening JE rejected (likely balance guard) — value=") +
+                            QString::number(value) + QStringLiteral("; retry next boot"));
+        } else {
+            databaseConsole(QStringLiteral("[database] posted perpetual-inventory opening JE value=") + QString::number(value));
+        }
+    } catch (const std::exception& e) {
+        databaseConsole(QStringLiteral("[database] perpetual-opening JE heal failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+RepairResult DatabaseService::rebuildBalancesFromJEs() {
+    const RepairResult result = onProgramConnection(*this, rebuildBalancesFromJournal);
+    reloadAccountCache();
+    return result;
+}
+
+RepairResult DatabaseService::runStockLedgerReconcile() {
+    const RepairResult result = onProgramConnection(*this, reconcileStockLedger);
+    if (result.count > 0 && _listener) _listener->notifyUIUpdate(QStringLiteral("stock_movements"));
+    return result;
+}
+
+RepairResult DatabaseService::runPrimaryUnitConversionHeal() { return onProgramConnection(*this, healPrimaryUnitConversion); }
+RepairResult DatabaseService::runAccountSyncBackfill() { return onProgramConnection(*this, backfillAccountSync); }
+RepairResult DatabaseService::runBomSyncBackfill() { return onProgramConnection(*this, backfillBomSync); }
+RepairResult DatabaseService::runCostCenterSyncBackfill() { return onProgramConnection(*this, backfillCostCenterSync); }
+RepairResult DatabaseService::runWorkOrderSyncBackfill() { return onProgramConnection(*this, backfillWorkOrderSync); }
+RepairResult DatabaseService::runImportedCatalogSyncBackfill() { return onProgramConnection(*this, backfillImportedCatalogSync); }
+
+// E-invoice dispatch of the stored sales documents (zatca/zatca_sale_dispatch.h).
+void DatabaseService::installSaleDispatch() {
+    if (auto* reporter = dynamic_cast<DeviceSaleReporter*>(&salesHelper->saleReporter())) {
+        reporter->setDispatch([this](Sell sale) { return reportSaleToZatca(std::move(sale)); });
+        reporter->setPrepare([this](const Sell& sale) { prepareZatcaInvoice(sale); });
+        reporter->setPrepareMany([this](const std::vector<Sell>& sales) { return prepareZatcaInvoices(sales); });
+    }
+}
+
+QCoro::Task<void> DatabaseService::reportSaleToZatca(Sell sale) { return _zatca.reportSale(std::move(sale)); }
+QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(Sell sale, QString logTag) {
+    return _zatca.reportStoredSale(std::move(sale), std::move(logTag));
+}
+void DatabaseService::useZatcaGateway(const QString& host) { _zatca.useGateway(host); }
+ZatcaEInvoiceStore& DatabaseService::zatcaInvoices() { return _zatca.invoices(); }
+void DatabaseService::prepareZatcaInvoice(const Sell& sale) { _zatca.prepareInvoice(sale); }
+QFuture<void> DatabaseService::prepareZatcaInvoices(const std::vector<Sell>& sales) { return _zatca.prepareInvoices(sales); }
 
 }  // namespace korvi

@@ -12,15 +12,13 @@
 #include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/shop/database_service_account_cache.h"
 #include "korvi_shared/database/database_service_lock.h"
+#include "korvi_shared/device/document_counters.h"
 #include "korvi_shared/device/startup_repairs.h"
-#include "korvi_shared/zatca/zatca_einvoice_store.h"
-#include "korvi_shared/zatca/zatca_reporting.h"
+#include "korvi_shared/zatca/zatca_sale_dispatch.h"
 
 #include <QByteArray>
 #include <QFuture>
-#include <QPromise>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -143,10 +141,11 @@ public:
     bool hasAnyProductionItem();
     void invalidateProductionItemCache() { productionItemCache.reset(); }
 
-    // Document counters: 9-digit zero-padded numbers; after 999999999 comes 000000001. Each
-    // reservation reads the device row's counter, stores the next number and refreshes only the
-    // cached device's counter, all under one FIFO lock, so two documents in flight never take
-    // the same number. Fails with "Device not initialized" when no device is loaded.
+    // Document counters (device/document_counters.h): 9-digit zero-padded numbers; after
+    // 999999999 comes 000000001. Each reservation reads the device row's counter, stores the next
+    // number and refreshes only the cached device's counter, all under one FIFO lock, so two
+    // documents in flight never take the same number. Fails with "Device not initialized" when no
+    // device is loaded.
     QCoro::Task<QString> reserveNextSellNo();
     QCoro::Task<QString> reserveNextBuyNo();
     QCoro::Task<QString> reserveNextBondNo();
@@ -175,7 +174,7 @@ public:
     // the device row itself (the voucher conversion) has moved them.
     void reloadCachedCounters();
 
-    // E-invoice dispatch of a stored sale, return or note (database_service_zatca.cpp): reports it
+    // E-invoice dispatch of a stored sale, return or note (zatca/zatca_sale_dispatch.h): reports it
     // through the installed gateway client, stores the outcome on the document and logs every
     // failure ("zatca.reportSale"); never throws. Does nothing on a device without certificate and
     // key, or while the same document is being reported.
@@ -185,10 +184,10 @@ public:
     // reported, or a failure, which is logged).
     QCoro::Task<std::optional<ZatcaReportResult>> reportStoredSale(Sell sale, QString logTag);
     // Whether a report of the document runs now.
-    bool isZatcaReportRunning(const QString& saleId) const { return _zatcaReportsInFlight.contains(saleId); }
+    bool isZatcaReportRunning(const QString& saleId) const { return _zatca.isReportRunning(saleId); }
     // Scheme and host of the gateway the reports go to.
-    QString zatcaGatewayHost() const { return _zatcaGatewayHost; }
-    void setZatcaReportingFactory(ZatcaReportingFactory factory) { _zatcaReporting = std::move(factory); }
+    QString zatcaGatewayHost() const { return _zatca.gatewayHost(); }
+    void setZatcaReportingFactory(ZatcaReportingFactory factory) { _zatca.setReportingFactory(std::move(factory)); }
     // Reports through the tax gateway at `host` (scheme and host; empty for the default one).
     void useZatcaGateway(const QString& host);
     // The device's e-invoices, one per document (made on first use).
@@ -201,7 +200,7 @@ public:
     // stored. A failure is logged and left to the report, as above.
     QFuture<void> prepareZatcaInvoices(const std::vector<Sell>& sales);
 
-    // Start-up repairs (database_service_repairs.cpp, startup_repairs.cpp). runStartupRepairs runs
+    // Start-up repairs (device/startup_repair_run.h, startup_repairs.h). runStartupRepairs runs
     // them in their fixed order over the program's connection; each repair is one transaction, a
     // marker-guarded one is marked only after it committed, and a failure is printed, logged and
     // retried at the next start. The running program runs them on a worker thread instead
@@ -267,11 +266,6 @@ private:
     void requeueUnsynced();
     void loadLogo();
     void queue(const QString& table, const QString& id, const QString& operation);
-    QCoro::Task<QString> reserve(const char* column, bool nonDecimalCountsAsZero);
-    QString advanceStoredCounter(const char* column, bool nonDecimalCountsAsZero);
-    bool giveBack(const char* column, const QString& number);
-    void setCachedCounter(const std::string& column, const QString& value);
-    QString nextFromCache(QString Device::*counter) const;
 
     LocalShared* _shared;
     std::unique_ptr<DatabaseModel> _model;
@@ -279,41 +273,7 @@ private:
     std::unique_ptr<SyncService> _syncService;
     std::unique_ptr<DatabaseListener> _listener;
     FifoLock _counterLock;
-    ZatcaReportingFactory _zatcaReporting;
-    QString _zatcaGatewayHost;
-    QSet<QString> _zatcaReportsInFlight;
-    std::unique_ptr<ZatcaEInvoiceStore> _zatcaInvoices;
-    bool _zatcaOwnInvoices = false;  // the gateway client sends the store's e-invoices
-    // The e-invoices made off the loop: one thread, so that the batches keep the chain's order.
-    struct ZatcaSigning {
-        std::vector<ZatcaDocumentToSign> documents;
-        std::shared_ptr<QPromise<void>> done;
-    };
-    void startZatcaSigning();
-    // A certificate and a private key on the device: its documents are signed and reported.
-    bool holdsZatcaCredentials() const;
-    // The document with the number of the sale it refers to (a return's or a note's) and its address.
-    ZatcaDocumentToSign documentToSign(const Sell& sale);
-    // The closed, unreported documents that have no e-invoice (the program stopped between their
-    // commit and their signing), in the order they were made, but for `besides`. Taken once a
-    // run, before the first document the run signs, so that the counters keep the documents' order.
-    std::vector<ZatcaDocumentToSign> takeZatcaBacklog(const QSet<QString>& besides);
-    bool _zatcaBacklogTaken = false;
-    std::unique_ptr<DatabaseReaders> _zatcaSigner;
-    // What the signing thread signs with, kept from batch to batch (the key and certificate are
-    // read once): its manager, which fixes the hashes in order, and the pool making the signatures.
-    // Shared with the job on its way, which may outlive the service at quit.
-    struct ZatcaSigners;
-    std::shared_ptr<ZatcaSigners> _zatcaSigners;
-    std::vector<ZatcaSigning> _zatcaSigningQueue;
-    bool _zatcaSigningBusy = false;
-    std::shared_ptr<int> _zatcaSigningAlive = std::make_shared<int>(0);
+    ZatcaSaleDispatch _zatca;
 };
-
-// Formats a counter value: nine digits, zero-padded.
-QString formatDocumentNo(qint64 value);
-// The number after a stored counter text: n + 1, or 1 after 999999999. std::nullopt when the text
-// is not a decimal integer.
-std::optional<QString> nextDocumentNo(const QString& stored);
 
 }  // namespace korvi

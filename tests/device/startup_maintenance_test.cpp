@@ -1,6 +1,7 @@
 // The start-up repairs of a running program on their worker thread, and the bulk operations'
 // worker forms.
 #include "korvi_shared/shop/database_service_bulk.h"
+#include "korvi_shared/sync/pos_catalog.h"
 #include "korvi_shared/database/migrations/heal_marker.h"
 #include "korvi_shared/device/startup_maintenance.h"
 #include "korvi_shared/sync/sync_service.h"

@@ -4,7 +4,7 @@
 #include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/database/schema/account_month_totals.h"
 #include "korvi_shared/ledger/ledger_totals.h"
-#include "korvi_shared/device/startup_repairs.h"
+#include "korvi_shared/database/migrations/startup_repairs.h"
 #include "tests/ledger/accounting_fixture.h"
 
 #include <gtest/gtest.h>

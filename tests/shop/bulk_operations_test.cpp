@@ -1,6 +1,7 @@
 // The facade's bulk operations: stock rebuild, terminal catalog, the cloud's device commands.
 #include "korvi_shared/platform/secret_protector.h"
 #include "korvi_shared/shop/database_service_bulk.h"
+#include "korvi_shared/sync/pos_catalog.h"
 #include "korvi_shared/catalog/stock_rebuild_plan.h"
 #include "tests/shop/stock_ledger_fixture.h"
 

@@ -1,5 +1,7 @@
 #include "korvi_shared/database/migrations/heal_marker.h"
 
+#include "korvi_shared/database/database_console.h"
+#include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/local_shared.h"
 
@@ -44,6 +46,23 @@ bool HealMarker::_semverGte(const QString& a, const QString& b) {
         if (x[i] != y[i]) return x[i] > y[i];
     }
     return true;
+}
+
+void mirrorLegacyMigrationMarkers(SqliteDatabase& db, LocalShared& store) {
+    try {
+        if (!db.queryOne("SELECT name FROM sqlite_master WHERE type='table' AND name='db_migrations'")) return;
+        for (const Json& row : db.query("SELECT name, appliedAt FROM db_migrations")) {
+            const QString name = row["name"].is_string() ? qstr(row["name"]) : QString();
+            if (name.isEmpty() || HealMarker::isApplied(store, name)) continue;
+            QString appliedAt = row["appliedAt"].is_string() ? qstr(row["appliedAt"]) : QString();
+            if (appliedAt.isEmpty()) appliedAt = DateTime::now().toIsoQ();
+            if (!store.setString(HealMarker::_key(name), QStringLiteral("legacy@") + appliedAt)) {
+                throw std::runtime_error("the settings store could not be written");
+            }
+        }
+    } catch (const std::exception& e) {
+        databaseConsole(QStringLiteral("[database] legacy marker mirror failed: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 }  // namespace korvi

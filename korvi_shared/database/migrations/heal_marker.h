@@ -10,6 +10,7 @@
 namespace korvi {
 
 class LocalShared;
+class SqliteDatabase;
 
 class HealMarker {
 public:
@@ -26,5 +27,8 @@ public:
     static std::array<qint64, 3> _parseVersion(const QString& version);
     static bool _semverGte(const QString& a, const QString& b);
 };
+
+// Copies the markers of the old migration table into `store` (once per name).
+void mirrorLegacyMigrationMarkers(SqliteDatabase& db, LocalShared& store);
 
 }  // namespace korvi

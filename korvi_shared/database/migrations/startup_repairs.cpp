@@ -1,10 +1,12 @@
 #include "korvi_shared/database/migrations/startup_repairs.h"
 
 #include "korvi_shared/database/database_console.h"
+#include "korvi_shared/database/schema/account_month_totals.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/date_time.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 namespace korvi {
@@ -18,6 +20,17 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 QString idText(const Json& id) { return id.is_string() ? qstr(id) : QString::fromStdString(id.dump()); }
 
 }  // namespace
+
+void buildMonthTotalsIfMissing(SqliteDatabase& db) {
+    try {
+        QElapsedTimer watch;
+        watch.start();
+        if (const auto rows = month_totals::ensure(db))
+            databaseConsole(QStringLiteral("[database] monthly account totals built: %1 row(s) in %2 ms").arg(*rows).arg(watch.nsecsElapsed() / 1000000));
+    } catch (const std::exception& e) {
+        databaseConsole(QStringLiteral("[database] monthly account totals failed (will retry next boot): ") + errorText(e));
+    }
+}
 
 void StartupRepairs::restoreReorderIndexDefaults() {
     _db.execute("UPDATE items SET reorderIndex = 9999 WHERE reorderIndex IS NULL");

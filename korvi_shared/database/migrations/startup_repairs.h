@@ -9,6 +9,11 @@ namespace korvi {
 
 class SqliteDatabase;
 
+// The stored monthly totals of the journal lines, built with their triggers when the database
+// has none yet (made before they existed); runs at every start, a look at the schema when there
+// is nothing to do. A failure is said on the console and the statements read the lines meanwhile.
+void buildMonthTotalsIfMissing(SqliteDatabase& db);
+
 class StartupRepairs {
 public:
     // enqueueSyncCreate queues an accounts record created here for the cloud.

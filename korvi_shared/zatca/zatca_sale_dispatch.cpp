@@ -1,6 +1,4 @@
-// The e-invoice dispatch of a stored sales document: after its commit, never holding up the
-// register, one report per document at a time, its outcome stored on the document.
-#include "korvi_shared/shop/database_service.h"
+#include "korvi_shared/zatca/zatca_sale_dispatch.h"
 
 #include "korvi_shared/database/database_console.h"
 #include "korvi_shared/sales/sales_helper.h"
@@ -35,135 +33,132 @@ bool refersToSale(const Sell& sale) {
 
 }  // namespace
 
-struct DatabaseService::ZatcaSigners {
+struct ZatcaSaleDispatch::Signers {
     ZatcaManager manager;
     ZatcaSigningPool pool;
 };
 
-void DatabaseService::installSaleDispatch() {
-    if (auto* reporter = dynamic_cast<DeviceSaleReporter*>(&salesHelper->saleReporter())) {
-        reporter->setDispatch([this](Sell sale) { return reportSaleToZatca(std::move(sale)); });
-        reporter->setPrepare([this](const Sell& sale) { prepareZatcaInvoice(sale); });
-        reporter->setPrepareMany([this](const std::vector<Sell>& sales) { return prepareZatcaInvoices(sales); });
-    }
+ZatcaSaleDispatch::ZatcaSaleDispatch(Parts parts) : _parts(std::move(parts)) {}
+
+ZatcaSaleDispatch::~ZatcaSaleDispatch() = default;
+
+ZatcaEInvoiceStore& ZatcaSaleDispatch::invoices() {
+    if (!_invoices) _invoices = std::make_unique<ZatcaEInvoiceStore>(_parts.database());
+    return *_invoices;
 }
 
-ZatcaEInvoiceStore& DatabaseService::zatcaInvoices() {
-    if (!_zatcaInvoices) _zatcaInvoices = std::make_unique<ZatcaEInvoiceStore>(database());
-    return *_zatcaInvoices;
-}
-
-void DatabaseService::useZatcaGateway(const QString& host) {
-    _zatcaOwnInvoices = true;
-    _zatcaGatewayHost = host.isEmpty() ? ZatcaReportingService::kDefaultGatewayHost : host;
+void ZatcaSaleDispatch::useGateway(const QString& host) {
+    _ownInvoices = true;
+    _gatewayHost = host.isEmpty() ? ZatcaReportingService::kDefaultGatewayHost : host;
     const QString gateway = host.isEmpty() ? ZatcaReportingService::kDefaultGatewayHost : host;
-    _zatcaReporting = [this, gateway] { return std::make_unique<ZatcaReportingService>(zatcaInvoices(), gateway); };
+    _reporting = [this, gateway] { return std::make_unique<ZatcaReportingService>(invoices(), gateway); };
 }
 
-bool DatabaseService::holdsZatcaCredentials() const {
+bool ZatcaSaleDispatch::holdsCredentials() const {
+    const std::optional<Device>& device = _parts.device;
     return device && device->zatcaCertificate && !device->zatcaCertificate->isEmpty() && device->zatcaPrivateKey &&
            !device->zatcaPrivateKey->isEmpty();
 }
 
-ZatcaDocumentToSign DatabaseService::documentToSign(const Sell& sale) {
+ZatcaDocumentToSign ZatcaSaleDispatch::documentToSign(const Sell& sale) {
     std::optional<QString> referencedNo;
     if (refersToSale(sale) && sale.invoiceId) {
-        if (const auto original = salesHelper->findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
+        if (const auto original = _parts.sales().findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
     }
     return {sale, referencedNo, sale.address.value_or(QString())};
 }
 
-std::vector<ZatcaDocumentToSign> DatabaseService::takeZatcaBacklog(const QSet<QString>& besides) {
+std::vector<ZatcaDocumentToSign> ZatcaSaleDispatch::takeBacklog(const QSet<QString>& besides) {
     std::vector<ZatcaDocumentToSign> backlog;
-    if (_zatcaBacklogTaken) return backlog;
-    _zatcaBacklogTaken = true;
-    zatcaInvoices();  // its table exists
+    if (_backlogTaken) return backlog;
+    _backlogTaken = true;
+    invoices();  // its table exists
     // The documents the retry sweep would sign at their report, in its order.
-    const std::vector<Json> rows = database().query(
+    const std::vector<Json> rows = _parts.database().query(
         "SELECT s.id FROM sales s LEFT JOIN zatca_einvoices e ON e.saleId = s.id WHERE e.saleId IS NULL"
         " AND s.status = 'closed' AND (s.zatcaStatus IS NULL OR s.zatcaStatus = 'Server Error')"
         " ORDER BY s.createdAt ASC, s.rowid ASC");
     for (const Json& row : rows) {
         const QString id = qstr(row["id"]);
         if (besides.contains(id)) continue;
-        if (const auto sale = salesHelper->findSale(id)) backlog.push_back(documentToSign(*sale));
+        if (const auto sale = _parts.sales().findSale(id)) backlog.push_back(documentToSign(*sale));
     }
     if (!backlog.empty())
         databaseConsole(QStringLiteral("[ZATCA] %1 stored document(s) without an e-invoice signed first").arg(backlog.size()));
     return backlog;
 }
 
-void DatabaseService::prepareZatcaInvoice(const Sell& sale) {
-    if (!holdsZatcaCredentials() || !sale.id || !_zatcaOwnInvoices) return;
+void ZatcaSaleDispatch::prepareInvoice(const Sell& sale) {
+    if (!holdsCredentials() || !sale.id || !_ownInvoices) return;
     try {
-        for (const ZatcaDocumentToSign& earlier : takeZatcaBacklog({*sale.id})) {
+        for (const ZatcaDocumentToSign& earlier : takeBacklog({*sale.id})) {
             try {
-                zatcaInvoices().obtain(earlier.document, *device, earlier.referencedInvoiceNo, earlier.customerAddress);
+                invoices().obtain(earlier.document, *_parts.device, earlier.referencedInvoiceNo, earlier.customerAddress);
             } catch (const std::exception& e) {
                 appLogError(QStringLiteral("zatca.prepareInvoice"),
                             QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1)").arg(earlier.document.invoiceNo));
             }
         }
         const ZatcaDocumentToSign document = documentToSign(sale);
-        zatcaInvoices().obtain(sale, *device, document.referencedInvoiceNo, document.customerAddress);
+        invoices().obtain(sale, *_parts.device, document.referencedInvoiceNo, document.customerAddress);
     } catch (const std::exception& e) {
         appLogError(QStringLiteral("zatca.prepareInvoice"),
                     QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1)").arg(sale.invoiceNo));
     }
 }
 
-QFuture<void> DatabaseService::prepareZatcaInvoices(const std::vector<Sell>& sales) {
-    if (!holdsZatcaCredentials() || !_zatcaOwnInvoices || sales.empty()) return QtFuture::makeReadyFuture();
+QFuture<void> ZatcaSaleDispatch::prepareInvoices(const std::vector<Sell>& sales) {
+    if (!holdsCredentials() || !_ownInvoices || sales.empty()) return QtFuture::makeReadyFuture();
     // What the signing thread works from is copied here, on the loop.
-    ZatcaSigning batch;
+    Signing batch;
     QSet<QString> ids;
     for (const Sell& sale : sales) {
         if (sale.id) ids.insert(*sale.id);
     }
-    batch.documents = takeZatcaBacklog(ids);
+    batch.documents = takeBacklog(ids);
     for (const Sell& sale : sales) {
         if (sale.id) batch.documents.push_back(documentToSign(sale));
     }
     batch.done = std::make_shared<QPromise<void>>();
     batch.done->start();
     QFuture<void> done = batch.done->future();
-    _zatcaSigningQueue.push_back(std::move(batch));
-    if (!_zatcaSigningBusy) startZatcaSigning();
+    _signingQueue.push_back(std::move(batch));
+    if (!_signingBusy) startSigning();
     return done;
 }
 
 // The batches handed over while the thread signs are signed together next, in the order they came:
 // one transaction for all, however many commits of sales they come from.
-void DatabaseService::startZatcaSigning() {
-    std::vector<ZatcaSigning> batches = std::exchange(_zatcaSigningQueue, {});
+void ZatcaSaleDispatch::startSigning() {
+    std::vector<Signing> batches = std::exchange(_signingQueue, {});
     if (batches.empty()) return;
-    _zatcaSigningBusy = true;
+    _signingBusy = true;
     std::vector<ZatcaDocumentToSign> documents;
     QHash<QString, QString> numbers;
-    for (const ZatcaSigning& batch : batches) {
+    for (const Signing& batch : batches) {
         for (const ZatcaDocumentToSign& d : batch.documents) {
             documents.push_back(d);
             numbers.insert(d.document.id.value_or(QString()), d.document.invoiceNo);
         }
     }
-    zatcaInvoices();  // the table exists before the thread's first batch
-    if (!_zatcaSigner) _zatcaSigner = std::make_unique<DatabaseReaders>(database().path(), 1);
-    if (!_zatcaSigners) _zatcaSigners = std::make_shared<ZatcaSigners>();
-    auto signing = _zatcaSigner->runWriting<QHash<QString, QString>>(
-        [documents = std::move(documents), device = *device, signers = _zatcaSigners](SqliteDatabase& db) {
+    invoices();  // the table exists before the thread's first batch
+    if (!_signer) _signer = std::make_unique<DatabaseReaders>(_parts.database().path(), 1);
+    if (!_signers) _signers = std::make_shared<Signers>();
+    auto signing = _signer->runWriting<QHash<QString, QString>>(
+        [documents = std::move(documents), device = *_parts.device, signers = _signers](SqliteDatabase& db) {
             return ZatcaEInvoiceStore(db).obtainAll(documents, device, signers->manager, signers->pool);
         });
     // Back on the loop: failures are logged, the sales handed back, and what came meanwhile signed.
-    auto finished = [this, alive = std::weak_ptr<int>(_zatcaSigningAlive), batches](const QString& failure,
-                                                                                   const QHash<QString, QString>& failures,
-                                                                                   const QHash<QString, QString>& numbers) {
+    auto finished = [this, alive = std::weak_ptr<int>(_signingAlive), batches](const QString& failure,
+                                                                              const QHash<QString, QString>& failures,
+                                                                              const QHash<QString, QString>& numbers) {
         if (!failure.isEmpty()) appLogError(QStringLiteral("zatca.prepareInvoice"), failure);
         for (auto it = failures.cbegin(); it != failures.cend(); ++it)
             appLogError(QStringLiteral("zatca.prepareInvoice"), it.value() + QStringLiteral(" (invoiceNo=%1)").arg(numbers.value(it.key())));
-        for (const ZatcaSigning& batch : batches) batch.done->finish();
+        for (const Signing& batch : batches) batch.done->finish();
         if (alive.expired()) return;
-        _zatcaSigningBusy = false;
-        startZatcaSigning();
+        _signingBusy = false;
+        startSigning();
     };
     signing
         .then(QCoreApplication::instance(),
@@ -174,96 +169,96 @@ void DatabaseService::startZatcaSigning() {
         .onFailed(QCoreApplication::instance(), [finished] { finished(QStringLiteral("the signing failed"), {}, {}); });
 }
 
-QCoro::Task<void> DatabaseService::reportSaleToZatca(Sell sale) {
+QCoro::Task<void> ZatcaSaleDispatch::reportSale(Sell sale) {
     QCoro::Task<std::optional<ZatcaReportResult>> report = reportStoredSale(std::move(sale), QStringLiteral("zatca.reportSale"));
     co_await report;
 }
 
-QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(Sell sale, QString logTag) {
+QCoro::Task<std::optional<ZatcaReportResult>> ZatcaSaleDispatch::reportStoredSale(Sell sale, QString logTag) {
     // A replaced installation's numbers belong to the one that replaced it: nothing goes out.
-    if (!holdsZatcaCredentials() || syncService().recoveryUnfinished() || syncService().installationReplaced()) co_return std::nullopt;
+    if (!holdsCredentials() || _parts.sync().recoveryUnfinished() || _parts.sync().installationReplaced()) co_return std::nullopt;
     const QString id = sale.id.value_or(QString());
     QString invoiceNo = sale.invoiceNo;
-    if (!_zatcaReporting) {
+    if (!_reporting) {
         // The document keeps no outcome, so the retry sweep reports it once a client exists.
         databaseConsole(QStringLiteral("[ZATCA Auto] no gateway client; %1 left for the retry sweep").arg(invoiceNo));
         co_return std::nullopt;
     }
     // Two reports of one document at once would sign it twice with the same counter.
-    if (id.isEmpty() || _zatcaReportsInFlight.contains(id)) co_return std::nullopt;
-    if (_zatcaOwnInvoices && zatcaInvoices().waitsBehindEarlier(id)) {
+    if (id.isEmpty() || _reportsInFlight.contains(id)) co_return std::nullopt;
+    if (_ownInvoices && invoices().waitsBehindEarlier(id)) {
         // The gateway takes the chain in order: this one joins the queue behind the older ones,
         // and the sweep is asked to send them now.
         databaseConsole(QStringLiteral("[ZATCA Auto] %1 waits behind older unreported documents").arg(invoiceNo));
-        if (ZatcaRetryService* retry = syncService().zatcaRetry()) retry->requestPass();
+        if (ZatcaRetryService* retry = _parts.sync().zatcaRetry()) retry->requestPass();
         co_return std::nullopt;
     }
-    _zatcaReportsInFlight.insert(id);
+    _reportsInFlight.insert(id);
     std::optional<ZatcaReportResult> outcome;
     bool resendEarlier = false;
     try {
         // The number goes to the tax gateway only once it is the shop's: it is never changed after.
-        QCoro::Task<bool> claimed = syncService().claimSaleNumber(id);
+        QCoro::Task<bool> claimed = _parts.sync().claimSaleNumber(id);
         if (!co_await claimed) {
             databaseConsole(QStringLiteral("[ZATCA Auto] %1 waits until the cloud has taken its number").arg(invoiceNo));
-            _zatcaReportsInFlight.remove(id);
+            _reportsInFlight.remove(id);
             co_return std::nullopt;
         }
         // Renumbered while it was claimed: the report carries the number the shop knows it by.
-        if (const auto current = salesHelper->findSale(id)) sale.invoiceNo = invoiceNo = current->invoiceNo;
+        if (const auto current = _parts.sales().findSale(id)) sale.invoiceNo = invoiceNo = current->invoiceNo;
         std::optional<QString> referencedNo;
         if (refersToSale(sale) && sale.invoiceId) {
-            if (const auto original = salesHelper->findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
+            if (const auto original = _parts.sales().findSale(*sale.invoiceId)) referencedNo = original->invoiceNo;
         }
         if (refersToSale(sale) && sale.invoiceId && !referencedNo) {
             // A note must name the invoice it corrects; without it the gateway could only refuse it.
             const QStringList why{QStringLiteral("Referenced sale %1 not found").arg(*sale.invoiceId)};
-            salesHelper->updateSaleZatcaStatus(id, QStringLiteral("ERROR"), std::nullopt, std::nullopt, jsonList(why),
+            _parts.sales().updateSaleZatcaStatus(id, QStringLiteral("ERROR"), std::nullopt, std::nullopt, jsonList(why),
                                                std::nullopt);
-            if (_zatcaOwnInvoices) zatcaInvoices().noteOutcome(id, false, true);
+            if (_ownInvoices) invoices().noteOutcome(id, false, true);
             appLogError(logTag, QStringLiteral("invoiceNo=%1 status=ERROR errors=%2").arg(invoiceNo, bracketed(why)));
-            _zatcaReportsInFlight.remove(id);
+            _reportsInFlight.remove(id);
             co_return ZatcaReportResult{QStringLiteral("ERROR"), {}, {}, why, {}};
         }
-        std::unique_ptr<ZatcaReportingClient> client = _zatcaReporting();
+        std::unique_ptr<ZatcaReportingClient> client = _reporting();
         if (!client) throw std::runtime_error("no e-invoice gateway client");
         const std::optional<QString> address = sale.address;
-        QCoro::Task<ZatcaReportResult> sent = client->reportSale(sale, *device, referencedNo, address);
+        QCoro::Task<ZatcaReportResult> sent = client->reportSale(sale, *_parts.device, referencedNo, address);
         ZatcaReportResult result = co_await sent;
-        const bool wasSettled = _zatcaOwnInvoices && [&] {
-            const auto e = zatcaInvoices().find(id);
+        const bool wasSettled = _ownInvoices && [&] {
+            const auto e = invoices().find(id);
             return e && e->settled;
         }();
         // Once refused for its own content, a document's later refusals are its own too.
         if (wasSettled) result.retry = false;
         const bool refusedForOrder = result.retry && result.status != QLatin1String("Server Error") && !result.isSuccess();
         // A document refused for the chain's order waits its turn again, the gateway's words kept.
-        salesHelper->updateSaleZatcaStatus(id, refusedForOrder ? std::optional<QString>() : result.status,
+        _parts.sales().updateSaleZatcaStatus(id, refusedForOrder ? std::optional<QString>() : result.status,
                                            result.invoiceHash, result.uuid, jsonList(result.errors),
                                            jsonList(result.warnings));
         // The cloud's record of the document carries the verdict and its e-invoice too.
-        database().execute("UPDATE sales SET syncStatus = 0 WHERE id = ?", Json::array({id.toStdString()}));
-        queue(QStringLiteral("sales"), id, SyncService::kUpdate);
-        if (_zatcaOwnInvoices) {
+        _parts.database().execute("UPDATE sales SET syncStatus = 0 WHERE id = ?", Json::array({id.toStdString()}));
+        _parts.queue(QStringLiteral("sales"), id, SyncService::kUpdate);
+        if (_ownInvoices) {
             const bool judged = result.isSuccess() || (!result.retry && result.status != QLatin1String("Server Error"));
-            zatcaInvoices().noteOutcome(id, true, judged);
+            invoices().noteOutcome(id, true, judged);
             // The gateway lacks the link before this one (lost, or never kept): that document goes
             // again first, or this one would be refused for the chain for good.
             if (refusedForOrder) {
-                if (const auto earlier = zatcaInvoices().reopenEarlierLink(id)) {
+                if (const auto earlier = invoices().reopenEarlierLink(id)) {
                     databaseConsole(QStringLiteral("[ZATCA Auto] the gateway misses the document before %1; it is sent again")
                                         .arg(invoiceNo));
-                    salesHelper->updateSaleZatcaStatus(*earlier, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                    _parts.sales().updateSaleZatcaStatus(*earlier, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                                        std::nullopt);
-                    database().execute("UPDATE sales SET syncStatus = 0 WHERE id = ?", Json::array({earlier->toStdString()}));
-                    queue(QStringLiteral("sales"), *earlier, SyncService::kUpdate);
+                    _parts.database().execute("UPDATE sales SET syncStatus = 0 WHERE id = ?", Json::array({earlier->toStdString()}));
+                    _parts.queue(QStringLiteral("sales"), *earlier, SyncService::kUpdate);
                     resendEarlier = true;
                 }
             }
         }
         outcome = result;
         // The cloud shows each sale's gateway status; its failure is printed there and changes nothing here.
-        QCoro::Task<bool> forwarded = syncService().reportZatca(invoiceNo, result.status, result.invoiceHash, result.uuid,
+        QCoro::Task<bool> forwarded = _parts.sync().reportZatca(invoiceNo, result.status, result.invoiceHash, result.uuid,
                                                                 result.errors, result.warnings);
         co_await forwarded;
         if (result.status != QLatin1String("PASS")) {
@@ -275,11 +270,11 @@ QCoro::Task<std::optional<ZatcaReportResult>> DatabaseService::reportStoredSale(
         databaseConsole(QStringLiteral("[ZATCA Auto] Reporting failed for %1: %2").arg(invoiceNo, what));
         appLogError(logTag, QStringLiteral("%1 (invoiceNo=%2)").arg(what, invoiceNo));
     }
-    _zatcaReportsInFlight.remove(id);
+    _reportsInFlight.remove(id);
     if (outcome && outcome->isSuccess())
-        if (ZatcaRetryService* retry = syncService().zatcaRetry()) retry->reportGotThrough();
+        if (ZatcaRetryService* retry = _parts.sync().zatcaRetry()) retry->reportGotThrough();
     if (resendEarlier)
-        if (ZatcaRetryService* retry = syncService().zatcaRetry()) retry->requestPass();
+        if (ZatcaRetryService* retry = _parts.sync().zatcaRetry()) retry->requestPass();
     co_return outcome;
 }
 

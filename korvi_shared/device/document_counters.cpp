@@ -1,6 +1,5 @@
-// Document counters of DatabaseService: the last used sale, purchase, voucher and journal-entry
-// numbers on the device row.
-#include "korvi_shared/shop/database_service.h"
+#include "korvi_shared/device/document_counters.h"
+
 #include "korvi_shared/database/sqlite_database.h"
 
 #include <QRegularExpression>
@@ -33,14 +32,15 @@ std::optional<QString> nextDocumentNo(const QString& stored) {
     return formatDocumentNo(next >= 1 && next < kCounterLimit ? next : 1);
 }
 
-QString DatabaseService::advanceStoredCounter(const char* column, bool lenient) {
+QString DocumentCounters::advanceStored(const char* column, bool lenient) const {
     if (!device || !device->id) throw std::runtime_error(kDeviceNotInitialized);
     const std::string id = device->id->toStdString();
     const std::string col(column);
+    SqliteDatabase& db = database();
     // One transaction: nothing can read the counter between this read and this write, on this
     // connection or on a worker's.
-    const QString next = database().transaction([&] {
-        const auto rows = database().cached("SELECT " + quoteIdentifier(col) + " FROM device WHERE id = ? LIMIT 1")
+    const QString next = db.transaction([&] {
+        const auto rows = db.cached("SELECT " + quoteIdentifier(col) + " FROM device WHERE id = ? LIMIT 1")
                               .all(Json::array({id}));
         QString stored = rows.empty() ? QString() : counterText(rows.front()[col]);
         if (lenient && stored.isEmpty()) stored = QStringLiteral("000000000");
@@ -49,15 +49,15 @@ QString DatabaseService::advanceStoredCounter(const char* column, bool lenient) 
             if (!lenient) throw std::invalid_argument("counter " + col + " is not a decimal number: " + stored.toStdString());
             value = formatDocumentNo(1);
         }
-        database().cached("UPDATE device SET " + quoteIdentifier(col) + " = ? WHERE id = ?")
+        db.cached("UPDATE device SET " + quoteIdentifier(col) + " = ? WHERE id = ?")
             .run(Json::array({value->toStdString(), id}));
         return *value;
     });
-    setCachedCounter(col, next);
+    setCached(col, next);
     return next;
 }
 
-void DatabaseService::setCachedCounter(const std::string& col, const QString& value) {
+void DocumentCounters::setCached(const std::string& col, const QString& value) const {
     if (!device) return;
     if (col == "currentSell") device->currentSell = value;
     else if (col == "currentBuy") device->currentBuy = value;
@@ -65,7 +65,7 @@ void DatabaseService::setCachedCounter(const std::string& col, const QString& va
     else if (col == "currentJournalEntry") device->currentJournalEntry = value;
 }
 
-bool DatabaseService::giveBack(const char* column, const QString& number) {
+bool DocumentCounters::giveBack(const char* column, const QString& number) const {
     if (!device || !device->id) return false;
     bool ok = false;
     const qint64 n = number.toLongLong(&ok, 10);
@@ -77,52 +77,35 @@ bool DatabaseService::giveBack(const char* column, const QString& number) {
                                                   quoteIdentifier(col) + " = ?",
                                               Json::array({previous.toStdString(), device->id->toStdString(), number.toStdString()}));
     if (changed == 0) return false;
-    setCachedCounter(col, previous);
+    setCached(col, previous);
     return true;
 }
 
-void DatabaseService::reloadCachedCounters() {
+void DocumentCounters::reloadCached() const {
     if (!device || !device->id) return;
     const auto row = database().queryOne("SELECT currentSell, currentBuy, currentBond, currentJournalEntry FROM device WHERE id = ?",
                                          Json::array({device->id->toStdString()}));
     if (!row) return;
     for (const char* col : {"currentSell", "currentBuy", "currentBond", "currentJournalEntry"})
-        setCachedCounter(col, counterText((*row)[col]));
+        setCached(col, counterText((*row)[col]));
 }
 
-bool DatabaseService::giveBackBuyNo(const QString& number) { return giveBack("currentBuy", number); }
-bool DatabaseService::giveBackBondNo(const QString& number) { return giveBack("currentBond", number); }
-bool DatabaseService::giveBackJournalEntryNo(const QString& number) { return giveBack("currentJournalEntry", number); }
-
-QCoro::Task<QString> DatabaseService::reserve(const char* column, bool lenient) {
-    if (!device) throw std::runtime_error(kDeviceNotInitialized);
-    auto guard = co_await _counterLock.acquire();
-    co_return advanceStoredCounter(column, lenient);
+QCoro::Task<QString> reserveDocumentNo(DocumentCounters counters, const char* column, bool lenient) {
+    if (!counters.device) throw std::runtime_error(kDeviceNotInitialized);
+    auto guard = co_await counters.lock.acquire();
+    co_return counters.advanceStored(column, lenient);
 }
 
-QString DatabaseService::takeHeldSellNo(const FifoLock::Guard& held) {
-    if (!held.holds(_counterLock)) throw std::logic_error("the document counters are not held");
-    return advanceStoredCounter("currentSell", true);
+QString DocumentCounters::takeHeldSellNo(const FifoLock::Guard& held) const {
+    if (!held.holds(lock)) throw std::logic_error("the document counters are not held");
+    return advanceStored("currentSell", true);
 }
 
-QCoro::Task<QString> DatabaseService::reserveNextSellNo() { return reserve("currentSell", true); }
-QCoro::Task<QString> DatabaseService::reserveNextBuyNo() { return reserve("currentBuy", false); }
-QCoro::Task<QString> DatabaseService::reserveNextBondNo() { return reserve("currentBond", false); }
-QCoro::Task<QString> DatabaseService::reserveNextJournalEntryNo() { return reserve("currentJournalEntry", false); }
-
-QString DatabaseService::nextFromCache(QString Device::*counter) const {
+QString nextFromCachedCounter(const std::optional<Device>& device, QString Device::*counter) {
     if (!device) throw std::runtime_error(kDeviceNotInitialized);
     auto next = nextDocumentNo((*device).*counter);
     if (!next) throw std::invalid_argument("counter is not a decimal number: " + ((*device).*counter).toStdString());
     return *next;
 }
-
-QString DatabaseService::getCurrentBuyNo() const { return nextFromCache(&Device::currentBuy); }
-QString DatabaseService::getCurrentBondNo() const { return nextFromCache(&Device::currentBond); }
-QString DatabaseService::getCurrentJournalEntryNo() const { return nextFromCache(&Device::currentJournalEntry); }
-
-QCoro::Task<void> DatabaseService::increaseBuy() { co_await reserve("currentBuy", false); }
-QCoro::Task<void> DatabaseService::increaseBond() { co_await reserve("currentBond", false); }
-QCoro::Task<void> DatabaseService::increaseJournalEntry() { co_await reserve("currentJournalEntry", false); }
 
 }  // namespace korvi
