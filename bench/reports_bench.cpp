@@ -7,7 +7,7 @@
 #include "korvi_pos/screens/reports/account_statement_report_state.h"
 #include "korvi_pos/screens/reports/report_queries.h"
 #include "korvi_shared/shop/database_service.h"
-#include "korvi_shared/shop/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_cache.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/ledger/statements/income_statement.h"
 #include "korvi_shared/ledger/statements/statement_range.h"

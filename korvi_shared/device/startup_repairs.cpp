@@ -3,7 +3,7 @@
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/catalog/stock_movement.h"
 #include "korvi_shared/database/database_console.h"
-#include "korvi_shared/shop/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_cache.h"
 #include "korvi_shared/device/group_posting_repair.h"
 #include "korvi_shared/ledger/ledger_balances.h"
 #include "korvi_shared/sales/sale_cents.h"

@@ -4,7 +4,7 @@
 // reads the part of the chart the entry rolls through and names the device whose counter numbers
 // it; after the commit the program's connection calls applyJournalEntryPostCommit.
 #include "korvi_shared/ledger/journal_entry.h"
-#include "korvi_shared/shop/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_cache.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/database/database_listener.h"
 #include "korvi_shared/shop/database_service.h"
-#include "korvi_shared/shop/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_cache.h"
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/ledger/journal_posting.h"
 #include "korvi_shared/database/sqlite_database.h"

@@ -1,6 +1,6 @@
 #include "korvi_shared/ledger/ledger_totals.h"
 
-#include "korvi_shared/shop/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_cache.h"
 #include "korvi_shared/database/schema/account_month_totals.h"
 #include "korvi_shared/ledger/ledger_balances.h"
 #include "korvi_shared/database/sqlite_database.h"

@@ -1,6 +1,6 @@
 #include "korvi_shared/ledger/posting_account.h"
 
-#include "korvi_shared/shop/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_cache.h"
 
 namespace korvi {
 

@@ -3,7 +3,7 @@
 #include "korvi_shared/purchases/purchase_helper.h"
 
 #include "korvi_shared/l10n/logic_text.h"
-#include "korvi_shared/shop/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_cache.h"
 #include "korvi_shared/ledger/posting_account.h"
 #include "korvi_shared/ledger/chart_of_accounts.h"
 #include "korvi_shared/utils/money.h"

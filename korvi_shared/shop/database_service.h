@@ -10,7 +10,7 @@
 #include "korvi_shared/sales/session.h"
 #include "korvi_shared/device/user.h"
 #include "korvi_shared/alerts/alert_stack.h"
-#include "korvi_shared/shop/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_cache.h"
 #include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/device/document_counters.h"
 #include "korvi_shared/device/startup_repairs.h"

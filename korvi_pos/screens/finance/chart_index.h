@@ -3,7 +3,7 @@
 // by number as text), the roots, and the posting accounts the voucher pickers offer. Built once
 // per change of the cached chart's shape and read through positions into the cache, so the
 // balances shown are always the cache's own.
-#include "korvi_shared/shop/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_cache.h"
 
 #include <QHash>
 #include <QString>

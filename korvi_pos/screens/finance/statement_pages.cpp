@@ -2,7 +2,7 @@
 
 #include "korvi_pos/providers/app_provider.h"
 #include "korvi_shared/documents/statements/statements_a4.h"
-#include "korvi_shared/shop/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_cache.h"
 #include "korvi_shared/ledger/account_names.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/ledger/finance_utils.h"

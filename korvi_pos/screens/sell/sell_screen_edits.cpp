@@ -6,7 +6,7 @@
 #include "korvi_shared/sales/sale_cents.h"
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/shop/database_service.h"
-#include "korvi_shared/shop/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_cache.h"
 #include "korvi_shared/catalog/item_helper.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "korvi_shared/ledger/statements/cash_flow.h"
 
-#include "korvi_shared/shop/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_cache.h"
 #include "korvi_shared/ledger/ledger_totals.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/l10n/s.h"

@@ -1,6 +1,6 @@
 #include "korvi_shared/ledger/statements/closed_period_statements.h"
 
-#include "korvi_shared/shop/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_cache.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/ledger/statements/trial_balance.h"
 #include "korvi_shared/ledger/finance_utils.h"

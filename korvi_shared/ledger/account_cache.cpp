@@ -1,4 +1,4 @@
-#include "korvi_shared/shop/database_service_account_cache.h"
+#include "korvi_shared/ledger/account_cache.h"
 
 #include <algorithm>
 
