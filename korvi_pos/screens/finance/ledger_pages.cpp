@@ -109,7 +109,7 @@ StatementFrameState::Compute GeneralLedgerPageState::computer() const {
             statements_a4::generalLedgerDetailed(
                 stream, font, range, sections,
                 [&](const statements_a4::LedgerSection& s, const std::function<void(const LedgerLine&)>& each) {
-                    ledger.walk(s.account, each);
+                    ledger.walk(s.account, each, language.language);
                 },
                 &progress, language);
             return Result{{}, numbers, double(sections.size()), stream.finish()};

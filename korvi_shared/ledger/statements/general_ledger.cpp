@@ -205,7 +205,7 @@ qint64 GeneralLedger::lineCount(const Account& account) const {
     return n;
 }
 
-void GeneralLedger::walk(const Account& account, const std::function<void(const LedgerLine&)>& each) {
+void GeneralLedger::walk(const Account& account, const std::function<void(const LedgerLine&)>& each, SLanguage language) {
     if (!moved(account.accountNo)) return;
     // Only accounts with lines in the range are asked for.
     const QStringList ids = movedIdsBelow(account);
@@ -242,7 +242,7 @@ void GeneralLedger::walk(const Account& account, const std::function<void(const 
             JournalEntry& entry = entries[r.entryId];
             entry.note = r.note;
             running += signedBy(account, r.debit, r.credit);
-            each({r.date, ledgerNarration(entry, line), r.serial, r.debit, r.credit, running});
+            each({r.date, ledgerNarration(entry, line, language), r.serial, r.debit, r.credit, running});
         }
         raws.clear();
     };
@@ -262,7 +262,7 @@ void GeneralLedger::walk(const Account& account, const std::function<void(const 
     flush();
 }
 
-LedgerAccount GeneralLedger::ledgerOf(const Account& account) {
+LedgerAccount GeneralLedger::ledgerOf(const Account& account, SLanguage language) {
     LedgerAccount out;
     out.account = account;
     out.opening = opening(account.accountNo);
@@ -271,7 +271,7 @@ LedgerAccount GeneralLedger::ledgerOf(const Account& account) {
         out.lines.push_back(l);
         out.totalDebit += l.debit;
         out.totalCredit += l.credit;
-    });
+    }, language);
     return out;
 }
 

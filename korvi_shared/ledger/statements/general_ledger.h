@@ -6,6 +6,7 @@
 #include "korvi_shared/ledger/journal_entry.h"
 #include "korvi_shared/ledger/statements/statement_range.h"
 #include "korvi_shared/ledger/statements/trial_balance.h"
+#include "korvi_shared/l10n/s_table.h"
 
 #include <QHash>
 #include <QSet>
@@ -79,10 +80,11 @@ public:
     qint64 lineCount(const Account& account) const;
     // The account's lines in the range, each with its running balance from the opening: one
     // query over the account and those below it, by date, serial number and line order, read
-    // as it goes (a batch of lines in memory at a time).
-    void walk(const Account& account, const std::function<void(const LedgerLine&)>& each);
+    // as it goes (a batch of lines in memory at a time). A line without a note is narrated in
+    // `language`.
+    void walk(const Account& account, const std::function<void(const LedgerLine&)>& each, SLanguage language = SLanguage::Arabic);
     // The same gathered, with the totals.
-    LedgerAccount ledgerOf(const Account& account);
+    LedgerAccount ledgerOf(const Account& account, SLanguage language = SLanguage::Arabic);
 
 private:
     struct Raw {

@@ -95,6 +95,12 @@ TEST_F(LedgerStatements, LinesOpeningClosingAndRunningBalance) {
     const LedgerAccount sales = gl.ledgerOf(byNo("421"));
     ASSERT_EQ(sales.lines.size(), 1u);
     EXPECT_EQ(sales.lines[0].description, QStringLiteral("إلى ") + byNo("12101").name);
+    // In another language the words around the account come from the string table; a note stays as typed.
+    const LedgerAccount english = gl.ledgerOf(byNo("12101"), SLanguage::English);
+    ASSERT_EQ(english.lines.size(), 2u);
+    EXPECT_EQ(english.lines[0].description, QStringLiteral("From ") + byNo("421").name);
+    EXPECT_EQ(english.lines[1].description, QStringLiteral("salary advance"));
+    EXPECT_EQ(gl.ledgerOf(byNo("421"), SLanguage::English).lines[0].description, QStringLiteral("To ") + byNo("12101").name);
     // Closing equals the trial balance as at the range's end.
     LedgerTotals totals(db());
     const auto asAt = balancesByNo(service->accounts.list(), totals.balancesAsAt(service->accounts, year.toExclusive));
