@@ -25,7 +25,7 @@ Item {
         objectName: "bellButton"
         anchors.fill: parent
         Accessible.role: Accessible.Button
-        Accessible.name: "التنبيهات"
+        Accessible.name: S.alerts
         BellIcon {
             anchors.centerIn: parent
             ringing: bellModel.count > 0
@@ -72,7 +72,7 @@ Item {
                     spacing: 8
                     anchors.verticalCenter: parent.verticalCenter
                     BellIcon { width: 14; height: 14; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: "التنبيهات"; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true }
+                    Text { text: S.alerts; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true }
                 }
                 Text {
                     objectName: "bellHeaderCount"
@@ -89,7 +89,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 8
                 Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u2714"; color: "#2E7D32"; font.pixelSize: 28 }
-                Text { text: "لا توجد تنبيهات نشطة"; font.family: Theme.fontFamily; font.pixelSize: 13; color: Theme.secondaryText }
+                Text { objectName: "bellEmptyText"; text: S.noActiveAlerts; font.family: Theme.fontFamily; font.pixelSize: 13; color: Theme.secondaryText }
             }
             // Only the rows in view are built, so thousands of alerts stay smooth.
             ListView {

@@ -1,4 +1,5 @@
 #include "korvi_pos/ui_kit/alert_bell_model.h"
+#include "korvi_shared/l10n/logic_text.h"
 
 #include <QTimer>
 
@@ -27,12 +28,12 @@ QString bellBadgeText(int count) {
 
 QString bellSectionTitle(AlertType type) {
     switch (type) {
-    case AlertType::expired: return QStringLiteral("منتهية الصلاحية");
-    case AlertType::lowStock: return QStringLiteral("مخزون منخفض");
+    case AlertType::expired: return logicText("expiredStock", QStringLiteral("Expired"));
+    case AlertType::lowStock: return logicText("lowStock", QStringLiteral("Low stock"));
     case AlertType::expiring: break;
-    case AlertType::notice: return QStringLiteral("التنبيهات");
+    case AlertType::notice: return logicText("alerts", QStringLiteral("Alerts"));
     }
-    return QStringLiteral("قاربت على الانتهاء");
+    return logicText("expiringSoon", QStringLiteral("Expiring soon"));
 }
 
 QList<BellRow> bellRows(const std::vector<std::pair<AlertType, std::vector<AlertEntry>>>& grouped) {

@@ -27,16 +27,16 @@ TEST(AlertBellRules, SectionsInPanelOrderWithoutEmptyOnes) {
     };
     const QList<BellRow> rows = bellRows(grouped);
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0].section, QStringLiteral("منتهية الصلاحية"));
+    EXPECT_EQ(rows[0].section, QStringLiteral("Expired"));  // no view: the English form
     EXPECT_EQ(rows[0].severity, "critical");
     EXPECT_EQ(rows[1].key, "e1");
     EXPECT_EQ(rows[2].key, "e2");
-    EXPECT_EQ(rows[2].section, QStringLiteral("قاربت على الانتهاء"));
+    EXPECT_EQ(rows[2].section, QStringLiteral("Expiring soon"));
     EXPECT_EQ(rows[2].severity, "info");
 
     const QList<BellRow> onlyExpiring = bellRows({{AlertType::expiring, {entry("e", AlertType::expiring, AlertSeverity::info)}}});
     ASSERT_EQ(onlyExpiring.size(), 1);
-    EXPECT_EQ(onlyExpiring[0].section, QStringLiteral("قاربت على الانتهاء"));
+    EXPECT_EQ(onlyExpiring[0].section, QStringLiteral("Expiring soon"));
 }
 
 class AlertBellViewTest : public KitViewTest {
@@ -91,6 +91,11 @@ TEST_F(AlertBellViewTest, NoAlertsShowTheIdleBellAndTheEmptyPanel) {
     EXPECT_FALSE(item("bellBadge")->isVisible());
     kit.click(item("bellButton"));
     ASSERT_TRUE(eventually([&] { return item("bellEmpty") && item("bellEmpty")->isVisible(); }));
+    EXPECT_EQ(item("bellEmptyText")->property("text").toString(), QStringLiteral("No active alerts"));
+    EXPECT_EQ(bellSectionTitle(AlertType::lowStock), QStringLiteral("Low stock"));
+    kit.setLanguage(QStringLiteral("ar"));
+    ASSERT_TRUE(eventually([&] { return item("bellEmptyText")->property("text").toString() == QStringLiteral("لا توجد تنبيهات نشطة"); }));
+    EXPECT_EQ(bellSectionTitle(AlertType::lowStock), QStringLiteral("مخزون منخفض"));
     kit.click(item("bellButton"));  // a second click closes the panel
     ASSERT_TRUE(eventually([&] { return !item("bellEmpty") || !item("bellEmpty")->isVisible(); }));
 }
