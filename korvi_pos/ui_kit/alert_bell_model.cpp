@@ -41,9 +41,9 @@ QList<BellRow> bellRows(const std::vector<std::pair<AlertType, std::vector<Alert
     for (AlertType type : {AlertType::notice, AlertType::expired, AlertType::lowStock, AlertType::expiring})
         for (const auto& [groupType, entries] : grouped) {
             if (groupType != type) continue;
+            const QString section = bellSectionTitle(type);  // looked up once, not per alert
             for (const AlertEntry& e : entries)
-                rows << BellRow{e.key, alertTypeName(e.type), severityName(e.severity), e.message,
-                                e.title.isEmpty() ? bellSectionTitle(type) : e.title};
+                rows << BellRow{e.key, alertTypeName(e.type), severityName(e.severity), e.message, e.title.isEmpty() ? section : e.title};
         }
     return rows;
 }
