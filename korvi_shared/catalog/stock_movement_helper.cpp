@@ -12,7 +12,9 @@ namespace korvi {
 
 StockMovementHelper::StockMovementHelper(SqliteDatabase& db, DatabaseService& service) : _db(db), _service(service) {}
 
-QStringList StockMovementHelper::validateStockMovement(const StockMovement& m) {
+QStringList StockMovementHelper::validateStockMovement(const StockMovement& m) { return validateStockMovementOn(_db, m); }
+
+QStringList StockMovementHelper::validateStockMovementOn(SqliteDatabase& db, const StockMovement& m) {
     QStringList messages;
     if (m.itemUnit.isEmpty()) messages << QStringLiteral("Item unit is required");
     if (!(m.quantity > 0)) messages << QStringLiteral("Quantity must be greater than zero");
@@ -20,7 +22,7 @@ QStringList StockMovementHelper::validateStockMovement(const StockMovement& m) {
     if (m.user.isEmpty()) messages << QStringLiteral("User is required");
     // Only the existence of the row matters here; its units are not needed.
     const bool found = !m.itemUnit.isEmpty() &&
-                       !_db.cached("SELECT 1 FROM items WHERE id=? LIMIT 1").all(Json::array({m.itemUnit.toStdString()})).empty();
+                       !db.cached("SELECT 1 FROM items WHERE id=? LIMIT 1").all(Json::array({m.itemUnit.toStdString()})).empty();
     if (!found) messages << QStringLiteral("Item unit not found");
     return messages;
 }
@@ -35,28 +37,39 @@ std::optional<StockMovement> StockMovementHelper::createStockMovement(const Stoc
 }
 
 std::optional<StockMovement> StockMovementHelper::createStockMovementInTxn(const StockMovement& movement) {
-    const QStringList messages = validateStockMovement(movement);
-    if (!messages.isEmpty()) {
-        const QString joined = messages.join(QStringLiteral(", "));
+    QString refused;
+    auto stored = createStockMovementOn(_db, _service.syncService().queueWriter(), movement, refused);
+    if (!stored) {
         _service.databaseListener().notifyValidationError(QStringLiteral("stock_movements"),
-                                                          movement.id.value_or(QStringLiteral("new")), joined);
+                                                          movement.id.value_or(QStringLiteral("new")), refused);
+    }
+    return stored;
+}
+
+std::optional<StockMovement> StockMovementHelper::createStockMovementOn(SqliteDatabase& db, SyncQueueWriter& queue,
+                                                                        const StockMovement& movement, QString& refused) {
+    const QStringList messages = validateStockMovementOn(db, movement);
+    if (!messages.isEmpty()) {
+        refused = messages.join(QStringLiteral(", "));
         appLogError(QStringLiteral("createStockMovement.validation"),
                     QStringLiteral("%1 (itemUnit=%2 type=%3 qty=%4)")
-                        .arg(joined, movement.itemUnit, movement.type, QString::number(movement.quantity)));
+                        .arg(refused, movement.itemUnit, movement.type, QString::number(movement.quantity)));
         return std::nullopt;
     }
     StockMovement stamped = movement;
     stamped.syncStatus = 0;
     stamped.lastModified = DateTime::now();
     const Json row = stamped.toMap();
-    _db.insertRow("stock_movements", row);
+    db.insertRow("stock_movements", row);
     stamped.id = qstr(row["id"]);
-    _service.syncService().markForSyncInTxn(QStringLiteral("stock_movements"), *stamped.id, SyncService::kCreate);
+    queue.markInTxn(QStringLiteral("stock_movements"), *stamped.id, SyncService::kCreate);
     return stamped;
 }
 
-void StockMovementHelper::applyItemStockDeltaInTxn(const QString& itemId, double delta) {
-    _db.cached("UPDATE items SET qty = COALESCE(qty, 0) + ? WHERE id = ?").run(Json::array({delta, itemId.toStdString()}));
+void StockMovementHelper::applyItemStockDeltaInTxn(const QString& itemId, double delta) { applyItemStockDeltaOn(_db, itemId, delta); }
+
+void StockMovementHelper::applyItemStockDeltaOn(SqliteDatabase& db, const QString& itemId, double delta) {
+    db.cached("UPDATE items SET qty = COALESCE(qty, 0) + ? WHERE id = ?").run(Json::array({delta, itemId.toStdString()}));
 }
 
 void StockMovementHelper::applyItemStockDelta(const QString& itemId, double delta) {

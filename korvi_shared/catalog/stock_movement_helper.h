@@ -13,6 +13,7 @@ namespace korvi {
 
 class DatabaseService;
 class SqliteDatabase;
+class SyncQueueWriter;
 
 class StockMovementHelper {
 public:
@@ -36,6 +37,14 @@ public:
     void applyItemStockDeltaInTxn(const QString& itemId, double delta);
 
     std::optional<StockMovement> findStockMovement(const QString& id);
+
+    // The same rules over any connection, a writer thread's own included.
+    static QStringList validateStockMovementOn(SqliteDatabase& db, const StockMovement& movement);
+    // Validates, stores and queues the movement through `queue` inside `db`'s open transaction, as
+    // written; a refused one is logged and its faults, joined, go to `refused` (nothing is told).
+    static std::optional<StockMovement> createStockMovementOn(SqliteDatabase& db, SyncQueueWriter& queue,
+                                                              const StockMovement& movement, QString& refused);
+    static void applyItemStockDeltaOn(SqliteDatabase& db, const QString& itemId, double delta);
 
 private:
     SqliteDatabase& _db;

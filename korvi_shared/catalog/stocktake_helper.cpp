@@ -460,13 +460,8 @@ QCoro::Task<StocktakePlan> StocktakeHelper::postStocktakeOnWorker(QString stockt
 
 void StocktakeHelper::requeueTaken(const std::vector<PostedStocktake::Fold>& folds) {
     // The posting saw these rows waiting, not going up; one taken since may have carried the
-    // record as it was before the commit, so the record is queued once more.
-    SyncService& sync = _service.syncService();
-    for (const PostedStocktake::Fold& f : folds) {
-        const bool waiting = !sync.isInFlight(f.intoRow) &&
-                             _db.queryOne("SELECT 1 FROM sync_queue WHERE id = ?", Json::array({f.intoRow})).has_value();
-        if (!waiting) sync.markForSync(f.tableName, f.recordId, SyncService::kUpdate);
-    }
+    // record as it was before the commit.
+    _service.syncService().requeueFolded(folds);
 }
 
 void StocktakeHelper::afterPosted(const PostedStocktake& posted) {

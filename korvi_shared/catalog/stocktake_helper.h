@@ -5,6 +5,7 @@
 #include "korvi_shared/ledger/journal_entry.h"
 #include "korvi_shared/catalog/stocktake.h"
 #include "korvi_shared/l10n/s_table.h"
+#include "korvi_shared/sync/sync_queue_writer.h"
 #include "korvi_shared/utils/json.h"
 
 #include <QCoro/QCoroTask>
@@ -72,11 +73,7 @@ struct PostedStocktake {
     QString missingAccount;  // the account whose absence skipped the entry ("124" or "546")
     // Changes that joined a queue row already waiting; the program's connection queues them again
     // when that row went up to the cloud before the commit (see afterPosted).
-    struct Fold {
-        QString tableName;
-        QString recordId;
-        qint64 intoRow = 0;
-    };
+    using Fold = SyncQueueWriter::Fold;
     std::vector<Fold> folds;
 };
 

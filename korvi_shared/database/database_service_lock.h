@@ -27,6 +27,9 @@ public:
         ~Guard() { release(); }
         void release();
         bool holds(const FifoLock& lock) const { return _lock == &lock; }
+        // The lock went with its owner (the database closed while the holder waited): nothing
+        // is released.
+        void abandon() { _lock = nullptr; }
 
     private:
         FifoLock* _lock = nullptr;

@@ -22,8 +22,10 @@ std::optional<User> UserHelper::findUser(const QString& id) {
     return User::fromMap(*row);
 }
 
-std::optional<User> UserHelper::findUserWithoutPassword(const QString& id) {
-    const auto rows = _db.cached("SELECT id, name, username, roles, syncStatus, lastModified FROM users WHERE id = ? LIMIT 1")
+std::optional<User> UserHelper::findUserWithoutPassword(const QString& id) { return findUserWithoutPasswordOn(_db, id); }
+
+std::optional<User> UserHelper::findUserWithoutPasswordOn(SqliteDatabase& db, const QString& id) {
+    const auto rows = db.cached("SELECT id, name, username, roles, syncStatus, lastModified FROM users WHERE id = ? LIMIT 1")
                           .all(Json::array({id.toStdString()}));
     if (rows.empty()) return std::nullopt;
     return User::fromMapWithoutPassword(rows.front());

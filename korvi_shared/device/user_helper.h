@@ -53,6 +53,7 @@ public:
     // Who the user is and the roles, without the password (empty): the check made on every
     // request and sale, where unprotecting the secret each time would only cost. Never store it.
     std::optional<User> findUserWithoutPassword(const QString& id);
+    static std::optional<User> findUserWithoutPasswordOn(SqliteDatabase& db, const QString& id);
     // Any error gives an empty list (printed).
     std::vector<User> findUsers(const Json& filter = Json::object(), const helpers::Paging& paging = {});
     qint64 countUsers(const Json& filter = Json::object());

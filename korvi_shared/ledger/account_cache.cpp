@@ -42,7 +42,7 @@ bool AccountCache::replace(const Account& account) {
     const std::size_t position = it.value();
     const Account& old = _accounts[position];
     const bool numberChanged = old.accountNo != account.accountNo;
-    if (!numberChanged && (old.parentNo != account.parentNo || old.archived != account.archived ||
+    if (!numberChanged && (old.parentNo != account.parentNo || old.type != account.type || old.archived != account.archived ||
                            old.name != account.name || old.isPrimary != account.isPrimary ||
                            old.isGeneral != account.isGeneral || old.subType != account.subType))
         ++_shapeRevision;

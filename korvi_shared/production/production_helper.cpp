@@ -49,6 +49,8 @@ std::optional<BOM> ProductionHelper::autoBomFor(const QString& itemId, std::opti
     return bom;
 }
 
+bool ProductionHelper::mayMakeAtSale() { return _service.hasAnyProductionItem(); }
+
 bool ProductionHelper::isAutoModeProductionLine(const SellItem& line) {
     if (!_service.hasAnyProductionItem()) return false;
     return autoBomFor(line.item).has_value();

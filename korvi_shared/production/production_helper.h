@@ -33,6 +33,7 @@ class ProductionHelper final : public SaleProductionHooks {
 public:
     ProductionHelper(SqliteDatabase& db, DatabaseService& service);
 
+    bool mayMakeAtSale() override;
     bool isAutoModeProductionLine(const SellItem& line) override;
     // One text per material whose need, summed over every auto-made line of the cart, exceeds its
     // stock; empty for a user allowed to sell into minus.

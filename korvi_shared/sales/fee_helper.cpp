@@ -107,23 +107,29 @@ void FeeHelper::applyServerDelete(const QString& id) {
     notifyScreens();
 }
 
-void FeeHelper::insertSellFees(const QString& saleId, const std::vector<SellFee>& fees) {
+void FeeHelper::insertSellFees(const QString& saleId, const std::vector<SellFee>& fees) { insertSellFeesOn(_db, saleId, fees); }
+
+void FeeHelper::insertSellFeesOn(SqliteDatabase& db, const QString& saleId, const std::vector<SellFee>& fees) {
     if (fees.empty()) return;
-    _db.transaction([&] {
-        for (const SellFee& fee : fees) _db.insertRow("sell_fees", fee.toMap(saleId));
+    db.transaction([&] {
+        for (const SellFee& fee : fees) db.insertRow("sell_fees", fee.toMap(saleId));
     });
 }
 
-std::vector<SellFee> FeeHelper::findFeesForSale(const QString& saleId) {
+std::vector<SellFee> FeeHelper::findFeesForSale(const QString& saleId) { return findFeesForSaleOn(_db, saleId); }
+
+std::vector<SellFee> FeeHelper::findFeesForSaleOn(SqliteDatabase& db, const QString& saleId) {
     std::vector<SellFee> out;
-    for (const Json& row : _db.cached("SELECT * FROM sell_fees WHERE saleId = ?").all(Json::array({saleId.toStdString()}))) {
+    for (const Json& row : db.cached("SELECT * FROM sell_fees WHERE saleId = ?").all(Json::array({saleId.toStdString()}))) {
         out.push_back(SellFee::fromMap(row));
     }
     return out;
 }
 
-void FeeHelper::deleteSellFees(const QString& saleId) {
-    _db.execute("DELETE FROM sell_fees WHERE saleId = ?", Json::array({saleId.toStdString()}));
+void FeeHelper::deleteSellFees(const QString& saleId) { deleteSellFeesOn(_db, saleId); }
+
+void FeeHelper::deleteSellFeesOn(SqliteDatabase& db, const QString& saleId) {
+    db.execute("DELETE FROM sell_fees WHERE saleId = ?", Json::array({saleId.toStdString()}));
 }
 
 QStringList FeeHelper::resolveExtras(const QStringList& ids, const QHash<QString, QString>& namesById) {

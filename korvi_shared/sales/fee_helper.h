@@ -37,6 +37,10 @@ public:
     void insertSellFees(const QString& saleId, const std::vector<SellFee>& fees);
     std::vector<SellFee> findFeesForSale(const QString& saleId);
     void deleteSellFees(const QString& saleId);
+    // The same over any connection.
+    static void insertSellFeesOn(SqliteDatabase& db, const QString& saleId, const std::vector<SellFee>& fees);
+    static std::vector<SellFee> findFeesForSaleOn(SqliteDatabase& db, const QString& saleId);
+    static void deleteSellFeesOn(SqliteDatabase& db, const QString& saleId);
 
     // The names of a line's add-ons, in the order of the ids, trimmed; unknown ids and empty
     // names are left out.

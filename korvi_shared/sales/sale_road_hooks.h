@@ -20,6 +20,9 @@ class DatabaseService;
 class SaleProductionHooks {
 public:
     virtual ~SaleProductionHooks() = default;
+    // Whether any line may be made at sale time now. When none can, the sale road runs without
+    // these hooks (the sales writer's thread does so); a hook that cannot tell says it may.
+    virtual bool mayMakeAtSale() { return true; }
     virtual bool isAutoModeProductionLine(const SellItem& line) = 0;
     virtual QStringList checkMaterialAvailability(const std::vector<SellItem>& lines) = 0;
     // Runs inside the sale's transaction; a throw undoes the whole sale. The materials' movements
@@ -37,6 +40,7 @@ public:
 // Until production at the moment of sale exists no line is made at sale time.
 class NoSaleProduction final : public SaleProductionHooks {
 public:
+    bool mayMakeAtSale() override { return false; }
     bool isAutoModeProductionLine(const SellItem&) override { return false; }
     QStringList checkMaterialAvailability(const std::vector<SellItem>&) override { return {}; }
     void decrementMaterialsForSale(const std::vector<SellItem>&, const QString&) override {}

@@ -11,6 +11,7 @@
 #include "korvi_shared/sales/sale_road_steps.h"
 #include "korvi_shared/catalog/stock_movement_helper.h"
 #include "korvi_shared/device/user_helper.h"
+#include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/sync/installation_fence.h"
 #include "korvi_shared/sync/sync_service.h"
@@ -21,6 +22,8 @@
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/utils/number_helpers.h"
 #include "korvi_shared/device/permissions.h"
+#include "korvi_shared/ledger/account_cache.h"
+#include "korvi_shared/utils/navigator_key.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPromise>
@@ -90,7 +93,20 @@ void SalesHelper::setSaleReporter(std::shared_ptr<SaleReporter> reporter) {
 
 // ---- validation ---------------------------------------------------------------------------
 
-std::vector<MessageData> SalesHelper::validateSale(const Sell& sale) const {
+SaleWriteSide SalesHelper::mainSide() const {
+    return SaleWriteSide{_db,
+                         _service.syncService().queueWriter(),
+                         _service.accounts,
+                         _service.device,
+                         _service.countersOver(_db, _service.device),
+                         *_production,
+                         [this](const QString& sellerId) { return maySellIntoMinus(sellerId); },
+                         [](std::function<void()> notice) { notice(); }};
+}
+
+std::vector<MessageData> SalesHelper::validateSale(const Sell& sale) const { return validateSale(mainSide(), sale); }
+
+std::vector<MessageData> SalesHelper::validateSale(const SaleWriteSide& side, const Sell& sale) const {
     std::vector<MessageData> messages;
     const QString title = salesTitle();
     if (sale.items.empty()) messages.push_back({title, logicText("atLeastOneItem", QStringLiteral("At least one item is required"))});
@@ -103,7 +119,7 @@ std::vector<MessageData> SalesHelper::validateSale(const Sell& sale) const {
     }
     const bool cardPart = sale.type == QLatin1String("E-Payment") || (sale.type == QLatin1String("Dual") && sale.ePayment > 0);
     const QString ePaymentNo = QString::fromLatin1(system_accounts::kEPayment);
-    if (cardPart && !_service.accounts.findByNo(ePaymentNo)) {
+    if (cardPart && !side.chart.findByNo(ePaymentNo)) {
         messages.push_back({title, logicText("ePaymentAccountMissing",
                                              QStringLiteral("Add the e-payment account %1 to the chart of accounts before taking card payments")
                                                  .arg(ePaymentNo),
@@ -118,7 +134,7 @@ std::vector<MessageData> SalesHelper::validateSale(const Sell& sale) const {
     }
     if (sale.type == QLatin1String("Delayed") && sale.customer) {
         // The stored row, not the cache: another sale may have been charged to the customer since.
-        const auto rows = _db.cached("SELECT name, balance, creditLimit FROM accounts WHERE id = ? LIMIT 1")
+        const auto rows = side.db.cached("SELECT name, balance, creditLimit FROM accounts WHERE id = ? LIMIT 1")
                               .all(Json::array({sale.customer->toStdString()}));
         const Json* customer = rows.empty() ? nullptr : &rows.front();
         const double limit = customer ? realOr((*customer)["creditLimit"], 0) : 0;
@@ -160,16 +176,22 @@ QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lin
     return checkStockAvailability(lines, preloadItemUnitData(lines), sellerId);
 }
 
-bool SalesHelper::maySellIntoMinus(const QString& sellerId) {
+bool SalesHelper::maySellIntoMinus(const QString& sellerId) const { return maySellIntoMinusOn(_db, _service.user, sellerId); }
+
+bool SalesHelper::maySellIntoMinusOn(SqliteDatabase& db, const std::optional<User>& current, const QString& sellerId) {
     const QString right = QStringLiteral("sellIntoMinus");
-    const auto& current = _service.user;
     if (sellerId.isEmpty() || (current && current->id == sellerId)) return userHas(current ? &*current : nullptr, right);
-    const auto seller = _service.userHelper->findUserWithoutPassword(sellerId);
+    const auto seller = UserHelper::findUserWithoutPasswordOn(db, sellerId);
     return userHas(seller ? &*seller : nullptr, right);
 }
 
 QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lines, const SaleItemUnitCache& cache,
                                                 const QString& sellerId) {
+    return checkStockAvailability(mainSide(), lines, cache, sellerId);
+}
+
+QStringList SalesHelper::checkStockAvailability(const SaleWriteSide& side, const std::vector<SellItem>& lines,
+                                                const SaleItemUnitCache& cache, const QString& sellerId) {
     struct Need {
         const SellItem* firstLine = nullptr;
         double firstFactor = 1;
@@ -179,7 +201,7 @@ QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lin
     std::vector<QString> order;
     QHash<QString, Need> needs;
     for (const SellItem& line : lines) {
-        if (_production->isAutoModeProductionLine(line)) continue;
+        if (side.production.isAutoModeProductionLine(line)) continue;
         const auto stock = cache.stockByItem.constFind(line.item);
         // Only what the sale takes out of stock is checked (an item without a primary unit or a
         // service is not).
@@ -199,7 +221,7 @@ QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lin
     for (const QString& itemId : order) {
         const Need& need = needs[itemId];
         if (need.available >= need.required) continue;
-        if (!mayGoNegative) mayGoNegative = maySellIntoMinus(sellerId);
+        if (!mayGoNegative) mayGoNegative = side.maySellIntoMinus(sellerId);
         if (*mayGoNegative) break;
         const SellItem& line = *need.firstLine;
         const double factor = need.firstFactor != 0 ? need.firstFactor : 1;
@@ -209,11 +231,11 @@ QStringList SalesHelper::checkStockAvailability(const std::vector<SellItem>& lin
                                   .arg(line.name, available, line.unitName, required),
                               {line.name, available, line.unitName, required});
     }
-    messages << _production->checkMaterialAvailability(lines);
+    messages << side.production.checkMaterialAvailability(lines);
     return messages;
 }
 
-SaleItemUnitCache SalesHelper::preloadItemUnitData(const std::vector<SellItem>& lines) {
+SaleItemUnitCache SalesHelper::preloadItemUnitData(SqliteDatabase& db, const std::vector<SellItem>& lines) {
     SaleItemUnitCache cache;
     // Each id once, in the order sold (a set beside the lists: a sale may have 2,000 lines).
     QStringList itemIds, unitIds;
@@ -233,7 +255,7 @@ SaleItemUnitCache SalesHelper::preloadItemUnitData(const std::vector<SellItem>& 
     }
     if (!itemIds.isEmpty()) {
         const std::string sql = "SELECT id, unit, qty, type FROM items WHERE id IN (" + placeholders(itemIds.size()) + ")";
-        for (const Json& row : helpers::inListRows(_db, sql, itemIds.size(), idArray(itemIds))) {
+        for (const Json& row : helpers::inListRows(db, sql, itemIds.size(), idArray(itemIds))) {
             const QString id = qstr(row["id"]);
             const QString unit = helpers::textForm(row["unit"]);
             if (!unit.isEmpty()) cache.primaryUnitByItem.insert(id, unit);
@@ -244,7 +266,7 @@ SaleItemUnitCache SalesHelper::preloadItemUnitData(const std::vector<SellItem>& 
     for (const QString& primary : cache.primaryUnitByItem) addUnit(primary);
     if (!unitIds.isEmpty()) {
         const std::string sql = "SELECT id, qty, purchasePrice FROM item_units WHERE id IN (" + placeholders(unitIds.size()) + ")";
-        for (const Json& row : helpers::inListRows(_db, sql, unitIds.size(), idArray(unitIds))) {
+        for (const Json& row : helpers::inListRows(db, sql, unitIds.size(), idArray(unitIds))) {
             const QString id = qstr(row["id"]);
             cache.factorByUnit.insert(id, realOr(row["qty"], 1));
             cache.purchasePriceByUnit.insert(id, realOr(row["purchasePrice"], 0));
@@ -274,7 +296,23 @@ struct SalesHelper::QueuedSale {
     QPromise<void> answered;
 };
 
+// What the writer's thread works with: copies taken on the window's thread when the group is
+// handed over, and what it hands back.
+struct SalesHelper::WriterTurn {
+    std::optional<Device> device;
+    std::shared_ptr<const AccountCache> chart;
+    QSet<qint64> inFlight;  // the queue rows going up when the group was handed over
+    std::optional<QString> locale;
+    std::optional<User> user;  // the user on this screen
+    // Handed back.
+    bool committed = false;
+    std::vector<SyncQueueWriter::Fold> folds;
+    std::vector<std::function<void()>> notices;
+};
+
 SalesHelper::~SalesHelper() {
+    // A group on the writer's thread is finished first; its callers hear of it on the loop.
+    _writer.reset();
     // Sales still queued when the database closes were never written: their callers hear so.
     for (const auto& queued : _queued) {
         queued->failure = std::make_exception_ptr(std::runtime_error("the database closed before the sale was stored"));
@@ -326,6 +364,29 @@ void SalesHelper::scheduleWriter() {
     });
 }
 
+bool SalesHelper::writesOffTheLoop() const { return !_production->mayMakeAtSale(); }
+
+DatabaseReaders& SalesHelper::writer() {
+    if (!_writer) _writer = std::make_unique<DatabaseReaders>(_db.path(), 1);
+    return *_writer;
+}
+
+std::shared_ptr<SalesHelper::WriterTurn> SalesHelper::writerTurn() {
+    auto turn = std::make_shared<WriterTurn>();
+    turn->device = _service.device;
+    // The chart is read for its shape only (balances move by increments), so one copy serves
+    // until an account is added, removed or moved.
+    if (!_writerChart || _writerChartShape != _service.accounts.shapeRevision()) {
+        _writerChart = std::make_shared<const AccountCache>(_service.accounts);
+        _writerChartShape = _service.accounts.shapeRevision();
+    }
+    turn->chart = _writerChart;
+    if (const QSet<qint64>* inFlight = _service.syncService().inFlightRows()) turn->inFlight = *inFlight;
+    turn->locale = navigatorKey().localeCode();
+    turn->user = _service.user;
+    return turn;
+}
+
 QCoro::Task<void> SalesHelper::writeQueuedSales() {
     const std::weak_ptr<int> alive = _alive;
     // Another writer may be numbering a document: the group waits its turn and keeps the counters
@@ -335,7 +396,53 @@ QCoro::Task<void> SalesHelper::writeQueuedSales() {
     _writerScheduled = false;
     std::vector<std::shared_ptr<QueuedSale>> group = std::exchange(_queued, {});
     if (group.empty()) co_return;
-    writeGroup(group, counters);
+    if (writesOffTheLoop()) {
+        const std::shared_ptr<WriterTurn> turn = writerTurn();
+        auto* groupOnThread = &group;
+        const FifoLock::Guard* held = &counters;
+        // The loop waits for the group on the writer's thread and goes on serving meanwhile; the
+        // group and the counters stay with this call until the job is done.
+        QFuture<void> job = writer().runWriting<void>([this, turn, groupOnThread, held](SqliteDatabase& db) {
+            const WorkerLocale locale(turn->locale);
+            SyncQueueWriter queue(db, &turn->inFlight);
+            queue.recordFolds(&turn->folds);
+            NoSaleProduction noProduction;
+            const SaleWriteSide side{db,
+                                     queue,
+                                     *turn->chart,
+                                     turn->device,
+                                     _service.countersOver(db, turn->device),
+                                     noProduction,
+                                     [turn, &db](const QString& sellerId) { return maySellIntoMinusOn(db, turn->user, sellerId); },
+                                     [turn](std::function<void()> notice) { turn->notices.push_back(std::move(notice)); }};
+            turn->committed = writeGroup(side, *groupOnThread, *held);
+        });
+        try {
+            co_await job;
+        } catch (...) {
+            // The job never ran (the writer is closing, or its connection could not be opened).
+            const std::exception_ptr failure = std::current_exception();
+            for (const auto& queued : group) {
+                if (!queued->stored && !queued->failure && queued->refusals.empty()) queued->failure = failure;
+            }
+        }
+        if (alive.expired()) {
+            // The database closed meanwhile: its lock went with it. What was stored is answered.
+            counters.abandon();
+            for (const auto& queued : group) queued->answered.finish();
+            co_return;
+        }
+        if (turn->committed) {
+            ++_groupsWritten;
+            // The cached counters take what the group numbered.
+            if (_service.device && turn->device && _service.device->id == turn->device->id)
+                _service.device->currentSell = turn->device->currentSell;
+            _service.syncService().requeueFolded(turn->folds);
+        }
+        for (const auto& notice : turn->notices) notice();
+    } else if (writeGroup(mainSide(), group, counters)) {
+        ++_groupsWritten;
+    }
     // What follows the commit may number documents of its own.
     counters.release();
     // Each sale's e-invoice is made before it is handed back: off the loop, so that the next group
@@ -365,30 +472,31 @@ QCoro::Task<void> SalesHelper::writeQueuedSales() {
 // One transaction for the whole group; each sale in a savepoint of its own, so that a sale
 // refused (stock, credit limit, its number) or failing to store leaves the others of its group
 // stored. The sale counter is restored in the cached device when the transaction rolls back.
-void SalesHelper::writeGroup(std::vector<std::shared_ptr<QueuedSale>>& group, const FifoLock::Guard& counters) {
-    const QString cachedSellNo = _service.device ? _service.device->currentSell : QString();
+bool SalesHelper::writeGroup(const SaleWriteSide& side, std::vector<std::shared_ptr<QueuedSale>>& group,
+                             const FifoLock::Guard& counters) {
+    const QString cachedSellNo = side.device ? side.device->currentSell : QString();
     try {
-        SqliteTransaction txn(_db);
+        SqliteTransaction txn(side.db);
         // What the group's entries move on each account, written once before the commit.
-        LedgerBalances moves(_service.accounts);
+        LedgerBalances moves(side.chart);
         for (const auto& queued : group) {
             Sell& sale = queued->sale;
             try {
                 // A terminal that retries after a time-out sends the same sale again: it gets the
                 // stored one (stored before, or earlier in this group).
                 if (sale.id && !sale.id->isEmpty()) {
-                    if (auto stored = findSale(*sale.id)) {
+                    if (auto stored = findSaleOn(side.db, *sale.id)) {
                         queued->stored = std::move(stored);
                         continue;
                     }
                 }
-                if (!_service.device) {
-                    queued->refusals = validateSale(sale);
+                if (!side.device) {
+                    queued->refusals = validateSale(side, sale);
                     if (queued->refusals.empty())
                         queued->refusals.push_back({salesTitle(), QStringLiteral("Failed to reserve invoice number: Device not initialized")});
                     continue;
                 }
-                StoredSale stored = storeSale(std::move(sale), queued->paidOrderId, counters, moves);
+                StoredSale stored = storeSale(side, std::move(sale), queued->paidOrderId, counters, moves);
                 if (!stored.refusals.empty()) {
                     queued->refusals = std::move(stored.refusals);
                     queued->conflict = stored.conflict;
@@ -403,12 +511,12 @@ void SalesHelper::writeGroup(std::vector<std::shared_ptr<QueuedSale>>& group, co
                 queued->failure = std::current_exception();
             }
         }
-        writeMoves(moves);
+        writeMoves(side, moves);
         txn.commit();
-        ++_groupsWritten;
+        return true;
     } catch (...) {
         // Nothing of the group is stored: each sale that was written hears why.
-        if (_service.device) _service.device->currentSell = cachedSellNo;
+        if (side.device) side.device->currentSell = cachedSellNo;
         const std::exception_ptr failure = std::current_exception();
         for (const auto& queued : group) {
             if (!queued->written && queued->stored) continue;  // found stored before this transaction
@@ -417,6 +525,7 @@ void SalesHelper::writeGroup(std::vector<std::shared_ptr<QueuedSale>>& group, co
             queued->entry.reset();
             if (!queued->failure && queued->refusals.empty()) queued->failure = failure;
         }
+        return false;
     }
 }
 
@@ -447,30 +556,30 @@ void SalesHelper::finishGroup(std::vector<std::shared_ptr<QueuedSale>>& group) {
 // same database cannot sell the same stock or credit in between. The sale counter the
 // transaction advances is restored in the cached device when it rolls back; the journal entry
 // touches the caches only after the commit.
-void SalesHelper::writeMoves(LedgerBalances& moves) {
-    moves.write(_db, &_service.syncService().queueWriter());
+void SalesHelper::writeMoves(const SaleWriteSide& side, LedgerBalances& moves) {
+    moves.write(side.db, &side.queue);
     moves.clear();
 }
 
-SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const std::optional<QString>& paidOrderId,
+SalesHelper::StoredSale SalesHelper::storeSale(const SaleWriteSide& side, Sell sale, const std::optional<QString>& paidOrderId,
                                                const FifoLock::Guard& counters, LedgerBalances& groupMoves) {
     // A customer's credit limit is checked against the stored balance: the moves of the group's
     // earlier sales are written first, outside this sale's savepoint, so that its refusal keeps them.
-    if (sale.customer && !sale.customer->isEmpty()) writeMoves(groupMoves);
-    const QString cachedSellNo = _service.device->currentSell;
+    if (sale.customer && !sale.customer->isEmpty()) writeMoves(side, groupMoves);
+    const QString cachedSellNo = side.device->currentSell;
     StoredSale stored;
     try {
-        SqliteTransaction txn(_db);
+        SqliteTransaction txn(side.db);
         // Two bills for one table order can be on their way at once (two devices, or a resend):
         // the first pays it, the second finds it gone and is refused, never stored beside it.
-        if (paidOrderId && _db.cached("SELECT 1 FROM sales WHERE id = ? AND status = 'open' LIMIT 1")
+        if (paidOrderId && side.db.cached("SELECT 1 FROM sales WHERE id = ? AND status = 'open' LIMIT 1")
                                .all(Json::array({paidOrderId->toStdString()}))
                                .empty()) {
             stored.refusals.push_back({salesTitle(), logicText("openOrderAlreadyPaid", QStringLiteral("This order has already been paid"))});
             stored.conflict = true;
             return stored;
         }
-        stored.refusals = validateSale(sale);
+        stored.refusals = validateSale(side, sale);
         if (!stored.refusals.empty()) {
             stored.conflict = sale.type == QLatin1String("Delayed") &&
                               stored.refusals.front().title == logicText("customerCreditLimitExceeded", QStringLiteral("Credit Limit Exceeded"));
@@ -479,56 +588,51 @@ SalesHelper::StoredSale SalesHelper::storeSale(Sell sale, const std::optional<QS
         // Whoever built the sale (this register, a terminal, a waiter device), its money is fixed
         // here in cents from its lines and fees, after its own figures were checked.
         fixSaleMoney(sale);
-        const SaleItemUnitCache cache = preloadItemUnitData(sale.items);
-        for (const QString& m : checkStockAvailability(sale.items, cache, sale.user)) stored.refusals.push_back({salesTitle(), m});
+        const SaleItemUnitCache cache = preloadItemUnitData(side.db, sale.items);
+        for (const QString& m : checkStockAvailability(side, sale.items, cache, sale.user)) stored.refusals.push_back({salesTitle(), m});
         stored.conflict = !stored.refusals.empty();
         if (stored.conflict) return stored;
         try {
-            sale.invoiceNo = _service.takeHeldSellNo(counters);
+            sale.invoiceNo = side.counters.takeHeldSellNo(counters);
         } catch (const std::exception& e) {
             throw NumberReservationError(e.what());
         }
-        insertSaleRow(sale, &counters);
+        insertSaleRow(side, sale, &counters);
         const QString context = QStringLiteral(" (invoiceNo=%1").arg(sale.invoiceNo);
-        for (const SellItem& line : sale.items) storeLine(sale, line, cache);
+        for (const SellItem& line : sale.items) storeLine(side, sale, line, cache);
         sale_road::storageStep(QStringLiteral("createSale.productionDecrement"), context + QStringLiteral(")"),
-                    [&] { _production->decrementMaterialsForSale(sale.items, movementReference(sale.invoiceNo)); });
+                    [&] { side.production.decrementMaterialsForSale(sale.items, movementReference(sale.invoiceNo)); });
         if (!sale.fees.empty()) {
             sale_road::storageStep(QStringLiteral("createSale.sellFeesInsert"), context + QStringLiteral(" feeCount=%1)").arg(sale.fees.size()),
-                        [&] { _fees.insertSellFees(*sale.id, sale.fees); });
+                        [&] { FeeHelper::insertSellFeesOn(side.db, *sale.id, sale.fees); });
         }
         {
             // The entry's balance moves are held back: they join the group's once this sale's
             // savepoint is released, and are dropped with it if it rolls back.
-            LedgerBalances own(_service.accounts);
-            struct Deferral {
-                JournalEntryHelper& journal;
-                ~Deferral() { journal.deferBalancesInto(nullptr); }
-            } deferral{*_service.journalEntryHelper};
-            deferral.journal.deferBalancesInto(&own);
+            LedgerBalances own(side.chart);
             try {
-                stored.entry = postSaleEntry(sale, cache);
+                stored.entry = postSaleEntry(side, sale, cache, &own);
             } catch (const JournalEntryInvalid& refused) {
                 // Nothing of the sale is stored: its savepoint rolls back, the cashier is told.
-                if (_service.device) _service.device->currentSell = cachedSellNo;
+                side.device->currentSell = cachedSellNo;
                 stored.refusals.push_back({salesTitle(), QString::fromUtf8(refused.what())});
                 return stored;
             }
         }
         // A table order paid by this sale goes with it: never both, never neither.
-        if (paidOrderId) deleteOpenOrderRows(*paidOrderId);
-        _service.syncService().markForSyncInTxn(QStringLiteral("sales"), *sale.id, SyncService::kCreate);
+        if (paidOrderId) deleteOpenOrderRows(side.db, *paidOrderId);
+        side.queue.markInTxn(QStringLiteral("sales"), *sale.id, SyncService::kCreate);
         txn.commit();
         if (stored.entry) groupMoves.post(stored.entry->lines);
     } catch (...) {
-        if (_service.device) _service.device->currentSell = cachedSellNo;
+        side.device->currentSell = cachedSellNo;
         throw;
     }
     stored.sale = std::move(sale);
     return stored;
 }
 
-void SalesHelper::insertSaleRow(Sell& sale, const FifoLock::Guard* counters) {
+void SalesHelper::insertSaleRow(const SaleWriteSide& side, Sell& sale, const FifoLock::Guard* counters) {
     if (!sale.id || sale.id->isEmpty()) sale.id = BsonId::generate();
     sale.syncStatus = 0;
     sale.lastModified = DateTime::now();
@@ -536,14 +640,14 @@ void SalesHelper::insertSaleRow(Sell& sale, const FifoLock::Guard* counters) {
         Json row = sale.toMap();
         row["invoiceNo"] = sale.invoiceNo.toStdString();
         try {
-            _db.insertRow("sales", row);
+            side.db.insertRow("sales", row);
             return;
         } catch (const SqliteError& e) {
             // Only a clash of the number itself takes a new one; any other failure is final.
             const bool numberClash = e.isUniqueViolation() && e.message().find("invoiceNo") != std::string::npos;
             if (!numberClash || retries >= kNumberRetries) throw;
             try {
-                sale.invoiceNo = counters ? _service.takeHeldSellNo(*counters)
+                sale.invoiceNo = counters ? side.counters.takeHeldSellNo(*counters)
                                           : sale_road::takeNumberNow(_service.reserveNextSellNo());
             } catch (const std::exception&) {
                 // keeps the previous number and tries again
@@ -552,15 +656,16 @@ void SalesHelper::insertSaleRow(Sell& sale, const FifoLock::Guard* counters) {
     }
 }
 
-void SalesHelper::storeLine(const Sell& sale, const SellItem& line, const SaleItemUnitCache& cache) {
+void SalesHelper::storeLine(const SaleWriteSide& side, const Sell& sale, const SellItem& line, const SaleItemUnitCache& cache) {
     const QString context = QStringLiteral(" (invoiceNo=%1 itemId=%2)").arg(sale.invoiceNo, line.item);
-    sale_road::storageStep(QStringLiteral("createSale.salesItemsInsert"), context, [&] { _db.insertRow("sales_items", line.toMap(*sale.id)); });
-    if (_production->isAutoModeProductionLine(line)) return;
+    sale_road::storageStep(QStringLiteral("createSale.salesItemsInsert"), context, [&] { side.db.insertRow("sales_items", line.toMap(*sale.id)); });
+    if (side.production.isAutoModeProductionLine(line)) return;
     if (!cache.keepsStock(line.item)) return;  // a service, or an item that no longer exists
 
     const double factor = cache.factorOf(line.item, line.unit);
     const double primaryQty = line.qty * factor;
-    sale_road::storageStep(QStringLiteral("createSale.qtyUpdate"), context, [&] { _stock.applyItemStockDeltaInTxn(line.item, -primaryQty); });
+    sale_road::storageStep(QStringLiteral("createSale.qtyUpdate"), context,
+                           [&] { StockMovementHelper::applyItemStockDeltaOn(side.db, line.item, -primaryQty); });
 
     StockMovement movement;
     movement.itemUnit = line.item;
@@ -572,7 +677,14 @@ void SalesHelper::storeLine(const Sell& sale, const SellItem& line, const SaleIt
     movement.notes = QStringLiteral("Sale to %1 (%2)").arg(customer, line.unitName);
     movement.user = sale.user;
     movement.createdAt = sale.createdAt;
-    sale_road::storageStep(QStringLiteral("createSale.stockMovement"), context, [&] { _stock.createStockMovementInTxn(movement); });
+    sale_road::storageStep(QStringLiteral("createSale.stockMovement"), context, [&] {
+        QString refused;
+        if (StockMovementHelper::createStockMovementOn(side.db, side.queue, movement, refused)) return;
+        // The sale goes on without it, as anywhere a movement is refused; the screens hear why.
+        side.tell([&service = _service, refused] {
+            service.databaseListener().notifyValidationError(QStringLiteral("stock_movements"), QStringLiteral("new"), refused);
+        });
+    });
 }
 
 // ---- e-invoice report ---------------------------------------------------------------------

@@ -4,10 +4,12 @@
 #include "korvi_shared/ledger/account.h"
 #include "korvi_shared/ledger/journal_entry.h"
 #include "korvi_shared/sales/sell.h"
+#include "korvi_shared/device/user.h"
 #include "korvi_shared/alerts/alert_stack.h"
 #include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/database/query_pieces.h"
 #include "korvi_shared/sales/sale_road_hooks.h"
+#include "korvi_shared/sales/sale_write_side.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -24,6 +26,7 @@
 
 namespace korvi {
 
+class DatabaseReaders;
 class DatabaseService;
 class FeeHelper;
 class ItemHelper;
@@ -105,8 +108,11 @@ public:
                                        const QString& sellerId = {});
     // Whether the seller may sell more than is in stock: the rights of the user who sells, which
     // for a terminal's sale is not the user on this screen.
-    bool maySellIntoMinus(const QString& sellerId);
-    SaleItemUnitCache preloadItemUnitData(const std::vector<SellItem>& lines);
+    bool maySellIntoMinus(const QString& sellerId) const;
+    // The same over any connection, `current` standing for the user on this screen.
+    static bool maySellIntoMinusOn(SqliteDatabase& db, const std::optional<User>& current, const QString& sellerId);
+    SaleItemUnitCache preloadItemUnitData(const std::vector<SellItem>& lines) { return preloadItemUnitData(_db, lines); }
+    static SaleItemUnitCache preloadItemUnitData(SqliteDatabase& db, const std::vector<SellItem>& lines);
     std::optional<QString> getPrimaryUnitId(const QString& itemId);
     double getUnitConversionFactor(const QString& itemUnitId);
 
@@ -178,6 +184,9 @@ public:
     // Table orders held open until paid (sales_open_orders.cpp). Only rows whose status is
     // "open" are ever replaced or deleted here.
     std::optional<Sell> upsertOpenSale(Sell order);
+    // The same on the sales writer's thread when it works on one, in turn with the groups handed
+    // to it; what a waiter device or terminal sends comes this way.
+    QCoro::Task<std::optional<Sell>> storeOpenSale(Sell order);
     std::vector<Sell> findOpenSales();
     qint64 countOpenSales() { return countOpenSales(_db); }
     static qint64 countOpenSales(SqliteDatabase& db);
@@ -194,13 +203,17 @@ public:
     // Every sale (this register's, a terminal's, a waiter's) is stored by one writer: the sales
     // handed to it while it waits for its turn or writes are stored together in its next
     // transaction, each in a savepoint of its own, and each answered once that transaction is on
-    // disk. This counts the transactions it has committed.
+    // disk. The writer works on a thread of its own over its own connection, so the window's
+    // thread only hands it the sales and takes back what became of them; a shop that makes items
+    // at the moment of sale has its sales written on the window's thread (production reads the
+    // program's caches). This counts the transactions it has committed.
     qint64 saleGroupsWritten() const { return _groupsWritten; }
 
     ~SalesHelper();
 
 private:
     struct QueuedSale;
+    struct WriterTurn;
     struct StoredSale {
         Sell sale;
         std::optional<JournalEntry> entry;
@@ -212,13 +225,28 @@ private:
     QCoro::Task<std::optional<Sell>> storeSaleAndFinish(Sell sale, std::optional<QString> paidOrderId);
     QCoro::Task<SaleOutcome> queueSale(Sell sale, std::optional<QString> paidOrderId);
     // The sale's balance moves join `groupMoves`, which the writer writes once for its group.
-    StoredSale storeSale(Sell sale, const std::optional<QString>& paidOrderId, const FifoLock::Guard& counters,
-                         LedgerBalances& groupMoves);
-    void writeMoves(LedgerBalances& moves);
+    StoredSale storeSale(const SaleWriteSide& side, Sell sale, const std::optional<QString>& paidOrderId,
+                         const FifoLock::Guard& counters, LedgerBalances& groupMoves);
+    static void writeMoves(const SaleWriteSide& side, LedgerBalances& moves);
+    // The program's connection, its change queue, the cached chart and device: the window's side.
+    SaleWriteSide mainSide() const;
+    std::vector<MessageData> validateSale(const SaleWriteSide& side, const Sell& sale) const;
+    QStringList checkStockAvailability(const SaleWriteSide& side, const std::vector<SellItem>& lines,
+                                       const SaleItemUnitCache& cache, const QString& sellerId);
+    SalePosting buildSaleAccountingEntry(const SaleWriteSide& side, const Sell& sale, const SaleItemUnitCache& cache);
+    std::vector<JournalEntryLine> buildCOGSLines(const SaleWriteSide& side, const Sell& sale, bool reversed,
+                                                 const SaleItemUnitCache* cache, const QHash<QString, double>& madeCosts);
+    // Whether this group can go to the writer's thread.
+    bool writesOffTheLoop() const;
+    // What the writer's thread works with, taken on the window's thread.
+    std::shared_ptr<WriterTurn> writerTurn();
+    DatabaseReaders& writer();
     // The writer: the next turn of the event loop stores what has been queued by then.
     void scheduleWriter();
     QCoro::Task<void> writeQueuedSales();
-    void writeGroup(std::vector<std::shared_ptr<QueuedSale>>& group, const FifoLock::Guard& counters);
+    // Returns whether the group's transaction committed.
+    bool writeGroup(const SaleWriteSide& side, std::vector<std::shared_ptr<QueuedSale>>& group,
+                    const FifoLock::Guard& counters);
     void finishGroup(std::vector<std::shared_ptr<QueuedSale>>& group);
     // A return or note as it is about to be written: its row, its lines (quantities positive,
     // as in memory) and how they are stored.
@@ -259,19 +287,29 @@ private:
     QString paymentTypeOf(const Sell& original) const;
     std::optional<JournalEntryLine> counterpartLine(const Sell& original, qint64 cents, bool debit,
                                                     QStringList& missing) const;
-    std::optional<JournalEntry> postDocumentEntry(const Sell& document, SalePosting posting);
-    void deleteOpenOrderRows(const QString& orderId);
+    std::optional<JournalEntry> postDocumentEntry(const Sell& document, SalePosting posting) {
+        return postDocumentEntry(mainSide(), document, std::move(posting), nullptr);
+    }
+    // Given `deferred`, the entry's balance moves join it instead of being written.
+    std::optional<JournalEntry> postDocumentEntry(const SaleWriteSide& side, const Sell& document, SalePosting posting,
+                                                  LedgerBalances* deferred);
+    static void deleteOpenOrderRows(SqliteDatabase& db, const QString& orderId);
+    static std::optional<Sell> upsertOpenSaleOn(SqliteDatabase& db, Sell order);
     // A number clash takes the next number: under the sale's held counters when given.
-    void insertSaleRow(Sell& sale, const FifoLock::Guard* counters = nullptr);
-    void storeLine(const Sell& sale, const SellItem& line, const SaleItemUnitCache& cache);
-    std::optional<JournalEntry> postSaleEntry(const Sell& sale, const SaleItemUnitCache& cache);
-    void reportPostingFailure(const Sell& sale, const QString& reason, const QStringList& missing);
+    void insertSaleRow(Sell& sale) { insertSaleRow(mainSide(), sale, nullptr); }
+    void insertSaleRow(const SaleWriteSide& side, Sell& sale, const FifoLock::Guard* counters);
+    void storeLine(const SaleWriteSide& side, const Sell& sale, const SellItem& line, const SaleItemUnitCache& cache);
+    std::optional<JournalEntry> postSaleEntry(const SaleWriteSide& side, const Sell& sale, const SaleItemUnitCache& cache,
+                                              LedgerBalances* deferred);
+    void reportPostingFailure(const SaleWriteSide& side, const Sell& sale, const QString& reason, const QStringList& missing);
     void reportSaleLogged(const Sell& sale);
     // The report alone, once the e-invoice was made (the writer makes its sales' together).
     void scheduleReport(const Sell& sale);
     // After the commit: one stock-changed call per distinct item of the sale.
     void notifyStockChanged(const Sell& sale);
-    Sell readSale(const Json& row);
+    Sell readSale(const Json& row) { return readSaleOn(_db, row); }
+    static Sell readSaleOn(SqliteDatabase& db, const Json& row);
+    static std::optional<Sell> findSaleOn(SqliteDatabase& db, const QString& id);
 
     SqliteDatabase& _db;
     DatabaseService& _service;
@@ -283,8 +321,14 @@ private:
     std::vector<std::shared_ptr<QueuedSale>> _queued;
     bool _writerScheduled = false;
     qint64 _groupsWritten = 0;
+    // The chart as the writer's thread reads it: a copy, taken again when the chart's shape changed.
+    std::shared_ptr<const AccountCache> _writerChart;
+    quint64 _writerChartShape = 0;
     // Gone with the helper: a writer turn scheduled before never runs on a closed database.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    // The writer's thread and its connection, opened with the first group it takes; gone first,
+    // once the group it writes is done.
+    std::unique_ptr<DatabaseReaders> _writer;
 };
 
 }  // namespace korvi

@@ -4,12 +4,15 @@
 
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/database/database_listener.h"
+#include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/sales/sale_cents.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/bson_id.h"
 #include "korvi_shared/utils/money.h"
+
+#include <QCoro/QCoroFuture>
 
 namespace korvi {
 namespace {
@@ -19,6 +22,23 @@ constexpr qint64 kOpenOrderSyncStatus = -2;  // never sent to the cloud
 }  // namespace
 
 std::optional<Sell> SalesHelper::upsertOpenSale(Sell order) {
+    auto stored = upsertOpenSaleOn(_db, std::move(order));
+    // The screens counting held orders follow.
+    if (stored) _service.databaseListener().notifyUIUpdate(QStringLiteral("sales"));
+    return stored;
+}
+
+QCoro::Task<std::optional<Sell>> SalesHelper::storeOpenSale(Sell order) {
+    if (!writesOffTheLoop()) co_return upsertOpenSale(std::move(order));
+    const std::weak_ptr<int> alive = _alive;
+    QFuture<std::optional<Sell>> job = writer().runWriting<std::optional<Sell>>(
+        [order = std::move(order)](SqliteDatabase& db) { return upsertOpenSaleOn(db, order); });
+    std::optional<Sell> stored = co_await job;
+    if (stored && !alive.expired()) _service.databaseListener().notifyUIUpdate(QStringLiteral("sales"));
+    co_return stored;
+}
+
+std::optional<Sell> SalesHelper::upsertOpenSaleOn(SqliteDatabase& db, Sell order) {
     if (!order.tableId || order.tableId->isEmpty()) return std::nullopt;
     if (!order.id || order.id->isEmpty()) order.id = BsonId::generate();
     order.status = QStringLiteral("open");
@@ -36,25 +56,23 @@ std::optional<Sell> SalesHelper::upsertOpenSale(Sell order) {
     row["invoiceNo"] = "";
     const Json id = Json::array({order.id->toStdString()});
     {
-        SqliteTransaction txn(_db);
-        const auto existing = _db.cached("SELECT status FROM sales WHERE id = ? LIMIT 1").all(id);
+        SqliteTransaction txn(db);
+        const auto existing = db.cached("SELECT status FROM sales WHERE id = ? LIMIT 1").all(id);
         if (existing.empty()) {
-            _db.insertRow("sales", row);
+            db.insertRow("sales", row);
         } else if (helpers::textForm(existing.front()["status"]) == QLatin1String("open")) {
-            helpers::updateRow(_db, "sales", row, "id = ? AND status = 'open'", id);
+            helpers::updateRow(db, "sales", row, "id = ? AND status = 'open'", id);
         } else {
             // A stored sale keeps its number and its books: it is never turned back into an order.
             return std::nullopt;
         }
-        _db.execute("DELETE FROM sales_items WHERE invoiceId = ?", id);
-        for (const SellItem& line : order.items) _db.insertRow("sales_items", line.toMap(*order.id));
-        _fees.deleteSellFees(*order.id);
-        _fees.insertSellFees(*order.id, order.fees);
+        db.execute("DELETE FROM sales_items WHERE invoiceId = ?", id);
+        for (const SellItem& line : order.items) db.insertRow("sales_items", line.toMap(*order.id));
+        FeeHelper::deleteSellFeesOn(db, *order.id);
+        FeeHelper::insertSellFeesOn(db, *order.id, order.fees);
         txn.commit();
     }
-    // The screens counting held orders follow.
-    _service.databaseListener().notifyUIUpdate(QStringLiteral("sales"));
-    return findSale(*order.id);
+    return findSaleOn(db, *order.id);
 }
 
 std::vector<Sell> SalesHelper::findOpenSales() {
@@ -77,12 +95,12 @@ std::optional<Sell> SalesHelper::findOpenSaleForTable(const QString& tableId) {
 }
 
 // Inside the caller's transaction; lines and fees go only with an open order.
-void SalesHelper::deleteOpenOrderRows(const QString& orderId) {
+void SalesHelper::deleteOpenOrderRows(SqliteDatabase& db, const QString& orderId) {
     const Json id = Json::array({orderId.toStdString()});
-    if (_db.cached("SELECT 1 FROM sales WHERE id = ? AND status = 'open' LIMIT 1").all(id).empty()) return;
-    _db.execute("DELETE FROM sales_items WHERE invoiceId = ?", id);
-    _fees.deleteSellFees(orderId);
-    _db.execute("DELETE FROM sales WHERE id = ? AND status = 'open'", id);
+    if (db.cached("SELECT 1 FROM sales WHERE id = ? AND status = 'open' LIMIT 1").all(id).empty()) return;
+    db.execute("DELETE FROM sales_items WHERE invoiceId = ?", id);
+    FeeHelper::deleteSellFeesOn(db, orderId);
+    db.execute("DELETE FROM sales WHERE id = ? AND status = 'open'", id);
 }
 
 int SalesHelper::deleteOpenSale(const QString& orderId) {
@@ -90,7 +108,7 @@ int SalesHelper::deleteOpenSale(const QString& orderId) {
     const bool open = !_db.cached("SELECT 1 FROM sales WHERE id = ? AND status = 'open' LIMIT 1")
                            .all(Json::array({orderId.toStdString()}))
                            .empty();
-    deleteOpenOrderRows(orderId);
+    deleteOpenOrderRows(_db, orderId);
     txn.commit();
     if (open) _service.databaseListener().notifyUIUpdate(QStringLiteral("sales"));
     return open ? 1 : 0;

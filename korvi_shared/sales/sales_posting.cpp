@@ -8,6 +8,7 @@
 #include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/ledger/financial_period_helper.h"
 #include "korvi_shared/ledger/journal_entry_helper.h"
+#include "korvi_shared/ledger/journal_posting.h"
 #include "korvi_shared/sales/sales_posting_lines.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/l10n/logic_text.h"
@@ -28,12 +29,16 @@ using namespace sale_posting;
 const Account* SalesHelper::getAccountByNo(const QString& accountNo) const { return _service.accounts.findByNo(accountNo); }
 
 SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleItemUnitCache& cache) {
+    return buildSaleAccountingEntry(mainSide(), sale, cache);
+}
+
+SalePosting SalesHelper::buildSaleAccountingEntry(const SaleWriteSide& side, const Sell& sale, const SaleItemUnitCache& cache) {
     SalePosting posting;
-    const Account* sales = getAccountByNo(no(sa::kSales));
-    const Account* cash = getAccountByNo(no(sa::kMainCash));
-    const Account* ePayment = getAccountByNo(no(sa::kEPayment));
-    const Account* vat = getAccountByNo(no(sa::kOutputVat));
-    const Account* discount = getAccountByNo(no(sa::kSalesDiscount));
+    const Account* sales = side.chart.findByNo(no(sa::kSales));
+    const Account* cash = side.chart.findByNo(no(sa::kMainCash));
+    const Account* ePayment = side.chart.findByNo(no(sa::kEPayment));
+    const Account* vat = side.chart.findByNo(no(sa::kOutputVat));
+    const Account* discount = side.chart.findByNo(no(sa::kSalesDiscount));
     if (!sales) {
         posting.missingAccounts << no(sa::kSales);
         return posting;
@@ -62,7 +67,7 @@ SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleIt
             return posting;
         }
         if (total > 0) {
-            const Account* customer = _service.accounts.findById(*sale.customer);
+            const Account* customer = side.chart.findById(*sale.customer);
             QString name = sale.customerName.value_or(QString());
             if (name.isEmpty() && customer) name = customer->name;
             lines.push_back(JournalEntryLine::makeDebit(*sale.customer, name, customer ? customer->accountNo : QString(),
@@ -89,7 +94,7 @@ SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleIt
     const qint64 lineDiscount = saleCents(sale.items, {}).discount;
     if (lineDiscount > 1 && discount) others.push_back(debitTo(*discount, lineDiscount, QStringLiteral("Discount")));
     for (JournalEntryLine& l : feeLines(sale.fees)) others.push_back(std::move(l));
-    for (JournalEntryLine& cost : buildCOGSLines(sale, false, &cache)) others.push_back(std::move(cost));
+    for (JournalEntryLine& cost : buildCOGSLines(side, sale, false, &cache, {})) others.push_back(std::move(cost));
 
     qint64 revenue = 0;  // credit still needed for the entry to balance
     for (const JournalEntryLine& l : lines) revenue += money::toCents(l.debit);
@@ -104,19 +109,24 @@ SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleIt
 
 std::vector<JournalEntryLine> SalesHelper::buildCOGSLines(const Sell& sale, bool reversed, const SaleItemUnitCache* given,
                                                           const QHash<QString, double>& madeCosts) {
-    const Account* cogs = getAccountByNo(no(sa::kCostOfGoodsSold));
-    const Account* inventory = getAccountByNo(no(sa::kInventory));
+    return buildCOGSLines(mainSide(), sale, reversed, given, madeCosts);
+}
+
+std::vector<JournalEntryLine> SalesHelper::buildCOGSLines(const SaleWriteSide& side, const Sell& sale, bool reversed,
+                                                          const SaleItemUnitCache* given, const QHash<QString, double>& madeCosts) {
+    const Account* cogs = side.chart.findByNo(no(sa::kCostOfGoodsSold));
+    const Account* inventory = side.chart.findByNo(no(sa::kInventory));
     if (!cogs || !inventory) return {};
     SaleItemUnitCache own;
-    if (!given) own = preloadItemUnitData(sale.items);
+    if (!given) own = preloadItemUnitData(side.db, sale.items);
     const SaleItemUnitCache& cache = given ? *given : own;
 
     double cost = 0;
     for (const SellItem& line : sale.items) {
         const double qty = std::abs(line.qty);
-        if (_production->isAutoModeProductionLine(line)) {
+        if (side.production.isAutoModeProductionLine(line)) {
             const auto made = madeCosts.constFind(line.item);
-            cost += qty * (made != madeCosts.cend() ? *made : _production->calculateProductionCost(line.item));
+            cost += qty * (made != madeCosts.cend() ? *made : side.production.calculateProductionCost(line.item));
             continue;
         }
         if (!cache.keepsStock(line.item)) continue;  // a service costs nothing out of inventory
@@ -132,31 +142,35 @@ std::vector<JournalEntryLine> SalesHelper::buildCOGSLines(const Sell& sale, bool
 // Builds and posts the entry inside a savepoint of the sale's transaction (header, lines, balances
 // and journal counter): a storage failure of the entry undoes the entry alone, and the sale stays;
 // an entry the ledger refuses throws JournalEntryInvalid, and the sale is refused whole.
-std::optional<JournalEntry> SalesHelper::postSaleEntry(const Sell& sale, const SaleItemUnitCache& cache) {
+std::optional<JournalEntry> SalesHelper::postSaleEntry(const SaleWriteSide& side, const Sell& sale, const SaleItemUnitCache& cache,
+                                                       LedgerBalances* deferred) {
     SalePosting posting;
     try {
-        posting = buildSaleAccountingEntry(sale, cache);
+        posting = buildSaleAccountingEntry(side, sale, cache);
     } catch (const std::exception& e) {
         posting.failure = QString::fromUtf8(e.what());
     }
-    return postDocumentEntry(sale, std::move(posting));
+    return postDocumentEntry(side, sale, std::move(posting), deferred);
 }
 
 // Any sales document's entry (sale, return or note), in a savepoint of its transaction.
-std::optional<JournalEntry> SalesHelper::postDocumentEntry(const Sell& sale, SalePosting posting) {
+std::optional<JournalEntry> SalesHelper::postDocumentEntry(const SaleWriteSide& side, const Sell& sale, SalePosting posting,
+                                                           LedgerBalances* deferred) {
     try {
         if (!posting.entry) {
             if (!posting.missingAccounts.isEmpty() || !posting.failure.isEmpty()) {
-                reportPostingFailure(sale, posting.failure, posting.missingAccounts);
+                reportPostingFailure(side, sale, posting.failure, posting.missingAccounts);
             }
             return std::nullopt;
         }
-        posting.entry->serialNo = _service.journalEntryHelper->nextSerialNoInTxn();
+        if (!side.device || !side.device->id) throw std::runtime_error("Device not initialized");
+        const QString deviceId = *side.device->id;
+        posting.entry->serialNo = nextJournalSerialNoOn(side.db, deviceId);
         // A sale that arrives dated inside a closed period is booked in the open one.
-        FinancialPeriodHelper::intoOpenPeriodOn(_db, *posting.entry);
-        SqliteTransaction savepoint(_db);
+        FinancialPeriodHelper::intoOpenPeriodOn(side.db, *posting.entry);
+        SqliteTransaction savepoint(side.db);
         try {
-            JournalEntry stored = _service.journalEntryHelper->createJournalEntryInTxn(*posting.entry, savepoint);
+            JournalEntry stored = postJournalEntryOn(side.db, side.queue, side.chart, deviceId, *posting.entry, deferred).entry;
             savepoint.commit();
             return stored;
         } catch (const JournalEntryInvalid& refused) {
@@ -171,15 +185,15 @@ std::optional<JournalEntry> SalesHelper::postDocumentEntry(const Sell& sale, Sal
         appLogError(QStringLiteral("createSale.accountingEntries"),
                     QString::fromUtf8(e.what()) + QStringLiteral(" (invoiceNo=%1 type=%2)").arg(sale.invoiceNo, sale.type));
         // The sale stays without its entry: the user must know, not only the log.
-        _service.showAlert({logicText("sales", QStringLiteral("Sales")),
-                            QStringLiteral("Sale %1 was stored without its journal entry: %2")
-                                .arg(sale.invoiceNo, QString::fromUtf8(e.what()))},
-                           true);
+        const MessageData message{logicText("sales", QStringLiteral("Sales")),
+                                  QStringLiteral("Sale %1 was stored without its journal entry: %2")
+                                      .arg(sale.invoiceNo, QString::fromUtf8(e.what()))};
+        side.tell([&service = _service, message] { service.showAlert(message, true); });
         return std::nullopt;
     }
 }
 
-void SalesHelper::reportPostingFailure(const Sell& sale, const QString& reason, const QStringList& missing) {
+void SalesHelper::reportPostingFailure(const SaleWriteSide& side, const Sell& sale, const QString& reason, const QStringList& missing) {
     QString detail = reason;
     if (!missing.isEmpty()) {
         const QString accounts = QStringLiteral("missing account ") + missing.join(QStringLiteral(", "));
@@ -192,7 +206,8 @@ void SalesHelper::reportPostingFailure(const Sell& sale, const QString& reason, 
             ? QStringLiteral("Sale %1 was stored without its journal entry: %2").arg(sale.invoiceNo, detail)
             : QStringLiteral("Sale %1 was stored without its journal entry: add account %2 to the chart of accounts")
                   .arg(sale.invoiceNo, missing.join(QStringLiteral(", ")));
-    _service.showAlert({logicText("sales", QStringLiteral("Sales")), message}, true);
+    const MessageData alert{logicText("sales", QStringLiteral("Sales")), message};
+    side.tell([&service = _service, alert] { service.showAlert(alert, true); });
 }
 
 }  // namespace korvi

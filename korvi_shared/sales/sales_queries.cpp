@@ -33,21 +33,23 @@ Json optionalText(const std::optional<QString>& v) { return v ? Json(v->toStdStr
 
 }  // namespace
 
-Sell SalesHelper::readSale(const Json& row) {
+Sell SalesHelper::readSaleOn(SqliteDatabase& db, const Json& row) {
     Sell sale = Sell::fromMap(row);
     const std::string id = sale.id.value_or(QString()).toStdString();
     // In the order they were sold (the index on invoice and item alone would give them by item).
-    for (const Json& line : _db.cached("SELECT * FROM sales_items WHERE invoiceId=? ORDER BY rowid").all(Json::array({id}))) {
+    for (const Json& line : db.cached("SELECT * FROM sales_items WHERE invoiceId=? ORDER BY rowid").all(Json::array({id}))) {
         sale.items.push_back(SellItem::fromMap(line));
     }
-    sale.fees = _fees.findFeesForSale(sale.id.value_or(QString()));
+    sale.fees = FeeHelper::findFeesForSaleOn(db, sale.id.value_or(QString()));
     return sale;
 }
 
-std::optional<Sell> SalesHelper::findSale(const QString& id) {
-    const auto rows = _db.cached("SELECT * FROM sales WHERE id=? LIMIT 1").all(Json::array({id.toStdString()}));
+std::optional<Sell> SalesHelper::findSale(const QString& id) { return findSaleOn(_db, id); }
+
+std::optional<Sell> SalesHelper::findSaleOn(SqliteDatabase& db, const QString& id) {
+    const auto rows = db.cached("SELECT * FROM sales WHERE id=? LIMIT 1").all(Json::array({id.toStdString()}));
     if (rows.empty()) return std::nullopt;
-    return readSale(rows.front());
+    return readSaleOn(db, rows.front());
 }
 
 std::vector<Sell> SalesHelper::findSales(const Json& filter, const helpers::Paging& paging) {

@@ -362,6 +362,9 @@ QCoro::Task<QString> DatabaseService::reserveNextBondNo() { return reserveDocume
 QCoro::Task<QString> DatabaseService::reserveNextJournalEntryNo() {
     return reserveDocumentNo(countersOf(*this, _counterLock), "currentJournalEntry", false);
 }
+DocumentCounters DatabaseService::countersOver(SqliteDatabase& db, std::optional<Device>& device) {
+    return {[&db]() -> SqliteDatabase& { return db; }, device, _counterLock};
+}
 QString DatabaseService::takeHeldSellNo(const FifoLock::Guard& held) { return countersOf(*this, _counterLock).takeHeldSellNo(held); }
 QString DatabaseService::getCurrentBuyNo() const { return nextFromCachedCounter(device, &Device::currentBuy); }
 QString DatabaseService::getCurrentBondNo() const { return nextFromCachedCounter(device, &Device::currentBond); }

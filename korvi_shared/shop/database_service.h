@@ -155,6 +155,9 @@ public:
     // the next sale number without waiting (in the caller's transaction when one is open).
     FifoLock::Awaiter holdCounters() { return _counterLock.acquire(); }
     QString takeHeldSellNo(const FifoLock::Guard& held);
+    // The same counters, kept on the device row of another connection and cached in `device`
+    // (a writer thread's copy), taking their turn on this facade's lock.
+    DocumentCounters countersOver(SqliteDatabase& db, std::optional<Device>& device);
     // The number the next purchase, voucher or journal entry would take, from the cached device;
     // nothing is stored. A counter that is not a decimal number throws std::invalid_argument.
     QString getCurrentBuyNo() const;

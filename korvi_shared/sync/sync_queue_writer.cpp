@@ -47,6 +47,7 @@ void SyncQueueWriter::markInTxn(const QString& tableName, const QString& recordI
     const auto rows = rowsFor(tableName, recordId);
     if (!rows.empty() && !inFlight(rows.back().id) && absorbs(rows.back(), operation)) {
         fold(rows.back(), operation);
+        if (_folds) _folds->push_back({tableName, recordId, rows.back().id});
         return;
     }
     insertRow(tableName, recordId, operation);

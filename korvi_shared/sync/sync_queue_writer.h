@@ -17,6 +17,14 @@ public:
         qint64 id = 0;
         QString operation;
     };
+    // A change that joined a row already waiting. A writer on another connection than the
+    // upload's cannot see a row go up while it writes: after its commit, the program's connection
+    // queues the record again when that row went up meanwhile (SyncService::requeueFolded).
+    struct Fold {
+        QString tableName;
+        QString recordId;
+        qint64 intoRow = 0;
+    };
 
     // `inFlight`: the rows being uploaded now, which nothing may fold into (none on a worker,
     // which runs while the upload is held off).
@@ -34,12 +42,15 @@ public:
     void insertRow(const QString& tableName, const QString& recordId, const QString& operation);
 
     SqliteDatabase& database() const { return _db; }
+    // From now on every fold is added to `folds` (none when null).
+    void recordFolds(std::vector<Fold>* folds) { _folds = folds; }
 
 private:
     bool inFlight(qint64 id) const { return _inFlight && _inFlight->contains(id); }
 
     SqliteDatabase& _db;
     const QSet<qint64>* _inFlight;
+    std::vector<Fold>* _folds = nullptr;
 };
 
 }  // namespace korvi

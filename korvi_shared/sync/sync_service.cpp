@@ -15,6 +15,14 @@ void SyncService::markForSyncInTxn(const QString& tableName, const QString& reco
     _queue.markInTxn(tableName, recordId, operation);
 }
 
+void SyncService::requeueFolded(const std::vector<SyncQueueWriter::Fold>& folds) {
+    for (const SyncQueueWriter::Fold& f : folds) {
+        const bool waiting = !isInFlight(f.intoRow) &&
+                             _queue.database().queryOne("SELECT 1 FROM sync_queue WHERE id = ?", Json::array({f.intoRow})).has_value();
+        if (!waiting) markForSync(f.tableName, f.recordId, kUpdate);
+    }
+}
+
 const std::vector<const char*>& SyncService::queuedTables() {
     static const std::vector<const char*> tables = {
         "users",     "units",          "categories",       "items",        "accounts",          "cost_centers",

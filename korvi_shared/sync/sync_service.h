@@ -115,6 +115,9 @@ public:
     // the record it sends, so a crash can never leave a committed record out of the queue.
     void markForSyncInTxn(const QString& tableName, const QString& recordId, const QString& operation = kUpdate);
     SyncQueueWriter& queueWriter() { return _queue; }
+    // After another connection's commit: each record whose change joined a row that went up to
+    // the cloud meanwhile (in flight now, or gone) is queued once more, so its new state is sent.
+    void requeueFolded(const std::vector<SyncQueueWriter::Fold>& folds);
 
     // The synchronised tables whose rows travel to the cloud on their own (lines and units go
     // with their parent record).

@@ -153,7 +153,8 @@ TEST_F(OpenOrders, AFailedPaymentLeavesTheOrderAndNoSale) {
     ASSERT_TRUE(sales->upsertOpenSale(order("t1", {line("i2", "i2-u", 2, 10)}, QStringLiteral("o1"))));
     Sell bill = order("t1", {line("i2", "i2-u", 2, 10)});
     bill.total = bill.cash = 20;
-    db().execute("CREATE TEMP TRIGGER queue_fails BEFORE INSERT ON sync_queue WHEN NEW.tableName = 'sales' BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+    // In the file, not this connection's own: the sales writer writes over a connection of its own.
+    db().execute("CREATE TRIGGER queue_fails BEFORE INSERT ON sync_queue WHEN NEW.tableName = 'sales' BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
     EXPECT_THROW(awaitBlocking(sales->payOpenSale(bill, "o1")), std::exception);
     EXPECT_EQ(sales->countSales(), 0);
     EXPECT_TRUE(sales->findSale("o1"));

@@ -3,6 +3,14 @@
 #include "tests/sales/books_checks.h"
 #include "tests/sales/sale_road_fixture.h"
 
+#include "korvi_shared/l10n/logic_text.h"
+#include "korvi_shared/l10n/s_logic_lookup.h"
+#include "korvi_shared/ledger/chart_of_accounts.h"
+#include "korvi_shared/sync/sync_service.h"
+#include "korvi_shared/utils/navigator_key.h"
+
+#include <QTimer>
+
 namespace korvi::test {
 namespace {
 
@@ -95,20 +103,94 @@ TEST_F(SaleGroupCommit, ACreditSaleInAGroupCountsWhatTheGroupsEarlierSalesOwe) {
 TEST_F(SaleGroupCommit, AGroupThatCannotCommitStoresNothingAndGivesItsNumbersBack) {
     readyToSell();
     addItem("i1", "Tea", 5);
-    // Holds the write lock from a second connection, so the group's transaction cannot begin.
-    SqliteDatabase other(db().path());
-    other.execute("BEGIN IMMEDIATE");
-    db().execute("PRAGMA busy_timeout = 0");
+    // The balances are written once for the whole group, after its sales: refused there, the
+    // group cannot commit (in the file, so that the writer's own connection meets it).
+    db().execute("CREATE TRIGGER balances_fail BEFORE UPDATE OF balance ON accounts BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
     auto first = sales->createSale(cashSale({line("i1", "i1-u", 1, 2)}, 2));
     auto second = sales->createSale(cashSale({line("i1", "i1-u", 1, 2)}, 2));
     EXPECT_THROW(awaitBlocking(std::move(first)), SqliteError);
     EXPECT_THROW(awaitBlocking(std::move(second)), SqliteError);
-    other.execute("ROLLBACK");
+    db().execute("DROP TRIGGER balances_fail");
     EXPECT_EQ(service->device->currentSell, "000000000");
     EXPECT_EQ(count("sales"), 0);
 
     // The numbers were never used: the next sale takes the first.
     EXPECT_EQ(create(cashSale({line("i1", "i1-u", 1, 2)}, 2))->invoiceNo, "000000001");
+}
+
+// The writer works on a thread of its own: a sale waiting for the file's write lock leaves the
+// window's thread turning, and is stored once the lock is free.
+TEST_F(SaleGroupCommit, ASaleWaitingForTheFileLeavesTheWindowsThreadFree) {
+    readyToSell();
+    addItem("i1", "Tea", 5);
+    SqliteDatabase other(db().path());
+    other.execute("BEGIN IMMEDIATE");
+    int turns = 0;
+    QTimer tick;
+    tick.setInterval(2);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        // Only the window's thread can let the lock go.
+        if (++turns == 10) other.execute("COMMIT");
+    });
+    tick.start();
+    const auto stored = awaitBlocking(sales->createSale(cashSale({line("i1", "i1-u", 1, 2)}, 2)));
+    ASSERT_TRUE(stored);
+    EXPECT_GE(turns, 10);
+    EXPECT_EQ(stored->invoiceNo, "000000001");
+    EXPECT_EQ(service->device->currentSell, "000000001");
+    EXPECT_EQ(itemQty("i1"), 4);
+}
+
+// A queue row the upload takes while the writer waits for the file went up without the group's
+// change: the record is queued again after the commit.
+TEST_F(SaleGroupCommit, AnAccountsRowThatWentUpWhileTheGroupWaitedIsQueuedAgain) {
+    readyToSell();
+    addItem("i1", "Tea", 5);
+    ASSERT_TRUE(create(cashSale({line("i1", "i1-u", 1, 2)}, 2)));
+    const Account* till = service->accounts.findByNo(QString::fromLatin1(system_accounts::kMainCash));
+    ASSERT_TRUE(till && till->id);
+    const Json tillId = Json::array({till->id->toStdString()});
+    const auto tillRows = [&] {
+        return db().queryValue("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'accounts' AND recordId = ?", tillId).get<qint64>();
+    };
+    const Json waiting = db().queryValue("SELECT id FROM sync_queue WHERE tableName = 'accounts' AND recordId = ?", tillId);
+    ASSERT_TRUE(waiting.is_number_integer());
+    ASSERT_EQ(tillRows(), 1);
+
+    SqliteDatabase other(db().path());
+    other.execute("BEGIN IMMEDIATE");
+    auto second = sales->createSale(cashSale({line("i1", "i1-u", 1, 2)}, 2));
+    QTimer::singleShot(20, [&] {
+        service->syncService().markInFlight(waiting.get<qint64>());
+        other.execute("COMMIT");
+    });
+    ASSERT_TRUE(awaitBlocking(std::move(second)));
+    EXPECT_EQ(tillRows(), 2);
+
+    // A row still waiting takes the change in: nothing more is queued.
+    ASSERT_TRUE(create(cashSale({line("i1", "i1-u", 1, 2)}, 2)));
+    EXPECT_EQ(tillRows(), 2);
+}
+
+// Texts made on the writer's thread are in the interface's language as it was when the sales
+// were handed over: the thread never reads the view, which may change or go meanwhile.
+TEST_F(SaleGroupCommit, ARefusalMadeOnTheWritersThreadIsInTheInterfacesLanguage) {
+    readyToSell();
+    addItem("i1", "Tea", 1);
+    installSLogicTextLookup();
+    navigatorKey().attach({[] { return QStringLiteral("ar"); }, nullptr});
+    const QString arabic = logicText("saleInsufficientStock", QString(), {"i1", "1.00", "i1-u", "3.00"});
+    ASSERT_FALSE(arabic.isEmpty());
+    SqliteDatabase other(db().path());
+    other.execute("BEGIN IMMEDIATE");
+    auto refused = sales->createSale(cashSale({line("i1", "i1-u", 3, 2)}, 6));
+    QTimer::singleShot(20, [&] {
+        navigatorKey().detach();
+        other.execute("COMMIT");
+    });
+    EXPECT_FALSE(awaitBlocking(std::move(refused)));
+    ASSERT_EQ(alerts->shown.size(), 1u);
+    EXPECT_EQ(alerts->shown.front().message, arabic);
 }
 
 }  // namespace

@@ -249,7 +249,9 @@ QCoro::Task<LanResponse> WaiterServer::saveOpenSale(LanRequest request, PosConte
         const auto status = storedStatus(*order->id);
         if (status && *status != QStringLiteral("open")) co_return LanResponse::text(409, QStringLiteral("not an open order"));
     }
-    const auto stored = _database.salesHelper->upsertOpenSale(std::move(*order));
+    auto storing = _database.salesHelper->storeOpenSale(std::move(*order));
+    const std::optional<Sell> stored = co_await std::move(storing);
+    if (!self) co_return closing();
     if (!stored) co_return LanResponse::text(500, QStringLiteral("upsertOpenSale returned null"));
     co_return LanResponse::json(stored->toMap());
 }

@@ -92,11 +92,12 @@ SellItem lineFromWire(const Json& wire) {
     return line;
 }
 
-bool sameAddOns(QStringList a, QStringList b) {
-    if (a.size() != b.size()) return false;
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return a == b;
+// Lines of one item, unit and set of add-ons are one line of the order.
+QString orderLineKey(const SellItem& line) {
+    QStringList addOns = line.extras;
+    std::sort(addOns.begin(), addOns.end());
+    const QChar separator(0x1f);
+    return line.item + separator + line.unit + separator + addOns.join(separator);
 }
 
 }  // namespace
@@ -289,12 +290,20 @@ QCoro::Task<LanResponse> WaiterServer::postWaiterItems(LanRequest request) {
         order.orderType = QStringLiteral("dineIn");
         order.status = QStringLiteral("open");
     }
+    // Each line joins the first of the order's lines like it, if there is one.
+    QHash<QString, std::size_t> lineOf;
+    for (std::size_t i = 0; i < order.items.size(); ++i) {
+        const QString key = orderLineKey(order.items[i]);
+        if (!lineOf.contains(key)) lineOf.insert(key, i);
+    }
     for (SellItem& line : *posted) {
-        auto same = std::find_if(order.items.begin(), order.items.end(), [&line](const SellItem& l) {
-            return l.item == line.item && l.unit == line.unit && sameAddOns(l.extras, line.extras);
-        });
-        if (same != order.items.end()) same->qty += line.qty;
-        else order.items.push_back(std::move(line));
+        const QString key = orderLineKey(line);
+        if (const auto same = lineOf.constFind(key); same != lineOf.cend()) {
+            order.items[*same].qty += line.qty;
+        } else {
+            lineOf.insert(key, order.items.size());
+            order.items.push_back(std::move(line));
+        }
     }
     refuseTooManyLines(order.items.size());
     // Lines merged with the order's stay within a line's quantity.
@@ -305,7 +314,9 @@ QCoro::Task<LanResponse> WaiterServer::postWaiterItems(LanRequest request) {
     }
     try {
         priceWaiterOrder(order, itemRates(order.items));
-        const auto stored = _database.salesHelper->upsertOpenSale(order);
+        auto storing = _database.salesHelper->storeOpenSale(std::move(order));
+        const std::optional<Sell> stored = co_await std::move(storing);
+        if (!self) co_return closing();
         broadcast({{"_id", tableId.toStdString()}, {"name", table->name.toStdString()}, {"items", broadcastLines(stored ? &*stored : nullptr)}});
         co_return LanResponse::json({{"tableId", tableId.toStdString()},
                                      {"openSaleId", stored ? nullableText(stored->id) : Json()},
