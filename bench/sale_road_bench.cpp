@@ -160,9 +160,7 @@ Sell fiveLineCashSale(int& next) {
 void BM_CreateFiveLineCashSale(benchmark::State& state) {
     auto& w = world();
     int next = 0;
-    int current = 0;
-    int highest = 0;
-    sqlite3_db_status(w.service->database().handle(), SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 1);
+    const qint64 pagesBefore = w.sales->salePagesWritten();
     QElapsedTimer wall;
     wall.start();
     for (auto _ : state) {
@@ -172,9 +170,8 @@ void BM_CreateFiveLineCashSale(benchmark::State& state) {
         QCoreApplication::processEvents();
     }
     const double saleMs = double(wall.nsecsElapsed()) / 1e6 / double(std::max<int64_t>(1, state.iterations()));
-    // Pages the sales wrote to the log: what the commit has to write and sync.
-    sqlite3_db_status(w.service->database().handle(), SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 1);
-    state.counters["pagesPerSale"] = benchmark::Counter(current, benchmark::Counter::kAvgIterations);
+    // Pages the sales wrote to the log (on the writer's connection): what the commit has to write and sync.
+    state.counters["pagesPerSale"] = benchmark::Counter(double(w.sales->salePagesWritten() - pagesBefore), benchmark::Counter::kAvgIterations);
     // Against the 25-row floor on the same file in the same run; the goal is at most 3 times it.
     const double floorMs = korvi::bench::floorTransactionMs(w.service->database(), 25, 200);
     state.counters["floor_ms"] = floorMs;

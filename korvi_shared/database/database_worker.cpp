@@ -112,6 +112,8 @@ void DatabaseReaders::serve() {
             if (!db) {
                 db = std::make_unique<SqliteDatabase>(_path, SqliteDatabase::OpenMode::ReadWrite);
                 db->waitWhenBusy(DatabaseModel::kBusyTimeoutMs);
+                // A job's savepoints and sorts stay in memory, as on the window's connection.
+                db->execute("PRAGMA temp_store = MEMORY;");
             }
         } catch (...) {
             db.reset();

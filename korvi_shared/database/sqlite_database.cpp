@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace korvi {
@@ -255,6 +256,10 @@ void SqliteDatabase::waitWhenBusy(int timeoutMs) {
 }
 
 SqliteDatabase::SqliteDatabase(const QString& path, OpenMode mode) : _path(path) {
+    static std::once_flag unmetered;
+    // Nothing here reads SQLite's memory statistics; kept, they take a global lock on every
+    // allocation of every connection. Set before SQLite starts, with the first connection.
+    std::call_once(unmetered, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     installLeanPageCache();  // before SQLite starts, with the first connection
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {

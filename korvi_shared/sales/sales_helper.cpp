@@ -28,6 +28,7 @@
 #include <QCoro/QCoroFuture>
 #include <QPromise>
 #include <QSet>
+#include <sqlite3.h>
 #include <QTimer>
 
 #include <cmath>
@@ -306,6 +307,7 @@ struct SalesHelper::WriterTurn {
     std::optional<User> user;  // the user on this screen
     // Handed back.
     bool committed = false;
+    int pagesWritten = 0;
     std::vector<SyncQueueWriter::Fold> folds;
     std::vector<std::function<void()>> notices;
 };
@@ -364,6 +366,16 @@ void SalesHelper::scheduleWriter() {
     });
 }
 
+namespace {
+// Pages the connection has written to the log since this was last asked.
+int pagesWrittenSinceLastAsked(SqliteDatabase& db) {
+    int current = 0;
+    int highest = 0;
+    sqlite3_db_status(db.handle(), SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 1);
+    return current;
+}
+}  // namespace
+
 bool SalesHelper::writesOffTheLoop() const { return !_production->mayMakeAtSale(); }
 
 DatabaseReaders& SalesHelper::writer() {
@@ -415,7 +427,9 @@ QCoro::Task<void> SalesHelper::writeQueuedSales() {
                                      noProduction,
                                      [turn, &db](const QString& sellerId) { return maySellIntoMinusOn(db, turn->user, sellerId); },
                                      [turn](std::function<void()> notice) { turn->notices.push_back(std::move(notice)); }};
+            pagesWrittenSinceLastAsked(db);
             turn->committed = writeGroup(side, *groupOnThread, *held);
+            turn->pagesWritten = pagesWrittenSinceLastAsked(db);
         });
         try {
             co_await job;
@@ -432,6 +446,7 @@ QCoro::Task<void> SalesHelper::writeQueuedSales() {
             for (const auto& queued : group) queued->answered.finish();
             co_return;
         }
+        _pagesWritten += turn->pagesWritten;
         if (turn->committed) {
             ++_groupsWritten;
             // The cached counters take what the group numbered.
@@ -440,8 +455,10 @@ QCoro::Task<void> SalesHelper::writeQueuedSales() {
             _service.syncService().requeueFolded(turn->folds);
         }
         for (const auto& notice : turn->notices) notice();
-    } else if (writeGroup(mainSide(), group, counters)) {
-        ++_groupsWritten;
+    } else {
+        pagesWrittenSinceLastAsked(_db);  // what the connection wrote before the group is not counted
+        if (writeGroup(mainSide(), group, counters)) ++_groupsWritten;
+        _pagesWritten += pagesWrittenSinceLastAsked(_db);
     }
     // What follows the commit may number documents of its own.
     counters.release();

@@ -208,6 +208,8 @@ public:
     // at the moment of sale has its sales written on the window's thread (production reads the
     // program's caches). This counts the transactions it has committed.
     qint64 saleGroupsWritten() const { return _groupsWritten; }
+    // The pages those transactions wrote to the database's log, whichever connection wrote them.
+    qint64 salePagesWritten() const { return _pagesWritten; }
 
     ~SalesHelper();
 
@@ -321,6 +323,7 @@ private:
     std::vector<std::shared_ptr<QueuedSale>> _queued;
     bool _writerScheduled = false;
     qint64 _groupsWritten = 0;
+    qint64 _pagesWritten = 0;
     // The chart as the writer's thread reads it: a copy, taken again when the chart's shape changed.
     std::shared_ptr<const AccountCache> _writerChart;
     quint64 _writerChartShape = 0;

@@ -132,13 +132,37 @@ DateTime DateTime::startOfDay() const { return DateTime(floorDiv(civil_, kMicros
 std::string DateTime::toIso() const {
     const int64_t days = floorDiv(civil_, kMicrosPerDay);
     const Civil c = civilFromDays(days);
-    char buf[64];
     const int us = microsecondOfSecond();
-    int n = std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d.%03d", static_cast<long long>(c.y), c.m,
-                          c.d, hour(), minute(), second(), us / 1000);
-    std::string out(buf, size_t(n));
+    std::string out;
+    if (c.y < 0 || c.y > 9999) {
+        char buf[64];
+        const int n = std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d.%03d", static_cast<long long>(c.y), c.m,
+                                    c.d, hour(), minute(), second(), us / 1000);
+        out.assign(buf, size_t(n));
+    } else {
+        // Written digit by digit: every stored row carries a few of these.
+        char buf[23];
+        auto put = [&buf](int at, int value, int width) {
+            for (int i = at + width - 1; i >= at; --i, value /= 10) buf[i] = char('0' + value % 10);
+        };
+        put(0, int(c.y), 4);
+        buf[4] = '-';
+        put(5, int(c.m), 2);
+        buf[7] = '-';
+        put(8, int(c.d), 2);
+        buf[10] = 'T';
+        put(11, hour(), 2);
+        buf[13] = ':';
+        put(14, minute(), 2);
+        buf[16] = ':';
+        put(17, second(), 2);
+        buf[19] = '.';
+        put(20, us / 1000, 3);
+        out.assign(buf, sizeof buf);
+    }
     if (us % 1000 != 0) {
-        n = std::snprintf(buf, sizeof buf, "%03d", us % 1000);
+        char buf[4];
+        const int n = std::snprintf(buf, sizeof buf, "%03d", us % 1000);
         out.append(buf, size_t(n));
     }
     if (utc_) out.push_back('Z');

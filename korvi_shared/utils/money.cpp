@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace korvi::money {
 namespace {
@@ -25,8 +26,8 @@ std::string meantDecimal(double magnitude) {
     if (magnitude > 0 && magnitude < kMeantBelow) fractionDigits = kMeantDigits - 1 - int(std::floor(std::log10(magnitude)));
     else if (magnitude == 0) fractionDigits = kMeantDigits - 1;
     fractionDigits = std::clamp(fractionDigits, 0, kExactDigits);
-    // 309 integer digits at most, the point and the fraction.
-    std::array<char, 310 + 1 + kExactDigits> buffer{};
+    // 309 integer digits at most, the point and the fraction; to_chars fills what it uses.
+    std::array<char, 310 + 1 + kExactDigits> buffer;
     const auto result =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed, fractionDigits);
     return std::string(buffer.data(), result.ptr);
@@ -47,27 +48,38 @@ void incrementDigits(std::string& digits) {
 
 }  // namespace
 
-QString toFixed(double value, int decimals) {
-    if (!std::isfinite(value)) return QString::number(value);
+namespace {
+// The value to `decimals` places as digits with a point, halves away from zero.
+std::string fixedText(double value, int decimals) {
     if (decimals < 0) decimals = 0;
     const std::string meant = meantDecimal(std::fabs(value));
     const size_t point = meant.find('.');
-    const std::string intPart = meant.substr(0, point);
+    const std::string_view intPart = std::string_view(meant).substr(0, point);
     std::string fraction = point == std::string::npos ? std::string() : meant.substr(point + 1);
     if (fraction.size() < size_t(decimals)) fraction.append(size_t(decimals) - fraction.size(), '0');
-    std::string kept = intPart + fraction.substr(0, size_t(decimals));
+    std::string kept;
+    kept.reserve(intPart.size() + size_t(decimals) + 2);
+    kept.append(intPart).append(fraction, 0, size_t(decimals));
     // A next digit of 5 or more is at least half a unit: halves go away from zero.
     if (size_t(decimals) < fraction.size() && fraction[size_t(decimals)] >= '5') incrementDigits(kept);
     const size_t intDigits = kept.size() - size_t(decimals);
-    std::string out = kept.substr(0, intDigits);
-    if (decimals > 0) out += '.' + kept.substr(intDigits);
-    if (std::signbit(value)) out.insert(out.begin(), '-');
-    return QString::fromStdString(out);
+    std::string out;
+    out.reserve(kept.size() + 2);
+    if (std::signbit(value)) out += '-';
+    out.append(kept, 0, intDigits);
+    if (decimals > 0) out.append(1, '.').append(kept, intDigits);
+    return out;
+}
+}  // namespace
+
+QString toFixed(double value, int decimals) {
+    if (!std::isfinite(value)) return QString::number(value);
+    return QString::fromStdString(fixedText(value, decimals));
 }
 
 double roundTo(double value, int decimals) {
     if (!std::isfinite(value)) return value;
-    const std::string text = toFixed(value, decimals).toStdString();
+    const std::string text = fixedText(value, decimals);
     double rounded = 0;
     std::from_chars(text.data(), text.data() + text.size(), rounded);
     return rounded;
