@@ -462,6 +462,19 @@ QCoro::Task<void> SalesHelper::writeQueuedSales() {
     }
     // What follows the commit may number documents of its own.
     counters.release();
+    if (!_queued.empty() && writesOffTheLoop()) {
+        // Sales wait for the next group: it goes to the writer's thread first, and this group is
+        // handed back while that one is written.
+        auto nextTurn = std::make_shared<QPromise<void>>();
+        nextTurn->start();
+        const QFuture<void> handedOver = nextTurn->future();
+        QTimer::singleShot(0, [nextTurn] { nextTurn->finish(); });
+        co_await handedOver;
+        if (alive.expired()) {
+            for (const auto& queued : group) queued->answered.finish();
+            co_return;
+        }
+    }
     // Each sale's e-invoice is made before it is handed back: off the loop, so that the next group
     // is written meanwhile (the signing keeps the groups' order).
     std::vector<Sell> written;
