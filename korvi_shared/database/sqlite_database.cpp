@@ -332,20 +332,31 @@ int64_t SqliteDatabase::insertRow(std::string_view table, const Json& row) {
     if (!row.is_object() || row.empty()) {
         throw SqliteError(SQLITE_MISUSE, "insertRow needs a non-empty object", std::string(table));
     }
-    std::string columns;
-    std::string marks;
+    // One string, built in place: every stored row comes through here.
+    auto appendQuoted = [](std::string& out, std::string_view name) {
+        out += '"';
+        for (char c : name) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        out += '"';
+    };
+    std::string sql;
+    sql.reserve(32 + table.size() + row.size() * 24);
+    sql += "INSERT INTO ";
+    appendQuoted(sql, table);
+    sql += " (";
     std::vector<const Json*> values;
     values.reserve(row.size());
     for (auto it = row.begin(); it != row.end(); ++it) {
-        if (!columns.empty()) {
-            columns += ", ";
-            marks += ", ";
-        }
-        columns += quoteIdentifier(it.key());
-        marks += '?';
+        if (!values.empty()) sql += ", ";
+        appendQuoted(sql, it.key());
         values.push_back(&it.value());
     }
-    cached("INSERT INTO " + quoteIdentifier(table) + " (" + columns + ") VALUES (" + marks + ")").run(values);
+    sql += ") VALUES (";
+    for (size_t i = 0; i < values.size(); ++i) sql += i == 0 ? "?" : ", ?";
+    sql += ')';
+    cached(sql).run(values);
     return lastInsertRowId();
 }
 
