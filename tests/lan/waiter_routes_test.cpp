@@ -5,6 +5,8 @@
 
 #include <QWebSocket>
 
+#include <algorithm>
+
 namespace korvi::test {
 namespace {
 
@@ -44,6 +46,39 @@ TEST_F(WaiterRoutesTest, PostedLinesMergeBySameItemUnitAndAddOns) {
     EXPECT_DOUBLE_EQ(lines[0]["price"].get<double>(), 10);  // the first line keeps its price
     EXPECT_EQ(lines[1]["unit"], "tea-pot");
     EXPECT_TRUE(lines[0]["extras"].is_array());
+}
+
+// Two waiters adding to one table at the same moment: the second reads the order only once the
+// first one's lines are in it, so neither set of lines is lost and the table keeps one order.
+TEST_F(WaiterRoutesTest, TwoPostsToOneTableAtOnceKeepBothTheirLines) {
+    QNetworkAccessManager http;
+    http.setProxy(QNetworkProxy::NoProxy);
+    auto send = [&](const char* unit) {
+        QNetworkRequest request(QUrl(base() + QStringLiteral("/items?table=") + table));
+        for (auto it = client.headers.cbegin(); it != client.headers.cend(); ++it) request.setRawHeader(it.key(), it.value());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        const Json lines = Json::array({{{"item", "tea"}, {"unit", unit}, {"qty", 1}, {"price", 10}}});
+        return http.post(request, QByteArray::fromStdString(lines.dump()));
+    };
+    std::vector<QNetworkReply*> replies;
+    for (int round = 0; round < 4; ++round) {
+        replies.push_back(send("tea-cup"));
+        replies.push_back(send("tea-pot"));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && std::any_of(replies.begin(), replies.end(), [](QNetworkReply* r) { return !r->isFinished(); }))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (QNetworkReply* reply : replies) {
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200) << reply->readAll().toStdString();
+        reply->deleteLater();
+    }
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM sales WHERE tableId = ? AND status = 'open'", Json::array({table.toStdString()}))
+                  .get<qint64>(),
+              1);
+    const Json lines = tableRow()["items"];
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(lines[0]["qty"].get<double>() + lines[1]["qty"].get<double>(), 8);
 }
 
 TEST_F(WaiterRoutesTest, LineTaxUsesTheItemRateAndWholeLineDiscount) {
@@ -108,6 +143,43 @@ TEST_F(WaiterRoutesTest, InvoiceTurnsTheOrderIntoASale) {
     EXPECT_EQ(client.post(QStringLiteral("/invoice?table=%1&user=%2").arg(table, *waiterUser.id), Json::object()).text(),
               QStringLiteral("no open sale for this table"));
     EXPECT_EQ(client.post(QStringLiteral("/invoice?table=%1").arg(table), Json::object()).text(), QStringLiteral("table + user query params required"));
+}
+
+// A line posted while the table is being billed is billed with it or stays on the table's order.
+TEST_F(WaiterRoutesTest, ALinePostedWhileTheTableIsBilledIsNeverLost) {
+    addUser(QStringLiteral("waiter1"), {QStringLiteral("sell")}, QStringLiteral("pw-1"), QStringLiteral("Waiter One"));
+    const User waiterUser = waiterLogin(QStringLiteral("waiter1"));
+    QNetworkAccessManager http;
+    http.setProxy(QNetworkProxy::NoProxy);
+    auto send = [&](const QString& path, const Json& body) {
+        QNetworkRequest request(QUrl(base() + path));
+        for (auto it = client.headers.cbegin(); it != client.headers.cend(); ++it) request.setRawHeader(it.key(), it.value());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        return http.post(request, QByteArray::fromStdString(body.dump()));
+    };
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(postItems(Json::array({{{"item", "tea"}, {"unit", "tea-cup"}, {"qty", 1}, {"price", 10}}})).status, 200);
+        QNetworkReply* posted = send(QStringLiteral("/items?table=") + table,
+                                     Json::array({{{"item", "tea"}, {"unit", "tea-pot"}, {"qty", 1}, {"price", 30}}}));
+        QNetworkReply* billed = send(QStringLiteral("/invoice?table=%1&user=%2").arg(table, *waiterUser.id), {{"cash", "100"}, {"paid", 100}});
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000 && !(posted->isFinished() && billed->isFinished())) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(posted->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200) << posted->readAll().toStdString();
+        EXPECT_EQ(billed->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200) << billed->readAll().toStdString();
+        posted->deleteLater();
+        billed->deleteLater();
+        // Every line posted so far is on a bill of the table or on its open order.
+        const double lines = db().queryValue("SELECT COALESCE(SUM(si.qty), 0) FROM sales_items si JOIN sales s ON s.id = si.invoiceId "
+                                             "WHERE s.tableId = ?",
+                                             Json::array({table.toStdString()}))
+                                 .get<double>();
+        EXPECT_DOUBLE_EQ(lines, 2.0 * (round + 1)) << "round " << round;
+        // What was left on the table is billed before the next round.
+        if (!tableRow()["openSaleId"].is_null())
+            ASSERT_EQ(client.post(QStringLiteral("/invoice?table=%1&user=%2").arg(table, *waiterUser.id), {{"cash", "100"}, {"paid", 100}}).status,
+                      200);
+    }
 }
 
 TEST_F(WaiterRoutesTest, EveryWaiterRouteServesOnlyAWaiterWhoMaySellNow) {

@@ -20,6 +20,7 @@
 #include "korvi_shared/utils/money.h"
 #include "korvi_shared/device/permissions.h"
 
+#include <QScopeGuard>
 #include <QPointer>
 
 #include <algorithm>
@@ -250,6 +251,12 @@ LanResponse WaiterServer::waiterAddItems() {
     return LanResponse::json(out);
 }
 
+FifoLock& WaiterServer::tableTurn(const QString& tableId) {
+    std::unique_ptr<FifoLock>& turn = _tableTurns[tableId];
+    if (!turn) turn = std::make_unique<FifoLock>();
+    return *turn;
+}
+
 QCoro::Task<LanResponse> WaiterServer::postWaiterItems(LanRequest request) {
     const QString tableId = request.queryValue(QStringLiteral("table")).trimmed();
     if (tableId.isEmpty()) co_return LanResponse::text(400, QStringLiteral("table query param required"));
@@ -271,6 +278,12 @@ QCoro::Task<LanResponse> WaiterServer::postWaiterItems(LanRequest request) {
     if (refused) co_return LanResponse::text(refused->status, refused->text);
     // Checked in the waiter's form, stored per unit.
     for (SellItem& line : *posted) line.discount = unitDiscountOfWhole(line.discount, line.qty);
+    FifoLock::Guard merging = co_await tableTurn(tableId).acquire();
+    // A server gone while this post waited or stored took its lock with it: nothing is given back.
+    const auto lockGone = qScopeGuard([&] {
+        if (!self) merging.abandon();
+    });
+    if (!self) co_return closing();
     // The table may have gone meanwhile.
     const auto table = _database.restaurantTableHelper->findTable(tableId);
     if (!table) co_return LanResponse::text(404, QStringLiteral("table not found"));
@@ -317,6 +330,7 @@ QCoro::Task<LanResponse> WaiterServer::postWaiterItems(LanRequest request) {
         auto storing = _database.salesHelper->storeOpenSale(std::move(order));
         const std::optional<Sell> stored = co_await std::move(storing);
         if (!self) co_return closing();
+        merging.release();
         broadcast({{"_id", tableId.toStdString()}, {"name", table->name.toStdString()}, {"items", broadcastLines(stored ? &*stored : nullptr)}});
         co_return LanResponse::json({{"tableId", tableId.toStdString()},
                                      {"openSaleId", stored ? nullableText(stored->id) : Json()},
@@ -338,6 +352,17 @@ QCoro::Task<LanResponse> WaiterServer::postInvoice(LanRequest request) {
     const auto waiter = waiterUser(request.peer, userId);
     if (!waiter) co_return LanResponse::text(401, logicText("lanWaiterLoginRequired", QStringLiteral("Log in on this device first")));
     if (!userHas(*waiter, QStringLiteral("sell"))) co_return LanResponse::text(403, QStringLiteral("role sell required"));
+    const QPointer<WaiterServer> self(this);
+    // An id of no table shares one turn: the turns kept stay as many as the tables. (The key is a
+    // local: a temporary inside a co_await expression is not safe with every compiler.)
+    const QString turnKey = table ? tableId : QString();
+    FifoLock& turn = tableTurn(turnKey);
+    FifoLock::Guard paying = co_await turn.acquire();
+    // A server gone while this bill waited or was stored took its lock with it.
+    const auto lockGone = qScopeGuard([&] {
+        if (!self) paying.abandon();
+    });
+    if (!self) co_return closing();
     const auto order = _database.salesHelper->findOpenSaleForTable(tableId);
     if (!order || !order->id) co_return LanResponse::text(404, QStringLiteral("no open sale for this table"));
 
@@ -366,7 +391,6 @@ QCoro::Task<LanResponse> WaiterServer::postInvoice(LanRequest request) {
     sale.status = QStringLiteral("closed");
     // Its figures, payment and customer are checked off the event loop; the sale writer checks
     // stock and the credit limit against the stored rows.
-    const QPointer<WaiterServer> self(this);
     auto checking = checkOffLoop<std::variant<Sell, SaleRefusal>>(
         readers(), ShopPricing::of(_database), [sale = std::make_shared<Sell>(std::move(sale))](ReceivedSaleCheck& check) -> std::variant<Sell, SaleRefusal> {
             const SaleFigures figures = ReceivedSaleCheck::figuresOf(sale->items, sale->fees);

@@ -8,6 +8,7 @@
 #include "korvi_pos/services/lan/lan_http.h"
 #include "korvi_pos/services/lan/received_sale_check.h"
 #include "korvi_shared/alerts/alert_stack.h"
+#include "korvi_shared/database/database_service_lock.h"
 #include "korvi_shared/utils/date_time.h"
 #include "korvi_shared/utils/json.h"
 
@@ -20,6 +21,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -220,6 +222,11 @@ private:
     QHash<QString, QHash<QString, qint64>> _waiterLogins;
     QHash<QString, qint64> _lastTouched;  // terminal id → when its last-seen stamp was written
     QHash<QString, qint64> _terminalPeers;  // address → when a linked terminal's request came from it
+    // A waiter's lines are merged into the table's order as stored, and a bill takes the order as
+    // stored: one post or bill of a table at a time, from reading the order to storing what came
+    // of it, so no line is merged into a stale copy or posted into an order being paid.
+    FifoLock& tableTurn(const QString& tableId);
+    std::map<QString, std::unique_ptr<FifoLock>> _tableTurns;
     QList<QWebSocket*> _wsClients;
     QTimer _sweep;
     LanHttpServer* _standalone = nullptr;
