@@ -220,7 +220,7 @@ void DatabaseModel::configureConnection() {
     }
     // 64 MB of page cache instead of SQLite's 2 MB: the catalogue and the stock scans (alerts,
     // lists of 100,000 items) stay in memory instead of being read from the file each time.
-    _db->execute("PRAGMA cache_size = -65536;");
+    _db->execute("PRAGMA cache_size = -" + std::to_string(kPageCacheKiB) + ";");
     // A document's savepoints and sorts stay in memory: on disk each sale opened, wrote and
     // removed a temporary file of its own.
     _db->execute("PRAGMA temp_store = MEMORY;");

@@ -98,6 +98,8 @@ class DatabaseModel {
 public:
     static constexpr int kSchemaVersion = 1;  // never raised: the schema evolves by migration alone
     static constexpr int kBusyTimeoutMs = 15000;
+    // The window's page cache, in KiB: 64 MB instead of SQLite's 2 MB.
+    static constexpr int kPageCacheKiB = 65536;
 
     DatabaseModel(LocalShared& settings, std::vector<DatabaseTable> tables,
                   QString fileName = QStringLiteral("korvi.db"));

@@ -69,7 +69,8 @@ void startDatabaseThread(const QString& path, std::function<void(SqliteDatabase&
 
 namespace korvi {
 
-DatabaseReaders::DatabaseReaders(QString path, int threads) : _path(std::move(path)) {
+DatabaseReaders::DatabaseReaders(QString path, int threads, int pageCacheKiB)
+    : _path(std::move(path)), _pageCacheKiB(pageCacheKiB) {
     for (int n = 0; n < threads; ++n) _threads.emplace_back([this] { serve(); });
 }
 
@@ -114,12 +115,29 @@ void DatabaseReaders::serve() {
                 db->waitWhenBusy(DatabaseModel::kBusyTimeoutMs);
                 // A job's savepoints and sorts stay in memory, as on the window's connection.
                 db->execute("PRAGMA temp_store = MEMORY;");
+                if (_pageCacheKiB > 0) db->execute("PRAGMA cache_size = -" + std::to_string(_pageCacheKiB) + ";");
             }
         } catch (...) {
             db.reset();
         }
         job(db.get());
     }
+}
+
+void WritingLine::close() {
+    std::lock_guard lock(_mutex);
+    _readers = nullptr;
+}
+
+void WritingLine::runAndWait(std::function<void(SqliteDatabase&)> job) {
+    QFuture<void> done;
+    {
+        // Held only while the job is handed over: the readers cannot go meanwhile.
+        std::lock_guard lock(_mutex);
+        if (!_readers) throw std::runtime_error("the writer's connection is closed");
+        done = _readers->runWriting<void>(std::move(job));
+    }
+    done.waitForFinished();  // throws what the job threw
 }
 
 }  // namespace korvi

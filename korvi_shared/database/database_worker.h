@@ -107,7 +107,8 @@ private:
 // QFuture. When it goes, the jobs still waiting fail unrun and those running are waited for.
 class DatabaseReaders {
 public:
-    DatabaseReaders(QString path, int threads);
+    // pageCacheKiB: the page cache of each thread's connection; 0 keeps SQLite's own 2 MB.
+    DatabaseReaders(QString path, int threads, int pageCacheKiB = 0);
     ~DatabaseReaders();
     DatabaseReaders(const DatabaseReaders&) = delete;
     DatabaseReaders& operator=(const DatabaseReaders&) = delete;
@@ -153,11 +154,30 @@ private:
     void serve();
 
     QString _path;
+    int _pageCacheKiB = 0;
     std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<Job> _jobs;
     bool _stopping = false;
     std::vector<std::thread> _threads;
+};
+
+// A way onto one DatabaseReaders' thread for jobs from other threads, which may outlive it: once
+// closed (before the readers go), it takes no more jobs.
+class WritingLine {
+public:
+    explicit WritingLine(DatabaseReaders& readers) : _readers(&readers) {}
+    WritingLine(const WritingLine&) = delete;
+    WritingLine& operator=(const WritingLine&) = delete;
+    void close();
+    // Runs the job after those handed over before it and waits for it; throws its failure, or
+    // when the line is closed or the readers went before the job ran. Never called on the
+    // readers' own thread.
+    void runAndWait(std::function<void(SqliteDatabase&)> job);
+
+private:
+    std::mutex _mutex;
+    DatabaseReaders* _readers;
 };
 
 }  // namespace korvi

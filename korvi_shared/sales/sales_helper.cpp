@@ -3,6 +3,7 @@
 #include "korvi_shared/models/record_io.h"
 #include "korvi_shared/sales/sale_cents.h"
 #include "korvi_shared/database/database_listener.h"
+#include "korvi_shared/database/database_model.h"
 #include "korvi_shared/shop/database_service.h"
 #include "korvi_shared/sales/fee_helper.h"
 #include "korvi_shared/catalog/item_helper.h"
@@ -313,7 +314,9 @@ struct SalesHelper::WriterTurn {
 };
 
 SalesHelper::~SalesHelper() {
-    // A group on the writer's thread is finished first; its callers hear of it on the loop.
+    // A group on the writer's thread is finished first; its callers hear of it on the loop. Jobs
+    // of other threads still waiting fail unrun.
+    if (_writerLine) _writerLine->close();
     _writer.reset();
     // Sales still queued when the database closes were never written: their callers hear so.
     for (const auto& queued : _queued) {
@@ -379,8 +382,19 @@ int pagesWrittenSinceLastAsked(SqliteDatabase& db) {
 bool SalesHelper::writesOffTheLoop() const { return !_production->mayMakeAtSale(); }
 
 DatabaseReaders& SalesHelper::writer() {
-    if (!_writer) _writer = std::make_unique<DatabaseReaders>(_db.path(), 1);
+    // The writer touches the catalogue's and the ledger's pages sale after sale: they stay in its
+    // cache as they did on the window's connection.
+    if (!_writer) {
+        _writer = std::make_unique<DatabaseReaders>(_db.path(), 1, DatabaseModel::kPageCacheKiB);
+        _writerLine = std::make_shared<WritingLine>(*_writer);
+    }
     return *_writer;
+}
+
+std::shared_ptr<WritingLine> SalesHelper::writerLine() {
+    if (!writesOffTheLoop()) return nullptr;
+    writer();
+    return _writerLine;
 }
 
 std::shared_ptr<SalesHelper::WriterTurn> SalesHelper::writerTurn() {

@@ -27,6 +27,7 @@
 namespace korvi {
 
 class DatabaseReaders;
+class WritingLine;
 class DatabaseService;
 class FeeHelper;
 class ItemHelper;
@@ -210,6 +211,11 @@ public:
     qint64 saleGroupsWritten() const { return _groupsWritten; }
     // The pages those transactions wrote to the database's log, whichever connection wrote them.
     qint64 salePagesWritten() const { return _pagesWritten; }
+    // Other rows that follow the sales (their e-invoices), written from another thread over the
+    // writer's own connection, between two groups: a second connection would wait for the
+    // writer's lock and empty its page cache with each commit. Nothing when the sales are written
+    // on the window's thread.
+    std::shared_ptr<WritingLine> writerLine();
 
     ~SalesHelper();
 
@@ -332,6 +338,8 @@ private:
     // The writer's thread and its connection, opened with the first group it takes; gone first,
     // once the group it writes is done.
     std::unique_ptr<DatabaseReaders> _writer;
+    // Onto the writer's thread from others; closed before the writer goes.
+    std::shared_ptr<WritingLine> _writerLine;
 };
 
 }  // namespace korvi

@@ -1,5 +1,6 @@
 #include "korvi_shared/zatca/zatca_einvoice_store.h"
 
+#include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/zatca/uuid_v1.h"
 #include "korvi_shared/zatca/zatca_crypto.h"
@@ -164,16 +165,16 @@ ZatcaCorrectedInvoice ZatcaEInvoiceStore::correctedOf(const Sell& note) const {
     return c;
 }
 
-void ZatcaEInvoiceStore::insert(const SignedLink& link) {
+void ZatcaEInvoiceStore::insertOn(SqliteDatabase& db, const SignedLink& link) {
     const ZatcaEInvoice& e = link.invoice;
-    _db.insertRow("zatca_einvoices", Json{{"saleId", e.saleId.toStdString()},
-                                          {"counter", e.counter},
-                                          {"previousHash", e.previousHash.toStdString()},
-                                          {"uuid", e.uuid.toStdString()},
-                                          {"invoiceHash", e.invoiceHash.toStdString()},
-                                          {"signedXml", link.signedXml},
-                                          {"qr", e.qr.toStdString()},
-                                          {"standard", e.standard ? 1 : 0}});
+    db.insertRow("zatca_einvoices", Json{{"saleId", e.saleId.toStdString()},
+                                         {"counter", e.counter},
+                                         {"previousHash", e.previousHash.toStdString()},
+                                         {"uuid", e.uuid.toStdString()},
+                                         {"invoiceHash", e.invoiceHash.toStdString()},
+                                         {"signedXml", link.signedXml},
+                                         {"qr", e.qr.toStdString()},
+                                         {"standard", e.standard ? 1 : 0}});
 }
 
 ZatcaEInvoice ZatcaEInvoiceStore::obtain(const Sell& sale, const Device& device,
@@ -192,7 +193,7 @@ ZatcaEInvoice ZatcaEInvoiceStore::obtain(const Sell& sale, const Device& device,
 }
 
 QHash<QString, QString> ZatcaEInvoiceStore::obtainAll(const std::vector<ZatcaDocumentToSign>& documents, const Device& device,
-                                                      ZatcaManager& manager, ZatcaSigningPool& pool) {
+                                                      ZatcaManager& manager, ZatcaSigningPool& pool, WritingLine* storeOn) {
     QHash<QString, QString> failures;
     // Whoever else makes a link waits for the whole batch: between the head read here and the
     // rows stored below, the chain moves only through this batch.
@@ -236,10 +237,15 @@ QHash<QString, QString> ZatcaEInvoiceStore::obtainAll(const std::vector<ZatcaDoc
         size_t signedRun = 0;
         while (signedRun < links.size() && refused[signedRun].isEmpty()) ++signedRun;
         if (signedRun > 0) {
-            _db.transaction([&] {
-                for (size_t i = 0; i < signedRun; ++i) insert(links[i]);
-                return true;
-            });
+            // Stored before the chain is let go: the next batch reads its head from these rows.
+            const auto store = [&](SqliteDatabase& db) {
+                db.transaction([&] {
+                    for (size_t i = 0; i < signedRun; ++i) insertOn(db, links[i]);
+                    return true;
+                });
+            };
+            if (storeOn) storeOn->runAndWait(store);
+            else store(_db);
         }
         if (signedRun == links.size()) break;
         failures.insert(links[signedRun].invoice.saleId, refused[signedRun]);

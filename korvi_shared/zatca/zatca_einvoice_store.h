@@ -42,6 +42,7 @@ struct ZatcaChainHead {
     QString previousHash;
 };
 
+class WritingLine;
 class ZatcaManager;
 class ZatcaSigningPool;
 
@@ -71,10 +72,11 @@ public:
     // The same for documents stored together, as the next links in their order, on a thread of
     // its own with a manager of its own: the chain is held for the whole batch, the counters and
     // hashes are fixed here in order, the signatures made side by side on `pool`, and all are
-    // stored in order in one short transaction. One that cannot be signed is left without (and
-    // the next takes its place in the chain); why is returned, by its id.
+    // stored in order in one short transaction, over `storeOn` when given (the sales writer's
+    // connection; its failure stores none of them and is thrown). One that cannot be signed is
+    // left without (and the next takes its place in the chain); why is returned, by its id.
     QHash<QString, QString> obtainAll(const std::vector<ZatcaDocumentToSign>& documents, const Device& device,
-                                      ZatcaManager& manager, ZatcaSigningPool& pool);
+                                      ZatcaManager& manager, ZatcaSigningPool& pool, WritingLine* storeOn = nullptr);
     // The e-invoice as it travels inside its document's cloud form, under kCloudKey: the link of
     // the chain (counter, previous hash), what was sent (UUID, hash, signed XML), the cleared
     // copy and QR, and how far it got. A device that recovers the shop keeps it as it is, so the
@@ -117,7 +119,8 @@ private:
     // The document signed on top of `head`; nothing is stored.
     static SignedLink sign(const ZatcaDocumentToSign& document, const Device& device, const ZatcaChainHead& head,
                            ZatcaManager& manager);
-    void insert(const SignedLink& link);
+    void insert(const SignedLink& link) { insertOn(_db, link); }
+    static void insertOn(SqliteDatabase& db, const SignedLink& link);
     // What a note takes from the invoice it corrects: its tender and the kind it was reported as.
     ZatcaCorrectedInvoice correctedOf(const Sell& note) const;
 

@@ -144,9 +144,12 @@ void ZatcaSaleDispatch::startSigning() {
     invoices();  // the table exists before the thread's first batch
     if (!_signer) _signer = std::make_unique<DatabaseReaders>(_parts.database().path(), 1);
     if (!_signers) _signers = std::make_shared<Signers>();
+    // The e-invoices are stored over the sales writer's connection, between its groups, where the
+    // writer has one.
+    std::shared_ptr<WritingLine> storeOn = _parts.sales().writerLine();
     auto signing = _signer->runWriting<QHash<QString, QString>>(
-        [documents = std::move(documents), device = *_parts.device, signers = _signers](SqliteDatabase& db) {
-            return ZatcaEInvoiceStore(db).obtainAll(documents, device, signers->manager, signers->pool);
+        [documents = std::move(documents), device = *_parts.device, signers = _signers, storeOn](SqliteDatabase& db) {
+            return ZatcaEInvoiceStore(db).obtainAll(documents, device, signers->manager, signers->pool, storeOn.get());
         });
     // Back on the loop: failures are logged, the sales handed back, and what came meanwhile signed.
     auto finished = [this, alive = std::weak_ptr<int>(_signingAlive), batches](const QString& failure,

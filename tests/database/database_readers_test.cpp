@@ -87,4 +87,64 @@ TEST_F(DatabaseReadersTest, JobsStillWaitingWhenTheReadersGoFailUnrun) {
     EXPECT_EQ(ran.load(), 1);
 }
 
+// Another thread's write over the readers' connection runs after the jobs handed over before it,
+// and waits for it; once the line is closed, or the readers went before it ran, it fails instead.
+TEST_F(DatabaseReadersTest, AWriteFromAnotherThreadRunsInTurnAndFailsOnceTheLineIsClosed) {
+    auto readers = std::make_unique<DatabaseReaders>(path, 1);
+    WritingLine line(*readers);
+    std::promise<void> started, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<int> order;  // written on the readers' one thread only
+    QFuture<void> busy = readers->runWriting<void>([&](SqliteDatabase&) {
+        started.set_value();
+        released.wait();
+        order.push_back(1);
+    });
+    started.get_future().wait();
+    std::thread other([&] {
+        line.runAndWait([&](SqliteDatabase& db) {
+            db.execute("INSERT INTO t VALUES (16)");
+            order.push_back(2);
+        });
+    });
+    QThread::msleep(30);
+    release.set_value();
+    other.join();
+    await(busy);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(db->queryValue("SELECT SUM(n) FROM t").get<qint64>(), 19);
+
+    // The job's own failure comes back to the thread that handed it over.
+    EXPECT_THROW(line.runAndWait([](SqliteDatabase& db) { db.execute("INSERT INTO nowhere VALUES (1)"); }), SqliteError);
+
+    // Handed over while the readers' thread is held, then the readers go: it fails unrun.
+    std::promise<void> heldAgain, releaseAgain;
+    std::shared_future<void> releasedAgain = releaseAgain.get_future().share();
+    QFuture<void> holding = readers->runWriting<void>([&](SqliteDatabase&) {
+        heldAgain.set_value();
+        releasedAgain.wait();
+    });
+    heldAgain.get_future().wait();
+    std::atomic<bool> failed = false;
+    std::thread dropped([&] {
+        try {
+            line.runAndWait([](SqliteDatabase& db) { db.execute("INSERT INTO t VALUES (32)"); });
+        } catch (const std::runtime_error&) {
+            failed = true;
+        }
+    });
+    QThread::msleep(30);
+    std::thread letGo([&] {
+        QThread::msleep(30);
+        releaseAgain.set_value();
+    });
+    line.close();
+    readers.reset();
+    letGo.join();
+    dropped.join();
+    EXPECT_TRUE(failed.load());
+    EXPECT_THROW(line.runAndWait([](SqliteDatabase&) {}), std::runtime_error);
+    EXPECT_EQ(db->queryValue("SELECT SUM(n) FROM t").get<qint64>(), 19);
+}
+
 }  // namespace
