@@ -6,7 +6,7 @@
 namespace korvi {
 
 Json StockMovement::toMap() const {
-    Json m = Json::object();
+    Json m = wr::row(14);
     m["id"] = rowId(id).toStdString();
     m["itemUnit"] = wr::text(itemUnit);
     m["type"] = wr::text(type);

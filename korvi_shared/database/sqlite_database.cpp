@@ -102,7 +102,11 @@ void SqliteStatement::bind(int position, const Json& value) {
 }
 
 void SqliteStatement::bindAll(const Json& args) {
-    if (args.is_null()) return;
+    if (args.is_null()) {
+        // Nothing bound by this run: nothing of an earlier one's is left either.
+        if (sqlite3_bind_parameter_count(_stmt) > 0) sqlite3_clear_bindings(_stmt);
+        return;
+    }
     if (!args.is_array()) throw SqliteError(SQLITE_MISUSE, "arguments must be a JSON array", _sql);
     checkArgumentCount(args.size());
     int position = 1;
@@ -170,8 +174,13 @@ void SqliteStatement::reset() {
     sqlite3_clear_bindings(_stmt);
 }
 
+void SqliteStatement::rewind() { sqlite3_reset(_stmt); }
+
+// A run binds every placeholder and ends with reset(), which lets go of what it bound: at its
+// start the statement is only rewound (clearing the bindings there too cost a pass over every
+// placeholder of every statement, twice per run).
 std::vector<Json> SqliteStatement::all(const Json& args) {
-    reset();
+    rewind();
     bindAll(args);
     std::vector<Json> rows;
     try {
@@ -185,13 +194,13 @@ std::vector<Json> SqliteStatement::all(const Json& args) {
 }
 
 int64_t SqliteStatement::run(const Json& args) {
-    reset();
+    rewind();
     bindAll(args);
     return stepToEnd();
 }
 
 int64_t SqliteStatement::run(const std::vector<const Json*>& values) {
-    reset();
+    rewind();
     checkArgumentCount(values.size());
     int position = 1;
     for (const Json* value : values) bind(position++, *value);
@@ -366,7 +375,7 @@ int64_t SqliteDatabase::changes() const { return sqlite3_changes64(_db); }
 SqliteStatement& SqliteDatabase::cached(const std::string& sql) {
     auto it = _cache.find(sql);
     if (it == _cache.end()) it = _cache.emplace(sql, std::make_unique<SqliteStatement>(*this, sql)).first;
-    it->second->reset();
+    it->second->rewind();
     return *it->second;
 }
 

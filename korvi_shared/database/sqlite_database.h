@@ -89,6 +89,8 @@ public:
 
     // Clears the last run and the bound arguments.
     void reset();
+    // Clears the last run only: its arguments stay bound.
+    void rewind();
 
     // Binds args, steps to the end and returns every row; the statement is reset afterwards.
     std::vector<Json> all(const Json& args = Json::array());

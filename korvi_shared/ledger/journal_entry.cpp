@@ -44,7 +44,7 @@ void readHeader(JournalEntry& e, const Json& m, bool textForm) {
 }  // namespace
 
 Json JournalEntry::toMap() const {
-    Json m = Json::object();
+    Json m = wr::row(12);
     m["id"] = rowId(id).toStdString();
     m["serialNo"] = wr::text(serialNo);
     m["date"] = wr::date(date);

@@ -48,7 +48,7 @@ JournalEntryLine JournalEntryLine::makeCredit(const QString& accountId, const QS
 }
 
 Json JournalEntryLine::toMap() const {
-    Json m = Json::object();
+    Json m = wr::row(9);
     m["id"] = rowId(id).toStdString();
     m["journalEntryId"] = wr::text(journalEntryId);
     m["accountId"] = wr::text(accountId);

@@ -160,6 +160,11 @@ QStringList textList(const Json& m, const char* key) {
 
 namespace wr {
 
+Json row(size_t fields) {
+    Json m = Json::object();
+    m.get_ref<Json::object_t&>().reserve(fields);
+    return m;
+}
 Json text(const QString& s) { return s.toStdString(); }
 Json optionalText(const std::optional<QString>& s) { return s ? Json(s->toStdString()) : Json(nullptr); }
 Json date(const DateTime& d) { return d.toIso(); }

@@ -63,6 +63,9 @@ std::optional<double> parseReal(const QString& text);
 
 namespace wr {
 
+// An empty row with room for `fields` keys. A row is written key by key, and an object that
+// grows copies every key it holds each time; the rows every sale writes are made this way.
+Json row(size_t fields);
 Json text(const QString& s);
 Json optionalText(const std::optional<QString>& s);
 Json date(const DateTime& d);

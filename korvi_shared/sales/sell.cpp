@@ -30,7 +30,7 @@ void writeZatcaOutcome(Json& m, const Sell& s) {
 }  // namespace
 
 Json Sell::toMap() const {
-    Json m = Json::object();
+    Json m = wr::row(40);
     m["id"] = rowId(id).toStdString();
     m["invoiceId"] = wr::optionalText(invoiceId);
     m["invoiceNo"] = wr::text(invoiceNo);

@@ -7,7 +7,7 @@
 namespace korvi {
 
 Json SellItem::toMap(const QString& saleId) const {
-    Json m = Json::object();
+    Json m = wr::row(16);
     m["id"] = rowId(id).toStdString();
     m["item"] = wr::text(item);
     m["category"] = wr::text(category);

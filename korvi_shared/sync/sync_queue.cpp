@@ -6,7 +6,7 @@
 namespace korvi {
 
 Json SyncQueue::toMap() const {
-    Json m = Json::object();
+    Json m = wr::row(5);
     m["tableName"] = wr::text(tableName);
     m["recordId"] = wr::text(recordId);
     m["operation"] = wr::text(operation);

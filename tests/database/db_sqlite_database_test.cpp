@@ -221,6 +221,22 @@ TEST_F(DatabaseSqlite, CachedStatementStaysUsableAfterAFailure) {
     EXPECT_EQ(count(), 2);
 }
 
+// A cached statement left mid-read with its argument bound (a caller that stopped at the first
+// row) reads from the start on its next run, and a run that binds nothing reads no earlier value.
+TEST_F(DatabaseSqlite, ACachedStatementLeftMidReadStartsAfreshWithOnlyItsOwnArguments) {
+    db->execute("INSERT INTO t (id, code, n) VALUES ('a', 'X1', 1), ('b', 'X2', 2), ('c', NULL, 3)");
+    const std::string sql = "SELECT id FROM t WHERE code IS ?1 OR ?1 IS NULL AND n > 1 ORDER BY id";
+    auto& select = db->cached(sql);
+    select.bindAll(Json::array({"X2"}));
+    ASSERT_TRUE(select.step());
+    EXPECT_EQ(select.column(0), Json("b"));
+    // Left there, unreset.
+    EXPECT_EQ(db->cached(sql).all(Json::array({"X1"})), (std::vector<Json>{Json{{"id", "a"}}}));
+    select.bindAll(Json::array({"X1"}));
+    ASSERT_TRUE(select.step());
+    EXPECT_EQ(db->cached(sql).all(Json()), (std::vector<Json>{Json{{"id", "b"}}, Json{{"id", "c"}}}));
+}
+
 TEST_F(DatabaseSqlite, InsertRowQuotesItsColumnNames) {
     db->executeScript(R"(CREATE TABLE "odd ""t""" ("select" TEXT, "a""b" INTEGER);)");
     const int64_t rowid = db->insertRow("odd \"t\"", Json::parse(R"({"select":"v","a\"b":5})"));
