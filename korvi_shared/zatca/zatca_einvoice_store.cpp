@@ -181,6 +181,10 @@ ZatcaEInvoice ZatcaEInvoiceStore::obtain(const Sell& sale, const Device& device,
                                         const std::optional<QString>& referencedInvoiceNo,
                                         const QString& customerAddress) {
     const QString saleId = sale.id.value_or(QString());
+    // One made before (each sale is signed after its commit, so nearly every report finds its
+    // own) is read without the chain: a stored link never moves, and the signing thread may hold
+    // the chain meanwhile until the sales writer has stored its batch.
+    if (auto stored = find(saleId)) return *stored;
     std::lock_guard lock(chainMutex());
     if (auto stored = find(saleId)) return *stored;
 

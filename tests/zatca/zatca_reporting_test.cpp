@@ -1,10 +1,12 @@
 // Reporting and clearance against a local stand-in of the tax gateway (beside the local cloud): the request,
 // the answers' mapping, one e-invoice per document and the unbroken chain.
+#include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/zatca/zatca_crypto.h"
 #include "korvi_shared/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/zatca/zatca_reporting_service.h"
 #include "korvi_shared/zatca/zatca_sale_document.h"
+#include "korvi_shared/zatca/zatca_signing_pool.h"
 #include "tests/zatca/gateway_double.h"
 #include "tests/zatca/zatca_test_support.h"
 
@@ -12,10 +14,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <memory>
+#include <thread>
 
 using namespace korvi;
 
@@ -281,6 +287,60 @@ TEST(ZatcaChainHead, StartsFromTheDeviceOrTheRecoveredDocuments) {
                "('c','h3','2024-01-03T10:00:00')");
     EXPECT_EQ(store.head(d).nextCounter, 3);
     EXPECT_EQ(store.head(d).previousHash, QStringLiteral("h3"));
+}
+
+// A report of a document signed before reads its e-invoice at once, also while a batch holds the
+// chain waiting for the sales writer to store its rows.
+TEST(ZatcaChainHead, ADocumentSignedBeforeIsReadWhileABatchHoldsTheChain) {
+    if (ztest::dataDir().empty()) GTEST_SKIP() << "no e-invoice test material";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("k.db"));
+    SqliteDatabase db(path);
+    db.execute("PRAGMA journal_mode = WAL");
+    db.execute("CREATE TABLE sales (id TEXT, zatcaHash TEXT, createdAt TEXT)");
+    ZatcaEInvoiceStore store(db);
+    const Device device = gatewayDevice();
+    const ZatcaEInvoice first = store.obtain(saleNo(1), device, std::nullopt, QString());
+
+    // The writer's thread is busy with a group; the next batch signs and waits there for its turn.
+    DatabaseReaders writer(path, 1);
+    WritingLine line(writer);
+    std::promise<void> groupStarted, groupDone;
+    std::shared_future<void> letGroupEnd = groupDone.get_future().share();
+    QFuture<void> group = writer.runWriting<void>([&groupStarted, letGroupEnd](SqliteDatabase&) {
+        groupStarted.set_value();
+        letGroupEnd.wait();
+    });
+    groupStarted.get_future().wait();
+    std::atomic<bool> batchStored = false;
+    std::thread batch([&] {
+        SqliteDatabase own(path);
+        ZatcaManager manager;
+        ZatcaSigningPool pool(2);
+        ZatcaEInvoiceStore(own).obtainAll({ZatcaDocumentToSign{saleNo(2), std::nullopt, QString(), {}}}, device, manager,
+                                          pool, &line);
+        batchStored = true;
+    });
+    QThread::msleep(300);  // the batch is signed by now and holds the chain
+    // The group ends a while later, whatever happens here.
+    std::thread groupEnds([&groupDone] {
+        QThread::msleep(1500);
+        groupDone.set_value();
+    });
+
+    const ZatcaEInvoice again = store.obtain(saleNo(1), device, std::nullopt, QString());
+    EXPECT_FALSE(batchStored.load()) << "the report waited for the batch";
+    EXPECT_EQ(again.uuid, first.uuid);
+    EXPECT_EQ(again.counter, 1);
+
+    groupEnds.join();
+    batch.join();
+    group.waitForFinished();
+    ASSERT_TRUE(batchStored.load());
+    const auto second = store.find(QStringLiteral("sale-2"));
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->counter, 2);
+    EXPECT_EQ(second->previousHash, first.invoiceHash);
 }
 
 TEST(ZatcaMessages, GatewayEntriesBecomeCodedTexts) {
