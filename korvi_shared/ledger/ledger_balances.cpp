@@ -12,15 +12,18 @@
 #include <optional>
 
 #include <QSet>
+#include <QVarLengthArray>
 
 namespace korvi {
 
 void LedgerBalances::add(const QString& accountId, double netDebit, QHash<QString, double>& into) {
-    QSet<QString> visited;
+    // The chart is a few levels deep: the accounts met on the way up are kept in place, not hashed
+    // (every journal line of every sale comes through here). A loop in the chart ends the walk.
+    QVarLengthArray<QStringView, 8> visited;
     const Account* account = _chart.findById(accountId);
-    while (account && account->id && !visited.contains(*account->id)) {
+    while (account && account->id && !visited.contains(QStringView(*account->id))) {
         const QString& id = *account->id;
-        visited.insert(id);
+        visited.append(id);
         if (!_posted.contains(id) && !_reversed.contains(id)) _order << id;
         into[id] += netDebit;
         if (!account->parentNo || account->parentNo->isEmpty()) break;

@@ -83,6 +83,12 @@ std::optional<ZatcaEInvoice> ZatcaEInvoiceStore::find(const QString& saleId) con
     return fromRow(*row);
 }
 
+QString ZatcaEInvoiceStore::qrOf(const QString& saleId) const {
+    const std::vector<Json> rows =
+        _db.cached("SELECT qr FROM zatca_einvoices WHERE saleId = ?").all(Json::array({saleId.toStdString()}));
+    return rows.empty() ? QString() : text(rows.front(), "qr");
+}
+
 ZatcaChainHead ZatcaEInvoiceStore::head(const Device& device) const {
     if (const auto last = _db.queryOne("SELECT counter, invoiceHash FROM zatca_einvoices ORDER BY counter DESC LIMIT 1"))
         return {last->at("counter").get<qint64>() + 1, text(*last, "invoiceHash")};

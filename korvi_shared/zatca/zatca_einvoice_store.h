@@ -61,6 +61,9 @@ public:
     explicit ZatcaEInvoiceStore(SqliteDatabase& db);
 
     std::optional<ZatcaEInvoice> find(const QString& saleId) const;
+    // The QR of the document's e-invoice (its record's), without reading the rest: every sale's
+    // answer carries it. Empty when there is none.
+    QString qrOf(const QString& saleId) const;
     // Where the next e-invoice continues the chain: after the latest stored one; on a device with
     // none, after the latest recovered document carrying a hash (counter = how many carry one);
     // else from the device's previous hash (or the published first value) with counter 1.

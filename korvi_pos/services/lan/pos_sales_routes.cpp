@@ -126,8 +126,7 @@ Json WaiterServer::saleAnswer(const Sell& stored) {
     Json qr;
     const auto& device = _database.device;
     if (signsEInvoices(device) && stored.id) {
-        if (const auto einvoice = _database.zatcaInvoices().find(*stored.id); einvoice && !einvoice->qr.isEmpty())
-            qr = toJson(einvoice->qr);
+        if (const QString recordQr = _database.zatcaInvoices().qrOf(*stored.id); !recordQr.isEmpty()) qr = toJson(recordQr);
     }
     answer["zatcaQr"] = qr;
     Json seller = Json::object();
