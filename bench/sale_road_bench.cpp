@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sqlite3.h>
 #include <memory>
 
 using namespace korvi;

@@ -292,8 +292,7 @@ QString AppProvider::saleQr(const Sell& sale) const {
     }
     // The e-invoice stored for the sale is what the tax authority holds: its QR is the one to print.
     if (sale.id)
-        if (const auto stored = databaseService().zatcaInvoices().find(*sale.id); stored && !stored->qr.isEmpty())
-            return stored->qr;
+        if (const QString stored = databaseService().zatcaInvoices().qrOf(*sale.id); !stored.isEmpty()) return stored;
     const Device& shop = *device();
     QString qr = TlvUtil::generateZatcaQr(shop, sale).value_or(QString());
     // A return is stored with negative money and prints its figures as positive: its QR reads as printed.

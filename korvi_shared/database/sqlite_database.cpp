@@ -27,15 +27,21 @@ bool SqliteError::isPrimaryKeyViolation() const { return _code == SQLITE_CONSTRA
 bool SqliteError::isUniqueViolation() const { return _code == SQLITE_CONSTRAINT_UNIQUE; }
 bool SqliteError::isNotNullViolation() const { return _code == SQLITE_CONSTRAINT_NOTNULL; }
 
-std::string quoteIdentifier(std::string_view name) {
-    std::string out;
-    out.reserve(name.size() + 2);
+namespace {
+void appendQuotedIdentifier(std::string& out, std::string_view name) {
     out += '"';
     for (char c : name) {
         if (c == '"') out += '"';
         out += c;
     }
     out += '"';
+}
+}  // namespace
+
+std::string quoteIdentifier(std::string_view name) {
+    std::string out;
+    out.reserve(name.size() + 2);
+    appendQuotedIdentifier(out, name);
     return out;
 }
 
@@ -342,24 +348,16 @@ int64_t SqliteDatabase::insertRow(std::string_view table, const Json& row) {
         throw SqliteError(SQLITE_MISUSE, "insertRow needs a non-empty object", std::string(table));
     }
     // One string, built in place: every stored row comes through here.
-    auto appendQuoted = [](std::string& out, std::string_view name) {
-        out += '"';
-        for (char c : name) {
-            if (c == '"') out += '"';
-            out += c;
-        }
-        out += '"';
-    };
     std::string sql;
     sql.reserve(32 + table.size() + row.size() * 24);
     sql += "INSERT INTO ";
-    appendQuoted(sql, table);
+    appendQuotedIdentifier(sql, table);
     sql += " (";
     std::vector<const Json*> values;
     values.reserve(row.size());
     for (auto it = row.begin(); it != row.end(); ++it) {
         if (!values.empty()) sql += ", ";
-        appendQuoted(sql, it.key());
+        appendQuotedIdentifier(sql, it.key());
         values.push_back(&it.value());
     }
     sql += ") VALUES (";

@@ -29,8 +29,8 @@
 #include <QCoro/QCoroFuture>
 #include <QPromise>
 #include <QSet>
-#include <sqlite3.h>
 #include <QTimer>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <exception>
