@@ -8,11 +8,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace korvi {
 
 class DatabaseService;
+class SqliteDatabase;
 
 // Items made at the moment of sale. The sale asks which lines are such items (their own stock is
 // not touched), adds the material shortages to its stock messages, consumes the materials inside
@@ -47,6 +49,26 @@ public:
     double calculateProductionCost(const QString&) override { return 0; }
 };
 
+// What must exist with each stored sale of a group (its e-invoice), made while the sales writer
+// stores the group and written in the group's own transaction. Taken on the window's thread,
+// then used on the writer's: begin() before the group, add() after each sale it stored, store()
+// before the commit and end() after the commit or the rollback; finished() back on the window's.
+class SaleGroupSigning {
+public:
+    virtual ~SaleGroupSigning() = default;
+    // False when it cannot take this group (another signing holds the chain): the group's sales
+    // are then prepared after the commit, as one written on the window's thread.
+    virtual bool begin(SqliteDatabase& db) = 0;
+    virtual void add(SqliteDatabase& db, const Sell& stored) = 0;
+    // Waits for what was added and writes it inside the open transaction; false when nothing of
+    // it could be written (the sales are then prepared after the commit). Never throws.
+    virtual bool store(SqliteDatabase& db) = 0;
+    virtual void end() = 0;
+    // Whether every sale added was taken care of in the group's transaction.
+    virtual bool stored() const = 0;
+    virtual void finished(bool committed) = 0;
+};
+
 // Reports a stored sale to the tax gateway after the sale is committed.
 class SaleReporter {
 public:
@@ -61,6 +83,8 @@ public:
         for (const Sell& sale : sales) prepareSale(sale);
         return QtFuture::makeReadyFuture();
     }
+    // The same done inside the writer's group instead, where the reporter can; nothing when not.
+    virtual std::shared_ptr<SaleGroupSigning> groupSigning() { return nullptr; }
 };
 
 // Reports only for a device that holds its e-invoice certificate and key; without them a sale is
@@ -71,17 +95,22 @@ public:
     using Dispatch = std::function<QCoro::Task<void>(Sell)>;
     using Prepare = std::function<void(const Sell&)>;
     using PrepareMany = std::function<QFuture<void>(const std::vector<Sell>&)>;
+    using PrepareInGroup = std::function<std::shared_ptr<SaleGroupSigning>()>;
 
     explicit DeviceSaleReporter(DatabaseService& service) : _service(service) {}
     void setDispatch(Dispatch dispatch) { _dispatch = std::move(dispatch); }
     void setPrepare(Prepare prepare) { _prepare = std::move(prepare); }
     void setPrepareMany(PrepareMany prepare) { _prepareMany = std::move(prepare); }
+    void setPrepareInGroup(PrepareInGroup prepare) { _prepareInGroup = std::move(prepare); }
     void prepareSale(const Sell& sale) override {
         if (_prepare && hasCredentials()) _prepare(sale);
     }
     QFuture<void> prepareSales(const std::vector<Sell>& sales) override {
         if (_prepareMany && hasCredentials()) return _prepareMany(sales);
         return SaleReporter::prepareSales(sales);
+    }
+    std::shared_ptr<SaleGroupSigning> groupSigning() override {
+        return _prepareInGroup && hasCredentials() ? _prepareInGroup() : nullptr;
     }
     bool hasCredentials() const;
     QCoro::Task<void> reportSale(Sell sale) override;
@@ -91,6 +120,7 @@ private:
     Dispatch _dispatch;
     Prepare _prepare;
     PrepareMany _prepareMany;
+    PrepareInGroup _prepareInGroup;
 };
 
 }  // namespace korvi

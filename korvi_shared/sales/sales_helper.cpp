@@ -306,6 +306,8 @@ struct SalesHelper::WriterTurn {
     QSet<qint64> inFlight;  // the queue rows going up when the group was handed over
     std::optional<QString> locale;
     std::optional<User> user;  // the user on this screen
+    // The e-invoices made inside the group, where the reporter can.
+    std::shared_ptr<SaleGroupSigning> signing;
     // Handed back.
     bool committed = false;
     int pagesWritten = 0;
@@ -410,6 +412,9 @@ std::shared_ptr<SalesHelper::WriterTurn> SalesHelper::writerTurn() {
     if (const QSet<qint64>* inFlight = _service.syncService().inFlightRows()) turn->inFlight = *inFlight;
     turn->locale = navigatorKey().localeCode();
     turn->user = _service.user;
+    // A group whose sales wait to be signed after its commit goes first: the chain keeps the
+    // order of the commits.
+    if (_groupsToSignAfter == 0) turn->signing = _reporter->groupSigning();
     return turn;
 }
 
@@ -422,6 +427,7 @@ QCoro::Task<void> SalesHelper::writeQueuedSales() {
     _writerScheduled = false;
     std::vector<std::shared_ptr<QueuedSale>> group = std::exchange(_queued, {});
     if (group.empty()) co_return;
+    bool signedInGroup = false;
     if (writesOffTheLoop()) {
         const std::shared_ptr<WriterTurn> turn = writerTurn();
         auto* groupOnThread = &group;
@@ -442,7 +448,11 @@ QCoro::Task<void> SalesHelper::writeQueuedSales() {
                                      [turn, &db](const QString& sellerId) { return maySellIntoMinusOn(db, turn->user, sellerId); },
                                      [turn](std::function<void()> notice) { turn->notices.push_back(std::move(notice)); }};
             pagesWrittenSinceLastAsked(db);
-            turn->committed = writeGroup(side, *groupOnThread, *held);
+            // The chain is let go on this thread, whatever happens to the group.
+            const std::unique_ptr<SaleGroupSigning, void (*)(SaleGroupSigning*)> ending(
+                turn->signing.get(), [](SaleGroupSigning* s) { s->end(); });
+            SaleGroupSigning* signing = turn->signing && turn->signing->begin(db) ? turn->signing.get() : nullptr;
+            turn->committed = writeGroup(side, *groupOnThread, *held, signing);
             turn->pagesWritten = pagesWrittenSinceLastAsked(db);
         });
         try {
@@ -453,6 +463,10 @@ QCoro::Task<void> SalesHelper::writeQueuedSales() {
             for (const auto& queued : group) {
                 if (!queued->stored && !queued->failure && queued->refusals.empty()) queued->failure = failure;
             }
+        }
+        if (turn->signing) {
+            signedInGroup = turn->committed && turn->signing->stored();
+            turn->signing->finished(turn->committed);
         }
         if (alive.expired()) {
             // The database closed meanwhile: its lock went with it. What was stored is answered.
@@ -471,9 +485,17 @@ QCoro::Task<void> SalesHelper::writeQueuedSales() {
         for (const auto& notice : turn->notices) notice();
     } else {
         pagesWrittenSinceLastAsked(_db);  // what the connection wrote before the group is not counted
-        if (writeGroup(mainSide(), group, counters)) ++_groupsWritten;
+        if (writeGroup(mainSide(), group, counters, nullptr)) ++_groupsWritten;
         _pagesWritten += pagesWrittenSinceLastAsked(_db);
     }
+    // Each sale's e-invoice is made before it is handed back: in the group where it could be,
+    // else now, off the loop, so that the next group is written meanwhile.
+    std::vector<Sell> written;
+    for (const auto& queued : group) {
+        if (queued->written && !signedInGroup) written.push_back(*queued->stored);
+    }
+    // Until they are handed to the reporter, the next group is not signed before them.
+    if (!written.empty()) ++_groupsToSignAfter;
     // What follows the commit may number documents of its own.
     counters.release();
     if (!_queued.empty() && writesOffTheLoop()) {
@@ -489,14 +511,9 @@ QCoro::Task<void> SalesHelper::writeQueuedSales() {
             co_return;
         }
     }
-    // Each sale's e-invoice is made before it is handed back: off the loop, so that the next group
-    // is written meanwhile (the signing keeps the groups' order).
-    std::vector<Sell> written;
-    for (const auto& queued : group) {
-        if (queued->written) written.push_back(*queued->stored);
-    }
     if (!written.empty()) {
         const std::shared_ptr<SaleReporter> reporter = _reporter;
+        --_groupsToSignAfter;  // handed over below, before any other group is taken
         try {
             co_await reporter->prepareSales(written);
         } catch (const std::exception& e) {
@@ -517,7 +534,7 @@ QCoro::Task<void> SalesHelper::writeQueuedSales() {
 // refused (stock, credit limit, its number) or failing to store leaves the others of its group
 // stored. The sale counter is restored in the cached device when the transaction rolls back.
 bool SalesHelper::writeGroup(const SaleWriteSide& side, std::vector<std::shared_ptr<QueuedSale>>& group,
-                             const FifoLock::Guard& counters) {
+                             const FifoLock::Guard& counters, SaleGroupSigning* signing) {
     const QString cachedSellNo = side.device ? side.device->currentSell : QString();
     try {
         SqliteTransaction txn(side.db);
@@ -549,6 +566,7 @@ bool SalesHelper::writeGroup(const SaleWriteSide& side, std::vector<std::shared_
                 queued->stored = std::move(stored.sale);
                 queued->entry = std::move(stored.entry);
                 queued->written = true;
+                if (signing) signing->add(side.db, *queued->stored);
             } catch (const NumberReservationError& e) {
                 queued->refusals = {{salesTitle(), QStringLiteral("Failed to reserve invoice number: ") + QString::fromUtf8(e.what())}};
             } catch (...) {
@@ -556,6 +574,8 @@ bool SalesHelper::writeGroup(const SaleWriteSide& side, std::vector<std::shared_
             }
         }
         writeMoves(side, moves);
+        // The group's e-invoices; when they cannot be written, its sales are signed after the commit.
+        if (signing) signing->store(side.db);
         txn.commit();
         return true;
     } catch (...) {

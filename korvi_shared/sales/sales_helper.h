@@ -252,9 +252,10 @@ private:
     // The writer: the next turn of the event loop stores what has been queued by then.
     void scheduleWriter();
     QCoro::Task<void> writeQueuedSales();
-    // Returns whether the group's transaction committed.
+    // Returns whether the group's transaction committed. Each sale stored goes to `signing`
+    // when given, and what it made is written before the commit.
     bool writeGroup(const SaleWriteSide& side, std::vector<std::shared_ptr<QueuedSale>>& group,
-                    const FifoLock::Guard& counters);
+                    const FifoLock::Guard& counters, SaleGroupSigning* signing);
     void finishGroup(std::vector<std::shared_ptr<QueuedSale>>& group);
     // A return or note as it is about to be written: its row, its lines (quantities positive,
     // as in memory) and how they are stored.
@@ -329,6 +330,8 @@ private:
     std::vector<std::shared_ptr<QueuedSale>> _queued;
     bool _writerScheduled = false;
     qint64 _groupsWritten = 0;
+    // Committed groups whose sales are not yet handed to the reporter to be signed.
+    int _groupsToSignAfter = 0;
     qint64 _pagesWritten = 0;
     // The chart as the writer's thread reads it: a copy, taken again when the chart's shape changed.
     std::shared_ptr<const AccountCache> _writerChart;

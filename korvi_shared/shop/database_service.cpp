@@ -480,6 +480,7 @@ void DatabaseService::installSaleDispatch() {
         reporter->setDispatch([this](Sell sale) { return reportSaleToZatca(std::move(sale)); });
         reporter->setPrepare([this](const Sell& sale) { prepareZatcaInvoice(sale); });
         reporter->setPrepareMany([this](const std::vector<Sell>& sales) { return prepareZatcaInvoices(sales); });
+        reporter->setPrepareInGroup([this] { return _zatca.groupSigning(); });
     }
 }
 

@@ -202,6 +202,61 @@ ZatcaEInvoice ZatcaEInvoiceStore::obtain(const Sell& sale, const Device& device,
     });
 }
 
+std::unique_lock<std::mutex> ZatcaEInvoiceStore::tryHoldChain() { return std::unique_lock(chainMutex(), std::try_to_lock); }
+
+std::vector<QString> ZatcaEInvoiceStore::signSideBySide(std::vector<SignedLink>& links, const Device& device,
+                                                        ZatcaSigningPool& pool) {
+    std::vector<QString> refused(links.size());
+    pool.forEach(links.size(), [&](size_t i, ZatcaManager& own) {
+        try {
+            holdCredentials(device, own);
+            finishSigning(links[i], own);
+        } catch (const std::exception& e) {
+            refused[i] = QString::fromUtf8(e.what());
+            if (refused[i].isEmpty()) refused[i] = QStringLiteral("the document could not be signed");
+        }
+    });
+    return refused;
+}
+
+std::vector<ZatcaEInvoiceStore::SignedLink> ZatcaEInvoiceStore::signInOrder(const std::vector<ZatcaDocumentToSign>& documents,
+                                                                            ZatcaChainHead next, const Device& device,
+                                                                            ZatcaManager& manager, ZatcaSigningPool& pool,
+                                                                            QHash<QString, QString>& failures) {
+    // The counters and hashes in order, here: each hash is the next document's previous hash, and
+    // none depends on a signature.
+    std::vector<SignedLink> links;
+    std::vector<ZatcaDocumentToSign> hashed;
+    for (const ZatcaDocumentToSign& document : documents) {
+        try {
+            links.push_back(prepare(document, device, next, manager));
+            hashed.push_back(document);
+            next = after(links.back());
+        } catch (const std::exception& e) {
+            failures.insert(document.document.id.value_or(QString()), QString::fromUtf8(e.what()));
+        }
+    }
+    const std::vector<QString> refused = signSideBySide(links, device, pool);
+    return keepSigned(std::move(links), refused, hashed, device, manager, pool, failures);
+}
+
+std::vector<ZatcaEInvoiceStore::SignedLink> ZatcaEInvoiceStore::keepSigned(std::vector<SignedLink> links,
+                                                                           const std::vector<QString>& refused,
+                                                                           const std::vector<ZatcaDocumentToSign>& documents,
+                                                                           const Device& device, ZatcaManager& manager,
+                                                                           ZatcaSigningPool& pool,
+                                                                           QHash<QString, QString>& failures) {
+    size_t signedRun = 0;
+    while (signedRun < links.size() && refused[signedRun].isEmpty()) ++signedRun;
+    if (signedRun == links.size()) return links;
+    failures.insert(links[signedRun].invoice.saleId, refused[signedRun]);
+    const ZatcaChainHead from{links[signedRun].invoice.counter, links[signedRun].invoice.previousHash};
+    const std::vector<ZatcaDocumentToSign> rest(documents.begin() + qsizetype(signedRun) + 1, documents.end());
+    links.erase(links.begin() + qsizetype(signedRun), links.end());
+    for (SignedLink& link : signInOrder(rest, from, device, manager, pool, failures)) links.push_back(std::move(link));
+    return links;
+}
+
 QHash<QString, QString> ZatcaEInvoiceStore::obtainAll(const std::vector<ZatcaDocumentToSign>& documents, const Device& device,
                                                       ZatcaManager& manager, ZatcaSigningPool& pool, WritingLine* storeOn) {
     QHash<QString, QString> failures;
@@ -215,53 +270,18 @@ QHash<QString, QString> ZatcaEInvoiceStore::obtainAll(const std::vector<ZatcaDoc
         pending.push_back(document);
         pending.back().corrected = correctedOf(document.document);
     }
-    size_t from = 0;
-    std::optional<ZatcaChainHead> next;
-    while (from < pending.size()) {
-        if (!next) next = head(device);
-        // The counters and hashes in order, here: each hash is the next document's previous hash,
-        // and none depends on a signature.
-        std::vector<SignedLink> links;
-        std::vector<size_t> pendingIndex;
-        for (size_t i = from; i < pending.size(); ++i) {
-            try {
-                links.push_back(prepare(pending[i], device, *next, manager));
-                pendingIndex.push_back(i);
-                next = ZatcaChainHead{links.back().invoice.counter + 1, links.back().invoice.invoiceHash};
-            } catch (const std::exception& e) {
-                failures.insert(pending[i].document.id.value_or(QString()), QString::fromUtf8(e.what()));
-            }
-        }
-        std::vector<QString> refused(links.size());
-        pool.forEach(links.size(), [&](size_t i, ZatcaManager& own) {
-            try {
-                holdCredentials(device, own);
-                finishSigning(links[i], own);
-            } catch (const std::exception& e) {
-                refused[i] = QString::fromUtf8(e.what());
-                if (refused[i].isEmpty()) refused[i] = QStringLiteral("the document could not be signed");
-            }
+    if (pending.empty()) return failures;
+    const std::vector<SignedLink> links = signInOrder(pending, head(device), device, manager, pool, failures);
+    if (links.empty()) return failures;
+    // Stored before the chain is let go: the next batch reads its head from these rows.
+    const auto store = [&](SqliteDatabase& db) {
+        db.transaction([&] {
+            for (const SignedLink& link : links) insertOn(db, link);
+            return true;
         });
-        // The links before the first one left unsigned hold; those after it were hashed on top of
-        // it and are made again from its place.
-        size_t signedRun = 0;
-        while (signedRun < links.size() && refused[signedRun].isEmpty()) ++signedRun;
-        if (signedRun > 0) {
-            // Stored before the chain is let go: the next batch reads its head from these rows.
-            const auto store = [&](SqliteDatabase& db) {
-                db.transaction([&] {
-                    for (size_t i = 0; i < signedRun; ++i) insertOn(db, links[i]);
-                    return true;
-                });
-            };
-            if (storeOn) storeOn->runAndWait(store);
-            else store(_db);
-        }
-        if (signedRun == links.size()) break;
-        failures.insert(links[signedRun].invoice.saleId, refused[signedRun]);
-        next = ZatcaChainHead{links[signedRun].invoice.counter, links[signedRun].invoice.previousHash};
-        from = pendingIndex[signedRun] + 1;
-    }
+    };
+    if (storeOn) storeOn->runAndWait(store);
+    else store(_db);
     return failures;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,10 @@ public:
     // Creates the device-local table when it is missing.
     explicit ZatcaEInvoiceStore(SqliteDatabase& db);
 
+    // The chain, held by one who makes several links over a while (the sales writer's group);
+    // not held when another holds it now. Whoever else makes a link waits until it is let go.
+    static std::unique_lock<std::mutex> tryHoldChain();
+
     std::optional<ZatcaEInvoice> find(const QString& saleId) const;
     // The QR of the document's e-invoice (its record's), without reading the rest: every sale's
     // answer carries it. Empty when there is none.
@@ -108,6 +113,10 @@ public:
     std::optional<QString> reopenEarlierLink(const QString& saleId);
 
 private:
+    friend class ZatcaGroupSigning;
+    struct AlreadyMade {};
+    // Over a connection whose table is made and up to date already.
+    ZatcaEInvoiceStore(SqliteDatabase& db, AlreadyMade) : _db(db) {}
     struct SignedLink {
         ZatcaEInvoice invoice;
         std::string signedXml;
@@ -122,6 +131,21 @@ private:
     // The document signed on top of `head`; nothing is stored.
     static SignedLink sign(const ZatcaDocumentToSign& document, const Device& device, const ZatcaChainHead& head,
                            ZatcaManager& manager);
+    static ZatcaChainHead after(const SignedLink& link) { return {link.invoice.counter + 1, link.invoice.invoiceHash}; }
+    // The signatures of links hashed already, side by side on `pool`: why each one was refused,
+    // empty for those signed.
+    static std::vector<QString> signSideBySide(std::vector<SignedLink>& links, const Device& device, ZatcaSigningPool& pool);
+    // The documents as the next links on top of `next`, in order. One that cannot be signed is
+    // left out, why kept in `failures` by its id, and the next takes its place in the chain.
+    static std::vector<SignedLink> signInOrder(const std::vector<ZatcaDocumentToSign>& documents, ZatcaChainHead next,
+                                               const Device& device, ZatcaManager& manager, ZatcaSigningPool& pool,
+                                               QHash<QString, QString>& failures);
+    // `links` (each made from `documents` at the same place) as signed by signSideBySide: those
+    // after the first refused one were hashed on top of it and are made again from its place.
+    static std::vector<SignedLink> keepSigned(std::vector<SignedLink> links, const std::vector<QString>& refused,
+                                              const std::vector<ZatcaDocumentToSign>& documents, const Device& device,
+                                              ZatcaManager& manager, ZatcaSigningPool& pool,
+                                              QHash<QString, QString>& failures);
     void insert(const SignedLink& link) { insertOn(_db, link); }
     static void insertOn(SqliteDatabase& db, const SignedLink& link);
     // What a note takes from the invoice it corrects: its tender and the kind it was reported as.

@@ -4,6 +4,7 @@
 #include "korvi_shared/sales/sales_helper.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/database/database_worker.h"
+#include "korvi_shared/zatca/zatca_group_signing.h"
 #include "korvi_shared/zatca/zatca_manager.h"
 #include "korvi_shared/zatca/zatca_reporting_service.h"
 #include "korvi_shared/zatca/zatca_retry_service.h"
@@ -32,11 +33,6 @@ bool refersToSale(const Sell& sale) {
 }
 
 }  // namespace
-
-struct ZatcaSaleDispatch::Signers {
-    ZatcaManager manager;
-    ZatcaSigningPool pool;
-};
 
 ZatcaSaleDispatch::ZatcaSaleDispatch(Parts parts) : _parts(std::move(parts)) {}
 
@@ -127,6 +123,19 @@ QFuture<void> ZatcaSaleDispatch::prepareInvoices(const std::vector<Sell>& sales)
     return done;
 }
 
+std::shared_ptr<SaleGroupSigning> ZatcaSaleDispatch::groupSigning() {
+    // Batches still to sign after their commit go first: the chain keeps the order of the commits.
+    if (!holdsCredentials() || !_ownInvoices || _signingBusy || !_signingQueue.empty()) return nullptr;
+    invoices();  // its table exists before the writer's thread reads it
+    if (!_signers) _signers = std::make_shared<ZatcaSigners>();
+    std::vector<ZatcaDocumentToSign> backlog = takeBacklog({});
+    // Not kept by the group: the next signing takes them again, first.
+    auto giveBack = [this, alive = std::weak_ptr<int>(_signingAlive)] {
+        if (!alive.expired()) _backlogTaken = false;
+    };
+    return std::make_shared<ZatcaGroupSigning>(*_parts.device, _signers, std::move(backlog), std::move(giveBack));
+}
+
 // The batches handed over while the thread signs are signed together next, in the order they came:
 // one transaction for all, however many commits of sales they come from.
 void ZatcaSaleDispatch::startSigning() {
@@ -143,7 +152,7 @@ void ZatcaSaleDispatch::startSigning() {
     }
     invoices();  // the table exists before the thread's first batch
     if (!_signer) _signer = std::make_unique<DatabaseReaders>(_parts.database().path(), 1);
-    if (!_signers) _signers = std::make_shared<Signers>();
+    if (!_signers) _signers = std::make_shared<ZatcaSigners>();
     // The e-invoices are stored over the sales writer's connection, between its groups, where the
     // writer has one.
     std::shared_ptr<WritingLine> storeOn = _parts.sales().writerLine();

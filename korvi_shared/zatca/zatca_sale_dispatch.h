@@ -1,7 +1,7 @@
 #pragma once
 // The e-invoice dispatch of the stored sales documents of this device: each document's e-invoice
-// made after its commit (one at a time on the loop, or a commit's sales on a signing thread of
-// their own), and its report to the tax gateway, never holding up the register, one report per
+// made with its commit (a group's sales while the sales writer stores them) or after it (one at a
+// time on the loop, or a commit's sales on a signing thread of their own), and its report to the tax gateway, never holding up the register, one report per
 // document at a time, its outcome stored on the document.
 #include "korvi_shared/device/device.h"
 #include "korvi_shared/zatca/zatca_einvoice_store.h"
@@ -20,9 +20,11 @@
 namespace korvi {
 
 class DatabaseReaders;
+class SaleGroupSigning;
 class SalesHelper;
 class SqliteDatabase;
 class SyncService;
+struct ZatcaSigners;
 
 class ZatcaSaleDispatch {
 public:
@@ -63,6 +65,9 @@ public:
     // signature is most of a sale's time on the loop); the future is finished once they are
     // stored. A failure is logged and left to the report, as above.
     QFuture<void> prepareInvoices(const std::vector<Sell>& sales);
+    // The same made while the sales writer stores a group, in its transaction: nothing when the
+    // device signs nothing, or while batches wait to be signed after their commit.
+    std::shared_ptr<SaleGroupSigning> groupSigning();
 
 private:
     struct Signing {
@@ -88,11 +93,9 @@ private:
     bool _backlogTaken = false;
     // The e-invoices made off the loop: one thread, so that the batches keep the chain's order.
     std::unique_ptr<DatabaseReaders> _signer;
-    // What the signing thread signs with, kept from batch to batch (the key and certificate are
-    // read once): its manager, which fixes the hashes in order, and the pool making the signatures.
-    // Shared with the job on its way, which may outlive the dispatch at quit.
-    struct Signers;
-    std::shared_ptr<Signers> _signers;
+    // What the signing thread and the writer's groups sign with. Shared with the job on its way,
+    // which may outlive the dispatch at quit.
+    std::shared_ptr<ZatcaSigners> _signers;
     std::vector<Signing> _signingQueue;
     bool _signingBusy = false;
     std::shared_ptr<int> _signingAlive = std::make_shared<int>(0);

@@ -5,6 +5,7 @@
 #include "tests/sales/after_sale_fixture.h"
 
 #include "korvi_shared/sync/sync_service.h"
+#include "korvi_shared/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/zatca/zatca_retry_service.h"
 #include "tests/sync/push_peer.h"
 #include "tests/zatca/gateway_double.h"
@@ -110,7 +111,7 @@ TEST_F(ZatcaChainOrder, SalesMadeBackToBackAllGetThrough) {
     EXPECT_EQ(accepted(), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
-// Sales handed to the writer together are signed on a thread of their own: each is handed back
+// Sales handed to the writer together are signed while the group is written: each is handed back
 // with its e-invoice stored, the links follow the sales' order, and a return, signed on the loop,
 // takes the next link after them.
 TEST_F(ZatcaChainOrder, SalesStoredTogetherAreSignedInTheirOrderBeforeTheyAreHandedBack) {
@@ -142,6 +143,37 @@ TEST_F(ZatcaChainOrder, SalesStoredTogetherAreSignedInTheirOrderBeforeTheyAreHan
     ASSERT_TRUE(waitUntil([&] { return status(made.back()) == "PASS"; }));
     EXPECT_EQ(accepted(), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(refusedForChain(), 0);
+}
+
+// A group that finds the chain held by another signer is committed without its e-invoices and
+// signed after, before its sales are handed back; the next group is signed while it is written,
+// after it.
+TEST_F(ZatcaChainOrder, AGroupThatFindsTheChainHeldIsSignedAfterItsCommitInTheChainsOrder) {
+    const qint64 groups = service->salesHelper->saleGroupsWritten();
+    std::unique_lock held = ZatcaEInvoiceStore::tryHoldChain();
+    ASSERT_TRUE(held.owns_lock());
+    std::vector<QCoro::Task<std::optional<Sell>>> first;
+    for (int i = 0; i < 2; ++i) first.push_back(service->salesHelper->createSale(cashSale({line("i2", "i2-u", 1, 10)}, 10)));
+    ASSERT_TRUE(waitUntil([&] { return service->salesHelper->saleGroupsWritten() == groups + 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM sales").get<qint64>(), 2);
+    EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM zatca_einvoices").get<qint64>(), 0);
+    EXPECT_FALSE(first[0].isReady()) << "handed back before its e-invoice was made";
+    held.unlock();
+    for (auto& task : first) {
+        const auto stored = awaitBlocking(std::move(task));
+        ASSERT_TRUE(stored);
+        made.push_back(*stored);
+    }
+    made.push_back(sell());
+    for (size_t i = 0; i < made.size(); ++i) {
+        const auto e = service->zatcaInvoices().find(*made[i].id);
+        ASSERT_TRUE(e) << made[i].invoiceNo.toStdString();
+        EXPECT_EQ(e->counter, qint64(i + 1)) << made[i].invoiceNo.toStdString();
+    }
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return status(made.back()) == "PASS"; }));
+    EXPECT_EQ(accepted(), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(ZatcaChainOrder, WithoutNewSalesThePassAfterTheBackOffDrainsTheQueue) {

@@ -31,18 +31,8 @@ using ztest::GatewayDouble;
 using ztest::kSecret;
 using ztest::gatewayDevice;
 
-Sell saleNo(int n, const QString& type = QStringLiteral("Cash")) {
-    Sell s;
-    s.id = QStringLiteral("sale-%1").arg(n);
-    s.invoiceNo = QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0'));
-    s.type = type;
-    s.createdAt = DateTime::fromCivil(2024, 3, 5, 10, 11, 12);
-    const double sign = ZatcaSaleDocument::isNote(type) ? -1 : 1;
-    s.items = {ztest::saleLine(QStringLiteral("قلم"), sign * 2, 50, 7.5, 0)};
-    s.total = sign * 115;
-    s.tax = sign * 15;
-    return s;
-}
+using ztest::documentNo;
+Sell saleNo(int n, const QString& type = QStringLiteral("Cash")) { return documentNo(n, type); }
 
 class ZatcaReporting : public ::testing::Test {
 protected:

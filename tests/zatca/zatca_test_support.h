@@ -5,6 +5,7 @@
 #include "korvi_shared/sales/sell.h"
 #include "korvi_shared/zatca/zatca_crypto.h"
 #include "korvi_shared/zatca/zatca_models.h"
+#include "korvi_shared/zatca/zatca_sale_document.h"
 
 #include <QString>
 #include <libxml/c14n.h>
@@ -217,6 +218,20 @@ inline SellItem saleLine(const QString& name, double qty, double price, double t
     i.tax = tax;
     i.discount = discount;
     return i;
+}
+
+// Document n of a type (a note or return with its amounts negative), as the chain tests sign it.
+inline Sell documentNo(int n, const QString& type = QStringLiteral("Cash")) {
+    Sell s;
+    s.id = QStringLiteral("sale-%1").arg(n);
+    s.invoiceNo = QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0'));
+    s.type = type;
+    s.createdAt = DateTime::fromCivil(2024, 3, 5, 10, 11, 12);
+    const double sign = ZatcaSaleDocument::isNote(type) ? -1 : 1;
+    s.items = {saleLine(QStringLiteral("قلم"), sign * 2, 50, 7.5, 0)};
+    s.total = sign * 115;
+    s.tax = sign * 15;
+    return s;
 }
 
 inline SellFee saleFee(const QString& name, double amount, double tax, bool taxable, bool isDiscount) {
