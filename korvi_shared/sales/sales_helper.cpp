@@ -632,6 +632,7 @@ SalesHelper::StoredSale SalesHelper::storeSale(const SaleWriteSide& side, Sell s
         } catch (const std::exception& e) {
             throw NumberReservationError(e.what());
         }
+        const bool madeId = !sale.id || sale.id->isEmpty();  // insertSaleRow gives it one
         insertSaleRow(side, sale, &counters);
         const QString context = QStringLiteral(" (invoiceNo=%1").arg(sale.invoiceNo);
         for (const SellItem& line : sale.items) storeLine(side, sale, line, cache);
@@ -656,7 +657,8 @@ SalesHelper::StoredSale SalesHelper::storeSale(const SaleWriteSide& side, Sell s
         }
         // A table order paid by this sale goes with it: never both, never neither.
         if (paidOrderId) deleteOpenOrderRows(side.db, *paidOrderId);
-        side.queue.markInTxn(QStringLiteral("sales"), *sale.id, SyncService::kCreate);
+        if (madeId) side.queue.markNewInTxn(QStringLiteral("sales"), *sale.id);
+        else side.queue.markInTxn(QStringLiteral("sales"), *sale.id, SyncService::kCreate);
         txn.commit();
         if (stored.entry) groupMoves.post(stored.entry->lines);
     } catch (...) {
