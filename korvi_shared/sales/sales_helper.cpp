@@ -622,7 +622,7 @@ SalesHelper::StoredSale SalesHelper::storeSale(const SaleWriteSide& side, Sell s
         }
         // Whoever built the sale (this register, a terminal, a waiter device), its money is fixed
         // here in cents from its lines and fees, after its own figures were checked.
-        fixSaleMoney(sale);
+        const std::optional<SaleCents> cents = fixSaleMoney(sale);
         const SaleItemUnitCache cache = preloadItemUnitData(side.db, sale.items);
         for (const QString& m : checkStockAvailability(side, sale.items, cache, sale.user)) stored.refusals.push_back({salesTitle(), m});
         stored.conflict = !stored.refusals.empty();
@@ -647,7 +647,7 @@ SalesHelper::StoredSale SalesHelper::storeSale(const SaleWriteSide& side, Sell s
             // savepoint is released, and are dropped with it if it rolls back.
             LedgerBalances own(side.chart);
             try {
-                stored.entry = postSaleEntry(side, sale, cache, &own);
+                stored.entry = postSaleEntry(side, sale, cache, &own, cents ? &*cents : nullptr);
             } catch (const JournalEntryInvalid& refused) {
                 // Nothing of the sale is stored: its savepoint rolls back, the cashier is told.
                 side.device->currentSell = cachedSellNo;
