@@ -62,7 +62,8 @@ std::optional<StockMovement> StockMovementHelper::createStockMovementOn(SqliteDa
     const Json row = stamped.toMap();
     db.insertRow("stock_movements", row);
     stamped.id = qstr(row["id"]);
-    queue.markInTxn(QStringLiteral("stock_movements"), *stamped.id, SyncService::kCreate);
+    if (movement.id) queue.markInTxn(QStringLiteral("stock_movements"), *stamped.id, SyncService::kCreate);
+    else queue.markNewInTxn(QStringLiteral("stock_movements"), *stamped.id);  // its id was made just now
     return stamped;
 }
 

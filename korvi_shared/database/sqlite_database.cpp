@@ -29,10 +29,16 @@ bool SqliteError::isNotNullViolation() const { return _code == SQLITE_CONSTRAINT
 
 namespace {
 void appendQuotedIdentifier(std::string& out, std::string_view name) {
+    // Copied a run at a time, a quote inside doubled: every stored row names all its columns.
     out += '"';
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
+    for (size_t from = 0;;) {
+        const size_t quote = name.find('"', from);
+        if (quote == std::string_view::npos) {
+            out.append(name, from);
+            break;
+        }
+        out.append(name, from, quote + 1 - from).push_back('"');
+        from = quote + 1;
     }
     out += '"';
 }

@@ -189,7 +189,8 @@ JournalPosting postJournalEntryOn(SqliteDatabase& db, SyncQueueWriter& queue, co
     if (!db.inTransaction()) throw std::logic_error("postJournalEntryOn needs an open transaction");
     if (auto refusal = JournalEntryHelper::refusalOn(db, chart, given)) throw JournalEntryInvalid(refusal->toStdString());
     JournalEntry entry = JournalEntryHelper::inCents(std::move(given));
-    if (!entry.id || entry.id->isEmpty()) entry.id = BsonId::generate();
+    const bool madeId = !entry.id || entry.id->isEmpty();
+    if (madeId) entry.id = BsonId::generate();
     entry.syncStatus = 0;
     entry.lastModified = DateTime::now();
     db.insertRow("journal_entries", entry.toMap());
@@ -204,7 +205,8 @@ JournalPosting postJournalEntryOn(SqliteDatabase& db, SyncQueueWriter& queue, co
         moved = balances.write(db, &queue);
     }
     JournalPosting posted{entry, moved};
-    queue.markInTxn(kTable, *entry.id, SyncService::kCreate);
+    if (madeId) queue.markNewInTxn(kTable, *entry.id);
+    else queue.markInTxn(kTable, *entry.id, SyncService::kCreate);
     advanceJournalCounterOn(db, deviceId, entry.serialNo);
     return posted;
 }

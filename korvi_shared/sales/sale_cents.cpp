@@ -86,7 +86,10 @@ void shareVatByRate(std::vector<LineCents>& cents, const std::vector<SellItem>& 
 
 }  // namespace
 
-SaleCents saleCents(const std::vector<SellItem>& lines, const std::vector<SellFee>& fees) {
+namespace {
+
+// The lines' part of saleCents: their cents and sums, the fees not yet added.
+SaleCents goodsCents(const std::vector<SellItem>& lines) {
     SaleCents s;
     s.lines.reserve(lines.size());
     for (const SellItem& line : lines) s.lines.push_back(lineCents(line));
@@ -97,6 +100,13 @@ SaleCents saleCents(const std::vector<SellItem>& lines, const std::vector<SellFe
         s.goodsNet += c.net;
         s.goodsTax += c.tax;
     }
+    s.tax = s.goodsTax;
+    s.total = s.goodsNet + s.goodsTax;
+    return s;
+}
+
+// Adds the fees to the lines' part.
+void addFees(SaleCents& s, const std::vector<SellFee>& fees) {
     s.fees.reserve(fees.size());
     for (const SellFee& fee : fees) {
         const FeeCents c = feeCents(fee);
@@ -106,14 +116,12 @@ SaleCents saleCents(const std::vector<SellItem>& lines, const std::vector<SellFe
     }
     s.tax = s.goodsTax + s.feesTax;
     s.total = s.goodsNet + s.goodsTax + s.feesNet + s.feesTax;
-    return s;
 }
 
-std::vector<GoodsRate> goodsByRate(const std::vector<SellItem>& lines) {
+std::vector<GoodsRate> goodsByRateOf(const std::vector<SellItem>& lines, const std::vector<LineCents>& cents) {
     std::vector<GoodsRate> groups;
-    const SaleCents sale = saleCents(lines, {});
     for (size_t i = 0; i < lines.size(); ++i) {
-        const LineCents& c = sale.lines[i];
+        const LineCents& c = cents[i];
         const double percent = lines[i].taxPerc();
         auto found = std::find_if(groups.begin(), groups.end(), [&](const GoodsRate& g) { return g.percent == percent; });
         if (found == groups.end()) {
@@ -125,6 +133,16 @@ std::vector<GoodsRate> goodsByRate(const std::vector<SellItem>& lines) {
     }
     return groups;
 }
+
+}  // namespace
+
+SaleCents saleCents(const std::vector<SellItem>& lines, const std::vector<SellFee>& fees) {
+    SaleCents s = goodsCents(lines);
+    addFees(s, fees);
+    return s;
+}
+
+std::vector<GoodsRate> goodsByRate(const std::vector<SellItem>& lines) { return goodsByRateOf(lines, goodsCents(lines).lines); }
 
 namespace {
 
@@ -183,8 +201,13 @@ double chargeFeeRate(const SellFee& fee, const std::vector<GoodsRate>& goods) {
     return best;
 }
 
-void settleDiscountFeeTax(std::vector<SellFee>& fees, const std::vector<SellItem>& lines, const std::vector<bool>& onGross) {
-    const std::vector<GoodsRate> goods = goodsByRate(lines);
+namespace {
+
+bool hasDiscountFee(const std::vector<SellFee>& fees) {
+    return std::any_of(fees.begin(), fees.end(), [](const SellFee& fee) { return fee.isDiscount; });
+}
+
+void settleDiscountFeeTaxOver(std::vector<SellFee>& fees, const std::vector<GoodsRate>& goods, const std::vector<bool>& onGross) {
     qint64 goodsTax = 0;
     for (const GoodsRate& g : goods) goodsTax += g.total - g.net;
     // The VAT charged before any discount fee: the goods' and the charges'.
@@ -204,6 +227,13 @@ void settleDiscountFeeTax(std::vector<SellFee>& fees, const std::vector<SellItem
         charged -= tax;
         fee.tax = fromCents(tax);
     }
+}
+
+}  // namespace
+
+void settleDiscountFeeTax(std::vector<SellFee>& fees, const std::vector<SellItem>& lines, const std::vector<bool>& onGross) {
+    // Only a discount fee's VAT is settled: without one there is nothing to work out.
+    if (hasDiscountFee(fees)) settleDiscountFeeTaxOver(fees, goodsByRate(lines), onGross);
 }
 
 namespace {
@@ -378,16 +408,19 @@ PaymentCents paymentCents(const QString& type, qint64 total, std::optional<doubl
     return p;
 }
 
-void fixSaleMoney(Sell& sale) {
+std::optional<SaleCents> fixSaleMoney(Sell& sale) {
     static const QStringList kSaleTypes{QStringLiteral("Cash"), QStringLiteral("E-Payment"), QStringLiteral("Dual"),
                                         QStringLiteral("Delayed")};
-    if (!kSaleTypes.contains(sale.type)) return;
-    settleDiscountFeeTax(sale.fees, sale.items);
+    if (!kSaleTypes.contains(sale.type)) return std::nullopt;
+    // The lines' cents do not depend on the fees: worked out once, the fees' VAT is settled over
+    // them and the fees are added to them.
+    SaleCents cents = goodsCents(sale.items);
+    if (hasDiscountFee(sale.fees)) settleDiscountFeeTaxOver(sale.fees, goodsByRateOf(sale.items, cents.lines), {});
     for (SellFee& fee : sale.fees) {
         fee.amount = fromCents(toCents(fee.amount));
         fee.tax = fromCents(toCents(fee.tax));
     }
-    const SaleCents cents = saleCents(sale.items, sale.fees);
+    addFees(cents, sale.fees);
     std::optional<double> tendered;
     if (sale.type == QLatin1String("Cash")) tendered = sale.paid;
     else if (sale.type == QLatin1String("Dual")) tendered = sale.cash;
@@ -398,6 +431,7 @@ void fixSaleMoney(Sell& sale) {
     sale.cash = fromCents(payment.cash);
     sale.ePayment = fromCents(payment.ePayment);
     sale.paid = payment.paid ? std::optional<double>(fromCents(*payment.paid)) : std::nullopt;
+    return cents;
 }
 
 qint64 changeCents(const Sell& sale) {

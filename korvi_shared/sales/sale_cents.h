@@ -144,8 +144,9 @@ PaymentCents paymentCents(const QString& type, qint64 total, std::optional<doubl
 // Fixes the money of a sale made at the register or received from another device: the discount
 // fees' VAT as above, every fee's amount and VAT in cents, and the sale's tax, discount, total,
 // cash, e-payment and paid from `saleCents` and `paymentCents`. What was handed over is read from
-// `paid` for "Cash" and from `cash` for "Dual". Returns and notes are left as they are.
-void fixSaleMoney(Sell& sale);
+// `paid` for "Cash" and from `cash` for "Dual". Returns the sale's cents; returns and notes are
+// left as they are, with none.
+std::optional<SaleCents> fixSaleMoney(Sell& sale);
 
 // The change handed back on a cash sale (paid − total), 0 for every other tender.
 qint64 changeCents(const Sell& sale);

@@ -52,18 +52,6 @@ double realOr(const Json& value, double fallback) {
     return fallback;
 }
 
-Json idArray(const QStringList& ids) {
-    Json a = Json::array();
-    for (const QString& id : ids) a.push_back(id.toStdString());
-    return a;
-}
-
-std::string placeholders(qsizetype n) {
-    std::string s;
-    for (qsizetype i = 0; i < n; ++i) s += i ? ",?" : "?";
-    return s;
-}
-
 }  // namespace
 
 QString sale_road::takeNumberNow(QCoro::Task<QString> reservation) {
@@ -237,43 +225,46 @@ QStringList SalesHelper::checkStockAvailability(const SaleWriteSide& side, const
     return messages;
 }
 
+namespace {
+
+// Reads the row of `id` through a cached look-up by key, if there is one.
+template <typename Fn>
+void readRowById(SqliteStatement& byId, const QString& id, Fn&& read) {
+    byId.bind(1, Json(id.toStdString()));
+    const bool found = byId.step();
+    if (found) read(byId);
+    byId.reset();
+}
+
+}  // namespace
+
 SaleItemUnitCache SalesHelper::preloadItemUnitData(SqliteDatabase& db, const std::vector<SellItem>& lines) {
     SaleItemUnitCache cache;
-    // Each id once, in the order sold (a set beside the lists: a sale may have 2,000 lines).
-    QStringList itemIds, unitIds;
-    QSet<QString> seenItems, seenUnits;
-    const auto addUnit = [&unitIds, &seenUnits](const QString& id) {
-        if (!seenUnits.contains(id)) {
-            seenUnits.insert(id);
-            unitIds << id;
-        }
-    };
+    // Each item and unit looked up by its key, once when it exists (the hashes tell which were
+    // found; one that is missing is asked again, to the same answer): a list of ids in one query
+    // built a temporary index of its own on every sale, which cost more than the look-ups.
+    SqliteStatement& items = db.cached("SELECT id, unit, qty, type FROM items WHERE id = ?");
     for (const SellItem& line : lines) {
-        if (!seenItems.contains(line.item)) {
-            seenItems.insert(line.item);
-            itemIds << line.item;
-        }
-        addUnit(line.unit);
-    }
-    if (!itemIds.isEmpty()) {
-        const std::string sql = "SELECT id, unit, qty, type FROM items WHERE id IN (" + placeholders(itemIds.size()) + ")";
-        for (const Json& row : helpers::inListRows(db, sql, itemIds.size(), idArray(itemIds))) {
-            const QString id = qstr(row["id"]);
-            const QString unit = helpers::textForm(row["unit"]);
+        if (cache.stockByItem.contains(line.item)) continue;
+        readRowById(items, line.item, [&cache](const SqliteStatement& row) {
+            const QString id = qstr(row.column(0));
+            const QString unit = helpers::textForm(row.column(1));
             if (!unit.isEmpty()) cache.primaryUnitByItem.insert(id, unit);
-            if (helpers::textForm(row["type"]) == QLatin1String("service")) cache.serviceItems.insert(id);
-            cache.stockByItem.insert(id, realOr(row["qty"], 0));
-        }
+            if (helpers::textForm(row.column(3)) == QLatin1String("service")) cache.serviceItems.insert(id);
+            cache.stockByItem.insert(id, realOr(row.column(2), 0));
+        });
     }
-    for (const QString& primary : cache.primaryUnitByItem) addUnit(primary);
-    if (!unitIds.isEmpty()) {
-        const std::string sql = "SELECT id, qty, purchasePrice FROM item_units WHERE id IN (" + placeholders(unitIds.size()) + ")";
-        for (const Json& row : helpers::inListRows(db, sql, unitIds.size(), idArray(unitIds))) {
-            const QString id = qstr(row["id"]);
-            cache.factorByUnit.insert(id, realOr(row["qty"], 1));
-            cache.purchasePriceByUnit.insert(id, realOr(row["purchasePrice"], 0));
-        }
-    }
+    SqliteStatement& units = db.cached("SELECT id, qty, purchasePrice FROM item_units WHERE id = ?");
+    const auto readUnit = [&cache, &units](const QString& unitId) {
+        if (cache.factorByUnit.contains(unitId)) return;
+        readRowById(units, unitId, [&cache](const SqliteStatement& row) {
+            const QString id = qstr(row.column(0));
+            cache.factorByUnit.insert(id, realOr(row.column(1), 1));
+            cache.purchasePriceByUnit.insert(id, realOr(row.column(2), 0));
+        });
+    };
+    for (const SellItem& line : lines) readUnit(line.unit);
+    for (const QString& primary : std::as_const(cache.primaryUnitByItem)) readUnit(primary);
     return cache;
 }
 
@@ -651,7 +642,7 @@ SalesHelper::StoredSale SalesHelper::storeSale(const SaleWriteSide& side, Sell s
         }
         // Whoever built the sale (this register, a terminal, a waiter device), its money is fixed
         // here in cents from its lines and fees, after its own figures were checked.
-        fixSaleMoney(sale);
+        const std::optional<SaleCents> cents = fixSaleMoney(sale);
         const SaleItemUnitCache cache = preloadItemUnitData(side.db, sale.items);
         for (const QString& m : checkStockAvailability(side, sale.items, cache, sale.user)) stored.refusals.push_back({salesTitle(), m});
         stored.conflict = !stored.refusals.empty();
@@ -661,6 +652,7 @@ SalesHelper::StoredSale SalesHelper::storeSale(const SaleWriteSide& side, Sell s
         } catch (const std::exception& e) {
             throw NumberReservationError(e.what());
         }
+        const bool madeId = !sale.id || sale.id->isEmpty();  // insertSaleRow gives it one
         insertSaleRow(side, sale, &counters);
         const QString context = QStringLiteral(" (invoiceNo=%1").arg(sale.invoiceNo);
         for (const SellItem& line : sale.items) storeLine(side, sale, line, cache);
@@ -675,7 +667,7 @@ SalesHelper::StoredSale SalesHelper::storeSale(const SaleWriteSide& side, Sell s
             // savepoint is released, and are dropped with it if it rolls back.
             LedgerBalances own(side.chart);
             try {
-                stored.entry = postSaleEntry(side, sale, cache, &own);
+                stored.entry = postSaleEntry(side, sale, cache, &own, cents ? &*cents : nullptr);
             } catch (const JournalEntryInvalid& refused) {
                 // Nothing of the sale is stored: its savepoint rolls back, the cashier is told.
                 side.device->currentSell = cachedSellNo;
@@ -685,7 +677,8 @@ SalesHelper::StoredSale SalesHelper::storeSale(const SaleWriteSide& side, Sell s
         }
         // A table order paid by this sale goes with it: never both, never neither.
         if (paidOrderId) deleteOpenOrderRows(side.db, *paidOrderId);
-        side.queue.markInTxn(QStringLiteral("sales"), *sale.id, SyncService::kCreate);
+        if (madeId) side.queue.markNewInTxn(QStringLiteral("sales"), *sale.id);
+        else side.queue.markInTxn(QStringLiteral("sales"), *sale.id, SyncService::kCreate);
         txn.commit();
         if (stored.entry) groupMoves.post(stored.entry->lines);
     } catch (...) {

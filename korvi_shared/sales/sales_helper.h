@@ -32,6 +32,7 @@ class DatabaseService;
 class FeeHelper;
 class ItemHelper;
 class LedgerBalances;
+struct SaleCents;
 class SqliteDatabase;
 class StockMovementHelper;
 
@@ -241,7 +242,9 @@ private:
     std::vector<MessageData> validateSale(const SaleWriteSide& side, const Sell& sale) const;
     QStringList checkStockAvailability(const SaleWriteSide& side, const std::vector<SellItem>& lines,
                                        const SaleItemUnitCache& cache, const QString& sellerId);
-    SalePosting buildSaleAccountingEntry(const SaleWriteSide& side, const Sell& sale, const SaleItemUnitCache& cache);
+    // `cents`: the sale's cents as its money was fixed, when they are at hand.
+    SalePosting buildSaleAccountingEntry(const SaleWriteSide& side, const Sell& sale, const SaleItemUnitCache& cache,
+                                         const SaleCents* cents = nullptr);
     std::vector<JournalEntryLine> buildCOGSLines(const SaleWriteSide& side, const Sell& sale, bool reversed,
                                                  const SaleItemUnitCache* cache, const QHash<QString, double>& madeCosts);
     // Whether this group can go to the writer's thread.
@@ -309,7 +312,7 @@ private:
     void insertSaleRow(const SaleWriteSide& side, Sell& sale, const FifoLock::Guard* counters);
     void storeLine(const SaleWriteSide& side, const Sell& sale, const SellItem& line, const SaleItemUnitCache& cache);
     std::optional<JournalEntry> postSaleEntry(const SaleWriteSide& side, const Sell& sale, const SaleItemUnitCache& cache,
-                                              LedgerBalances* deferred);
+                                              LedgerBalances* deferred, const SaleCents* cents = nullptr);
     void reportPostingFailure(const SaleWriteSide& side, const Sell& sale, const QString& reason, const QStringList& missing);
     void reportSaleLogged(const Sell& sale);
     // The report alone, once the e-invoice was made (the writer makes its sales' together).

@@ -32,7 +32,8 @@ SalePosting SalesHelper::buildSaleAccountingEntry(const Sell& sale, const SaleIt
     return buildSaleAccountingEntry(mainSide(), sale, cache);
 }
 
-SalePosting SalesHelper::buildSaleAccountingEntry(const SaleWriteSide& side, const Sell& sale, const SaleItemUnitCache& cache) {
+SalePosting SalesHelper::buildSaleAccountingEntry(const SaleWriteSide& side, const Sell& sale, const SaleItemUnitCache& cache,
+                                                  const SaleCents* cents) {
     SalePosting posting;
     const Account* sales = side.chart.findByNo(no(sa::kSales));
     const Account* cash = side.chart.findByNo(no(sa::kMainCash));
@@ -91,7 +92,7 @@ SalePosting SalesHelper::buildSaleAccountingEntry(const SaleWriteSide& side, con
     std::vector<JournalEntryLine> others;
     const qint64 tax = money::toCents(sale.tax);
     if (tax != 0 && vat) others.push_back(signedCredit(*vat, tax, QStringLiteral("VAT")));
-    const qint64 lineDiscount = saleCents(sale.items, {}).discount;
+    const qint64 lineDiscount = cents ? cents->discount : saleCents(sale.items, {}).discount;
     if (lineDiscount > 1 && discount) others.push_back(debitTo(*discount, lineDiscount, QStringLiteral("Discount")));
     for (JournalEntryLine& l : feeLines(sale.fees)) others.push_back(std::move(l));
     for (JournalEntryLine& cost : buildCOGSLines(side, sale, false, &cache, {})) others.push_back(std::move(cost));
@@ -143,10 +144,10 @@ std::vector<JournalEntryLine> SalesHelper::buildCOGSLines(const SaleWriteSide& s
 // and journal counter): a storage failure of the entry undoes the entry alone, and the sale stays;
 // an entry the ledger refuses throws JournalEntryInvalid, and the sale is refused whole.
 std::optional<JournalEntry> SalesHelper::postSaleEntry(const SaleWriteSide& side, const Sell& sale, const SaleItemUnitCache& cache,
-                                                       LedgerBalances* deferred) {
+                                                       LedgerBalances* deferred, const SaleCents* cents) {
     SalePosting posting;
     try {
-        posting = buildSaleAccountingEntry(side, sale, cache);
+        posting = buildSaleAccountingEntry(side, sale, cache, cents);
     } catch (const std::exception& e) {
         posting.failure = QString::fromUtf8(e.what());
     }

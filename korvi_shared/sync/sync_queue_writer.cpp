@@ -2,6 +2,7 @@
 
 #include "korvi_shared/sync/sync_queue.h"
 #include "korvi_shared/database/sqlite_database.h"
+#include "korvi_shared/models/record_io.h"
 #include "korvi_shared/sync/sync_service.h"
 #include "korvi_shared/utils/date_time.h"
 
@@ -23,8 +24,12 @@ void SyncQueueWriter::insertRow(const QString& tableName, const QString& recordI
     entry.tableName = tableName;
     entry.recordId = recordId;
     entry.operation = operation;
-    entry.createdAt = DateTime::now();
-    _db.insertRow("sync_queue", entry.toMap());
+    // The columns of SyncQueue::toMap through one prepared statement: a sale queues a row for
+    // nearly every row it stores.
+    const Json values[] = {wr::text(entry.tableName), wr::text(entry.recordId), wr::text(entry.operation), entry.retryCount,
+                           wr::date(entry.createdAt)};
+    _db.cached("INSERT INTO sync_queue (tableName, recordId, operation, retryCount, createdAt) VALUES (?, ?, ?, ?, ?)")
+        .run({&values[0], &values[1], &values[2], &values[3], &values[4]});
 }
 
 bool SyncQueueWriter::absorbs(const Row& pending, const QString& laterOperation) {
@@ -51,6 +56,11 @@ void SyncQueueWriter::markInTxn(const QString& tableName, const QString& recordI
         return;
     }
     insertRow(tableName, recordId, operation);
+}
+
+void SyncQueueWriter::markNewInTxn(const QString& tableName, const QString& newRecordId) {
+    if (!_db.inTransaction()) throw std::logic_error("markForSyncInTxn needs an open transaction");
+    insertRow(tableName, newRecordId, SyncService::kCreate);
 }
 
 }  // namespace korvi

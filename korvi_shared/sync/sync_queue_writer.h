@@ -32,6 +32,9 @@ public:
 
     // Queues one change inside the caller's open transaction.
     void markInTxn(const QString& tableName, const QString& recordId, const QString& operation);
+    // Queues the creation of a record whose id was made in this transaction: nothing can be
+    // waiting for it yet, so no pending row is looked for.
+    void markNewInTxn(const QString& tableName, const QString& newRecordId);
 
     // The record's rows, oldest first.
     std::vector<Row> rowsFor(const QString& tableName, const QString& recordId);

@@ -160,10 +160,10 @@ std::string DateTime::toIso() const {
         put(20, us / 1000, 3);
         out.assign(buf, sizeof buf);
     }
-    if (us % 1000 != 0) {
-        char buf[4];
-        const int n = std::snprintf(buf, sizeof buf, "%03d", us % 1000);
-        out.append(buf, size_t(n));
+    if (const int micros = us % 1000; micros != 0) {
+        // The three digits of the microseconds, as "%03d" writes them (a time taken now has them).
+        const char digits[3] = {char('0' + micros / 100), char('0' + micros / 10 % 10), char('0' + micros % 10)};
+        out.append(digits, sizeof digits);
     }
     if (utc_) out.push_back('Z');
     return out;

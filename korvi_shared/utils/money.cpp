@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -77,8 +78,27 @@ QString toFixed(double value, int decimals) {
     return QString::fromStdString(fixedText(value, decimals));
 }
 
+namespace {
+
+constexpr double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+
+// Whether the value is already the double nearest to a decimal of `decimals` fraction digits with
+// fewer than 14 significant digits (as nearly every stored amount, rate and quantity is). Such a
+// value stands for that decimal, within far less than its 15th digit, so writing it with
+// `decimals` digits and reading it back gives the value itself: the text is not needed.
+bool heldOnDecimals(double value, int decimals) {
+    if (decimals < 0 || decimals >= int(std::size(kPowersOfTen))) return false;
+    const double scale = kPowersOfTen[decimals];
+    const double scaled = value * scale;
+    if (!(std::fabs(scaled) < 1e13)) return false;
+    return double(std::llround(scaled)) / scale == value;
+}
+
+}  // namespace
+
 double roundTo(double value, int decimals) {
     if (!std::isfinite(value)) return value;
+    if (heldOnDecimals(value, decimals)) return value;
     const std::string text = fixedText(value, decimals);
     double rounded = 0;
     std::from_chars(text.data(), text.data() + text.size(), rounded);

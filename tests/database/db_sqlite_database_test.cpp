@@ -249,6 +249,8 @@ TEST(DatabaseSqliteQuoting, IdentifiersAreQuotedWithInnerQuotesDoubled) {
         {"sales", "\"sales\""},
         {"", "\"\""},
         {"a\"b", "\"a\"\"b\""},
+        {"\"", "\"\"\"\""},
+        {"\"\"ab\"", "\"\"\"\"\"ab\"\"\""},
         {"x\"; DROP TABLE t; --", "\"x\"\"; DROP TABLE t; --\""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(korvi::quoteIdentifier(in), out) << in;

@@ -46,6 +46,26 @@ TEST_F(DbServiceSyncQueue, RecordsAndTablesAreKeptApart) {
     EXPECT_TRUE(DateTime::parse(qstr(db().queryValue("SELECT createdAt FROM sync_queue LIMIT 1"))).has_value());
 }
 
+// The creation of a record whose id was just made is queued without looking for a pending row:
+// the row is the one any new record gets, and later changes fold into it as into any other.
+TEST_F(DbServiceSyncQueue, ANewRecordsRowIsTheOneAnyCreationGets) {
+    SyncQueueWriter& writer = sync().queueWriter();
+    db().transaction([&] {
+        writer.markInTxn(QStringLiteral("stock_movements"), QStringLiteral("looked-up"), SyncService::kCreate);
+        writer.markNewInTxn(QStringLiteral("stock_movements"), QStringLiteral("made-now"));
+    });
+    const auto rows = db().query("SELECT * FROM sync_queue ORDER BY id");
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& [column, value] : rows[0].items()) {
+        if (column == "id" || column == "recordId" || column == "createdAt") continue;
+        EXPECT_EQ(rows[1][column], value) << column;
+    }
+    EXPECT_TRUE(DateTime::parse(qstr(rows[1]["createdAt"])).has_value());
+    sync().markForSync(QStringLiteral("stock_movements"), QStringLiteral("made-now"), SyncService::kUpdate);
+    sync().markForSync(QStringLiteral("stock_movements"), QStringLiteral("looked-up"), SyncService::kDelete);
+    EXPECT_EQ(queued(), (QStringList{"stock_movements/made-now/CREATE"}));
+}
+
 // A change made while the record's row is being uploaded is sent after that upload, or folded
 // into the row when the upload is refused.
 TEST_F(DbServiceSyncQueue, ChangeDuringUploadIsNotLost) {
