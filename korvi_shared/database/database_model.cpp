@@ -11,6 +11,7 @@
 #include "korvi_shared/utils/date_time.h"
 
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -23,9 +24,12 @@ namespace {
 
 // Opening the same file again in this process hands out the same connection, so that two owners
 // never hold two write connections on one file.
+struct CheckpointedDatabase;
+
 struct OpenDatabases {
     std::mutex lock;
     std::map<QString, std::weak_ptr<SqliteDatabase>> byPath;
+    std::map<QString, std::weak_ptr<CheckpointedDatabase>> owners;
 };
 
 OpenDatabases& openDatabases() {
@@ -83,7 +87,12 @@ WalCheckpointer::~WalCheckpointer() {
 }
 
 int WalCheckpointer::onCommit(void* self, sqlite3*, const char*, int pages) {
-    auto* me = static_cast<WalCheckpointer*>(self);
+    static_cast<WalCheckpointer*>(self)->noteCommit(pages);
+    return SQLITE_OK;
+}
+
+void WalCheckpointer::noteCommit(int pages) {
+    WalCheckpointer* me = this;
     // A log shorter than what the last checkpoint copied has started over from its beginning.
     int copied = me->_copied.load();
     if (pages < copied) {
@@ -95,9 +104,9 @@ int WalCheckpointer::onCommit(void* self, sqlite3*, const char*, int pages) {
     // does not start over, and counting all of it asked for a checkpoint (and two syncs) after
     // every commit once the limit was passed.
     if (pages - copied >= me->_pageLimit) me->request();
-    // Every commit pushes the idle checkpoint back.
-    me->_idle->start();
-    return SQLITE_OK;
+    // Every commit pushes the idle checkpoint back; the timer lives on the window's thread.
+    if (QThread::currentThread() == me->_idle->thread()) me->_idle->start();
+    else QMetaObject::invokeMethod(me->_idle.get(), qOverload<>(&QTimer::start), Qt::QueuedConnection);
 }
 
 void WalCheckpointer::request() {
@@ -189,6 +198,28 @@ void DatabaseModel::open(const QString& path) {
         throw;
     }
     registry.byPath[registryKey(path)] = db;
+    registry.owners[registryKey(path)] = owner;
+}
+
+std::shared_ptr<void> DatabaseModel::checkpointAlongside(SqliteDatabase& connection) {
+    std::shared_ptr<CheckpointedDatabase> owner;
+    {
+        auto& registry = openDatabases();
+        std::lock_guard guard(registry.lock);
+        owner = registry.owners[registryKey(connection.path())].lock();
+    }
+    if (!owner || !owner->checkpointer) return nullptr;
+    // The hook holds the file's owner weakly: a commit after the program closed it asks nothing.
+    auto watched = std::make_shared<std::weak_ptr<CheckpointedDatabase>>(owner);
+    sqlite3_wal_hook(
+        connection.handle(),
+        [](void* self, sqlite3*, const char*, int pages) {
+            if (const auto file = static_cast<std::weak_ptr<CheckpointedDatabase>*>(self)->lock())
+                if (file->checkpointer) file->checkpointer->noteCommit(pages);
+            return SQLITE_OK;
+        },
+        watched.get());
+    return watched;
 }
 
 void DatabaseModel::createSchema() {

@@ -60,6 +60,10 @@ public:
     // Checkpoints finished on the checkpointing thread so far.
     int checkpointsDone() const { return _done.load(); }
 
+    // A commit of `pages` in the log, on any connection to the file: asks for a checkpoint once
+    // enough of the log waits, and pushes the idle one back.
+    void noteCommit(int pages);
+
 private:
     static int onCommit(void* self, sqlite3* db, const char* schema, int pages);
     void request();
@@ -100,6 +104,11 @@ public:
     static constexpr int kBusyTimeoutMs = 15000;
     // The window's page cache, in KiB: 64 MB instead of SQLite's 2 MB.
     static constexpr int kPageCacheKiB = 65536;
+    // Another connection of this process that writes to a file the program has open (the sales
+    // writer's): its commits ask the file's checkpointer, as the program's own do, rather than
+    // copying the log back themselves inside each commit. Held as long as the connection; nothing
+    // when the program has no such file open (the connection then keeps SQLite's own checkpoints).
+    static std::shared_ptr<void> checkpointAlongside(SqliteDatabase& connection);
 
     DatabaseModel(LocalShared& settings, std::vector<DatabaseTable> tables,
                   QString fileName = QStringLiteral("korvi.db"));

@@ -99,6 +99,7 @@ void DatabaseReaders::post(Job job) {
 }
 
 void DatabaseReaders::serve() {
+    std::shared_ptr<void> checkpoints;  // outlives the connection it is hooked on
     std::unique_ptr<SqliteDatabase> db;
     for (;;) {
         Job job;
@@ -116,6 +117,9 @@ void DatabaseReaders::serve() {
                 // A job's savepoints and sorts stay in memory, as on the window's connection.
                 db->execute("PRAGMA temp_store = MEMORY;");
                 if (_pageCacheKiB > 0) db->execute("PRAGMA cache_size = -" + std::to_string(_pageCacheKiB) + ";");
+                // What a job commits is copied back into the file by the program's checkpointer,
+                // between commits, not by the commit itself.
+                checkpoints = DatabaseModel::checkpointAlongside(*db);
             }
         } catch (...) {
             db.reset();

@@ -1,4 +1,5 @@
 #include "korvi_shared/database/database_model.h"
+#include "korvi_shared/database/database_worker.h"
 #include "korvi_shared/database/schema/table_definitions.h"
 #include "korvi_shared/database/sqlite_database.h"
 #include "korvi_shared/utils/local_shared.h"
@@ -133,6 +134,31 @@ TEST_F(WalCheckpoint, TheProgramsConnectionLeavesCheckpointsToTheCheckpointer) {
     model.init();
     EXPECT_EQ(model.database()->queryValue("PRAGMA wal_autocheckpoint"), 0);
     EXPECT_EQ(model.database()->queryValue("PRAGMA journal_mode"), "wal");
+}
+
+TEST_F(WalCheckpoint, AWriterOnAThreadOfItsOwnLeavesCheckpointsToTheProgramsCheckpointer) {
+    // The sales writer commits over a connection of its own: its commits must not copy the log
+    // back themselves (SQLite would from 1,000 pages, inside the commit), and the checkpointer
+    // still copies what they wrote.
+    LocalShared settings{env.file("store.bl")};
+    DatabaseModel model(settings, TableDefinitions::getAllTables(settings));
+    model.init();
+    const QString file = model.database()->path();
+    model.database()->execute("CREATE TABLE pages (id INTEGER PRIMARY KEY, body BLOB)");
+    model.database()->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    const qint64 before = QFileInfo(file).size();
+    DatabaseReaders writer(file, 1);
+    QFuture<Json> written = writer.runWriting<Json>([](SqliteDatabase& own) {
+        own.transaction([&] {
+            for (int i = 0; i < 1500; ++i) own.execute("INSERT INTO pages (body) VALUES (randomblob(3900))");
+        });
+        return own.queryValue("PRAGMA wal_autocheckpoint");
+    });
+    ASSERT_TRUE(waitFor([&] { return written.isFinished(); }));
+    EXPECT_EQ(written.result(), 0);
+    EXPECT_EQ(QFileInfo(file).size(), before) << "the commit copied the log back itself";
+    EXPECT_TRUE(waitFor([&] { return QFileInfo(file).size() > before + 1500 * 3900; }));
+    EXPECT_EQ(model.database()->queryValue("SELECT COUNT(*) FROM pages"), 1500);
 }
 
 }  // namespace
