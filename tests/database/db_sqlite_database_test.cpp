@@ -168,6 +168,9 @@ TEST_F(DatabaseSqlite, GuardWithoutCommitRollsBack) {
 // holds on past the wait's bound is given up on with SQLite's busy code.
 TEST_F(DatabaseSqlite, AWriteLockHeldElsewhereIsWaitedForUpToTheBound) {
     SqliteDatabase other(env.file("t.db"), SqliteDatabase::OpenMode::ReadWrite);
+    // The file keeps a rollback journal: each of the waiting connection's tries holds a shared
+    // lock for a moment, which the holder's commit must wait out too.
+    other.waitWhenBusy(15000);
     db->waitWhenBusy(15000);
     EXPECT_EQ(db->busyTimeoutMs(), 15000);
     {
