@@ -51,8 +51,9 @@ public:
 
 // What must exist with each stored sale of a group (its e-invoice), made while the sales writer
 // stores the group and written in the group's own transaction. Taken on the window's thread,
-// then used on the writer's: begin() before the group, add() after each sale it stored, store()
-// before the commit and end() after the commit or the rollback; finished() back on the window's.
+// then used on the writer's: begin() before the group, add() after each sale it stored,
+// allAdded() and store() before the commit and end() after the commit or the rollback; finished()
+// back on the window's.
 class SaleGroupSigning {
 public:
     virtual ~SaleGroupSigning() = default;
@@ -60,6 +61,8 @@ public:
     // are then prepared after the commit, as one written on the window's thread.
     virtual bool begin(SqliteDatabase& db) = 0;
     virtual void add(SqliteDatabase& db, const Sell& stored) = 0;
+    // Nothing more is added: what is left can be finished while the writer ends its group.
+    virtual void allAdded() = 0;
     // Waits for what was added and writes it inside the open transaction; false when nothing of
     // it could be written (the sales are then prepared after the commit). Never throws.
     virtual bool store(SqliteDatabase& db) = 0;

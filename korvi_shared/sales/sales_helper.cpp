@@ -564,6 +564,8 @@ bool SalesHelper::writeGroup(const SaleWriteSide& side, std::vector<std::shared_
                 queued->failure = std::current_exception();
             }
         }
+        // The last sales' e-invoices are made while the group's balances are written.
+        if (signing) signing->allAdded();
         writeMoves(side, moves);
         // The group's e-invoices; when they cannot be written, its sales are signed after the commit.
         if (signing) signing->store(side.db);

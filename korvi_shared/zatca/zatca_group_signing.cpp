@@ -94,13 +94,17 @@ void ZatcaGroupSigning::hashAndSign() {
     }
 }
 
-void ZatcaGroupSigning::stopThread() {
-    if (!_thread.joinable()) return;
+void ZatcaGroupSigning::allAdded() {
     {
         std::lock_guard lock(_mutex);
         _ending = true;
     }
     _wake.notify_one();
+}
+
+void ZatcaGroupSigning::stopThread() {
+    if (!_thread.joinable()) return;
+    allAdded();
     _thread.join();
 }
 

@@ -39,6 +39,7 @@ public:
 
     bool begin(SqliteDatabase& db) override;
     void add(SqliteDatabase& db, const Sell& stored) override;
+    void allAdded() override;
     bool store(SqliteDatabase& db) override;
     void end() override;
     bool stored() const override { return _stored; }

@@ -44,6 +44,7 @@ protected:
             storeSale(s);
             if (began) signing.add(*db, s);
         }
+        if (began) signing.allAdded();
         const bool stored = began && signing.store(*db);
         if (commit) txn.commit();
         signing.end();
