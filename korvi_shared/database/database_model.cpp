@@ -92,21 +92,20 @@ int WalCheckpointer::onCommit(void* self, sqlite3*, const char*, int pages) {
 }
 
 void WalCheckpointer::noteCommit(int pages) {
-    WalCheckpointer* me = this;
     // A log shorter than what the last checkpoint copied has started over from its beginning.
-    int copied = me->_copied.load();
+    int copied = _copied.load();
     if (pages < copied) {
-        me->_copied.compare_exchange_strong(copied, 0);
+        _copied.compare_exchange_strong(copied, 0);
         copied = 0;
     }
-    me->_pending = pages - copied;
+    _pending = pages - copied;
     // Only pages not yet copied count: while commits follow each other without a pause the log
     // does not start over, and counting all of it asked for a checkpoint (and two syncs) after
     // every commit once the limit was passed.
-    if (pages - copied >= me->_pageLimit) me->request();
+    if (pages - copied >= _pageLimit) request();
     // Every commit pushes the idle checkpoint back; the timer lives on the window's thread.
-    if (QThread::currentThread() == me->_idle->thread()) me->_idle->start();
-    else QMetaObject::invokeMethod(me->_idle.get(), qOverload<>(&QTimer::start), Qt::QueuedConnection);
+    if (QThread::currentThread() == _idle->thread()) _idle->start();
+    else QMetaObject::invokeMethod(_idle.get(), qOverload<>(&QTimer::start), Qt::QueuedConnection);
 }
 
 void WalCheckpointer::request() {
@@ -206,7 +205,8 @@ std::shared_ptr<void> DatabaseModel::checkpointAlongside(SqliteDatabase& connect
     {
         auto& registry = openDatabases();
         std::lock_guard guard(registry.lock);
-        owner = registry.owners[registryKey(connection.path())].lock();
+        const auto found = registry.owners.find(registryKey(connection.path()));
+        if (found != registry.owners.end()) owner = found->second.lock();
     }
     if (!owner || !owner->checkpointer) return nullptr;
     // The hook holds the file's owner weakly: a commit after the program closed it asks nothing.

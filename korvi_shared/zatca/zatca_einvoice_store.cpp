@@ -219,23 +219,32 @@ std::vector<QString> ZatcaEInvoiceStore::signSideBySide(std::vector<SignedLink>&
     return refused;
 }
 
-std::vector<ZatcaEInvoiceStore::SignedLink> ZatcaEInvoiceStore::signInOrder(const std::vector<ZatcaDocumentToSign>& documents,
-                                                                            ZatcaChainHead next, const Device& device,
-                                                                            ZatcaManager& manager, ZatcaSigningPool& pool,
-                                                                            QHash<QString, QString>& failures) {
+std::vector<ZatcaEInvoiceStore::SignedLink> ZatcaEInvoiceStore::prepareInOrder(std::vector<ZatcaDocumentToSign> documents,
+                                                                               ZatcaChainHead& next, const Device& device,
+                                                                               ZatcaManager& manager,
+                                                                               QHash<QString, QString>& failures,
+                                                                               std::vector<ZatcaDocumentToSign>& hashed) {
     // The counters and hashes in order, here: each hash is the next document's previous hash, and
     // none depends on a signature.
     std::vector<SignedLink> links;
-    std::vector<ZatcaDocumentToSign> hashed;
-    for (const ZatcaDocumentToSign& document : documents) {
+    for (ZatcaDocumentToSign& document : documents) {
         try {
             links.push_back(prepare(document, device, next, manager));
-            hashed.push_back(document);
             next = after(links.back());
+            hashed.push_back(std::move(document));
         } catch (const std::exception& e) {
             failures.insert(document.document.id.value_or(QString()), QString::fromUtf8(e.what()));
         }
     }
+    return links;
+}
+
+std::vector<ZatcaEInvoiceStore::SignedLink> ZatcaEInvoiceStore::signInOrder(const std::vector<ZatcaDocumentToSign>& documents,
+                                                                            ZatcaChainHead next, const Device& device,
+                                                                            ZatcaManager& manager, ZatcaSigningPool& pool,
+                                                                            QHash<QString, QString>& failures) {
+    std::vector<ZatcaDocumentToSign> hashed;
+    std::vector<SignedLink> links = prepareInOrder(documents, next, device, manager, failures, hashed);
     const std::vector<QString> refused = signSideBySide(links, device, pool);
     return keepSigned(std::move(links), refused, hashed, device, manager, pool, failures);
 }

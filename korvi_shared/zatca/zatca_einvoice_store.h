@@ -132,6 +132,13 @@ private:
     static SignedLink sign(const ZatcaDocumentToSign& document, const Device& device, const ZatcaChainHead& head,
                            ZatcaManager& manager);
     static ZatcaChainHead after(const SignedLink& link) { return {link.invoice.counter + 1, link.invoice.invoiceHash}; }
+    // The documents hashed as the next links on top of `next`, in order, `next` moved on past
+    // them. One that cannot be hashed is left out, why kept in `failures` by its id; `hashed`
+    // gets the others, each at its link's place.
+    static std::vector<SignedLink> prepareInOrder(std::vector<ZatcaDocumentToSign> documents, ZatcaChainHead& next,
+                                                  const Device& device, ZatcaManager& manager,
+                                                  QHash<QString, QString>& failures,
+                                                  std::vector<ZatcaDocumentToSign>& hashed);
     // The signatures of links hashed already, side by side on `pool`: why each one was refused,
     // empty for those signed.
     static std::vector<QString> signSideBySide(std::vector<SignedLink>& links, const Device& device, ZatcaSigningPool& pool);

@@ -67,17 +67,9 @@ void ZatcaGroupSigning::hashAndSign() {
         try {
             // Hashed one after another, each on top of the one before; what came meanwhile is the
             // next batch, hashed while this one is signed would only wait for the pool.
-            std::vector<SignedLink> links;
             std::vector<ZatcaDocumentToSign> hashed;
-            for (ZatcaDocumentToSign& document : batch) {
-                try {
-                    links.push_back(ZatcaEInvoiceStore::prepare(document, _device, next, _signers->manager));
-                    next = ZatcaEInvoiceStore::after(links.back());
-                    hashed.push_back(std::move(document));
-                } catch (const std::exception& e) {
-                    _failures.insert(document.document.id.value_or(QString()), QString::fromUtf8(e.what()));
-                }
-            }
+            std::vector<SignedLink> links =
+                ZatcaEInvoiceStore::prepareInOrder(std::move(batch), next, _device, _signers->manager, _failures, hashed);
             std::vector<QString> refused = ZatcaEInvoiceStore::signSideBySide(links, _device, _signers->pool);
             for (size_t i = 0; i < links.size(); ++i) {
                 _links.push_back(std::move(links[i]));

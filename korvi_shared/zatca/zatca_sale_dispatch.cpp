@@ -8,6 +8,7 @@
 #include "korvi_shared/zatca/zatca_manager.h"
 #include "korvi_shared/zatca/zatca_reporting_service.h"
 #include "korvi_shared/zatca/zatca_retry_service.h"
+#include "korvi_shared/zatca/zatca_sale_document.h"
 #include "korvi_shared/zatca/zatca_signing_pool.h"
 #include "korvi_shared/utils/app_log.h"
 #include "korvi_shared/utils/json.h"
@@ -27,10 +28,8 @@ std::optional<QString> jsonList(const QStringList& list) {
 
 QString bracketed(const QStringList& list) { return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']'); }
 
-bool refersToSale(const Sell& sale) {
-    return sale.type == QLatin1String("Return") || sale.type == QLatin1String("CreditNote") ||
-           sale.type == QLatin1String("DebitNote");
-}
+// A return or a note: its e-invoice names the invoice it refers to.
+bool refersToSale(const Sell& sale) { return ZatcaSaleDocument::isNote(sale.type); }
 
 }  // namespace
 
