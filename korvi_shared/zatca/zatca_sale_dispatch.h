@@ -1,8 +1,9 @@
 #pragma once
 // The e-invoice dispatch of the stored sales documents of this device: each document's e-invoice
 // made with its commit (a group's sales while the sales writer stores them) or after it (one at a
-// time on the loop, or a commit's sales on a signing thread of their own), and its report to the tax gateway, never holding up the register, one report per
-// document at a time, its outcome stored on the document.
+// time on the loop, or a commit's sales on a signing thread of their own), and its report to the
+// tax gateway, never holding up the register, one report per document at a time, its outcome
+// stored on the document.
 #include "korvi_shared/device/device.h"
 #include "korvi_shared/zatca/zatca_einvoice_store.h"
 #include "korvi_shared/zatca/zatca_reporting.h"

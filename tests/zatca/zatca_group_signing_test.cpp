@@ -17,7 +17,6 @@ using namespace korvi;
 namespace {
 
 using ztest::documentNo;
-Sell saleNo(int n, const QString& type = QStringLiteral("Cash")) { return documentNo(n, type); }
 
 class ZatcaGroupSigningTest : public ::testing::Test {
 protected:
@@ -63,14 +62,14 @@ protected:
 }  // namespace
 
 TEST_F(ZatcaGroupSigningTest, TheBacklogThenEachSaleTakeTheNextLinksInTheGroupsTransaction) {
-    const ZatcaEInvoice first = store->obtain(saleNo(1), device, std::nullopt, QString());
+    const ZatcaEInvoice first = store->obtain(documentNo(1), device, std::nullopt, QString());
     // Stored before, never signed.
-    storeSale(saleNo(2));
-    std::vector<ZatcaDocumentToSign> backlog{{saleNo(2), std::nullopt, QString(), {}}};
-    Sell returned = saleNo(5, QStringLiteral("Return"));
+    storeSale(documentNo(2));
+    std::vector<ZatcaDocumentToSign> backlog{{documentNo(2), std::nullopt, QString(), {}}};
+    Sell returned = documentNo(5, QStringLiteral("Return"));
     returned.invoiceId = QStringLiteral("sale-3");
     const auto signing = group(std::move(backlog));
-    ASSERT_TRUE(write(*signing, {saleNo(3), saleNo(4), returned}, true));
+    ASSERT_TRUE(write(*signing, {documentNo(3), documentNo(4), returned}, true));
     EXPECT_TRUE(signing->stored());
     EXPECT_TRUE(signing->failures().isEmpty());
     EXPECT_EQ(givenBack, 0);
@@ -98,27 +97,27 @@ TEST_F(ZatcaGroupSigningTest, TheBacklogThenEachSaleTakeTheNextLinksInTheGroupsT
 }
 
 TEST_F(ZatcaGroupSigningTest, AGroupRolledBackLeavesNoLinkAndGivesItsBacklogBack) {
-    storeSale(saleNo(1));
-    const auto signing = group({{saleNo(1), std::nullopt, QString(), {}}});
-    ASSERT_TRUE(write(*signing, {saleNo(2)}, false));
+    storeSale(documentNo(1));
+    const auto signing = group({{documentNo(1), std::nullopt, QString(), {}}});
+    ASSERT_TRUE(write(*signing, {documentNo(2)}, false));
     EXPECT_EQ(db->queryValue("SELECT COUNT(*) FROM zatca_einvoices").get<qint64>(), 0);
     EXPECT_EQ(givenBack, 1);
     // The chain is free again and starts where it was.
-    ASSERT_TRUE(write(*group(), {saleNo(3)}, true));
+    ASSERT_TRUE(write(*group(), {documentNo(3)}, true));
     EXPECT_EQ(store->find(QStringLiteral("sale-3"))->counter, 1);
 }
 
 TEST_F(ZatcaGroupSigningTest, AChainHeldElsewhereIsNotWaitedFor) {
-    storeSale(saleNo(1));
+    storeSale(documentNo(1));
     std::unique_lock held = ZatcaEInvoiceStore::tryHoldChain();
     ASSERT_TRUE(held.owns_lock());
-    const auto signing = group({{saleNo(1), std::nullopt, QString(), {}}});
-    EXPECT_FALSE(write(*signing, {saleNo(2)}, true));
+    const auto signing = group({{documentNo(1), std::nullopt, QString(), {}}});
+    EXPECT_FALSE(write(*signing, {documentNo(2)}, true));
     EXPECT_FALSE(signing->stored());
     EXPECT_EQ(givenBack, 1);
     EXPECT_EQ(db->queryValue("SELECT COUNT(*) FROM zatca_einvoices").get<qint64>(), 0);
     held.unlock();
     // Let go, it is taken by the next group.
-    ASSERT_TRUE(write(*group(), {saleNo(3)}, true));
+    ASSERT_TRUE(write(*group(), {documentNo(3)}, true));
     EXPECT_TRUE(store->find(QStringLiteral("sale-3")));
 }

@@ -32,7 +32,6 @@ using ztest::kSecret;
 using ztest::gatewayDevice;
 
 using ztest::documentNo;
-Sell saleNo(int n, const QString& type = QStringLiteral("Cash")) { return documentNo(n, type); }
 
 class ZatcaReporting : public ::testing::Test {
 protected:
@@ -59,9 +58,9 @@ protected:
 }  // namespace
 
 TEST_F(ZatcaReporting, SimplifiedIsReportedAndStandardIsClearedWithTheRequiredHeaders) {
-    const auto r = report(saleNo(1));
+    const auto r = report(documentNo(1));
     EXPECT_EQ(r.status, "PASS") << r.errors.join(QStringLiteral("; ")).toStdString();
-    Sell standard = saleNo(2);
+    Sell standard = documentNo(2);
     standard.customerTaxNo = QStringLiteral("300000000000003");
     standard.customerName = QStringLiteral("شركة");
     const auto c = report(standard);
@@ -81,7 +80,7 @@ TEST_F(ZatcaReporting, SimplifiedIsReportedAndStandardIsClearedWithTheRequiredHe
 }
 
 static Sell standardSale(int n) {
-    Sell s = saleNo(n);
+    Sell s = documentNo(n);
     s.customerTaxNo = QStringLiteral("300000000000003");
     s.customerName = QStringLiteral("شركة");
     return s;
@@ -214,7 +213,7 @@ TEST_F(ZatcaReporting, AnswersMapToResults) {
     int n = 10;
     for (const auto& c : cases) {
         gateway.setMode(c.mode);
-        const auto r = report(saleNo(++n));
+        const auto r = report(documentNo(++n));
         EXPECT_EQ(r.status, c.status) << c.mode;
         if (!c.errors.isEmpty()) {
             EXPECT_EQ(r.errors, c.errors) << c.mode;
@@ -224,18 +223,18 @@ TEST_F(ZatcaReporting, AnswersMapToResults) {
     }
     Device unlinked = gatewayDevice();
     unlinked.zatcaPrivateKey.reset();
-    const auto r = report(saleNo(99), unlinked);
+    const auto r = report(documentNo(99), unlinked);
     EXPECT_EQ(r.status, "Server Error");
     EXPECT_EQ(r.errors, QStringList{QStringLiteral("Device is not linked to ZATCA")});
 }
 
 TEST_F(ZatcaReporting, RetryAfterTimeOutSendsTheSameInvoice) {
     gateway.setMode("timeout");
-    const auto first = report(saleNo(1), gatewayDevice(), std::chrono::milliseconds(500));
+    const auto first = report(documentNo(1), gatewayDevice(), std::chrono::milliseconds(500));
     EXPECT_EQ(first.status, "Server Error");
     EXPECT_TRUE(first.uuid.isEmpty());
     gateway.setMode("PASS");
-    const auto again = report(saleNo(1));
+    const auto again = report(documentNo(1));
     EXPECT_EQ(again.status, "PASS");
     const Json log = gateway.log();
     ASSERT_EQ(log.size(), 2u);
@@ -247,12 +246,12 @@ TEST_F(ZatcaReporting, RetryAfterTimeOutSendsTheSameInvoice) {
 TEST_F(ZatcaReporting, AHundredDocumentsKeepAnUnbrokenChain) {
     const QString types[] = {QStringLiteral("Cash"), QStringLiteral("Return"), QStringLiteral("DebitNote")};
     for (int i = 1; i <= 100; ++i) {
-        const auto r = report(saleNo(i, types[i % 3]));
+        const auto r = report(documentNo(i, types[i % 3]));
         ASSERT_EQ(r.status, "PASS") << i << " " << r.errors.join(QStringLiteral("; ")).toStdString();
     }
     // A restart: a new store on the same file continues the chain.
     store = std::make_unique<ZatcaEInvoiceStore>(*db);
-    EXPECT_EQ(report(saleNo(101)).status, "PASS");
+    EXPECT_EQ(report(documentNo(101)).status, "PASS");
     const Json log = gateway.log();
     ASSERT_EQ(log.size(), 101u);
     for (size_t i = 0; i < log.size(); ++i) {
@@ -290,7 +289,7 @@ TEST(ZatcaChainHead, ADocumentSignedBeforeIsReadWhileABatchHoldsTheChain) {
     db.execute("CREATE TABLE sales (id TEXT, zatcaHash TEXT, createdAt TEXT)");
     ZatcaEInvoiceStore store(db);
     const Device device = gatewayDevice();
-    const ZatcaEInvoice first = store.obtain(saleNo(1), device, std::nullopt, QString());
+    const ZatcaEInvoice first = store.obtain(documentNo(1), device, std::nullopt, QString());
 
     // The writer's thread is busy with a group; the next batch signs and waits there for its turn.
     DatabaseReaders writer(path, 1);
@@ -307,7 +306,7 @@ TEST(ZatcaChainHead, ADocumentSignedBeforeIsReadWhileABatchHoldsTheChain) {
         SqliteDatabase own(path);
         ZatcaManager manager;
         ZatcaSigningPool pool(2);
-        ZatcaEInvoiceStore(own).obtainAll({ZatcaDocumentToSign{saleNo(2), std::nullopt, QString(), {}}}, device, manager,
+        ZatcaEInvoiceStore(own).obtainAll({ZatcaDocumentToSign{documentNo(2), std::nullopt, QString(), {}}}, device, manager,
                                           pool, &line);
         batchStored = true;
     });
@@ -318,7 +317,7 @@ TEST(ZatcaChainHead, ADocumentSignedBeforeIsReadWhileABatchHoldsTheChain) {
         groupDone.set_value();
     });
 
-    const ZatcaEInvoice again = store.obtain(saleNo(1), device, std::nullopt, QString());
+    const ZatcaEInvoice again = store.obtain(documentNo(1), device, std::nullopt, QString());
     EXPECT_FALSE(batchStored.load()) << "the report waited for the batch";
     EXPECT_EQ(again.uuid, first.uuid);
     EXPECT_EQ(again.counter, 1);
